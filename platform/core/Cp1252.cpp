@@ -1,0 +1,48 @@
+#include "platform/core/Cp1252.h"
+
+#include <array>
+
+namespace kavra::cp1252 {
+namespace {
+
+// 0x80..0x9F; 0 marks the five undefined positions, which decode as-is.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+int encodeChar(char16_t u) {
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == u && u != 0) return 0x80 + i;
+    return -1;
+}
+
+} // namespace
+
+bool canEncode(QChar c) { return encodeChar(c.unicode()) >= 0; }
+
+QByteArray encode(const QString &text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const int b = encodeChar(c.unicode());
+        out.append(b >= 0 ? char(b) : '?');
+    }
+    return out;
+}
+
+QString decode(const QByteArray &bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        char16_t u = b;
+        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0) u = kHigh[b - 0x80];
+        out += QChar(u);
+    }
+    return out;
+}
+
+} // namespace kavra::cp1252

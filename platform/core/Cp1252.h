@@ -1,0 +1,13 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace kavra::cp1252 {
+
+// Bank files and printer streams are Windows-1252. Characters the code page
+// lacks become '?'.
+QByteArray encode(const QString &text);
+QString decode(const QByteArray &bytes);
+bool canEncode(QChar c);
+
+} // namespace kavra::cp1252

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+namespace kavra {
+
+// A failure with a text meant for the user (Portuguese, as the system words it).
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const QString &message);
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A silent abort: the user was already told (or needs no message). Never shown.
+class Abort : public std::exception {
+public:
+    const char *what() const noexcept override { return "Operation aborted"; }
+};
+
+} // namespace kavra

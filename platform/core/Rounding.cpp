@@ -1,0 +1,49 @@
+#include "platform/core/Rounding.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kavra {
+namespace {
+
+// Snap to 15 significant digits: the binary noise of a decimal value (0.285
+// stored as 0.28499999999999998) must not move a rounding.
+double snap(double value) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    return std::strtod(buf, nullptr);
+}
+
+double scaled(double value, int decimals) {
+    return snap(snap(value) * std::pow(10.0, decimals));
+}
+
+double unscale(double value, int decimals) {
+    return snap(value / std::pow(10.0, decimals));
+}
+
+} // namespace
+
+double roundHalfAwayFromZero(double value, int decimals) {
+    if (!std::isfinite(value)) return value;
+    return unscale(std::round(scaled(value, decimals)), decimals);
+}
+
+double roundHalfEven(double value, int decimals) {
+    if (!std::isfinite(value)) return value;
+    const double s = scaled(value, decimals);
+    double r = std::nearbyint(s);   // default FE_TONEAREST: ties to even
+    return unscale(r, decimals);
+}
+
+double truncateTo(double value, int decimals) {
+    if (!std::isfinite(value)) return value;
+    return unscale(std::trunc(scaled(value, decimals)), decimals);
+}
+
+qint64 toCents(double amount) {
+    return qint64(std::llround(scaled(amount, 2)));
+}
+
+} // namespace kavra
