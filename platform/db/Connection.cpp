@@ -1,0 +1,607 @@
+#include "platform/db/Connection.h"
+#include "platform/core/DateTime.h"
+#include "platform/db/OracleFunctions.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace kavra::db {
+
+using oracle::StatementKind;
+
+// One prepared statement of one translated text. A statement in use by an
+// open cursor is not shared: a nested use of the same text prepares its own.
+struct CachedStatement {
+    sqlite3_stmt *stmt = nullptr;
+    oracle::Statement meta;
+    QList<ColumnType> types;
+    bool inUse = false;
+    ~CachedStatement() { sqlite3_finalize(stmt); }
+};
+
+struct Connection::Impl {
+    struct Entry {
+        oracle::Translation translation;
+        QList<std::shared_ptr<CachedStatement>> statements;   // one per translated statement
+    };
+    std::optional<oracle::Catalog> catalog;
+    QHash<QString, Entry> cache;
+    QStringList functions;          // registered server functions, for package names
+    int savepointDepth = 0;
+    bool catalogStale = false;      // DDL ran; refreshed when the text that ran it ends
+    bool deferCatalog = false;      // inside executeScript
+    static constexpr int kCacheLimit = 512;
+};
+
+namespace {
+
+const char *const kEngineSetup = R"sql(
+CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1));
+INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL);
+CREATE TABLE IF NOT EXISTS KAVRA_SEQUENCE (NAME TEXT PRIMARY KEY, LAST_VALUE INTEGER NOT NULL,
+                                           INCREMENT_BY INTEGER NOT NULL DEFAULT 1);
+CREATE TABLE IF NOT EXISTS KAVRA_ENGINE (NAME VARCHAR2(30) PRIMARY KEY, VALUE VARCHAR2(100));
+)sql";
+
+ColumnType typeFromDeclaration(const char *decl) {
+    if (!decl) return ColumnType::Unknown;
+    const QString d = QString::fromLatin1(decl).toUpper();
+    if (d.startsWith(u"DATE") || d.startsWith(u"TIMESTAMP")) return ColumnType::Date;
+    if (d.contains(u"CHAR") || d.contains(u"CLOB") || d.contains(u"TEXT")) return ColumnType::Text;
+    if (d.contains(u"BLOB") || d.startsWith(u"RAW") || d.startsWith(u"LONG RAW")) return ColumnType::Blob;
+    if (d.startsWith(u"INT")) return ColumnType::Integer;
+    if (d.startsWith(u"NUMBER")) {
+        // NUMBER(p) / NUMBER(p,0) with up to 9 digits is an integer; the rest
+        // (keys of 10+ digits, money, plain NUMBER) are floating point.
+        static const QRegularExpression re(QStringLiteral(R"(NUMBER\s*\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))"));
+        const auto m = re.match(d);
+        if (m.hasMatch() && m.captured(1).toInt() <= 9 && m.captured(2).toInt() == 0) return ColumnType::Integer;
+        return ColumnType::Float;
+    }
+    if (d.startsWith(u"FLOAT") || d.startsWith(u"REAL") || d.startsWith(u"DOUBLE")) return ColumnType::Float;
+    return ColumnType::Unknown;
+}
+
+QString oraCodeFor(int extended, const QString &message, const QString &sql) {
+    if (message.startsWith(u"ORA-")) return message.left(9);
+    switch (extended) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY: return QStringLiteral("ORA-00001");
+    case SQLITE_CONSTRAINT_NOTNULL: return QStringLiteral("ORA-01400");
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        // A delete fails on the children it would orphan; an insert or update
+        // on the parent it lacks.
+        return sql.trimmed().startsWith(u"DELETE", Qt::CaseInsensitive) ? QStringLiteral("ORA-02292")
+                                                                       : QStringLiteral("ORA-02291");
+    default: break;
+    }
+    switch (extended & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("ORA-00054");
+    default: break;
+    }
+    if (message.startsWith(u"no such table")) return QStringLiteral("ORA-00942");
+    if (message.startsWith(u"no such column") || message.startsWith(u"no such function"))
+        return QStringLiteral("ORA-00904");
+    return {};
+}
+
+// The engine names tables as stored (KAVRA_FIN__TITULO_PAGAR); messages name
+// them as the system does.
+QString readableMessage(const QString &message) {
+    static const QRegularExpression stored(QStringLiteral(R"(\b([A-Za-z][A-Za-z0-9_]*?)__([A-Za-z0-9_]+))"));
+    QString out = message;
+    out.replace(stored, QStringLiteral("\\1.\\2"));
+    if (out.startsWith(u"ORA-"_qs)) out = out.mid(out.indexOf(u':') + 1).trimmed();
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Cursor
+
+Cursor::Cursor(Connection *connection, std::shared_ptr<CachedStatement> statement, QString sql)
+    : m_connection(connection), m_statement(std::move(statement)), m_sql(std::move(sql)) {}
+
+Cursor::Cursor(Cursor &&other) noexcept
+    : m_connection(other.m_connection), m_statement(std::move(other.m_statement)),
+      m_sql(std::move(other.m_sql)), m_done(other.m_done) {}
+
+Cursor &Cursor::operator=(Cursor &&other) noexcept {
+    if (this != &other) {
+        if (m_statement) { sqlite3_reset(m_statement->stmt); m_statement->inUse = false; }
+        m_connection = other.m_connection;
+        m_statement = std::move(other.m_statement);
+        m_sql = std::move(other.m_sql);
+        m_done = other.m_done;
+    }
+    return *this;
+}
+
+Cursor::~Cursor() {
+    if (m_statement) {
+        sqlite3_reset(m_statement->stmt);
+        sqlite3_clear_bindings(m_statement->stmt);
+        m_statement->inUse = false;
+    }
+}
+
+bool Cursor::next() {
+    if (m_done || !m_statement) return false;
+    const int rc = sqlite3_step(m_statement->stmt);
+    if (rc == SQLITE_ROW) return true;
+    m_done = true;
+    if (rc == SQLITE_DONE) return false;
+    m_connection->fail(m_sql, rc);
+}
+
+int Cursor::columnCount() const { return m_statement ? int(m_statement->types.size()) : 0; }
+
+QString Cursor::columnName(int i) const {
+    return QString::fromUtf8(sqlite3_column_name(m_statement->stmt, i));
+}
+
+ColumnType Cursor::columnType(int i) const { return m_statement->types.value(i, ColumnType::Unknown); }
+
+bool Cursor::isNull(int i) const { return sqlite3_column_type(m_statement->stmt, i) == SQLITE_NULL; }
+
+double Cursor::toDouble(int i) const { return sqlite3_column_double(m_statement->stmt, i); }
+
+qint64 Cursor::toInt64(int i) const { return sqlite3_column_int64(m_statement->stmt, i); }
+
+QString Cursor::toString(int i) const {
+    sqlite3_stmt *s = m_statement->stmt;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(s, i)) : QString();
+}
+
+QVariant Cursor::value(int i) const {
+    sqlite3_stmt *s = m_statement->stmt;
+    const int storage = sqlite3_column_type(s, i);
+    if (storage == SQLITE_NULL) return {};
+    switch (columnType(i)) {
+    case ColumnType::Date: return QVariant::fromValue(DateTime(sqlite3_column_double(s, i)));
+    case ColumnType::Float:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_column_double(s, i);
+        break;
+    case ColumnType::Integer:
+        if (storage == SQLITE_INTEGER) return qlonglong(sqlite3_column_int64(s, i));
+        break;
+    default: break;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(s, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(s, i);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i));
+    default: return toString(i);
+    }
+}
+
+// ---------------------------------------------------------------- Connection
+
+Connection::Connection(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)), d(new Impl) {}
+
+Connection::~Connection() {
+    d.reset();   // finalizes the cached statements first
+    sqlite3_close_v2(m_db);
+}
+
+std::unique_ptr<Connection> Connection::open(const QString &path, const OpenOptions &options) {
+    sqlite3 *db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (options.createIfMissing) flags |= SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(db);
+        throw DatabaseError(msg + u" ("_qs + path + u")"_qs, {});
+    }
+    std::unique_ptr<Connection> conn(new Connection(db, path));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, options.busyTimeoutMs);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    auto exec = [&](const char *sql) {
+        char *err = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+            sqlite3_free(err);
+            throw DatabaseError(msg, QString::fromUtf8(sql));
+        }
+    };
+    if (path != u":memory:" && !path.isEmpty()) exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON; PRAGMA synchronous=NORMAL");
+    exec(kEngineSetup);
+    registerOracleFunctions(db, &conn->m_session);
+    return conn;
+}
+
+const oracle::Catalog &Connection::catalog() {
+    if (!d->catalog) refreshCatalog();
+    return *d->catalog;
+}
+
+void Connection::refreshCatalog() {
+    oracle::Catalog cat = oracle::Catalog::standard();
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type IN ('table','view')", -1, &st, nullptr);
+    QStringList tables;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toUpper();
+    sqlite3_finalize(st);
+    for (const QString &t : tables) {
+        cat.tables.insert(t);
+        auto &columns = cat.columnTypes[t];
+        auto &order = cat.columnOrder[t];
+        sqlite3_stmt *info = nullptr;
+        const QByteArray pragma = "PRAGMA table_info(\"" + t.toUtf8() + "\")";
+        sqlite3_prepare_v2(m_db, pragma.constData(), -1, &info, nullptr);
+        while (sqlite3_step(info) == SQLITE_ROW) {
+            const QString column =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 1))).toUpper();
+            columns.insert(column,
+                           QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 2))).toUpper());
+            order << column;
+        }
+        sqlite3_finalize(info);
+        const int sep = t.indexOf(u"__");
+        if (sep <= 0) continue;
+        // A bare name stands for the table of the first schema that has it;
+        // the ERP's public synonyms point there.
+        const QString schema = t.left(sep), name = t.mid(sep + 2);
+        if (!cat.tableSynonyms.contains(name)) cat.tableSynonyms.insert(name, schema);
+    }
+    for (const QString &f : std::as_const(d->functions)) {
+        const QStringList parts = f.split(QStringLiteral("__"));
+        if (parts.size() == 3) cat.packageSchemas.insert(parts[1], parts[0]);
+    }
+    d->catalog = std::move(cat);
+    // Translations depend on the catalog; statements in use stay with their cursors.
+    d->cache.clear();
+}
+
+const oracle::Translation &Connection::translation(const QString &sql) {
+    auto it = d->cache.find(sql);
+    if (it != d->cache.end()) return it->translation;
+    oracle::Translation tr;
+    try {
+        tr = oracle::translate(sql, catalog());
+    } catch (const oracle::TranslateError &e) {
+        throw DatabaseError(e.message(), sql, QStringLiteral("ORA-00900"));
+    }
+    if (d->cache.size() >= Impl::kCacheLimit) d->cache.clear();
+    Impl::Entry entry;
+    entry.statements.resize(tr.statements.size());
+    entry.translation = std::move(tr);
+    return d->cache.insert(sql, std::move(entry))->translation;
+}
+
+int Connection::cachedStatementCount() const {
+    int n = 0;
+    for (const auto &e : std::as_const(d->cache))
+        for (const auto &s : e.statements) n += s ? 1 : 0;
+    return n;
+}
+
+std::shared_ptr<CachedStatement> Connection::prepare(const QString &sql, int index, int &count) {
+    translation(sql);
+    Impl::Entry &entry = d->cache[sql];
+    count = int(entry.translation.statements.size());
+    auto &slot = entry.statements[index];
+    if (slot && !slot->inUse) return slot;
+    auto cs = std::make_shared<CachedStatement>();
+    cs->meta = entry.translation.statements[index];
+    const QByteArray text = cs->meta.sql.toUtf8();
+    if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &cs->stmt, nullptr)
+        != SQLITE_OK)
+        fail(sql);
+    const int columns = sqlite3_column_count(cs->stmt);
+    for (int i = 0; i < columns; ++i) {
+        ColumnType t = typeFromDeclaration(sqlite3_column_decltype(cs->stmt, i));
+        if (t == ColumnType::Unknown && cs->meta.dateColumns.contains(i)) t = ColumnType::Date;
+        cs->types << t;
+    }
+    if (!slot) slot = cs;   // a busy slot keeps its statement; this one is used once
+    return cs;
+}
+
+void Connection::bind(sqlite3_stmt *stmt, const oracle::Statement &st, const Params &params, const QString &sql) {
+    for (int i = 0; i < st.params.size(); ++i) {
+        const QString &name = st.params[i];
+        if (!params.contains(name))
+            throw DatabaseError(u"not all variables bound: :"_qs + name, sql, QStringLiteral("ORA-01008"));
+        const QVariant v = params.value(name);
+        const int pos = i + 1;
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(stmt, pos);
+        } else if (v.userType() == qMetaTypeId<DateTime>()) {
+            rc = sqlite3_bind_double(stmt, pos, v.value<DateTime>().days());
+        } else {
+            switch (v.userType()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                rc = sqlite3_bind_int64(stmt, pos, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, pos, v.toDouble());
+                break;
+            case QMetaType::QDate:
+                rc = sqlite3_bind_double(stmt, pos, DateTime::fromDate(v.toDate()).days());
+                break;
+            case QMetaType::QDateTime:
+                rc = sqlite3_bind_double(stmt, pos, DateTime::fromDateTime(v.toDateTime()).days());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = b.isEmpty() ? sqlite3_bind_null(stmt, pos)
+                                 : sqlite3_bind_blob64(stmt, pos, b.constData(), b.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = t.isEmpty() ? sqlite3_bind_null(stmt, pos)   // Oracle: '' is NULL
+                                 : sqlite3_bind_text64(stmt, pos, t.constData(), t.size(), SQLITE_TRANSIENT,
+                                                       SQLITE_UTF8);
+            }
+            }
+        }
+        if (rc != SQLITE_OK) fail(sql, rc);
+    }
+}
+
+void Connection::fail(const QString &sql, int rc) {
+    const QString raw = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const int extended = rc ? rc : sqlite3_extended_errcode(m_db);
+    throw DatabaseError(readableMessage(raw), sql, oraCodeFor(extended, raw, sql));
+}
+
+int Connection::runStatement(const QString &sql, int index, const Params &params) {
+    int count = 0;
+    auto cs = prepare(sql, index, count);
+    const oracle::Statement &meta = cs->meta;
+    switch (meta.kind) {
+    case StatementKind::SetRole:
+        if (!m_session.roles.contains(meta.role)) m_session.roles << meta.role;
+        return 0;
+    case StatementKind::Commit:
+        commit();
+        return 0;
+    case StatementKind::Rollback:
+        rollback();
+        return 0;
+    default: break;
+    }
+    cs->inUse = true;
+    struct Release {
+        CachedStatement *s;
+        ~Release() { sqlite3_reset(s->stmt); sqlite3_clear_bindings(s->stmt); s->inUse = false; }
+    } release{cs.get()};
+    bind(cs->stmt, meta, params, sql);
+    int rc;
+    while ((rc = sqlite3_step(cs->stmt)) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) fail(sql, sqlite3_extended_errcode(m_db));
+    if (meta.kind == StatementKind::Ddl) {
+        d->catalogStale = true;
+        return 0;
+    }
+    return meta.kind == StatementKind::Dml ? sqlite3_changes(m_db) : 0;
+}
+
+int Connection::execute(const QString &sql, const Params &params) {
+    const oracle::Translation tr = translation(sql);   // a copy: DDL may drop the cache
+    if (!tr.block) {
+        int total = 0;
+        for (int i = 0; i < tr.statements.size(); ++i) total += runStatement(sql, i, params);
+        afterText();
+        return total;
+    }
+    // A block is atomic up to each COMMIT inside it: its work since the last
+    // commit sits in a savepoint that a failure rolls back.
+    const QByteArray name = "KAVRA_BLOCK_" + QByteArray::number(++d->savepointDepth);
+    auto exec = [&](const QByteArray &s) {
+        if (sqlite3_exec(m_db, s.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
+    };
+    bool open = false;
+    int total = 0;
+    try {
+        for (int i = 0; i < tr.statements.size(); ++i) {
+            const StatementKind kind = tr.statements[i].kind;
+            if (kind == StatementKind::Commit || kind == StatementKind::Rollback) {
+                if (open) {
+                    if (kind == StatementKind::Rollback) exec("ROLLBACK TO " + name);
+                    exec("RELEASE " + name);
+                    open = false;
+                }
+                runStatement(sql, i, params);
+                continue;
+            }
+            if (!open) { exec("SAVEPOINT " + name); open = true; }
+            total += runStatement(sql, i, params);
+        }
+        if (open) exec("RELEASE " + name);
+    } catch (...) {
+        if (open) {
+            sqlite3_exec(m_db, ("ROLLBACK TO " + name).constData(), nullptr, nullptr, nullptr);
+            sqlite3_exec(m_db, ("RELEASE " + name).constData(), nullptr, nullptr, nullptr);
+        }
+        --d->savepointDepth;
+        throw;
+    }
+    --d->savepointDepth;
+    afterText();
+    return total;
+}
+
+// The catalog is rebuilt lazily, on the next translation.
+void Connection::afterText() {
+    if (d->catalogStale && !d->deferCatalog) {
+        d->catalogStale = false;
+        d->catalog.reset();
+        d->cache.clear();
+    }
+}
+
+int Connection::executeScript(const QString &script, const std::function<bool(const DatabaseError &)> &skip) {
+    d->deferCatalog = true;
+    struct Restore {
+        Connection *c;
+        ~Restore() { c->d->deferCatalog = false; c->afterText(); }
+    } restore{this};
+    int total = 0;
+    for (const QString &statement : splitScript(script)) {
+        try {
+            total += execute(statement);
+        } catch (const DatabaseError &e) {
+            if (!skip || !skip(e)) throw;
+        }
+    }
+    return total;
+}
+
+QStringList Connection::splitScript(const QString &script) {
+    // Statements end with ';' at the end of a line; lines starting with "--"
+    // are comments. A block (BEGIN ... END;) ends with a line "/" or "END;".
+    QStringList out;
+    QString current;
+    bool inBlock = false;
+    for (const QString &raw : script.split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (current.isEmpty() && (line.isEmpty() || line.startsWith(u"--"))) continue;
+        if (current.isEmpty() && (line.startsWith(u"BEGIN", Qt::CaseInsensitive)
+                                  || line.startsWith(u"DECLARE", Qt::CaseInsensitive)))
+            inBlock = true;
+        if (inBlock && line == u"/") {
+            out << current;
+            current.clear();
+            inBlock = false;
+            continue;
+        }
+        current += raw + u'\n';
+        if (!inBlock && line.endsWith(u';')) {
+            current = current.trimmed();
+            current.chop(1);
+            out << current;
+            current.clear();
+        } else if (inBlock && line.compare(u"END;", Qt::CaseInsensitive) == 0) {
+            out << current.trimmed();
+            current.clear();
+            inBlock = false;
+        }
+    }
+    if (!current.trimmed().isEmpty()) out << current.trimmed();
+    return out;
+}
+
+Cursor Connection::query(const QString &sql, const Params &params) {
+    int count = 0;
+    auto cs = prepare(sql, 0, count);
+    if (count != 1 || (cs->meta.kind != StatementKind::Query && cs->meta.kind != StatementKind::Call))
+        throw DatabaseError(QStringLiteral("statement returns no rows"), sql);
+    cs->inUse = true;
+    Cursor cursor(this, cs, sql);   // releases the statement if binding fails
+    bind(cs->stmt, cs->meta, params, sql);
+    return cursor;
+}
+
+QVariant Connection::scalar(const QString &sql, const Params &params) {
+    Cursor c = query(sql, params);
+    return c.next() && c.columnCount() > 0 ? c.value(0) : QVariant();
+}
+
+void Connection::startTransaction() {
+    if (inTransaction()) throw DatabaseError(QStringLiteral("a transaction is already active"), {});
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("BEGIN"));
+}
+
+void Connection::commit() {
+    if (!inTransaction()) return;
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail(QStringLiteral("COMMIT"));
+}
+
+void Connection::rollback() {
+    if (!inTransaction()) return;
+    if (sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) fail(QStringLiteral("ROLLBACK"));
+}
+
+bool Connection::inTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
+
+namespace {
+struct FunctionBox {
+    Connection *connection;
+    Connection::Function function;
+};
+
+void bindResult(sqlite3_context *ctx, const QVariant &v) {
+    if (!v.isValid() || v.isNull()) return sqlite3_result_null(ctx);
+    if (v.userType() == qMetaTypeId<DateTime>()) return sqlite3_result_double(ctx, v.value<DateTime>().days());
+    switch (v.userType()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return sqlite3_result_int64(ctx, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return sqlite3_result_double(ctx, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_result_blob64(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        if (t.isEmpty()) return sqlite3_result_null(ctx);
+        return sqlite3_result_text64(ctx, t.constData(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
+}
+
+QVariant argValue(sqlite3_value *v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    default: return {};
+    }
+}
+} // namespace
+
+void Connection::registerFunction(const QString &name, int argCount, Function function) {
+    auto *box = new FunctionBox{this, std::move(function)};
+    const int rc = sqlite3_create_function_v2(
+        m_db, name.toUpper().toUtf8().constData(), argCount, SQLITE_UTF8, box,
+        [](sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+            auto *b = static_cast<FunctionBox *>(sqlite3_user_data(ctx));
+            QVariantList args;
+            args.reserve(argc);
+            for (int i = 0; i < argc; ++i) args << argValue(argv[i]);
+            try {
+                bindResult(ctx, b->function(*b->connection, args));
+            } catch (const kavra::Exception &e) {
+                sqlite3_result_error(ctx, e.message().toUtf8().constData(), -1);
+            } catch (const std::exception &e) {
+                sqlite3_result_error(ctx, e.what(), -1);
+            }
+        },
+        nullptr, nullptr, [](void *p) { delete static_cast<FunctionBox *>(p); });
+    if (rc != SQLITE_OK) fail(u"function "_qs + name);
+    d->functions << name.toUpper();
+    d->catalogStale = true;
+    afterText();
+}
+
+} // namespace kavra::db

@@ -21,8 +21,14 @@ struct Session {
     QHash<QString, QString> nls = {{QStringLiteral("NLS_NUMERIC_CHARACTERS"), QStringLiteral(",.")},
                                    {QStringLiteral("NLS_DATE_FORMAT"), QStringLiteral("DD/MM/RR")}};
 
-    QChar decimalChar() const { return nls.value(QStringLiteral("NLS_NUMERIC_CHARACTERS"), QStringLiteral(",.")).value(0, u','); }
-    QChar groupChar() const { return nls.value(QStringLiteral("NLS_NUMERIC_CHARACTERS"), QStringLiteral(",.")).value(1, u'.'); }
+    QChar decimalChar() const { return numericCharacters().at(0); }
+    QChar groupChar() const { return numericCharacters().at(1); }
+
+private:
+    QString numericCharacters() const {
+        const QString chars = nls.value(QStringLiteral("NLS_NUMERIC_CHARACTERS"));
+        return chars.size() == 2 ? chars : QStringLiteral(",.");
+    }
 };
 
 } // namespace kavra::db

@@ -18,6 +18,15 @@ struct Catalog {
     QHash<QString, QString> packageSchemas;   // "PKG_ERRO" -> "KAVRA"
     QSet<QString> tables;                     // stored names, "KAVRA_FIN__TITULO_PAGAR"
 
+    // Declared column types of stored tables, Oracle type names as written
+    // ("NUMBER(10,2)", "DATE", "VARCHAR2(40)"), upper case. Used for the
+    // implicit conversions of text into NUMBER/DATE columns, for result
+    // columns that carry dates, and to place unqualified columns of (+) joins.
+    QHash<QString, QHash<QString, QString>> columnTypes;   // stored table -> column -> type
+    // Optional: the columns in declared order, so a "*" can be counted when
+    // telling which result columns carry dates.
+    QHash<QString, QStringList> columnOrder;               // stored table -> columns
+
     static Catalog standard();                // the ERP's schemas, nothing else
 };
 
@@ -58,6 +67,11 @@ private:
 
 // Pure text to text; throws TranslateError on what it cannot read.
 Translation translate(const QString &oracleSql, const Catalog &catalog);
+
+class Dialect;
+// The same for another target engine (see Dialect.h); the overload above
+// targets SQLite.
+Translation translate(const QString &oracleSql, const Catalog &catalog, const Dialect &dialect);
 
 // Stored name of a schema object: KAVRA_FIN.TITULO_PAGAR -> KAVRA_FIN__TITULO_PAGAR.
 QString storedName(const QString &schema, const QString &object);

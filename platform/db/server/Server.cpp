@@ -1,0 +1,79 @@
+#include "platform/db/server/Server.h"
+#include "platform/db/server/packages/Packages.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+namespace kavra::db::server {
+namespace {
+
+QString resourceText(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw Exception(u"Recurso interno ausente: "_qs + path);
+    return QString::fromUtf8(f.readAll());
+}
+
+QStringList sqlResources(const QString &folder) {
+    QStringList files = QDir(u":/kavra/db/"_qs + folder).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (QString &f : files) f = u":/kavra/db/"_qs + folder + u'/' + f;
+    return files;
+}
+
+// Applying a schema again (a newer build on an older file) creates what is
+// missing and passes over what exists.
+bool alreadyThere(const DatabaseError &e) {
+    return e.engineMessage().contains(u"already exists") || e.oraCode() == u"ORA-00001";
+}
+
+} // namespace
+
+QStringList schemaFiles() { return sqlResources(QStringLiteral("schema")); }
+
+void applySchema(Connection &connection) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QStringList scripts;
+    for (const QString &file : schemaFiles()) {
+        scripts << resourceText(file);
+        hash.addData(scripts.last().toUtf8());
+    }
+    const QString version = QString::fromLatin1(hash.result().toHex());
+    const QString sqlVersion = QStringLiteral("SELECT VALUE FROM KAVRA_ENGINE WHERE NAME = 'SCHEMA'");
+    const QVariant applied = connection.scalar(sqlVersion);
+    if (applied.toString() == version) return;
+    const bool fresh = !applied.isValid();
+    connection.startTransaction();
+    try {
+        for (const QString &script : std::as_const(scripts))
+            connection.executeScript(script, [fresh](const DatabaseError &e) { return !fresh && alreadyThere(e); });
+        connection.execute(QStringLiteral("DELETE FROM KAVRA_ENGINE WHERE NAME = 'SCHEMA'"));
+        connection.execute(QStringLiteral("INSERT INTO KAVRA_ENGINE (NAME, VALUE) VALUES ('SCHEMA', :v)"),
+                           {{QStringLiteral("v"), version}});
+        connection.commit();
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+}
+
+void loadDemoData(Connection &connection) {
+    connection.startTransaction();
+    try {
+        for (const QString &file : sqlResources(QStringLiteral("demo"))) connection.executeScript(resourceText(file));
+        connection.commit();
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+}
+
+void installPackages(Connection &connection) { packages::installAll(connection); }
+
+std::unique_ptr<Connection> openDatabase(const QString &path, const OpenOptions &options) {
+    auto connection = Connection::open(path, options);
+    installPackages(*connection);
+    applySchema(*connection);
+    return connection;
+}
+
+} // namespace kavra::db::server

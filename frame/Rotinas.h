@@ -1,0 +1,52 @@
+#pragma once
+#include "platform/core/DateTime.h"
+#include "platform/core/Exception.h"
+
+#include <QString>
+#include <array>
+
+// Small text routines and the check digits of Brazilian bank documents. Widths
+// and positions count characters.
+
+namespace kavra {
+
+// The integer-conversion failure of a character that should have been a digit
+// (or a hexadecimal pair): the validators raise it where a number is expected.
+class ConvertError : public Exception {
+public:
+    explicit ConvertError(const QString &text);
+};
+
+// General check digit of a boleto barcode from its 44 digits (position 5 unread).
+int barcodeGeneralDigit(const std::array<int, 44> &digits);
+
+} // namespace kavra
+
+QString SomenteNumeros(const QString &S);
+QString TrimDireita(const QString &S);
+QString TrimEsquerda(const QString &S);
+QString TrimEspacos(const QString &S);
+QString ReplicaCaractere(QChar Ch, int N);
+QString ReplicaTexto(const QString &S, int N);
+QString Espacos(int N);
+// S without outer blanks, right-aligned in Width with blanks; a longer text
+// comes back trimmed and whole.
+QString AlinhaDireitaEspacos(const QString &S, int Width);
+// The same, filled with "0".
+QString ZerosEsquerda(const QString &S, int Width);
+QString NomeMes(int Month);
+// Year, month, day, hour, minute, second, millisecond.
+std::array<quint16, 7> DecodificaDataHora(kavra::DateTime Value);
+QString RemoveAcentos(const QString &S);
+QString Numero15(const QString &S);
+QString Numero8(const QString &S);
+QString TrocaCaractere(const QString &S, QChar Old, QChar New);
+QString ApagaTrecho(const QString &S, int Index, int Count);
+
+// Check digit of the digits of S (other characters skipped) by modulus 10 or 11.
+int DigitoModulo(const QString &S, int Modulus);
+// Modulus-11 check digit of a seven-digit number (weights 2, 7, 6, 5, 4, 3, 2).
+QString DigitoModulo11Sete(const QString &S);
+// Whether position 5 of a 44-digit boleto barcode is its general check digit.
+bool ValidaCodigoBarras(const QString &Barcode);
+bool ValidaLinhaDigitavel(const QString &Line);

@@ -1,0 +1,118 @@
+#pragma once
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Params.h"
+#include "platform/db/Session.h"
+#include "platform/db/oracle/Translator.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kavra::db {
+
+// The declared kind of a result column, from the table's Oracle type name.
+enum class ColumnType { Unknown, Integer, Float, Text, Date, Blob };
+
+class Connection;
+struct CachedStatement;
+
+// Rows of one query, read forward. Holds its prepared statement until it is
+// destroyed or exhausted; values are read from the current row.
+class Cursor {
+public:
+    Cursor(Cursor &&) noexcept;
+    Cursor &operator=(Cursor &&) noexcept;
+    ~Cursor();
+
+    bool next();                       // false at the end
+    int columnCount() const;
+    QString columnName(int i) const;
+    ColumnType columnType(int i) const;
+    bool isNull(int i) const;
+    QVariant value(int i) const;       // dates as kavra::DateTime, NUMBER as double or qlonglong
+    double toDouble(int i) const;
+    qint64 toInt64(int i) const;
+    QString toString(int i) const;
+
+private:
+    friend class Connection;
+    Cursor(Connection *connection, std::shared_ptr<CachedStatement> statement, QString sql);
+    Connection *m_connection = nullptr;
+    std::shared_ptr<CachedStatement> m_statement;
+    QString m_sql;
+    bool m_done = false;
+};
+
+struct OpenOptions {
+    int busyTimeoutMs = 5000;
+    bool createIfMissing = true;
+};
+
+// One open database: the "handle" the host passes to the module. Runs the
+// system's Oracle SQL through the translator, with translations and prepared
+// statements cached per text. Holds the session.
+class Connection {
+public:
+    using Function = std::function<QVariant(Connection &, const QVariantList &)>;
+
+    static std::unique_ptr<Connection> open(const QString &path, const OpenOptions &options = {});
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    const QString &path() const { return m_path; }
+    Session &session() { return m_session; }
+    const Session &session() const { return m_session; }
+
+    // A statement or an anonymous block. Returns the rows the DML changed.
+    // A block runs atomically up to a COMMIT inside it; on failure none of
+    // its uncommitted work remains.
+    int execute(const QString &sql, const Params &params = {});
+    // A script of statements ended by ';' (schema and data files); the
+    // catalog is refreshed once at its end. `skip` may pass over failures
+    // it recognises (an upgrade meeting tables that exist).
+    int executeScript(const QString &script, const std::function<bool(const DatabaseError &)> &skip = {});
+    static QStringList splitScript(const QString &script);
+    // A single statement that returns rows.
+    Cursor query(const QString &sql, const Params &params = {});
+    // The first column of the first row, null when there is none.
+    QVariant scalar(const QString &sql, const Params &params = {});
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // A server function, callable from SQL as NAME(args); package members are
+    // named SCHEMA__PACKAGE__MEMBER.
+    void registerFunction(const QString &name, int argCount, Function function);
+
+    const oracle::Catalog &catalog();
+    void refreshCatalog();   // after DDL; also drops cached translations
+
+    sqlite3 *handle() const { return m_db; }
+    int cachedStatementCount() const;
+
+private:
+    friend class Cursor;
+    struct Impl;
+    Connection(sqlite3 *db, QString path);
+    std::shared_ptr<CachedStatement> prepare(const QString &sql, int index, int &count);
+    const oracle::Translation &translation(const QString &sql);
+    void bind(sqlite3_stmt *stmt, const oracle::Statement &st, const Params &params, const QString &sql);
+    int runStatement(const QString &sql, int index, const Params &params);
+    void afterText();
+    [[noreturn]] void fail(const QString &sql, int rc = 0);
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    Session m_session;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace kavra::db

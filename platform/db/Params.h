@@ -1,0 +1,28 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace kavra::db {
+
+// Values bound to a statement's :names, matched without regard to case.
+// Values: null QVariant, bool, integers, double, QString ('' binds as NULL,
+// as in Oracle), QByteArray (blob), kavra::DateTime, QDate, QDateTime.
+class Params {
+public:
+    Params() = default;
+    Params(std::initializer_list<std::pair<QString, QVariant>> values);
+
+    Params &set(const QString &name, const QVariant &value);
+    bool contains(const QString &name) const;
+    QVariant value(const QString &name) const;   // null when absent
+    int size() const { return int(m_items.size()); }
+    bool isEmpty() const { return m_items.isEmpty(); }
+    const QList<std::pair<QString, QVariant>> &items() const { return m_items; }
+
+private:
+    int indexOf(const QString &name) const;
+    QList<std::pair<QString, QVariant>> m_items;
+};
+
+} // namespace kavra::db

@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace kavra::db::oracle {
+
+// What differs between target engines. The translator reads Oracle, decides
+// what each construct means, and asks the dialect how to write it; a second
+// target is a second implementation of this interface.
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+
+    // Schema objects: KAVRA_FIN.TITULO_PAGAR -> KAVRA_FIN__TITULO_PAGAR.
+    virtual QString objectName(const QString &schema, const QString &object) const = 0;
+    // Package function or standalone procedure: parts as written, upper case.
+    virtual QString functionName(const QStringList &parts) const = 0;
+    // Placeholder of the n-th distinct parameter (1-based).
+    virtual QString parameter(int n) const = 0;
+
+    virtual QString sysdate() const = 0;
+    virtual QString user() const = 0;
+    virtual QString uid() const = 0;
+    virtual QString nextval(const QString &sequence) const = 0;
+    virtual QString currval(const QString &sequence) const = 0;
+    virtual QString rowNumber() const = 0;          // ROWNUM as a select column
+    virtual QString concatFunction() const = 0;     // Oracle || (NULL as empty)
+    virtual QString minusOperator() const = 0;      // MINUS
+    // Implicit conversions of text written into NUMBER/DATE, and of dates
+    // written into text.
+    virtual QString asNumberFunction() const = 0;
+    virtual QString asDateFunction() const = 0;
+    virtual QString dateToCharFunction() const = 0;
+
+    virtual QString createSequence(const QString &name, qint64 start, qint64 increment) const = 0;
+    virtual QString dropSequence(const QString &name) const = 0;
+};
+
+// The embedded engine.
+const Dialect &sqliteDialect();
+
+} // namespace kavra::db::oracle

@@ -1,0 +1,488 @@
+#include "platform/db/oracle/Rewrite.h"
+
+#include <cmath>
+
+namespace kavra::db::oracle {
+
+Node opNode(const char *op) {
+    Node n;
+    n.kind = Node::Op;
+    n.text = QString::fromLatin1(op);
+    return n;
+}
+
+Node wordNode(const char *word) { return Node::name(QString::fromLatin1(word), 0, 0); }
+
+bool hasOuterMark(const Nodes &nodes) {
+    for (const Node &n : nodes) {
+        if (n.isOuterMark()) return true;
+        if (n.kind == Node::Group && !n.isSubquery() && hasOuterMark(n.kids)) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// One SELECT of a query: SELECT [DISTINCT] items FROM from WHERE where tail.
+struct Core {
+    Nodes head;
+    std::vector<Nodes> items;
+    bool hasFrom = false;
+    std::vector<Nodes> from;
+    bool ansi = false;
+    std::vector<Nodes> where;
+    Nodes tail;
+    bool distinct = false, grouped = false, ordered = false;
+};
+
+int findTop(const Nodes &nodes, int from, std::initializer_list<const char *> words) {
+    for (int i = from; i < int(nodes.size()); ++i)
+        for (const char *w : words)
+            if (nodes[i].isWord(w)) return i;
+    return -1;
+}
+
+Core parseCore(const Nodes &nodes, Context &ctx) {
+    Core c;
+    if (nodes.empty() || !nodes[0].isWord("SELECT"))
+        ctx.fail(QStringLiteral("Expected SELECT"), nodes.empty() ? 0 : nodes[0].pos);
+    int i = 1;
+    c.head.push_back(nodes[0]);
+    if (i < int(nodes.size()) && (nodes[i].isWord("DISTINCT") || nodes[i].isWord("UNIQUE") || nodes[i].isWord("ALL"))) {
+        c.distinct = !nodes[i].isWord("ALL");
+        c.head.push_back(c.distinct ? wordNode("DISTINCT") : nodes[i]);
+        ++i;
+    }
+    const int n = int(nodes.size());
+    const int conn = findTop(nodes, i, {"CONNECT"});
+    if (conn >= 0) ctx.fail(QStringLiteral("CONNECT BY is not supported"), nodes[conn].pos);
+    int tailAt = findTop(nodes, i, {"GROUP", "HAVING", "ORDER", "FOR", "WINDOW"});
+    int end = n;
+    // FOR UPDATE locks rows on a server; one writer here, so it is dropped.
+    const int forAt = findTop(nodes, i, {"FOR"});
+    if (forAt >= 0 && forAt + 1 < n && nodes[forAt + 1].isWord("UPDATE")) end = forAt;
+    if (tailAt < 0 || tailAt > end) tailAt = end;
+    const int fromAt = findTop(nodes, i, {"FROM"});
+    const int itemsEnd = fromAt >= 0 && fromAt < tailAt ? fromAt : tailAt;
+    c.items = splitOnOp(Nodes(nodes.begin() + i, nodes.begin() + itemsEnd), ",");
+    if (fromAt >= 0 && fromAt < tailAt) {
+        c.hasFrom = true;
+        int whereAt = findTop(nodes, fromAt, {"WHERE"});
+        if (whereAt > tailAt) whereAt = -1;
+        const int fromEnd = whereAt >= 0 ? whereAt : tailAt;
+        const Nodes from(nodes.begin() + fromAt + 1, nodes.begin() + fromEnd);
+        c.ansi = containsWord(from, "JOIN", false);
+        if (c.ansi) c.from = {from};
+        else c.from = splitOnOp(from, ",");
+        if (whereAt >= 0) c.where = splitOnWord(Nodes(nodes.begin() + whereAt + 1, nodes.begin() + tailAt), "AND");
+    }
+    c.tail.assign(nodes.begin() + tailAt, nodes.begin() + end);
+    c.grouped = findTop(c.tail, 0, {"GROUP"}) >= 0;
+    c.ordered = findTop(c.tail, 0, {"ORDER"}) >= 0;
+    return c;
+}
+
+Nodes rebuild(const Core &c) {
+    Nodes out = c.head;
+    const Nodes items = joinWith(c.items, opNode(","));
+    out.insert(out.end(), items.begin(), items.end());
+    if (c.hasFrom) {
+        out.push_back(wordNode("FROM"));
+        const Nodes from = joinWith(c.from, opNode(","));
+        out.insert(out.end(), from.begin(), from.end());
+        if (!c.where.empty()) {
+            out.push_back(wordNode("WHERE"));
+            const Nodes where = joinWith(c.where, wordNode("AND"));
+            out.insert(out.end(), where.begin(), where.end());
+        }
+    }
+    out.insert(out.end(), c.tail.begin(), c.tail.end());
+    return out;
+}
+
+QString exposedOf(const Nodes &item) {
+    for (size_t i = 0; i < item.size(); ++i) {
+        if (!item[i].tableRef && !item[i].isGroup()) continue;
+        size_t a = i + 1;
+        if (a < item.size() && item[a].isWord("AS")) ++a;
+        if (a < item.size() && isAliasCandidate(item[a])) return item[a].parts[0];
+        return item[i].isGroup() ? QString() : item[i].nameText();
+    }
+    return QString();
+}
+
+bool topLevelOr(const Nodes &nodes) {
+    for (const Node &n : nodes)
+        if (n.isWord("OR")) return true;
+    return false;
+}
+
+void flattenAnd(const Nodes &conj, std::vector<Nodes> &out, Context &ctx) {
+    if (conj.size() == 1 && conj[0].isGroup() && !conj[0].isSubquery() && hasOuterMark(conj[0].kids)) {
+        if (topLevelOr(conj[0].kids))
+            ctx.fail(QStringLiteral("Outer join (+) inside OR is not supported"), conj[0].pos);
+        for (const Nodes &c : splitOnWord(conj[0].kids, "AND")) flattenAnd(c, out, ctx);
+        return;
+    }
+    out.push_back(conj);
+}
+
+// Qualifier (exposed table name) of a column reference, resolving unqualified
+// columns through the catalog.
+QString tableOf(const Node &col, const Context &ctx, const Scope &scope) {
+    if (col.kind != Node::Name) return QString();
+    if (col.parts.size() >= 2) {
+        const QString q = QStringList(col.parts.mid(0, col.parts.size() - 1)).join(u'.');
+        for (const ScopeTable &t : scope)
+            if (t.exposed == q) return q;
+        return QString();
+    }
+    QString found;
+    for (const ScopeTable &t : scope) {
+        const auto it = ctx.catalog.columnTypes.constFind(t.stored);
+        if (it == ctx.catalog.columnTypes.constEnd() || !it.value().contains(col.parts[0])) continue;
+        if (!found.isEmpty()) return QString();
+        found = t.exposed;
+    }
+    return found;
+}
+
+void tablesIn(const Nodes &nodes, QSet<QString> &out, const Context &ctx, const Scope &scope) {
+    for (const Node &n : nodes) {
+        if (n.kind == Node::Group && !n.isSubquery()) tablesIn(n.kids, out, ctx, scope);
+        const QString t = tableOf(n, ctx, scope);
+        if (!t.isEmpty()) out.insert(t);
+    }
+}
+
+void outerSides(const Nodes &nodes, QSet<QString> &out, Context &ctx, const Scope &scope) {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].kind == Node::Group && !nodes[i].isSubquery() && !nodes[i].isOuterMark())
+            outerSides(nodes[i].kids, out, ctx, scope);
+        if (!nodes[i].isOuterMark()) continue;
+        const QString t = i > 0 ? tableOf(nodes[i - 1], ctx, scope) : QString();
+        if (t.isEmpty()) ctx.fail(QStringLiteral("Cannot tell which table (+) applies to"), nodes[i].pos);
+        out.insert(t);
+    }
+}
+
+void stripOuterMarks(Nodes &nodes) {
+    for (size_t i = 0; i < nodes.size();) {
+        if (nodes[i].isOuterMark()) { nodes.erase(nodes.begin() + long(i)); continue; }
+        if (nodes[i].kind == Node::Group && !nodes[i].isSubquery()) stripOuterMarks(nodes[i].kids);
+        ++i;
+    }
+}
+
+// Oracle's (+) joins become LEFT JOINs: conditions naming the optional table
+// with (+) go to its ON, ordered so each joined table follows those it names.
+void rewriteOuterJoins(Core &c, Context &ctx) {
+    bool any = false;
+    for (const Nodes &w : c.where) any = any || hasOuterMark(w);
+    if (!any) return;
+    if (c.ansi) ctx.fail(QStringLiteral("Outer join (+) mixed with JOIN is not supported"), c.where[0][0].pos);
+    for (const Nodes &w : c.where)
+        if (topLevelOr(w) && hasOuterMark(w))
+            ctx.fail(QStringLiteral("Outer join (+) inside OR is not supported"), w[0].pos);
+    std::vector<Nodes> conj;
+    for (const Nodes &w : c.where) flattenAnd(w, conj, ctx);
+    const Scope scope = scopeOf(c.from);
+
+    QHash<QString, std::vector<Nodes>> onConds;
+    QHash<QString, QSet<QString>> deps;
+    std::vector<Nodes> remaining;
+    for (Nodes &w : conj) {
+        if (!hasOuterMark(w)) { remaining.push_back(w); continue; }
+        QSet<QString> sides;
+        outerSides(w, sides, ctx, scope);
+        if (sides.size() != 1)
+            ctx.fail(QStringLiteral("A condition with (+) must name one optional table"), w[0].pos);
+        const QString t = *sides.begin();
+        QSet<QString> named;
+        tablesIn(w, named, ctx, scope);
+        named.remove(t);
+        stripOuterMarks(w);
+        onConds[t].push_back(w);
+        deps[t].unite(named);
+    }
+    QSet<QString> placed;
+    Nodes from;
+    std::vector<size_t> outer;
+    for (size_t i = 0; i < c.from.size(); ++i) {
+        const QString e = exposedOf(c.from[i]);
+        if (onConds.contains(e)) { outer.push_back(i); continue; }
+        if (!from.empty()) from.push_back(opNode(","));
+        from.insert(from.end(), c.from[i].begin(), c.from[i].end());
+        placed.insert(e);
+    }
+    if (from.empty()) ctx.fail(QStringLiteral("Every table of the outer join is optional"), c.from[0][0].pos);
+    while (!outer.empty()) {
+        size_t pick = outer.size();
+        for (size_t k = 0; k < outer.size() && pick == outer.size(); ++k) {
+            const QString e = exposedOf(c.from[outer[k]]);
+            bool ready = true;
+            for (const QString &d : deps[e]) ready = ready && placed.contains(d);
+            if (ready) pick = k;
+        }
+        if (pick == outer.size())
+            ctx.fail(QStringLiteral("Outer joins (+) form a cycle"), c.from[outer[0]][0].pos);
+        const Nodes &item = c.from[outer[pick]];
+        const QString e = exposedOf(item);
+        from.push_back(wordNode("LEFT"));
+        from.push_back(wordNode("JOIN"));
+        from.insert(from.end(), item.begin(), item.end());
+        from.push_back(wordNode("ON"));
+        const std::vector<Nodes> &conds = onConds[e];
+        for (size_t k = 0; k < conds.size(); ++k) {
+            if (k) from.push_back(wordNode("AND"));
+            from.push_back(Node::group(conds[k], conds[k].front().pos, conds[k].back().end));
+        }
+        placed.insert(e);
+        outer.erase(outer.begin() + long(pick));
+    }
+    c.from = {from};
+    c.ansi = true;
+    c.where = remaining;
+}
+
+void replaceRownum(Nodes &nodes, Context &ctx) {
+    for (Node &n : nodes) {
+        if (n.isWord("ROWNUM")) n = Node::raw(ctx.dialect.rowNumber(), n.pos, n.end);
+        else if (n.kind == Node::Group && !n.isSubquery()) replaceRownum(n.kids, ctx);
+    }
+}
+
+bool hasAggregate(const Nodes &nodes) {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node &n = nodes[i];
+        if (n.kind == Node::Group && !n.isSubquery() && hasAggregate(n.kids)) return true;
+        if ((n.isWord("COUNT") || n.isWord("SUM") || n.isWord("AVG") || n.isWord("MIN") || n.isWord("MAX"))
+            && i + 1 < nodes.size() && nodes[i + 1].isGroup() && !(i + 2 < nodes.size() && nodes[i + 2].isWord("OVER")))
+            return true;
+    }
+    return false;
+}
+
+// ROWNUM in WHERE limits the rows before ORDER BY / GROUP BY of the same
+// level; as a column it numbers them.
+void rewriteRownum(Core &c, Context &ctx, bool inCompound) {
+    for (Nodes &item : c.items) replaceRownum(item, ctx);
+    Nodes limit;
+    std::vector<Nodes> remaining;
+    for (const Nodes &w : c.where) {
+        bool taken = false;
+        if (w.size() == 3) {
+            const bool left = w[0].isWord("ROWNUM");
+            const bool right = w[2].isWord("ROWNUM");
+            const Node &value = left ? w[2] : w[0];
+            QString op = w[1].kind == Node::Op ? w[1].text : QString();
+            if (right) op = op == u">=" ? QStringLiteral("<=") : op == u">" ? QStringLiteral("<") : op;
+            if ((left != right) && (value.kind == Node::Number || value.kind == Node::Param)
+                && (op == u"=" || op == u"<=" || op == u"<")) {
+                Nodes expr;
+                if (op == u"<=") {
+                    expr = {value};
+                } else if (op == u"<") {
+                    if (value.kind == Node::Number) expr = {Node::raw(QString::number(qint64(std::ceil(value.text.toDouble())) - 1), value.pos, value.end)};
+                    else expr = {Node::group(Nodes{value, opNode("-"), Node::raw(QStringLiteral("1"), 0, 0)}, value.pos, value.end)};
+                } else if (value.kind == Node::Number) {
+                    expr = {Node::raw(value.text.toDouble() == 1 ? QStringLiteral("1") : QStringLiteral("0"), value.pos, value.end)};
+                } else {
+                    expr = {Node::group(Nodes{Node::raw(QStringLiteral("CASE WHEN"), 0, 0), value,
+                                              Node::raw(QStringLiteral("= 1 THEN 1 ELSE 0 END"), 0, 0)},
+                                        value.pos, value.end)};
+                }
+                if (limit.empty()) {
+                    limit = expr;
+                } else {
+                    Nodes both = limit;
+                    both.push_back(opNode(","));
+                    both.insert(both.end(), expr.begin(), expr.end());
+                    limit = {Node::raw(QStringLiteral("MIN"), 0, 0), Node::group(both, 0, 0)};
+                }
+                taken = true;
+            }
+        }
+        if (!taken) {
+            if (containsWord(w, "ROWNUM", false))
+                ctx.fail(QStringLiteral("This ROWNUM condition is not supported"), w[0].pos);
+            remaining.push_back(w);
+        }
+    }
+    if (containsWord(c.tail, "ROWNUM", false))
+        ctx.fail(QStringLiteral("ROWNUM is supported in the select list and WHERE only"), c.tail[0].pos);
+    if (limit.empty()) return;
+    if (!c.where.empty() && remaining.size() != c.where.size() && topLevelOr(joinWith(c.where, wordNode("AND"))))
+        ctx.fail(QStringLiteral("ROWNUM combined with OR is not supported"), c.where[0][0].pos);
+    c.where = remaining;
+    const bool wrap = inCompound || c.grouped || c.ordered || c.distinct || hasAggregate(joinWith(c.items, opNode(",")));
+    if (!wrap) {
+        c.tail.push_back(Node::raw(QStringLiteral("LIMIT"), 0, 0));
+        c.tail.insert(c.tail.end(), limit.begin(), limit.end());
+        return;
+    }
+    if (c.ansi || c.from.size() != 1)
+        ctx.fail(QStringLiteral("ROWNUM with ORDER BY, GROUP BY or DISTINCT over several tables is not supported"),
+                 c.head[0].pos);
+    // Limit the single source first, then order or group what is left.
+    const Nodes &item = c.from[0];
+    QString exposed = exposedOf(item);
+    Nodes inner{Node::raw(QStringLiteral("SELECT * FROM"), 0, 0)};
+    inner.insert(inner.end(), item.begin(), item.end());
+    if (!c.where.empty()) {
+        inner.push_back(wordNode("WHERE"));
+        const Nodes w = joinWith(c.where, wordNode("AND"));
+        inner.insert(inner.end(), w.begin(), w.end());
+    }
+    inner.push_back(Node::raw(QStringLiteral("LIMIT"), 0, 0));
+    inner.insert(inner.end(), limit.begin(), limit.end());
+    Nodes from{Node::group(inner, item.front().pos, item.back().end)};
+    if (!exposed.isEmpty()) from.push_back(Node::name(exposed, 0, 0));
+    c.from = {from};
+    c.where.clear();
+}
+
+bool hasAlias(const Nodes &item) {
+    if (item.size() < 2) return false;
+    const Node &last = item.back();
+    if (!isAliasCandidate(last) || last.isWord("END") || last.isWord("NULL")) return false;
+    const Node &prev = item[item.size() - 2];
+    return prev.kind != Node::Op;
+}
+
+void namesAndDates(Core &c, Context &ctx, const Scope &scope, bool top) {
+    int column = 0;
+    bool counting = top && ctx.statement;
+    for (Nodes &item : c.items) {
+        const bool aliased = hasAlias(item);
+        Nodes expr = item;
+        if (aliased) {
+            expr.pop_back();
+            if (!expr.empty() && expr.back().isWord("AS")) expr.pop_back();
+        }
+        if (expr.empty()) continue;
+        if (counting) {
+            if (expr.size() == 1 && expr[0].kind == Node::Name && expr[0].parts.last() == u"*") {
+                const QString q = QStringList(expr[0].parts.mid(0, expr[0].parts.size() - 1)).join(u'.');
+                for (const ScopeTable &t : scope) {
+                    if (!q.isEmpty() && t.exposed != q) continue;
+                    const QStringList cols = ctx.catalog.columnOrder.value(t.stored);
+                    if (cols.isEmpty()) { counting = false; break; }
+                    const QHash<QString, QString> types = ctx.catalog.columnTypes.value(t.stored);
+                    for (const QString &col : cols) {
+                        if (types.value(col).toUpper().startsWith(QLatin1String("DATE")))
+                            ctx.statement->dateColumns.append(column);
+                        ++column;
+                    }
+                }
+            } else {
+                if (isDateExpression(expr, ctx, scope)) ctx.statement->dateColumns.append(column);
+                ++column;
+            }
+        }
+        const bool plainColumn = expr.size() == 1 && expr[0].kind == Node::Name && !expr[0].isWord("NULL");
+        if (!aliased && !plainColumn) {
+            QString heading = oracleHeading(ctx.source, expr.front().pos, expr.back().end);
+            heading.replace(u'"', QStringLiteral("\"\""));
+            item.push_back(wordNode("AS"));
+            item.push_back(Node::raw(u'"' + heading + u'"', 0, 0));
+        }
+    }
+}
+
+void processCore(Nodes &nodes, Context &ctx, bool top, bool inCompound) {
+    processSubqueries(nodes, ctx);
+    Core c = parseCore(nodes, ctx);
+    rewriteOuterJoins(c, ctx);
+    rewriteRownum(c, ctx, inCompound);
+    const Scope scope = scopeOf(c.from);
+    for (Nodes &w : c.where) {
+        convertComparisons(w, ctx, scope);
+        rewriteConcat(w, ctx, scope);
+    }
+    namesAndDates(c, ctx, scope, top);
+    for (Nodes &item : c.items) rewriteConcat(item, ctx, scope);
+    rewriteConcat(c.tail, ctx, scope);
+    nodes = rebuild(c);
+}
+
+bool isCompoundWord(const Node &n) {
+    return n.isWord("UNION") || n.isWord("INTERSECT") || n.isWord("EXCEPT") || n.isWord("MINUS");
+}
+
+} // namespace
+
+Scope scopeOf(const std::vector<Nodes> &fromItems) {
+    Scope scope;
+    for (const Nodes &item : fromItems) {
+        for (size_t i = 0; i < item.size(); ++i) {
+            const Node &n = item[i];
+            if (!n.tableRef && !(n.isGroup() && (i == 0 || item[i - 1].isWord("JOIN") || item[i - 1].isOp(",")))) continue;
+            size_t a = i + 1;
+            if (a < item.size() && item[a].isWord("AS")) ++a;
+            const bool aliased = a < item.size() && isAliasCandidate(item[a]);
+            const QString stored = n.isGroup() ? QString() : n.nameText();
+            scope.push_back({aliased ? item[a].parts[0] : stored, stored});
+        }
+    }
+    return scope;
+}
+
+void processSubqueries(Nodes &nodes, Context &ctx) {
+    for (Node &n : nodes) {
+        if (n.isSubquery()) processQuery(n.kids, ctx, false);
+        else if (n.kind == Node::Group) processSubqueries(n.kids, ctx);
+    }
+}
+
+void processQuery(Nodes &nodes, Context &ctx, bool top) {
+    if (nodes.empty()) return;
+    if (nodes[0].isWord("WITH")) {
+        const int sel = findTop(nodes, 1, {"SELECT"});
+        if (sel < 0) ctx.fail(QStringLiteral("Expected SELECT after WITH"), nodes[0].pos);
+        Nodes head(nodes.begin(), nodes.begin() + sel);
+        Nodes body(nodes.begin() + sel, nodes.end());
+        processSubqueries(head, ctx);
+        processQuery(body, ctx, top);
+        nodes = head;
+        nodes.insert(nodes.end(), body.begin(), body.end());
+        return;
+    }
+    std::vector<Nodes> branches(1);
+    std::vector<Nodes> separators;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (isCompoundWord(nodes[i])) {
+            Nodes sep{nodes[i]};
+            if (i + 1 < nodes.size() && nodes[i + 1].isWord("ALL")) sep.push_back(nodes[++i]);
+            separators.push_back(sep);
+            branches.emplace_back();
+        } else {
+            branches.back().push_back(nodes[i]);
+        }
+    }
+    if (branches.size() == 1) {
+        if (nodes.size() == 1 && nodes[0].isSubquery()) processQuery(nodes[0].kids, ctx, top);
+        else processCore(nodes, ctx, top, false);
+        return;
+    }
+    // The ORDER BY after the last branch orders the whole compound.
+    Nodes order;
+    Nodes &last = branches.back();
+    const int orderAt = findTop(last, 0, {"ORDER"});
+    if (orderAt >= 0) {
+        order.assign(last.begin() + orderAt, last.end());
+        last.erase(last.begin() + orderAt, last.end());
+    }
+    Nodes out;
+    for (size_t b = 0; b < branches.size(); ++b) {
+        Nodes &branch = branches[b];
+        if (branch.size() == 1 && branch[0].isSubquery()) processQuery(branch[0].kids, ctx, top && b == 0);
+        else processCore(branch, ctx, top && b == 0, true);
+        if (b) out.insert(out.end(), separators[b - 1].begin(), separators[b - 1].end());
+        out.insert(out.end(), branch.begin(), branch.end());
+    }
+    out.insert(out.end(), order.begin(), order.end());
+    nodes = out;
+}
+
+} // namespace kavra::db::oracle

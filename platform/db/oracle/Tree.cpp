@@ -1,0 +1,184 @@
+#include "platform/db/oracle/Rewrite.h"
+
+namespace kavra::db::oracle {
+
+void Context::fail(const QString &what, int pos) const {
+    throw TranslateError(QStringLiteral("%1 at %2").arg(what, describePosition(source, pos)));
+}
+
+Nodes buildTree(const std::vector<Token> &tokens, const QString &source) {
+    std::vector<Nodes> stack(1);
+    std::vector<int> opens;
+    for (const Token &t : tokens) {
+        Nodes &cur = stack.back();
+        if (t.kind == Token::Op && t.text == u"(") {
+            stack.emplace_back();
+            opens.push_back(t.pos);
+            continue;
+        }
+        if (t.kind == Token::Op && t.text == u")") {
+            if (opens.empty())
+                throw TranslateError(QStringLiteral("Unbalanced parenthesis: ')' without '(' at %1")
+                                         .arg(describePosition(source, t.pos)));
+            Node g = Node::group(std::move(stack.back()), opens.back(), t.end);
+            stack.pop_back();
+            opens.pop_back();
+            stack.back().push_back(std::move(g));
+            continue;
+        }
+        const bool namePart = t.kind == Token::Word || t.kind == Token::Quoted
+                              || (t.kind == Token::Op && t.text == u"*");
+        if (namePart && cur.size() >= 2 && cur.back().isOp(".") && cur[cur.size() - 2].kind == Node::Name
+            && cur[cur.size() - 2].parts.last() != u"*") {
+            cur.pop_back();
+            cur.back().parts.append(t.text);
+            cur.back().end = t.end;
+            continue;
+        }
+        Node n;
+        n.pos = t.pos;
+        n.end = t.end;
+        switch (t.kind) {
+        case Token::Word:
+        case Token::Quoted:
+            n.kind = Node::Name;
+            n.parts = QStringList{t.text};
+            break;
+        case Token::String: n.kind = Node::String; n.text = t.text; break;
+        case Token::Number: n.kind = Node::Number; n.text = t.text; break;
+        case Token::Param: n.kind = Node::Param; n.text = t.text; break;
+        case Token::Op: n.kind = Node::Op; n.text = t.text; break;
+        }
+        cur.push_back(std::move(n));
+    }
+    if (!opens.empty())
+        throw TranslateError(QStringLiteral("Unbalanced parenthesis: '(' at %1 is not closed")
+                                 .arg(describePosition(source, opens.back())));
+    return std::move(stack.front());
+}
+
+namespace {
+
+bool spacedKeyword(const Node &n) {
+    static const QSet<QString> kw = {
+        QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"), QStringLiteral("IN"),
+        QStringLiteral("ON"), QStringLiteral("FROM"), QStringLiteral("SELECT"), QStringLiteral("WHERE"),
+        QStringLiteral("AS"), QStringLiteral("VALUES"), QStringLiteral("EXISTS"), QStringLiteral("THEN"),
+        QStringLiteral("ELSE"), QStringLiteral("WHEN"), QStringLiteral("BY"), QStringLiteral("JOIN"),
+        QStringLiteral("UNION"), QStringLiteral("ALL"), QStringLiteral("INTO"), QStringLiteral("SET"),
+        QStringLiteral("IS"), QStringLiteral("LIKE"), QStringLiteral("BETWEEN"), QStringLiteral("CASE"),
+        QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT"), QStringLiteral("OVER"), QStringLiteral("TABLE")};
+    return n.kind == Node::Name && n.parts.size() == 1 && kw.contains(n.parts[0]);
+}
+
+void emitInto(QString &out, const Nodes &nodes, const QHash<QString, int> &params, const Dialect &d) {
+    const Node *prev = nullptr;
+    for (const Node &n : nodes) {
+        if (prev) {
+            bool space = true;
+            if (n.isOp(",") || n.isOp(";")) space = false;
+            else if (n.kind == Node::Group && (prev->kind == Node::Raw || prev->kind == Node::Name)
+                     && !spacedKeyword(*prev))
+                space = false;
+            if (space) out += u' ';
+        }
+        switch (n.kind) {
+        case Node::Name: out += n.nameText(); break;
+        case Node::Param: out += d.parameter(params.value(n.text)); break;
+        case Node::Group:
+            out += u'(';
+            emitInto(out, n.kids, params, d);
+            out += u')';
+            break;
+        default: out += n.text; break;
+        }
+        prev = &n;
+    }
+}
+
+} // namespace
+
+QString emitSql(const Nodes &nodes, const QHash<QString, int> &params, const Dialect &dialect) {
+    QString out;
+    emitInto(out, nodes, params, dialect);
+    return out;
+}
+
+void collectParams(const Nodes &nodes, QStringList &names) {
+    for (const Node &n : nodes) {
+        if (n.kind == Node::Param && !names.contains(n.text)) names.append(n.text);
+        else if (n.kind == Node::Group) collectParams(n.kids, names);
+    }
+}
+
+std::vector<Nodes> splitOnOp(const Nodes &nodes, const char *op) {
+    std::vector<Nodes> out(1);
+    for (const Node &n : nodes) {
+        if (n.isOp(op)) out.emplace_back();
+        else out.back().push_back(n);
+    }
+    return out;
+}
+
+std::vector<Nodes> splitOnWord(const Nodes &nodes, const char *word) {
+    std::vector<Nodes> out(1);
+    // BETWEEN x AND y keeps its AND.
+    bool between = false;
+    for (const Node &n : nodes) {
+        if (n.isWord("BETWEEN")) between = true;
+        if (n.isWord(word)) {
+            if (between && qstrcmp(word, "AND") == 0) {
+                between = false;
+                out.back().push_back(n);
+                continue;
+            }
+            out.emplace_back();
+        } else {
+            out.back().push_back(n);
+        }
+    }
+    return out;
+}
+
+Nodes joinWith(const std::vector<Nodes> &parts, const Node &separator) {
+    Nodes out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out.push_back(separator);
+        out.insert(out.end(), parts[i].begin(), parts[i].end());
+    }
+    return out;
+}
+
+bool containsWord(const Nodes &nodes, const char *word, bool intoSubqueries) {
+    for (const Node &n : nodes) {
+        if (n.isWord(word)) return true;
+        if (n.kind == Node::Group && (intoSubqueries || !n.isSubquery()) && containsWord(n.kids, word, intoSubqueries))
+            return true;
+    }
+    return false;
+}
+
+QString oracleHeading(const QString &source, int pos, int end) {
+    QString out;
+    int i = pos;
+    while (i < end) {
+        const QChar c = source[i];
+        if (c == u'\'' || c == u'"') {
+            int j = i + 1;
+            while (j < end && !(source[j] == c && !(j + 1 < end && source[j + 1] == c))) j += source[j] == c ? 2 : 1;
+            out += source.mid(i, j + 1 - i);
+            i = j + 1;
+        } else if (c == u'-' && i + 1 < end && source[i + 1] == u'-') {
+            while (i < end && source[i] != u'\n') ++i;
+        } else if (c == u'/' && i + 1 < end && source[i + 1] == u'*') {
+            int close = int(source.indexOf(QStringLiteral("*/"), i + 2));
+            i = close < 0 ? end : close + 2;
+        } else {
+            if (!c.isSpace()) out += c.toUpper();
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace kavra::db::oracle

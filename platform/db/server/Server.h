@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/db/Connection.h"
+
+#include <memory>
+
+namespace kavra::db::server {
+
+// The embedded stand-in for the ERP's Oracle server: opens (creating when
+// new) a database file with every schema's tables and sequences, and
+// registers the server packages on the connection.
+std::unique_ptr<Connection> openDatabase(const QString &path, const OpenOptions &options = {});
+
+// Applies the schema files that the database does not have yet.
+void applySchema(Connection &connection);
+// The demo company, suppliers, banks and payables.
+void loadDemoData(Connection &connection);
+// The package functions, on a connection opened by other means.
+void installPackages(Connection &connection);
+
+// Names of the embedded schema files, in the order they are applied.
+QStringList schemaFiles();
+
+} // namespace kavra::db::server

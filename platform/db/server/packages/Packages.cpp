@@ -1,0 +1,14 @@
+#include "platform/db/server/packages/Packages.h"
+
+namespace kavra::db::server::packages {
+
+void installAll(Connection &connection) {
+    installKavra(connection);
+    installPkgErro(connection);
+    installPkgKavra(connection);
+    installPkgInconsistenciaContabil(connection);
+    installPkgTituloPagar(connection);
+    installPkgTituloReceber(connection);
+}
+
+} // namespace kavra::db::server::packages

@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/db/Connection.h"
+
+// The ERP server's packages that the module calls, each doing what its
+// callers need of it. One file per package.
+namespace kavra::db::server::packages {
+
+void installKavra(Connection &connection);                    // KAVRA.SET_NLS_PARAMETERS
+void installPkgErro(Connection &connection);                  // KAVRA.PKG_ERRO
+void installPkgKavra(Connection &connection);                 // KAVRA.PKG_KAVRA
+void installPkgInconsistenciaContabil(Connection &connection);// KAVRA_FIS.PKG_INCONSISTENCIA_CONTABIL
+void installPkgTituloPagar(Connection &connection);           // KAVRA_FIN.PKG_TITULO_PAGAR
+void installPkgTituloReceber(Connection &connection);         // KAVRA_FIN.PKG_TITULO_RECEBER
+
+void installAll(Connection &connection);
+
+} // namespace kavra::db::server::packages

@@ -1,0 +1,145 @@
+#include "platform/core/DateTime.h"
+#include "platform/db/server/Server.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kavra;
+using namespace kavra::db;
+
+namespace {
+
+struct CorpusEntry {
+    QString name;
+    QString sql;
+};
+
+// Records of the statement corpus: a "-- name | kind" line, the statement,
+// and a line ";;".
+QList<CorpusEntry> readCorpus(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QList<CorpusEntry> out;
+    CorpusEntry current;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        if (line.trimmed() == u";;") {
+            out << current;
+            current = {};
+        } else if (current.sql.isEmpty() && line.startsWith(u"-- ")) {
+            current.name = line.mid(3);
+        } else {
+            current.sql += line + u'\n';
+        }
+    }
+    for (auto &e : out) {
+        while (e.sql.endsWith(u'\n')) e.sql.chop(1);
+    }
+    return out;
+}
+
+QSet<QString> parameterNames(Connection &db, const QString &sql) {
+    QSet<QString> names;
+    for (const auto &st : oracle::translate(sql, db.catalog()).statements)
+        for (const auto &p : st.params) names.insert(p);
+    return names;
+}
+
+} // namespace
+
+TEST(Server, CreatesTheSchemaOnceAndReopens) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("erp.db"));
+    {
+        auto db = server::openDatabase(path);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_PAGAR")).toInt(), 0);
+        db->execute(QStringLiteral("INSERT INTO KAVRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 10)"));
+    }
+    auto db = server::openDatabase(path);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NUMERO FROM KAVRA.CLAUSULA_IN WHERE CHAVE = 1")).toInt(), 10);
+    EXPECT_GT(db->scalar(QStringLiteral("SELECT KAVRA.SQ_NOTIFICACAO.NEXTVAL FROM DUAL")).toInt(), 0);
+}
+
+// Every statement the frame and the remittance jobs run prepares and runs on
+// the embedded schema, with each parameter bound to 1.
+TEST(Server, RunsEveryStatementOfTheFrameAndRemittance) {
+    auto db = server::openDatabase(QStringLiteral(":memory:"));
+    // The corpus's sorting and filtering examples wrap a placeholder table T.
+    db->execute(QStringLiteral("CREATE TABLE T (A NUMBER, X NUMBER, Y NUMBER, Z NUMBER, NOME VARCHAR2(40), VALOR NUMBER)"));
+    const auto corpus = readCorpus(QStringLiteral(KAVRA_TEST_DATA "/frame_and_remittance.sql"));
+    ASSERT_GT(corpus.size(), 50);
+    for (const auto &entry : corpus) {
+        Params params;
+        try {
+            for (const QString &name : parameterNames(*db, entry.sql)) params.set(name, 1);
+            db->startTransaction();
+            db->execute(entry.sql, params);
+            db->rollback();
+        } catch (const Exception &e) {
+            db->rollback();
+            ADD_FAILURE() << entry.name.toStdString() << ": " << e.message().toStdString();
+        }
+    }
+}
+
+TEST(Server, PackagesTheModuleCalls) {
+    auto db = server::openDatabase(QStringLiteral(":memory:"));
+    const QString erro = QStringLiteral("select kavra.pkg_erro.mensagem_erro(:1) mensagem from dual");
+    EXPECT_EQ(db->scalar(erro, {{QStringLiteral("1"), QStringLiteral("ORA-00001: UNIQUE constraint failed: X.ID")}}).toString(),
+              u"Registro duplicado: já existe um registro com esta chave.");
+    EXPECT_EQ(db->scalar(erro, {{QStringLiteral("1"), QStringLiteral("Falha qualquer")}}).toString(), u"Falha qualquer");
+
+    db->execute(QStringLiteral("BEGIN KAVRA.PKG_KAVRA.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), 7.0}});
+    EXPECT_EQ(db->scalar(QStringLiteral("select KAVRA.PKG_KAVRA.Get_Empresa EMPRESA from dual")).toInt(), 7);
+    EXPECT_EQ(db->session().company, 7);
+
+    db->session().noDelete = true;
+    Cursor rights = db->query(QStringLiteral(
+        "SELECT NVL(kavra.pkg_kavra.get_NO_INSERT,0) NO_INSERT, NVL(kavra.pkg_kavra.get_NO_UPDATE,0) NO_UPDATE, "
+        "NVL(kavra.pkg_kavra.get_NO_DELETE,0) NO_DELETE from DUAL"));
+    ASSERT_TRUE(rights.next());
+    EXPECT_EQ(rights.value(0).toInt(), 0);
+    EXPECT_EQ(rights.value(2).toInt(), 1);
+
+    db->session().nls.clear();
+    db->execute(QStringLiteral("BEGIN KAVRA.SET_NLS_PARAMETERS; END;"));
+    EXPECT_EQ(db->session().decimalChar(), u',');
+}
+
+TEST(Server, ReceivableNumberAndDueDateRelease) {
+    auto db = server::openDatabase(QStringLiteral(":memory:"));
+    db->execute(QStringLiteral("INSERT INTO KAVRA.CONFIG_KAVRA (VALIDAR_CNPJ_CPF) VALUES (1)"));
+    const QString format = QStringLiteral(
+        " select\nkavra_fin.pkg_titulo_receber.formatanumerotituloreceber(:p_codigo_empresa,\n:p_numero_titulo,\n"
+        ":p_parcela,\n:p_separador,\n:p_formato) retorno\n from kavra.config_kavra");
+    auto number = [&](const QString &sep, const QString &fmt) {
+        return db->scalar(format, {{QStringLiteral("p_codigo_empresa"), 1.0}, {QStringLiteral("p_numero_titulo"), QStringLiteral("1234")},
+                                   {QStringLiteral("p_parcela"), 3.0}, {QStringLiteral("p_separador"), sep},
+                                   {QStringLiteral("p_formato"), fmt}}).toString();
+    };
+    EXPECT_EQ(number(QStringLiteral("/"), QStringLiteral("00")), u"1234/03");
+    EXPECT_EQ(number({}, {}), u"1234-3");
+    db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.PARAMETROS (CODIGO_EMPRESA, SEPARADOR_SUFIXO_PARCELA, FORMATO_SUFIXO_PARCELA) "
+                               "VALUES (1, '.', '000')"));
+    EXPECT_EQ(number({}, {}), u"1234.003");
+
+    const QString release = QStringLiteral(
+        "select kavra_fin.pkg_titulo_pagar.LiberacaoVencimentoPagar(:codigo_empresa,\n:codigo_fornecedor,\n"
+        ":numero_titulo,\n:usuario_liberado,\n:data_vencimento )liberacao\nfrom kavra.dual");
+    const Params title{{QStringLiteral("codigo_empresa"), 1.0}, {QStringLiteral("codigo_fornecedor"), 10.0},
+                       {QStringLiteral("numero_titulo"), QStringLiteral("NF-55")}, {QStringLiteral("usuario_liberado"), QStringLiteral("MARIA")},
+                       {QStringLiteral("data_vencimento"), QVariant::fromValue(DateTime::encode(2026, 12, 20, 15))}};
+    EXPECT_EQ(db->scalar(release, title).toInt(), 0);
+    db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.LIBERACAO_VENCIMENTO_PAGAR (CODIGO_EMPRESA, CODIGO_FORNECEDOR, "
+                               "NUMERO_TITULO, USUARIO_LIBERADO, DATA_VENCIMENTO) VALUES (1, 10, 'NF-55', 'maria ', "
+                               "TO_DATE('20/12/2026', 'DD/MM/YYYY'))"));
+    EXPECT_EQ(db->scalar(release, title).toInt(), 1);
+}
+
+TEST(Server, DemoDataLoads) {
+    auto db = server::openDatabase(QStringLiteral(":memory:"));
+    server::loadDemoData(*db);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIS.EMPRESA")).toInt(), 1);
+    EXPECT_GT(db->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_MAT.FORNECEDOR")).toInt(), 0);
+    EXPECT_GT(db->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO")).toInt(), 0);
+}

@@ -1,0 +1,187 @@
+#include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
+#include "platform/db/Connection.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kavra;
+using namespace kavra::db;
+
+namespace {
+
+class ConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = Connection::open(QStringLiteral(":memory:"));
+        db->executeScript(QStringLiteral(R"(
+CREATE TABLE KAVRA_FIN.CONTA (ID NUMBER(10) NOT NULL, NOME VARCHAR2(40) NOT NULL, SALDO NUMBER(15,2),
+  ABERTURA DATE, CONSTRAINT PK_CONTA PRIMARY KEY (ID));
+CREATE TABLE KAVRA_FIN.LANCAMENTO (ID NUMBER(10) PRIMARY KEY, ID_CONTA NUMBER(10) NOT NULL,
+  VALOR NUMBER(15,2), CONSTRAINT FK_LANC_CONTA FOREIGN KEY (ID_CONTA) REFERENCES KAVRA_FIN.CONTA (ID));
+CREATE SEQUENCE KAVRA_FIN.SQ_LANCAMENTO START WITH 10 INCREMENT BY 1;
+INSERT INTO KAVRA_FIN.CONTA (ID, NOME, SALDO) VALUES (1, 'Caixa', 100.5);
+)"));
+    }
+    int count(const QString &table) { return db->scalar(u"SELECT COUNT(*) FROM "_qs + table).toInt(); }
+
+    std::unique_ptr<Connection> db;
+};
+
+DatabaseError errorOf(const std::function<void()> &f) {
+    try {
+        f();
+    } catch (const DatabaseError &e) {
+        return e;
+    }
+    ADD_FAILURE() << "no DatabaseError";
+    return DatabaseError({}, {});
+}
+
+} // namespace
+
+TEST_F(ConnectionTest, BindsByNameWithOracleValueRules) {
+    const DateTime opened = DateTime::encode(2026, 12, 16, 10, 30);
+    db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.CONTA (ID, NOME, SALDO, ABERTURA) VALUES (:id, :Nome, :saldo, :abertura)"),
+                {{QStringLiteral("ID"), 2}, {QStringLiteral("nome"), QStringLiteral("Banco")},
+                 {QStringLiteral("SALDO"), 10.25}, {QStringLiteral("ABERTURA"), QVariant::fromValue(opened)}});
+    Cursor c = db->query(QStringLiteral("SELECT ID, NOME, SALDO, ABERTURA FROM KAVRA_FIN.CONTA WHERE ID = :ID"),
+                         {{QStringLiteral("id"), QStringLiteral("2")}});   // number as text compares as number
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.columnName(1), u"NOME");
+    EXPECT_EQ(c.columnType(0), ColumnType::Float);   // keys of ten digits are floating point, as in the ERP
+    EXPECT_EQ(c.columnType(2), ColumnType::Float);
+    EXPECT_EQ(c.columnType(3), ColumnType::Date);
+    EXPECT_EQ(c.value(1).toString(), u"Banco");
+    EXPECT_DOUBLE_EQ(c.value(2).toDouble(), 10.25);
+    EXPECT_EQ(c.value(3).value<DateTime>(), opened);
+    EXPECT_FALSE(c.next());
+
+    // Empty text binds as NULL, so it violates NOT NULL as in Oracle.
+    const auto e = errorOf([&] {
+        db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.CONTA (ID, NOME) VALUES (3, :NOME)"),
+                    {{QStringLiteral("NOME"), QString()}});
+    });
+    EXPECT_EQ(e.oraCode(), u"ORA-01400");
+    EXPECT_TRUE(e.engineMessage().contains(u"KAVRA_FIN.CONTA.NOME")) << e.engineMessage().toStdString();
+}
+
+TEST_F(ConnectionTest, ConstraintFailuresCarryOracleCodes) {
+    struct Case { const char *sql; const char *code; };
+    const Case cases[] = {
+        {"INSERT INTO KAVRA_FIN.CONTA (ID, NOME) VALUES (1, 'Outra')", "ORA-00001"},
+        {"INSERT INTO KAVRA_FIN.CONTA (ID) VALUES (7)", "ORA-01400"},
+        {"INSERT INTO KAVRA_FIN.LANCAMENTO (ID, ID_CONTA, VALOR) VALUES (1, 99, 1)", "ORA-02291"},
+        {"SELECT * FROM KAVRA_FIN.NAO_EXISTE", "ORA-00942"},
+        {"SELECT KAVRA_FIN.SQ_NAO_EXISTE.NEXTVAL FROM DUAL", "ORA-02289"},
+        {"SELECT NAO_EXISTE FROM KAVRA_FIN.CONTA", "ORA-00904"},
+    };
+    for (const auto &c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        const auto e = errorOf([&] { db->execute(sql); });
+        EXPECT_EQ(e.oraCode(), QString::fromUtf8(c.code)) << c.sql << " -> " << e.message().toStdString();
+        EXPECT_EQ(e.statement(), sql);
+        EXPECT_TRUE(e.message().contains(sql)) << "the message names the statement";
+    }
+    db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.LANCAMENTO (ID, ID_CONTA, VALOR) VALUES (1, 1, 5)"));
+    EXPECT_EQ(errorOf([&] { db->execute(QStringLiteral("DELETE KAVRA_FIN.CONTA WHERE ID = 1")); }).oraCode(),
+              u"ORA-02292");
+}
+
+TEST_F(ConnectionTest, MalformedSqlIsAClearErrorAndChangesNothing) {
+    for (const char *sql : {"SELEC * FROM DUAL", "SELECT 'aberto FROM DUAL", "SELECT (1 FROM DUAL",
+                            "UPDATE KAVRA_FIN.CONTA SET SALDO = WHERE ID = 1"}) {
+        const auto e = errorOf([&] { db->execute(QString::fromUtf8(sql)); });
+        EXPECT_EQ(e.statement(), QString::fromUtf8(sql));
+        EXPECT_FALSE(e.engineMessage().isEmpty());
+    }
+    EXPECT_DOUBLE_EQ(db->scalar(QStringLiteral("SELECT SALDO FROM KAVRA_FIN.CONTA WHERE ID = 1")).toDouble(), 100.5);
+}
+
+TEST_F(ConnectionTest, BlockIsAtomicUpToItsCommit) {
+    // A failure in the middle leaves nothing of the block behind.
+    const QString failing = QStringLiteral(
+        "BEGIN INSERT INTO KAVRA_FIN.LANCAMENTO (ID, ID_CONTA, VALOR) VALUES (KAVRA_FIN.SQ_LANCAMENTO.NEXTVAL, 1, 5);"
+        " UPDATE KAVRA_FIN.CONTA SET SALDO = SALDO + 5 WHERE ID = 1;"
+        " INSERT INTO KAVRA_FIN.LANCAMENTO (ID, ID_CONTA, VALOR) VALUES (1, 99, 1); END;");
+    EXPECT_THROW(db->execute(failing), DatabaseError);
+    EXPECT_EQ(count(QStringLiteral("KAVRA_FIN.LANCAMENTO")), 0);
+    EXPECT_DOUBLE_EQ(db->scalar(QStringLiteral("SELECT SALDO FROM KAVRA_FIN.CONTA WHERE ID = 1")).toDouble(), 100.5);
+
+    // Inside a transaction, COMMIT in a block commits the earlier work and ends it.
+    db->startTransaction();
+    db->execute(QStringLiteral("UPDATE KAVRA_FIN.CONTA SET NOME = 'Caixa geral' WHERE ID = 1"));
+    const int changed = db->execute(QStringLiteral(
+        "BEGIN\n INSERT INTO KAVRA_FIN.LANCAMENTO (ID, ID_CONTA, VALOR)\n VALUES (KAVRA_FIN.SQ_LANCAMENTO.NEXTVAL, 1, 7);\n"
+        " COMMIT;\nEND;"));
+    EXPECT_EQ(changed, 1);
+    EXPECT_FALSE(db->inTransaction());
+    db->rollback();   // nothing left to undo
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOME FROM KAVRA_FIN.CONTA WHERE ID = 1")).toString(), u"Caixa geral");
+    EXPECT_EQ(count(QStringLiteral("KAVRA_FIN.LANCAMENTO")), 1);
+}
+
+TEST_F(ConnectionTest, RollbackUndoesTheTransaction) {
+    db->startTransaction();
+    EXPECT_TRUE(db->inTransaction());
+    EXPECT_THROW(db->startTransaction(), DatabaseError);
+    db->execute(QStringLiteral("DELETE KAVRA_FIN.CONTA WHERE ID = 1"));
+    EXPECT_EQ(count(QStringLiteral("KAVRA_FIN.CONTA")), 0);
+    db->rollback();
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(count(QStringLiteral("KAVRA_FIN.CONTA")), 1);
+}
+
+TEST_F(ConnectionTest, CachesStatementsAndAllowsNestedUseOfTheSameText) {
+    const QString sql = QStringLiteral("SELECT NOME FROM KAVRA_FIN.CONTA WHERE ID = :ID");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(db->scalar(sql, {{QStringLiteral("ID"), 1}}).toString(), u"Caixa"_qs);
+    const int cached = db->cachedStatementCount();
+    EXPECT_EQ(db->scalar(sql, {{QStringLiteral("ID"), 1}}).toString(), u"Caixa");
+    EXPECT_EQ(db->cachedStatementCount(), cached);
+
+    Cursor outer = db->query(sql, {{QStringLiteral("ID"), 1}});
+    ASSERT_TRUE(outer.next());
+    EXPECT_EQ(db->scalar(sql, {{QStringLiteral("ID"), 2}}), QVariant());
+    EXPECT_EQ(outer.value(0).toString(), u"Caixa");
+}
+
+TEST_F(ConnectionTest, MissingParameterIsReported) {
+    const auto e = errorOf([&] { db->execute(QStringLiteral("DELETE KAVRA_FIN.CONTA WHERE ID = :ID")); });
+    EXPECT_EQ(e.oraCode(), u"ORA-01008");
+    EXPECT_EQ(count(QStringLiteral("KAVRA_FIN.CONTA")), 1);
+}
+
+TEST_F(ConnectionTest, SessionValuesAndServerFunctions) {
+    Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    db->session().userName = QStringLiteral("MARIA");
+    db->session().uid = 42;
+    Cursor c = db->query(QStringLiteral("SELECT SYSDATE \"Data\", USER \"USER\", UID \"CODIGO_USER\" FROM DUAL"));
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.columnName(0), u"Data");
+    EXPECT_EQ(c.value(0).value<DateTime>(), DateTime::encode(2026, 12, 16, 9));
+    EXPECT_EQ(c.value(1).toString(), u"MARIA");
+    EXPECT_EQ(c.value(2).toInt(), 42);
+    Clock::set({});
+
+    db->registerFunction(QStringLiteral("KAVRA__PKG_TESTE__DOBRO"), 1,
+                         [](Connection &, const QVariantList &a) { return QVariant(a[0].toDouble() * 2); });
+    EXPECT_DOUBLE_EQ(db->scalar(QStringLiteral("select kavra.pkg_teste.dobro(21) from dual")).toDouble(), 42);
+    db->execute(QStringLiteral("SET ROLE KAVRA_USER IDENTIFIED BY segredo"));
+    EXPECT_EQ(db->session().roles, QStringList{QStringLiteral("KAVRA_USER")});
+}
+
+TEST(ConnectionFile, LockedDatabaseFailsCleanly) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lock.db"));
+    auto first = Connection::open(path);
+    first->execute(QStringLiteral("CREATE TABLE KAVRA.T (ID NUMBER(5))"));
+    auto second = Connection::open(path, OpenOptions{.busyTimeoutMs = 20});
+    first->startTransaction();
+    first->execute(QStringLiteral("INSERT INTO KAVRA.T (ID) VALUES (1)"));
+    const auto e = errorOf([&] { second->execute(QStringLiteral("INSERT INTO KAVRA.T (ID) VALUES (2)")); });
+    EXPECT_EQ(e.oraCode(), u"ORA-00054");
+    first->rollback();
+    EXPECT_EQ(second->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA.T")).toInt(), 0);
+    second->execute(QStringLiteral("INSERT INTO KAVRA.T (ID) VALUES (2)"));
+    EXPECT_EQ(first->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA.T")).toInt(), 1);
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The workstation's desktop services as the module needs them on Linux.
+namespace kavra::desktop {
+
+// Hands a file to the desktop's opener (xdg-open) or to the print spooler (lp).
+// No shell is involved: the path travels as one argument, made absolute so it
+// can never be taken for an option. Returns whether the command could be
+// started; what it then does with the file is not followed.
+bool openFile(const QString &path);
+bool printFile(const QString &path);
+
+// The user's temporary folder, with its final separator.
+QString tempFolder();
+
+// The machine-wide application-data folder: the first of XDG_DATA_DIRS
+// ("/usr/local/share" when unset), without a final separator.
+QString commonAppDataFolder();
+
+// The computer's network name as the system reports it.
+QString computerName();
+
+// Writes the pages of every input, in list order, into one PDF file.
+// Throws kavra::Exception with the library's text when an input cannot be
+// read or the output cannot be written.
+void mergePdfFiles(const QStringList &inputs, const QString &output);
+
+} // namespace kavra::desktop
