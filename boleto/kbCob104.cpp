@@ -1,0 +1,58 @@
+#include "boleto/kbCob104.h"
+
+namespace kavra::boleto {
+
+QString TkbBanco104::GetNomeBanco() { return QStringLiteral("Caixa Econ. Federal"); }
+
+QString TkbBanco104::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
+    return Modulo11(Z(ATitulo.NossoNumero, 17), 9, false);
+}
+
+QString TkbBanco104::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
+    const TkbCedente &c = ATitulo.Cedente;
+    // A seven-position payee code leaves out the code's own digit.
+    const QString cedente = c.Cedente7posicoes ? Z(c.CodigoCedente, 7)
+                                               : Z(c.CodigoCedente, 6) + Z(c.DigitoCodigoCedente, 1);
+    const QString n = Z(ATitulo.NossoNumero, 17);
+    const QString t = cedente + n.mid(2, 3) + n.mid(0, 1) + n.mid(5, 3) + n.mid(1, 1) + n.mid(8, 9);
+    return t + Modulo11(t, 9, false);
+}
+
+void TkbBanco104::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,
+                                 QString &ANossoNumero, QString &ACarteira,
+                                 QString &AEspecieDocumento, QString &AUsoBanco) {
+    const TkbCedente &c = ATitulo.Cedente;
+    AAgenciaCodigoCedente = Z(c.ContaBancaria.CodigoAgencia, 4) + u'/' +
+                            Z(c.CodigoCedente, c.Cedente7posicoes ? 7 : 6) + u'-' +
+                            c.DigitoCodigoCedente;
+    ANossoNumero = Z(ATitulo.NossoNumero, 17) + u'-' + ATitulo.DigitoNossoNumero();
+    ACarteira = FormatarCampo(ATitulo.Carteira, 2, true, u' ');
+    switch (ATitulo.EspecieDocumento) {
+    case edApoliceSeguro: AEspecieDocumento = QStringLiteral("AP"); break;
+    case edCheque: AEspecieDocumento = QStringLiteral("CH"); break;
+    case edDuplicataMercantil: AEspecieDocumento = QStringLiteral("DM"); break;
+    case edDuplicataMercantialIndicacao: AEspecieDocumento = QStringLiteral("DMI"); break;
+    case edDuplicataRural: AEspecieDocumento = QStringLiteral("DR"); break;
+    case edDuplicataServico: AEspecieDocumento = QStringLiteral("DS"); break;
+    case edDuplicataServicoIndicacao: AEspecieDocumento = QStringLiteral("DSI"); break;
+    case edFatura: AEspecieDocumento = QStringLiteral("FAT"); break;
+    case edLetraCambio: AEspecieDocumento = QStringLiteral("LC"); break;
+    case edMensalidadeEscolar: AEspecieDocumento = QStringLiteral("ME"); break;
+    case edNotaCreditoComercial: AEspecieDocumento = QStringLiteral("NCC"); break;
+    case edNotaCreditoExportacao: AEspecieDocumento = QStringLiteral("NCE"); break;
+    case edNotaCreditoIndustrial: AEspecieDocumento = QStringLiteral("NCI"); break;
+    case edNotaCreditoRural: AEspecieDocumento = QStringLiteral("NCR"); break;
+    case edNotaDebito: AEspecieDocumento = QStringLiteral("ND"); break;
+    case edNotaPromissoria: AEspecieDocumento = QStringLiteral("NP"); break;
+    case edNotaPromissoriaRural: AEspecieDocumento = QStringLiteral("NPR"); break;
+    case edNotaSeguro: AEspecieDocumento = QStringLiteral("NS"); break;
+    case edParcelaConsorcio: AEspecieDocumento = QStringLiteral("PC"); break;
+    case edRecibo: AEspecieDocumento = QStringLiteral("RC"); break;
+    case edTriplicataMercantil: AEspecieDocumento = QStringLiteral("TM"); break;
+    case edTriplicataServico: AEspecieDocumento = QStringLiteral("TS"); break;
+    default: AEspecieDocumento.clear(); break;
+    }
+    AUsoBanco = c.ContaBancaria.UsoBanco.trimmed();
+}
+
+} // namespace kavra::boleto

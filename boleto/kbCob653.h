@@ -1,0 +1,16 @@
+#pragma once
+#include "boleto/kbCobranca.h"
+
+namespace kavra::boleto {
+
+class TkbBanco653 : public TkbRegraBanco {
+public:
+    QString GetNomeBanco() override;
+    QString CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) override;
+    QString GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) override;
+    void FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,
+                        QString &ANossoNumero, QString &ACarteira, QString &AEspecieDocumento,
+                        QString &AUsoBanco) override;
+};
+
+} // namespace kavra::boleto

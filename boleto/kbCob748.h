@@ -1,0 +1,18 @@
+#pragma once
+#include "boleto/kbCobranca.h"
+
+namespace kavra::boleto {
+
+class TkbBanco748 : public TkbRegraBanco {
+public:
+    QString GetNomeBanco() override;
+    QString CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) override;
+    QString GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) override;
+    void FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,
+                        QString &ANossoNumero, QString &ACarteira, QString &AEspecieDocumento,
+                        QString &AUsoBanco) override;
+    bool GerarRemessa(TkbCobranca *ACobranca, QStringList &Remessa) override;
+    bool LerRetorno(TkbCobranca *ACobranca, const QStringList &Retorno) override;
+};
+
+} // namespace kavra::boleto
