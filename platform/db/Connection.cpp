@@ -31,6 +31,7 @@ struct Connection::Impl {
     std::optional<oracle::Catalog> catalog;
     QHash<QString, Entry> cache;
     QStringList functions;          // registered server functions, for package names
+    QHash<QString, Connection::Procedure> procedures;
     int savepointDepth = 0;
     bool catalogStale = false;      // DDL ran; refreshed when the text that ran it ends
     bool deferCatalog = false;      // inside executeScript
@@ -219,6 +220,17 @@ std::unique_ptr<Connection> Connection::open(const QString &path, const OpenOpti
     exec(kEngineSetup);
     registerOracleFunctions(db, &conn->m_session);
     return conn;
+}
+
+void Connection::registerProcedure(const QString &name, Procedure procedure) {
+    d->procedures.insert(name.toUpper(), std::move(procedure));
+}
+
+void Connection::callProcedure(const QString &name, QVariantMap &params) {
+    const auto it = d->procedures.constFind(name.trimmed().toUpper());
+    if (it == d->procedures.constEnd())
+        throw DatabaseError(u"identifier '"_qs + name + u"' must be declared"_qs, name, QStringLiteral("ORA-06550"));
+    (*it)(*this, params);
 }
 
 const oracle::Catalog &Connection::catalog() {

@@ -5,6 +5,7 @@
 #include "platform/db/oracle/Translator.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <QVariant>
 
 #include <functional>
@@ -91,6 +92,13 @@ public:
     // A server function, callable from SQL as NAME(args); package members are
     // named SCHEMA__PACKAGE__MEMBER.
     void registerFunction(const QString &name, int argCount, Function function);
+
+    // A server procedure with named in/out parameters (upper-case names), for
+    // the stored-procedure component. Names as the system writes them:
+    // "SCHEMA.PACKAGE.PROCEDURE", matched without regard to case.
+    using Procedure = std::function<void(Connection &, QVariantMap &)>;
+    void registerProcedure(const QString &name, Procedure procedure);
+    void callProcedure(const QString &name, QVariantMap &params);
 
     const oracle::Catalog &catalog();
     void refreshCatalog();   // after DDL; also drops cached translations

@@ -614,6 +614,14 @@ void fnTrunc(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
         const std::optional<double> d = dateOf(ctx, argv[0]);
         return sqlite3_result_double(ctx, truncDate(*d, rawText(argv[1])));
     }
+    if (argc == 1 && sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        // Text may be a number or, as a bound date, the session's date format.
+        try {
+            return resultNumber(ctx, std::trunc(*numberOf(ctx, argv[0])));
+        } catch (const OracleError &) {
+            return sqlite3_result_double(ctx, std::floor(*dateOf(ctx, argv[0])));
+        }
+    }
     const double v = *numberOf(ctx, argv[0]);
     const int decimals = argc > 1 ? int(*numberOf(ctx, argv[1])) : 0;
     if (decimals >= 0) return resultNumber(ctx, truncateTo(v, decimals));

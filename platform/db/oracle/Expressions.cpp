@@ -160,6 +160,12 @@ void rewriteFunctions(Nodes &nodes, Context &ctx) {
 void rewriteConcat(Nodes &nodes, Context &ctx, const Scope &scope) {
     for (Node &n : nodes)
         if (n.kind == Node::Group && !n.isSubquery()) rewriteConcat(n.kids, ctx, scope);
+    // TO_CHAR(date) without a mask formats by the session's date format.
+    for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+        if (nodes[i].isWord("TO_CHAR") && nodes[i + 1].isGroup() && splitOnOp(nodes[i + 1].kids, ",").size() == 1
+            && isDateExpression(nodes[i + 1].kids, ctx, scope))
+            nodes[i] = Node::raw(ctx.dialect.dateToCharFunction(), nodes[i].pos, nodes[i].end);
+    }
     bool any = false;
     for (const Node &n : nodes) any = any || n.isOp("||");
     if (!any) return;

@@ -25,7 +25,7 @@ bool endsFromList(const Node &n) {
 
 QString storedFor(const QStringList &parts, const Context &ctx) {
     if (parts.size() == 2 && ctx.catalog.schemas.contains(parts[0]))
-        return ctx.dialect.objectName(parts[0], parts[1]);
+        return parts[1] == u"DUAL" ? parts[1] : ctx.dialect.objectName(parts[0], parts[1]);
     if (parts.size() == 1) {
         if (parts[0] == u"DUAL") return parts[0];
         const QString schema = ctx.catalog.tableSynonyms.value(parts[0]);

@@ -336,6 +336,8 @@ void rewriteRownum(Core &c, Context &ctx, bool inCompound) {
     }
     inner.push_back(Node::raw(QStringLiteral("LIMIT"), 0, 0));
     inner.insert(inner.end(), limit.begin(), limit.end());
+    // OFFSET keeps the engine from merging the limit into the outer ordering.
+    inner.push_back(Node::raw(QStringLiteral("OFFSET 0"), 0, 0));
     Nodes from{Node::group(inner, item.front().pos, item.back().end)};
     if (!exposed.isEmpty()) from.push_back(Node::name(exposed, 0, 0));
     c.from = {from};
@@ -362,8 +364,11 @@ void namesAndDates(Core &c, Context &ctx, const Scope &scope, bool top) {
         }
         if (expr.empty()) continue;
         if (counting) {
-            if (expr.size() == 1 && expr[0].kind == Node::Name && expr[0].parts.last() == u"*") {
-                const QString q = QStringList(expr[0].parts.mid(0, expr[0].parts.size() - 1)).join(u'.');
+            const bool star = expr.size() == 1 && (expr[0].isOp("*") || (expr[0].kind == Node::Name && expr[0].parts.last() == u"*"));
+            if (star) {
+                const QString q = expr[0].kind == Node::Name
+                                      ? QStringList(expr[0].parts.mid(0, expr[0].parts.size() - 1)).join(u'.')
+                                      : QString();
                 for (const ScopeTable &t : scope) {
                     if (!q.isEmpty() && t.exposed != q) continue;
                     const QStringList cols = ctx.catalog.columnOrder.value(t.stored);
@@ -380,7 +385,8 @@ void namesAndDates(Core &c, Context &ctx, const Scope &scope, bool top) {
                 ++column;
             }
         }
-        const bool plainColumn = expr.size() == 1 && expr[0].kind == Node::Name && !expr[0].isWord("NULL");
+        const bool plainColumn =
+            expr.size() == 1 && ((expr[0].kind == Node::Name && !expr[0].isWord("NULL")) || expr[0].isOp("*"));
         if (!aliased && !plainColumn) {
             QString heading = oracleHeading(ctx.source, expr.front().pos, expr.back().end);
             heading.replace(u'"', QStringLiteral("\"\""));

@@ -71,14 +71,29 @@ bool spacedKeyword(const Node &n) {
     return n.kind == Node::Name && n.parts.size() == 1 && kw.contains(n.parts[0]);
 }
 
+// Raw text ending in a keyword (CASE WHEN, THEN, LIMIT, ...) rather than a function name.
+bool rawKeyword(const QString &text) {
+    static const QSet<QString> kw = {QStringLiteral("CASE"), QStringLiteral("WHEN"), QStringLiteral("IS"),
+                                     QStringLiteral("THEN"), QStringLiteral("ELSE"), QStringLiteral("END"),
+                                     QStringLiteral("LIMIT"), QStringLiteral("FROM"), QStringLiteral("AND"),
+                                     QStringLiteral("NULL"), QStringLiteral("AS"), QStringLiteral("SELECT")};
+    const int space = int(text.lastIndexOf(u' '));
+    return kw.contains(space < 0 ? text : text.mid(space + 1));
+}
+
 void emitInto(QString &out, const Nodes &nodes, const QHash<QString, int> &params, const Dialect &d) {
     const Node *prev = nullptr;
     for (const Node &n : nodes) {
         if (prev) {
             bool space = true;
             if (n.isOp(",") || n.isOp(";")) space = false;
-            else if (n.kind == Node::Group && (prev->kind == Node::Raw || prev->kind == Node::Name)
-                     && !spacedKeyword(*prev))
+            // NUMBER(10,2) keeps its declared text.
+            else if (prev->isOp(",") && n.kind == Node::Number && &n - &nodes.front() >= 2
+                     && (&n)[-2].kind == Node::Number)
+                space = false;
+            else if (n.kind == Node::Group && prev->kind == Node::Name && !spacedKeyword(*prev))
+                space = false;
+            else if (n.kind == Node::Group && prev->kind == Node::Raw && !rawKeyword(prev->text))
                 space = false;
             if (space) out += u' ';
         }

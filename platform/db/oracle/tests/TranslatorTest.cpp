@@ -32,7 +32,7 @@ const std::vector<RowCase> &rowCases() {
         {"ROWNUM = 1", "SELECT COUNT(*) FROM (SELECT NUMERO FROM KAVRA_FIN.TITULO WHERE ROWNUM = 1)", {"1"}},
         {"ROWNUM < :n with AND", "SELECT NUMERO FROM KAVRA_FIN.TITULO WHERE ID > 1 AND ROWNUM < :N", {"A2", "A3"},
          {{"N", 3}}},
-        {"ROWNUM before ORDER BY", "SELECT NUMERO FROM KAVRA_FIN.TITULO WHERE ROWNUM <= 2 ORDER BY NUMERO DESC",
+        {"ROWNUM before ORDER BY", "SELECT NUMERO FROM KAVRA_FIN.TITULO WHERE ROWNUM <= 2 ORDER BY NVL(VALOR, 999) DESC",
          {"A2", "A1"}},
         {"ROWNUM before aggregate", "SELECT COUNT(*) FROM KAVRA_FIN.TITULO T WHERE T.VALOR > 0 AND ROWNUM <= 2",
          {"2"}},
@@ -96,6 +96,9 @@ const std::vector<RowCase> &rowCases() {
         {"TO_DATE", "SELECT TO_CHAR(TO_DATE('1/2/24', 'DD/MM/RR'), 'DD/MM/YYYY'), "
                     "TO_CHAR(TO_DATE('31122023 235958', 'DDMMYYYY HH24MISS'), 'YYYY-MM-DD HH24:MI:SS') FROM DUAL",
          {"01/02/2024|2023-12-31 23:59:58"}},
+        {"TO_CHAR of a date without mask, TRUNC of date text",
+         "SELECT TO_CHAR(VENCIMENTO), TO_CHAR(TRUNC(:D), 'DD/MM/YYYY') FROM KAVRA_FIN.TITULO WHERE ID = 1",
+         {"31/01/24|10/06/2024"}, {{"D", "10/06/2024 15:00"}}},
         {"TO_DATE with the session format", "SELECT TO_CHAR(TO_DATE('10/06/2024'), 'DD/MM/YYYY') FROM DUAL",
          {"10/06/2024"}},
         {"TO_NUMBER with Brazilian separators",

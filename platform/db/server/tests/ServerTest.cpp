@@ -64,11 +64,14 @@ TEST(Server, CreatesTheSchemaOnceAndReopens) {
 // the embedded schema, with each parameter bound to 1.
 TEST(Server, RunsEveryStatementOfTheFrameAndRemittance) {
     auto db = server::openDatabase(QStringLiteral(":memory:"));
-    // The corpus's sorting and filtering examples wrap a placeholder table T.
+    server::loadDemoData(*db);   // rows the inserts' foreign keys point at
+    // The sorting and filtering examples wrap a placeholder list statement on
+    // a table T and filter on its columns.
     db->execute(QStringLiteral("CREATE TABLE T (A NUMBER, X NUMBER, Y NUMBER, Z NUMBER, NOME VARCHAR2(40), VALOR NUMBER)"));
-    const auto corpus = readCorpus(QStringLiteral(KAVRA_TEST_DATA "/frame_and_remittance.sql"));
+    auto corpus = readCorpus(QStringLiteral(KAVRA_TEST_DATA "/frame_and_remittance.sql"));
     ASSERT_GT(corpus.size(), 50);
-    for (const auto &entry : corpus) {
+    for (auto &entry : corpus) {
+        entry.sql.replace(QStringLiteral("SELECT A FROM T"), QStringLiteral("SELECT A, X, Y, Z, NOME, VALOR FROM T"));
         Params params;
         try {
             for (const QString &name : parameterNames(*db, entry.sql)) params.set(name, 1);

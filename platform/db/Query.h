@@ -1,0 +1,70 @@
+#pragma once
+#include "platform/db/DataSet.h"
+#include "platform/db/Param.h"
+
+#include <QStringList>
+
+namespace kavra::db {
+
+class Database;
+
+// A statement held as editable lines. Any change tells the owner (a query
+// closes and reparses its parameters).
+class SqlLines {
+public:
+    void clear();
+    void add(const QString &line);
+    void insert(int index, const QString &line);
+    void remove(int index);
+    void setLine(int index, const QString &line);
+    void setText(const QString &text);   // splits at line breaks
+    void setLines(const QStringList &lines);
+    QString text() const;                // lines joined with "\n"
+    const QStringList &lines() const { return m_lines; }
+    int count() const { return int(m_lines.size()); }
+    const QString &operator[](int index) const { return m_lines.at(index); }
+    int indexOf(const QString &line) const { return int(m_lines.indexOf(line)); }
+
+    std::function<void()> changed;
+
+private:
+    void touch() { if (changed) changed(); }
+    QStringList m_lines;
+};
+
+// An SQL query on a named database: SELECTs open as data sets, other
+// statements run with execSql().
+class Query : public DataSet {
+public:
+    explicit Query(const QString &databaseName = QStringLiteral("Data_Base"));
+    explicit Query(Database *database);
+    ~Query() override;
+
+    QString databaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString &name);
+    Database *database() const override;
+
+    SqlLines &sql() { return m_sql; }
+    const SqlLines &sql() const { return m_sql; }
+    ParamList &params() { return m_params; }
+    Param &paramByName(const QString &name) { return m_params.paramByName(name); }
+    int paramCount() const { return m_params.count(); }
+
+    void execSql();
+    int rowsAffected() const { return m_rowsAffected; }
+    void prepare() {}   // statements are prepared and cached on first use
+
+protected:
+    void readRows(QList<Column> &columns, std::vector<Row> &rows) override;
+    void bindFromMaster(DataSet &master) override;
+
+private:
+    void sqlChanged();
+    QString m_databaseName;
+    Database *m_database = nullptr;   // set when given directly
+    SqlLines m_sql;
+    ParamList m_params;
+    int m_rowsAffected = 0;
+};
+
+} // namespace kavra::db
