@@ -23,13 +23,23 @@ struct CachedStatement {
     ~CachedStatement() { sqlite3_finalize(stmt); }
 };
 
+struct CacheEntry {
+    oracle::Translation translation;
+    QList<std::shared_ptr<CachedStatement>> statements;   // one per translated statement, prepared on first use
+};
+
 struct Connection::Impl {
-    struct Entry {
-        oracle::Translation translation;
-        QList<std::shared_ptr<CachedStatement>> statements;   // one per translated statement
-    };
     std::optional<oracle::Catalog> catalog;
-    QHash<QString, Entry> cache;
+    QHash<QString, CacheEntry> cache;
+    // The text used last, compared by identity first: a caller running one
+    // statement in a loop passes the same string and skips the hashing.
+    QString lastSql;
+    CacheEntry *lastEntry = nullptr;
+    void clearCache() {
+        cache.clear();
+        lastEntry = nullptr;
+        lastSql.clear();
+    }
     QStringList functions;          // registered server functions, for package names
     QHash<QString, Connection::Procedure> procedures;
     int savepointDepth = 0;
@@ -125,8 +135,7 @@ Cursor &Cursor::operator=(Cursor &&other) noexcept {
 
 Cursor::~Cursor() {
     if (m_statement) {
-        sqlite3_reset(m_statement->stmt);
-        sqlite3_clear_bindings(m_statement->stmt);
+        sqlite3_reset(m_statement->stmt);   // every use binds all its parameters again
         m_statement->inUse = false;
     }
 }
@@ -274,23 +283,32 @@ void Connection::refreshCatalog() {
     }
     d->catalog = std::move(cat);
     // Translations depend on the catalog; statements in use stay with their cursors.
-    d->cache.clear();
+    d->clearCache();
 }
 
-const oracle::Translation &Connection::translation(const QString &sql) {
+const oracle::Translation &Connection::translation(const QString &sql) { return entry(sql).translation; }
+
+CacheEntry &Connection::entry(const QString &sql) {
+    if (d->lastEntry && sql.constData() == d->lastSql.constData() && sql.size() == d->lastSql.size())
+        return *d->lastEntry;
     auto it = d->cache.find(sql);
-    if (it != d->cache.end()) return it->translation;
+    if (it != d->cache.end()) {
+        d->lastSql = sql;
+        d->lastEntry = &*it;
+        return *it;
+    }
+    d->lastEntry = nullptr;   // an insert may move the entries
     oracle::Translation tr;
     try {
         tr = oracle::translate(sql, catalog());
     } catch (const oracle::TranslateError &e) {
         throw DatabaseError(e.message(), sql, QStringLiteral("ORA-00900"));
     }
-    if (d->cache.size() >= Impl::kCacheLimit) d->cache.clear();
-    Impl::Entry entry;
-    entry.statements.resize(tr.statements.size());
-    entry.translation = std::move(tr);
-    return d->cache.insert(sql, std::move(entry))->translation;
+    if (d->cache.size() >= Impl::kCacheLimit) d->clearCache();
+    CacheEntry fresh;
+    fresh.statements.resize(tr.statements.size());
+    fresh.translation = std::move(tr);
+    return *d->cache.insert(sql, std::move(fresh));
 }
 
 int Connection::cachedStatementCount() const {
@@ -301,8 +319,7 @@ int Connection::cachedStatementCount() const {
 }
 
 std::shared_ptr<CachedStatement> Connection::prepare(const QString &sql, int index, int &count) {
-    translation(sql);
-    Impl::Entry &entry = d->cache[sql];
+    CacheEntry &entry = this->entry(sql);
     count = int(entry.translation.statements.size());
     auto &slot = entry.statements[index];
     if (slot && !slot->inUse) return slot;
@@ -325,9 +342,9 @@ std::shared_ptr<CachedStatement> Connection::prepare(const QString &sql, int ind
 void Connection::bind(sqlite3_stmt *stmt, const oracle::Statement &st, const Params &params, const QString &sql) {
     for (int i = 0; i < st.params.size(); ++i) {
         const QString &name = st.params[i];
-        if (!params.contains(name))
-            throw DatabaseError(u"not all variables bound: :"_qs + name, sql, QStringLiteral("ORA-01008"));
-        const QVariant v = params.value(name);
+        const QVariant *found = params.find(name);
+        if (!found) throw DatabaseError(u"not all variables bound: :"_qs + name, sql, QStringLiteral("ORA-01008"));
+        const QVariant &v = *found;
         const int pos = i + 1;
         int rc = SQLITE_OK;
         if (!v.isValid() || v.isNull()) {
@@ -398,7 +415,7 @@ int Connection::runStatement(const QString &sql, int index, const Params &params
     cs->inUse = true;
     struct Release {
         CachedStatement *s;
-        ~Release() { sqlite3_reset(s->stmt); sqlite3_clear_bindings(s->stmt); s->inUse = false; }
+        ~Release() { sqlite3_reset(s->stmt); s->inUse = false; }
     } release{cs.get()};
     bind(cs->stmt, meta, params, sql);
     int rc;
@@ -461,7 +478,7 @@ void Connection::afterText() {
     if (d->catalogStale && !d->deferCatalog) {
         d->catalogStale = false;
         d->catalog.reset();
-        d->cache.clear();
+        d->clearCache();
     }
 }
 

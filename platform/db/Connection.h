@@ -21,6 +21,7 @@ enum class ColumnType { Unknown, Integer, Float, Text, Date, Blob };
 
 class Connection;
 struct CachedStatement;
+struct CacheEntry;
 
 // Rows of one query, read forward. Holds its prepared statement until it is
 // destroyed or exhausted; values are read from the current row.
@@ -112,6 +113,7 @@ private:
     Connection(sqlite3 *db, QString path);
     std::shared_ptr<CachedStatement> prepare(const QString &sql, int index, int &count);
     const oracle::Translation &translation(const QString &sql);
+    CacheEntry &entry(const QString &sql);
     void bind(sqlite3_stmt *stmt, const oracle::Statement &st, const Params &params, const QString &sql);
     int runStatement(const QString &sql, int index, const Params &params);
     void afterText();

@@ -3,10 +3,13 @@
 namespace kavra::db {
 
 Params::Params(std::initializer_list<std::pair<QString, QVariant>> values) {
+    m_items.reserve(qsizetype(values.size()));
     for (const auto &[name, value] : values) set(name, value);
 }
 
 int Params::indexOf(const QString &name) const {
+    for (int i = 0; i < m_items.size(); ++i)   // the usual case: written alike
+        if (m_items[i].first == name) return i;
     for (int i = 0; i < m_items.size(); ++i)
         if (m_items[i].first.compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
@@ -20,6 +23,11 @@ Params &Params::set(const QString &name, const QVariant &value) {
 }
 
 bool Params::contains(const QString &name) const { return indexOf(name) >= 0; }
+
+const QVariant *Params::find(const QString &name) const {
+    const int i = indexOf(name);
+    return i >= 0 ? &m_items[i].second : nullptr;
+}
 
 QVariant Params::value(const QString &name) const {
     const int i = indexOf(name);

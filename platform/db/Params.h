@@ -16,6 +16,7 @@ public:
     Params &set(const QString &name, const QVariant &value);
     bool contains(const QString &name) const;
     QVariant value(const QString &name) const;   // null when absent
+    const QVariant *find(const QString &name) const;   // nullptr when absent
     int size() const { return int(m_items.size()); }
     bool isEmpty() const { return m_items.isEmpty(); }
     const QList<std::pair<QString, QVariant>> &items() const { return m_items; }
