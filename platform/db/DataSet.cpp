@@ -31,11 +31,10 @@ void DataSet::open() {
     if (m_masterSource && m_masterSource->dataSet() && m_masterSource->dataSet()->isActive())
         bindFromMaster(*m_masterSource->dataSet());
     QList<Column> columns;
-    std::vector<Row> rows;
-    readRows(columns, rows);
-    resetFields(columns);
-    m_rows = std::move(rows);
-    for (Row &r : m_rows) r.id = newRowId();
+    std::vector<QVariant> values = std::move(m_values);   // reopening reuses the buffer
+    values.clear();
+    readRows(columns, values);
+    load(columns, values);
     m_state = DataSetState::Browse;
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
@@ -49,7 +48,10 @@ void DataSet::close() {
     if (!isActive()) return;
     fire(beforeClose, *this);
     m_rows.clear();
-    m_editBuffer = Row();
+    m_values.clear();   // keeps its capacity for the next opening
+    m_originals.clear();
+    m_deleted = 0;
+    m_editBuffer.clear();
     m_current = -1;
     m_eof = m_bof = true;
     m_state = DataSetState::Inactive;
@@ -63,15 +65,43 @@ void DataSet::refresh() {
     checkBrowse();
     const int position = recNo();
     QList<Column> columns;
-    std::vector<Row> rows;
-    readRows(columns, rows);
-    resetFields(columns);
-    m_rows = std::move(rows);
-    for (Row &r : m_rows) r.id = newRowId();
+    std::vector<QVariant> values = std::move(m_values);   // reopening reuses the buffer
+    values.clear();
+    readRows(columns, values);
+    load(columns, values);
     m_current = -1;
     m_bof = m_eof = m_rows.empty();
     if (!m_rows.empty()) setRecNo(std::clamp(position, 1, int(m_rows.size())));
     notify(false);
+}
+
+void DataSet::load(QList<Column> &columns, std::vector<QVariant> &values) {
+    resetFields(columns);
+    m_values = std::move(values);
+    const int n = columns.isEmpty() ? 0 : int(m_values.size() / columns.size());
+    m_rows.resize(n);
+    for (RowInfo &r : m_rows) r = RowInfo{++m_lastRowId, RowStatus::Unmodified};
+    m_originals.clear();
+    m_deleted = 0;
+}
+
+DataSet::RowValues DataSet::rowRef(int rowIndex) const {
+    const QVariant *values = rowValues(rowIndex);
+    const auto it = m_originals.constFind(m_rows[rowIndex].id);
+    return {values, it == m_originals.constEnd() ? values : it->data()};
+}
+
+void DataSet::insertRow(int rowIndex, const std::vector<QVariant> &values, RowStatus status) {
+    m_values.insert(m_values.begin() + qsizetype(rowIndex) * columns(), values.begin(), values.end());
+    m_rows.insert(m_rows.begin() + rowIndex, RowInfo{++m_lastRowId, status});
+}
+
+void DataSet::eraseRow(int rowIndex) {
+    const auto at = m_values.begin() + qsizetype(rowIndex) * columns();
+    m_values.erase(at, at + columns());
+    if (m_rows[rowIndex].status == RowStatus::Deleted) --m_deleted;
+    m_originals.remove(m_rows[rowIndex].id);
+    m_rows.erase(m_rows.begin() + rowIndex);
 }
 
 void DataSet::resetFields(const QList<Column> &columns) {
@@ -119,17 +149,11 @@ QStringList DataSet::fieldNames() const {
     return out;
 }
 
-const DataSet::Row *DataSet::currentRow() const {
-    return m_current >= 0 && m_current < int(m_rows.size()) ? &m_rows[m_current] : nullptr;
-}
-
 QVariant DataSet::currentValue(int index, bool old) const {
-    if (!old && isEditing(m_state)) return m_editBuffer.values.at(index);
+    if (!old && isEditing(m_state)) return m_editBuffer.at(index);
     if (old && m_state == DataSetState::Insert) return {};
-    const Row *row = currentRow();
-    if (!row) return {};
-    const auto &values = old && !row->original.empty() ? row->original : row->values;
-    return values.at(index);
+    if (!hasRow() || index < 0 || index >= columns()) return {};
+    return (old ? rowRef(m_current).original : rowValues(m_current))[index];
 }
 
 void DataSet::setCurrentValue(int index, const QVariant &value) {
@@ -138,25 +162,25 @@ void DataSet::setCurrentValue(int index, const QVariant &value) {
                         + u"O conjunto de dados não está em modo de edição ou inserção"_qs);
     if (m_fields.at(index)->isReadOnly())
         throw Exception(u"O campo '"_qs + m_fields[index]->fieldName() + u"' não pode ser modificado"_qs);
-    m_editBuffer.values.at(index) = value;
+    m_editBuffer.at(index) = value;
     m_modified = true;
     notify(false);
 }
 
 // ---------------------------------------------------------------- navigation
 
-int DataSet::visibleCount() const {
-    return int(std::count_if(m_rows.begin(), m_rows.end(), [](const Row &r) { return r.status != RowStatus::Deleted; }));
-}
+int DataSet::visibleCount() const { return int(m_rows.size()) - m_deleted; }
 
 int DataSet::recNo() const {
     if (m_current < 0) return 0;
+    if (m_deleted == 0) return m_current + 1;
     int n = 0;
     for (int i = 0; i <= m_current; ++i) n += m_rows[i].status != RowStatus::Deleted;
     return n;
 }
 
 int DataSet::rowIndexOfVisible(int visible) const {
+    if (m_deleted == 0) return visible >= 1 && visible <= int(m_rows.size()) ? visible - 1 : -1;
     int n = 0;
     for (int i = 0; i < int(m_rows.size()); ++i) {
         if (m_rows[i].status == RowStatus::Deleted) continue;
@@ -254,9 +278,9 @@ bool DataSet::locate(const QString &keyFields, const QVariantList &values, Locat
         fields << &f;
         wanted << (f.dataType() == FieldType::String ? QVariant(variantText(values[k])) : f.convert(values[k]));
     }
-    auto matches = [&](const Row &row) {
+    auto matches = [&](const QVariant *row) {
         for (int k = 0; k < fields.size(); ++k) {
-            const QVariant &have = row.values[fields[k]->index()];
+            const QVariant &have = row[fields[k]->index()];
             const QVariant &want = wanted[k];
             const bool wantNull = !want.isValid() || (want.userType() == QMetaType::QString && want.toString().isEmpty());
             if (!have.isValid() || wantNull) {
@@ -276,7 +300,7 @@ bool DataSet::locate(const QString &keyFields, const QVariantList &values, Locat
         return true;
     };
     for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (m_rows[i].status == RowStatus::Deleted || !matches(m_rows[i])) continue;
+        if (m_rows[i].status == RowStatus::Deleted || !matches(rowValues(i))) continue;
         moveTo(i);
         m_bof = m_eof = false;
         return true;
@@ -284,14 +308,11 @@ bool DataSet::locate(const QString &keyFields, const QVariantList &values, Locat
     return false;
 }
 
-DataSet::Bookmark DataSet::bookmark() const {
-    const Row *row = currentRow();
-    return row ? row->id : 0;
-}
+DataSet::Bookmark DataSet::bookmark() const { return hasRow() ? m_rows[m_current].id : 0; }
 
 bool DataSet::bookmarkValid(Bookmark b) const {
     return b != 0 && std::any_of(m_rows.begin(), m_rows.end(),
-                                 [b](const Row &r) { return r.id == b && r.status != RowStatus::Deleted; });
+                                 [b](const RowInfo &r) { return r.id == b && r.status != RowStatus::Deleted; });
 }
 
 void DataSet::gotoBookmark(Bookmark b) {
@@ -332,8 +353,7 @@ void DataSet::beginInsert(bool atEnd) {
     checkBrowse();
     fire(beforeInsert, *this);
     m_insertAt = atEnd || m_current < 0 ? int(m_rows.size()) : m_current;
-    m_editBuffer = Row();
-    m_editBuffer.values.assign(m_fields.size(), QVariant());
+    m_editBuffer.assign(m_fields.size(), QVariant());
     m_state = DataSetState::Insert;
     m_modified = false;
     notify(true);
@@ -349,9 +369,9 @@ void DataSet::edit() {
     checkActive();
     if (isEditing(m_state)) return;
     if (!canModify()) throw Exception(u"Não é possível modificar um conjunto de dados somente leitura"_qs);
-    if (!currentRow()) return insert();   // editing an empty data set inserts, as the legacy engine did
+    if (!hasRow()) return insert();   // editing an empty data set inserts, as the legacy engine did
     fire(beforeEdit, *this);
-    m_editBuffer = *currentRow();
+    m_editBuffer.assign(rowValues(m_current), rowValues(m_current) + columns());
     m_state = DataSetState::Edit;
     m_modified = false;
     notify(true);
@@ -362,33 +382,29 @@ void DataSet::post() {
     if (!isEditing(m_state)) return;
     fire(beforePost, *this);
     for (const auto &f : m_fields)
-        if (f->isRequired() && !m_editBuffer.values[f->index()].isValid())
+        if (f->isRequired() && !m_editBuffer[f->index()].isValid())
             throw Exception(u"O campo '"_qs + f->displayLabel() + u"' deve ter um valor"_qs);
     if (m_state == DataSetState::Insert) {
-        Row row;
-        row.values = m_editBuffer.values;
-        row.status = cachedUpdates ? RowStatus::Inserted : RowStatus::Unmodified;
-        if (!cachedUpdates) writeRow(UpdateKind::Insert, row, nullptr);
-        row.id = newRowId();
-        m_rows.insert(m_rows.begin() + std::min<int>(m_insertAt, int(m_rows.size())), std::move(row));
-        m_current = std::min<int>(m_insertAt, int(m_rows.size()) - 1);
+        if (!cachedUpdates) writeRow(UpdateKind::Insert, {m_editBuffer.data(), m_editBuffer.data()});
+        const int at = std::min<int>(m_insertAt, int(m_rows.size()));
+        insertRow(at, m_editBuffer, cachedUpdates ? RowStatus::Inserted : RowStatus::Unmodified);
+        m_current = at;
     } else {
-        Row &row = m_rows[m_current];
+        RowInfo &row = m_rows[m_current];
+        QVariant *values = rowValues(m_current);
         if (cachedUpdates) {
             if (row.status == RowStatus::Unmodified) {
-                row.original = row.values;
+                m_originals.insert(row.id, std::vector<QVariant>(values, values + columns()));
                 row.status = RowStatus::Modified;
             }
         } else {
-            Row changed = row;
-            changed.values = m_editBuffer.values;
-            writeRow(UpdateKind::Modify, changed, &row);
+            writeRow(UpdateKind::Modify, {m_editBuffer.data(), values});
         }
-        row.values = m_editBuffer.values;
+        std::copy(m_editBuffer.begin(), m_editBuffer.end(), values);
     }
     m_state = DataSetState::Browse;
     m_modified = false;
-    m_editBuffer = Row();
+    m_editBuffer.clear();
     m_eof = m_bof = false;
     notify(true);
     fire(afterPost, *this);
@@ -399,7 +415,7 @@ void DataSet::cancel() {
     fire(beforeCancel, *this);
     m_state = DataSetState::Browse;
     m_modified = false;
-    m_editBuffer = Row();
+    m_editBuffer.clear();
     if (m_current >= int(m_rows.size())) m_current = int(m_rows.size()) - 1;
     notify(true);
     fire(afterCancel, *this);
@@ -408,21 +424,21 @@ void DataSet::cancel() {
 void DataSet::remove() {
     checkActive();
     if (m_state == DataSetState::Insert) return cancel();
-    if (!currentRow()) throw Exception(u"Não é possível excluir: o conjunto de dados está vazio"_qs);
+    if (!hasRow()) throw Exception(u"Não é possível excluir: o conjunto de dados está vazio"_qs);
     if (!canModify()) throw Exception(u"Não é possível modificar um conjunto de dados somente leitura"_qs);
     if (m_state == DataSetState::Edit) cancel();
     fire(beforeDelete, *this);
-    Row &row = m_rows[m_current];
+    RowInfo &row = m_rows[m_current];
     if (cachedUpdates) {
         if (row.status == RowStatus::Inserted) {
-            m_rows.erase(m_rows.begin() + m_current);
+            eraseRow(m_current);
         } else {
-            if (row.original.empty()) row.original = row.values;
             row.status = RowStatus::Deleted;
+            ++m_deleted;
         }
     } else {
-        writeRow(UpdateKind::Delete, row, &row);
-        m_rows.erase(m_rows.begin() + m_current);
+        writeRow(UpdateKind::Delete, rowRef(m_current));
+        eraseRow(m_current);
     }
     // The next row becomes current; at the end, the one before.
     int index = m_current;
@@ -438,9 +454,7 @@ void DataSet::remove() {
     fire(afterDelete, *this);
 }
 
-void DataSet::writeRow(UpdateKind kind, const Row &row, const Row *) { applyRow(kind, row); }
-
-void DataSet::applyRow(UpdateKind kind, const Row &row) {
+void DataSet::applyRow(UpdateKind kind, RowValues row) {
     if (!updateObject) {
         if (cachedUpdates) return;   // an in-memory result
         throw Exception(u"Não é possível modificar um conjunto de dados somente leitura"_qs);
@@ -454,8 +468,7 @@ void DataSet::applyRow(UpdateKind kind, const Row &row) {
         const bool old = param.startsWith(u"OLD_"_qs, Qt::CaseInsensitive);
         Field *f = findField(old ? param.mid(4) : param);
         if (!f) throw Exception(u"Objeto de atualização: campo '"_qs + param + u"' não encontrado"_qs);
-        const auto &values = old && !row.original.empty() ? row.original : row.values;
-        bindings.set(param, values[f->index()]);
+        bindings.set(param, (old ? row.original : row.values)[f->index()]);
     }
     const int affected = db->connection().execute(sql, bindings);
     // A change that reaches no row means someone else changed or removed it:
@@ -467,52 +480,62 @@ void DataSet::applyRow(UpdateKind kind, const Row &row) {
 // ---------------------------------------------------------------- cached updates
 
 bool DataSet::updatesPending() const {
-    return std::any_of(m_rows.begin(), m_rows.end(), [](const Row &r) { return r.status != RowStatus::Unmodified; })
+    return std::any_of(m_rows.begin(), m_rows.end(), [](const RowInfo &r) { return r.status != RowStatus::Unmodified; })
            || (isEditing(m_state) && m_modified);
 }
 
 RowStatus DataSet::updateStatus() const {
     if (m_state == DataSetState::Insert) return RowStatus::Inserted;
-    const Row *row = currentRow();
-    return row ? row->status : RowStatus::Unmodified;
+    return hasRow() ? m_rows[m_current].status : RowStatus::Unmodified;
 }
 
 void DataSet::applyUpdates() {
     checkActive();
     checkBrowse();
-    for (const Row &row : m_rows) {
-        switch (row.status) {
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        switch (m_rows[i].status) {
         case RowStatus::Unmodified: break;
-        case RowStatus::Modified: applyRow(UpdateKind::Modify, row); break;
-        case RowStatus::Inserted: applyRow(UpdateKind::Insert, row); break;
-        case RowStatus::Deleted: applyRow(UpdateKind::Delete, row); break;
+        case RowStatus::Modified: applyRow(UpdateKind::Modify, rowRef(i)); break;
+        case RowStatus::Inserted: applyRow(UpdateKind::Insert, rowRef(i)); break;
+        case RowStatus::Deleted: applyRow(UpdateKind::Delete, rowRef(i)); break;
         }
     }
 }
 
 void DataSet::commitUpdates() {
-    std::erase_if(m_rows, [](const Row &r) { return r.status == RowStatus::Deleted; });
-    for (Row &r : m_rows) {
-        r.status = RowStatus::Unmodified;
-        r.original.clear();
-    }
-    if (m_current >= int(m_rows.size())) m_current = int(m_rows.size()) - 1;
+    const Bookmark at = bookmark();
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i)
+        if (m_rows[i].status == RowStatus::Deleted) eraseRow(i);
+    for (RowInfo &r : m_rows) r.status = RowStatus::Unmodified;
+    m_originals.clear();
+    relocate(at);
 }
 
 void DataSet::cancelUpdates() {
     if (isEditing(m_state)) cancel();
     const Bookmark at = bookmark();
-    std::erase_if(m_rows, [](const Row &r) { return r.status == RowStatus::Inserted; });
-    for (Row &r : m_rows) {
-        if (!r.original.empty()) r.values = r.original;
-        r.original.clear();
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
+        RowInfo &r = m_rows[i];
+        if (r.status == RowStatus::Inserted) {
+            eraseRow(i);
+            continue;
+        }
+        const auto it = m_originals.constFind(r.id);
+        if (it != m_originals.constEnd()) std::copy(it->begin(), it->end(), rowValues(i));
         r.status = RowStatus::Unmodified;
     }
+    m_originals.clear();
+    m_deleted = 0;
+    relocate(at);
+    notify(false);
+}
+
+// Back on the row with this bookmark, or the first row when it is gone.
+void DataSet::relocate(Bookmark at) {
     m_current = m_rows.empty() ? -1 : 0;
     for (int i = 0; i < int(m_rows.size()); ++i)
         if (m_rows[i].id == at) m_current = i;
     m_eof = m_bof = m_rows.empty();
-    notify(false);
 }
 
 // ---------------------------------------------------------------- sources

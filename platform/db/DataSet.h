@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/Field.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -124,29 +125,42 @@ protected:
         QString name;
         FieldType type;
     };
-    struct Row {
-        qint64 id = 0;
-        RowStatus status = RowStatus::Unmodified;
-        std::vector<QVariant> values;
-        std::vector<QVariant> original;   // as read; empty until the row is first changed
+    // A row as the update machinery sees it: its values and, when it was
+    // changed in the cache, the values it was read with.
+    struct RowValues {
+        const QVariant *values;
+        const QVariant *original;   // equals values when unchanged
     };
 
-    // Subclasses read their rows here: the columns, then the rows.
-    virtual void readRows(QList<Column> &columns, std::vector<Row> &rows) = 0;
+    // Subclasses read their rows here: the columns, then every row's values
+    // one row after another (rows x columns).
+    virtual void readRows(QList<Column> &columns, std::vector<QVariant> &values) = 0;
     // Subclasses whose parameters come from a master.
     virtual void bindFromMaster(DataSet &) {}
-    // A change the subclass writes at once (not cached): default is none.
-    virtual void writeRow(UpdateKind, const Row &, const Row *before);
+    // A change written at once (no cached updates): through the update object.
+    virtual void writeRow(UpdateKind kind, RowValues row) { applyRow(kind, row); }
 
-    void applyRow(UpdateKind kind, const Row &row);
-    qint64 newRowId() { return ++m_lastRowId; }
+    void applyRow(UpdateKind kind, RowValues row);
     void notify(bool dataChanged);
-    const Row *currentRow() const;
 
 private:
     friend class DataSource;
+    // Rows live in one flat array of values (rows x columns); the row table
+    // keeps each row's identity (its bookmark) and cache status. Values a
+    // cached change replaced are kept aside by row id.
+    struct RowInfo {
+        qint64 id = 0;
+        RowStatus status = RowStatus::Unmodified;
+    };
+    int columns() const { return int(m_fields.size()); }
+    const QVariant *rowValues(int rowIndex) const { return m_values.data() + qsizetype(rowIndex) * columns(); }
+    QVariant *rowValues(int rowIndex) { return m_values.data() + qsizetype(rowIndex) * columns(); }
+    RowValues rowRef(int rowIndex) const;
+    void insertRow(int rowIndex, const std::vector<QVariant> &values, RowStatus status);
+    void eraseRow(int rowIndex);
+    void load(QList<Column> &columns, std::vector<QVariant> &values);
+
     int visibleCount() const;
-    int visibleIndex(int rowIndex) const;
     int rowIndexOfVisible(int visible) const;
     void moveTo(int rowIndex, bool fireScroll = true);
     void checkActive() const;
@@ -154,14 +168,18 @@ private:
     void masterChanged();
     void resetFields(const QList<Column> &columns);
     void beginInsert(bool atEnd);
-    Row &rowForWrite();
+    void relocate(Bookmark at);
+    bool hasRow() const { return m_current >= 0 && m_current < int(m_rows.size()); }
 
     std::vector<std::unique_ptr<Field>> m_fields;
-    std::vector<Row> m_rows;
+    std::vector<QVariant> m_values;
+    std::vector<RowInfo> m_rows;
+    QHash<qint64, std::vector<QVariant>> m_originals;
+    int m_deleted = 0;          // rows marked deleted in the cache
     int m_current = -1;         // index in m_rows; -1 when empty
     bool m_eof = true, m_bof = true;
     DataSetState m_state = DataSetState::Inactive;
-    Row m_editBuffer;           // the row being edited or inserted
+    std::vector<QVariant> m_editBuffer;   // the row being edited or inserted
     int m_insertAt = -1;        // where an inserted row goes
     bool m_modified = false;
     qint64 m_lastRowId = 0;

@@ -78,7 +78,7 @@ void Query::sqlChanged() {
     m_params.reset(parseParamNames(m_sql.text()));
 }
 
-void Query::readRows(QList<Column> &columns, std::vector<Row> &rows) {
+void Query::readRows(QList<Column> &columns, std::vector<QVariant> &values) {
     Database *db = database();
     if (!db) throw Exception(u"Banco de dados '"_qs + m_databaseName + u"' não encontrado"_qs);
     db->registerDataSet(this);
@@ -89,20 +89,21 @@ void Query::readRows(QList<Column> &columns, std::vector<Row> &rows) {
         columns.append({cursor.columnName(i), fieldTypeOf(cursor.columnType(i))});
         if (columns.last().type == FieldType::Unknown) unknown << i;
     }
-    while (cursor.next()) {
-        Row row;
-        row.values.reserve(n);
-        for (int i = 0; i < n; ++i) row.values.push_back(cursor.value(i));
-        rows.push_back(std::move(row));
-    }
+    while (cursor.next())
+        for (int i = 0; i < n; ++i) values.push_back(cursor.value(i));
+    const size_t rows = n ? values.size() / n : 0;
     for (int i : std::as_const(unknown)) {
         FieldType type = FieldType::String;
-        for (const Row &r : rows)
-            if (r.values[i].isValid()) { type = typeOfValue(r.values[i]); break; }
+        for (size_t r = 0; r < rows; ++r) {
+            const QVariant &v = values[r * n + i];
+            if (v.isValid()) { type = typeOfValue(v); break; }
+        }
         columns[i].type = type;
         if (type == FieldType::Float)
-            for (Row &r : rows)
-                if (r.values[i].isValid()) r.values[i] = r.values[i].toDouble();
+            for (size_t r = 0; r < rows; ++r) {
+                QVariant &v = values[r * n + i];
+                if (v.isValid()) v = v.toDouble();
+            }
     }
 }
 

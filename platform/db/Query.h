@@ -55,7 +55,7 @@ public:
     void prepare() {}   // statements are prepared and cached on first use
 
 protected:
-    void readRows(QList<Column> &columns, std::vector<Row> &rows) override;
+    void readRows(QList<Column> &columns, std::vector<QVariant> &values) override;
     void bindFromMaster(DataSet &master) override;
 
 private:
