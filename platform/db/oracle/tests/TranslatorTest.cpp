@@ -12,6 +12,9 @@ struct RowCase {
     QVariantMap params = {};
 };
 
+// Test listings name the construct, not the case's bytes.
+void PrintTo(const RowCase &c, std::ostream *os) { *os << c.construct; }
+
 QString S(const char *s) { return QString::fromUtf8(s); }
 
 // One row per construct: the Oracle text, run through the translation on the
