@@ -54,12 +54,17 @@ NumberMask parseNumberMask(const QString &mask) {
             if (inDigits) { inDigits = false; afterDigits = true; }
             continue;
         }
-        const bool digitish = c == u'0' || c == u'#' || (c == u',' && inDigits) || (c == u'.' && !afterDigits);
+        // A ',' anywhere outside quotes asks for grouping and prints nothing
+        // (",0.00", "R$,0.00").
+        if (c == u',') {
+            if (!afterPoint) m.grouping = true;
+            continue;
+        }
+        const bool digitish = c == u'0' || c == u'#' || (c == u'.' && !afterDigits);
         if (digitish && !afterDigits) {
             inDigits = true;
             m.hasDigits = true;
             if (c == u'.') afterPoint = true;
-            else if (c == u',') { if (!afterPoint) m.grouping = true; }
             else if (afterPoint) { ++m.maxDec; if (c == u'0') m.minDec = m.maxDec; }
             else if (c == u'0') ++m.minInt;
             continue;

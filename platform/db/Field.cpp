@@ -74,10 +74,7 @@ QString Field::displayText() const {
     if (!v.isValid() || m_displayFormat.isEmpty()) return variantText(v);
     if (m_type == FieldType::DateTime) return ptbr::formatDateTime(m_displayFormat, asDateTime());
     if (m_type == FieldType::Float || m_type == FieldType::Integer) {
-        // A leading "," asks for grouping, as in ",0.00".
-        QString mask = m_displayFormat;
-        if (mask.startsWith(u',')) mask = u"#,##"_qs + mask.mid(1);
-        return ptbr::formatFloat(mask, asFloat());
+        return ptbr::formatFloat(m_displayFormat, asFloat());
     }
     return variantText(v);
 }

@@ -21,6 +21,9 @@ TEST(FormatFloat, BrazilianMasks) {
         {"R$ #,##0.00", 10, "R$ 10,00"},
         {"0.00;(0.00);zero", -2, "(2,00)"},
         {"0.00;(0.00);zero", 0, "zero"},
+        {",0.00", 1234.5, "1.234,50"},
+        {"R$,0.00", 10, "R$10,00"},
+        {",0.0000", 0.1234, "0,1234"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ptbr::formatFloat(QString::fromUtf8(c.mask), c.value), QString::fromUtf8(c.expected))
