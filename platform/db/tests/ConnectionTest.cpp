@@ -185,3 +185,13 @@ TEST(ConnectionFile, LockedDatabaseFailsCleanly) {
     second->execute(QStringLiteral("INSERT INTO KAVRA.T (ID) VALUES (2)"));
     EXPECT_EQ(first->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA.T")).toInt(), 1);
 }
+
+TEST_F(ConnectionTest, EngineKeepsOracleRules) {
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.CONTA WHERE NOME LIKE 'caixa%'")).toInt(), 0)
+        << "LIKE tells case";
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.CONTA WHERE NOME LIKE 'Caixa%'")).toInt(), 1);
+    EXPECT_EQ(errorOf([&] { db->scalar(QStringLiteral("SELECT \"NAO_EXISTE\" FROM KAVRA_FIN.CONTA")); }).oraCode(), u"ORA-00904")
+        << "an unknown quoted name is an error, never a string";
+    EXPECT_FALSE(db->scalar(QStringLiteral("SELECT '' FROM DUAL")).isValid()) << "'' is NULL";
+    EXPECT_EQ(db->execute(QStringLiteral("UPDATE DUAL SET DUMMY = DUMMY")), 1);
+}
