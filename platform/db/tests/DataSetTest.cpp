@@ -77,6 +77,11 @@ TEST_F(DataSetTest, OpensIteratesAndLocates) {
     EXPECT_EQ(q.fieldByName(QStringLiteral("SEQUENCIAL")).asInteger(), 10);
     EXPECT_TRUE(q.fieldByName(QStringLiteral("ABERTURA")).isNull() == false);
 
+    connection->execute(QStringLiteral("INSERT INTO KAVRA_FIN.CONTA VALUES (12, 1, '7777-7', 1, NULL, NULL)"));
+    q.refresh();
+    EXPECT_EQ(q.recordCount(), 3) << "refresh reads again";
+    EXPECT_EQ(q.fieldByName(QStringLiteral("SEQUENCIAL")).asInteger(), 10) << "and stays on the row it was on";
+
     q.sql().setText(QStringLiteral("select nome from kavra_fin.banco where codigo_banco = :banco"));
     EXPECT_FALSE(q.isActive()) << "changing the text closes the query";
     EXPECT_EQ(q.paramByName(QStringLiteral("banco")).asInteger(), 1) << "a parameter that stays keeps its value";
