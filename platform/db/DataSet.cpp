@@ -308,6 +308,13 @@ bool DataSet::locate(const QString &keyFields, const QVariantList &values, Locat
     return false;
 }
 
+QVariant DataSet::valueAt(int row, int fieldIndex) const {
+    const int index = rowIndexOfVisible(row + 1);
+    if (index < 0 || fieldIndex < 0 || fieldIndex >= columns()) return {};
+    if (index == m_current && m_state == DataSetState::Edit) return m_editBuffer.at(fieldIndex);
+    return rowValues(index)[fieldIndex];
+}
+
 DataSet::Bookmark DataSet::bookmark() const { return hasRow() ? m_rows[m_current].id : 0; }
 
 bool DataSet::bookmarkValid(Bookmark b) const {

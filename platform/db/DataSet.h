@@ -73,6 +73,10 @@ public:
     bool locate(const QString &keyField, const QVariant &value, LocateOptions options = {}) {
         return locate(keyField, QVariantList{value}, options);
     }
+    // A value on the row at a 0-based position among the visible rows,
+    // without moving (grids read this way); the row being edited shows its
+    // edit buffer.
+    QVariant valueAt(int row, int fieldIndex) const;
     Bookmark bookmark() const;
     void gotoBookmark(Bookmark bookmark);
     bool bookmarkValid(Bookmark bookmark) const;

@@ -1,0 +1,87 @@
+#include "platform/ui/Application.h"
+
+#include "platform/core/Exception.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace kavra::ui {
+
+Application &Application::instance() {
+    static Application app;
+    return app;
+}
+
+Application::Application() = default;
+
+// The library's unload (releaseOwned) frees the forms; at process exit Qt
+// may already be gone, so widgets left here are left alone.
+Application::~Application() {
+    for (Owned &owned : m_owned) owned.object.reset();
+}
+
+void Application::handleException(const std::exception &error) noexcept {
+    try {
+        if (dynamic_cast<const Abort *>(&error)) return;
+        if (m_hook) {
+            m_hook(error);
+            return;
+        }
+        const auto *ours = dynamic_cast<const Exception *>(&error);
+        const QString text = ours ? ours->message() : QString::fromUtf8(error.what());
+        dialogs().message(MessageKind::Error, text, title, int(Button::Ok));
+    } catch (const Abort &) {
+    } catch (const std::exception &e) {
+        qWarning("kavra: the exception hook failed: %s", e.what());
+    } catch (...) {
+        qWarning("kavra: the exception hook failed");
+    }
+}
+
+bool Application::guard(const std::function<void()> &action) noexcept {
+    try {
+        action();
+        return true;
+    } catch (const Abort &) {
+    } catch (const std::exception &e) {
+        handleException(e);
+    } catch (...) {
+        handleException(Exception(QStringLiteral("Erro desconhecido")));
+    }
+    return false;
+}
+
+Dialogs &Application::dialogs() {
+    if (!m_dialogs) m_dialogs = std::make_unique<QtDialogs>();
+    return *m_dialogs;
+}
+
+void Application::setDialogs(std::unique_ptr<Dialogs> dialogs) { m_dialogs = std::move(dialogs); }
+
+QWidget *Application::window() {
+    if (m_window) return m_window;
+    if (!m_ownWindow) {
+        m_ownWindow = new QWidget;
+        m_ownWindow->setObjectName(QStringLiteral("Application"));
+    }
+    return m_ownWindow;
+}
+
+void Application::setWindow(QWidget *window) { m_window = window; }
+
+void Application::adoptForm(Form *form) { m_owned.push_back({form, nullptr}); }
+
+void Application::releaseOwned() {
+    while (!m_owned.empty()) {
+        Owned last = std::move(m_owned.back());
+        m_owned.pop_back();
+        if (last.form) last.form->release();
+        last.object.reset();
+    }
+}
+
+void Application::processMessages() { QCoreApplication::processEvents(); }
+
+} // namespace kavra::ui

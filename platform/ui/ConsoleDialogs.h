@@ -1,0 +1,46 @@
+#pragma once
+#include "platform/ui/Dialogs.h"
+
+#include <QStringList>
+
+#include <optional>
+
+class QIODevice;
+class QTextStream;
+
+namespace kavra::ui {
+
+// Dialogs for a job run headless: messages are printed; questions are
+// answered by a command-line flag or read from standard input; input boxes
+// take the --input values in order, then standard input; file dialogs take
+// the --file path. Without any answer (end of input) a question gets its
+// most cautious answer and an input or file dialog is cancelled.
+class ConsoleDialogs : public Dialogs {
+public:
+    struct Options {
+        std::optional<int> answer;   // --yes, --no, --cancel: every question
+        QStringList inputs;          // --input=TEXT, repeatable
+        QString filePath;            // --file=PATH
+    };
+    // Takes the flags it knows out of `arguments` and leaves the rest.
+    static Options parseArguments(QStringList &arguments);
+
+    // in and out default to the process's standard input and output.
+    explicit ConsoleDialogs(Options options, QIODevice *in = nullptr, QIODevice *out = nullptr);
+    ~ConsoleDialogs() override;
+
+    int message(MessageKind kind, const QString &text, const QString &caption, Buttons buttons) override;
+    std::optional<QString> input(const QString &caption, const QString &prompt, const QString &value) override;
+    std::optional<QString> openFile(const FileDialogOptions &options) override;
+    std::optional<QString> saveFile(const FileDialogOptions &options) override;
+    void preview(PreviewDocument &document) override;
+
+private:
+    std::optional<QString> readLine();
+    std::optional<QString> file(const QString &verb, const FileDialogOptions &options);
+    Options m_options;
+    QTextStream *m_in;
+    QTextStream *m_out;
+};
+
+} // namespace kavra::ui

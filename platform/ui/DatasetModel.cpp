@@ -1,0 +1,277 @@
+#include "platform/ui/DatasetModel.h"
+
+#include "platform/core/Format.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/ui/Application.h"
+
+#include <QScopeGuard>
+#include <QSet>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace kavra::ui {
+
+using db::DataSetState;
+
+namespace {
+bool editing(const db::DataSet *ds) {
+    return ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert;
+}
+
+QString formatted(const QVariant &value, const QString &format) {
+    if (!value.isValid()) return {};
+    if (!format.isEmpty()) {
+        if (value.canConvert<DateTime>() && value.userType() == qMetaTypeId<DateTime>())
+            return ptbr::formatDateTime(format, value.value<DateTime>());
+        if (value.userType() == QMetaType::Double || value.userType() == QMetaType::LongLong
+            || value.userType() == QMetaType::Int)
+            return ptbr::formatFloat(format, value.toDouble());
+    }
+    return db::variantText(value);
+}
+} // namespace
+
+QVariant RowValues::value(const QString &fieldName) const { return m_model->value(m_row, fieldName); }
+
+QString RowValues::text(const QString &fieldName) const { return db::variantText(value(fieldName)); }
+
+DatasetModel::DatasetModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+DatasetModel::~DatasetModel() {
+    if (m_source) m_source->removeListener(m_listener);
+}
+
+db::DataSet *DatasetModel::dataSet() const { return m_source ? m_source->dataSet() : nullptr; }
+
+void DatasetModel::setDataSource(db::DataSource *source) {
+    if (m_source) m_source->removeListener(m_listener);
+    m_source = source;
+    if (m_source) m_listener = m_source->addListener([this](bool stateChanged) { dataSetChanged(stateChanged); });
+    sync();
+}
+
+void DatasetModel::setColumns(const QList<GridColumn> &columns) {
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+    emit summariesChanged();
+}
+
+int DatasetModel::addColumn(const GridColumn &column) {
+    beginInsertColumns({}, int(m_columns.size()), int(m_columns.size()));
+    m_columns << column;
+    endInsertColumns();
+    emit summariesChanged();
+    return int(m_columns.size()) - 1;
+}
+
+// ---------------------------------------------------------------- following the data set
+
+void DatasetModel::dataSetChanged(bool) {
+    db::DataSet *ds = dataSet();
+    if (!ds) return;
+    if (ds->isActive() && editing(ds)) {
+        // Moving now would post the edit: show the edit buffer in place.
+        if (ds->state() == DataSetState::Insert && m_insertRow < 0) {
+            const int at = std::clamp(ds->recNo() - 1, 0, int(m_rows.size()));
+            beginInsertRows({}, at, at);
+            m_rows.insert(m_rows.begin() + at, std::vector<QVariant>(m_fields.size()));
+            m_insertRow = at;
+            endInsertRows();
+        }
+        const int row = m_insertRow >= 0 ? m_insertRow : ds->recNo() - 1;
+        readCurrentRow(row);
+        setCurrent(row);
+        return;
+    }
+    if (ds->isActive()) setCurrent(ds->recNo() - 1);
+    schedule();
+}
+
+void DatasetModel::schedule() {
+    if (m_scheduled) return;
+    m_scheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_scheduled) sync();
+    });
+}
+
+void DatasetModel::sync() {
+    m_scheduled = false;
+    db::DataSet *ds = dataSet();
+    if (ds && ds->isActive() && editing(ds)) {
+        dataSetChanged(false);
+        return;
+    }
+    rebuild();
+}
+
+void DatasetModel::rebuild() {
+    db::DataSet *ds = dataSet();
+    QStringList fields, formats;
+    QList<bool> numeric;
+    std::vector<std::vector<QVariant>> rows;
+    int current = -1;
+    if (ds && ds->isActive()) {
+        for (int i = 0; i < ds->fieldCount(); ++i) {
+            db::Field &f = ds->field(i);
+            fields << f.fieldName();
+            formats << f.displayFormat();
+            numeric << (f.dataType() == db::FieldType::Integer || f.dataType() == db::FieldType::Float);
+        }
+        const int count = ds->recordCount();
+        rows.reserve(count);
+        for (int r = 0; r < count; ++r) {
+            std::vector<QVariant> values(fields.size());
+            for (int i = 0; i < int(fields.size()); ++i) values[i] = ds->valueAt(r, i);
+            rows.push_back(std::move(values));
+        }
+        current = ds->recNo() - 1;
+    }
+    const bool sameShape = rows.size() == m_rows.size() && fields == m_fields;
+    if (!sameShape) beginResetModel();
+    m_fields = fields;
+    m_formats = formats;
+    m_numeric = numeric;
+    m_rows = std::move(rows);
+    m_insertRow = -1;
+    if (!sameShape) endResetModel();
+    else if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, std::max<int>(0, int(m_columns.size()) - 1)));
+    m_current = -2;
+    setCurrent(current);
+    emit summariesChanged();
+}
+
+void DatasetModel::readCurrentRow(int row) {
+    db::DataSet *ds = dataSet();
+    if (!ds || row < 0 || row >= int(m_rows.size())) return;
+    for (int i = 0; i < int(m_fields.size()) && i < ds->fieldCount(); ++i) m_rows[row][i] = ds->field(i).value();
+    if (!m_columns.isEmpty()) emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+    emit summariesChanged();
+}
+
+void DatasetModel::setCurrent(int row) {
+    if (row == m_current) return;
+    m_current = row;
+    emit currentRowChanged(row);
+}
+
+// ---------------------------------------------------------------- reading
+
+int DatasetModel::fieldIndex(const QString &fieldName) const {
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(fieldName, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QVariant DatasetModel::value(int row, const QString &fieldName) const {
+    const int f = fieldIndex(fieldName);
+    if (row < 0 || row >= int(m_rows.size()) || f < 0) return {};
+    return m_rows[row][f];
+}
+
+QString DatasetModel::text(int row, int column) const {
+    const GridColumn &c = m_columns.at(column);
+    const int f = fieldIndex(c.fieldName);
+    if (row < 0 || row >= int(m_rows.size()) || f < 0) return {};
+    return formatted(m_rows[row][f], c.displayFormat.isEmpty() ? m_formats.value(f) : c.displayFormat);
+}
+
+double DatasetModel::summary(int column) const {
+    const GridColumn &c = m_columns.at(column);
+    if (c.summary == Summary::Count) return double(m_rows.size());
+    double total = 0;
+    const int f = fieldIndex(c.fieldName);
+    if (c.summary == Summary::Sum && f >= 0)
+        for (const auto &row : m_rows) total += row[f].toDouble();
+    return total;
+}
+
+QString DatasetModel::summaryText(int column) const {
+    const GridColumn &c = m_columns.at(column);
+    if (c.summary == Summary::None) return {};
+    // The mask's leading literal text ("Total:") is copied as it is.
+    QString mask = c.summaryFormat.isEmpty() ? QStringLiteral(",0.00") : c.summaryFormat;
+    qsizetype start = 0;
+    while (start < mask.size() && !QStringLiteral("0#,.").contains(mask.at(start))) ++start;
+    return mask.left(start) + ptbr::formatFloat(mask.mid(start), summary(column));
+}
+
+int DatasetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+int DatasetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+
+QVariant DatasetModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= int(m_rows.size())) return {};
+    const GridColumn &c = m_columns.at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return c.checkBox ? QVariant() : QVariant(text(index.row(), index.column()));
+    case Qt::EditRole:
+        return db::variantText(value(index.row(), c.fieldName));
+    case Qt::CheckStateRole:
+        if (!c.checkBox) return {};
+        return db::variantText(value(index.row(), c.fieldName)).compare(c.checkedValue, Qt::CaseInsensitive) == 0
+                   ? Qt::Checked
+                   : Qt::Unchecked;
+    case Qt::TextAlignmentRole: {
+        if (c.alignment) return int(c.alignment);
+        const int f = fieldIndex(c.fieldName);
+        if (c.checkBox) return int(Qt::AlignCenter);
+        return int((f >= 0 && m_numeric.value(f) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole: {
+        if (!rowColors) return {};
+        QColor textColor, background;
+        rowColors(RowValues(this, index.row()), textColor, background);
+        const QColor &chosen = role == Qt::ForegroundRole ? textColor : background;
+        return chosen.isValid() ? QVariant(chosen) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+// ---------------------------------------------------------------- editing
+
+bool DatasetModel::editable(int column) const {
+    db::DataSet *ds = dataSet();
+    return !readOnly && !m_columns.at(column).readOnly && ds && ds->isActive() && ds->canModify()
+           && fieldIndex(m_columns.at(column).fieldName) >= 0;
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (editable(index.column()))
+        flags |= m_columns.at(index.column()).checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    return flags;
+}
+
+bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (!index.isValid() || !editable(index.column())) return false;
+    const GridColumn &c = m_columns.at(index.column());
+    if (c.checkBox ? role != Qt::CheckStateRole : role != Qt::EditRole) return false;
+    db::DataSet *ds = dataSet();
+    return Application::instance().guard([&] {
+        if (!editing(ds) && ds->recNo() != index.row() + 1) ds->setRecNo(index.row() + 1);
+        ds->edit();
+        db::Field &f = ds->fieldByName(c.fieldName);
+        if (c.checkBox) f.setAsString(value.toInt() == Qt::Checked ? c.checkedValue : c.uncheckedValue);
+        else if (value.toString().isEmpty()) f.clear();
+        else f.setAsString(value.toString());
+        ds->post();
+    });
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= m_columns.size()) return {};
+    const GridColumn &c = m_columns.at(section);
+    return c.title.isEmpty() ? c.fieldName : c.title;
+}
+
+} // namespace kavra::ui

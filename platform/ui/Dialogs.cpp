@@ -1,0 +1,146 @@
+#include "platform/ui/Dialogs.h"
+
+#include "platform/ui/Application.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace kavra::ui {
+
+QList<int> buttonResults(Buttons buttons) {
+    static const std::pair<Button, int> order[] = {
+        {Button::Yes, mrYes}, {Button::No, mrNo}, {Button::Ok, mrOk}, {Button::Cancel, mrCancel},
+        {Button::Abort, mrAbort}, {Button::Retry, mrRetry}, {Button::Ignore, mrIgnore}};
+    QList<int> out;
+    for (const auto &[button, result] : order)
+        if (buttons & int(button)) out << result;
+    return out;
+}
+
+QString buttonCaption(int result) {
+    switch (result) {
+    case mrYes: return QStringLiteral("&Sim");
+    case mrNo: return QStringLiteral("&Não");
+    case mrOk: return QStringLiteral("OK");
+    case mrCancel: return QStringLiteral("Cancelar");
+    case mrAbort: return QStringLiteral("&Abortar");
+    case mrRetry: return QStringLiteral("&Repetir");
+    case mrIgnore: return QStringLiteral("&Ignorar");
+    }
+    return {};
+}
+
+QString defaultCaption(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::Information: return QStringLiteral("Informação");
+    case MessageKind::Warning: return QStringLiteral("Aviso");
+    case MessageKind::Error: return QStringLiteral("Erro");
+    case MessageKind::Confirmation: return QStringLiteral("Confirmação");
+    }
+    return {};
+}
+
+int Dialogs::information(const QString &text, const QString &caption) {
+    return message(MessageKind::Information, text, caption, int(Button::Ok));
+}
+
+int Dialogs::warning(const QString &text, const QString &caption) {
+    return message(MessageKind::Warning, text, caption, int(Button::Ok));
+}
+
+int Dialogs::error(const QString &text, const QString &caption) {
+    return message(MessageKind::Error, text, caption, int(Button::Ok));
+}
+
+int Dialogs::confirm(const QString &text, Buttons buttons, const QString &caption) {
+    return message(MessageKind::Confirmation, text, caption, buttons);
+}
+
+QString Dialogs::inputBox(const QString &caption, const QString &prompt, const QString &defaultValue) {
+    return input(caption, prompt, defaultValue).value_or(defaultValue);
+}
+
+bool Dialogs::inputQuery(const QString &caption, const QString &prompt, QString &value) {
+    const std::optional<QString> answer = input(caption, prompt, value);
+    if (answer) value = *answer;
+    return answer.has_value();
+}
+
+// ---------------------------------------------------------------- Qt
+
+int QtDialogs::message(MessageKind kind, const QString &text, const QString &caption, Buttons buttons) {
+    static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
+                                              QMessageBox::Critical, QMessageBox::Question};
+    QMessageBox box(icons[int(kind)], caption.isEmpty() ? defaultCaption(kind) : caption, text,
+                    QMessageBox::NoButton, Application::instance().window());
+    QList<int> results = buttonResults(buttons);
+    if (results.isEmpty()) results << mrOk;
+    QHash<QAbstractButton *, int> resultOf;
+    for (int result : results) {
+        const QMessageBox::ButtonRole role =
+            result == mrCancel ? QMessageBox::RejectRole
+            : (result == mrNo || result == mrAbort || result == mrIgnore) ? QMessageBox::NoRole
+                                                                           : QMessageBox::AcceptRole;
+        QPushButton *button = box.addButton(buttonCaption(result), role);
+        resultOf.insert(button, result);
+        if (result == results.first()) box.setDefaultButton(button);
+        if (result == mrCancel || results.size() == 1) box.setEscapeButton(button);
+    }
+    box.exec();
+    return resultOf.value(box.clickedButton(), results.contains(mrCancel) ? mrCancel : results.last());
+}
+
+std::optional<QString> QtDialogs::input(const QString &caption, const QString &prompt, const QString &value) {
+    QInputDialog dialog(Application::instance().window());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    dialog.setOkButtonText(buttonCaption(mrOk));
+    dialog.setCancelButtonText(buttonCaption(mrCancel));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
+}
+
+namespace {
+std::optional<QString> runFileDialog(const FileDialogOptions &options, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(Application::instance().window(), options.title, options.initialDir, options.filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!options.defaultExt.isEmpty()) dialog.setDefaultSuffix(options.defaultExt);
+    if (!options.fileName.isEmpty()) dialog.selectFile(options.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+} // namespace
+
+std::optional<QString> QtDialogs::openFile(const FileDialogOptions &options) {
+    return runFileDialog(options, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> QtDialogs::saveFile(const FileDialogOptions &options) {
+    return runFileDialog(options, QFileDialog::AcceptSave);
+}
+
+void QtDialogs::preview(PreviewDocument &document) { document.showPreview(Application::instance().window()); }
+
+void QtDialogs::beginWait() {
+    Dialogs::beginWait();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QtDialogs::endWait() {
+    if (waitDepth() == 0) return;
+    Dialogs::endWait();
+    QApplication::restoreOverrideCursor();
+}
+
+// ---------------------------------------------------------------- WaitCursor
+
+WaitCursor::WaitCursor() { Application::instance().dialogs().beginWait(); }
+
+WaitCursor::~WaitCursor() { Application::instance().dialogs().endWait(); }
+
+} // namespace kavra::ui

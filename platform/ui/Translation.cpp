@@ -1,0 +1,84 @@
+#include "platform/ui/Translation.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QWidget>
+
+namespace kavra::ui {
+
+const QString &Translation::Texts::in(Language language) const {
+    if (language == Language::Spanish && !spanish.isEmpty()) return spanish;
+    if (language == Language::English && !english.isEmpty()) return english;
+    return portuguese;
+}
+
+Translation::Translation(QWidget *form, const QString &name) : QObject(form), m_form(form) {
+    setObjectName(name);
+    TranslationDispatcher::instance().m_translations << this;
+    m_language = TranslationDispatcher::instance().language();
+}
+
+Translation::~Translation() { TranslationDispatcher::instance().m_translations.removeAll(this); }
+
+void Translation::addCaption(const QString &component, const Texts &texts) {
+    m_captions.insert(component, texts);
+    apply(m_language);
+}
+
+void Translation::addHint(const QString &component, const Texts &texts) {
+    m_hints.insert(component, texts);
+    apply(m_language);
+}
+
+void Translation::addString(const QString &id, const Texts &texts) { m_strings.insert(id, texts); }
+
+QString Translation::string(const QString &id) const { return m_strings.value(id).in(m_language); }
+QString Translation::caption(const QString &component) const { return m_captions.value(component).in(m_language); }
+QString Translation::hint(const QString &component) const { return m_hints.value(component).in(m_language); }
+
+namespace {
+QObject *componentOf(QWidget *form, const QString &name) {
+    if (name == form->objectName()) return form;
+    return form->findChild<QObject *>(name);
+}
+
+void setCaption(QObject *object, const QString &text) {
+    if (auto *button = qobject_cast<QAbstractButton *>(object)) button->setText(text);
+    else if (auto *action = qobject_cast<QAction *>(object)) action->setText(text);
+    else if (auto *label = qobject_cast<QLabel *>(object)) label->setText(text);
+    else if (auto *group = qobject_cast<QGroupBox *>(object)) group->setTitle(text);
+    else if (auto *widget = qobject_cast<QWidget *>(object)) widget->setWindowTitle(text);
+}
+
+void setHint(QObject *object, const QString &text) {
+    if (auto *action = qobject_cast<QAction *>(object)) action->setToolTip(text);
+    else if (auto *widget = qobject_cast<QWidget *>(object)) widget->setToolTip(text);
+}
+} // namespace
+
+void Translation::apply(Language language) {
+    m_language = language;
+    for (auto it = m_captions.cbegin(); it != m_captions.cend(); ++it)
+        if (QObject *object = componentOf(m_form, it.key())) setCaption(object, it.value().in(language));
+    for (auto it = m_hints.cbegin(); it != m_hints.cend(); ++it)
+        if (QObject *object = componentOf(m_form, it.key())) setHint(object, it.value().in(language));
+}
+
+TranslationDispatcher &TranslationDispatcher::instance() {
+    static TranslationDispatcher dispatcher;
+    return dispatcher;
+}
+
+void TranslationDispatcher::setLanguage(Language language) {
+    m_language = language;
+    const auto all = m_translations;
+    for (Translation *t : all) t->apply(language);
+}
+
+void TranslationDispatcher::setLanguage(int code) {
+    setLanguage(code == 2 ? Language::Spanish : code == 3 ? Language::English : Language::Portuguese);
+}
+
+} // namespace kavra::ui

@@ -1,0 +1,116 @@
+#include "platform/ui/tests/UiTest.h"
+
+#include "platform/ui/ConsoleDialogs.h"
+
+#include <QBuffer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace kavra;
+using namespace kavra::ui;
+using namespace kavra::ui::test;
+
+namespace {
+
+class DialogsTest : public UiTest {};
+
+TEST_F(DialogsTest, ScriptedDialogsRecordEveryDialogAndAnswerFromTheQueue) {
+    dialogs->answer(mrNo);
+    dialogs->answerInput(u"abc"_qs);
+    dialogs->cancelInput();
+    dialogs->answerFile(u"/tmp/x.REM"_qs);
+    Dialogs &d = *dialogs;
+    EXPECT_EQ(d.information(u"Gravado!"_qs), mrOk);   // OK alone needs no answer
+    EXPECT_EQ(d.confirm(u"Deseja excluir registro?"_qs), mrNo);
+    EXPECT_EQ(d.inputBox(u"Valor igual a"_qs, {}, u"x"_qs), u"abc"_qs);
+    QString value = u"keep"_qs;
+    EXPECT_FALSE(d.inputQuery(u"Valor Inicial"_qs, {}, value));
+    EXPECT_EQ(value, u"keep"_qs);
+    EXPECT_EQ(d.saveFile({u"Salvar"_qs, {}, {}, u"PG0101.REM"_qs, {}}), u"/tmp/x.REM"_qs);
+    EXPECT_EQ(d.warning(u"Atenção!"_qs, u".:: Advertência ::."_qs), mrOk);
+    EXPECT_EQ(dialogs->records(),
+              (QList<DialogRecord>{{DialogKind::Information, u"Informação"_qs, u"Gravado!"_qs},
+                                   {DialogKind::Confirmation, u"Confirmação"_qs, u"Deseja excluir registro?"_qs},
+                                   {DialogKind::Input, u"Valor igual a"_qs, {}},
+                                   {DialogKind::Input, u"Valor Inicial"_qs, {}},
+                                   {DialogKind::SaveFile, u"Salvar"_qs, u"PG0101.REM"_qs},
+                                   {DialogKind::Warning, u".:: Advertência ::."_qs, u"Atenção!"_qs}}));
+    EXPECT_TRUE(dialogs->failures().isEmpty());
+}
+
+TEST_F(DialogsTest, ScriptedDialogsFailOnUnexpectedOrMismatchedDialogs) {
+    ScriptedDialogs own;   // a separate one, so the fixture's test does not fail
+    // Unexpected question: the cautious answer.
+    EXPECT_EQ(own.confirm(u"Dados alterados. Deseja gravar o registro?"_qs, Button::Yes | Button::No | Button::Cancel),
+              mrCancel);
+    // An input answer queued where a question comes.
+    own.answerInput(u"x"_qs);
+    EXPECT_EQ(own.confirm(u"Excluir?"_qs), mrNo);
+    own.takeRecords();
+    // An answer that is not a button of the box.
+    own.answer(mrYes);
+    own.answer(mrCancel);
+    EXPECT_EQ(own.confirm(u"Excluir?"_qs), mrNo);   // the input answer is still first
+    EXPECT_EQ(own.failures().size(), 3);
+    EXPECT_TRUE(own.failures().first().contains(u"Deseja gravar"_qs));
+}
+
+TEST_F(DialogsTest, QtMessageBoxHasPortugueseButtonsAndReturnsTheirResults) {
+    Application::instance().setDialogs(std::make_unique<QtDialogs>());
+    QStringList captions;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        for (QAbstractButton *b : box->buttons()) captions << b->text();
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == u"&Não") b->click();
+    });
+    const int result = Application::instance().dialogs().confirm(u"Deseja excluir registro?"_qs,
+                                                                 Button::Yes | Button::No | Button::Cancel);
+    EXPECT_EQ(result, mrNo);
+    EXPECT_EQ(title, u"Confirmação"_qs);
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{u"&Não"_qs, u"&Sim"_qs, u"Cancelar"_qs}));
+    EXPECT_EQ(int(mrYes), 6);
+    EXPECT_EQ(int(mrNo), 7);
+}
+
+TEST_F(DialogsTest, ConsoleDialogsPrintMessagesAndTakeAnswersFromFlagsOrInput) {
+    QStringList args{u"job"_qs, u"--yes"_qs, u"--input=123"_qs, u"--file=/tmp/ret.txt"_qs, u"x"_qs};
+    ConsoleDialogs::Options options = ConsoleDialogs::parseArguments(args);
+    EXPECT_EQ(args, (QStringList{u"job"_qs, u"x"_qs}));
+    QByteArray printed;
+    QBuffer out(&printed);
+    out.open(QIODevice::WriteOnly);
+    QBuffer in;
+    in.setData("");
+    in.open(QIODevice::ReadOnly);
+    {
+        ConsoleDialogs console(options, &in, &out);
+        EXPECT_EQ(console.error(u"Arquivo inválido"_qs), mrOk);
+        EXPECT_EQ(console.confirm(u"Gravar?"_qs), mrYes);
+        EXPECT_EQ(console.confirm(u"Continuar?"_qs, Button::Ok | Button::Cancel), mrOk);
+        EXPECT_EQ(console.inputBox(u"Lote"_qs, u"Número"_qs, u"0"_qs), u"123"_qs);
+        EXPECT_EQ(console.inputBox(u"Lote"_qs, u"Número"_qs, u"0"_qs), u"0"_qs);   // end of input: cancelled
+        EXPECT_EQ(console.openFile({u"Retorno"_qs, {}, {}, {}, {}}), u"/tmp/ret.txt"_qs);
+    }
+    const QString text = QString::fromUtf8(printed);
+    EXPECT_TRUE(text.startsWith(u"Erro: Arquivo inválido\nConfirmação: Gravar?\n[Sim/Não] Sim\n"_qs)) << text.toStdString();
+
+    // Without flags the answers are read from the input; nothing readable is the cautious answer.
+    in.close();
+    in.setData("talvez\nn\n\nS\n");
+    in.open(QIODevice::ReadOnly);
+    printed.clear();
+    out.seek(0);
+    ConsoleDialogs console({}, &in, &out);
+    EXPECT_EQ(console.confirm(u"Excluir?"_qs), mrNo);
+    EXPECT_EQ(console.confirm(u"Excluir?"_qs, Button::Yes | Button::No | Button::Cancel), mrYes);
+    EXPECT_EQ(console.confirm(u"Excluir?"_qs, Button::Yes | Button::No | Button::Cancel), mrCancel);
+    EXPECT_FALSE(console.saveFile({u"Remessa"_qs, {}, {}, {}, {}}).has_value());
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#include "platform/ui/tests/UiTest.h"
+
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Form.h"
+
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+using namespace kavra;
+using namespace kavra::ui;
+using namespace kavra::ui::test;
+
+namespace {
+
+class GridTest : public TableTest {
+protected:
+    void SetUp() override {
+        TableTest::SetUp();
+        form = Application::instance().createForm<Form>();
+        grid = new DBGrid(form, u"DBGrid1"_qs);
+        new QVBoxLayout(form);
+        form->layout()->addWidget(grid);
+        GridColumn id, nome, valor, ativo;
+        id.fieldName = u"ID"_qs;
+        nome.fieldName = u"NOME"_qs;
+        nome.title = u"Nome"_qs;
+        valor.fieldName = u"VALOR"_qs;
+        valor.summary = Summary::Sum;
+        valor.summaryFormat = u"Total:,0"_qs;
+        ativo.fieldName = u"ATIVO"_qs;
+        ativo.checkBox = true;
+        grid->setColumns({id, nome, valor, ativo});
+        grid->setDataSource(source.get());
+        form->resize(400, 300);
+        activate(form);
+        grid->setFocus();
+    }
+    DatasetModel *model() { return grid->gridModel(); }
+    Form *form = nullptr;
+    DBGrid *grid = nullptr;
+};
+
+TEST_F(GridTest, ShowsTheRowsWithTitlesFormatsAndTheFooterTotal) {
+    ASSERT_EQ(model()->rowCount(), 3);
+    EXPECT_EQ(model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), u"ID"_qs);
+    EXPECT_EQ(model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), u"Nome"_qs);
+    EXPECT_EQ(model()->data(model()->index(1, 2), Qt::DisplayRole).toString(), u"1234,25"_qs);
+    EXPECT_EQ(model()->data(model()->index(1, 3), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(model()->data(model()->index(0, 3), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(grid->footerText(2), u"Total:1.345"_qs);   // 1344,75 rounded by the mask
+    EXPECT_TRUE(grid->footerText(1).isEmpty());
+}
+
+TEST_F(GridTest, TheSelectedRowAndTheDataSetFollowEachOther) {
+    grid->setCurrentIndex(model()->index(2, 1));
+    EXPECT_EQ(query->recNo(), 3);
+    int scrolls = 0;
+    query->afterScroll = [&](db::DataSet &) { ++scrolls; };
+    query->first();
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(scrolls, 1);
+    // Reading the rows again moves nothing and fires no scroll event.
+    query->last();
+    query->prior();
+    model()->sync();
+    EXPECT_EQ(scrolls, 3);
+    EXPECT_EQ(query->recNo(), 2);
+    EXPECT_FALSE(query->eof());
+    query->last();
+    model()->sync();
+    EXPECT_TRUE(query->eof());
+}
+
+TEST_F(GridTest, EditingACellOrTickingACheckBoxPostsAtOnce) {
+    EXPECT_TRUE(model()->setData(model()->index(1, 1), u"Banco Novo"_qs, Qt::EditRole));
+    EXPECT_EQ(query->state(), db::DataSetState::Browse);
+    EXPECT_EQ(query->recNo(), 2);
+    EXPECT_EQ(query->fieldByName(u"NOME"_qs).asString(), u"Banco Novo"_qs);
+    EXPECT_TRUE(model()->setData(model()->index(1, 3), int(Qt::Checked), Qt::CheckStateRole));
+    EXPECT_EQ(query->fieldByName(u"ATIVO"_qs).asString(), u"1"_qs);
+    EXPECT_TRUE(query->updatesPending());
+    model()->sync();
+    EXPECT_EQ(model()->data(model()->index(1, 1), Qt::DisplayRole).toString(), u"Banco Novo"_qs);
+
+    // A refused post stays in edit and reaches nobody but the user.
+    query->beforePost = [](db::DataSet &) { throw Abort(); };
+    EXPECT_FALSE(model()->setData(model()->index(0, 1), u"X"_qs, Qt::EditRole));
+    EXPECT_EQ(query->state(), db::DataSetState::Edit);
+    EXPECT_EQ(model()->data(model()->index(0, 1), Qt::DisplayRole).toString(), u"X"_qs);   // the edit buffer
+    query->beforePost = nullptr;
+    query->cancel();
+    model()->sync();
+    EXPECT_EQ(model()->data(model()->index(0, 1), Qt::DisplayRole).toString(), u"Caixa"_qs);
+
+    // Read-only grids and columns refuse.
+    grid->setReadOnly(true);
+    EXPECT_FALSE(model()->flags(model()->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model()->setData(model()->index(0, 1), u"Y"_qs, Qt::EditRole));
+}
+
+TEST_F(GridTest, TitleClicksRowColoursAndColumnSteps) {
+    QStringList clicked;
+    grid->onTitleClick = [&](DBGrid *, const GridColumn &column) { clicked << column.fieldName; };
+    grid->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(clicked, QStringList{u"NOME"_qs});
+
+    model()->rowColors = [](const RowValues &row, QColor &text, QColor &) {
+        if (row.text(u"ATIVO"_qs) != u"1") text = Qt::red;
+    };
+    EXPECT_EQ(model()->data(model()->index(1, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(model()->data(model()->index(0, 0), Qt::ForegroundRole).isValid());
+
+    // Enter in a grid steps through the columns and wraps to the first.
+    form->setKeyPreview(true);
+    form->onKeyPress = [&](QObject *, QChar &key) { form->applyEnterKey(key, EnterKey::GridStepOrNext); };
+    grid->setSelectedIndex(2);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->selectedIndex(), 3);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->selectedIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+
+    grid->setFitToWidth(true);
+    EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+}
+
+TEST_F(GridTest, AnInsertShowsTheNewRowUntilItIsPostedOrCancelled) {
+    query->insert();
+    query->fieldByName(u"ID"_qs).setValue(9);
+    query->fieldByName(u"NOME"_qs).setValue(u"Nova"_qs);
+    EXPECT_EQ(model()->rowCount(), 4);
+    EXPECT_EQ(model()->text(model()->currentRow(), 1), u"Nova"_qs);
+    query->cancel();
+    model()->sync();
+    EXPECT_EQ(model()->rowCount(), 3);
+    query->close();
+    model()->sync();
+    EXPECT_EQ(model()->rowCount(), 0);
+}
+
+} // namespace
