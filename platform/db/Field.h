@@ -9,6 +9,10 @@ namespace kavra::db {
 
 enum class FieldType { Unknown, String, Integer, Float, DateTime, Blob };
 
+// How a field takes part in writing a data set's changes back (flags).
+enum ProviderFlag : int { pfInUpdate = 1, pfInWhere = 2, pfInKey = 4, pfHidden = 8 };
+using ProviderFlags = int;
+
 class DataSet;
 
 // One column of a data set, read and written on its current row. Values are
@@ -34,6 +38,8 @@ public:
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isRequired() const { return m_required; }
     void setRequired(bool required) { m_required = required; }
+    ProviderFlags providerFlags() const { return m_providerFlags; }
+    void setProviderFlags(ProviderFlags flags) { m_providerFlags = flags; }
 
     bool isNull() const { return !value().isValid(); }
     QVariant value() const;          // typed, as above
@@ -68,6 +74,7 @@ private:
     QString m_displayLabel, m_displayFormat, m_editMask;
     bool m_readOnly = false;
     bool m_required = false;
+    ProviderFlags m_providerFlags = pfInUpdate | pfInWhere;
 };
 
 // The text the legacy engine gives a value: numbers with the decimal comma and

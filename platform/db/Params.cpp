@@ -3,7 +3,6 @@
 namespace kavra::db {
 
 Params::Params(std::initializer_list<std::pair<QString, QVariant>> values) {
-    m_items.reserve(qsizetype(values.size()));
     for (const auto &[name, value] : values) set(name, value);
 }
 
@@ -18,7 +17,7 @@ int Params::indexOf(const QString &name) const {
 Params &Params::set(const QString &name, const QVariant &value) {
     const int i = indexOf(name);
     if (i >= 0) m_items[i].second = value;
-    else m_items.append({name, value});
+    else m_items.push_back({name, value});
     return *this;
 }
 

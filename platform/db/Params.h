@@ -1,5 +1,5 @@
 #pragma once
-#include <QList>
+#include <QVarLengthArray>
 #include <QString>
 #include <QVariant>
 
@@ -19,11 +19,11 @@ public:
     const QVariant *find(const QString &name) const;   // nullptr when absent
     int size() const { return int(m_items.size()); }
     bool isEmpty() const { return m_items.isEmpty(); }
-    const QList<std::pair<QString, QVariant>> &items() const { return m_items; }
 
 private:
     int indexOf(const QString &name) const;
-    QList<std::pair<QString, QVariant>> m_items;
+    // Statements bind a handful of values: keep them off the heap.
+    QVarLengthArray<std::pair<QString, QVariant>, 6> m_items;
 };
 
 } // namespace kavra::db
