@@ -48,15 +48,11 @@ bool sameKey(const QVariant &a, const QVariant &b) {
 
 DataControl::DataControl(QWidget *self) : m_self(self) {}
 
-DataControl::~DataControl() {
-    if (m_source) m_source->removeListener(m_listener);
-}
+DataControl::~DataControl() = default;
 
 void DataControl::setDataSource(db::DataSource *source) {
-    if (m_source == source) return;
-    if (m_source) m_source->removeListener(m_listener);
-    m_source = source;
-    if (m_source) m_listener = m_source->addListener([this](bool stateChanged) { dataChanged(stateChanged); });
+    if (m_source.get() == source) return;
+    m_source.attach(source, [this](bool stateChanged) { dataChanged(stateChanged); });
     reload();
 }
 
@@ -443,17 +439,12 @@ DBLookupComboBox::DBLookupComboBox(QWidget *parent, const QString &name) : QComb
     connect(this, &QComboBox::activated, this, [this](int index) { userChose(index); });
 }
 
-DBLookupComboBox::~DBLookupComboBox() {
-    if (m_listSource) m_listSource->removeListener(m_listListener);
-}
+DBLookupComboBox::~DBLookupComboBox() = default;
 
 void DBLookupComboBox::setListSource(db::DataSource *source) {
-    if (m_listSource) m_listSource->removeListener(m_listListener);
-    m_listSource = source;
-    if (m_listSource)
-        m_listListener = m_listSource->addListener([this](bool stateChanged) {
-            if (stateChanged && !m_filling) reloadList();
-        });
+    m_listSource.attach(source, [this](bool stateChanged) {
+        if (stateChanged && !m_filling) reloadList();
+    });
     reloadList();
 }
 

@@ -32,7 +32,7 @@ public:
     DataControl(const DataControl &) = delete;
     DataControl &operator=(const DataControl &) = delete;
 
-    db::DataSource *dataSource() const { return m_source; }
+    db::DataSource *dataSource() const { return m_source.get(); }
     void setDataSource(db::DataSource *source);
     const QString &dataField() const { return m_fieldName; }
     void setDataField(const QString &name);
@@ -66,8 +66,7 @@ protected:
 private:
     void dataChanged(bool stateChanged);
     QWidget *m_self;
-    db::DataSource *m_source = nullptr;
-    int m_listener = 0;
+    db::SourceLink m_source;
     QString m_fieldName;
     bool m_modified = false;
     bool m_loading = false;
@@ -178,7 +177,7 @@ public:
     explicit DBLookupComboBox(QWidget *parent = nullptr, const QString &name = {});
     ~DBLookupComboBox() override;
     void setListSource(db::DataSource *source);
-    db::DataSource *listSource() const { return m_listSource; }
+    db::DataSource *listSource() const { return m_listSource.get(); }
     QString keyField, listField;
     void reloadList();
     QVariant keyValue() const;
@@ -197,8 +196,7 @@ protected:
 
 private:
     void userChose(int index);
-    db::DataSource *m_listSource = nullptr;
-    int m_listListener = 0;
+    db::SourceLink m_listSource;
     bool m_readOnly = false;
     bool m_filling = false;
 };

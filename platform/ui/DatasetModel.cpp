@@ -39,16 +39,12 @@ QString RowValues::text(const QString &fieldName) const { return db::variantText
 
 DatasetModel::DatasetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-DatasetModel::~DatasetModel() {
-    if (m_source) m_source->removeListener(m_listener);
-}
+DatasetModel::~DatasetModel() = default;
 
 db::DataSet *DatasetModel::dataSet() const { return m_source ? m_source->dataSet() : nullptr; }
 
 void DatasetModel::setDataSource(db::DataSource *source) {
-    if (m_source) m_source->removeListener(m_listener);
-    m_source = source;
-    if (m_source) m_listener = m_source->addListener([this](bool stateChanged) { dataSetChanged(stateChanged); });
+    m_source.attach(source, [this](bool stateChanged) { dataSetChanged(stateChanged); });
     sync();
 }
 

@@ -58,7 +58,7 @@ public:
     ~DatasetModel() override;
 
     void setDataSource(db::DataSource *source);
-    db::DataSource *dataSource() const { return m_source; }
+    db::DataSource *dataSource() const { return m_source.get(); }
     db::DataSet *dataSet() const;
 
     void setColumns(const QList<GridColumn> &columns);
@@ -98,8 +98,7 @@ private:
     bool editable(int column) const;
     void setCurrent(int row);
 
-    db::DataSource *m_source = nullptr;
-    int m_listener = 0;
+    db::SourceLink m_source;
     QList<GridColumn> m_columns;
     QStringList m_fields;
     QStringList m_formats;
