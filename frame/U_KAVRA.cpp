@@ -2,7 +2,11 @@
 #include "frame/NumEdit.h"
 #include "frame/Rotinas.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Format.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/ui/Application.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -13,15 +17,19 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTextStream>
+
+#include <limits>
 
 namespace {
 
@@ -286,3 +294,374 @@ QString Criptografa(const QString &Mode, const QString &Text, const QString &Key
     } while (pos + 1 < Text.size());
     return out;
 }
+
+// ---------------------------------------------------------------------------
+// Database routines
+
+using kavra::db::Query;
+
+namespace {
+
+const QString kDataBase = QStringLiteral("Data_Base");
+
+// The statement of the lookups by key: the condition only when there is one.
+void buscaSql(Query &q, const QString &Table, const QString &Fields, const QString &KeyField,
+              const QString &Condition) {
+    q.sql().add(u"SELECT "_qs + Fields + u" FROM "_qs + Table + u" WHERE "_qs + KeyField + u" = :1"_qs);
+    if (!Condition.isEmpty())
+        q.sql().add(u"AND ("_qs + Condition + u')');
+}
+
+QVariant firstValue(Query &q, const QString &column) {
+    q.open();
+    if (q.isEmpty())
+        return {};
+    return q.fieldByName(column).value();
+}
+
+} // namespace
+
+QVariant BuscaValor(const QString &Table, const QString &Fields, const QString &KeyField, const QVariant &KeyValue,
+                    const QString &Condition) {
+    Query q(kDataBase);
+    buscaSql(q, Table, Fields, KeyField, Condition);
+    q.paramByName(QStringLiteral("1")).setAsString(kavra::db::variantText(KeyValue));
+    q.open();
+    if (q.isEmpty())
+        return {};
+    return q.field(0).value();
+}
+
+std::unique_ptr<kavra::db::ParamList> BuscaRegistro(const QString &Table, const QString &Fields,
+                                                    const QString &KeyField, const QVariant &KeyValue,
+                                                    const QString &Condition) {
+    Query q(kDataBase);
+    buscaSql(q, Table, Fields, KeyField, Condition);
+    kavra::db::Param &key = q.paramByName(QStringLiteral("1"));
+    if (KeyValue.isValid() && !KeyValue.isNull())
+        key.setValue(KeyValue);
+    else
+        key.clear();
+    q.open();
+    if (q.isEmpty())
+        return nullptr;
+    auto list = std::make_unique<kavra::db::ParamList>();
+    for (int i = 0; i < q.fieldCount(); ++i) {
+        const kavra::db::Field &f = q.field(i);
+        kavra::db::Param &p = list->add(f.fieldName());
+        p.setDataType(f.dataType());
+        const QString text = f.asString();
+        if (text.isEmpty())
+            p.clear();   // reads back as ''
+        else if (f.dataType() == kavra::db::FieldType::Blob)
+            p.setValue(f.value());
+        else
+            p.setValue(text);
+    }
+    return list;
+}
+
+QVariant LeConfiguracao(const QString &Column) {
+    static const QRegularExpression plainName(QStringLiteral("^\\s*[A-Za-z][A-Za-z0-9_$#]*\\s*$"));
+    if (!plainName.match(Column).hasMatch())
+        throw kavra::Exception(u"Coluna de configuração inválida: "_qs + Column);
+    Query q(kDataBase);
+    q.sql().add(u"SELECT "_qs + Column + u" FROM KAVRA.CONFIG_KAVRA"_qs);
+    return firstValue(q, Column.trimmed());
+}
+
+int EntidadeAtiva(double IdEntidade) {
+    Query q(kDataBase);
+    q.sql().add(QStringLiteral(" select ativa "));
+    q.sql().add(QStringLiteral("   from kavra_ven.entidade "));
+    q.sql().add(QStringLiteral("  where id_entidade = :id_entidade "));
+    q.paramByName(QStringLiteral("id_entidade")).setAsFloat(IdEntidade);
+    q.open();
+    return q.isEmpty() ? 0 : int(q.fieldByName(QStringLiteral("ativa")).asInteger());
+}
+
+QString RamoAtividadeEmpresa(double Company) {
+    Query q(kDataBase);
+    q.sql().add(QStringLiteral("SELECT RAMO_ATIVIDADE FROM KAVRA_FIS.EMPRESA "));
+    q.sql().add(QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA "));
+    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(Company);
+    q.open();
+    return q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("RAMO_ATIVIDADE")).asString();
+}
+
+QString NomeEmpresa(double Company) {
+    if (Company <= 0)
+        return QStringLiteral("<Todas>");
+    Query q(kDataBase);
+    q.sql().add(QStringLiteral("select RAZAO_SOCIAL NOME from KAVRA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
+    q.paramByName(QStringLiteral("empresa")).setAsFloat(Company);
+    q.open();
+    return q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("NOME")).asString().toUpper();
+}
+
+std::unique_ptr<QImage> LogotipoEmpresa() {
+    try {
+        Query q(kDataBase);
+        q.sql().add(QStringLiteral("SELECT LOGOTIPO FROM KAVRA_FIS.EMPRESA"));
+        q.sql().add(QStringLiteral(" WHERE CODIGO_EMPRESA = KAVRA.PKG_KAVRA.GET_EMPRESA"));
+        q.open();
+        if (q.isEmpty() || q.field(0).isNull())
+            return nullptr;
+        auto image = std::make_unique<QImage>();
+        if (!image->loadFromData(q.field(0).value().toByteArray()))
+            return nullptr;
+        return image;
+    } catch (const std::exception &) {
+        return nullptr;   // a report without a logo is still a report
+    }
+}
+
+kavra::DateTime DataServidor() {
+    Query q(kDataBase);
+    q.sql().add(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    q.open();
+    return q.fieldByName(QStringLiteral("Data")).asDateTime();
+}
+
+QString UsuarioAtual() {
+    Query q(kDataBase);
+    q.sql().add(QStringLiteral("select user \"USER\" from dual"));
+    q.open();
+    return q.fieldByName(QStringLiteral("USER")).asString();
+}
+
+int CodigoUsuarioAtual() {
+    Query q(kDataBase);
+    q.sql().add(QStringLiteral("select uid \"CODIGO_USER\" from dual"));
+    q.open();
+    return int(q.fieldByName(QStringLiteral("CODIGO_USER")).asInteger());
+}
+
+QVariant EmpresaAtual() {
+    Query q(kDataBase);
+    q.sql().add(QStringLiteral("select KAVRA.PKG_KAVRA.Get_Empresa EMPRESA from dual"));
+    q.open();
+    return QVariant(int(q.fieldByName(QStringLiteral("EMPRESA")).asInteger()));
+}
+
+double ProximoSequencial(const QString &SequenceName) {
+    const QString name = SequenceName.trimmed();
+    Query q(kDataBase);
+    q.sql().add(u"SELECT "_qs + name + u".NEXTVAL SEQUENCIAL FROM DUAL"_qs);
+    try {
+        q.open();
+    } catch (const kavra::db::DatabaseError &e) {
+        // Only a missing sequence is reworded; a lost connection or a missing
+        // right keeps its own text.
+        if (e.oraCode() == u"ORA-02289")
+            throw kavra::Exception(u"Sequence "_qs + name + u" não existe!"_qs);
+        throw;
+    }
+    return q.fieldByName(QStringLiteral("SEQUENCIAL")).asFloat();
+}
+
+int ConsultaLiberacaoVencimento(double CodigoEmpresa, double CodigoFornecedor, const QString &NumeroTitulo,
+                                const QString &Usuario, kavra::DateTime DataVencimento) {
+    Query q(kDataBase);
+    q.sql().setLines({QStringLiteral("select kavra_fin.pkg_titulo_pagar.LiberacaoVencimentoPagar(:codigo_empresa,"),
+                      QStringLiteral(":codigo_fornecedor,"), QStringLiteral(":numero_titulo,"),
+                      QStringLiteral(":usuario_liberado,"), QStringLiteral(":data_vencimento )liberacao"),
+                      QStringLiteral("from kavra.dual")});
+    q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(CodigoEmpresa);
+    q.paramByName(QStringLiteral("codigo_fornecedor")).setAsFloat(CodigoFornecedor);
+    q.paramByName(QStringLiteral("numero_titulo")).setAsString(NumeroTitulo);
+    q.paramByName(QStringLiteral("usuario_liberado")).setAsString(Usuario);
+    q.paramByName(QStringLiteral("data_vencimento")).setAsDateTime(DataVencimento);
+    q.open();
+    return int(q.fieldByName(QStringLiteral("liberacao")).asInteger());
+}
+
+QString FormataNumeroTituloReceber(double CodigoEmpresa, const QString &NumeroTitulo, double Parcela,
+                                   const QString &Separador, const QString &Formato) {
+    Query q(kDataBase);
+    q.sql().setLines({QStringLiteral(" select"),
+                      QStringLiteral("kavra_fin.pkg_titulo_receber.formatanumerotituloreceber(:p_codigo_empresa,"),
+                      QStringLiteral(":p_numero_titulo,"), QStringLiteral(":p_parcela,"),
+                      QStringLiteral(":p_separador,"), QStringLiteral(":p_formato) retorno"),
+                      QStringLiteral(" from kavra.config_kavra")});
+    q.paramByName(QStringLiteral("p_codigo_empresa")).setAsFloat(CodigoEmpresa);
+    q.paramByName(QStringLiteral("p_numero_titulo")).setAsString(NumeroTitulo);
+    q.paramByName(QStringLiteral("p_parcela")).setAsFloat(Parcela);
+    q.paramByName(QStringLiteral("p_separador")).setAsString(Separador);
+    q.paramByName(QStringLiteral("p_formato")).setAsString(Formato);
+    q.open();
+    return q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("retorno")).asString();
+}
+
+bool ValidaHomologacaoBoleto(const QString &Account, bool ShowMessage, double SeqContaCorrente,
+                             double IdEspecieCobranca) {
+    bool found = false;
+    {
+        Query q(kDataBase);
+        q.sql().setLines({QStringLiteral("select hb.versao_patch                                           "),
+                          QStringLiteral("    ,  nvl(hb.homologado,0)homologado                            "),
+                          QStringLiteral("    ,  hb.chave_boleto                                           "),
+                          QStringLiteral("  from kavra_fin.homologacao_boleto hb                           "),
+                          QStringLiteral(" where hb.id_especie_cobranca       = :id_especie_cobranca       "),
+                          QStringLiteral("   and hb.sequencial_conta_corrente = :sequencial_conta_corrente ")});
+        q.paramByName(QStringLiteral("id_especie_cobranca")).setAsFloat(IdEspecieCobranca);
+        q.paramByName(QStringLiteral("sequencial_conta_corrente")).setAsFloat(SeqContaCorrente);
+        q.open();
+        found = !q.isEmpty();
+    }
+    if (!found && ShowMessage) {
+        // The module knows no system version, so that part stays empty.
+        const QString versao;
+        QString text = u"ATENÇÃO: Não está homologada a impressão de boleto para a conta "_qs + Account
+                       + u", espécie de cobrança "_qs + kavra::ptbr::formatFloat(QStringLiteral("00000"), IdEspecieCobranca)
+                       + u" #VERSAO_SISTEMA"_qs
+                       + u" e não será possível a emissão do boleto, por favor, contacte o administrador do sistema!"_qs;
+        text.replace(QStringLiteral("#VERSAO_SISTEMA"),
+                     versao.isEmpty() ? QString() : u" e versão do sistema  "_qs + versao);
+        kavra::ui::Application::instance().dialogs().message(kavra::ui::MessageKind::Warning, text,
+                                                             QStringLiteral(".:: Advertência ::."),
+                                                             int(kavra::ui::Button::Ok));
+    }
+    return found;
+}
+
+void LimpaClausulaIn(int Key) {
+    Query q(kDataBase);
+    q.sql().add(QStringLiteral("DELETE KAVRA.CLAUSULA_IN WHERE CHAVE = :Chave"));
+    q.paramByName(QStringLiteral("Chave")).setAsInteger(Key);
+    q.execSql();
+}
+
+void InsereClausulaIn(int Key, const QVariant &Value) {
+    enum class Coluna { Numero, Data, Caracter, Invalida };
+    Coluna coluna = Coluna::Invalida;
+    QVariant value = Value;
+    if (Value.isValid() && !Value.isNull()) {
+        if (Value.userType() == qMetaTypeId<kavra::DateTime>()) {
+            coluna = Coluna::Data;
+        } else {
+            switch (Value.userType()) {
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::UChar:
+            case QMetaType::SChar:
+            case QMetaType::Float:
+            case QMetaType::Double: coluna = Coluna::Numero; break;
+            case QMetaType::LongLong: {
+                // Integer fields read as 64 bits here; only values that fit the
+                // 32-bit integer count as integers, as before.
+                const qlonglong v = Value.toLongLong();
+                if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+                    coluna = Coluna::Numero;
+                break;
+            }
+            case QMetaType::QDate:
+                coluna = Coluna::Data;
+                value = QVariant::fromValue(kavra::DateTime::fromDate(Value.toDate()));
+                break;
+            case QMetaType::QDateTime:
+                coluna = Coluna::Data;
+                value = QVariant::fromValue(kavra::DateTime::fromDateTime(Value.toDateTime()));
+                break;
+            case QMetaType::QString: coluna = Coluna::Caracter; break;
+            default: break;
+            }
+        }
+    }
+    if (coluna == Coluna::Invalida)
+        throw kavra::Exception(QStringLiteral("Tipo de dado inválido!"));
+    Query q(kDataBase);
+    q.sql().add(QStringLiteral("INSERT INTO KAVRA.CLAUSULA_IN ( CHAVE , "));
+    q.sql().add(coluna == Coluna::Numero ? QStringLiteral("NUMERO ) ")
+                : coluna == Coluna::Data ? QStringLiteral("DATA )")
+                                         : QStringLiteral("CARACTER ) "));
+    q.sql().add(QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
+    q.paramByName(QStringLiteral("CHAVE")).setAsInteger(Key);
+    q.paramByName(QStringLiteral("DADOS")).setAsString(kavra::db::variantText(value));
+    q.execSql();
+}
+
+Query *AbreConsulta(std::unique_ptr<Query> &Target, const QString &SQL) {
+    Target = std::make_unique<Query>(QStringLiteral("data_base"));
+    Target->sql().clear();
+    Target->sql().add(SQL);
+    Target->open();
+    return Target.get();
+}
+
+QString SubstituiTexto(const QString &Text, const QString &Find, const QString &Replace) {
+    if (Find.isEmpty())
+        return Text;
+    QString result;
+    qsizetype from = 0;
+    for (qsizetype p; (p = Text.indexOf(Find, from)) >= 0; from = p + Find.size())
+        result += Text.mid(from, p - from) + Replace;
+    return result + Text.mid(from);
+}
+
+void SubstituiTextoSQL(Query &Target, const QString &Find, const QString &Replace) {
+    QStringList lines = Target.sql().lines();
+    for (QString &line : lines)
+        line = SubstituiTexto(line, Find, Replace);
+    Target.sql().setLines(lines);
+}
+
+void AlternaBlocosSQL(Query &Target, const QStringList &Tags, bool Enable) {
+    QString text = Target.sql().text();
+    for (const QString &tag : Tags) {
+        const QString off = u"/*"_qs + tag + u"(R)"_qs, offEnd = tag + u"(R)*/"_qs;
+        const QString on = u"/*"_qs + tag + u"(I)*/"_qs, onEnd = u"/*"_qs + tag + u"(F)*/"_qs;
+        const QString &s = Enable ? off : on, &e = Enable ? offEnd : onEnd;
+        const QString &s2 = Enable ? on : off, &e2 = Enable ? onEnd : offEnd;
+        // Each block is rewritten once and the search goes on after it, so the
+        // loop ends also on a text whose end marker comes first.
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype a = text.indexOf(s, from);
+            if (a < 0)
+                break;
+            const qsizetype b = text.indexOf(e, a + s.size());
+            if (b < 0)
+                break;
+            QString block = text.mid(a, b + e.size() - a);
+            block.replace(s, s2).replace(e, e2);
+            if (Enable)
+                block.replace(QStringLiteral("::"), QStringLiteral(":"));
+            else
+                block.replace(u':', QStringLiteral("::"));
+            text = text.left(a) + block + text.mid(b + e.size());
+            from = a + block.size();
+        }
+    }
+    Target.sql().setText(text);
+}
+
+bool RegistroAlterado(kavra::db::DataSet *Target) {
+    using kavra::db::DataSetState;
+    if (!Target || !Target->isActive() || (Target->isEmpty() && Target->state() != DataSetState::Insert))
+        return false;
+    const DataSetState state = Target->state();
+    for (int i = 0; i < Target->fieldCount(); ++i) {
+        const kavra::db::Field &f = Target->field(i);
+        if (f.dataType() == kavra::db::FieldType::Blob) {
+            // A blob counts once something was loaded into it.
+            if (state == DataSetState::Edit && f.value() != f.oldValue())
+                return true;
+            if (state == DataSetState::Insert && !f.isNull())
+                return true;
+            continue;
+        }
+        if (state == DataSetState::Edit) {
+            if (kavra::db::variantText(f.value()) != kavra::db::variantText(f.oldValue()))
+                return true;
+        } else if (state == DataSetState::Insert) {
+            if (!f.isNull())
+                return true;
+        }
+    }
+    return false;
+}
+
+bool PermissaoImpressao(const QString &) { return true; }

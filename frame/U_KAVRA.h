@@ -1,6 +1,13 @@
 #pragma once
+#include "platform/core/DateTime.h"
+
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class QImage;
 
 class QWidget;
 
@@ -55,3 +62,67 @@ QString ChaveCriptografia();
 // text. The key is KeyPrefix followed by ChaveCriptografia(). A bad hexadecimal
 // pair raises kavra::ConvertError.
 QString Criptografa(const QString &Mode, const QString &Text, const QString &KeyPrefix);
+
+// ---------------------------------------------------------------------------
+// Database routines. Each runs its own throw-away query on "Data_Base" and
+// keeps no state between calls; database errors reach the caller unchanged
+// unless said otherwise.
+
+
+namespace kavra::db {
+class DataSet;
+class ParamList;
+class Query;
+} // namespace kavra::db
+
+// The first column of the first row of Table whose KeyField equals KeyValue
+// (bound as text; a null key matches no row), optionally also meeting
+// Condition; null when there is no row.
+QVariant BuscaValor(const QString &Table, const QString &Fields, const QString &KeyField, const QVariant &KeyValue,
+                    const QString &Condition = {});
+// The same row as parameters named and typed like its columns, holding the
+// columns' values as text; nullptr when there is no row.
+std::unique_ptr<kavra::db::ParamList> BuscaRegistro(const QString &Table, const QString &Fields,
+                                                    const QString &KeyField, const QVariant &KeyValue,
+                                                    const QString &Condition = {});
+// A column of the configuration row; null when the table is empty. Column
+// must be a plain column name.
+QVariant LeConfiguracao(const QString &Column);
+int EntidadeAtiva(double IdEntidade);             // 0 when there is no such entity
+QString RamoAtividadeEmpresa(double Company);     // '' when there is no such company
+QString NomeEmpresa(double Company);              // "<Todas>" for 0 or less; upper case
+// The session company's logo; nullptr when there is none or it cannot be read.
+std::unique_ptr<QImage> LogotipoEmpresa();
+
+kavra::DateTime DataServidor();
+QString UsuarioAtual();
+int CodigoUsuarioAtual();
+QVariant EmpresaAtual();   // an int; 0 when the session has no company
+// The next value of a sequence; a missing one raises "Sequence NAME não existe!".
+double ProximoSequencial(const QString &SequenceName);
+
+int ConsultaLiberacaoVencimento(double CodigoEmpresa, double CodigoFornecedor, const QString &NumeroTitulo,
+                                const QString &Usuario, kavra::DateTime DataVencimento);
+QString FormataNumeroTituloReceber(double CodigoEmpresa, const QString &NumeroTitulo, double Parcela,
+                                   const QString &Separador, const QString &Formato);
+// Whether boleto printing was set up for homologation for the account and
+// collection species; when not and ShowMessage, warns the user.
+bool ValidaHomologacaoBoleto(const QString &Account, bool ShowMessage, double SeqContaCorrente,
+                             double IdEspecieCobranca);
+
+// Key lists in KAVRA.CLAUSULA_IN for IN subqueries.
+void LimpaClausulaIn(int Key);
+// Numbers, dates and texts only; anything else raises "Tipo de dado inválido!".
+void InsereClausulaIn(int Key, const QVariant &Value);
+
+// A new open query on "data_base" into Query (the caller frees it).
+kavra::db::Query *AbreConsulta(std::unique_ptr<kavra::db::Query> &Query, const QString &SQL);
+// Every occurrence of Find (case-sensitive) replaced, without rescanning.
+QString SubstituiTexto(const QString &Text, const QString &Find, const QString &Replace);
+// The same on each line of the query's SQL.
+void SubstituiTextoSQL(kavra::db::Query &Query, const QString &Find, const QString &Replace);
+// Switches the optional blocks of the tags on (Enable) or off.
+void AlternaBlocosSQL(kavra::db::Query &Query, const QStringList &Tags, bool Enable);
+// Whether the current record being edited or inserted has a changed field.
+bool RegistroAlterado(kavra::db::DataSet *Query);
+bool PermissaoImpressao(const QString &FormName);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/DataSource.h"
 #include "platform/ui/Event.h"
 
 #include <QCheckBox>

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/db/DataSource.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QStringList>

@@ -1,0 +1,108 @@
+// A Banco do Brasil remittance of 10 000 and 100 000 items from the embedded
+// database to file: the whole job (items read, validated, written, checked).
+#include "host/RemittanceQueries.h"
+#include "host_api/TF_Enviar_Pagamento_Banco.h"
+#include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
+#include "platform/core/Clock.h"
+#include "platform/db/Database.h"
+#include "platform/db/server/Server.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "remittance/U_GeraPagamentoEletronicoBrasil.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+using namespace kavra;
+
+namespace {
+
+std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items) {
+    auto db = db::server::openDatabase(dir + u"/bench.db"_qs);
+    db->executeScript(u"INSERT INTO KAVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, TIPO_INSCRICAO, CNPJ, ENDERECO, CIDADE, UF, CEP) "
+                      u"VALUES (1, 'Frigorífico Bench Ltda', '02', '47.385.216/0001-86', 'Rua A, 1', 'Campo Grande', 'MS', '79108-560');"
+                      u"INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR) VALUES (1, 'Banco do Brasil S.A.', 'CNAB 240');"
+                      u"INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, CODIGO_AGENCIA, "
+                      u"DIGITO_AGENCIA, NUMERO_CONTA, DIGITO_CONTA) VALUES (1, 1, 1, '3182', '7', '45781', '2');"
+                      u"INSERT INTO KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO (SEQUENCIAL_CONTA_CORRENTE, DIRETORIO_ARQUIVO_REMESSA, "
+                      u"CODIGO_CONVENIO_PAGAMENTO) VALUES (1, '"_qs + dir + u"/', '481236');"
+                      u"INSERT INTO KAVRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, TIPO_PESSOA, CGC, ENDERECO, BAIRRO, CIDADE, UF, CEP) "
+                      u"VALUES (1001, 'Agropecuária Santa Luzia Ltda', 'J', '12.873.495/0001-42', 'Estrada MS-156', 'Zona Rural', 'Dourados', 'MS', '79800-000');"
+                      u"INSERT INTO KAVRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, CODIGO_EMPRESA, NUMERO_PAGAMENTO, "
+                      u"SEQUENCIAL_CONTA_CORRENTE, DATA_PAGAMENTO, SITUACAO) VALUES (1, 1, 1, 1, 46374, 'A');"_qs);
+    db->startTransaction();
+    for (int i = 1; i <= items; ++i) {
+        // Credits (A, B) and transfers by TED (A, B, clearing code) under two services: four lotes,
+        // each within the 99 999 records a lote can number.
+        const bool credito = i % 2;
+        db->execute(u"INSERT INTO KAVRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, "
+                    u"DATA_VENCIMENTO, DATA_VENCIMENTO_ORIGINAL, VALOR_TITULO) VALUES (:S, 1, 1001, :N, 46374, 46374, :V)"_qs,
+                    {{u"S"_qs, i}, {u"N"_qs, u"NF-%1"_qs.arg(i)}, {u"V"_qs, 100 + i * 0.01}});
+        db->execute(u"INSERT INTO KAVRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, "
+                    u"MODALIDADE_PAGAMENTO, FINALIDADE_DOC, CODIGO_COMPENSACAO, CODIGO_BANCO_FORNECEDOR, CODIGO_AGENCIA_FORNECEDOR, "
+                    u"DIGITO_AGENCIA_FORNECEDOR, CONTA_CORRENTE, DIGITO_CONTA_CORRENTE) VALUES (:S, :S, :M, :F, :C, :B, '0765', '4', '12034', '5')"_qs,
+                    {{u"S"_qs, i}, {u"F"_qs, (i / 2) % 2 ? u"20"_qs : u"98"_qs}, {u"M"_qs, credito ? u"01"_qs : u"03"_qs}, {u"C"_qs, credito ? QString() : u"018"_qs},
+                     {u"B"_qs, credito ? 1 : 237}});
+        db->execute(u"INSERT INTO KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, "
+                    u"SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE, VALOR_BRUTO, DATA_PAGAMENTO) VALUES (:S, 1, :S, :S, :V, 46374)"_qs,
+                    {{u"S"_qs, i}, {u"V"_qs, 100 + i * 0.01}});
+    }
+    db->commit();
+    return db;
+}
+
+long peakKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void BM_RemessaBrasil(benchmark::State &state) {
+    const int items = int(state.range(0));
+    QTemporaryDir dir;
+    auto connection = makeBatch(dir.path(), items);
+    db::Database database(u"Data_Base"_qs);
+    database.attach(connection.get());
+    auto dialogs = std::make_unique<ui::ScriptedDialogs>();
+    auto *scripted = dialogs.get();
+    ui::Application::instance().setDialogs(std::move(dialogs));
+    for (auto _ : state) {
+        state.PauseTiming();
+        connection->execute(u"UPDATE KAVRA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL"_qs);
+        for (const QString &f : QDir(dir.path()).entryList({u"*.REM"_qs}, QDir::Files)) QFile::remove(dir.path() + u'/' + f);
+        scripted->takeRecords();
+        TF_Enviar_Pagamento_Banco envio(nullptr, &database);
+        TF_Enviar_Pagamento_Banco_Senha senha;
+        TF_Enviar_Pagamento_Banco *variavel = &envio;
+        host::PreparaEnvioPagamento(envio, 1);
+        state.ResumeTiming();
+        GeraPagamentoEletronicoBrasil(&variavel, &senha);
+        state.PauseTiming();
+        if (connection->scalar(u"SELECT SITUACAO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO"_qs).toString() != u"E") {
+            QStringList told;
+            for (const auto &r : scripted->records()) told << r.text;
+            state.SkipWithError(told.join(u" | "_qs).toStdString().c_str());
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["items_per_s"] = benchmark::Counter(double(items), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_rss_MB"] = double(peakKb()) / 1024.0;
+    ui::Application::instance().setDialogs(nullptr);
+}
+BENCHMARK(BM_RemessaBrasil)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

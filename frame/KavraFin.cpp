@@ -1,0 +1,106 @@
+#include "frame/KavraFin.h"
+
+#include "frame/U_Datamodule_Library.h"
+#include "frame/U_Erro.h"
+#include "frame/U_KAVRA.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Exception.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Translation.h"
+
+#include <QApplication>
+
+#include <utility>
+
+using kavra::ui::Application;
+
+namespace KavraFin {
+
+void InicializaModulo() {
+    // The short date format "dd/mm/yyyy" is the one the platform's
+    // formatting uses throughout.
+    // Still to join, before the error form: the lookup dialogs
+    // F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5 and
+    // F_PesquisaGlobal5Report (the last one outlives LibExit).
+    Application &app = Application::instance();
+    F_Erro = app.createForm<TF_Erro>();
+    DataModule_Library = new TDataModule_Library;
+}
+
+namespace {
+
+// The error form shows what a screen raised; should the form itself fail
+// (no server text), that failure is shown plainly instead.
+void translateException(const std::exception &error) {
+    if (!F_Erro)
+        return;
+    try {
+        F_Erro->Translate(nullptr, error);
+    } catch (const kavra::Abort &) {
+    } catch (const std::exception &second) {
+        Application &app = Application::instance();
+        app.dialogs().message(kavra::ui::MessageKind::Error, MensagemExcecao(second), app.title,
+                              int(kavra::ui::Button::Ok));
+    }
+}
+
+int languageOf(const QString &value) {
+    bool ok = false;
+    const int language = value.trimmed().toInt(&ok);
+    return ok ? language : 1;
+}
+
+} // namespace
+
+void DBSync(kavra::db::Connection *Handle) {
+    Application &app = Application::instance();
+    app.window();
+    app.setExceptionHook(translateException);
+    kavra::db::Database &db = DataModule_Library->Database1;
+    db.closeDataSets();
+    db.detach();
+    db.disconnect();
+    db.attach(Handle);
+    const QString params = DataModule_Library->SincronizaSessaoBDE();
+    db.detach();
+    db.setParams(params.isEmpty() ? QStringList() : params.split(QStringLiteral("\r\n")));
+    db.attach(Handle);
+    DataModule_Library->siLangDispatcher_Main.setLanguage(languageOf(db.param(QStringLiteral("LANGUAGE"))));
+}
+
+void LibExit() {
+    // The hook goes first: nothing raised from here on may reach a freed form.
+    Application::instance().setExceptionHook(nullptr);
+    if (auto *form = std::exchange(F_Erro, nullptr))
+        form->release();
+    delete std::exchange(DataModule_Library, nullptr);
+}
+
+void FinalizaModulo() {
+    // Widgets can only go while Qt is up; at process exit the leftovers are moot.
+    if (!QApplication::instance())
+        return;
+    Application &app = Application::instance();
+    app.setExceptionHook(nullptr);
+    // Released with the rest of what the application owns.
+    F_Erro = nullptr;
+    app.releaseOwned();
+    delete std::exchange(DataModule_Library, nullptr);
+}
+
+} // namespace KavraFin
+
+void MostraFormulario(kavra::ui::Form *Form, bool Modal) {
+    const kavra::DateTime servidor = DataServidor();
+    if (!Modal) {
+        Form->show();
+        return;
+    }
+    const kavra::DateTime local = kavra::DateTime::now();
+    if (servidor.days() - 0.125 > local.days() || servidor.days() + 0.125 < local.days())
+        Application::instance().dialogs().message(kavra::ui::MessageKind::Warning, kAvisoRelogio, {},
+                                                  int(kavra::ui::Button::Ok));
+    else
+        Form->showModal();
+    Form->release();
+}

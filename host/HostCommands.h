@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+
+namespace kavra::db {
+class Connection;
+}
+
+namespace kavra::host {
+
+// What a command gets: the open database, the loaded module, the command's
+// own arguments and where to print.
+struct HostContext {
+    kavra::db::Connection &connection;
+    void *library;
+    QStringList arguments;
+    QTextStream &out;
+
+    // An export of the module; raises kavra::Exception when it is missing.
+    void *symbol(const char *name) const;
+    template <typename Proc>
+    Proc proc(const char *name) const { return reinterpret_cast<Proc>(symbol(name)); }
+};
+
+// One sub-command per export that the module has; with a menu caption it
+// is also an item of the main window's menu.
+struct HostCommand {
+    QString name;
+    QString help;
+    QString menuCaption;
+    std::function<int(HostContext &)> run;   // the exit code
+};
+
+const QList<HostCommand> &hostCommands();
+
+} // namespace kavra::host

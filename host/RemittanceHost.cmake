@@ -1,0 +1,12 @@
+# The send-payment screens and the remittance command of kavra-host.
+target_sources(kavra-host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RemittanceQueries.cpp)
+target_link_libraries(kavra-host PRIVATE kavra_host_screens)
+
+# The demo's Banco do Brasil batch sent through the module, as ./kavra demo does.
+add_test(NAME host_remessa_brasil
+  COMMAND sh -c "rm -rf remessa_demo && mkdir -p remessa_demo/var/remessa && cd remessa_demo && \
+$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
+$<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco BRASIL --lote 2"
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(host_remessa_brasil PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  PASS_REGULAR_EXPRESSION "var/remessa/PG[0-9]+00\\.REM\n14 linhas")

@@ -1,0 +1,282 @@
+#include "host/RemittanceQueries.h"
+
+#include "host_api/TF_Enviar_Pagamento_Banco.h"
+#include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
+#include "platform/core/Exception.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <memory>
+
+#include <dlfcn.h>
+
+namespace kavra::host {
+
+namespace {
+
+// Digits of a tax id or postal code as the ERP stores them ("12.345.678/0001-90").
+QString digitos(const QString &column) {
+    return QStringLiteral("REPLACE(REPLACE(REPLACE(") + column + QStringLiteral(", '.', ''), '-', ''), '/', '')");
+}
+
+// A CPF as the Pag-For layouts want it: nine digits, four zeros, two check digits.
+QString cpf15(const QString &column) {
+    const QString d = digitos(column);
+    return QStringLiteral("SUBSTR(") + d + QStringLiteral(", 1, 9) || '0000' || SUBSTR(") + d + QStringLiteral(", 10, 2)");
+}
+
+// The account split HSBC uses: number + every digit character but the last, and the last.
+QString contaHsbc(const QString &numero, const QString &digito) {
+    return numero + QStringLiteral(" || SUBSTR(") + digito + QStringLiteral(", 1, LENGTH(") + digito +
+           QStringLiteral(") - 1)");
+}
+QString digitoHsbc(const QString &digito) {
+    return QStringLiteral("SUBSTR(") + digito + QStringLiteral(", LENGTH(") + digito + QStringLiteral("), 1)");
+}
+
+} // namespace
+
+QString SQLArquivoPagamento() {
+    // Payables ("D") and transfers between the company's accounts ("T") in one
+    // list; a transfer's payee is the company at the destination account.
+    const QString fav = QStringLiteral("DECODE(B.TIPO, 'T', ");
+    QStringList s;
+    s << QStringLiteral("SELECT /*PRG #7800*/ V.* FROM (")
+      << QStringLiteral("SELECT B.TIPO, B.SEQUENCIAL_ITEM_PAGAMENTO, B.SEQUENCIAL_PAGAMENTO,")
+      << QStringLiteral("       NVL(T.SEQUENCIAL_TITULO_PAGAR, 0) SEQUENCIAL_TITULO_PAGAR, NVL(T.CODIGO_FORNECEDOR, 0) CODIGO_FORNECEDOR,")
+      << QStringLiteral("       T.NUMERO_TITULO, T.NUMERO_TITULO_BANCO, T.TIPO_DOCUMENTO, T.PARCELA, T.DATA_EMISSAO,")
+      << QStringLiteral("       F.TIPO_PESSOA, F.CGC CGC_FORNECEDOR, ") + cpf15(QStringLiteral("F.CGC")) + QStringLiteral(" CPF_FORNECEDOR,")
+      << QStringLiteral("       ") + fav + QStringLiteral("E.RAZAO_SOCIAL, F.RAZAO_SOCIAL) RAZAO_SOCIAL_FORNECEDOR,")
+      << QStringLiteral("       ") + fav + QStringLiteral("E.ENDERECO, F.ENDERECO) ENDERECO_FORNECEDOR,")
+      << QStringLiteral("       ") + fav + QStringLiteral("E.BAIRRO, F.BAIRRO) BAIRRO_FORNECEDOR,")
+      << QStringLiteral("       ") + fav + QStringLiteral("E.CIDADE, F.CIDADE) CIDADE_FORNECEDOR,")
+      << QStringLiteral("       ") + fav + QStringLiteral("E.UF, F.UF) UF_FORNECEDOR,")
+      << QStringLiteral("       ") + fav + QStringLiteral("E.CEP, F.CEP) CEP_FORNECEDOR,")
+      << QStringLiteral("       ") + fav + QStringLiteral("E.TELEFONE, F.FONE) FONE_FORNECEDOR,")
+      << QStringLiteral("       ") + fav + QStringLiteral("E.EMAIL, F.EMAIL) EMAIL_FORNECEDOR,")
+      << QStringLiteral("       NVL(M.MODALIDADE_PAGAMENTO, B.MODALIDADE_T) MODALIDADE_PAGAMENTO, M.DESCRICAO_MODALIDADE,")
+      << QStringLiteral("       NVL(M.FINALIDADE_DOC, B.FINALIDADE_T) FINALIDADE_DOC, M.COMP_TIPO_SERVICO,")
+      << QStringLiteral("       NVL(M.CODIGO_COMPENSACAO, B.COMPENSACAO_T) CODIGO_COMPENSACAO, M.INDICATIVO_FORMA_PAGAMENTO,")
+      << QStringLiteral("       M.CODIGO_FILIAL, M.INSTRUCAO, M.OBSERVACAO_PAGFOR,")
+      << QStringLiteral("       ") + fav + QStringLiteral("CD.CODIGO_BANCO, M.CODIGO_BANCO_FORNECEDOR) CODIGO_BANCO_FORNECEDOR,")
+      << QStringLiteral("       BF.NOME NOME_BANCO_FORNECEDOR,")
+      << QStringLiteral("       ") + fav + QStringLiteral("CD.CODIGO_AGENCIA, M.CODIGO_AGENCIA_FORNECEDOR) CODIGO_AGENCIA_FORNECEDOR,")
+      << QStringLiteral("       ") + fav + QStringLiteral("CD.DIGITO_AGENCIA, M.DIGITO_AGENCIA_FORNECEDOR) DIGITO_AGENCIA_FORNECEDOR,")
+      << QStringLiteral("       ") + fav + QStringLiteral("CD.NUMERO_CONTA, M.CONTA_CORRENTE) CONTA_CORRENTE,")
+      << QStringLiteral("       ") + fav + QStringLiteral("CD.DIGITO_CONTA, M.DIGITO_CONTA_CORRENTE) DIGITO_CONTA_CORRENTE,")
+      << QStringLiteral("       ") + fav + contaHsbc(QStringLiteral("CD.NUMERO_CONTA"), QStringLiteral("CD.DIGITO_CONTA")) + QStringLiteral(", ")
+             + contaHsbc(QStringLiteral("M.CONTA_CORRENTE"), QStringLiteral("M.DIGITO_CONTA_CORRENTE")) + QStringLiteral(") CONTA_CORRENTE_HSBC,")
+      << QStringLiteral("       ") + fav + digitoHsbc(QStringLiteral("CD.DIGITO_CONTA")) + QStringLiteral(", ")
+             + digitoHsbc(QStringLiteral("M.DIGITO_CONTA_CORRENTE")) + QStringLiteral(") DIGITO_CONTA_CORRENTE_HSBC,")
+      << QStringLiteral("       ") + fav + QStringLiteral("'01', M.TIPO_CONTA) TIPO_CONTA, ") + fav + QStringLiteral("'01', M.TIPO_CONTA) TIPO_CONTA_TITULO_PAGAR, M.CODIGO_ISPB,")
+      << QStringLiteral("       ") + fav + QStringLiteral("E.RAZAO_SOCIAL, NVL(M.RAZAO_SOCIAL_FAVORECIDO, F.RAZAO_SOCIAL)) RAZAO_SOCIAL_FAVORECIDO,")
+      << QStringLiteral("       ") + fav + QStringLiteral("DECODE(E.TIPO_INSCRICAO, '01', 'F', 'J'), NVL(M.TIPO_PESSOA_FAVORECIDO, F.TIPO_PESSOA)) TIPO_PESSOA_FAVORECIDO,")
+      << QStringLiteral("       ") + fav + QStringLiteral("E.CNPJ, NVL(M.CNPJ_FAVORECIDO, F.CGC)) CNPJ_FAVORECIDO,")
+      << QStringLiteral("       ") + cpf15(fav + QStringLiteral("E.CNPJ, NVL(M.CNPJ_FAVORECIDO, F.CGC))")) + QStringLiteral(" CPF_FAVORECIDO,")
+      << QStringLiteral("       M.TIPO_CHAVE, M.CHAVE_PIX, M.PIX_QRCODE, M.INFORMACAO_PIX,")
+      << QStringLiteral("       M.CODIGO_BARRA_BOLETO, M.LINHA_DIGITAVEL_BOLETO, M.CAMPO_LIVRE, M.DIGITO_CODIGO_BARRA, M.FATOR_VENCIMENTO,")
+      << QStringLiteral("       M.CODIGO_INDICE, M.MOEDA, M.NOSSO_NUMERO, M.CARTEIRA, NVL(M.VALOR_DOCUMENTO, 0) VALOR_DOCUMENTO,")
+      << QStringLiteral("       M.DATA_VENCIMENTO_BOLETO, NVL(B.DATA_PAGAMENTO, P.DATA_PAGAMENTO) DATA_PAGAMENTO_BOLETO,")
+      << QStringLiteral("       M.CODIGO_RASTREAMENTO, M.RECONHECIMENTO_DIVIDA, M.CODIGO_MOTIVO_ALEGACAO,")
+      << QStringLiteral("       M.TIPO_PESSOA_SACADOR, M.CNPJ_CPF_SACADOR, M.RAZAO_SOCIAL_SACADOR,")
+      << QStringLiteral("       DECODE(E.TIPO_INSCRICAO, '01', 'F', 'J') TIPO_PESSOA_PAGADOR, E.CNPJ CNPJ_CPF_PAGADOR, E.RAZAO_SOCIAL RAZAO_SOCIAL_PAGADOR,")
+      << QStringLiteral("       M.CODIGO_RECEITA_TRIBUTO, M.TIPO_CONTRIBUINTE, M.ID_CONTRIBUINTE, M.NOME_CONTRIBUINTE, M.EXERCICIO,")
+      << QStringLiteral("       M.NUMERO_REFERENCIA_TRIBUTO, NVL(M.VALOR_RECEITA_BRUTA_ACUMULADA, 0) VALOR_RECEITA_BRUTA_ACUMULADA,")
+      << QStringLiteral("       NVL(M.VALOR_OUTRAS_ENTIDADES, 0) VALOR_OUTRAS_ENTIDADES, NVL(M.VALOR_HONORARIO, 0) VALOR_HONORARIO,")
+      << QStringLiteral("       M.INSCRICAO_ESTADUAL_TRIBUTO, M.CODIGO_DIVIDA_ATIVA, M.NUMERO_PARCELA_NOTIFICACAO, M.CODIGO_PARAMETRO_PAG_INSS,")
+      << QStringLiteral("       M.RENAVAM, M.RENAVAM NOVO_RENAVAM, M.PLACA, M.UNIDADE_FEDERATIVA, M.CODIGO_MUNICIPIO,")
+      << QStringLiteral("       NVL(M.PAGAMENTO_FGTS, 0) PAGAMENTO_FGTS, M.ID_FGTS, M.NUMERO_LACRE_CONECT_SOCIAL, M.DIGITO_LACRE_CONECT_SOCIAL,")
+      << QStringLiteral("       B.VALOR_BRUTO, NVL(T.VALOR_TITULO, B.VALOR_BRUTO) VALOR_TITULO,")
+      << QStringLiteral("       NVL(B.DATA_PAGAMENTO, P.DATA_PAGAMENTO) DATA_PAGAMENTO, NVL(B.DATA_PAGAMENTO, P.DATA_PAGAMENTO) DATA_PAGAMENTO_SEM_FORMATO,")
+      << QStringLiteral("       NVL(T.DATA_VENCIMENTO, P.DATA_PAGAMENTO) DATA_VENCIMENTO, T.DATA_VENCIMENTO_ORIGINAL,")
+      << QStringLiteral("       NVL(M.DATA_VENCIMENTO_BOLETO, NVL(T.DATA_VENCIMENTO, P.DATA_PAGAMENTO)) DATA_VENCIMENTO_SEM_FORMATO,")
+      << QStringLiteral("       GREATEST(TRUNC(P.DATA_PAGAMENTO) - TRUNC(NVL(T.DATA_VENCIMENTO, P.DATA_PAGAMENTO)), 0) DIAS_ATRASO,")
+      << QStringLiteral("       NVL(T.MULTA, 0) MULTA, NVL(T.MORA_DIARIA, 0) MORA_DIARIA,")
+      << QStringLiteral("       NVL(T.MORA_DIARIA, 0) * GREATEST(TRUNC(P.DATA_PAGAMENTO) - TRUNC(NVL(T.DATA_VENCIMENTO, P.DATA_PAGAMENTO)), 0) VALOR_MORA,")
+      << QStringLiteral("       NVL(T.DESPESAS, 0) DESPESAS, NVL(T.TAXA_BOLETO, 0) TAXA_BOLETO, NVL(T.ABATIMENTO, 0) ABATIMENTO,")
+      << QStringLiteral("       T.TIPO_DESCONTO, NVL(T.DESCONTO, 0) DESCONTO, T.DATA_DESCONTO, T.DATA_DESCONTO DATA_DESCONTO1,")
+      << QStringLiteral("       NVL(T.DESCONTO_DIARIO, 0) DESCONTO_DIARIO,")
+      << QStringLiteral("       COUNT(*) OVER () QTD_PAGAMENTOS, SUM(B.VALOR_BRUTO) OVER () VALOR_TOTAL")
+      << QStringLiteral("  FROM (SELECT 'D' TIPO, I.SEQUENCIAL_ITEM_PAGAMENTO, I.SEQUENCIAL_PAGAMENTO, I.SEQUENCIAL_TITULO_PAGAR,")
+      << QStringLiteral("               I.ID_TITULO_PAGAR_MODALIDADE, NULL SEQ_CONTA_DESTINO, I.VALOR_BRUTO, I.DATA_PAGAMENTO,")
+      << QStringLiteral("               NULL MODALIDADE_T, NULL FINALIDADE_T, NULL COMPENSACAO_T")
+      << QStringLiteral("          FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO I")
+      << QStringLiteral("         WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO")
+      << QStringLiteral("        UNION ALL")
+      << QStringLiteral("        SELECT 'T', X.ID_ITEM_PAGAMENTO_TRANSF, X.SEQUENCIAL_PAGAMENTO, NULL,")
+      << QStringLiteral("               NULL, X.SEQ_CONTA_CORRENTE_DESTINO, X.VALOR_BRUTO, X.DATA_PAGAMENTO,")
+      << QStringLiteral("               X.MODALIDADE_PAGAMENTO, X.FINALIDADE_DOC, X.CODIGO_COMPENSACAO")
+      << QStringLiteral("          FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA X")
+      << QStringLiteral("         WHERE X.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO) B,")
+      << QStringLiteral("       KAVRA_FIN.PAGAMENTO_ELETRONICO P, KAVRA_FIN.TITULO_PAGAR T, KAVRA_FIN.TITULO_PAGAR_MODALIDADE M,")
+      << QStringLiteral("       KAVRA_MAT.FORNECEDOR F, KAVRA_FIS.EMPRESA E, KAVRA_FIN.CONTA_CORRENTE CD, KAVRA_FIN.BANCO BF")
+      << QStringLiteral(" WHERE P.SEQUENCIAL_PAGAMENTO = B.SEQUENCIAL_PAGAMENTO")
+      << QStringLiteral("   AND TRUNC(P.DATA_PAGAMENTO) = TRUNC(:DATA_PAGAMENTO)")
+      << QStringLiteral("   AND T.SEQUENCIAL_TITULO_PAGAR (+) = B.SEQUENCIAL_TITULO_PAGAR")
+      << QStringLiteral("   AND M.ID_TITULO_PAGAR_MODALIDADE (+) = B.ID_TITULO_PAGAR_MODALIDADE")
+      << QStringLiteral("   AND F.CODIGO_FORNECEDOR (+) = T.CODIGO_FORNECEDOR")
+      << QStringLiteral("   AND E.CODIGO_EMPRESA (+) = P.CODIGO_EMPRESA")
+      << QStringLiteral("   AND CD.SEQUENCIAL_CONTA_CORRENTE (+) = B.SEQ_CONTA_DESTINO")
+      << QStringLiteral("   AND BF.CODIGO_BANCO (+) = M.CODIGO_BANCO_FORNECEDOR")
+      << QStringLiteral(" ORDER BY B.TIPO, B.SEQUENCIAL_ITEM_PAGAMENTO) V");
+    return s.join(u'\n');
+}
+
+QString SQLPagamento() {
+    return QStringLiteral(
+        "SELECT /*PRG #7800*/ P.SEQUENCIAL_PAGAMENTO, P.CODIGO_EMPRESA, P.NUMERO_PAGAMENTO, P.SEQUENCIAL_CONTA_CORRENTE,\n"
+        "       P.DATA_PAGAMENTO, TO_CHAR(P.DATA_PAGAMENTO, 'YYYYMMDD') DATA_PAGAMENTO_ARQUIVO, P.SITUACAO, P.NOME_ARQUIVO,\n"
+        "       NVL(P.REMESSA_PIX, 0) REMESSA_PIX, E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, C.CODIGO_BANCO,\n"
+        "       B.LEIAUTE_PAGFOR, B.REMESSA_PAGAMENTO_ELETRONICO, B.NOME NOME_BANCO\n"
+        "  FROM KAVRA_FIN.PAGAMENTO_ELETRONICO P, KAVRA_FIN.CONTA_CORRENTE C, KAVRA_FIN.BANCO B, KAVRA_FIS.EMPRESA E\n"
+        " WHERE P.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO\n"
+        "   AND C.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE\n"
+        "   AND B.CODIGO_BANCO = C.CODIGO_BANCO\n"
+        "   AND E.CODIGO_EMPRESA (+) = P.CODIGO_EMPRESA");
+}
+
+QString SQLParametro() {
+    const QString cep = QStringLiteral("REPLACE(REPLACE(E.CEP, '-', ''), '.', '')");
+    return QStringLiteral(
+               "SELECT /*PRG #7800*/ PP.SEQUENCIAL_CONTA_CORRENTE, PP.DIRETORIO_ARQUIVO_REMESSA, PP.CODIGO_CONVENIO_PAGAMENTO,\n"
+               "       PP.IDENTIFICACAO_EMPRESA, PP.CONTA_COMPLEMENTAR, PP.HORA_CONSULTA_SALDO, PP.SEQUENCIAL_PAGA_ELETRONICO,\n"
+               "       C.CODIGO_BANCO, C.CODIGO_AGENCIA, C.DIGITO_AGENCIA, C.NUMERO_CONTA, C.DIGITO_CONTA,\n"
+               "       C.NUMERO_CONTA || SUBSTR(C.DIGITO_CONTA, 1, LENGTH(C.DIGITO_CONTA) - 1) NUMERO_CONTA_HSBC,\n"
+               "       SUBSTR(C.DIGITO_CONTA, LENGTH(C.DIGITO_CONTA), 1) DIGITO_CONTA_HSBC,\n"
+               "       SUBSTR(TO_CHAR(C.CODIGO_BANCO), 1, 3) || SUBSTR(C.CODIGO_AGENCIA, 1, 5) || LPAD(NVL(PP.IDENTIFICACAO_EMPRESA, '0'), 12, '0') CODIGO_CONVENIO_SANTANDER,\n"
+               "       B.NOME BANCO, B.LEIAUTE_PAGFOR, B.VERSAO_LEIAUTE_ARQUIVO_PAGFOR, B.DENSIDADE_GRAVACAO_PAGFOR,\n"
+               "       E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, E.TIPO_INSCRICAO TIPO_INSCRICAO_EMPRESA, E.CNPJ CNPJ_EMPRESA,\n"
+               "       E.ENDERECO, E.BAIRRO, E.CIDADE, E.UF, SUBSTR(") +
+           cep + QStringLiteral(", 1, 5) CEP, SUBSTR(") + cep +
+           QStringLiteral(", 6, 3) COMPLEMENTO_CEP\n"
+                          "  FROM KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO PP, KAVRA_FIN.CONTA_CORRENTE C, KAVRA_FIN.BANCO B,\n"
+                          "       KAVRA_FIS.EMPRESA E\n"
+                          " WHERE PP.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE\n"
+                          "   AND C.SEQUENCIAL_CONTA_CORRENTE = PP.SEQUENCIAL_CONTA_CORRENTE\n"
+                          "   AND B.CODIGO_BANCO (+) = C.CODIGO_BANCO\n"
+                          "   AND E.CODIGO_EMPRESA (+) = C.CODIGO_EMPRESA");
+}
+
+QString SQLRemessa() {
+    // Only names that end in two digits count; none gives 0.
+    return QStringLiteral(
+        "SELECT /*PRG #7800*/ NVL(MAX(TO_NUMBER(SUBSTR(NOME_ARQUIVO, LENGTH(NOME_ARQUIVO) - 1, 2))) + 1, 0) REMESSA\n"
+        "  FROM KAVRA_FIN.PAGAMENTO_ELETRONICO\n"
+        " WHERE TRUNC(DATA_PAGAMENTO) = TRUNC(:DATA)\n"
+        "   AND NOME_ARQUIVO IS NOT NULL\n"
+        "   AND SUBSTR(NOME_ARQUIVO, LENGTH(NOME_ARQUIVO) - 1, 1) BETWEEN '0' AND '9'\n"
+        "   AND SUBSTR(NOME_ARQUIVO, LENGTH(NOME_ARQUIVO), 1) BETWEEN '0' AND '9'");
+}
+
+QString SQLLote() {
+    return QStringLiteral(
+        "SELECT /*PRG #7800*/ L.FINALIDADE_DOC, L.MODALIDADE_PAGAMENTO,\n"
+        "       ROW_NUMBER() OVER (ORDER BY L.FINALIDADE_DOC, L.MODALIDADE_PAGAMENTO) NUMERO_LOTE,\n"
+        "       COUNT(*) OVER () QTDE_LOTES\n"
+        "  FROM (SELECT DISTINCT M.FINALIDADE_DOC, M.MODALIDADE_PAGAMENTO\n"
+        "          FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO I, KAVRA_FIN.TITULO_PAGAR_MODALIDADE M\n"
+        "         WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO\n"
+        "           AND M.ID_TITULO_PAGAR_MODALIDADE = I.ID_TITULO_PAGAR_MODALIDADE\n"
+        "           AND M.FINALIDADE_DOC IS NOT NULL\n"
+        "        UNION\n"
+        "        SELECT X.FINALIDADE_DOC, X.MODALIDADE_PAGAMENTO\n"
+        "          FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA X\n"
+        "         WHERE X.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO\n"
+        "           AND X.FINALIDADE_DOC IS NOT NULL) L\n"
+        " ORDER BY L.FINALIDADE_DOC, L.MODALIDADE_PAGAMENTO");
+}
+
+bool PreparaEnvioPagamento(TF_Enviar_Pagamento_Banco &Envio, double SequencialPagamento) {
+    Envio.SQLArquivo = SQLArquivoPagamento();
+    Envio.Q_Pagamento->close();
+    Envio.Q_Pagamento->sql().setText(SQLPagamento());
+    Envio.Q_Pagamento->paramByName(QStringLiteral("SEQUENCIAL_PAGAMENTO")).setAsFloat(SequencialPagamento);
+    Envio.Q_Pagamento->open();
+    Envio.Q_Parametro->close();
+    Envio.Q_Parametro->sql().setText(SQLParametro());
+    Envio.Q_Parametro->paramByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))
+        .setAsFloat(Envio.Q_Pagamento->fieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).asFloat());
+    Envio.Q_Parametro->open();
+    Envio.Q_Remessa->close();
+    Envio.Q_Remessa->sql().setText(SQLRemessa());
+    Envio.Q_Lote->close();
+    Envio.Q_Lote->sql().setText(SQLLote());
+    return !Envio.Q_Pagamento->isEmpty();
+}
+
+QString NomeExportacaoRemessa(const QString &Leiaute) {
+    return QStringLiteral("ex_gera_pagamento_eletronico_") + Leiaute.trimmed().toLower();
+}
+
+namespace {
+
+int remessa(HostContext &context) {
+    QString leiaute;
+    double lote = 0;
+    const QStringList &args = context.arguments;
+    for (int i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == u"--banco") leiaute = args[++i];
+        else if (args[i] == u"--lote") lote = args[++i].toDouble();
+    }
+    if (leiaute.isEmpty() || lote <= 0) {
+        context.out << "uso: remessa --banco LEIAUTE --lote SEQUENCIAL_PAGAMENTO\n";
+        return 2;
+    }
+    const QByteArray nome = NomeExportacaoRemessa(leiaute).toLatin1();
+    auto exporta = reinterpret_cast<GeraPagamentoEletronicoProc>(dlsym(context.library, nome.constData()));
+    if (!exporta) throw kavra::Exception(u"O módulo não exporta "_qs + QString::fromLatin1(nome));
+
+    // The host's own database object on the same connection.
+    kavra::db::Database base(QStringLiteral("Host_Remessa"));
+    base.attach(&context.connection);
+    // The jobs expect an empty rejection log.
+    context.connection.execute(QStringLiteral("DELETE FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"));
+    auto envio = std::make_unique<TF_Enviar_Pagamento_Banco>(nullptr, &base);
+    TF_Enviar_Pagamento_Banco_Senha senha;
+    TF_Enviar_Pagamento_Banco *variavel = envio.get();
+    if (!PreparaEnvioPagamento(*envio, lote)) {
+        context.out << "Lote de pagamento " << lote << " não encontrado\n";
+        return 2;
+    }
+    exporta(&variavel, &senha);   // an Abort (cancelled) goes on to the host
+
+    envio->Q_Pagamento->close();
+    envio->Q_Pagamento->open();
+    const QString arquivo = envio->Q_Pagamento->fieldByName(QStringLiteral("NOME_ARQUIVO")).asString();
+    if (arquivo.isEmpty() || envio->Q_Pagamento->fieldByName(QStringLiteral("SITUACAO")).asString() != u"E") {
+        context.out << "Arquivo não gerado\n";
+        return 1;
+    }
+    // The file the job named: the batch's file name in the account's directory.
+    QString pasta = envio->Q_Parametro->fieldByName(QStringLiteral("DIRETORIO_ARQUIVO_REMESSA")).asString().trimmed();
+    pasta.replace(u'\\', u'/');
+    const QFileInfoList candidatos = QDir(pasta.isEmpty() ? QStringLiteral(".") : pasta)
+                                         .entryInfoList({arquivo.toUpper() + QStringLiteral(".*")}, QDir::Files);
+    if (candidatos.isEmpty()) {
+        context.out << "Arquivo " << arquivo << " não encontrado em " << pasta << "\n";
+        return 1;
+    }
+    QFile f(candidatos.first().absoluteFilePath());
+    int linhas = 0;
+    if (f.open(QIODevice::ReadOnly))
+        while (!f.atEnd()) {
+            f.readLine();
+            ++linhas;
+        }
+    context.out << candidatos.first().absoluteFilePath() << "\n" << linhas << " linhas\n";
+    return 0;
+}
+
+} // namespace
+
+HostCommand ComandoRemessa() {
+    return {QStringLiteral("remessa"), QStringLiteral("--banco LEIAUTE --lote N: gera o arquivo de remessa do lote de pagamento"),
+            {}, remessa};
+}
+
+} // namespace kavra::host

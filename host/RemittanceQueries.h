@@ -1,0 +1,30 @@
+#pragma once
+#include "host/HostCommands.h"
+
+#include <QString>
+
+class TF_Enviar_Pagamento_Banco;
+
+namespace kavra::host {
+
+// The statements of the send-payment screen, as the host builds them.
+QString SQLArquivoPagamento();   // the batch's rows, aliased V, no outer WHERE
+QString SQLPagamento();          // :sequencial_pagamento -> the batch
+QString SQLParametro();          // :sequencial_conta_corrente -> the account's parameters
+QString SQLRemessa();            // :data -> remessa
+QString SQLLote();               // :sequencial_pagamento -> the lotes
+
+// Fills the screen for one batch: sets every statement, opens Q_Pagamento on
+// the batch and Q_Parametro on its account. False when there is no such batch.
+bool PreparaEnvioPagamento(TF_Enviar_Pagamento_Banco &Envio, double SequencialPagamento);
+
+// The export's name for a bank's remittance layout ("BRASIL" ->
+// "ex_gera_pagamento_eletronico_brasil").
+QString NomeExportacaoRemessa(const QString &Leiaute);
+
+// `kavra-host remessa --banco <layout> --lote <n>`: empties the rejection
+// log, fills the screens for batch n (its SEQUENCIAL_PAGAMENTO), calls the
+// layout's export and prints the file written and its line count.
+HostCommand ComandoRemessa();
+
+} // namespace kavra::host

@@ -1,0 +1,257 @@
+// kavra-host: opens (or creates) the embedded database, leaves the session
+// rows for the module, loads it, hands over the connection with DBSync, runs
+// one command (or the main window), and says goodbye with LibExit.
+#include "host/HostCommands.h"
+#include "host_api/ModuleExports.h"
+#include "platform/core/Exception.h"
+#include "platform/db/server/Server.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ConsoleDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTextStream>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace kavra;
+
+namespace {
+
+struct Options {
+    QString db = QStringLiteral("var/kavra.db");
+    QString module;
+    QString user = QStringLiteral("KAVRA");
+    QString company = QStringLiteral("1");
+    QString language = QStringLiteral("1");
+    QString command;
+    QStringList commandArguments;
+    bool help = false;
+};
+
+void usage(QTextStream &out) {
+    out << "uso: kavra-host [--db ARQUIVO] [--module BIBLIOTECA] [--user USUARIO] [--company EMPRESA]\n"
+           "                [--language 1|2|3] [--yes|--no|--cancel] [--input=TEXTO] [--file=ARQUIVO]\n"
+           "                [COMANDO ...]\n"
+           "comandos:\n"
+           "  init [--demo]   cria o banco de dados (com --demo, os dados de demonstração) e mostra o que contém\n";
+    for (const host::HostCommand &c : host::hostCommands())
+        out << "  " << c.name.leftJustified(15) << ' ' << c.help << '\n';
+    out << "sem comando, com uma tela: a janela principal\n";
+}
+
+// Flags before the command are the host's; what follows belongs to it.
+Options parse(QStringList args) {
+    Options o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args.at(i);
+        auto value = [&](QString &into) {
+            if (i + 1 >= args.size())
+                throw Exception(u"Falta o valor de "_qs + a);
+            into = args.at(++i);
+        };
+        if (!o.command.isEmpty())
+            o.commandArguments << a;
+        else if (a == u"--db")
+            value(o.db);
+        else if (a == u"--module")
+            value(o.module);
+        else if (a == u"--user")
+            value(o.user);
+        else if (a == u"--company")
+            value(o.company);
+        else if (a == u"--language")
+            value(o.language);
+        else if (a == u"--help" || a == u"-h")
+            o.help = true;
+        else if (a.startsWith(u"--"))
+            throw Exception(u"Opção desconhecida: "_qs + a);
+        else
+            o.command = a;
+    }
+    return o;
+}
+
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+QString modulePath(const Options &o) {
+    if (!o.module.isEmpty())
+        return o.module;
+    const QString env = qEnvironmentVariable("KAVRA_MODULE");
+    if (!env.isEmpty())
+        return env;
+    const QDir exe(QCoreApplication::applicationDirPath());
+    for (const QString &candidate : {exe.filePath(QString::fromLatin1(host_api::kModuleFileName)),
+                                     exe.filePath(u"../module/"_qs + QString::fromLatin1(host_api::kModuleFileName))})
+        if (QFileInfo::exists(candidate))
+            return QFileInfo(candidate).canonicalFilePath();
+    return QString::fromLatin1(host_api::kModuleFileName);   // the loader's search path
+}
+
+void printContents(db::Connection &connection, QTextStream &out) {
+    db::Cursor tables = connection.query(QStringLiteral(
+        "SELECT NAME FROM SQLITE_MASTER WHERE TYPE = 'table' AND NAME LIKE '%!_!_%' ESCAPE '!' ORDER BY NAME"));
+    int empty = 0;
+    while (tables.next()) {
+        const QString name = tables.toString(0).replace(QStringLiteral("__"), QStringLiteral("."));
+        const qlonglong rows = connection.scalar(u"SELECT COUNT(*) FROM "_qs + name).toLongLong();
+        if (rows == 0) {
+            ++empty;
+            continue;
+        }
+        out << "  " << name.leftJustified(48) << rows << (rows == 1 ? " registro\n" : " registros\n");
+    }
+    out << "  (" << empty << " outras tabelas vazias)\n";
+}
+
+int init(const Options &o, QTextStream &out) {
+    const bool demo = o.commandArguments.contains(u"--demo"_qs);
+    QDir().mkpath(QFileInfo(o.db).absolutePath());
+    const bool existed = QFileInfo::exists(o.db);
+    auto connection = db::server::openDatabase(o.db);
+    out << (existed ? "Aberto " : "Criado ") << o.db << "\n";
+    if (demo) {
+        if (connection->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIS.EMPRESA")).toInt() > 0)
+            out << "Os dados de demonstração já estão no banco.\n";
+        else
+            db::server::loadDemoData(*connection);
+    }
+    printContents(*connection, out);
+    return 0;
+}
+
+// The rows the module takes over at DBSync.
+void writeSession(db::Connection &connection, const Options &o) {
+    connection.session().userName = o.user.toUpper();
+    bool ok = false;
+    const double company = o.company.toDouble(&ok);
+    if (ok)
+        connection.session().company = company;
+    const QList<std::pair<QString, QString>> rows{{QStringLiteral("LANGUAGE"), o.language},
+                                                  {QStringLiteral("DEFAULT COMPANY"), o.company},
+                                                  {QStringLiteral("USER NAME"), o.user.toUpper()}};
+    int order = 0;
+    for (const auto &[name, value] : rows)
+        connection.execute(QStringLiteral("INSERT INTO KAVRA.KAVRA_SESSION (NAME, C_VALUE, N_VALUE) "
+                                          "VALUES (:NAME, :C_VALUE, :N_VALUE)"),
+                           {{QStringLiteral("NAME"), u"*BDE*"_qs + name},
+                            {QStringLiteral("C_VALUE"), value},
+                            {QStringLiteral("N_VALUE"), ++order}});
+}
+
+class Library {
+public:
+    explicit Library(const QString &path) {
+        m_handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!m_handle)
+            throw Exception(u"Não foi possível carregar o módulo: "_qs + QString::fromLocal8Bit(dlerror()));
+    }
+    ~Library() {
+        if (m_handle)
+            dlclose(m_handle);
+    }
+    void *handle() const { return m_handle; }
+
+private:
+    void *m_handle = nullptr;
+};
+
+int mainWindow(host::HostContext &context) {
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("KAVRA - Financeiro"));
+    window.resize(800, 500);
+    QMenu *menu = window.menuBar()->addMenu(QStringLiteral("&Módulo"));
+    for (const host::HostCommand &c : host::hostCommands()) {
+        if (c.menuCaption.isEmpty())
+            continue;
+        QObject::connect(menu->addAction(c.menuCaption), &QAction::triggered, &window, [&context, c] {
+            ui::Application::instance().guard([&] { c.run(context); });
+        });
+    }
+    menu->addSeparator();
+    QObject::connect(menu->addAction(QStringLiteral("&Sair")), &QAction::triggered, &window, &QWidget::close);
+    ui::Application::instance().setWindow(&window);
+    window.show();
+    const int rc = QApplication::exec();
+    ui::Application::instance().setWindow(nullptr);
+    return rc;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QTextStream err(stderr);
+    QStringList raw;
+    for (int i = 1; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    ui::ConsoleDialogs::Options dialogOptions = ui::ConsoleDialogs::parseArguments(raw);
+    Options o;
+    try {
+        o = parse(raw);
+    } catch (const Exception &e) {
+        err << e.message() << "\n";
+        usage(err);
+        return 2;
+    }
+    const bool display = hasDisplay();
+    if (!o.command.isEmpty() && !display)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTextStream out(stdout);
+    if (o.help) {
+        usage(out);
+        return 0;
+    }
+    if (o.command.isEmpty() && !display) {
+        usage(err);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const host::HostCommand *command = nullptr;
+    if (!o.command.isEmpty() && o.command != u"init") {
+        for (const host::HostCommand &c : host::hostCommands())
+            if (c.name == o.command)
+                command = &c;
+        if (!command) {
+            err << "Comando desconhecido: " << o.command << "\n";
+            usage(err);
+            return 2;
+        }
+    }
+    try {
+        if (o.command == u"init")
+            return init(o, out);
+        if (!o.command.isEmpty())
+            ui::Application::instance().setDialogs(std::make_unique<ui::ConsoleDialogs>(dialogOptions));
+        auto connection = db::server::openDatabase(o.db);
+        writeSession(*connection, o);
+        Library library(modulePath(o));
+        host::HostContext context{*connection, library.handle(), o.commandArguments, out};
+        int rc = 0;
+        try {
+            context.proc<host_api::DBSyncProc>(host_api::kDBSync)(nullptr, connection.get(), nullptr);
+            rc = command ? command->run(context) : mainWindow(context);
+        } catch (...) {
+            context.proc<host_api::LibExitProc>(host_api::kLibExit)();
+            throw;
+        }
+        context.proc<host_api::LibExitProc>(host_api::kLibExit)();
+        return rc;
+    } catch (const Abort &) {
+        return 1;
+    } catch (const Exception &e) {
+        err << e.message() << "\n";
+        return 1;
+    } catch (const std::exception &e) {
+        err << e.what() << "\n";
+        return 1;
+    }
+}

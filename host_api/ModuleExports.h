@@ -1,0 +1,24 @@
+#pragma once
+// The module's entry points as the host calls them: names and signatures.
+// Every export returns nothing; failures cross as exceptions.
+
+namespace kavra::db {
+class Connection;
+}
+
+namespace kavra::host_api {
+
+// Loading the library creates its forms: the host makes its QApplication
+// first. The library's file name:
+inline constexpr const char *kModuleFileName = "libkavrafin.so";
+
+// DBSync(not used, the host's open connection, not used): attaches the
+// connection and takes over the session rows the host left for the module.
+using DBSyncProc = void (*)(void *, kavra::db::Connection *Handle, void *);
+inline constexpr const char *kDBSync = "DBSync";
+
+// LibExit(): frees the module's globals; only unloading may follow.
+using LibExitProc = void (*)();
+inline constexpr const char *kLibExit = "LibExit";
+
+} // namespace kavra::host_api

@@ -1,0 +1,34 @@
+// The library's exports. Each forwards to its job unchanged: what the job
+// raises goes on to the host.
+#include "frame/KavraFin.h"
+#include "host_api/ModuleExports.h"
+
+#include <type_traits>
+
+#define KAVRA_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// The exports' ordinals, kept for the Windows build's definition file; each
+// job's export brings its row. Ordinals 1 to 3 belong to the run time.
+struct ExportOrdinal {
+    int ordinal;
+    const char *name;
+};
+[[maybe_unused]] constexpr ExportOrdinal kExportOrdinals[] = {
+    {34, kavra::host_api::kDBSync},
+    {35, kavra::host_api::kLibExit},
+};
+
+__attribute__((constructor)) void loadLibrary() { KavraFin::InicializaModulo(); }
+__attribute__((destructor)) void unloadLibrary() { KavraFin::FinalizaModulo(); }
+
+} // namespace
+
+KAVRA_EXPORT void DBSync(void *, kavra::db::Connection *Handle, void *) { KavraFin::DBSync(Handle); }
+
+KAVRA_EXPORT void LibExit() { KavraFin::LibExit(); }
+
+// The signatures the host declares.
+static_assert(std::is_same_v<decltype(&DBSync), kavra::host_api::DBSyncProc>);
+static_assert(std::is_same_v<decltype(&LibExit), kavra::host_api::LibExitProc>);

@@ -1,0 +1,16 @@
+// The remittance exports of libkavrafin.so (ordinals kept with the others):
+// each only calls its job; Abort and every other failure go on to the host.
+#include "host_api/TF_Enviar_Pagamento_Banco.h"
+#include "remittance/U_GeraPagamentoEletronicoBrasil.h"
+
+#include <type_traits>
+
+#define KAVRA_REMESSA_EXPORT extern "C" __attribute__((visibility("default")))
+
+// Ordinal 30.
+KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_brasil(TF_Enviar_Pagamento_Banco **Envio,
+                                                              TF_Enviar_Pagamento_Banco_Senha *Senha) {
+    GeraPagamentoEletronicoBrasil(Envio, Senha);
+}
+
+static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_brasil), GeraPagamentoEletronicoProc>);

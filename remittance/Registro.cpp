@@ -1,0 +1,71 @@
+#include "remittance/Registro.h"
+
+#include "frame/Rotinas.h"
+#include "platform/core/Format.h"
+#include "platform/core/Rounding.h"
+#include "remittance/RemessaRotinas.h"
+
+#include <cmath>
+
+Registro &Registro::N(const QString &S, int Width) {
+    m_text += CompletaZerosEsquerda(S, Width);
+    return *this;
+}
+
+Registro &Registro::A(const QString &S, int Width) {
+    m_text += CompletaEspacosDireita(S, Width);
+    return *this;
+}
+
+Registro &Registro::B(int Width) {
+    m_text += Espacos(Width);
+    return *this;
+}
+
+Registro &Registro::L(const QString &Literal) {
+    m_text += Literal;
+    return *this;
+}
+
+Registro &Registro::Centavos(double Value, int Width) {
+    m_text += CompletaZerosEsquerda(MascaraCentavos(Value, Width), Width);
+    return *this;
+}
+
+Registro &Registro::Data(kavra::DateTime Value) {
+    m_text += kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), Value);
+    return *this;
+}
+
+QString MascaraZeros(qint64 Value, int Width) {
+    const QString digits = QString::number(Value < 0 ? -Value : Value);
+    const QString filled = digits.size() >= Width ? digits : QString(Width - digits.size(), u'0') + digits;
+    return Value < 0 ? u'-' + filled : filled;
+}
+
+QString MascaraCentavos(double Value, int Width) { return MascaraZeros(kavra::toCents(Value), Width); }
+
+QString Primeiros(const QString &S, int N) { return S.left(N); }
+
+QString Caractere(const QString &S, int K) { return K >= 1 && K <= S.size() ? S.mid(K - 1, 1) : QString(); }
+
+QString SomenteAlfanumericos(const QString &S) {
+    QString out;
+    out.reserve(S.size());
+    for (QChar c : S)
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) out += c;
+    return out;
+}
+
+int FatorVencimento(kavra::DateTime Vencimento) {
+    const qint64 dias = qint64(std::floor(Vencimento.days())) - 35710;   // 1997-10-07
+    if (dias < 10000) return int(dias);
+    return int((dias - 10000) % 9000 + 1000);
+}
+
+QString DiretorioLocal(const QString &Stored) {
+    QString dir = Stored.trimmed();
+    dir.replace(u'\\', u'/');
+    if (!dir.isEmpty() && !dir.endsWith(u'/')) dir += u'/';
+    return dir;
+}

@@ -1,0 +1,136 @@
+#pragma once
+#include "remittance/Registro.h"
+
+#include <QSet>
+#include <QString>
+
+class TF_Enviar_Pagamento_Banco;
+class TF_Enviar_Pagamento_Banco_Senha;
+
+namespace kavra::db {
+class Query;
+class Field;
+} // namespace kavra::db
+
+// What a bank's job sets about the steps they share.
+struct VariacaoRemessa {
+    // How writing failures are met: the close, the check and the final
+    // updates in a finally block with the writing's own failures swallowed
+    // (the check then reports the incomplete file); the finally block alone
+    // (the failure goes on to the host after the check); or no block at all.
+    enum class Protecao { FinallySilenciosa, Finally, Nenhuma };
+
+    QString programa;                        // "#7863": the tag after each statement's first keyword
+    QString extensao = QStringLiteral(".REM");
+    bool apagaLog = false;                   // empties the whole log before validating
+    bool validaCnpjCpf = true;               // the supplier's tax id when the configuration asks
+    bool modalidadeEmTransferencias = false; // the modality rule also on "T" rows
+    Protecao protecao = Protecao::FinallySilenciosa;
+};
+
+// The seven steps every remittance job follows: open the batch's items,
+// validate them (logging every rejection), report and cancel, name and open
+// the file, write it, check it, and mark the batch as sent.
+class RemessaJob {
+public:
+    RemessaJob(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha, VariacaoRemessa Variacao);
+    virtual ~RemessaJob();
+    RemessaJob(const RemessaJob &) = delete;
+    RemessaJob &operator=(const RemessaJob &) = delete;
+
+    // Ends normally once the file is written (whatever the check found), with
+    // kavra::Abort when it cancels.
+    void Executa();
+
+    // The proposed name (no directory, no extension) and the path as built.
+    const QString &NomeArquivoPuro() const { return m_nomePuro; }
+    const QString &CaminhoArquivo() const { return m_caminho; }
+
+protected:
+    // --- variation points
+    // The job's own rules for the current "D" row of Q_Arquivo (step 2).
+    virtual void ValidaItem() {}
+    // Whether the layout writes records for this form of payment; an item of
+    // any other form is rejected in step 2.
+    virtual bool ModalidadeAceita(const QString &Modalidade) const = 0;
+    // Step 5, first the part outside the swallowing handler (opening what the
+    // writing walks), then the writing.
+    virtual void PreparaRegistros() {}
+    virtual void GravaRegistros() = 0;
+
+    // --- for the jobs
+    TF_Enviar_Pagamento_Banco &Envio() const { return **m_envio; }
+    TF_Enviar_Pagamento_Banco_Senha &Senha() const { return *m_senha; }
+    kavra::db::Query &Arquivo() const;     // Q_Arquivo
+    kavra::db::Query &Pagamento() const;   // Q_Pagamento
+    kavra::db::Query &Parametro() const;   // Q_Parametro
+    kavra::db::Query &Lote() const;        // Q_Lote
+    // A column of the current row, by name.
+    static QString Texto(kavra::db::Query &Query, const QString &Column);
+    static double Valor(kavra::db::Query &Query, const QString &Column);
+    static kavra::DateTime Data(kavra::db::Query &Query, const QString &Column);   // 0 when null
+    QString Item(const QString &Column) const { return Texto(Arquivo(), Column); }
+    double ItemValor(const QString &Column) const { return Valor(Arquivo(), Column); }
+    // A statement with the job's tag after its first keyword.
+    QString Tag(const QString &FirstKeyword) const;
+    // Logs against the current Q_Arquivo row.
+    void Log(const QString &Mensagem);
+    void GravaLinha(const QString &Linha);
+
+    // Reloads Q_Arquivo from SQLArquivo with the batch's parameters and the
+    // extra lines given.
+    void AbreItens(const QStringList &Where = {}, const QString &Modalidade = {}, const QString &Finalidade = {});
+
+    const VariacaoRemessa m_variacao;
+
+private:
+    void Passo1AbreItens();
+    void Passo2Valida();
+    void Passo3RelatorioECancela();
+    void Passo4NomeiaEAbre();
+    void Passo5a7();
+    void Passo6FechaEVerifica();
+    void Passo7AtualizaLote();
+
+    TF_Enviar_Pagamento_Banco **m_envio;
+    TF_Enviar_Pagamento_Banco_Senha *m_senha;
+    QString m_nomePuro;
+    QString m_caminho;
+};
+
+// The CNAB 240 walk shared by the banks of that layout: one lote per row of
+// Q_Lote, file header before the first lote header, details per item,
+// lote trailers and the file trailer, with their counters.
+class Cnab240Job : public RemessaJob {
+public:
+    using RemessaJob::RemessaJob;
+
+protected:
+    // Records of the layout, built on the current rows of Q_Parametro,
+    // Q_Pagamento, Q_Lote and Q_Arquivo.
+    virtual QString HeaderArquivo() = 0;
+    virtual QString HeaderLote() = 0;     // Q_Arquivo stands on the lote's first item
+    virtual QString TrailerLote() = 0;
+    virtual QString TrailerArquivo() = 0;
+    // The segment codes the current item gets, in order ("A", "B").
+    virtual QStringList SegmentosItem() = 0;
+    virtual QString Segmento(const QString &Codigo) = 0;
+    // Computed once per item before its segments.
+    virtual void PreparaItem() {}
+    // The amount an item pays (its VALOR_BRUTO).
+    virtual double ValorPagoItem() { return ItemValor(QStringLiteral("VALOR_BRUTO")); }
+
+    void PreparaRegistros() override;
+    void GravaRegistros() override;
+
+    // The walk's state, as the records read it.
+    double QtdeRegistrosLote = 1;   // lote header, details and its trailer
+    int NumeroSegmento = 0;         // of the detail record in its lote
+    double ValorTotalLote = 0;
+    bool HeaderGravado = false;
+    QString ModalidadeLote() const;
+    QString FinalidadeLote() const;
+
+private:
+    void GravaControle(const QString &Linha);
+};

@@ -1,0 +1,35 @@
+#pragma once
+#include "remittance/RemessaFrame.h"
+
+// Banco do Brasil, CNAB 240 (file layout 030, lote layout 020): supplier
+// credits (A, B), boletos (J, J-52), bills with barcode (O, and W for FGTS)
+// and taxes without barcode (N).
+class TRemessaBrasil : public Cnab240Job {
+public:
+    TRemessaBrasil(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha);
+
+    // The forms of payment and the segments each item of such a lote gets.
+    static QStringList SegmentosDaModalidade(const QString &Modalidade, bool PagamentoFgts);
+
+protected:
+    void ValidaItem() override;
+    bool ModalidadeAceita(const QString &Modalidade) const override;
+    void PreparaItem() override;
+    QString HeaderArquivo() override;
+    QString HeaderLote() override;
+    QString TrailerLote() override;
+    QString TrailerArquivo() override;
+    QStringList SegmentosItem() override;
+    QString Segmento(const QString &Codigo) override;
+
+    QString CodigoBarras();
+    QString GravaSegmentoW();
+
+private:
+    Registro Inicio(const QString &Banco, const QString &Codigo) const;
+    QString Empresa18a102();   // positions 18-102 of the file and lote headers
+    double m_pago = 0, m_acrescimos = 0, m_deducoes = 0;
+};
+
+// The job behind the export ex_gera_pagamento_eletronico_brasil.
+void GeraPagamentoEletronicoBrasil(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha);

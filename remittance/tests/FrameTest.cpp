@@ -1,0 +1,131 @@
+#include "RemessaTestSupport.h"
+
+#include "platform/core/Exception.h"
+#include "remittance/RemessaFrame.h"
+
+namespace {
+
+class RemessaFrameTest : public RemessaTest {
+protected:
+    void SetUp() override {
+        RemessaTest::SetUp();
+        QFile f(QStringLiteral(KAVRA_REMITTANCE_DATA "/brasil_lote.sql"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString script = QString::fromUtf8(f.readAll());
+        script.replace(QStringLiteral("@DIR@"), pasta());
+        connection->executeScript(script);
+        ASSERT_TRUE(kavra::host::PreparaEnvioPagamento(*envio, 10));
+    }
+};
+
+// A job that asks for the tax-id rule and accepts every form.
+class JobComCnpj : public RemessaJob {
+public:
+    JobComCnpj(TF_Enviar_Pagamento_Banco **e, TF_Enviar_Pagamento_Banco_Senha *s)
+        : RemessaJob(e, s, [] {
+              VariacaoRemessa v;
+              v.programa = QStringLiteral("#1");
+              return v;
+          }()) {}
+
+protected:
+    bool ModalidadeAceita(const QString &) const override { return true; }
+    void GravaRegistros() override {}
+};
+
+TEST_F(RemessaFrameTest, TaxIdRuleFollowsTheConfiguration) {
+    exec(u"UPDATE KAVRA_MAT.FORNECEDOR SET CGC = '12.873.495/0001-43' WHERE CODIGO_FORNECEDOR = 1001"_qs);
+    exec(u"UPDATE KAVRA_MAT.FORNECEDOR SET CGC = '183.746.295-00' WHERE CODIGO_FORNECEDOR = 1002"_qs);
+    exec(u"INSERT INTO KAVRA.CONFIG_KAVRA (VALIDAR_CNPJ_CPF) VALUES (1)"_qs);
+    EXPECT_THROW(JobComCnpj(&variavel, senha.get()).Executa(), kavra::Abort);
+    QStringList log;
+    auto c = connection->query(u"SELECT OBSERVACAO FROM KAVRA_FIN.LOG_REMESSA_PAGFOR ORDER BY SEQUENCIAL_TITULO_PAGAR"_qs);
+    while (c.next()) log << c.toString(0);
+    EXPECT_EQ(log, (QStringList{u"CNPJ 12.873.495/0001-43 está inválido!"_qs, u"CPF 183.746.295-00 está inválido!"_qs}));
+
+    // Switched off, the same suppliers pass.
+    exec(u"DELETE FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs);
+    exec(u"UPDATE KAVRA.CONFIG_KAVRA SET VALIDAR_CNPJ_CPF = 0"_qs);
+    dialogs->takeRecords();
+    JobComCnpj(&variavel, senha.get()).Executa();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs).toInt(), 0);
+}
+
+// The host's statements give every column the remittance layouts read.
+TEST_F(RemessaFrameTest, HostQueriesSupplyTheLayoutsColumns) {
+    envio->Q_Arquivo->sql().setText(envio->SQLArquivo);
+    envio->Q_Arquivo->paramByName(u"SEQUENCIAL_PAGAMENTO"_qs).setAsFloat(10);
+    envio->Q_Arquivo->paramByName(u"DATA_PAGAMENTO"_qs)
+        .setAsDateTime(envio->Q_Pagamento->fieldByName(u"DATA_PAGAMENTO"_qs).asDateTime());
+    envio->Q_Arquivo->open();
+    EXPECT_EQ(envio->Q_Arquivo->recordCount(), 12);
+    EXPECT_EQ(envio->Q_Arquivo->fieldByName(u"QTD_PAGAMENTOS"_qs).asInteger(), 12);
+    EXPECT_NEAR(envio->Q_Arquivo->fieldByName(u"VALOR_TOTAL"_qs).asFloat(), 108784.14, 0.001);
+    const char *item[] = {
+        "TIPO", "SEQUENCIAL_ITEM_PAGAMENTO", "SEQUENCIAL_TITULO_PAGAR", "CODIGO_FORNECEDOR", "NUMERO_TITULO",
+        "NUMERO_TITULO_BANCO", "TIPO_DOCUMENTO", "DATA_EMISSAO", "TIPO_PESSOA", "CGC_FORNECEDOR", "CPF_FORNECEDOR",
+        "RAZAO_SOCIAL_FORNECEDOR", "ENDERECO_FORNECEDOR", "BAIRRO_FORNECEDOR", "CIDADE_FORNECEDOR", "UF_FORNECEDOR",
+        "CEP_FORNECEDOR", "FONE_FORNECEDOR", "EMAIL_FORNECEDOR", "MODALIDADE_PAGAMENTO", "DESCRICAO_MODALIDADE",
+        "FINALIDADE_DOC", "COMP_TIPO_SERVICO", "CODIGO_COMPENSACAO", "INDICATIVO_FORMA_PAGAMENTO", "CODIGO_FILIAL",
+        "INSTRUCAO", "OBSERVACAO_PAGFOR", "CODIGO_BANCO_FORNECEDOR", "NOME_BANCO_FORNECEDOR",
+        "CODIGO_AGENCIA_FORNECEDOR", "DIGITO_AGENCIA_FORNECEDOR", "CONTA_CORRENTE", "DIGITO_CONTA_CORRENTE",
+        "CONTA_CORRENTE_HSBC", "DIGITO_CONTA_CORRENTE_HSBC", "TIPO_CONTA", "TIPO_CONTA_TITULO_PAGAR", "CODIGO_ISPB",
+        "RAZAO_SOCIAL_FAVORECIDO", "TIPO_PESSOA_FAVORECIDO", "CNPJ_FAVORECIDO", "CPF_FAVORECIDO", "TIPO_CHAVE",
+        "CHAVE_PIX", "PIX_QRCODE", "INFORMACAO_PIX", "CODIGO_BARRA_BOLETO", "LINHA_DIGITAVEL_BOLETO", "CAMPO_LIVRE",
+        "DIGITO_CODIGO_BARRA", "FATOR_VENCIMENTO", "CODIGO_INDICE", "MOEDA", "NOSSO_NUMERO", "CARTEIRA",
+        "VALOR_DOCUMENTO", "DATA_VENCIMENTO_BOLETO", "DATA_PAGAMENTO_BOLETO", "CODIGO_RASTREAMENTO",
+        "RECONHECIMENTO_DIVIDA", "CODIGO_MOTIVO_ALEGACAO", "TIPO_PESSOA_SACADOR", "CNPJ_CPF_SACADOR",
+        "RAZAO_SOCIAL_SACADOR", "TIPO_PESSOA_PAGADOR", "CNPJ_CPF_PAGADOR", "RAZAO_SOCIAL_PAGADOR",
+        "CODIGO_RECEITA_TRIBUTO", "TIPO_CONTRIBUINTE", "ID_CONTRIBUINTE", "NOME_CONTRIBUINTE", "EXERCICIO",
+        "NUMERO_REFERENCIA_TRIBUTO", "VALOR_RECEITA_BRUTA_ACUMULADA", "VALOR_OUTRAS_ENTIDADES", "VALOR_HONORARIO",
+        "INSCRICAO_ESTADUAL_TRIBUTO", "CODIGO_DIVIDA_ATIVA", "NUMERO_PARCELA_NOTIFICACAO",
+        "CODIGO_PARAMETRO_PAG_INSS", "RENAVAM", "NOVO_RENAVAM", "PLACA", "UNIDADE_FEDERATIVA", "CODIGO_MUNICIPIO",
+        "PAGAMENTO_FGTS", "ID_FGTS", "NUMERO_LACRE_CONECT_SOCIAL", "DIGITO_LACRE_CONECT_SOCIAL", "VALOR_BRUTO",
+        "DATA_PAGAMENTO", "DATA_PAGAMENTO_SEM_FORMATO", "DATA_VENCIMENTO", "DATA_VENCIMENTO_ORIGINAL",
+        "DATA_VENCIMENTO_SEM_FORMATO", "DIAS_ATRASO", "MULTA", "MORA_DIARIA", "VALOR_MORA", "DESPESAS", "TAXA_BOLETO",
+        "ABATIMENTO", "TIPO_DESCONTO", "DESCONTO", "DATA_DESCONTO", "DATA_DESCONTO1", "DESCONTO_DIARIO",
+        "QTD_PAGAMENTOS", "VALOR_TOTAL"};
+    for (const char *column : item)
+        EXPECT_NE(envio->Q_Arquivo->findField(QString::fromLatin1(column)), nullptr) << column;
+    const char *parametro[] = {"DIRETORIO_ARQUIVO_REMESSA", "CODIGO_CONVENIO_PAGAMENTO", "IDENTIFICACAO_EMPRESA",
+                               "CONTA_COMPLEMENTAR", "HORA_CONSULTA_SALDO", "CODIGO_BANCO", "CODIGO_AGENCIA",
+                               "DIGITO_AGENCIA", "NUMERO_CONTA", "DIGITO_CONTA", "NUMERO_CONTA_HSBC",
+                               "DIGITO_CONTA_HSBC", "CODIGO_CONVENIO_SANTANDER", "BANCO",
+                               "VERSAO_LEIAUTE_ARQUIVO_PAGFOR", "DENSIDADE_GRAVACAO_PAGFOR", "RAZAO_SOCIAL_EMPRESA",
+                               "TIPO_INSCRICAO_EMPRESA", "CNPJ_EMPRESA", "ENDERECO", "CIDADE", "UF", "CEP",
+                               "COMPLEMENTO_CEP"};
+    for (const char *column : parametro)
+        EXPECT_NE(envio->Q_Parametro->findField(QString::fromLatin1(column)), nullptr) << column;
+    const char *pagamento[] = {"SEQUENCIAL_PAGAMENTO", "DATA_PAGAMENTO", "NUMERO_PAGAMENTO",
+                               "SEQUENCIAL_CONTA_CORRENTE", "RAZAO_SOCIAL_EMPRESA", "CODIGO_BANCO", "LEIAUTE_PAGFOR",
+                               "REMESSA_PIX", "DATA_PAGAMENTO_ARQUIVO"};
+    for (const char *column : pagamento)
+        EXPECT_NE(envio->Q_Pagamento->findField(QString::fromLatin1(column)), nullptr) << column;
+    // Formats the layouts count on.
+    EXPECT_EQ(envio->Q_Parametro->fieldByName(u"CEP"_qs).asString(), u"79108"_qs);
+    EXPECT_EQ(envio->Q_Parametro->fieldByName(u"COMPLEMENTO_CEP"_qs).asString(), u"560"_qs);
+    EXPECT_EQ(envio->Q_Parametro->fieldByName(u"NUMERO_CONTA_HSBC"_qs).asString(), u"45781x"_qs);
+    EXPECT_EQ(envio->Q_Parametro->fieldByName(u"DIGITO_CONTA_HSBC"_qs).asString(), u"2"_qs);
+    EXPECT_EQ(envio->Q_Parametro->fieldByName(u"CODIGO_CONVENIO_SANTANDER"_qs).asString(), u"13182000000000000"_qs);
+    EXPECT_EQ(envio->Q_Pagamento->fieldByName(u"DATA_PAGAMENTO_ARQUIVO"_qs).asString(), u"20261218"_qs);
+    ASSERT_TRUE(envio->Q_Arquivo->locate(u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, 102));
+    EXPECT_EQ(envio->Q_Arquivo->fieldByName(u"CPF_FORNECEDOR"_qs).asString(), u"183746295000009"_qs);
+    ASSERT_TRUE(envio->Q_Arquivo->locate(u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, 103));
+    EXPECT_DOUBLE_EQ(envio->Q_Arquivo->fieldByName(u"VALOR_MORA"_qs).asFloat(), 1.0);   // two days late
+    EXPECT_EQ(envio->Q_Arquivo->fieldByName(u"DIAS_ATRASO"_qs).asInteger(), 2);
+
+    // The lotes: one per service and form, numbered in order.
+    envio->Q_Lote->paramByName(u"sequencial_pagamento"_qs).setAsFloat(10);
+    envio->Q_Lote->open();
+    QStringList lotes;
+    for (envio->Q_Lote->first(); !envio->Q_Lote->eof(); envio->Q_Lote->next())
+        lotes << envio->Q_Lote->fieldByName(u"NUMERO_LOTE"_qs).asString() + u':'
+                     + envio->Q_Lote->fieldByName(u"FINALIDADE_DOC"_qs).asString() + u'/'
+                     + envio->Q_Lote->fieldByName(u"MODALIDADE_PAGAMENTO"_qs).asString() + u'/'
+                     + envio->Q_Lote->fieldByName(u"QTDE_LOTES"_qs).asString();
+    EXPECT_EQ(lotes, (QStringList{u"1:20/01/11"_qs, u"2:20/03/11"_qs, u"3:22/16/11"_qs, u"4:22/17/11"_qs,
+                                  u"5:22/18/11"_qs, u"6:22/21/11"_qs, u"7:22/22/11"_qs, u"8:22/23/11"_qs,
+                                  u"9:22/24/11"_qs, u"10:98/11/11"_qs, u"11:98/31/11"_qs}));
+}
+
+} // namespace

@@ -1,0 +1,272 @@
+#include "RemessaTestSupport.h"
+
+#include "frame/Rotinas.h"
+#include "platform/core/Exception.h"
+#include "remittance/RemessaRotinas.h"
+#include "remittance/U_GeraPagamentoEletronicoBrasil.h"
+
+#include <QFileInfo>
+
+using kavra::ui::DialogKind;
+using kavra::ui::DialogRecord;
+
+namespace {
+
+QString lerTexto(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLatin1(f.readAll());
+}
+
+QByteArray lerBytes(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+class RemessaBrasilTest : public RemessaTest {
+protected:
+    void SetUp() override {
+        RemessaTest::SetUp();
+        QString script = lerTexto(QStringLiteral(KAVRA_REMITTANCE_DATA "/brasil_lote.sql"));
+        script.replace(QStringLiteral("@DIR@"), pasta());
+        connection->executeScript(QString::fromUtf8(script.toLatin1()));
+    }
+    // Runs the job as the host does; true when it ended normally.
+    bool gera() {
+        if (!kavra::host::PreparaEnvioPagamento(*envio, 10)) {
+            ADD_FAILURE() << "batch 10 not found";
+            return false;
+        }
+        try {
+            GeraPagamentoEletronicoBrasil(&variavel, senha.get());
+        } catch (const kavra::Abort &) {
+            return false;
+        }
+        return true;
+    }
+    QStringList linhas(const QString &name) {
+        return QString::fromLatin1(lerBytes(pasta() + name)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    QString situacao() { return scalar(u"SELECT SITUACAO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 10"_qs).toString(); }
+    QVariant nomeArquivo() { return scalar(u"SELECT NOME_ARQUIVO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 10"_qs); }
+    int contador(int conta) {
+        return scalar(u"SELECT SEQUENCIAL_PAGA_ELETRONICO FROM KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO "
+                      u"WHERE SEQUENCIAL_CONTA_CORRENTE = "_qs + QString::number(conta)).toInt();
+    }
+    int logs() { return scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs).toInt(); }
+    QStringList observacoes() {
+        QStringList out;
+        auto c = connection->query(u"SELECT OBSERVACAO FROM KAVRA_FIN.LOG_REMESSA_PAGFOR ORDER BY SEQUENCIAL_TITULO_PAGAR, OBSERVACAO"_qs);
+        while (c.next()) out << c.toString(0);
+        return out;
+    }
+    // Keeps only these items of the batch (and its transfer when asked).
+    void somenteItens(const QString &itens, bool transferencia = false) {
+        exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO NOT IN ("_qs + itens + u")"_qs);
+        if (!transferencia) exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA"_qs);
+    }
+};
+
+// The fixture batch written once, checked field by field against the layout,
+// and frozen: the file must come out byte for byte the same.
+TEST_F(RemessaBrasilTest, FixtureBatchMatchesTheFrozenFile) {
+    ASSERT_TRUE(gera());
+    const QString path = pasta() + u"PG151200.REM"_qs;
+    ASSERT_TRUE(QFileInfo::exists(path));
+    const QByteArray written = lerBytes(path);
+    const QString golden = QStringLiteral(KAVRA_REMITTANCE_GOLDEN "/brasil_cnab240.rem");
+    if (qEnvironmentVariableIsSet("KAVRA_UPDATE_GOLDEN")) {
+        QFile out(golden);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(written);
+    }
+    EXPECT_EQ(written, lerBytes(golden));
+
+    EXPECT_EQ(dialogs->records(),
+              (QList<DialogRecord>{{DialogKind::Information, u"Informação"_qs, u"Arquivo "_qs + path + u" gerado !"_qs}}));
+    EXPECT_EQ(situacao(), u"E"_qs);
+    EXPECT_EQ(nomeArquivo().toString(), u"PG151200"_qs);
+    EXPECT_EQ(contador(1), 5);   // the batch's account only
+    EXPECT_EQ(contador(2), 7);
+    EXPECT_EQ(ErroArquivoRemessa, 0);
+    // 11 lotes: 2 + 3 per lote, 1 file trailer, and a detail per segment.
+    EXPECT_EQ(senha->QtdeRegistrosControle, 24);
+    EXPECT_EQ(QtdeRegistrosDetalhe, 17);
+    EXPECT_EQ(senha->QtdeRegistrosArquivo, 41);
+    EXPECT_NEAR(senha->ValorTotalGerado, 108784.14, 0.001);
+    EXPECT_NEAR(senha->ValorTotalPagamento, 108784.14, 0.001);
+}
+
+TEST_F(RemessaBrasilTest, SegmentsOfTheFixtureBatch) {
+    ASSERT_TRUE(gera());
+    const QStringList l = linhas(u"PG151200.REM"_qs);
+    ASSERT_EQ(l.size(), 41);
+    for (const QString &line : l) EXPECT_EQ(line.size(), 240) << line.toStdString();
+    // Lote 1 (service 20, form 01): the BB supplier gets clearing code 000.
+    EXPECT_EQ(l[1].mid(0, 17), u"00100011C2001020 "_qs);
+    EXPECT_EQ(l[2].mid(0, 20), u"0010001300001A000000"_qs);
+    // Lote 2 (form 03): 4999.99 on a document of 4999.99 goes as 700; the
+    // transfer of 25000 as 018.
+    const auto segmento = [&](const QString &prefix) {
+        for (const QString &line : l)
+            if (line.startsWith(prefix)) return line;
+        return QString();
+    };
+    EXPECT_EQ(segmento(u"0010002300001A"_qs).mid(17, 3), u"700"_qs);
+    EXPECT_EQ(segmento(u"0010002300003A"_qs).mid(17, 3), u"018"_qs);
+    // The boleto's rebuilt barcode carries its general check digit.
+    const QString j = segmento(u"0010011300001J"_qs);
+    ASSERT_FALSE(j.isEmpty());
+    EXPECT_TRUE(ValidaCodigoBarras(j.mid(17, 44))) << j.mid(17, 44).toStdString();
+    EXPECT_EQ(j.mid(22, 4), u"1662"_qs);   // 16/12/2026 under the restarted factor
+    EXPECT_EQ(segmento(u"0010011300002J"_qs).mid(17, 2), u"52"_qs);
+    // FGTS: O and W numbered n and n+1.
+    EXPECT_FALSE(segmento(u"0010010300001O"_qs).isEmpty());
+    EXPECT_EQ(segmento(u"0010010300002W"_qs).mid(176, 2), u"01"_qs);
+    // File trailer: 11 lotes, 41 records.
+    EXPECT_EQ(l.last().mid(0, 35), u"00199999         000011000041000000"_qs);
+}
+
+TEST_F(RemessaBrasilTest, OneCreditGivesSixLines) {
+    somenteItens(u"101"_qs);
+    ASSERT_TRUE(gera());
+    const QStringList l = linhas(u"PG151200.REM"_qs);
+    ASSERT_EQ(l.size(), 6);
+    EXPECT_EQ(l[2].mid(13, 1), u"A"_qs);
+    EXPECT_EQ(l[2].mid(17, 3), u"000"_qs);
+    EXPECT_EQ(l[3].mid(13, 1), u"B"_qs);
+    EXPECT_EQ(l[4].mid(0, 23), u"00100015         000004"_qs);
+    EXPECT_EQ(l[5].mid(17, 12), u"000001000006"_qs);
+}
+
+TEST_F(RemessaBrasilTest, RejectedItemsAreReportedAndNothingChanges) {
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR SET DATA_BAIXA = TO_DATE('10/12/2026','DD/MM/YYYY') WHERE SEQUENCIAL_TITULO_PAGAR = 5002"_qs);
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 7017"_qs);
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '04' WHERE ID_TITULO_PAGAR_MODALIDADE = 7001"_qs);
+    EXPECT_FALSE(gera());
+    EXPECT_EQ(observacoes(),
+              (QStringList{u"Modalidade (cartão salário) deve ser utilizada apenas com o seviço (pagamento de salários)!"_qs,
+                           u"Título já está liquidado!"_qs,
+                           u"Modalidade de pagamento inválida ou não preenchida!"_qs}));
+    const auto records = dialogs->records();
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0].kind, DialogKind::Preview);
+    EXPECT_EQ(records[0].caption, u"Inconsistências Arquivo Remessa Pag-For"_qs);
+    EXPECT_TRUE(records[0].text.contains(u"Empresa: Frigorífico São João Alimentos Ltda"_qs));
+    EXPECT_TRUE(records[0].text.contains(u"Número Pagamento: 10"_qs));
+    EXPECT_TRUE(records[0].text.contains(u"GADO-0412"_qs));
+    EXPECT_TRUE(records[0].text.contains(u"João Carlos Pereira"_qs));
+    EXPECT_TRUE(records[0].text.contains(u"DARF-SIMPLES"_qs));
+    EXPECT_EQ(records[1], (DialogRecord{DialogKind::Information, u"Informação"_qs, u"Envio do arquivo cancelado !"_qs}));
+    EXPECT_TRUE(QDir(pasta()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(situacao(), u"A"_qs);
+    EXPECT_TRUE(nomeArquivo().isNull());
+    EXPECT_EQ(contador(1), 4);
+}
+
+TEST_F(RemessaBrasilTest, ItemsTheLayoutWouldLeaveOutAreRejected) {
+    somenteItens(u"101, 102"_qs, true);
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 7001"_qs);
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '41' WHERE ID_TITULO_PAGAR_MODALIDADE = 7002"_qs);
+    exec(u"UPDATE KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET MODALIDADE_PAGAMENTO = NULL"_qs);
+    EXPECT_FALSE(gera());
+    EXPECT_EQ(observacoes(),
+              (QStringList{u"Modalidade de pagamento inválida ou não preenchida!"_qs,
+                           u"Finalidade (serviço) do pagamento não preenchida!"_qs,
+                           u"Modalidade de pagamento 41 não é aceita no arquivo de remessa deste banco!"_qs}));
+    EXPECT_EQ(dialogs->records().last().text, u"Envio do arquivo cancelado !"_qs);
+}
+
+TEST_F(RemessaBrasilTest, BoletoRulesOfThisBank) {
+    somenteItens(u"103"_qs);
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = '20' WHERE ID_TITULO_PAGAR_MODALIDADE = 7003"_qs);
+    EXPECT_FALSE(gera());
+    EXPECT_EQ(observacoes(), QStringList{u"Modalidade (pagamento título BB/Outros) deve ser utilizada com o seviço (pagamento diversos)!"_qs});
+    exec(u"DELETE FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs);
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = '98', CAMPO_LIVRE = '  ' WHERE ID_TITULO_PAGAR_MODALIDADE = 7003"_qs);
+    dialogs->takeRecords();
+    EXPECT_FALSE(gera());
+    EXPECT_EQ(observacoes(), QStringList{u"Na Modalidade (pagamento título BB/Outros) deve ser informado os dados do Boleto (Campo Livre)!"_qs});
+}
+
+TEST_F(RemessaBrasilTest, AnEarlierRowInTheLogCancels) {
+    exec(u"INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO) VALUES (999, 0, 'antiga')"_qs);
+    EXPECT_FALSE(gera());
+    EXPECT_TRUE(dialogs->records().first().text.contains(u"antiga"_qs));
+    EXPECT_TRUE(QDir(pasta()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(RemessaBrasilTest, FileSequenceFollowsThePaymentDate) {
+    somenteItens(u"101"_qs);
+    // Other batches of 18/12 already sent; another date does not count.
+    exec(u"INSERT INTO KAVRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, SEQUENCIAL_CONTA_CORRENTE, DATA_PAGAMENTO, NOME_ARQUIVO) "
+         u"VALUES (11, 1, TO_DATE('18/12/2026','DD/MM/YYYY'), 'PG101204')"_qs);
+    exec(u"INSERT INTO KAVRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, SEQUENCIAL_CONTA_CORRENTE, DATA_PAGAMENTO, NOME_ARQUIVO) "
+         u"VALUES (12, 1, TO_DATE('17/12/2026','DD/MM/YYYY'), 'PG101230')"_qs);
+    ASSERT_TRUE(gera());
+    EXPECT_EQ(nomeArquivo().toString(), u"PG151205"_qs);
+    EXPECT_TRUE(QFileInfo::exists(pasta() + u"PG151205.REM"_qs));
+
+    // 99 gives a three-digit ending: the fill does not cut.
+    exec(u"UPDATE KAVRA_FIN.PAGAMENTO_ELETRONICO SET NOME_ARQUIVO = 'PG101299' WHERE SEQUENCIAL_PAGAMENTO = 11"_qs);
+    exec(u"UPDATE KAVRA_FIN.PAGAMENTO_ELETRONICO SET NOME_ARQUIVO = NULL, SITUACAO = 'A' WHERE SEQUENCIAL_PAGAMENTO = 10"_qs);
+    ASSERT_TRUE(gera());
+    EXPECT_EQ(nomeArquivo().toString(), u"PG1512100"_qs);
+}
+
+TEST_F(RemessaBrasilTest, ExistingFileAsksForAnotherName) {
+    somenteItens(u"101"_qs);
+    for (const char *name : {"PG151200.REM", "OUTRO.REM"}) {
+        QFile f(pasta() + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    dialogs->answerFile(pasta() + u"OUTRO.REM"_qs);    // exists too: asked again
+    dialogs->answerFile(pasta() + u"novo.lote.rem"_qs);
+    ASSERT_TRUE(gera());
+    const auto records = dialogs->records();
+    ASSERT_EQ(records.size(), 5);
+    EXPECT_EQ(records[0], (DialogRecord{DialogKind::Warning, u"Aviso"_qs,
+                                        u"O arquivo "_qs + pasta() + u"PG151200.REM já existe no diretório! Por favor, digite outro nome!"_qs}));
+    EXPECT_EQ(records[1].kind, DialogKind::OpenFile);
+    EXPECT_EQ(records[2].text, u"O arquivo "_qs + pasta() + u"OUTRO.REM já existe no diretório! Por favor, digite outro nome!"_qs);
+    EXPECT_EQ(records[4].text, u"Arquivo "_qs + pasta() + u"novo.lote.rem gerado !"_qs);
+    // Only the name is upper-cased on disk; the batch keeps it as typed.
+    EXPECT_TRUE(QFileInfo::exists(pasta() + u"NOVO.LOTE.REM"_qs));
+    EXPECT_EQ(nomeArquivo().toString(), u"novo.lote"_qs);
+
+    // Cancelling the dialog ends the job with nothing changed.
+    exec(u"UPDATE KAVRA_FIN.PAGAMENTO_ELETRONICO SET NOME_ARQUIVO = NULL, SITUACAO = 'A' WHERE SEQUENCIAL_PAGAMENTO = 10"_qs);
+    dialogs->takeRecords();
+    dialogs->cancelFile();
+    EXPECT_FALSE(gera());
+    EXPECT_EQ(situacao(), u"A"_qs);
+    EXPECT_EQ(contador(1), 5);
+}
+
+TEST_F(RemessaBrasilTest, MissingDirectoryStopsBeforeAnyFile) {
+    exec(u"UPDATE KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = '  '"_qs);
+    EXPECT_FALSE(gera());
+    EXPECT_EQ(dialogs->records(), (QList<DialogRecord>{{DialogKind::Error, u"Erro"_qs,
+                                                        u"É necessário parametrizar o diretório do arquivo de remessa!"_qs}}));
+}
+
+// A field that cannot be computed stops the writing; the check finds the
+// incomplete file and the batch is not marked as sent.
+TEST_F(RemessaBrasilTest, FailedFieldLeavesAnIncompleteFileUnsent) {
+    somenteItens(u"101, 118"_qs);
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_RECEITA_BRUTA_ACUMULADA = 0 WHERE ID_TITULO_PAGAR_MODALIDADE = 7018"_qs);
+    ASSERT_TRUE(gera());
+    QStringList texts;
+    for (const auto &r : dialogs->records()) texts << r.text;
+    EXPECT_EQ(texts, (QStringList{
+                         u"Problemas com o final do arquivo, faltando o registro Trailler! Tente gerá-lo novamente!"_qs,
+                         u"O Valor Total a Pagar não confere com a soma \rdos valores de pagamento de cada título!"_qs}));
+    EXPECT_EQ(ErroArquivoRemessa, 1);
+    EXPECT_EQ(situacao(), u"A"_qs);
+    EXPECT_TRUE(nomeArquivo().isNull());
+    EXPECT_EQ(contador(1), 4);
+    EXPECT_TRUE(QFileInfo::exists(pasta() + u"PG151200.REM"_qs));   // the faulty file stays
+}
+
+} // namespace

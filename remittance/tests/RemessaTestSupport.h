@@ -1,0 +1,70 @@
+#pragma once
+#include "host/RemittanceQueries.h"
+#include "host_api/TF_Enviar_Pagamento_Banco.h"
+#include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
+#include "platform/core/Clock.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/server/Server.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+inline QApplication *remessaTestApp() {
+    static int argc = 1;
+    static char name[] = "remittance_tests";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return app;
+}
+
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
+// A fresh embedded server in memory attached to "Data_Base", the two host
+// screens, scripted dialogs and a fixed clock.
+class RemessaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        remessaTestApp();
+        connection = kavra::db::server::openDatabase(QStringLiteral(":memory:"));
+        database.attach(connection.get());
+        auto scripted = std::make_unique<kavra::ui::ScriptedDialogs>();
+        scripted->onFailure = [](const QString &why) { ADD_FAILURE() << why.toStdString(); };
+        dialogs = scripted.get();
+        kavra::ui::Application::instance().setDialogs(std::move(scripted));
+        kavra::Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(14, 30, 5)));
+        envio = std::make_unique<TF_Enviar_Pagamento_Banco>(nullptr, &database);
+        senha = std::make_unique<TF_Enviar_Pagamento_Banco_Senha>();
+        variavel = envio.get();
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override {
+        envio.reset();
+        senha.reset();
+        kavra::ui::Application::instance().setDialogs(nullptr);
+        kavra::Clock::set({});
+    }
+    void exec(const QString &sql) { connection->execute(sql); }
+    QVariant scalar(const QString &sql) { return connection->scalar(sql); }
+    QString pasta() const { return dir.path() + u'/'; }
+
+    std::unique_ptr<kavra::db::Connection> connection;
+    kavra::db::Database database{QStringLiteral("Data_Base")};
+    kavra::ui::ScriptedDialogs *dialogs = nullptr;
+    std::unique_ptr<TF_Enviar_Pagamento_Banco> envio;
+    std::unique_ptr<TF_Enviar_Pagamento_Banco_Senha> senha;
+    TF_Enviar_Pagamento_Banco *variavel = nullptr;
+    QTemporaryDir dir;
+};

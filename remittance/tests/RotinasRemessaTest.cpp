@@ -1,0 +1,54 @@
+#include "RemessaTestSupport.h"
+
+#include "remittance/Registro.h"
+#include "remittance/RemessaRotinas.h"
+
+using kavra::DateTime;
+
+TEST(RemessaFill, NeitherRoutineCuts) {
+    EXPECT_EQ(CompletaZerosEsquerda(u"123"_qs, 5), u"00123"_qs);
+    EXPECT_EQ(CompletaZerosEsquerda(u"123456"_qs, 5), u"123456"_qs);
+    EXPECT_EQ(CompletaZerosEsquerda(QString(), 2), u"00"_qs);
+    EXPECT_EQ(CompletaEspacosDireita(u"AB"_qs, 4), u"AB  "_qs);
+    EXPECT_EQ(CompletaEspacosDireita(u"ABCDE"_qs, 4), u"ABCDE"_qs);
+}
+
+TEST(RemessaFill, CentsMasksRoundHalfAwayAndKeepTheSign) {
+    EXPECT_EQ(MascaraCentavos(4999.99, 15), u"000000000499999"_qs);
+    EXPECT_EQ(MascaraCentavos(1.005, 5), u"00101"_qs);
+    EXPECT_EQ(MascaraCentavos(0, 3), u"000"_qs);
+    EXPECT_EQ(MascaraCentavos(-2.5, 5), u"-00250"_qs);
+    Registro r;
+    r.N(u"12"_qs, 4).A(u"x"_qs, 3).B(2).Centavos(1.5, 6).Data(DateTime::encode(2026, 1, 2));
+    EXPECT_EQ(r.texto(), u"0012x    00015002012026"_qs);
+}
+
+TEST(RemessaFill, DueDateFactorRestartsAtDayTenThousand) {
+    struct Case {
+        QDate date;
+        int factor;
+    } cases[] = {
+        {QDate(1997, 10, 7), 0},     {QDate(2000, 7, 3), 1000},  {QDate(2025, 2, 21), 9999},
+        {QDate(2025, 2, 22), 1000},  {QDate(2025, 2, 23), 1001}, {QDate(2026, 12, 16), 1662},
+        {QDate(2049, 10, 13), 9999}, {QDate(2049, 10, 14), 1000},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FatorVencimento(DateTime::fromDate(c.date)), c.factor) << c.date.toString().toStdString();
+}
+
+TEST(RemessaFill, StoredDirectoriesReadAsLocalPaths) {
+    EXPECT_EQ(DiretorioLocal(u"C:\\Remessa\\Pagamentos\\"_qs), u"C:/Remessa/Pagamentos/"_qs);
+    EXPECT_EQ(DiretorioLocal(u"/srv/remessa"_qs), u"/srv/remessa/"_qs);
+    EXPECT_EQ(DiretorioLocal(u"var/remessa/"_qs), u"var/remessa/"_qs);
+}
+
+TEST_F(RemessaTest, LogWriterCommitsOnlyOutsideATransaction) {
+    GravaLogRemessaPagfor(*senha, u"Primeira"_qs, 5001, 1001);
+    database.startTransaction();
+    GravaLogRemessaPagfor(*senha, u"Dentro"_qs, 5002, 1002);
+    EXPECT_TRUE(database.inTransaction());   // the caller's transaction goes on
+    database.rollback();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs).toInt(), 1);
+    EXPECT_EQ(scalar(u"SELECT OBSERVACAO FROM KAVRA_FIN.LOG_REMESSA_PAGFOR WHERE CODIGO_FORNECEDOR = 1001"_qs).toString(),
+              u"Primeira"_qs);
+}
