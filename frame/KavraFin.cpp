@@ -1,5 +1,10 @@
 #include "frame/KavraFin.h"
 
+#include "frame/C_PesquisaGlobal.h"
+#include "frame/C_PesquisaGlobal2.h"
+#include "frame/C_PesquisaGlobal5.h"
+#include "frame/C_PesquisaGlobal5Report.h"
+
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Erro.h"
 #include "frame/U_KAVRA.h"
@@ -19,10 +24,11 @@ namespace KavraFin {
 void InicializaModulo() {
     // The short date format "dd/mm/yyyy" is the one the platform's
     // formatting uses throughout.
-    // Still to join, before the error form: the lookup dialogs
-    // F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5 and
-    // F_PesquisaGlobal5Report (the last one outlives LibExit).
     Application &app = Application::instance();
+    F_PesquisaGlobal = app.createForm<TF_PesquisaGlobal>();
+    F_PesquisaGlobal2 = app.createForm<TF_PesquisaGlobal2>();
+    F_PesquisaGlobal5 = app.createForm<TF_PesquisaGlobal5>();
+    F_PesquisaGlobal5Report = app.createForm<TF_PesquisaGlobal5Report>();
     F_Erro = app.createForm<TF_Erro>();
     DataModule_Library = new TDataModule_Library;
 }
@@ -71,8 +77,13 @@ void DBSync(kavra::db::Connection *Handle) {
 void LibExit() {
     // The hook goes first: nothing raised from here on may reach a freed form.
     Application::instance().setExceptionHook(nullptr);
-    if (auto *form = std::exchange(F_Erro, nullptr))
-        form->release();
+    for (kavra::ui::Form *form : {static_cast<kavra::ui::Form *>(std::exchange(F_PesquisaGlobal, nullptr)),
+                                  static_cast<kavra::ui::Form *>(std::exchange(F_PesquisaGlobal2, nullptr)),
+                                  static_cast<kavra::ui::Form *>(std::exchange(F_PesquisaGlobal5, nullptr)),
+                                  static_cast<kavra::ui::Form *>(std::exchange(F_Erro, nullptr))})
+        if (form)
+            form->release();
+    // F_PesquisaGlobal5Report stays with the application object until unload.
     delete std::exchange(DataModule_Library, nullptr);
 }
 
@@ -84,6 +95,7 @@ void FinalizaModulo() {
     app.setExceptionHook(nullptr);
     // Released with the rest of what the application owns.
     F_Erro = nullptr;
+    F_PesquisaGlobal5Report = nullptr;
     app.releaseOwned();
     delete std::exchange(DataModule_Library, nullptr);
 }

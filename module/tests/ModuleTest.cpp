@@ -3,6 +3,10 @@
 // (the same copies the loaded library uses).
 #include "frame/KavraFin.h"
 #include "frame/U_Datamodule_Library.h"
+#include "frame/C_PesquisaGlobal.h"
+#include "frame/C_PesquisaGlobal2.h"
+#include "frame/C_PesquisaGlobal5.h"
+#include "frame/C_PesquisaGlobal5Report.h"
 #include "frame/U_Erro.h"
 #include "host_api/ModuleExports.h"
 #include "platform/core/Clock.h"
@@ -142,6 +146,10 @@ TEST_F(ModuleTest, LibExitFreesTheSingletonsAndUnhooksTheErrorForm) {
     exited = true;
     EXPECT_EQ(F_Erro, nullptr);
     EXPECT_EQ(DataModule_Library, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+    EXPECT_NE(F_PesquisaGlobal5Report, nullptr) << "the multi-select dialog stays until unload";
     EXPECT_EQ(db::Database::find(QStringLiteral("Data_Base")), nullptr);
     EXPECT_FALSE(bool(ui::Application::instance().exceptionHook()));
     // What is raised now is shown plainly, never through the freed form.
