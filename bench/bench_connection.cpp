@@ -2,6 +2,8 @@
 // name) against raw sqlite3 on the same data.
 #include "platform/db/Connection.h"
 
+#include "bench/TitleTable.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -11,21 +13,8 @@ namespace {
 
 constexpr int kRows = 10000;
 
-std::unique_ptr<Connection> makeDatabase() {
-    auto db = Connection::open(QStringLiteral(":memory:"));
-    db->execute(QStringLiteral("CREATE TABLE KAVRA_FIN.TITULO (SEQUENCIAL NUMBER(10) PRIMARY KEY, "
-                               "NUMERO VARCHAR2(20), VALOR NUMBER(15,2), VENCIMENTO DATE)"));
-    db->startTransaction();
-    for (int i = 1; i <= kRows; ++i)
-        db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO VALUES (:S, :N, :V, :D)"),
-                    {{QStringLiteral("S"), i}, {QStringLiteral("N"), QStringLiteral("NF-%1").arg(i)},
-                     {QStringLiteral("V"), i * 1.25}, {QStringLiteral("D"), 46000.0 + i % 365}});
-    db->commit();
-    return db;
-}
-
 void BM_PointSelect_Connection(benchmark::State &state) {
-    auto db = makeDatabase();
+    auto db = bench::titleTable(kRows);
     const QString sql = QStringLiteral("SELECT NUMERO, VALOR FROM KAVRA_FIN.TITULO WHERE SEQUENCIAL = :SEQUENCIAL");
     int key = 0;
     for (auto _ : state) {
@@ -39,7 +28,7 @@ void BM_PointSelect_Connection(benchmark::State &state) {
 BENCHMARK(BM_PointSelect_Connection);
 
 void BM_PointSelect_Raw(benchmark::State &state) {
-    auto db = makeDatabase();
+    auto db = bench::titleTable(kRows);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v3(db->handle(), "SELECT NUMERO, VALOR FROM KAVRA_FIN__TITULO WHERE SEQUENCIAL = ?1", -1,
                        SQLITE_PREPARE_PERSISTENT, &st, nullptr);
@@ -58,7 +47,7 @@ void BM_PointSelect_Raw(benchmark::State &state) {
 BENCHMARK(BM_PointSelect_Raw);
 
 void BM_Scan10k_Connection(benchmark::State &state) {
-    auto db = makeDatabase();
+    auto db = bench::titleTable(kRows);
     const QString sql = QStringLiteral("SELECT SEQUENCIAL, NUMERO, VALOR, VENCIMENTO FROM KAVRA_FIN.TITULO");
     for (auto _ : state) {
         Cursor c = db->query(sql);
@@ -74,7 +63,7 @@ void BM_Scan10k_Connection(benchmark::State &state) {
 BENCHMARK(BM_Scan10k_Connection);
 
 void BM_Scan10k_Raw(benchmark::State &state) {
-    auto db = makeDatabase();
+    auto db = bench::titleTable(kRows);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v3(db->handle(), "SELECT SEQUENCIAL, NUMERO, VALOR, VENCIMENTO FROM KAVRA_FIN__TITULO", -1,
                        SQLITE_PREPARE_PERSISTENT, &st, nullptr);

@@ -3,6 +3,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
+#include "bench/TitleTable.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -12,21 +14,8 @@ namespace {
 
 constexpr int kRows = 100000;
 
-std::unique_ptr<Connection> makeDatabase() {
-    auto db = Connection::open(QStringLiteral(":memory:"));
-    db->execute(QStringLiteral("CREATE TABLE KAVRA_FIN.TITULO (SEQUENCIAL NUMBER(10) PRIMARY KEY, "
-                               "NUMERO VARCHAR2(20), VALOR NUMBER(15,2), VENCIMENTO DATE)"));
-    db->startTransaction();
-    const QString insert = QStringLiteral("INSERT INTO KAVRA_FIN.TITULO VALUES (:S, :N, :V, :D)");
-    for (int i = 1; i <= kRows; ++i)
-        db->execute(insert, {{QStringLiteral("S"), i}, {QStringLiteral("N"), QStringLiteral("NF-%1").arg(i)},
-                             {QStringLiteral("V"), i * 1.25}, {QStringLiteral("D"), 46000.0 + i % 365}});
-    db->commit();
-    return db;
-}
-
 void BM_Walk100k_Query(benchmark::State &state) {
-    auto connection = makeDatabase();
+    auto connection = bench::titleTable(kRows);
     Database database(QStringLiteral("Bench_Base"));
     database.attach(connection.get());
     Query q(&database);
@@ -47,7 +36,7 @@ void BM_Walk100k_Query(benchmark::State &state) {
 BENCHMARK(BM_Walk100k_Query)->Unit(benchmark::kMillisecond);
 
 void BM_Walk100k_Raw(benchmark::State &state) {
-    auto connection = makeDatabase();
+    auto connection = bench::titleTable(kRows);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v3(connection->handle(), "SELECT SEQUENCIAL, NUMERO, VALOR, VENCIMENTO FROM KAVRA_FIN__TITULO", -1,
                        SQLITE_PREPARE_PERSISTENT, &st, nullptr);

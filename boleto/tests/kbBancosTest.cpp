@@ -1,6 +1,7 @@
 // The 28 bank rules: names, nosso-número digits, free fields, barcodes,
 // printed texts and file refusals.
 #include "boleto/kbCobranca.h"
+#include "boleto/tests/BoletoTestSupport.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
@@ -13,29 +14,7 @@
 using namespace kavra::boleto;
 using kavra::DateTime;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-namespace kavra {
-inline void PrintTo(DateTime d, std::ostream *os) { *os << d.date().toString(Qt::ISODate).toStdString(); }
-} // namespace kavra
-
 namespace {
-
-template <class F>
-void esperaErro(F &&f, const QString &texto) {
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected: " << texto.toStdString();
-    } catch (const kavra::Exception &e) {
-        EXPECT_EQ(e.message(), texto);
-    }
-}
-
-struct RelogioFixo {
-    explicit RelogioFixo(QDate dia) { kavra::Clock::setFixed(QDateTime(dia, QTime(10, 0))); }
-    ~RelogioFixo() { kavra::Clock::set({}); }
-};
 
 // One title with every field the rules read filled.
 void preencher(TkbTitulo &t, const QString &banco) {

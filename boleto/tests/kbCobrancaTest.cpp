@@ -1,5 +1,6 @@
 // Model, shared routines, barcode and the bank registry.
 #include "boleto/kbCobranca.h"
+#include "boleto/tests/BoletoTestSupport.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
@@ -8,33 +9,6 @@
 
 using namespace kavra::boleto;
 using kavra::DateTime;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-namespace kavra {
-inline void PrintTo(DateTime d, std::ostream *os) { *os << d.date().toString(Qt::ISODate).toStdString(); }
-} // namespace kavra
-
-namespace {
-
-// Expects a kavra::Exception carrying exactly this text.
-template <class F>
-void esperaErro(F &&f, const QString &texto) {
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected: " << texto.toStdString();
-    } catch (const kavra::Exception &e) {
-        EXPECT_EQ(e.message(), texto);
-    }
-}
-
-struct RelogioFixo {
-    explicit RelogioFixo(QDate dia) { kavra::Clock::setFixed(QDateTime(dia, QTime(10, 0))); }
-    ~RelogioFixo() { kavra::Clock::set({}); }
-};
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Model
