@@ -26,6 +26,8 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTextStream>
 
@@ -665,3 +667,19 @@ bool RegistroAlterado(kavra::db::DataSet *Target) {
 }
 
 bool PermissaoImpressao(const QString &) { return true; }
+
+void MostraMensagemLog(QTextEdit *Log, const QString &Text, const QColor &Colour) {
+    QTextCharFormat format;
+    format.setForeground(Colour);
+    format.setFontWeight(Colour == QColor(Qt::black) ? QFont::Normal : QFont::Bold);
+    QTextCursor cursor(Log->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!Log->document()->isEmpty()) cursor.insertBlock();
+    cursor.insertText(Text, format);
+    if (Log->isEnabled() && Log->isVisible()) Log->setFocus();
+    if (LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 5860 && !Text.isEmpty())
+        kavra::ui::Application::instance().dialogs().warning(
+            QStringLiteral("Ocorreu um erro ao tentar executar o processo solicitado. Segue abaixo o erro retornado.")
+            + u'\r' + Text);
+    kavra::ui::Application::processMessages();
+}

@@ -63,6 +63,13 @@ QString ChaveCriptografia();
 // pair raises kavra::ConvertError.
 QString Criptografa(const QString &Mode, const QString &Text, const QString &KeyPrefix);
 
+class QTextEdit;
+class QColor;
+// Appends Text as a new line to the caller's rich-text log, in Colour (bold
+// unless black), and lets the log repaint during long jobs. Where the company
+// is in country 5860 a non-empty Text is also shown as a warning.
+void MostraMensagemLog(QTextEdit *Log, const QString &Text, const QColor &Colour);
+
 // ---------------------------------------------------------------------------
 // Database routines. Each runs its own throw-away query on "Data_Base" and
 // keeps no state between calls; database errors reach the caller unchanged

@@ -11,6 +11,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
 
 using namespace kavra;
 
@@ -278,3 +281,29 @@ TEST_F(DatabaseRoutinesTest, AbreConsultaOpens) {
 }
 
 } // namespace
+
+TEST_F(DatabaseRoutinesTest, MostraMensagemLogAppendsAndWarnsInCountry5860) {
+    QTextEdit log;
+    exec(QStringLiteral("INSERT INTO KAVRA.CONFIG_KAVRA (CODIGO_PAIS_EMPRESA) VALUES (1058)"));
+    MostraMensagemLog(&log, QStringLiteral("Início"), QColor(Qt::black));
+    MostraMensagemLog(&log, QStringLiteral("Falhou"), QColor(Qt::red));
+    EXPECT_EQ(log.toPlainText(), u"Início\nFalhou"_qs);
+    QTextCursor last(log.document()->lastBlock());
+    last.movePosition(QTextCursor::EndOfBlock);
+    EXPECT_EQ(last.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(last.charFormat().foreground().color(), QColor(Qt::red));
+
+    exec(QStringLiteral("UPDATE KAVRA.CONFIG_KAVRA SET CODIGO_PAIS_EMPRESA = 5860"));
+    auto scripted = std::make_unique<ui::ScriptedDialogs>();
+    ui::ScriptedDialogs *dialogs = scripted.get();
+    ui::Application::instance().setDialogs(std::move(scripted));
+    dialogs->answer(int(ui::Button::Ok));
+    MostraMensagemLog(&log, QStringLiteral("Erro X"), QColor(Qt::black));
+    MostraMensagemLog(&log, QString(), QColor(Qt::black));
+    ASSERT_EQ(dialogs->records().size(), 1);
+    EXPECT_EQ(dialogs->records()[0].kind, ui::DialogKind::Warning);
+    EXPECT_EQ(dialogs->records()[0].text,
+              u"Ocorreu um erro ao tentar executar o processo solicitado. Segue abaixo o erro retornado.\rErro X"_qs);
+    EXPECT_TRUE(dialogs->failures().isEmpty());
+    ui::Application::instance().setDialogs(nullptr);
+}
