@@ -60,6 +60,7 @@ void MontaColunasListagem(TRelatorioBanda &Relatorio, Band &Cabecalho, Band &Det
                                                c.resumo == 2 ? Source::Count : Source::Sum, c.campo, mask.mid(start),
                                                FonteTitulo, c.alinhamento);
             total.item.text = mask.left(start);
+            total.autoSize = true;   // the "Total:" prefix may be wider than the column
         }
     }
 }

@@ -7,7 +7,11 @@
 #include "platform/ui/DataControls.h"
 #include "platform/db/Query.h"
 
+#include "frame/PesquisaMarcadores.h"
+
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -397,4 +401,50 @@ TEST_F(NotifyTest, AFailedSendIsNotReportedAsSuccess) {
     EXPECT_EQ(shown[2].kind, ui::DialogKind::Warning);
     EXPECT_EQ(shown[2].text, u"Nem todas as Notificações foram geradas. Verifique as mensagens de erro."_qs);
     EXPECT_EQ(recipients(), QStringList{u"20|financeiro@serraazul.com.br"_qs});
+}
+
+namespace {
+
+// Runs `action` while answering the lookup it opens: OK on its first row,
+// or cancel. Returns the statement the lookup ran.
+QString withLookup(bool choose, const std::function<void()> &action) {
+    QString sql;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *lookup = qobject_cast<TPesquisaMarcadores *>(QApplication::activeModalWidget())) {
+            sql = lookup->Query.sql().text();
+            lookup->Query.first();
+            lookup->setModalResult(choose ? ui::mrOk : ui::mrCancel);
+        }
+    });
+    answer.start();
+    action();
+    return sql;
+}
+
+} // namespace
+
+TEST_F(NotifyTest, TemplatesAndRegisteredAddressesComeFromTheLookups) {
+    printtest::Dialogs dialogs;
+    exec(u"INSERT INTO KAVRA.AUTO_TEXTO VALUES (1, 1, 'Boleto <EMPRESA_CNPJ>', 'Segue o boleto.'), "
+         "(2, 2, 'Pedido', 'Segue o pedido.')"_qs);
+    make();
+    form->gerenciarNotificacoes(1, u"TITULO_RECEBER"_qs, entidades, 7, false);
+    form->meMensagens->setPlainText(u"Prezado cliente,"_qs);
+    const QString sql = withLookup(true, [&] { form->btnLocalizarAssunto->click(); });
+    EXPECT_TRUE(sql.contains(u"where a.id_processo_notificacao = 1"_qs)) << sql.toStdString();
+    EXPECT_EQ(form->edtAssunto->text(), u"Boleto <EMPRESA_CNPJ>"_qs);
+    EXPECT_EQ(form->meMensagens->toPlainText(), u"Prezado cliente,\nSegue o boleto."_qs);
+
+    // The first recipient's other addresses: not of the process's type.
+    form->qryDestinatario.first();
+    const QString emails = withLookup(true, [&] { form->btnEmailDestinatario->click(); });
+    EXPECT_TRUE(emails.contains(u"em.tipo_mail <> 'FI' and e.codigo_entidade = 100"_qs)) << emails.toStdString();
+    EXPECT_EQ(form->qryDestinatario.fieldByName(u"EMAIL"_qs).asString(),
+              u"contas@boacarne.com.br;tesouraria@boacarne.com.br;vendas@boacarne.com.br"_qs);
+    withLookup(false, [&] { form->btnEmailDestinatario->click(); });   // cancel changes nothing
+    EXPECT_EQ(form->qryDestinatario.fieldByName(u"EMAIL"_qs).asString(),
+              u"contas@boacarne.com.br;tesouraria@boacarne.com.br;vendas@boacarne.com.br"_qs);
+    EXPECT_TRUE(dialogs->records().isEmpty());
 }
