@@ -3,6 +3,9 @@
 // amount and a date.
 #include "platform/db/Connection.h"
 
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
 #include <memory>
 
 namespace bench {
@@ -18,6 +21,25 @@ inline std::unique_ptr<kavra::db::Connection> titleTable(int rows) {
                              {QStringLiteral("V"), i * 1.25}, {QStringLiteral("D"), 46000.0 + i % 365}});
     db->commit();
     return db;
+}
+
+// The raw side of the comparisons: every row of the table read with sqlite3
+// into the same values the connection hands out.
+inline void rawScan(sqlite3 *db, benchmark::State &state) {
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v3(db, "SELECT SEQUENCIAL, NUMERO, VALOR, VENCIMENTO FROM KAVRA_FIN__TITULO", -1,
+                       SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    for (auto _ : state) {
+        double total = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            total += sqlite3_column_double(st, 0) + sqlite3_column_double(st, 2) + sqlite3_column_double(st, 3);
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+            benchmark::DoNotOptimize(QString::fromUtf8(text, sqlite3_column_bytes(st, 1)));
+        }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(total);
+    }
+    sqlite3_finalize(st);
 }
 
 } // namespace bench

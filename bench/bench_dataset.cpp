@@ -37,20 +37,7 @@ BENCHMARK(BM_Walk100k_Query)->Unit(benchmark::kMillisecond);
 
 void BM_Walk100k_Raw(benchmark::State &state) {
     auto connection = bench::titleTable(kRows);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v3(connection->handle(), "SELECT SEQUENCIAL, NUMERO, VALOR, VENCIMENTO FROM KAVRA_FIN__TITULO", -1,
-                       SQLITE_PREPARE_PERSISTENT, &st, nullptr);
-    for (auto _ : state) {
-        double total = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            total += sqlite3_column_double(st, 0) + sqlite3_column_double(st, 2) + sqlite3_column_double(st, 3);
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
-            benchmark::DoNotOptimize(QString::fromUtf8(text, sqlite3_column_bytes(st, 1)));
-        }
-        sqlite3_reset(st);
-        benchmark::DoNotOptimize(total);
-    }
-    sqlite3_finalize(st);
+    bench::rawScan(connection->handle(), state);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_Walk100k_Raw)->Unit(benchmark::kMillisecond);
