@@ -188,7 +188,12 @@ QVariant Cursor::value(int i) const {
     case SQLITE_FLOAT: return sqlite3_column_double(s, i);
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char *>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i));
-    default: return toString(i);
+    default: {
+        // Built in place: a QVariant made from a QString would copy it.
+        QVariant text(QMetaType::fromType<QString>());
+        *static_cast<QString *>(text.data()) = toString(i);
+        return text;
+    }
     }
 }
 

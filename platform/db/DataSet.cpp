@@ -149,10 +149,11 @@ QStringList DataSet::fieldNames() const {
     return out;
 }
 
-QVariant DataSet::currentValue(int index, bool old) const {
+const QVariant &DataSet::currentValue(int index, bool old) const {
+    static const QVariant null;
     if (!old && isEditing(m_state)) return m_editBuffer.at(index);
-    if (old && m_state == DataSetState::Insert) return {};
-    if (!hasRow() || index < 0 || index >= columns()) return {};
+    if (old && m_state == DataSetState::Insert) return null;
+    if (!hasRow() || index < 0 || index >= columns()) return null;
     return (old ? rowRef(m_current).original : rowValues(m_current))[index];
 }
 

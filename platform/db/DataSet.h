@@ -95,7 +95,7 @@ public:
     void remove();   // Delete
     bool modified() const { return m_modified; }
     // Current values as an editor sees them (the edit buffer while editing).
-    QVariant currentValue(int index, bool old) const;
+    const QVariant &currentValue(int index, bool old) const;   // valid until the row changes
     void setCurrentValue(int index, const QVariant &value);
 
     // --- cached updates

@@ -11,6 +11,8 @@ Field::Field(DataSet *dataSet, QString name, FieldType type, int index)
 
 QVariant Field::value() const { return m_dataSet->currentValue(m_index, false); }
 
+bool Field::isNull() const { return !m_dataSet->currentValue(m_index, false).isValid(); }
+
 QVariant Field::oldValue() const { return m_dataSet->currentValue(m_index, true); }
 
 QString variantText(const QVariant &v) {
@@ -31,10 +33,10 @@ QString variantText(const QVariant &v) {
     }
 }
 
-QString Field::asString() const { return variantText(value()); }
+QString Field::asString() const { return variantText(m_dataSet->currentValue(m_index, false)); }
 
 double Field::asFloat() const {
-    const QVariant v = value();
+    const QVariant &v = m_dataSet->currentValue(m_index, false);
     if (!v.isValid()) return 0;
     if (v.userType() == qMetaTypeId<DateTime>()) return v.value<DateTime>().days();
     if (v.userType() == QMetaType::QString) {
@@ -48,7 +50,7 @@ double Field::asFloat() const {
 qint64 Field::asInteger() const { return qint64(std::llround(asFloat())); }
 
 DateTime Field::asDateTime() const {
-    const QVariant v = value();
+    const QVariant &v = m_dataSet->currentValue(m_index, false);
     if (!v.isValid()) return DateTime();
     if (v.userType() == qMetaTypeId<DateTime>()) return v.value<DateTime>();
     if (v.userType() == QMetaType::QString) {

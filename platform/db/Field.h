@@ -41,7 +41,7 @@ public:
     ProviderFlags providerFlags() const { return m_providerFlags; }
     void setProviderFlags(ProviderFlags flags) { m_providerFlags = flags; }
 
-    bool isNull() const { return !value().isValid(); }
+    bool isNull() const;
     QVariant value() const;          // typed, as above
     QVariant asVariant() const { return value(); }
     QVariant oldValue() const;       // as read from the database (or last committed)
