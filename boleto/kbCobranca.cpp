@@ -45,7 +45,7 @@ namespace {
 constexpr int kBaseFator = 35710;
 
 [[noreturn]] void erroConversao(const QString &texto) {
-    throw kavra::Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto));
+    throw kavra::ConvertError(texto);
 }
 
 int digito(QChar c) {

@@ -3,13 +3,6 @@
 
 #include <QHash>
 
-namespace kavra {
-
-ConvertError::ConvertError(const QString &text)
-    : Exception(QStringLiteral("'%1' is not a valid integer value").arg(text)) {}
-
-} // namespace kavra
-
 namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }

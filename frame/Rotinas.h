@@ -10,13 +10,6 @@
 
 namespace kavra {
 
-// The integer-conversion failure of a character that should have been a digit
-// (or a hexadecimal pair): the validators raise it where a number is expected.
-class ConvertError : public Exception {
-public:
-    explicit ConvertError(const QString &text);
-};
-
 // General check digit of a boleto barcode from its 44 digits (position 5 unread).
 int barcodeGeneralDigit(const std::array<int, 44> &digits);
 

@@ -172,7 +172,7 @@ TEST(Rotinas, ConvertErrorNamesTheCharacter) {
         ValidaCodigoBarras("12x");
         FAIL() << "no error";
     } catch (const kavra::ConvertError &e) {
-        EXPECT_EQ(e.message(), "'x' is not a valid integer value");
+        EXPECT_EQ(e.message(), u"'x' não é um valor inteiro válido"_qs);
     }
 }
 

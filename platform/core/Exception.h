@@ -14,6 +14,13 @@ private:
     QString m_message;
 };
 
+// A text that should have been a whole number (a digit of a code, a
+// hexadecimal pair) and is not.
+class ConvertError : public Exception {
+public:
+    explicit ConvertError(const QString &text);
+};
+
 // A silent abort: the user was already told (or needs no message). Never shown.
 class Abort : public std::exception {
 public:
