@@ -555,8 +555,8 @@ void DataSet::addObserver(DataSource *source) {
 void DataSet::removeObserver(DataSource *source) { m_observers.removeAll(source); }
 
 void DataSet::notify(bool stateChanged) {
-    if (m_controlsDisabled > 0) return;
-    const auto observers = m_observers;
+    if (m_controlsDisabled > 0 || m_observers.isEmpty()) return;
+    const auto observers = m_observers;   // an observer may go away while told
     for (DataSource *source : observers) source->dataSetChanged(stateChanged);
 }
 
