@@ -41,12 +41,7 @@ QVariant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int Defau
         ComboBox1->setCurrentIndex(DefaultField - 1);
         ComboBox2->setCurrentIndex(DefaultOperator - 1);
     }
-    QVariant result;
-    if (showModal() == ui::mrOk && Query.isActive() && !Query.isEmpty() && ResultField >= 1
-        && ResultField <= Query.fieldCount())
-        result = Query.field(ResultField - 1).value();
-    Query.close();
-    return result;
+    return mostraEEscolhe(ResultField);
 }
 
 void TF_PesquisaGlobal2::FormShow(QObject *) {

@@ -13,17 +13,8 @@ namespace sql = kavra::frame::sql;
 TF_PesquisaGlobal5 *F_PesquisaGlobal5 = nullptr;
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
-    : TPesquisaMarcadores(parent, u"F_PesquisaGlobal5"_qs,
-                          {u"Iniciado"_qs, u"Finalizado"_qs, u"Contendo"_qs, u"="_qs, u"<"_qs, u"<="_qs, u">"_qs,
-                           u">="_qs, u"<>"_qs},
-                          TToolBarStrip::Generation::G5) {
-    ToolBarStrip->addDivider(u"ToolButton1"_qs);
-    B_Localiza = ToolBarStrip->addButton(u"B_Localiza"_qs, u"&Localizar"_qs, u"Localiza um registro"_qs);
-    B_Localiza->setEnabled(false);
-    searchButton = B_Localiza;
-    Pesquisar1->setText(u"&Localizar"_qs);
-    Localizar1->setText(u"Localizar"_qs);
-    ui::setPopupMenu(Word_Search, PopupMenu2);
+    : TPesquisaMarcadores(parent, u"F_PesquisaGlobal5"_qs, operadoresGeracao5(), TToolBarStrip::Generation::G5) {
+    B_Localiza = adicionaLocalizar();
     connect(Word_Search, &QLineEdit::textChanged, this,
             [this](const QString &text) { B_Localiza->setEnabled(!text.isEmpty()); });
     B_Localiza->onClick = [this](QObject *s) { B_LocalizaClick(s); };
@@ -52,12 +43,7 @@ QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int Defau
             if (ComboBox1->itemText(i).toUpper() == u"ROWID"_qs) ComboBox1->removeItem(i);
         ComboBox2->setCurrentIndex(DefaultOperator - 1);
     }
-    QVariant result;
-    if (showModal() == ui::mrOk && Query.isActive() && !Query.isEmpty() && ResultField >= 1
-        && ResultField <= Query.fieldCount())
-        result = Query.field(ResultField - 1).value();
-    Query.close();
-    return result;
+    return mostraEEscolhe(ResultField);
 }
 
 void TF_PesquisaGlobal5::FormShow(QObject *) {

@@ -21,18 +21,9 @@ const QString Sel = QStringLiteral("SEL");
 }
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
-    : TPesquisaMarcadores(parent, u"F_PesquisaGlobal5Report"_qs,
-                          {u"Iniciado"_qs, u"Finalizado"_qs, u"Contendo"_qs, u"="_qs, u"<"_qs, u"<="_qs, u">"_qs,
-                           u">="_qs, u"<>"_qs},
-                          TToolBarStrip::Generation::G5) {
+    : TPesquisaMarcadores(parent, u"F_PesquisaGlobal5Report"_qs, operadoresGeracao5(), TToolBarStrip::Generation::G5) {
     cxGrid1 = DBGrid1;
-    ToolBarStrip->addDivider(u"ToolButton1"_qs);
-    B_Localiza = ToolBarStrip->addButton(u"B_Localiza"_qs, u"&Localizar"_qs, u"Localiza um registro"_qs);
-    B_Localiza->setEnabled(false);
-    searchButton = B_Localiza;
-    Pesquisar1->setText(u"&Localizar"_qs);
-    Localizar1->setText(u"Localizar"_qs);
-    ui::setPopupMenu(Word_Search, PopupMenu2);
+    B_Localiza = adicionaLocalizar();
 
     pnlAtivo = new QWidget(Panel1);
     pnlAtivo->setObjectName(u"pnlAtivo"_qs);

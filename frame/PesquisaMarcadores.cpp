@@ -133,3 +133,27 @@ void TPesquisaMarcadores::writeSearch(const QStringList &extra) {
 void TPesquisaMarcadores::DBGrid1TitleClick(ui::DBGrid *, const ui::GridColumn &Column) {
     sql::sortQueryAtMarker(Query, Column.fieldName);
 }
+
+QStringList TPesquisaMarcadores::operadoresGeracao5() {
+    return {u"Iniciado"_qs, u"Finalizado"_qs, u"Contendo"_qs, u"="_qs, u"<"_qs, u"<="_qs, u">"_qs, u">="_qs, u"<>"_qs};
+}
+
+kavra::ui::SpeedButton *TPesquisaMarcadores::adicionaLocalizar() {
+    ToolBarStrip->addDivider(u"ToolButton1"_qs);
+    auto *button = ToolBarStrip->addButton(u"B_Localiza"_qs, u"&Localizar"_qs, u"Localiza um registro"_qs);
+    button->setEnabled(false);
+    searchButton = button;
+    Pesquisar1->setText(u"&Localizar"_qs);
+    Localizar1->setText(u"Localizar"_qs);
+    kavra::ui::setPopupMenu(Word_Search, PopupMenu2);
+    return button;
+}
+
+QVariant TPesquisaMarcadores::mostraEEscolhe(int ResultField) {
+    QVariant result;
+    if (showModal() == kavra::ui::mrOk && Query.isActive() && !Query.isEmpty() && ResultField >= 1
+        && ResultField <= Query.fieldCount())
+        result = Query.field(ResultField - 1).value();
+    Query.close();
+    return result;
+}

@@ -44,4 +44,12 @@ protected:
     void writeSearch(const QStringList &extra = {});
     // The search button of the dialog (B_Pesquisa or B_Localiza).
     kavra::ui::SpeedButton *searchButton = nullptr;
+
+    // The generation-5 lookups: their operators, and the "Localizar" button
+    // and menu texts they put in place of "Pesquisar".
+    static QStringList operadoresGeracao5();
+    kavra::ui::SpeedButton *adicionaLocalizar();
+    // Shows the dialog; on OK, the value of column ResultField (from 1) of
+    // the chosen row, else Null. The query is closed either way.
+    QVariant mostraEEscolhe(int ResultField);
 };

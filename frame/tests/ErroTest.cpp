@@ -7,6 +7,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/tests/ModalCloser.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,18 +29,9 @@ protected:
 
     // Runs Translate, closing the forms it shows; their names in order.
     QStringList translate(const std::exception &e) {
-        QStringList shown;
-        QTimer closer;
-        closer.setInterval(0);
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (auto *f = qobject_cast<ui::Form *>(QApplication::activeModalWidget())) {
-                shown << f->objectName();
-                f->setModalResult(ui::mrOk);
-            }
-        });
-        closer.start();
+        ui::testing::ModalCloser closer;
         form->Translate(nullptr, e);
-        return shown;
+        return closer.shown();
     }
 
     TF_Erro *form = nullptr;

@@ -16,6 +16,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Translation.h"
+#include "platform/ui/tests/ModalCloser.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -179,29 +180,21 @@ TEST_F(ModuleTest, ExceptionInAScreenHandlerReachesTheErrorForm) {
     auto connection = server();
     dbSync(nullptr, connection.get(), nullptr);
     auto *screen = ui::Application::instance().createForm<FailingScreen>();
-    QStringList shown;
-    QTimer closer;
-    closer.setInterval(0);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto *f = qobject_cast<ui::Form *>(QApplication::activeModalWidget())) {
-            shown << f->objectName();
-            f->setModalResult(ui::mrOk);
-        }
-    });
-    closer.start();
-    screen->B_Grava->click();
-    closer.stop();
-    EXPECT_EQ(shown, QStringList{u"F_Erro"_qs});
+    {
+        ui::testing::ModalCloser closer;
+        screen->B_Grava->click();
+        EXPECT_EQ(closer.shown(), QStringList{u"F_Erro"_qs});
+    }
     EXPECT_EQ(F_Erro->Memo1->toPlainText(), u"Registro duplicado: já existe um registro com esta chave."_qs);
     EXPECT_TRUE(F_Erro->sMensagemTecnica.startsWith(u"ORA-00001"_qs)) << F_Erro->sMensagemTecnica.toStdString();
 
     // Without the server's text the second failure is shown plainly.
     DataModule_Library->Database1.detach();
-    shown.clear();
-    closer.start();
-    screen->B_Grava->click();
-    closer.stop();
-    EXPECT_TRUE(shown.isEmpty());
+    {
+        ui::testing::ModalCloser closer;
+        screen->B_Grava->click();
+        EXPECT_TRUE(closer.shown().isEmpty());
+    }
     ASSERT_EQ(dialogs->records().size(), 1);
     EXPECT_EQ(dialogs->records()[0].kind, ui::DialogKind::Error);
     screen->release();
