@@ -1,4 +1,5 @@
 #include "boleto/kbCobranca.h"
+#include "platform/core/DueDateFactor.h"
 
 #include "boleto/kbCob001.h"
 #include "boleto/kbCob004.h"
@@ -41,8 +42,6 @@ namespace kavra::boleto {
 
 namespace {
 
-// 1997-10-07, day zero of the due-date factor.
-constexpr int kBaseFator = 35710;
 
 [[noreturn]] void erroConversao(const QString &texto) {
     throw kavra::ConvertError(texto);
@@ -219,25 +218,18 @@ QString Modulo10Pesos(const QString &S) {
 
 QString CalcularFatorVencimento(kavra::DateTime Data) {
     if (Data.days() == 0) return QStringLiteral("0000");
-    const double dias = std::trunc(Data.days() - kBaseFator);
-    if (dias < 0)
-        throw kavra::Exception(
-            QStringLiteral("Vencimento anterior a 07/10/1997 não tem fator de vencimento"));
-    // From day 10000 (2025-02-22) the factor runs 1000..9999 again.
-    const qint64 d = qint64(dias);
-    const qint64 fator = d < 10000 ? d : (d - 10000) % 9000 + 1000;
-    return QStringLiteral("%1").arg(fator, 4, 10, QChar(u'0'));
+    return QStringLiteral("%1").arg(kavra::dueDateFactor(Data), 4, 10, QChar(u'0'));
 }
 
 kavra::DateTime DataFatorVencimento(int Fator) {
     if (Fator == 0) return kavra::DateTime();
     if (Fator < 0 || Fator > 9999)
         throw kavra::Exception(QStringLiteral("Fator de vencimento inválido: %1").arg(Fator));
-    if (Fator < 1000) return kavra::DateTime(kBaseFator + Fator);
-    const qint64 inicio = qint64(kavra::DateTime::today().days()) - kBaseFator - 3000;
+    if (Fator < 1000) return kavra::DateTime(kavra::kDueDateFactorBase + Fator);
+    const qint64 inicio = qint64(kavra::DateTime::today().days()) - kavra::kDueDateFactorBase - 3000;
     qint64 d = Fator;
     if (d < inicio) d += (inicio - d + 8999) / 9000 * 9000;
-    return kavra::DateTime(double(kBaseFator + d));
+    return kavra::DateTime(double(kavra::kDueDateFactorBase + d));
 }
 
 // ---------------------------------------------------------------------------

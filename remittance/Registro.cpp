@@ -57,12 +57,6 @@ QString SomenteAlfanumericos(const QString &S) {
     return out;
 }
 
-int FatorVencimento(kavra::DateTime Vencimento) {
-    const qint64 dias = qint64(std::floor(Vencimento.days())) - 35710;   // 1997-10-07
-    if (dias < 10000) return int(dias);
-    return int((dias - 10000) % 9000 + 1000);
-}
-
 QString DiretorioLocal(const QString &Stored) {
     QString dir = Stored.trimmed();
     dir.replace(u'\\', u'/');

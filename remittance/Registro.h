@@ -35,10 +35,6 @@ QString Primeiros(const QString &S, int N);                 // the first N chara
 QString Caractere(const QString &S, int K);                 // the K-th (1-based), '' past the end
 QString SomenteAlfanumericos(const QString &S);             // "0"-"9", "A"-"Z", "a"-"z"
 
-// The due-date factor of a boleto barcode: days since 1997-10-07; from day
-// 10000 (2025-02-22) on it restarts at 1000 and runs through 9999 again.
-int FatorVencimento(kavra::DateTime Vencimento);
-
 // Windows-style stored directories read as local paths: backslashes become
 // the local separator, and the directory always ends with one.
 QString DiretorioLocal(const QString &Stored);

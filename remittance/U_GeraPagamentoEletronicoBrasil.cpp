@@ -1,6 +1,7 @@
 #include "remittance/U_GeraPagamentoEletronicoBrasil.h"
 
 #include "frame/Rotinas.h"
+#include "platform/core/DueDateFactor.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/core/Rounding.h"
@@ -185,15 +186,15 @@ QString TRemessaBrasil::CodigoBarras() {
                livre;
     }
     QString codigo = banco + QStringLiteral("9") + QStringLiteral("0") +
-                     CompletaZerosEsquerda(QString::number(FatorVencimento(
+                     CompletaZerosEsquerda(QString::number(kavra::dueDateFactor(
                                                Data(Arquivo(), QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))),
                                            4) +
                      MascaraCentavos(m_pago, 10) + livre;
-    if (codigo.size() != 44) throw kavra::ConvertError(u"'"_qs + codigo + u"' não é um código de barras válido"_qs);
+    if (codigo.size() != 44) throw kavra::Exception(u"'"_qs + codigo + u"' não é um código de barras válido"_qs);
     std::array<int, 44> digitos{};
     for (int i = 0; i < 44; ++i) {
         const QChar c = codigo.at(i);
-        if (!c.isDigit()) throw kavra::ConvertError(u"'"_qs + codigo + u"' não é um código de barras válido"_qs);
+        if (!c.isDigit()) throw kavra::Exception(u"'"_qs + codigo + u"' não é um código de barras válido"_qs);
         digitos[size_t(i)] = c.digitValue();
     }
     codigo[4] = QChar(u'0' + kavra::barcodeGeneralDigit(digitos));

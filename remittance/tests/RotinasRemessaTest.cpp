@@ -23,19 +23,6 @@ TEST(RemessaFill, CentsMasksRoundHalfAwayAndKeepTheSign) {
     EXPECT_EQ(r.texto(), u"0012x    00015002012026"_qs);
 }
 
-TEST(RemessaFill, DueDateFactorRestartsAtDayTenThousand) {
-    struct Case {
-        QDate date;
-        int factor;
-    } cases[] = {
-        {QDate(1997, 10, 7), 0},     {QDate(2000, 7, 3), 1000},  {QDate(2025, 2, 21), 9999},
-        {QDate(2025, 2, 22), 1000},  {QDate(2025, 2, 23), 1001}, {QDate(2026, 12, 16), 1662},
-        {QDate(2049, 10, 13), 9999}, {QDate(2049, 10, 14), 1000},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(FatorVencimento(DateTime::fromDate(c.date)), c.factor) << c.date.toString().toStdString();
-}
-
 TEST(RemessaFill, StoredDirectoriesReadAsLocalPaths) {
     EXPECT_EQ(DiretorioLocal(u"C:\\Remessa\\Pagamentos\\"_qs), u"C:/Remessa/Pagamentos/"_qs);
     EXPECT_EQ(DiretorioLocal(u"/srv/remessa"_qs), u"/srv/remessa/"_qs);
