@@ -35,19 +35,11 @@ void InicializaModulo() {
 
 namespace {
 
-// The error form shows what a screen raised; should the form itself fail
-// (no server text), that failure is shown plainly instead.
+// The error form shows what a screen raised; should the form itself fail (no
+// server text), the application object shows that failure plainly.
 void translateException(const std::exception &error) {
-    if (!F_Erro)
-        return;
-    try {
+    if (F_Erro)
         F_Erro->Translate(nullptr, error);
-    } catch (const kavra::Abort &) {
-    } catch (const std::exception &second) {
-        Application &app = Application::instance();
-        app.dialogs().message(kavra::ui::MessageKind::Error, MensagemExcecao(second), app.title,
-                              int(kavra::ui::Button::Ok));
-    }
 }
 
 int languageOf(const QString &value) {

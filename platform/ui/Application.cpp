@@ -23,21 +23,30 @@ Application::~Application() {
 }
 
 void Application::handleException(const std::exception &error) noexcept {
+    if (dynamic_cast<const Abort *>(&error)) return;
     try {
-        if (dynamic_cast<const Abort *>(&error)) return;
         if (m_hook) {
-            m_hook(error);
-            return;
+            try {
+                m_hook(error);
+                return;
+            } catch (const Abort &) {
+                return;
+            } catch (const std::exception &second) {
+                // The hook itself failed: that failure is shown by the default means.
+                showPlainly(second);
+                return;
+            }
         }
-        const auto *ours = dynamic_cast<const Exception *>(&error);
-        const QString text = ours ? ours->message() : QString::fromUtf8(error.what());
-        dialogs().message(MessageKind::Error, text, title, int(Button::Ok));
-    } catch (const Abort &) {
-    } catch (const std::exception &e) {
-        qWarning("kavra: the exception hook failed: %s", e.what());
+        showPlainly(error);
     } catch (...) {
-        qWarning("kavra: the exception hook failed");
+        qWarning("kavra: an exception could not be shown: %s", error.what());
     }
+}
+
+void Application::showPlainly(const std::exception &error) {
+    const auto *ours = dynamic_cast<const Exception *>(&error);
+    const QString text = ours ? ours->message() : QString::fromUtf8(error.what());
+    dialogs().message(MessageKind::Error, text, title, int(Button::Ok));
 }
 
 bool Application::guard(const std::function<void()> &action) noexcept {

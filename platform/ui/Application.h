@@ -33,7 +33,8 @@ public:
     using ExceptionHook = std::function<void(const std::exception &)>;
     void setExceptionHook(ExceptionHook hook) { m_hook = std::move(hook); }
     const ExceptionHook &exceptionHook() const { return m_hook; }
-    // Shows an exception: through the hook, or as an error box without one.
+    // Shows an exception: through the hook, or as an error box without one
+    // (also when the hook itself fails: then its own failure is shown).
     void handleException(const std::exception &error) noexcept;
     // Runs `action` so that nothing it throws crosses the event loop: Abort
     // ends it silently, anything else goes to handleException. True when the
@@ -71,6 +72,7 @@ public:
 
 private:
     Application();
+    void showPlainly(const std::exception &error);
     ~Application();
     struct Owned {
         QPointer<Form> form;

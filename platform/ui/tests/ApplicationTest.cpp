@@ -33,6 +33,16 @@ TEST_F(ApplicationTest, WithoutAHookAnErrorBoxShowsTheText) {
               (QList<DialogRecord>{{DialogKind::Error, u"Financeiro"_qs, u"Título inexistente"_qs}}));
 }
 
+TEST_F(ApplicationTest, AFailingHookHasItsOwnFailureShownPlainly) {
+    Application::instance().setExceptionHook([](const std::exception &) {
+        throw Exception(u"Servidor indisponível"_qs);
+    });
+    Application::instance().guard([] { throw Exception(u"Título inexistente"_qs); });
+    Application::instance().setExceptionHook(nullptr);
+    EXPECT_EQ(dialogs->records(),
+              (QList<DialogRecord>{{DialogKind::Error, u"Erro"_qs, u"Servidor indisponível"_qs}}));
+}
+
 TEST_F(ApplicationTest, OwnedFormsAndObjectsAreReleasedNewestFirst) {
     QStringList log;
     struct Singleton {
