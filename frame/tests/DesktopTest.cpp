@@ -227,10 +227,15 @@ TEST_F(CipherTest, KnownAnswer) {
     EXPECT_EQ(Criptografa("D", "00193A", "x"), "ab");
     EXPECT_EQ(Criptografa("D", "00193A5", "x"), "ab");   // a lone last digit is not read
     EXPECT_NE(Criptografa("D", "00193A", ""), "ab");     // the prefix is part of the key
+    // Code 255 comes back, unless the cipher byte before it was 255: then it
+    // comes back as 0 (why the round trips below leave it out).
+    EXPECT_EQ(Criptografa("D", "0078", "x"), QString(QChar(255)));
+    EXPECT_EQ(Criptografa("D", "FF78", "x"), QString(QChar(0)));
 }
 
 TEST_F(CipherTest, RoundTripAndShape) {
-    const QString texts[] = {"", "a", "HOMOLOGACAO|12345|2024-01-31", "São José ÿ", QString(1, QChar(255))};
+    // The start byte is random, so no text here holds code 255 (see KnownAnswer).
+    const QString texts[] = {"", "a", "HOMOLOGACAO|12345|2024-01-31", "São José ç"};
     for (const QString &text : texts) {
         const QString enciphered = Criptografa("E", text, "pref");
         EXPECT_EQ(enciphered.size(), 2 + 2 * text.size());
