@@ -1,6 +1,6 @@
 #include "host/HostCommands.h"
 
-#include "host/RemittanceQueries.h"
+#include "host/LotesPagamento.h"
 #include "host_api/ModuleExports.h"
 #include "platform/core/Exception.h"
 

@@ -1,5 +1,6 @@
 # The send-payment screens and the remittance command of kavra-host.
-target_sources(kavra-host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RemittanceQueries.cpp)
+target_sources(kavra-host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RemittanceQueries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LotesPagamento.cpp ${CMAKE_CURRENT_LIST_DIR}/TelaLotesPagamento.cpp)
 target_link_libraries(kavra-host PRIVATE kavra_host_screens)
 
 # The demo's Banco do Brasil batch sent through the module, as ./kavra demo does.
@@ -10,3 +11,7 @@ $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa 
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_remessa_brasil PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   PASS_REGULAR_EXPRESSION "var/remessa/PG[0-9]+00\\.REM\n14 linhas")
+
+add_test(NAME host_command_line_checks
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/tests/command_line_checks.sh $<TARGET_FILE:kavra-host> $<TARGET_FILE:kavrafin>
+          ${CMAKE_CURRENT_BINARY_DIR}/command_line_checks)
