@@ -15,3 +15,11 @@ set_tests_properties(host_remessa_brasil PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM
 add_test(NAME host_command_line_checks
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/tests/command_line_checks.sh $<TARGET_FILE:kavra-host> $<TARGET_FILE:kavrafin>
           ${CMAKE_CURRENT_BINARY_DIR}/command_line_checks)
+
+kavra_add_tests(host_tests
+  SOURCES tests/TelaLotesPagamentoTest.cpp ${CMAKE_CURRENT_LIST_DIR}/TelaLotesPagamento.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/LotesPagamento.cpp ${CMAKE_CURRENT_LIST_DIR}/RemittanceQueries.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/HostCommands.cpp
+  LIBS kavra_host_screens kavra_ui kavra_platform ${CMAKE_DL_LIBS})
+add_dependencies(host_tests kavrafin)
+target_compile_definitions(host_tests PRIVATE KAVRA_MODULE_PATH="$<TARGET_FILE:kavrafin>")
