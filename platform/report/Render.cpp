@@ -63,7 +63,12 @@ void drawText(const PageItem &item, const QRectF &r, QPainter &painter, double s
     double y = r.top();
     if (item.alignment & Qt::AlignBottom) y = r.bottom() - block;
     else if (item.alignment & Qt::AlignVCenter) y = r.top() + (r.height() - block) / 2;
-    if (item.clip) painter.setClipRect(r);
+    // Text is cut at the sides, never through its first line: a label drawn
+    // shorter than its font keeps its descenders.
+    if (item.clip) {
+        const double top = qMin(r.top(), y), bottom = qMax(r.bottom(), y + step);
+        painter.setClipRect(QRectF(r.left(), top, r.width(), bottom - top));
+    }
     const int horizontal = int(item.alignment & Qt::AlignHorizontal_Mask);
     for (const QString &line : lines) {
         painter.drawText(QRectF(r.left(), y, r.width(), step),
