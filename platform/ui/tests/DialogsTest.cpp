@@ -186,3 +186,40 @@ TEST_F(DialogsTest, ConsoleDialogsPrintMessagesAndTakeAnswersFromFlagsOrInput) {
 }
 
 } // namespace
+
+// Long work run headless reports its count on standard error, not among
+// what the job prints; only the outermost piece of work speaks.
+TEST_F(DialogsTest, ConsoleProgressGoesToTheErrorStream) {
+    QByteArray printed, errors;
+    QBuffer out(&printed), err(&errors), in;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    in.open(QIODevice::ReadOnly);
+    ConsoleDialogs::Options options;
+    options.progressIntervalMs = 0;   // every step, for the test
+    ConsoleDialogs console(options, &in, &out, &err);
+    console.beginProgress(u"Gerando arquivo"_qs, 3);
+    EXPECT_EQ(console.waitDepth(), 1);
+    console.stepProgress(1);
+    console.beginProgress(u"Lote"_qs, 10);   // nested: silent
+    console.stepProgress(5);
+    console.endProgress();
+    console.stepProgress(3);
+    console.endProgress();
+    EXPECT_EQ(console.waitDepth(), 0);
+    EXPECT_EQ(QString::fromUtf8(errors),
+              u"Gerando arquivo: 1 de 3\nGerando arquivo: 3 de 3\nGerando arquivo: 3 concluído(s)\n"_qs);
+    EXPECT_TRUE(printed.isEmpty());
+
+    // Work shorter than the interval says nothing.
+    errors.clear();
+    err.seek(0);
+    ConsoleDialogs quiet(ConsoleDialogs::Options{}, &in, &out, &err);
+    {
+        Progress progress(u"Gerando arquivo"_qs, 3);   // through the application's dialogs: none here
+        quiet.beginProgress(u"Gerando arquivo"_qs, 3);
+        quiet.stepProgress(3);
+        quiet.endProgress();
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
