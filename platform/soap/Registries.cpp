@@ -14,6 +14,11 @@ const char *optionName(InvokeOption option) {
     return names[unsigned(option)];
 }
 
+const char *multiRefName(MultiRefOption option) {
+    static const char *const names[] = {"ocDefault", "ocMultiRef", "ocNoMultiRef"};
+    return names[unsigned(option)];
+}
+
 bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 } // namespace
@@ -221,8 +226,8 @@ void TRemotableTypeRegistry::RegisterXSClass(const RemotableClass &cls, const QS
     std::lock_guard lock(m_lock);
     trace(QStringLiteral("RegisterXSClass %1 %2 %3 %4 %5 %6")
               .arg(QString::fromUtf8(cls.name), quoted(uri), quoted(name), quoted(extName),
-                   isScalar ? QStringLiteral("true") : QStringLiteral("false"))
-              .arg(int(multiRefOpt)));
+                   isScalar ? QStringLiteral("true") : QStringLiteral("false"),
+                   QString::fromLatin1(multiRefName(multiRefOpt))));
     for (const Entry &entry : m_entries)
         if (entry.cls == &cls && entry.name == name)
             return;
