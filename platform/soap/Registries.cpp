@@ -228,10 +228,12 @@ void TRemotableTypeRegistry::RegisterXSClass(const RemotableClass &cls, const QS
               .arg(QString::fromUtf8(cls.name), quoted(uri), quoted(name), quoted(extName),
                    isScalar ? QStringLiteral("true") : QStringLiteral("false"),
                    QString::fromLatin1(multiRefName(multiRefOpt))));
-    for (const Entry &entry : m_entries)
-        if (entry.cls == &cls && entry.name == name)
-            return;
+    if (m_firstEntry.contains(&cls))
+        for (const Entry &entry : m_entries)
+            if (entry.cls == &cls && entry.name == name)
+                return;
     m_entries.push_back({&cls, nullptr, uri, name, extName, isScalar, multiRefOpt, m_module});
+    m_firstEntry.insert(&cls, m_firstEntry.value(&cls, &m_entries.back()));
 }
 
 void TRemotableTypeRegistry::RegisterXSInfo(const TypeInfo &info, const QString &uri, const QString &name,
@@ -239,10 +241,12 @@ void TRemotableTypeRegistry::RegisterXSInfo(const TypeInfo &info, const QString 
     std::lock_guard lock(m_lock);
     trace(QStringLiteral("RegisterXSInfo %1 %2 %3 %4")
               .arg(QString::fromUtf8(info.name), quoted(uri), quoted(name), quoted(extName)));
-    for (const Entry &entry : m_entries)
-        if (entry.info == &info && entry.name == name)
-            return;
+    if (m_firstEntry.contains(&info))
+        for (const Entry &entry : m_entries)
+            if (entry.info == &info && entry.name == name)
+                return;
     m_entries.push_back({nullptr, &info, uri, name, extName, false, MultiRefOption::ocDefault, m_module});
+    m_firstEntry.insert(&info, m_firstEntry.value(&info, &m_entries.back()));
 }
 
 void TRemotableTypeRegistry::RegisterExternalPropName(const RemotableClass &cls, const QString &internalName,
@@ -256,10 +260,7 @@ void TRemotableTypeRegistry::RegisterExternalPropName(const RemotableClass &cls,
 }
 
 const TRemotableTypeRegistry::Entry *TRemotableTypeRegistry::findClass(const RemotableClass &cls) const {
-    for (const Entry &entry : m_entries)
-        if (entry.cls == &cls)
-            return &entry;
-    return nullptr;
+    return m_firstEntry.value(&cls, nullptr);
 }
 
 const RemotableClass *TRemotableTypeRegistry::classByXmlName(const QString &uri, const QString &xmlName) const {
@@ -294,10 +295,7 @@ const TRemotableTypeRegistry::Entry *TRemotableTypeRegistry::entryOf(const Remot
 
 const TRemotableTypeRegistry::Entry *TRemotableTypeRegistry::entryOf(const TypeInfo &info) const {
     std::lock_guard lock(m_lock);
-    for (const Entry &entry : m_entries)
-        if (entry.info == &info)
-            return &entry;
-    return nullptr;
+    return m_firstEntry.value(&info, nullptr);
 }
 
 QString TRemotableTypeRegistry::externalPropName(const RemotableClass &cls, const QString &internalName) const {

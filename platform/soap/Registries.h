@@ -4,6 +4,7 @@
 // them once at load; a client looks its contract up in them.
 #include "platform/soap/Types.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -141,6 +142,7 @@ private:
 
     mutable std::recursive_mutex m_lock;
     std::deque<Entry> m_entries;
+    QHash<const void *, const Entry *> m_firstEntry; // by class or type: its own entry
     std::deque<PropName> m_propNames;
     QString m_module;
     RegistrationTrace m_trace;

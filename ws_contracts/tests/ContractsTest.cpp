@@ -313,5 +313,24 @@ TEST(Contracts, WrittenAsRegistered) {
     conta->Assign(u"TipoContaBanco", EnumValue{WSCargas::TipoContaBanco.memberOrdinal(u"Poupança")});
     out += write(*conta, "DadosBancarios") + '\n';
 
+    // Required fields written from their initial values, unassigned optional
+    // ones left out.
+    ObjectPtr viagem = WSIntegracaoRavex::Viagem.create();
+    viagem->Assign(u"Identificador", "V1");
+    out += write(*viagem, "Viagem") + '\n';
+
+    // A referenced schema stands as itself; the result shares the document and
+    // lets go of it with the object.
+    auto schema = std::make_shared<const IXMLDocument>(
+        QStringLiteral(R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" id="NewDataSet"/>)"));
+    const std::weak_ptr<const IXMLDocument> watch = schema;
+    ObjectPtr result = WSIntegracaoRavex::sgrAdicionarProgramacaoResult.create();
+    ObjectPtr dataset = WSIntegracaoRavex::ReturnDataset.create();
+    dataset->Assign(u"schema", std::move(schema));
+    result->Assign(u"ReturnDataset", std::move(dataset));
+    out += write(*result, "sgrAdicionarProgramacaoResult") + '\n';
+    result.reset();
+    EXPECT_TRUE(watch.expired());
+
     EXPECT_EQ(QString::fromUtf8(out), golden("writes.xml", out));
 }
