@@ -1,5 +1,7 @@
 #include "platform/soap/Registries.h"
 
+#include <algorithm>
+
 namespace kavra::soap {
 
 namespace {
@@ -33,22 +35,22 @@ QString optionValue(const QString &options, const QString &key) {
     return to < 0 ? QString() : options.mid(from, to - from);
 }
 
-// ---- port types
-
-void TInvokableClassRegistry::setModule(const QString &module) {
+void RegistryBase::setModule(const QString &module) {
     std::lock_guard lock(m_lock);
     m_module = module;
 }
 
-void TInvokableClassRegistry::setTrace(RegistrationTrace trace) {
+void RegistryBase::setTrace(RegistrationTrace trace) {
     std::lock_guard lock(m_lock);
     m_trace = std::move(trace);
 }
 
-void TInvokableClassRegistry::trace(const QString &line) const {
+void RegistryBase::trace(const QString &line) const {
     if (m_trace)
         m_trace(line);
 }
+
+// ---- port types
 
 TInvokableClassRegistry::Interface *TInvokableClassRegistry::find(const InterfaceInfo &info) {
     for (Interface &entry : m_interfaces)
@@ -96,6 +98,16 @@ void TInvokableClassRegistry::RegisterInvokeOptions(const InterfaceInfo &info, I
         entry->options |= optionBit(option);
 }
 
+// An operation's entry is made the first time anything names it.
+TInvokableClassRegistry::Method &TInvokableClassRegistry::mentioned(Interface &entry, const QString &name) {
+    for (Method &method : entry.methods)
+        if (sameName(method.internalName, name))
+            return method;
+    Method &method = entry.methods.emplace_back();
+    method.internalName = name;
+    return method;
+}
+
 void TInvokableClassRegistry::RegisterMethodInfo(const InterfaceInfo &info, const QString &internalName,
                                                  const QString &externalName, const QString &returnName,
                                                  int xmlOptions) {
@@ -106,16 +118,11 @@ void TInvokableClassRegistry::RegisterMethodInfo(const InterfaceInfo &info, cons
     Interface *entry = find(info);
     if (!entry)
         return;
-    Method *method = nullptr;
-    for (Method &m : entry->methods)
-        if (sameName(m.internalName, internalName))
-            method = &m;
-    if (!method)
-        method = &entry->methods.emplace_back();
-    method->internalName = internalName;
-    method->externalName = externalName;
-    method->returnOptions = returnName;
-    method->flags = xmlOptions;
+    Method &method = mentioned(*entry, internalName);
+    method.internalName = internalName;
+    method.externalName = externalName;
+    method.returnOptions = returnName;
+    method.flags = xmlOptions;
 }
 
 void TInvokableClassRegistry::RegisterParamInfo(const InterfaceInfo &info, const QString &methodName,
@@ -129,14 +136,7 @@ void TInvokableClassRegistry::RegisterParamInfo(const InterfaceInfo &info, const
     Interface *entry = find(info);
     if (!entry)
         return;
-    Method *method = nullptr;
-    for (Method &m : entry->methods)
-        if (sameName(m.internalName, methodName))
-            method = &m;
-    if (!method) {
-        method = &entry->methods.emplace_back();
-        method->internalName = methodName;
-    }
+    Method *method = &mentioned(*entry, methodName);
     for (Param &param : method->params)
         if (sameName(param.internalName, internalParamName)) {
             param.externalName = externalParamName;
@@ -204,21 +204,6 @@ TRemotableTypeRegistry::TRemotableTypeRegistry() {
     for (const TypeInfo *builtin : {&xs::string, &xs::int_, &xs::long_, &xs::short_, &xs::unsignedByte,
                                     &xs::boolean, &xs::double_, &xs::decimal, &xs::dateTime, &xs::anyType})
         RegisterXSInfo(*builtin, QString::fromLatin1(xs::kNamespace), QString::fromLatin1(builtin->name));
-}
-
-void TRemotableTypeRegistry::setModule(const QString &module) {
-    std::lock_guard lock(m_lock);
-    m_module = module;
-}
-
-void TRemotableTypeRegistry::setTrace(RegistrationTrace trace) {
-    std::lock_guard lock(m_lock);
-    m_trace = std::move(trace);
-}
-
-void TRemotableTypeRegistry::trace(const QString &line) const {
-    if (m_trace)
-        m_trace(line);
 }
 
 void TRemotableTypeRegistry::RegisterXSClass(const RemotableClass &cls, const QString &uri, const QString &name,
@@ -309,26 +294,20 @@ QString TRemotableTypeRegistry::externalPropName(const RemotableClass &cls, cons
 
 int TRemotableTypeRegistry::classCount(const QString &module) const {
     std::lock_guard lock(m_lock);
-    int count = 0;
-    for (const Entry &entry : m_entries)
-        count += entry.cls && entry.module == module;
-    return count;
+    return int(std::count_if(m_entries.begin(), m_entries.end(),
+                             [&module](const Entry &entry) { return entry.cls && entry.module == module; }));
 }
 
 int TRemotableTypeRegistry::infoCount(const QString &module) const {
     std::lock_guard lock(m_lock);
-    int count = 0;
-    for (const Entry &entry : m_entries)
-        count += entry.info && entry.module == module;
-    return count;
+    return int(std::count_if(m_entries.begin(), m_entries.end(),
+                             [&module](const Entry &entry) { return entry.info && entry.module == module; }));
 }
 
 int TRemotableTypeRegistry::propNameCount(const QString &module) const {
     std::lock_guard lock(m_lock);
-    int count = 0;
-    for (const PropName &prop : m_propNames)
-        count += prop.module == module;
-    return count;
+    return int(std::count_if(m_propNames.begin(), m_propNames.end(),
+                             [&module](const PropName &prop) { return prop.module == module; }));
 }
 
 TInvokableClassRegistry &invokableRegistry() {

@@ -38,7 +38,25 @@ using RegistrationTrace = std::function<void(const QString &line)>;
 // The value of one key of an option string such as [ArrayItemName="int"].
 QString optionValue(const QString &options, const QString &key);
 
-class TInvokableClassRegistry {
+// What both registries share: the lock each operation takes, the contract
+// module that is registering, and the trace.
+class RegistryBase {
+public:
+    // Registrations report the contract module that makes them.
+    void setModule(const QString &module);
+    void setTrace(RegistrationTrace trace);
+
+protected:
+    void trace(const QString &line) const;
+
+    mutable std::recursive_mutex m_lock;
+    QString m_module;
+
+private:
+    RegistrationTrace m_trace;
+};
+
+class TInvokableClassRegistry : public RegistryBase {
 public:
     struct Param {
         QString internalName, externalName, options;
@@ -75,22 +93,16 @@ public:
     const Param *paramInfo(const InterfaceInfo &info, const QString &method, const QString &param) const;
 
     int interfaceCount(const QString &module = {}) const;
-    // Registrations report the contract module that makes them.
-    void setModule(const QString &module);
-    void setTrace(RegistrationTrace trace);
 
 private:
     Interface *find(const InterfaceInfo &info);
     const Interface *find(const InterfaceInfo &info) const;
-    void trace(const QString &line) const;
+    static Method &mentioned(Interface &entry, const QString &name);
 
-    mutable std::recursive_mutex m_lock;
     std::deque<Interface> m_interfaces;
-    QString m_module;
-    RegistrationTrace m_trace;
 };
 
-class TRemotableTypeRegistry {
+class TRemotableTypeRegistry : public RegistryBase {
 public:
     struct Entry {
         const RemotableClass *cls = nullptr; // a data class, or
@@ -129,23 +141,16 @@ public:
     int infoCount(const QString &module) const;
     int propNameCount(const QString &module) const;
 
-    void setModule(const QString &module);
-    void setTrace(RegistrationTrace trace);
-
 private:
     struct PropName {
         const RemotableClass *cls;
         QString internalName, externalName, module;
     };
     const Entry *findClass(const RemotableClass &cls) const;
-    void trace(const QString &line) const;
 
-    mutable std::recursive_mutex m_lock;
     std::deque<Entry> m_entries;
     QHash<const void *, const Entry *> m_firstEntry; // by class or type: its own entry
     std::deque<PropName> m_propNames;
-    QString m_module;
-    RegistrationTrace m_trace;
 };
 
 // The run time's registries, created on first use.

@@ -167,14 +167,22 @@ std::pair<QString, int> nameAndFlags(const QString &text, const Source &at) {
     return {text.left(colon), number(text.mid(colon + 1), at)};
 }
 
-void readSettings(Unit &unit, const QString &path) {
+// The lines of a description, comments taken out.
+QStringList readLines(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail({path, 0}, "cannot open");
+    QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    for (QString &line : lines)
+        line = stripComment(line);
+    return lines;
+}
+
+void readSettings(Unit &unit, const QString &path) {
     int line = 0;
-    for (const QString &raw : QString::fromUtf8(file.readAll()).split('\n')) {
+    for (const QString &text : readLines(path)) {
         ++line;
-        const QStringList t = stripComment(raw).split(' ', Qt::SkipEmptyParts);
+        const QStringList t = text.split(' ', Qt::SkipEmptyParts);
         if (t.isEmpty())
             continue;
         if (t[0] != "setting" || t.size() != 3)
@@ -191,14 +199,10 @@ void declare(Unit &unit, const QString &name, Decl decl, const Source &at) {
 }
 
 void readUnit(Unit &unit, const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail({path, 0}, "cannot open");
     int line = 0;
-    for (const QString &raw : QString::fromUtf8(file.readAll()).split('\n')) {
+    for (const QString &text : readLines(path)) {
         ++line;
         const Source at{path, line};
-        const QString text = stripComment(raw);
         const QStringList t = text.split(' ', Qt::SkipEmptyParts);
         if (t.isEmpty())
             continue;

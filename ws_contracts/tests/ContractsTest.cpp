@@ -101,24 +101,19 @@ TEST(Contracts, RegistrationOrder) {
     QStringList trace;
     TInvokableClassRegistry ports;
     TRemotableTypeRegistry types;
-    QStringList cargoTypes;
-    QStringList *sink = &trace;
-    ports.setTrace([&sink](const QString &line) { *sink << line; });
-    types.setTrace([&sink](const QString &line) { *sink << line; });
+    ports.setTrace([&trace](const QString &line) { trace << line; });
+    types.setTrace([&trace](const QString &line) { trace << line; });
     for (ws::ContractModule *module : ws::contractModules()) {
         trace << QStringLiteral("# %1").arg(QString::fromUtf8(module->name));
-        sink = &trace;
         ws::registerContract(*module, ports, types);
     }
-    // Keep the cargo data types out of the frozen trace.
-    const int firstCargoType = int(std::find_if(trace.begin(), trace.end(), [&](const QString &line) {
-                                        return line.startsWith("RegisterXS") &&
-                                               trace.indexOf("# WSCargas") < trace.indexOf(line);
-                                    }) - trace.begin());
-    cargoTypes = trace.mid(firstCargoType);
-    trace = trace.mid(0, firstCargoType);
-    EXPECT_EQ(QString::fromUtf8(trace.join('\n').toUtf8() + '\n'),
-              golden("registration.trace", trace.join('\n').toUtf8() + '\n'));
+    // The cargo data types stay out of the frozen trace: only their pairing is fixed.
+    qsizetype firstCargoType = trace.indexOf("# WSCargas");
+    while (firstCargoType < trace.size() && !trace[firstCargoType].startsWith("RegisterXS"))
+        ++firstCargoType;
+    const QStringList cargoTypes = trace.mid(firstCargoType);
+    const QByteArray frozen = trace.mid(0, firstCargoType).join('\n').toUtf8() + '\n';
+    EXPECT_EQ(QString::fromUtf8(frozen), golden("registration.trace", frozen));
 
     for (const RemotableClass *cls : classesOf(WSCargas::Contract)) {
         if (cls->parent == &TRemotableClass)
