@@ -106,25 +106,21 @@ int TRemotable::IndexOf(QStringView element) const {
     return -1;
 }
 
-const ElementInfo &TRemotable::Element(QStringView element) const {
+int TRemotable::existing(QStringView element) const {
     const int index = IndexOf(element);
     if (index < 0)
         refuse(QStringLiteral("O elemento \"%1\" não existe em %2.")
                    .arg(element.toString(), QString::fromUtf8(m_class->name)));
-    return *m_elements[index];
+    return index;
 }
+
+const ElementInfo &TRemotable::Element(QStringView element) const { return *m_elements[existing(element)]; }
 
 bool TRemotable::HasAt(int index) const { return !m_elements[index]->hasMarker() || m_slots[index].specified; }
 
-bool TRemotable::Has(QStringView element) const {
-    Element(element);
-    return HasAt(IndexOf(element));
-}
+bool TRemotable::Has(QStringView element) const { return HasAt(existing(element)); }
 
-const Value &TRemotable::Get(QStringView element) const {
-    Element(element);
-    return m_slots[IndexOf(element)].value;
-}
+const Value &TRemotable::Get(QStringView element) const { return m_slots[existing(element)].value; }
 
 QString TRemotable::Text(QStringView element) const {
     const Value &value = Get(element);
@@ -186,8 +182,8 @@ void TRemotable::adopt(Value &value) {
 }
 
 void TRemotable::Assign(QStringView element, Value &&value) {
-    const ElementInfo &info = Element(element);
-    const int index = IndexOf(element);
+    const int index = existing(element);
+    const ElementInfo &info = *m_elements[index];
     const QString wrongKind = QStringLiteral("Valor de tipo errado para o elemento \"%1\" de %2.")
                                   .arg(element.toString(), QString::fromUtf8(m_class->name));
     if (info.kind == ValueKind::Array) {

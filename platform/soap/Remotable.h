@@ -47,6 +47,7 @@ private:
         Value value;
         bool specified = false;
     };
+    int existing(QStringView element) const; // the slot, or a refusal
     void adopt(Value &value);
     void refuseStranger(Value &value) const;
     void release();
