@@ -2,6 +2,7 @@
 // raises goes on to the host.
 #include "frame/KavraFin.h"
 #include "host_api/ModuleExports.h"
+#include "ws_contracts/Contracts.h"
 
 #include <type_traits>
 
@@ -21,8 +22,16 @@ struct ExportOrdinal {
     {35, kavra::host_api::kLibExit},
 };
 
-__attribute__((constructor)) void loadLibrary() { KavraFin::InicializaModulo(); }
-__attribute__((destructor)) void unloadLibrary() { KavraFin::FinalizaModulo(); }
+// The web-service contracts are registered before anything else of the
+// module runs; unloading withdraws nothing.
+__attribute__((constructor)) void loadLibrary() {
+    kavra::ws::LoadContracts();
+    KavraFin::InicializaModulo();
+}
+__attribute__((destructor)) void unloadLibrary() {
+    KavraFin::FinalizaModulo();
+    kavra::ws::UnloadContracts();
+}
 
 } // namespace
 
