@@ -2,6 +2,7 @@
 // The boleto model, the bank rule registry and dispatch, the barcode and the
 // routines every bank rule shares.
 
+#include "boleto/kbDigitos.h"
 #include "platform/core/DateTime.h"
 
 #include <QImage>
@@ -299,7 +300,11 @@ public:
 
     virtual QString GetNomeBanco();
     virtual QString CalcularDigitoNossoNumero(const TkbTitulo &ATitulo);
+    // The free field as text; by default the one MontarCampoLivre lays out.
     virtual QString GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo);
+    // Lays the free field into ACampo; false when the class builds it only as
+    // text. The barcode asks this first.
+    virtual bool MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo);
     virtual void FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,
                                 QString &ANossoNumero, QString &ACarteira,
                                 QString &AEspecieDocumento, QString &AUsoBanco);
@@ -315,9 +320,7 @@ protected:
     // CED:w where w is 7, or the whole code when it is longer.
     static QString CodigoCedenteLargo(const QString &CED);
     // Remainder of Modulo11 weights 2..7: "P" for 1, "0" for 0, else 11 - r.
-    static QString DigitoModulo11P(const QString &S);
-    // A digit's value; anything else raises the conversion error.
-    static int ValorDigito(QChar c);
+    static QString DigitoModulo11P(const TkbDigitos &S);
     // The two-digit year of today's date.
     static QString AnoAtual2();
 };
@@ -335,6 +338,8 @@ using TkbFabricaRegraBanco = std::unique_ptr<TkbRegraBanco> (*)();
 // engine's banks are registered in one table on first use.
 void RegistrarClasseBanco(const QString &NomeClasse, TkbFabricaRegraBanco Fabrica);
 std::unique_ptr<TkbRegraBanco> CriarRegraBanco(const QString &NomeClasse);
+// The rule class of a three-character rule code; null when none is registered.
+TkbFabricaRegraBanco FabricaRegraBanco(const char *Codigo);
 QStringList ClassesBancoRegistradas();
 
 // Code of the rule class for a title's bank: 229 is served by 237, and the
