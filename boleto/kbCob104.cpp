@@ -16,7 +16,7 @@ bool TkbBanco104::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo)
         ACampo.Z(c.CodigoCedente, 7, CodigoCedente);
     else
         ACampo.Z(c.CodigoCedente, 6, CodigoCedente).Z(c.DigitoCodigoCedente, 1, DigitoCedente);
-    TkbDigitos n(ATitulo, false);
+    TkbDigitos n(ATitulo, ACampo.Conferir());
     n.Z(ATitulo.NossoNumero, 17, NossoNumero);
     ACampo.Parte(n, 2, 3).Parte(n, 0, 1).Parte(n, 5, 3).Parte(n, 1, 1).Parte(n, 8, 9);
     ACampo.Digito(ACampo.Modulo11(9));

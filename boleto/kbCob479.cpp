@@ -16,8 +16,10 @@ QString TkbBanco479::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
 
 bool TkbBanco479::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
     using enum TkbCampo;
-    ACampo.Z(ATitulo.Cedente.CodigoCedente, 9, CodigoCedente).Z(ATitulo.NossoNumero, 14, NossoNumero)
-        .Digito(digito(ATitulo)).Fixo("8");
+    // The bank's nosso número has 8 digits, all its digit covers; the
+    // barcode's 14 positions carry it zero-filled.
+    ACampo.Z(ATitulo.Cedente.CodigoCedente, 9, CodigoCedente).Fixo("000000")
+        .Z(ATitulo.NossoNumero, 8, NossoNumero).Digito(digito(ATitulo)).Fixo("8");
     return true;
 }
 

@@ -33,7 +33,7 @@ QString TkbBanco748::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
 bool TkbBanco748::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
     using enum TkbCampo;
     ACampo.Fixo(ATitulo.CobrancaRegistrada == 1 ? "1" : "3").Z(ATitulo.Carteira, 1, Carteira)
-        .Z(ATitulo.NossoNumero + TextoDigito(digito(ATitulo)), 9, NossoNumero);
+        .Z(ATitulo.NossoNumero, 8, NossoNumero).Digito(digito(ATitulo));
     agenciaPostoCedente(ATitulo, ACampo).Fixo("10");
     ACampo.Digito(ACampo.Modulo11(9));
     return true;

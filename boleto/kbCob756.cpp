@@ -26,11 +26,12 @@ QString TkbBanco756::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
 bool TkbBanco756::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
     using enum TkbCampo;
     const TkbCedente &c = ATitulo.Cedente;
-    // Leading zeros of the payee code fall inside the zero fill.
+    // Leading zeros of the payee code fall inside the zero fill. The parcel
+    // is a number: parcel 1 is 001.
     ACampo.Z(ATitulo.Carteira, 1, Carteira).Z(c.ContaBancaria.CodigoAgencia, 4, Agencia)
         .Z(ATitulo.Carteira, 2, Carteira).Z(c.CodigoCedente, 6, CodigoCedente)
         .Z(c.DigitoCodigoCedente, 1, DigitoCedente).Z(ATitulo.NossoNumero, 7, NossoNumero)
-        .Digito(digito(ATitulo)).Esquerda(ATitulo.Parcela, 3, Parcela);
+        .Digito(digito(ATitulo)).Z(ATitulo.Parcela, 3, Parcela);
     return true;
 }
 

@@ -15,12 +15,12 @@ struct DescricaoCampo {
 };
 
 const DescricaoCampo kCampos[] = {
-    {"O nosso número", false},
-    {"A agência", false},
-    {"A conta", false},
-    {"O código do cedente", false},
-    {"O convênio", false},
-    {"O código da empresa no banco", false},
+    {"O nosso número", true},
+    {"A agência", true},
+    {"A conta", true},
+    {"O código do cedente", true},
+    {"O convênio", true},
+    {"O código da empresa no banco", true},
     {"O dígito da agência", false},
     {"O dígito da conta", false},
     {"O dígito do código do cedente", false},
@@ -66,38 +66,31 @@ char *TkbDigitos::reservar(int n) {
     return p;
 }
 
-// The field routine's cut and fill (blanks trimmed, the last or first n
-// characters kept), for texts that must be digits.
-void TkbDigitos::campo(const char16_t *p, qsizetype tamanho, int n, bool direita, TkbCampo Campo,
+// The field routine's cut and fill (blanks trimmed, the last n characters
+// kept, zeros in front), for texts that must be digits.
+void TkbDigitos::campo(const char16_t *p, qsizetype tamanho, int n, TkbCampo Campo,
                        const QString &Original) {
     qsizetype ini = 0, fim = tamanho;
     while (ini < fim && p[ini] <= 0x20) ++ini;
     while (fim > ini && p[fim - 1] <= 0x20) --fim;
-    const qsizetype total = fim - ini;
-    const qsizetype fica = total < n ? total : n;
-    const qsizetype de = direita ? fim - fica : ini;
-    for (qsizetype i = de; i < de + fica; ++i)
+    const qsizetype fica = fim - ini < n ? fim - ini : n;
+    const qsizetype de = fim - fica;
+    for (qsizetype i = de; i < fim; ++i)
         if (!ehDigito(p[i])) erroNaoNumerico(Campo, Original);
-    if (m_conferir && total > n && descricao(Campo).conferido) {
+    if (m_conferir && descricao(Campo).conferido) {
         // Leading zeros may go; any other digit would change the number.
-        const qsizetype cortaDe = direita ? ini : ini + fica, cortaAte = direita ? fim - fica : fim;
-        for (qsizetype i = cortaDe; i < cortaAte; ++i) {
+        for (qsizetype i = ini; i < de; ++i) {
             if (!ehDigito(p[i])) erroNaoNumerico(Campo, Original);
-            if (p[i] != u'0' || !direita) erroNaoCabe(Campo, Original, n);
+            if (p[i] != u'0') erroNaoCabe(Campo, Original, n);
         }
     }
     char *d = reservar(n);
-    const qsizetype enche = n - fica;
-    if (direita) {
-        std::memset(d, '0', size_t(enche));
-        d += enche;
-    }
-    for (qsizetype i = 0; i < fica; ++i) d[i] = char(p[de + i]);
-    if (!direita) std::memset(d + fica, '0', size_t(enche));
+    std::memset(d, '0', size_t(n - fica));
+    for (qsizetype i = 0; i < fica; ++i) d[n - fica + i] = char(p[de + i]);
 }
 
 TkbDigitos &TkbDigitos::Z(const QString &X, int n, TkbCampo Campo) {
-    campo(Utf16(X), X.size(), n, true, Campo, X);
+    campo(Utf16(X), X.size(), n, Campo, X);
     return *this;
 }
 
@@ -107,12 +100,7 @@ TkbDigitos &TkbDigitos::Primeiros(const QString &X, int n, TkbCampo Campo) {
         while (fim > 0 && X[fim - 1].unicode() <= 0x20) --fim;
         if (fim > n) erroNaoCabe(Campo, X, n);
     }
-    campo(Utf16(X), X.size() < n ? X.size() : n, n, true, Campo, X);
-    return *this;
-}
-
-TkbDigitos &TkbDigitos::Esquerda(const QString &X, int n, TkbCampo Campo) {
-    campo(Utf16(X), X.size(), n, false, Campo, X);
+    campo(Utf16(X), X.size() < n ? X.size() : n, n, Campo, X);
     return *this;
 }
 

@@ -86,8 +86,6 @@ public:
     TkbDigitos &Z(const QString &X, int n, TkbCampo Campo);
     // first(X, n):n.
     TkbDigitos &Primeiros(const QString &X, int n, TkbCampo Campo);
-    // X:n left-aligned and filled with zeros on the right.
-    TkbDigitos &Esquerda(const QString &X, int n, TkbCampo Campo);
     // X as it stands, every character a digit.
     TkbDigitos &Bruto(const QString &X, TkbCampo Campo);
     // Fixed digits of the layout.
@@ -97,6 +95,7 @@ public:
     // Drops the digits from position n on.
     void Cortar(int n) { m_n = n; }
 
+    bool Conferir() const { return m_conferir; }
     int Tamanho() const { return m_n; }
     const char *Dados() const { return m_d; }
     char operator[](int i) const { return m_d[i]; }
@@ -111,8 +110,7 @@ public:
 
 private:
     char *reservar(int n);
-    void campo(const char16_t *p, qsizetype tamanho, int n, bool direita, TkbCampo Campo,
-               const QString &Original);
+    void campo(const char16_t *p, qsizetype tamanho, int n, TkbCampo Campo, const QString &Original);
     [[noreturn]] void erroNaoNumerico(TkbCampo Campo, const QString &Valor) const;
     [[noreturn]] void erroNaoCabe(TkbCampo Campo, const QString &Valor, int n) const;
 
