@@ -479,9 +479,13 @@ QString PadraoBarras(const QString &Codigo) {
     return barras + QStringLiteral("100");
 }
 
-QImage TkbCobCodBar::Imagem() const {
+TkbImagemCodBar TkbCobCodBar::Imagem() const {
     const QString padrao = PadraoBarras(Codigo);
-    if (padrao == QLatin1String("Erro")) return QImage();
+    if (padrao == QLatin1String("Erro")) {
+        TkbImagemCodBar erro;
+        erro.Texto = padrao;
+        return erro;
+    }
     int largura = 0;
     for (QChar c : padrao) largura += c == u'1' ? 3 : 1;
     QImage imagem(largura, 50, QImage::Format_RGB32);
@@ -493,7 +497,7 @@ QImage TkbCobCodBar::Imagem() const {
         if (i % 2 == 0) pintor.fillRect(x, 0, w, 50, Qt::black);
         x += w;
     }
-    return imagem;
+    return TkbImagemCodBar(std::move(imagem));
 }
 
 // ---------------------------------------------------------------------------

@@ -217,6 +217,16 @@ public:
     bool Cedente7posicoes = false;
 };
 
+// The picture of the bars, with the text written on it. A code that cannot
+// be drawn gives a picture of width 0 (no pixels) carrying the text "Erro".
+class TkbImagemCodBar : public QImage {
+public:
+    TkbImagemCodBar() = default;
+    explicit TkbImagemCodBar(QImage Imagem) : QImage(std::move(Imagem)) {}
+
+    QString Texto;
+};
+
 // One barcode: the 44 digits, their digitable line and the bars.
 class TkbCobCodBar {
 public:
@@ -224,8 +234,8 @@ public:
 
     QString LinhaDigitavel() const;
     // Interleaved 2 of 5: 1 px narrow, 3 px wide, 50 px high, black bars on
-    // white; a null image when Codigo holds anything but digits.
-    QImage Imagem() const;
+    // white; the "Erro" picture when Codigo holds anything but digits.
+    TkbImagemCodBar Imagem() const;
 };
 
 // The bar/space sequence ("0" narrow, "1" wide) of interleaved 2 of 5 with
