@@ -14,7 +14,7 @@ namespace {
 void anoNossoNumeroSafra(const TkbTitulo &t, TkbDigitos &d) {
     const int ano = kavra::DateTime::today().year() % 100;
     d.Digito(ano / 10).Digito(ano % 10).Z(t.NossoNumero, 8, TkbCampo::NossoNumero);
-    d.Digito(DigitoSafra(RestoModulo11(d.Dados() + d.Tamanho() - 8, 8, 9)));
+    d.Digito(DigitoSafra(Resto11Digitos(d.Dados() + d.Tamanho() - 8, 8, 9)));
 }
 
 } // namespace

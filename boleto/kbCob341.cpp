@@ -24,7 +24,7 @@ bool TkbBanco341::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo)
     ACampo.Z(ATitulo.Carteira, 3, Carteira).Z(ATitulo.NossoNumero, 8, NossoNumero).Digito(digito(ATitulo));
     const int inicio = ACampo.Tamanho();
     ACampo.Z(a.CodigoAgencia, 4, Agencia).Z(a.NumeroConta, 5, Conta);
-    ACampo.Digito(DigitoModulo10(ACampo.Dados() + inicio, 9)).Fixo("000");
+    ACampo.Digito(Modulo10Digitos(ACampo.Dados() + inicio, 9)).Fixo("000");
     return true;
 }
 

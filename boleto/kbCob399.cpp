@@ -20,7 +20,7 @@ bool TkbBanco399::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo)
     const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
     if (ATitulo.CobrancaRegistrada != 0) {
         ACampo.Z(ATitulo.NossoNumero, 10, NossoNumero);
-        ACampo.Digito(DigitoDoResto11(RestoModulo11(ACampo.Dados() + ACampo.Tamanho() - 10, 10, 7)));
+        ACampo.Digito(DigitoDoResto11(Resto11Digitos(ACampo.Dados() + ACampo.Tamanho() - 10, 10, 7)));
         ACampo.Z(a.CodigoAgencia, 4, Agencia);
         if (a.BancoCorrespondente != QLatin1String("637"))
             ACampo.Z(a.NumeroConta, 5, Conta).Z(a.DigitoConta, 2, DigitoConta);

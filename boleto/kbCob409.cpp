@@ -15,7 +15,7 @@ bool TkbBanco409::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo)
     const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
     TkbDigitos d(ATitulo);   // "1" + NN:10 + D1
     d.Fixo("1").Z(ATitulo.NossoNumero, 10, NossoNumero);
-    const int d1 = DigitoDoResto11(RestoModulo11(d.Dados() + 1, 10, 9));
+    const int d1 = DigitoDoResto11(Resto11Digitos(d.Dados() + 1, 10, 9));
     const int d2 = d.Digito(d1).Modulo11(9);
     ACampo.Fixo("04")
         .Z(kavra::ptbr::formatDateTime(QStringLiteral("yymmdd"), ATitulo.DataVencimento), 6, DataVencimento)

@@ -103,13 +103,6 @@ void codigoRegra(const QString &codigo, char *d) {
     }
 }
 
-bool digitosAscii(const QString &s) {
-    const char16_t *p = Utf16(s);
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (p[i] < u'0' || p[i] > u'9') return false;
-    return true;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -391,14 +384,21 @@ TkbCobCodBar TkbTitulo::CodigoBarra() {
     }
     std::memcpy(s + 19, livre.Dados(), 25);
 
-    // General check digit: modulo 11 over the other 43, weights 2..9 from the right.
+    // General check digit: modulo 11 over the other 43, weights 2..9 from the
+    // right. Only the bank code may hold something else than digits.
+    for (int i = 2; i >= 0; --i) ValorDigito(s[i]);
+    static constexpr auto pesos = [] {
+        std::array<int, 44> p{};
+        int peso = 2;
+        for (int i = 43; i >= 0; --i) {
+            if (i == 4) continue;
+            p[size_t(i)] = peso;
+            peso = peso == 9 ? 2 : peso + 1;
+        }
+        return p;
+    }();
     int soma = 0;
-    int peso = 2;
-    for (int i = 43; i >= 0; --i) {
-        if (i == 4) continue;
-        soma += ValorDigito(s[i]) * peso;
-        if (++peso > 9) peso = 2;
-    }
+    for (int i = 0; i < 44; ++i) soma += (s[i] - '0') * pesos[size_t(i)];
     const int r = soma % 11;
     s[4] = char('0' + (r < 2 ? 1 : 11 - r));
 
@@ -434,17 +434,20 @@ char *grupo(char *l, const char *g, int n) {
     std::memcpy(l, g, 5);
     l[5] = '.';
     std::memcpy(l + 6, g + 5, size_t(n - 5));
-    l[6 + n - 5] = char('0' + DigitoModulo10(g, n));
+    l[6 + n - 5] = char('0' + Modulo10Digitos(g, n));
     return l + n + 2;
 }
 
 } // namespace
 
 QString TkbCobCodBar::LinhaDigitavel() const {
-    if (Codigo.size() != 44 || !digitosAscii(Codigo)) return linhaDigitavelTexto(Codigo);
+    if (Codigo.size() != 44) return linhaDigitavelTexto(Codigo);
     char c[44];
     const char16_t *p = Utf16(Codigo);
-    for (int i = 0; i < 44; ++i) c[i] = char(p[i]);
+    for (int i = 0; i < 44; ++i) {
+        if (p[i] < u'0' || p[i] > u'9') return linhaDigitavelTexto(Codigo);
+        c[i] = char(p[i]);
+    }
     char g1[9];
     std::memcpy(g1, c, 4);
     std::memcpy(g1 + 4, c + 19, 5);

@@ -20,7 +20,7 @@ enum class TkbCampo : std::uint8_t {
 };
 
 // A text's UTF-16 code units.
-inline const char16_t *Utf16(const QString &s) { return reinterpret_cast<const char16_t *>(s.utf16()); }
+inline const char16_t *Utf16(const QString &s) { return reinterpret_cast<const char16_t *>(s.constData()); }
 
 // The conversion error of a character that should have been a digit.
 [[noreturn]] void ErroConversaoDigito(char16_t c);
@@ -54,6 +54,27 @@ int RestoModulo11(const Ch *s, qsizetype n, int Base) {
     for (qsizetype i = n - 1; i >= 0; --i) {
         soma += ValorDigito(s[i]) * peso;
         if (++peso > Base) peso = 2;
+    }
+    return soma % 11;
+}
+
+// The same two sums over characters already known to be digits.
+inline int Modulo10Digitos(const char *s, int n) {
+    static constexpr int dobro[10] = {0, 2, 4, 6, 8, 1, 3, 5, 7, 9};   // digits of 2d added
+    int soma = 0;
+    for (int i = n - 1, k = 0; i >= 0; --i, ++k) {
+        const int d = s[i] - '0';
+        soma += (k & 1) ? d : dobro[d];
+    }
+    return (10 - soma % 10) % 10;
+}
+
+inline int Resto11Digitos(const char *s, int n, int Base) {
+    int soma = 0;
+    int peso = 2;
+    for (int i = n - 1; i >= 0; --i) {
+        soma += (s[i] - '0') * peso;
+        peso = peso == Base ? 2 : peso + 1;
     }
     return soma % 11;
 }
@@ -101,8 +122,9 @@ public:
     char operator[](int i) const { return m_d[i]; }
     bool SoZeros(int Inicio, int n) const;
 
-    int Modulo10() const { return DigitoModulo10(m_d, m_n); }
-    int Resto11(int Base) const { return RestoModulo11(m_d, m_n, Base); }
+    // Everything laid in is a digit, so the sums need no check.
+    int Modulo10() const { return Modulo10Digitos(m_d, m_n); }
+    int Resto11(int Base) const { return Resto11Digitos(m_d, m_n, Base); }
     int Modulo11(int Base) const { return DigitoDoResto11(Resto11(Base)); }
     int Modulo10Pesos() const;
 
