@@ -203,8 +203,9 @@ QString Modulo10Pesos(const QString &S) {
 }
 
 QString CalcularFatorVencimento(kavra::DateTime Data) {
-    if (Data.days() == 0) return QStringLiteral("0000");
-    return QStringLiteral("%1").arg(kavra::dueDateFactor(Data), 4, 10, QChar(u'0'));
+    char fator[4];
+    campoFator(Data, fator);
+    return QString::fromLatin1(fator, 4);
 }
 
 kavra::DateTime DataFatorVencimento(int Fator) {
