@@ -73,7 +73,26 @@ void TRemessaBrasil::ValidaItem() {
         else if (Item(QStringLiteral("CAMPO_LIVRE")).trimmed().isEmpty())
             Log(QStringLiteral(
                 "Na Modalidade (pagamento título BB/Outros) deve ser informado os dados do Boleto (Campo Livre)!"));
+        else if (const QString erro = ErroCodigoBarras(); !erro.isEmpty())
+            Log(QStringLiteral("Código de barras/campo livre inválido: ") + erro);
     }
+}
+
+// Segment J carries the barcode rebuilt from the boleto's data: what would
+// keep it from being built is found here, before any file is written.
+QString TRemessaBrasil::ErroCodigoBarras() {
+    const QString livre = Item(QStringLiteral("campo_livre")).trimmed();
+    if (livre.size() != 25 || SomenteNumeros(livre) != livre)
+        return QStringLiteral("o campo livre ") + livre + QStringLiteral(" deve ter 25 dígitos!");
+    PreparaItem();
+    QString codigo;
+    try {
+        codigo = CodigoBarras();
+    } catch (const kavra::Exception &) {
+    }
+    if (codigo.size() != 44 || SomenteNumeros(codigo) != codigo)
+        return QStringLiteral("o código ") + codigo + QStringLiteral(" montado com os dados do boleto não tem 44 dígitos!");
+    return {};
 }
 
 void TRemessaBrasil::PreparaItem() {

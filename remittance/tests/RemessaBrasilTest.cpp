@@ -190,11 +190,15 @@ TEST_F(RemessaBrasilTest, BoletoRulesOfThisBank) {
     EXPECT_EQ(observacoes(), QStringList{u"Na Modalidade (pagamento título BB/Outros) deve ser informado os dados do Boleto (Campo Livre)!"_qs});
 }
 
-TEST_F(RemessaBrasilTest, AnEarlierRowInTheLogCancels) {
-    exec(u"INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO) VALUES (999, 0, 'antiga')"_qs);
-    EXPECT_FALSE(gera());
-    EXPECT_TRUE(dialogs->records().first().text.contains(u"antiga"_qs));
-    EXPECT_TRUE(QDir(pasta()).entryList(QDir::Files).isEmpty());
+// Another run's rejections are that run's: they neither cancel this batch
+// nor vanish.
+TEST_F(RemessaBrasilTest, AnotherRunsRejectionsNeitherCancelNorVanish) {
+    somenteItens(u"101"_qs);
+    exec(u"INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO, ID_EXECUCAO) "
+         u"VALUES (999, 0, 'antiga', KAVRA_FIN.SQ_EXECUCAO_REMESSA.NEXTVAL)"_qs);
+    ASSERT_TRUE(gera());
+    EXPECT_EQ(situacao(), u"E"_qs);
+    EXPECT_EQ(observacoes(), QStringList{u"antiga"_qs});
 }
 
 TEST_F(RemessaBrasilTest, FileSequenceFollowsThePaymentDate) {
@@ -266,7 +270,9 @@ TEST_F(RemessaBrasilTest, FailedFieldLeavesAnIncompleteFileUnsent) {
     EXPECT_EQ(situacao(), u"A"_qs);
     EXPECT_TRUE(nomeArquivo().isNull());
     EXPECT_EQ(contador(1), 4);
-    EXPECT_TRUE(QFileInfo::exists(pasta() + u"PG151200.REM"_qs));   // the faulty file stays
+    // The faulty file never gets a name a bank would take, and goes.
+    EXPECT_EQ(QDir(pasta()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE"_qs).toInt(), 0);
 }
 
 } // namespace
