@@ -107,11 +107,23 @@ void RemessaJob::Passo1AbreItens() {
     Senha().QtdeRegistrosControle = 0;
     Senha().QtdeRegistrosArquivo = 0;
     // The run's own key in the log: its rejections start empty and no other
-    // run's rows are ever read or removed.
+    // run's rows are ever read or removed. Drawn in a write transaction of
+    // its own: a read that turns into a write meets a busy database at once
+    // when another process is writing, instead of waiting its turn.
     Query execucao(QStringLiteral("Data_Base"));
-    execucao.sql().add(Tag(QStringLiteral("SELECT")) + QStringLiteral(" KAVRA_FIN.SQ_EXECUCAO_REMESSA.NEXTVAL EXECUCAO FROM DUAL"));
-    execucao.open();
-    m_execucao = Valor(execucao, QStringLiteral("EXECUCAO"));
+    kavra::db::Database *db = execucao.database();
+    db->startTransaction();
+    try {
+        execucao.sql().add(Tag(QStringLiteral("SELECT")) +
+                           QStringLiteral(" KAVRA_FIN.SQ_EXECUCAO_REMESSA.NEXTVAL EXECUCAO FROM DUAL"));
+        execucao.open();
+        m_execucao = Valor(execucao, QStringLiteral("EXECUCAO"));
+        execucao.close();
+        db->commit();
+    } catch (...) {
+        db->rollback();
+        throw;
+    }
 }
 
 // Step 2: every rejection of every item is logged; none stops the walk.

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,8 +128,11 @@ protected:
                     rc = kCancelado;
                 }
             }
+        } catch (const kavra::db::DatabaseError &e) {
+            std::fprintf(stderr, "filho %d: %s\n%s\n", lote, qPrintable(e.message()), qPrintable(e.statement()));
+        } catch (const kavra::Exception &e) {
+            std::fprintf(stderr, "filho %d: %s\n", lote, qPrintable(e.message()));
         } catch (...) {
-            rc = kFalhou;
         }
         ::_exit(rc);
     }
