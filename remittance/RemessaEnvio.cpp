@@ -141,10 +141,8 @@ bool RemessaJob::CaminhoOcupado(const QString &Caminho) const {
     return q.fieldByName(QStringLiteral("QTDE")).asInteger() > 0;
 }
 
-bool RemessaJob::ReservaArquivo() {
+bool RemessaJob::ReservaArquivo(const std::function<bool()> &Livre) {
     const double pagamento = SequencialPagamento();
-    ArquivoRemessa.AssignFile(caminhoEmDisco(m_caminho));
-    m_pendente = {pagamento, m_nomePuro, ArquivoRemessa.FileName(), ArquivoRemessa.NomeTemporario(), {}};
     kavra::db::Database &db = dataBase();
     db.startTransaction();
     try {
@@ -152,6 +150,12 @@ bool RemessaJob::ReservaArquivo() {
         // the first look has made this one late.
         RecusaLoteEnviado();
         if (lePendente(pagamento)) Recusa(emAndamento(pagamento));
+        if (!Livre()) {
+            db.rollback();
+            return false;
+        }
+        ArquivoRemessa.AssignFile(caminhoEmDisco(m_caminho));
+        m_pendente = {pagamento, m_nomePuro, ArquivoRemessa.FileName(), ArquivoRemessa.NomeTemporario(), {}};
         Query q(QStringLiteral("Data_Base"));
         q.sql().add(QStringLiteral("INSERT INTO KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE"));
         q.sql().add(QStringLiteral("  (SEQUENCIAL_PAGAMENTO, NOME_ARQUIVO, CAMINHO_ARQUIVO, CAMINHO_TEMPORARIO)"));

@@ -253,8 +253,10 @@ void RemessaJob::Passo4NomeiaEAbre() {
         throw kavra::Abort();
     }
     const QString diretorio = DiretorioLocal(Texto(parametro, QStringLiteral("diretorio_arquivo_remessa")));
-    Query &remessa = *Envio().Q_Remessa;
-    do {
+    // The proposal is made and reserved in one write transaction, so two runs
+    // of one payment date never propose the same name.
+    const auto proposta = [&] {
+        Query &remessa = *Envio().Q_Remessa;
         remessa.close();
         remessa.paramByName(QStringLiteral("data")).setAsDateTime(Data(Pagamento(), QStringLiteral("data_pagamento")));
         remessa.open();
@@ -262,17 +264,19 @@ void RemessaJob::Passo4NomeiaEAbre() {
                      kavra::ptbr::formatDateTime(QStringLiteral("ddmm"), kavra::DateTime::today()) +
                      CompletaZerosEsquerda(QString::number(remessa.fieldByName(QStringLiteral("remessa")).asInteger()), 2);
         m_caminho = diretorio + m_nomePuro + m_variacao.extensao;
-        while (CaminhoOcupado(m_caminho)) {
-            dialogs().warning(QStringLiteral("O arquivo ") + m_caminho +
-                              QStringLiteral(" já existe no diretório! Por favor, digite outro nome!"));
-            Senha().OpenDialog1->FileName = m_caminho;
-            if (!Senha().OpenDialog1->Execute()) throw kavra::Abort();
-            m_caminho = Senha().OpenDialog1->FileName;
-            m_nomePuro = QFileInfo(m_caminho).completeBaseName();
-        }
-        // Another run may have taken the name since it was proposed: the
-        // proposal is made again, now counting that run's reservation.
-    } while (!ReservaArquivo());
+        return !CaminhoOcupado(m_caminho);
+    };
+    const auto escolhida = [&] { return !CaminhoOcupado(m_caminho); };
+    bool reservado = ReservaArquivo(proposta);
+    while (!reservado) {
+        dialogs().warning(QStringLiteral("O arquivo ") + m_caminho +
+                          QStringLiteral(" já existe no diretório! Por favor, digite outro nome!"));
+        Senha().OpenDialog1->FileName = m_caminho;
+        if (!Senha().OpenDialog1->Execute()) throw kavra::Abort();
+        m_caminho = Senha().OpenDialog1->FileName;
+        m_nomePuro = QFileInfo(m_caminho).completeBaseName();
+        reservado = ReservaArquivo(escolhida);
+    }
     if (AoChegarEtapaEnvio) AoChegarEtapaEnvio(EtapaEnvio::Reservado);
     try {
         ArquivoRemessa.Rewrite();

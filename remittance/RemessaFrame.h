@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 class TF_Enviar_Pagamento_Banco;
 class TF_Enviar_Pagamento_Banco_Senha;
 
@@ -137,8 +139,10 @@ private:
     // file was complete and the batch is now marked as sent.
     bool AssentaEnvioInterrompido();
     bool CaminhoOcupado(const QString &Caminho) const;
-    // False when another run reserved the path first.
-    bool ReservaArquivo();
+    // Reserves m_caminho for the batch when `Livre` (run inside the
+    // reservation's transaction, which may set m_caminho) says it is free;
+    // false, with nothing reserved, when it is not.
+    bool ReservaArquivo(const std::function<bool()> &Livre);
     void DescartaArquivo();
     void PublicaArquivo();
     // The counter, the file name and the state with the reservation dropped,
