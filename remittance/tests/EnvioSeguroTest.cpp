@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,15 @@ void pausaNoAlvo(EtapaEnvio e) {
     if (e != g_alvo) return;
     char c = 'x';
     if (::write(g_avisa, &c, 1) != 1 || ::read(g_espera, &c, 1) != 1) ::_exit(kFalhou);
+}
+
+// From the reservation on, no file of the process may grow past 1 KB: the
+// disk is full for the file and for the database alike.
+void discoCheio(EtapaEnvio e) {
+    if (e != EtapaEnvio::Reservado) return;
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limite {1024, 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limite);
 }
 
 class EnvioSeguroTest : public RemessaTest {
@@ -244,6 +254,18 @@ TEST_F(EnvioSeguroTest, KilledAtAnyStepTheNextRunConverges) {
         EXPECT_EQ(contador(), 5);
         EXPECT_EQ(pendentes(), 0);
     }
+}
+
+// A full disk is a failed send, never a file: nothing under the final name,
+// the batch unsent, and the next run sends it once.
+TEST_F(EnvioSeguroTest, AFullDiskLeavesNoFile) {
+    ASSERT_EQ(espera(geraEmFilho(10, discoCheio)), kFalhou);
+    EXPECT_EQ(arquivos(), QStringList{});
+    EXPECT_EQ(situacao(10), u"A"_qs);
+    ASSERT_EQ(gera(10), kGerado);
+    EXPECT_EQ(arquivos(), QStringList{u"PG151200.REM"_qs});
+    EXPECT_EQ(contador(), 5);
+    EXPECT_EQ(pendentes(), 0);
 }
 
 // The settling run says what it did, without writing anything.
