@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -146,6 +147,19 @@ protected:
         }
         ::_exit(rc);
     }
+    // Batches 10 and 20 sent by two processes let go at the same moment;
+    // their exit codes.
+    std::pair<int, int> geraJuntos() {
+        int barreira[2];
+        if (::pipe(barreira) != 0) return {-1, -1};
+        const pid_t a = geraEmFilho(10, nullptr, barreira[0]);
+        const pid_t b = geraEmFilho(20, nullptr, barreira[0]);
+        const bool solto = ::write(barreira[1], "ab", 2) == 2;
+        ::close(barreira[0]);
+        ::close(barreira[1]);
+        const std::pair<int, int> fim{espera(a), espera(b)};
+        return solto ? fim : std::make_pair(-1, -1);
+    }
     // The child's exit code, or minus the signal that ended it.
     static int espera(pid_t pid) {
         int status = 0;
@@ -162,15 +176,7 @@ TEST_F(EnvioSeguroTest, RunsStartedTogetherWriteTwoFiles) {
         reabre(10);
         reabre(20);
         apagaArquivos();
-        int barreira[2];
-        ASSERT_EQ(::pipe(barreira), 0);
-        const pid_t a = geraEmFilho(10, nullptr, barreira[0]);
-        const pid_t b = geraEmFilho(20, nullptr, barreira[0]);
-        ASSERT_EQ(::write(barreira[1], "ab", 2), 2);
-        ::close(barreira[0]);
-        ::close(barreira[1]);
-        EXPECT_EQ(espera(a), kGerado);
-        EXPECT_EQ(espera(b), kGerado);
+        EXPECT_EQ(geraJuntos(), std::make_pair(kGerado, kGerado));
         EXPECT_EQ(situacao(10), u"E"_qs);
         EXPECT_EQ(situacao(20), u"E"_qs);
         EXPECT_NE(nome(10), nome(20));
@@ -189,15 +195,7 @@ TEST_F(EnvioSeguroTest, RunsAtTheSameTimeKeepTheirOwnRejections) {
         SCOPED_TRACE(rodada);
         reabre(20);
         apagaArquivos();
-        int barreira[2];
-        ASSERT_EQ(::pipe(barreira), 0);
-        const pid_t a = geraEmFilho(10, nullptr, barreira[0]);
-        const pid_t b = geraEmFilho(20, nullptr, barreira[0]);
-        ASSERT_EQ(::write(barreira[1], "ab", 2), 2);
-        ::close(barreira[0]);
-        ::close(barreira[1]);
-        EXPECT_EQ(espera(a), kCancelado);
-        EXPECT_EQ(espera(b), kGerado);
+        EXPECT_EQ(geraJuntos(), std::make_pair(kCancelado, kGerado));
         EXPECT_EQ(situacao(10), u"A"_qs);
         EXPECT_EQ(situacao(20), u"E"_qs);
         EXPECT_EQ(arquivos(), QStringList{nome(20) + u".REM"_qs});
