@@ -45,6 +45,22 @@ kavra::DateTime RemessaJob::Data(Query &Query, const QString &Column) {
     return Query.fieldByName(Column).asDateTime();
 }
 
+kavra::db::Field &RemessaJob::Coluna(const QString &Column) const {
+    Query &q = Arquivo();
+    const auto it = m_colunas.constFind(Column);
+    if (it != m_colunas.constEnd() && *it < q.fieldCount()) {
+        kavra::db::Field &f = q.field(*it);
+        if (f.fieldName().compare(Column, Qt::CaseInsensitive) == 0) return f;
+    }
+    kavra::db::Field &f = q.fieldByName(Column);
+    m_colunas.insert(Column, f.index());
+    return f;
+}
+
+QString RemessaJob::Item(const QString &Column) const { return Coluna(Column).asString(); }
+double RemessaJob::ItemValor(const QString &Column) const { return Coluna(Column).asFloat(); }
+kavra::DateTime RemessaJob::ItemData(const QString &Column) const { return Coluna(Column).asDateTime(); }
+
 QString RemessaJob::Tag(const QString &FirstKeyword) const {
     return FirstKeyword + QStringLiteral(" /*PRG ") + m_variacao.programa + QStringLiteral("*/");
 }
@@ -206,7 +222,7 @@ void RemessaJob::ValidaEmpresa() {
 // What every item needs whatever the layout: something to pay, someone to
 // pay, and for a credit the payee's bank.
 void RemessaJob::ValidaFavorecido() {
-    const kavra::db::Field &valor = Arquivo().fieldByName(QStringLiteral("VALOR_BRUTO"));
+    const kavra::db::Field &valor = Coluna(QStringLiteral("VALOR_BRUTO"));
     if (valor.isNull() || valor.asFloat() <= 0) Log(QStringLiteral("Valor do pagamento inválido ou não preenchido!"));
     if (Item(QStringLiteral("razao_social_favorecido")).trimmed().isEmpty())
         Log(QStringLiteral("Nome do favorecido não preenchido!"));
@@ -357,6 +373,17 @@ void Cnab240Job::PreparaRegistros() {
     lote.paramByName(QStringLiteral("sequencial_pagamento"))
         .setAsFloat(Valor(Pagamento(), QStringLiteral("sequencial_pagamento")));
     lote.open();
+
+    // The items step 1 read, grouped by lote in one pass, so no lote reads
+    // the batch again. An item whose form or service is empty belongs to no
+    // lote (step 2 has refused it already).
+    m_itensDoLote.clear();
+    Query &item = Arquivo();
+    kavra::db::Field &finalidade = Coluna(QStringLiteral("FINALIDADE_DOC"));
+    kavra::db::Field &modalidade = Coluna(QStringLiteral("MODALIDADE_PAGAMENTO"));
+    for (item.first(); !item.eof(); item.next())
+        if (!finalidade.isNull() && !modalidade.isNull())
+            m_itensDoLote[{finalidade.asString(), modalidade.asString()}].append(item.recNo());
 }
 
 void Cnab240Job::GravaControle(const QString &Linha) {
@@ -365,17 +392,35 @@ void Cnab240Job::GravaControle(const QString &Linha) {
     Senha().QtdeRegistrosArquivo += 1;
 }
 
+// The current item's segments and its counters.
+void Cnab240Job::GravaItem() {
+    PreparaItem();
+    NumeroSegmento += 1;
+    const QStringList segmentos = SegmentosItem();
+    for (int i = 0; i < segmentos.size(); ++i) {
+        if (i > 0) {
+            NumeroSegmento += 1;
+            QtdeRegistrosDetalhe += 1;
+            QtdeRegistrosLote += 1;
+            Senha().QtdeRegistrosArquivo += 1;
+        }
+        GravaLinha(Segmento(segmentos[i]));
+    }
+    QtdeRegistrosDetalhe += 1;
+    QtdeRegistrosLote += 1;
+    Senha().QtdeRegistrosArquivo += 1;
+    const double pago = ValorPagoItem();
+    ValorTotalLote += pago;
+    if (!segmentos.isEmpty()) Senha().ValorTotalGerado += pago;
+}
+
 void Cnab240Job::GravaRegistros() {
     Query &lote = Lote();
+    Query &item = Arquivo();
     for (lote.first(); !lote.eof(); lote.next()) {
-        // The lote's items first, so the lote header can read them.
-        const QString finalidade = FinalidadeLote();
-        QStringList where{QStringLiteral("WHERE V.MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO ")};
-        where << (finalidade.isEmpty() ? QStringLiteral("  AND V.FINALIDADE_DOC is null ")
-                                       : QStringLiteral("  AND V.FINALIDADE_DOC = :FINALIDADE_DOC "));
-        AbreItens(where, ModalidadeLote(), finalidade);
-        Query &item = Arquivo();
-        item.first();
+        // On the lote's first item, so the lote header can read it.
+        const QList<int> posicoes = m_itensDoLote.value({FinalidadeLote(), ModalidadeLote()});
+        if (!posicoes.isEmpty()) item.setRecNo(posicoes.first());
 
         if (!HeaderGravado) {
             HeaderGravado = true;
@@ -384,28 +429,10 @@ void Cnab240Job::GravaRegistros() {
         GravaControle(HeaderLote());
         QtdeRegistrosLote += 1;
 
-        if (!item.isEmpty()) {
-            NumeroSegmento = 0;
-            for (; !item.eof(); item.next()) {
-                PreparaItem();
-                NumeroSegmento += 1;
-                const QStringList segmentos = SegmentosItem();
-                for (int i = 0; i < segmentos.size(); ++i) {
-                    if (i > 0) {
-                        NumeroSegmento += 1;
-                        QtdeRegistrosDetalhe += 1;
-                        QtdeRegistrosLote += 1;
-                        Senha().QtdeRegistrosArquivo += 1;
-                    }
-                    GravaLinha(Segmento(segmentos[i]));
-                }
-                QtdeRegistrosDetalhe += 1;
-                QtdeRegistrosLote += 1;
-                Senha().QtdeRegistrosArquivo += 1;
-                const double pago = ValorPagoItem();
-                ValorTotalLote += pago;
-                if (!segmentos.isEmpty()) Senha().ValorTotalGerado += pago;
-            }
+        NumeroSegmento = 0;
+        for (const int posicao : posicoes) {
+            item.setRecNo(posicao);
+            GravaItem();
         }
         GravaControle(TrailerLote());
         QtdeRegistrosLote = 1;

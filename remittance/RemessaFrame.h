@@ -1,6 +1,9 @@
 #pragma once
 #include "remittance/Registro.h"
 
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 
@@ -105,8 +108,11 @@ protected:
     static QString Texto(kavra::db::Query &Query, const QString &Column);
     static double Valor(kavra::db::Query &Query, const QString &Column);
     static kavra::DateTime Data(kavra::db::Query &Query, const QString &Column);   // 0 when null
-    QString Item(const QString &Column) const { return Texto(Arquivo(), Column); }
-    double ItemValor(const QString &Column) const { return Valor(Arquivo(), Column); }
+    // A column of the current item (Q_Arquivo), found by name once per job.
+    kavra::db::Field &Coluna(const QString &Column) const;
+    QString Item(const QString &Column) const;
+    double ItemValor(const QString &Column) const;
+    kavra::DateTime ItemData(const QString &Column) const;   // 0 when null
     // A statement with the job's tag after its first keyword.
     QString Tag(const QString &FirstKeyword) const;
     // Logs against the current Q_Arquivo row.
@@ -153,6 +159,7 @@ private:
     TF_Enviar_Pagamento_Banco_Senha *m_senha;
     QString m_nomePuro;
     QString m_caminho;
+    mutable QHash<QString, int> m_colunas;   // column name as asked -> position in Q_Arquivo
     double m_execucao = 0;   // this run's key in the rejection log
     ArquivoPendente m_pendente;
     bool m_reservado = false;
@@ -193,4 +200,8 @@ protected:
 
 private:
     void GravaControle(const QString &Linha);
+    void GravaItem();
+    // The rows of Q_Arquivo (as step 1 opened it) of each lote, keyed by
+    // service and form, in the statement's order.
+    QHash<QPair<QString, QString>, QList<int>> m_itensDoLote;
 };

@@ -105,11 +105,11 @@ void TRemessaBrasil::PreparaItem() {
     const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
     const kavra::DateTime hoje = kavra::DateTime::today();
     m_deducoes = ItemValor(QStringLiteral("ABATIMENTO"));
-    if (Data(Arquivo(), QStringLiteral("DATA_DESCONTO1")) >= pagamento) {
+    if (ItemData(QStringLiteral("DATA_DESCONTO1")) >= pagamento) {
         const double desconto = ItemValor(QStringLiteral("DESCONTO"));
         m_deducoes += Item(QStringLiteral("TIPO_DESCONTO")) == u"P" ? m_pago * desconto / 100 : desconto;
     }
-    const kavra::DateTime original = Data(Arquivo(), QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
+    const kavra::DateTime original = ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
     if (original >= pagamento && hoje < original)
         m_deducoes += ItemValor(QStringLiteral("DESCONTO_DIARIO")) * (original.dateOnly() - hoje);
 }
@@ -206,7 +206,7 @@ QString TRemessaBrasil::CodigoBarras() {
     }
     QString codigo = banco + QStringLiteral("9") + QStringLiteral("0") +
                      CompletaZerosEsquerda(QString::number(kavra::dueDateFactor(
-                                               Data(Arquivo(), QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))),
+                                               ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))),
                                            4) +
                      MascaraCentavos(m_pago, 10) + livre;
     if (codigo.size() != 44) throw kavra::Exception(u"'"_qs + codigo + u"' não é um código de barras válido"_qs);
@@ -236,7 +236,7 @@ QString TRemessaBrasil::GravaSegmentoW() {
 QString TRemessaBrasil::Segmento(const QString &Codigo) {
     const QString forma = ModalidadeLote();
     const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
-    const kavra::DateTime vencimento = Data(Arquivo(), QStringLiteral("data_vencimento_sem_formato"));
+    const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
     const QString chave = Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
 
     if (Codigo == u"A") {
