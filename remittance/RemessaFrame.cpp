@@ -46,14 +46,14 @@ kavra::DateTime RemessaJob::Data(Query &Query, const QString &Column) {
 }
 
 kavra::db::Field &RemessaJob::Coluna(const QString &Column) const {
+    // Keyed by where the name's text lives: the layouts ask with literals,
+    // so a lookup costs no hashing of the text; the text is compared still,
+    // in case a freed name's buffer now holds another.
     Query &q = Arquivo();
-    const auto it = m_colunas.constFind(Column);
-    if (it != m_colunas.constEnd() && *it < q.fieldCount()) {
-        kavra::db::Field &f = q.field(*it);
-        if (f.fieldName().compare(Column, Qt::CaseInsensitive) == 0) return f;
-    }
+    const auto it = m_colunas.constFind(Column.constData());
+    if (it != m_colunas.constEnd() && it->nome == Column && it->posicao < q.fieldCount()) return q.field(it->posicao);
     kavra::db::Field &f = q.fieldByName(Column);
-    m_colunas.insert(Column, f.index());
+    m_colunas.insert(Column.constData(), {Column, f.index()});
     return f;
 }
 
@@ -81,6 +81,7 @@ bool RemessaJob::CreditoEmConta(const QString &Modalidade) const {
 void RemessaJob::GravaLinha(const QString &Linha) { ArquivoRemessa.WriteLine(Linha); }
 
 void RemessaJob::AbreItens(const QStringList &Where, const QString &Modalidade, const QString &Finalidade) {
+    m_colunas.clear();
     Query &q = Arquivo();
     q.close();
     q.sql().clear();

@@ -159,7 +159,12 @@ private:
     TF_Enviar_Pagamento_Banco_Senha *m_senha;
     QString m_nomePuro;
     QString m_caminho;
-    mutable QHash<QString, int> m_colunas;   // column name as asked -> position in Q_Arquivo
+    // Positions of the columns of Q_Arquivo as opened by AbreItens.
+    struct ColunaItem {
+        QString nome;
+        int posicao;
+    };
+    mutable QHash<const QChar *, ColunaItem> m_colunas;
     double m_execucao = 0;   // this run's key in the rejection log
     ArquivoPendente m_pendente;
     bool m_reservado = false;
