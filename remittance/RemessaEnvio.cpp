@@ -80,6 +80,11 @@ Situacao situacaoDoLote(double pagamento) {
     return {q.fieldByName(QStringLiteral("SITUACAO")).asString(), q.fieldByName(QStringLiteral("NOME_ARQUIVO")).asString()};
 }
 
+QString retomado(double pagamento) {
+    return QStringLiteral("O envio do lote de pagamento ") + QString::number(pagamento) +
+           QStringLiteral(" foi retomado por outra execução; nenhum arquivo foi gerado. Tente novamente!");
+}
+
 QString emAndamento(double pagamento) {
     return QStringLiteral("Outro envio do lote de pagamento ") + QString::number(pagamento) +
            QStringLiteral(" está em andamento! Aguarde o seu término.");
@@ -205,8 +210,7 @@ void RemessaJob::PublicaArquivo() {
         q.execSql();
         if (q.rowsAffected() != 1) {
             DescartaArquivo();
-            Recusa(QStringLiteral("O envio do lote de pagamento ") + QString::number(m_pendente.Pagamento) +
-                   QStringLiteral(" foi retomado por outra execução; nenhum arquivo foi gerado. Tente novamente!"));
+            Recusa(retomado(m_pendente.Pagamento));
         }
     }
     etapa(EtapaEnvio::Resumido);
@@ -218,8 +222,9 @@ void RemessaJob::PublicaArquivo() {
     etapa(EtapaEnvio::Publicado);
     ArquivoRemessa.RemoveTemporario();
     etapa(EtapaEnvio::TemporarioRemovido);
+    bool confirmado = false;
     try {
-        ConfirmaEnvio(m_pendente);
+        confirmado = ConfirmaEnvio(m_pendente);
     } catch (...) {
         // The mark did not hold, so the file must not stay under its name.
         m_reservado = false;
@@ -234,9 +239,19 @@ void RemessaJob::PublicaArquivo() {
         }
         throw;
     }
-    etapa(EtapaEnvio::Confirmado);
     m_reservado = false;
     ArquivoRemessa.Libera();
+    if (!confirmado) {
+        // Another run took the reservation over. Either it found this file
+        // complete and marked the batch with it, or it thought this run dead
+        // and sends a file of its own: then this one must go.
+        const Situacao lote = situacaoDoLote(m_pendente.Pagamento);
+        if (lote.situacao != u"E" || lote.arquivo != m_pendente.Nome) {
+            QFile::remove(m_pendente.Caminho);
+            Recusa(retomado(m_pendente.Pagamento));
+        }
+    }
+    etapa(EtapaEnvio::Confirmado);
 }
 
 // The counter of the batch's account, the file name and the state together,

@@ -237,7 +237,9 @@ TEST_F(EnvioSeguroTest, KilledAtAnyStepTheNextRunConverges) {
         EXPECT_EQ(arquivoFinal, c.arquivoFinal);
         EXPECT_EQ(situacao(10) == u"E", c.enviado);
         EXPECT_EQ(pendentes() == 1, c.pendente);
-        if (arquivoFinal) EXPECT_EQ(conteudo(u"PG151200.REM"_qs), completo);   // never a partial file
+        if (arquivoFinal) {
+            EXPECT_EQ(conteudo(u"PG151200.REM"_qs), completo);   // never a partial file
+        }
 
         dialogs->takeRecords();
         if (c.enviado) {
@@ -281,12 +283,12 @@ TEST_F(EnvioSeguroTest, APublishedFileOfAKilledRunIsConfirmedNotRewritten) {
 // While a send of the batch is alive, another is refused and the first one
 // finishes undisturbed.
 TEST_F(EnvioSeguroTest, ALiveSendOfTheBatchIsNotTakenOver) {
-    int avisa[2], espera_[2];
+    int avisa[2], segue[2];
     ASSERT_EQ(::pipe(avisa), 0);
-    ASSERT_EQ(::pipe(espera_), 0);
+    ASSERT_EQ(::pipe(segue), 0);
     g_alvo = EtapaEnvio::Gravado;
     g_avisa = avisa[1];
-    g_espera = espera_[0];
+    g_espera = segue[0];
     const pid_t filho = geraEmFilho(10, pausaNoAlvo);
     char c;
     ASSERT_EQ(::read(avisa[0], &c, 1), 1);   // the child is writing
@@ -296,12 +298,46 @@ TEST_F(EnvioSeguroTest, ALiveSendOfTheBatchIsNotTakenOver) {
               (kavra::ui::DialogRecord{DialogKind::Error, u"Erro"_qs,
                                        u"Outro envio do lote de pagamento 10 está em andamento! Aguarde o seu término."_qs}));
 
-    ASSERT_EQ(::write(espera_[1], "x", 1), 1);
+    ASSERT_EQ(::write(segue[1], "x", 1), 1);
     EXPECT_EQ(espera(filho), kGerado);
-    for (int fd : {avisa[0], avisa[1], espera_[0], espera_[1]}) ::close(fd);
+    for (int fd : {avisa[0], avisa[1], segue[0], segue[1]}) ::close(fd);
     EXPECT_EQ(arquivos(), QStringList{u"PG151200.REM"_qs});
     EXPECT_EQ(situacao(10), u"E"_qs);
     EXPECT_EQ(contador(), 5);
+}
+
+// A send whose reservation is taken over just before its final transaction:
+// when the other run confirmed this very file, the send ends well; when the
+// reservation was dropped, its file goes and the batch stays unsent.
+TEST_F(EnvioSeguroTest, ASendWhoseReservationWasTakenOverKeepsOneFileAtMost) {
+    for (const bool confirmadoPorOutro : {true, false}) {
+        SCOPED_TRACE(confirmadoPorOutro);
+        reabre(10);
+        apagaArquivos();
+        exec(u"UPDATE KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGA_ELETRONICO = 4"_qs);
+        int avisa[2], segue[2];
+        ASSERT_EQ(::pipe(avisa), 0);
+        ASSERT_EQ(::pipe(segue), 0);
+        g_alvo = EtapaEnvio::TemporarioRemovido;
+        g_avisa = avisa[1];
+        g_espera = segue[0];
+        const pid_t filho = geraEmFilho(10, pausaNoAlvo);
+        char c;
+        ASSERT_EQ(::read(avisa[0], &c, 1), 1);
+
+        if (confirmadoPorOutro) {
+            EXPECT_EQ(gera(10), kGerado);   // finds the file complete and confirms it
+        } else {
+            exec(u"DELETE FROM KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE"_qs);
+        }
+        ASSERT_EQ(::write(segue[1], "x", 1), 1);
+        EXPECT_EQ(espera(filho), confirmadoPorOutro ? kGerado : kCancelado);
+        for (int fd : {avisa[0], avisa[1], segue[0], segue[1]}) ::close(fd);
+
+        EXPECT_EQ(arquivos(), confirmadoPorOutro ? QStringList{u"PG151200.REM"_qs} : QStringList{});
+        EXPECT_EQ(situacao(10), confirmadoPorOutro ? u"E"_qs : u"A"_qs);
+        EXPECT_EQ(contador(), confirmadoPorOutro ? 5 : 4);
+    }
 }
 
 // A batch already sent goes again only when the clerk says so, as a new file.
