@@ -160,6 +160,26 @@ protected:
         const std::pair<int, int> fim{espera(a), espera(b)};
         return solto ? fim : std::make_pair(-1, -1);
     }
+    // Batch 10 sent by a child that stops, alive, at `etapa`; returns once
+    // it is there (-1 when it never got there).
+    pid_t geraPausadoEm(EtapaEnvio etapa) {
+        if (::pipe(m_avisa) != 0 || ::pipe(m_segue) != 0) return -1;
+        g_alvo = etapa;
+        g_avisa = m_avisa[1];
+        g_espera = m_segue[0];
+        const pid_t filho = geraEmFilho(10, pausaNoAlvo);
+        char c;
+        return ::read(m_avisa[0], &c, 1) == 1 ? filho : -1;
+    }
+    // Lets the paused child go on; its exit code.
+    int solta(pid_t filho) {
+        const bool solto = ::write(m_segue[1], "x", 1) == 1;
+        const int fim = espera(filho);
+        for (int fd : {m_avisa[0], m_avisa[1], m_segue[0], m_segue[1]}) ::close(fd);
+        return solto ? fim : -1;
+    }
+    int m_avisa[2] = {-1, -1}, m_segue[2] = {-1, -1};
+
     // The child's exit code, or minus the signal that ended it.
     static int espera(pid_t pid) {
         int status = 0;
@@ -283,24 +303,15 @@ TEST_F(EnvioSeguroTest, APublishedFileOfAKilledRunIsConfirmedNotRewritten) {
 // While a send of the batch is alive, another is refused and the first one
 // finishes undisturbed.
 TEST_F(EnvioSeguroTest, ALiveSendOfTheBatchIsNotTakenOver) {
-    int avisa[2], segue[2];
-    ASSERT_EQ(::pipe(avisa), 0);
-    ASSERT_EQ(::pipe(segue), 0);
-    g_alvo = EtapaEnvio::Gravado;
-    g_avisa = avisa[1];
-    g_espera = segue[0];
-    const pid_t filho = geraEmFilho(10, pausaNoAlvo);
-    char c;
-    ASSERT_EQ(::read(avisa[0], &c, 1), 1);   // the child is writing
+    const pid_t filho = geraPausadoEm(EtapaEnvio::Gravado);
+    ASSERT_GT(filho, 0);   // the child is writing
 
     EXPECT_EQ(gera(10), kCancelado);
     EXPECT_EQ(dialogs->records().last(),
               (kavra::ui::DialogRecord{DialogKind::Error, u"Erro"_qs,
                                        u"Outro envio do lote de pagamento 10 está em andamento! Aguarde o seu término."_qs}));
 
-    ASSERT_EQ(::write(segue[1], "x", 1), 1);
-    EXPECT_EQ(espera(filho), kGerado);
-    for (int fd : {avisa[0], avisa[1], segue[0], segue[1]}) ::close(fd);
+    EXPECT_EQ(solta(filho), kGerado);
     EXPECT_EQ(arquivos(), QStringList{u"PG151200.REM"_qs});
     EXPECT_EQ(situacao(10), u"E"_qs);
     EXPECT_EQ(contador(), 5);
@@ -315,24 +326,15 @@ TEST_F(EnvioSeguroTest, ASendWhoseReservationWasTakenOverKeepsOneFileAtMost) {
         reabre(10);
         apagaArquivos();
         exec(u"UPDATE KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGA_ELETRONICO = 4"_qs);
-        int avisa[2], segue[2];
-        ASSERT_EQ(::pipe(avisa), 0);
-        ASSERT_EQ(::pipe(segue), 0);
-        g_alvo = EtapaEnvio::TemporarioRemovido;
-        g_avisa = avisa[1];
-        g_espera = segue[0];
-        const pid_t filho = geraEmFilho(10, pausaNoAlvo);
-        char c;
-        ASSERT_EQ(::read(avisa[0], &c, 1), 1);
+        const pid_t filho = geraPausadoEm(EtapaEnvio::TemporarioRemovido);
+        ASSERT_GT(filho, 0);
 
         if (confirmadoPorOutro) {
             EXPECT_EQ(gera(10), kGerado);   // finds the file complete and confirms it
         } else {
             exec(u"DELETE FROM KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE"_qs);
         }
-        ASSERT_EQ(::write(segue[1], "x", 1), 1);
-        EXPECT_EQ(espera(filho), confirmadoPorOutro ? kGerado : kCancelado);
-        for (int fd : {avisa[0], avisa[1], segue[0], segue[1]}) ::close(fd);
+        EXPECT_EQ(solta(filho), confirmadoPorOutro ? kGerado : kCancelado);
 
         EXPECT_EQ(arquivos(), confirmadoPorOutro ? QStringList{u"PG151200.REM"_qs} : QStringList{});
         EXPECT_EQ(situacao(10), confirmadoPorOutro ? u"E"_qs : u"A"_qs);
