@@ -10,3 +10,14 @@ $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa 
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_remessa_brasil PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   PASS_REGULAR_EXPRESSION "var/remessa/PG[0-9]+00\\.REM\n14 linhas")
+# A batch already sent is refused unless the clerk says --yes; then it goes
+# as a new file.
+add_test(NAME host_remessa_reenvio
+  COMMAND sh -c "rm -rf remessa_reenvio && mkdir -p remessa_reenvio/var/remessa && cd remessa_reenvio && \
+$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
+$<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco BRASIL --lote 2 > /dev/null && \
+! $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco BRASIL --lote 2 < /dev/null && \
+$<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco BRASIL --lote 2 --yes"
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(host_remessa_reenvio PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  PASS_REGULAR_EXPRESSION "confirme o reenvio.*var/remessa/PG[0-9]+01\\.REM\n14 linhas")

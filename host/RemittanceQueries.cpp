@@ -5,6 +5,7 @@
 #include "platform/core/Exception.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Application.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,10 +164,15 @@ QString SQLParametro() {
 }
 
 QString SQLRemessa() {
-    // Only names that end in two digits count; none gives 0.
+    // Only names that end in two digits count; none gives 0. The names that
+    // runs still writing have reserved count too.
     return QStringLiteral(
         "SELECT /*PRG #7800*/ NVL(MAX(TO_NUMBER(SUBSTR(NOME_ARQUIVO, LENGTH(NOME_ARQUIVO) - 1, 2))) + 1, 0) REMESSA\n"
-        "  FROM KAVRA_FIN.PAGAMENTO_ELETRONICO\n"
+        "  FROM (SELECT P.NOME_ARQUIVO, P.DATA_PAGAMENTO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO P\n"
+        "        UNION ALL\n"
+        "        SELECT R.NOME_ARQUIVO, P.DATA_PAGAMENTO\n"
+        "          FROM KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE R, KAVRA_FIN.PAGAMENTO_ELETRONICO P\n"
+        "         WHERE P.SEQUENCIAL_PAGAMENTO = R.SEQUENCIAL_PAGAMENTO) A\n"
         " WHERE TRUNC(DATA_PAGAMENTO) = TRUNC(:DATA)\n"
         "   AND NOME_ARQUIVO IS NOT NULL\n"
         "   AND SUBSTR(NOME_ARQUIVO, LENGTH(NOME_ARQUIVO) - 1, 1) BETWEEN '0' AND '9'\n"
@@ -231,11 +237,11 @@ int remessa(HostContext &context) {
     auto exporta = reinterpret_cast<GeraPagamentoEletronicoProc>(dlsym(context.library, nome.constData()));
     if (!exporta) throw kavra::Exception(u"O módulo não exporta "_qs + QString::fromLatin1(nome));
 
-    // The host's own database object on the same connection.
+    // The host's own database object on the same connection. Each run logs
+    // its rejections under its own key, so the log is not emptied here: that
+    // would wipe the rejections of a send running at the same time.
     kavra::db::Database base(QStringLiteral("Host_Remessa"));
     base.attach(&context.connection);
-    // The jobs expect an empty rejection log.
-    context.connection.execute(QStringLiteral("DELETE FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"));
     auto envio = std::make_unique<TF_Enviar_Pagamento_Banco>(nullptr, &base);
     TF_Enviar_Pagamento_Banco_Senha senha;
     TF_Enviar_Pagamento_Banco *variavel = envio.get();
@@ -243,6 +249,12 @@ int remessa(HostContext &context) {
         context.out << "Lote de pagamento " << lote << " não encontrado\n";
         return 2;
     }
+    // Sending a batch again is the clerk's decision (--yes on the command line).
+    if (envio->Q_Pagamento->fieldByName(QStringLiteral("SITUACAO")).asString() == u"E")
+        senha.Reenviar = kavra::ui::Application::instance().dialogs().confirm(
+                             u"O lote de pagamento "_qs + QString::number(lote) + u" já foi enviado no arquivo "_qs +
+                             envio->Q_Pagamento->fieldByName(QStringLiteral("NOME_ARQUIVO")).asString() +
+                             u". Deseja gerar o arquivo novamente?"_qs) == kavra::ui::mrYes;
     exporta(&variavel, &senha);   // an Abort (cancelled) goes on to the host
 
     envio->Q_Pagamento->close();

@@ -39,6 +39,9 @@ double roundHalfEven(double value, int decimals) {
 
 double truncateTo(double value, int decimals) {
     if (!std::isfinite(value)) return value;
+    // A whole number below 15 digits is its own truncation at any number of
+    // decimals, with no text round trip (dates without a time, counters).
+    if (decimals >= 0 && value == std::trunc(value) && std::fabs(value) < 1e15) return value;
     return unscale(std::trunc(scaled(value, decimals)), decimals);
 }
 

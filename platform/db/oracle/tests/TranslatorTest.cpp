@@ -126,6 +126,10 @@ const std::vector<RowCase> &rowCases() {
                   "INSTR('banana', 'x') FROM DUAL", {"2|4|4|0"}},
         {"SUBSTR from 0", "SELECT SUBSTR('abcdef', 0, 3), SUBSTR('abcdef', -2), SUBSTR('abc', 5) FROM DUAL",
          {"abc|ef|NULL"}},
+        {"REPLACE of texts, accents and numbers",
+         "SELECT REPLACE('12.345.678/0001-90', '.', ''), REPLACE('ação', 'ç', 'c'), REPLACE('abc', NULL), "
+         "REPLACE('aXbX', 'X', 'yz'), REPLACE(12321, '2', ''), REPLACE('abc', 'b', NULL) FROM DUAL",
+         {S("12345678/0001-90|acão|abc|ayzbyz|131|ac")}},
         {"text functions give NULL for empty", "SELECT TRIM('  '), LENGTH(''), REPLACE('aa', 'a'), UPPER('') FROM DUAL",
          {"NULL|NULL|NULL|NULL"}},
         {"MOD, POWER, GREATEST, LEAST", "SELECT MOD(7, 3), MOD(-7, 3), MOD(5, 0), POWER(2, 10), GREATEST(1, 5, 3), "
