@@ -344,6 +344,15 @@ void rewriteRownum(Core &c, Context &ctx, bool inCompound) {
     c.where.clear();
 }
 
+// The type a CAST(... AS type) gives its column ("NUMBER", "VARCHAR2", "DATE"), or empty.
+QString castType(const Nodes &expr) {
+    if (expr.size() != 2 || !expr[1].isGroup() || !expr[0].isWord("CAST")) return {};
+    const Nodes &kids = expr[1].kids;
+    for (size_t k = kids.size(); k-- > 1;)
+        if (kids[k - 1].isWord("AS") && kids[k].kind == Node::Name) return kids[k].parts.join(u'.');
+    return {};
+}
+
 bool hasAlias(const Nodes &item) {
     if (item.size() < 2) return false;
     const Node &last = item.back();
@@ -381,7 +390,9 @@ void namesAndDates(Core &c, Context &ctx, const Scope &scope, bool top) {
                     }
                 }
             } else {
-                if (isDateExpression(expr, ctx, scope)) ctx.statement->dateColumns.append(column);
+                const QString cast = castType(expr);
+                if (cast == u"DATE" || isDateExpression(expr, ctx, scope)) ctx.statement->dateColumns.append(column);
+                else if (!cast.isEmpty()) ctx.statement->castColumns.insert(column, cast);
                 ++column;
             }
         }
