@@ -1,0 +1,288 @@
+#include "returns/RetornoFrame.h"
+
+#include "host_api/TF_Processar_Retorno.h"
+#include "platform/core/Cp1252.h"
+#include "platform/core/Exception.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cassert>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+bool somenteDigitos(const QString &Texto) {
+    for (QChar c : Texto)
+        if (c < u'0' || c > u'9') return false;
+    return !Texto.isEmpty();
+}
+
+QString textoOpcional(const std::optional<double> &Valor) { return Valor ? TextoNumero(*Valor) : QString(); }
+
+// Big enough to take many lines per read, small enough to stay flat.
+constexpr qsizetype kBloco = 1 << 20;
+
+} // namespace
+
+QString TextoNumero(double Valor) {
+    if (std::trunc(Valor) == Valor && std::fabs(Valor) < 1e18) return QString::number(qint64(Valor));
+    return QString::number(Valor, 'g', 15).replace(u'.', u',');
+}
+
+// ---------------------------------------------------------------- LinhaArquivo
+
+QString LinhaArquivo::Bruto(Campo C) const {
+    if (!C.existe()) return {};
+    return m_texto.mid(C.primeiro - 1, C.ultimo - C.primeiro + 1);
+}
+
+void LinhaArquivo::Falha(Campo C, const char *Coluna, const QString &Motivo) const {
+    throw kavra::Exception(QStringLiteral("Linha %1 do arquivo de retorno, campo %2 (posições %3 a %4): %5")
+                               .arg(m_numero)
+                               .arg(QLatin1String(Coluna))
+                               .arg(C.primeiro)
+                               .arg(C.ultimo)
+                               .arg(Motivo));
+}
+
+std::optional<double> LinhaArquivo::Numero(Campo C, const char *Coluna) const {
+    const QString t = Texto(C);
+    if (t.isEmpty()) return std::nullopt;
+    if (!somenteDigitos(t)) Falha(C, Coluna, u'"' + t + QStringLiteral("\" não é um número"));
+    return t.toDouble();
+}
+
+double LinhaArquivo::Valor(Campo C, const char *Coluna) const {
+    const QString t = Texto(C);
+    if (!somenteDigitos(t))
+        Falha(C, Coluna, t.isEmpty() ? QStringLiteral("valor em branco") : u'"' + t + QStringLiteral("\" não é um valor"));
+    return double(t.toLongLong()) / 100.0;
+}
+
+std::optional<kavra::DateTime> LinhaArquivo::Data(const QString &Texto) {
+    // DDMMYYYY in full: a date with blanks inside is no date.
+    if (Texto.size() != 8 || !somenteDigitos(Texto) || Texto == u"00000000") return std::nullopt;
+    const QDate data(Texto.mid(4, 4).toInt(), Texto.mid(2, 2).toInt(), Texto.mid(0, 2).toInt());
+    if (!data.isValid() || data.year() < 1) return std::nullopt;
+    return kavra::DateTime::fromDate(data);
+}
+
+kavra::DateTime LinhaArquivo::DataObrigatoria(Campo C, const char *Coluna) const {
+    const QString t = Texto(C);
+    const auto data = Data(t);
+    if (!data)
+        Falha(C, Coluna, t.isEmpty() ? QStringLiteral("data em branco em um registro aceito pelo banco")
+                                     : u'"' + t + QStringLiteral("\" não é uma data"));
+    return *data;
+}
+
+// ---------------------------------------------------------------- LinhaRetorno
+
+void LinhaRetorno::CampoTotalConta() {
+    CampoTotal = textoOpcional(Banco) + u'/' + Agencia + u'-' + DigitoAgencia + u'/' + textoOpcional(ContaCorrente) +
+                 u'-' + DigitoContaCorrente;
+}
+
+void LinhaRetorno::CampoTotalNome() { CampoTotal = textoOpcional(Banco) + u'/' + Fornecedor; }
+
+// ---------------------------------------------------------------- LeitorLinhas
+
+struct LeitorLinhas::Arquivo {
+    QFile arquivo;
+};
+
+LeitorLinhas::LeitorLinhas(const QString &Caminho, int Limite)
+    : m_arquivo(std::make_unique<Arquivo>()), m_caminho(Caminho), m_limite(Limite) {
+    m_arquivo->arquivo.setFileName(Caminho);
+    if (Caminho.trimmed().isEmpty()) throw kavra::Exception(QStringLiteral("Informe o arquivo de retorno."));
+    if (!m_arquivo->arquivo.open(QIODevice::ReadOnly))
+        throw kavra::Exception(QStringLiteral("Não foi possível abrir o arquivo de retorno %1: %2")
+                                   .arg(Caminho, m_arquivo->arquivo.errorString()));
+}
+
+LeitorLinhas::~LeitorLinhas() = default;
+
+bool LeitorLinhas::Enche() {
+    if (m_fim) return false;
+    if (m_inicio > 0) {
+        m_buffer.remove(0, m_inicio);
+        m_inicio = 0;
+    }
+    const qsizetype antes = m_buffer.size();
+    m_buffer.resize(antes + kBloco);
+    const qint64 lidos = m_arquivo->arquivo.read(m_buffer.data() + antes, kBloco);
+    if (lidos < 0)
+        throw kavra::Exception(QStringLiteral("Erro ao ler o arquivo de retorno %1: %2")
+                                   .arg(m_caminho, m_arquivo->arquivo.errorString()));
+    m_buffer.resize(antes + lidos);
+    if (lidos == 0) m_fim = true;
+    return lidos > 0;
+}
+
+bool LeitorLinhas::Proxima(QString &Linha) {
+    for (;;) {
+        const qsizetype fim = m_buffer.indexOf('\n', m_inicio);
+        const qsizetype tamanho = (fim < 0 ? m_buffer.size() : fim) - m_inicio;
+        // A line break may still follow; anything beyond it is too long.
+        if (tamanho > m_limite + 1)
+            throw kavra::Exception(QStringLiteral("Linha %1 do arquivo de retorno: mais de %2 posições; "
+                                                  "o arquivo não está no leiaute do banco.")
+                                       .arg(m_numero + 1)
+                                       .arg(m_limite));
+        if (fim >= 0 || (!Enche() && m_inicio < m_buffer.size())) {
+            const qsizetype ate = fim >= 0 ? fim : m_buffer.size();
+            qsizetype n = ate - m_inicio;
+            if (n > 0 && m_buffer.at(m_inicio + n - 1) == '\r') --n;
+            Linha = kavra::cp1252::decode(QByteArray::fromRawData(m_buffer.constData() + m_inicio, n));
+            m_inicio = fim >= 0 ? fim + 1 : m_buffer.size();
+            ++m_numero;
+            return true;
+        }
+        if (m_fim && m_inicio >= m_buffer.size()) return false;
+    }
+}
+
+// ---------------------------------------------------------------- RetornoJob
+
+RetornoJob::RetornoJob(TF_Processar_Retorno **Tela) : m_tela(Tela) {
+    assert(Tela && *Tela);
+}
+
+RetornoJob::~RetornoJob() = default;
+
+void RetornoJob::Executa() {
+    kavra::db::Database *base = kavra::db::Database::find(QStringLiteral("Data_Base"));
+    if (!base) throw kavra::Exception(QStringLiteral("Banco de dados 'Data_Base' não encontrado"));
+    m_conexao = &base->connection();
+    m_sqlLocaliza = SqlLocaliza.join(u'\n');
+    m_linhas.clear();
+    const QString caminho = Tela().Edit2->text();
+    Inicia();
+    VerificaArquivo(caminho);
+    Tela().update();
+    LeRegistros(caminho);
+    PreencheTela();
+}
+
+void RetornoJob::VerificaArquivo(const QString &Caminho) {
+    LeitorLinhas leitor(Caminho, LarguraLinha());
+    QString texto;
+    while (leitor.Proxima(texto)) {
+        if (texto.isEmpty()) continue;
+        if (texto.size() != LarguraLinha())
+            throw kavra::Exception(QStringLiteral("Linha %1 do arquivo de retorno: %2 posições em vez de %3; "
+                                                  "o arquivo não está no leiaute do banco.")
+                                       .arg(leitor.Numero())
+                                       .arg(texto.size())
+                                       .arg(LarguraLinha()));
+        VerificaLinha(LinhaArquivo(texto, leitor.Numero()));
+    }
+}
+
+void RetornoJob::LeRegistros(const QString &Caminho) {
+    LeitorLinhas leitor(Caminho, LarguraLinha());
+    QString texto;
+    bool primeira = true;
+    while (leitor.Proxima(texto)) {
+        if (texto.isEmpty()) continue;
+        const LinhaArquivo linha(texto, leitor.Numero());
+        if (std::exchange(primeira, false) && Cabecalho(linha)) continue;
+        Registro(linha);
+    }
+}
+
+std::optional<ItemPagamento> RetornoJob::LocalizaItem(double Sequencial) {
+    kavra::db::Cursor c = m_conexao->query(m_sqlLocaliza, {{QStringLiteral("SEQUENCIAL"), Sequencial}});
+    if (!c.next()) return std::nullopt;
+    return ItemPagamento{c.value(1).toDouble(), c.value(2).toDouble()};
+}
+
+void RetornoJob::Recusa(const QString &Mensagem) {
+    m_linhas.clear();
+    LimpaTela();
+    Tela().TipoArquivoRetorno = TipoArquivoRetorno;
+    kavra::ui::Application::instance().dialogs().warning(Mensagem);
+    throw kavra::Abort();
+}
+
+void RetornoJob::LimpaTela() {
+    kavra::db::Query &q = *Tela().Q_Retorno;
+    q.close();
+    q.open();
+    if (!q.isEmpty()) q.remove();   // the statement's placeholder row
+}
+
+void RetornoJob::PreencheTela() {
+    kavra::db::Query &q = *Tela().Q_Retorno;
+    q.disableControls();
+    try {
+        LimpaTela();
+        auto f = [&q](const char *nome) { return &q.fieldByName(QLatin1String(nome)); };
+        kavra::db::Field *id = f("ID"), *situacao = f("SITUACAO"), *cgc = f("CGC"), *fornecedor = f("FORNECEDOR"),
+                         *banco = f("BANCO"), *agencia = f("AGENCIA"), *digitoAgencia = f("DIGITO_AGENCIA"),
+                         *conta = f("CONTA_CORRENTE"), *digitoConta = f("DIGITO_CONTA_CORRENTE"),
+                         *campoTotal = f("CAMPO_TOTAL"), *numeroPagamento = f("NUMERO_PAGAMENTO"),
+                         *valorDocumento = f("VALOR_DOCUMENTO"), *valorPagamento = f("VALOR_PAGAMENTO"),
+                         *tipoDocumento = f("TIPO_DOCUMENTO"), *forma = f("FORMA_PAGAMENTO"),
+                         *vencimento = f("DATA_VENCIMENTO"), *pagamento = f("DATA_PAGAMENTO"),
+                         *numeroTitulo = f("NUMERO_TITULO"), *tipo = f("TIPO"), *codigoBanco = f("CODIGO_BANCO"),
+                         *modalidade = f("ID_TITULO_PAGAR_MODALIDADE"), *processar = f("PROCESSAR"),
+                         *agendamento = f("AGENDAMENTO");
+        kavra::db::Field *ir[5] = {f("IR1"), f("IR2"), f("IR3"), f("IR4"), f("IR5")};
+        auto texto = [](kavra::db::Field *c, const QString &v) {
+            if (!v.isEmpty()) c->setValue(v);
+        };
+        auto numero = [](kavra::db::Field *c, const std::optional<double> &v) {
+            if (v) c->setValue(*v);
+        };
+        auto data = [](kavra::db::Field *c, const std::optional<kavra::DateTime> &v) {
+            if (v) c->setValue(QVariant::fromValue(*v));
+        };
+        for (const LinhaRetorno &l : m_linhas) {
+            q.append();
+            id->setValue(l.Id);
+            texto(situacao, l.Situacao);
+            texto(cgc, l.Cgc);
+            texto(fornecedor, l.Fornecedor);
+            numero(banco, l.Banco);
+            texto(agencia, l.Agencia);
+            texto(digitoAgencia, l.DigitoAgencia);
+            numero(conta, l.ContaCorrente);
+            texto(digitoConta, l.DigitoContaCorrente);
+            texto(campoTotal, l.CampoTotal);
+            texto(numeroPagamento, l.NumeroPagamento);
+            valorDocumento->setValue(l.ValorDocumento);
+            valorPagamento->setValue(l.ValorPagamento);
+            tipoDocumento->setValue(l.TipoDocumento);
+            numero(forma, l.FormaPagamento);
+            data(vencimento, l.DataVencimento);
+            data(pagamento, l.DataPagamento);
+            for (int i = 0; i < 5; ++i) texto(ir[i], l.Ir[i]);
+            texto(numeroTitulo, l.NumeroTitulo);
+            texto(tipo, l.Tipo);
+            numero(codigoBanco, l.CodigoBanco);
+            numero(modalidade, l.IdTituloPagarModalidade);
+            numero(processar, l.Processar);
+            numero(agendamento, l.Agendamento);
+            q.post();
+        }
+        q.first();
+    } catch (...) {
+        q.enableControls();
+        throw;
+    }
+    q.enableControls();
+    Tela().TipoArquivoRetorno = TipoArquivoRetorno;
+    if (Legenda) Tela().Label8->setText(*Legenda);
+    Tela().b_processa->setEnabled(HabilitaProcessa);
+}
