@@ -1,7 +1,10 @@
 #include "returns/Cnab240Retorno.h"
 
 #include "frame/Rotinas.h"
+#include "platform/core/Cp1252.h"
 #include "platform/core/Exception.h"
+
+#include <cstring>
 
 namespace {
 
@@ -11,7 +14,6 @@ constexpr Campo kCodigoBanco{1, 3};
 constexpr Campo kFormaPagamento{12, 13};
 constexpr Campo kOcorrencias[5] = {{231, 232}, {233, 234}, {235, 236}, {237, 238}, {239, 240}};
 const QString kPagamentos = QStringLiteral("Confirmação de Pagamentos");
-const QString kTiposRegistro = QStringLiteral("0123459");
 
 } // namespace
 
@@ -36,7 +38,7 @@ VariacaoCnab240 VariacaoCnab240::Padrao() {
 std::optional<ChaveItem> ChaveDigitos(const QString &Chave) {
     const QString digitos = SomenteNumeros(Chave);
     if (digitos.isEmpty()) return std::nullopt;
-    return ChaveItem{digitos.toDouble(), digitos};
+    return ChaveItem{ValorDigitos(digitos), digitos};
 }
 
 Cnab240Retorno::Cnab240Retorno(TF_Processar_Retorno **Tela, VariacaoCnab240 Variacao)
@@ -44,14 +46,18 @@ Cnab240Retorno::Cnab240Retorno(TF_Processar_Retorno **Tela, VariacaoCnab240 Vari
     if (!m_variacao.sqlLocaliza.isEmpty()) SqlLocaliza = m_variacao.sqlLocaliza;
 }
 
-void Cnab240Retorno::VerificaLinha(const LinhaArquivo &Linha) const {
-    const QChar tipo = Linha.Posicao(8);
-    if (!kTiposRegistro.contains(tipo))
+void Cnab240Retorno::VerificaLinha(QByteArrayView Linha, qint64 Numero) const {
+    const char tipo = Linha.at(7);
+    if (tipo == 0 || !std::strchr("0123459", tipo))
         throw kavra::Exception(QStringLiteral("Linha %1 do arquivo de retorno: tipo de registro \"%2\" (posição 8) "
                                               "não existe no leiaute CNAB 240.")
-                                   .arg(Linha.Numero())
-                                   .arg(tipo));
-    Linha.Numero(kCodigoBanco, "CODIGO_BANCO");
+                                   .arg(Numero)
+                                   .arg(kavra::cp1252::decode(Linha.sliced(7, 1))));
+    for (char c : Linha.first(3).trimmed())
+        if (c < '0' || c > '9') {
+            LinhaArquivo(kavra::cp1252::decode(Linha), Numero).Numero(kCodigoBanco, "CODIGO_BANCO");
+            break;
+        }
 }
 
 void Cnab240Retorno::Inicia() {

@@ -58,7 +58,7 @@ public:
 
 protected:
     int LarguraLinha() const override { return 240; }
-    void VerificaLinha(const LinhaArquivo &Linha) const override;
+    void VerificaLinha(QByteArrayView Linha, qint64 Numero) const override;
     void Inicia() override;
     bool Cabecalho(const LinhaArquivo &Linha) override;
     void Registro(const LinhaArquivo &Linha) override;

@@ -21,7 +21,7 @@
 
 namespace {
 
-bool somenteDigitos(const QString &Texto) {
+bool somenteDigitos(QStringView Texto) {
     for (QChar c : Texto)
         if (c < u'0' || c > u'9') return false;
     return !Texto.isEmpty();
@@ -29,10 +29,17 @@ bool somenteDigitos(const QString &Texto) {
 
 QString textoOpcional(const std::optional<double> &Valor) { return Valor ? TextoNumero(*Valor) : QString(); }
 
+
 // Big enough to take many lines per read, small enough to stay flat.
 constexpr qsizetype kBloco = 1 << 20;
 
 } // namespace
+
+double ValorDigitos(QStringView Digitos) {
+    double valor = 0;
+    for (QChar c : Digitos) valor = valor * 10 + (c.unicode() - u'0');
+    return valor;
+}
 
 QString TextoNumero(double Valor) {
     if (std::trunc(Valor) == Valor && std::fabs(Valor) < 1e18) return QString::number(qint64(Valor));
@@ -41,9 +48,9 @@ QString TextoNumero(double Valor) {
 
 // ---------------------------------------------------------------- LinhaArquivo
 
-QString LinhaArquivo::Bruto(Campo C) const {
-    if (!C.existe()) return {};
-    return m_texto.mid(C.primeiro - 1, C.ultimo - C.primeiro + 1);
+QStringView LinhaArquivo::Bruto(Campo C) const {
+    if (!C.existe() || C.primeiro > m_texto.size()) return {};
+    return QStringView(m_texto).mid(C.primeiro - 1, C.ultimo - C.primeiro + 1);
 }
 
 void LinhaArquivo::Falha(Campo C, const char *Coluna, const QString &Motivo) const {
@@ -56,20 +63,20 @@ void LinhaArquivo::Falha(Campo C, const char *Coluna, const QString &Motivo) con
 }
 
 std::optional<double> LinhaArquivo::Numero(Campo C, const char *Coluna) const {
-    const QString t = Texto(C);
+    const QStringView t = Bruto(C).trimmed();
     if (t.isEmpty()) return std::nullopt;
-    if (!somenteDigitos(t)) Falha(C, Coluna, u'"' + t + QStringLiteral("\" não é um número"));
-    return t.toDouble();
+    if (!somenteDigitos(t)) Falha(C, Coluna, u'"' + t.toString() + QStringLiteral("\" não é um número"));
+    return ValorDigitos(t);
 }
 
 double LinhaArquivo::Valor(Campo C, const char *Coluna) const {
-    const QString t = Texto(C);
+    const QStringView t = Bruto(C).trimmed();
     if (!somenteDigitos(t))
-        Falha(C, Coluna, t.isEmpty() ? QStringLiteral("valor em branco") : u'"' + t + QStringLiteral("\" não é um valor"));
-    return double(t.toLongLong()) / 100.0;
+        Falha(C, Coluna, t.isEmpty() ? QStringLiteral("valor em branco") : u'"' + t.toString() + QStringLiteral("\" não é um valor"));
+    return ValorDigitos(t) / 100.0;
 }
 
-std::optional<kavra::DateTime> LinhaArquivo::Data(const QString &Texto) {
+std::optional<kavra::DateTime> LinhaArquivo::Data(QStringView Texto) {
     // DDMMYYYY in full: a date with blanks inside is no date.
     if (Texto.size() != 8 || !somenteDigitos(Texto) || Texto == u"00000000") return std::nullopt;
     const QDate data(Texto.mid(4, 4).toInt(), Texto.mid(2, 2).toInt(), Texto.mid(0, 2).toInt());
@@ -78,22 +85,28 @@ std::optional<kavra::DateTime> LinhaArquivo::Data(const QString &Texto) {
 }
 
 kavra::DateTime LinhaArquivo::DataObrigatoria(Campo C, const char *Coluna) const {
-    const QString t = Texto(C);
+    const QStringView t = Bruto(C).trimmed();
     const auto data = Data(t);
     if (!data)
         Falha(C, Coluna, t.isEmpty() ? QStringLiteral("data em branco em um registro aceito pelo banco")
-                                     : u'"' + t + QStringLiteral("\" não é uma data"));
+                                     : u'"' + t.toString() + QStringLiteral("\" não é uma data"));
     return *data;
 }
 
 // ---------------------------------------------------------------- LinhaRetorno
 
 void LinhaRetorno::CampoTotalConta() {
-    CampoTotal = textoOpcional(Banco) + u'/' + Agencia + u'-' + DigitoAgencia + u'/' + textoOpcional(ContaCorrente) +
-                 u'-' + DigitoContaCorrente;
+    const QString banco = textoOpcional(Banco), conta = textoOpcional(ContaCorrente);
+    CampoTotal.reserve(banco.size() + Agencia.size() + DigitoAgencia.size() + conta.size() + DigitoContaCorrente.size() + 4);
+    CampoTotal.append(banco).append(u'/').append(Agencia).append(u'-').append(DigitoAgencia).append(u'/');
+    CampoTotal.append(conta).append(u'-').append(DigitoContaCorrente);
 }
 
-void LinhaRetorno::CampoTotalNome() { CampoTotal = textoOpcional(Banco) + u'/' + Fornecedor; }
+void LinhaRetorno::CampoTotalNome() {
+    const QString banco = textoOpcional(Banco);
+    CampoTotal.reserve(banco.size() + 1 + Fornecedor.size());
+    CampoTotal.append(banco).append(u'/').append(Fornecedor);
+}
 
 // ---------------------------------------------------------------- LeitorLinhas
 
@@ -129,7 +142,7 @@ bool LeitorLinhas::Enche() {
     return lidos > 0;
 }
 
-bool LeitorLinhas::Proxima(QString &Linha) {
+bool LeitorLinhas::Proxima(QByteArrayView &Linha) {
     for (;;) {
         const qsizetype fim = m_buffer.indexOf('\n', m_inicio);
         const qsizetype tamanho = (fim < 0 ? m_buffer.size() : fim) - m_inicio;
@@ -143,7 +156,7 @@ bool LeitorLinhas::Proxima(QString &Linha) {
             const qsizetype ate = fim >= 0 ? fim : m_buffer.size();
             qsizetype n = ate - m_inicio;
             if (n > 0 && m_buffer.at(m_inicio + n - 1) == '\r') --n;
-            Linha = kavra::cp1252::decode(QByteArray::fromRawData(m_buffer.constData() + m_inicio, n));
+            Linha = QByteArrayView(m_buffer.constData() + m_inicio, n);
             m_inicio = fim >= 0 ? fim + 1 : m_buffer.size();
             ++m_numero;
             return true;
@@ -176,26 +189,26 @@ void RetornoJob::Executa() {
 
 void RetornoJob::VerificaArquivo(const QString &Caminho) {
     LeitorLinhas leitor(Caminho, LarguraLinha());
-    QString texto;
-    while (leitor.Proxima(texto)) {
-        if (texto.isEmpty()) continue;
-        if (texto.size() != LarguraLinha())
+    QByteArrayView bytes;
+    while (leitor.Proxima(bytes)) {
+        if (bytes.isEmpty()) continue;
+        if (bytes.size() != LarguraLinha())
             throw kavra::Exception(QStringLiteral("Linha %1 do arquivo de retorno: %2 posições em vez de %3; "
                                                   "o arquivo não está no leiaute do banco.")
                                        .arg(leitor.Numero())
-                                       .arg(texto.size())
+                                       .arg(bytes.size())
                                        .arg(LarguraLinha()));
-        VerificaLinha(LinhaArquivo(texto, leitor.Numero()));
+        VerificaLinha(bytes, leitor.Numero());
     }
 }
 
 void RetornoJob::LeRegistros(const QString &Caminho) {
     LeitorLinhas leitor(Caminho, LarguraLinha());
-    QString texto;
+    QByteArrayView bytes;
     bool primeira = true;
-    while (leitor.Proxima(texto)) {
-        if (texto.isEmpty()) continue;
-        const LinhaArquivo linha(texto, leitor.Numero());
+    while (leitor.Proxima(bytes)) {
+        if (bytes.isEmpty()) continue;
+        const LinhaArquivo linha(kavra::cp1252::decode(bytes), leitor.Numero());
         if (std::exchange(primeira, false) && Cabecalho(linha)) continue;
         Registro(linha);
     }
@@ -248,7 +261,8 @@ void RetornoJob::PreencheTela() {
         auto data = [](kavra::db::Field *c, const std::optional<kavra::DateTime> &v) {
             if (v) c->setValue(QVariant::fromValue(*v));
         };
-        for (const LinhaRetorno &l : m_linhas) {
+        for (; !m_linhas.empty(); m_linhas.pop_front()) {
+            const LinhaRetorno &l = m_linhas.front();
             q.append();
             id->setValue(l.Id);
             texto(situacao, l.Situacao);

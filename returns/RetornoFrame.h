@@ -5,9 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class TF_Processar_Retorno;
 
@@ -29,8 +29,8 @@ struct Campo {
 class LinhaArquivo {
 public:
     LinhaArquivo(const QString &Texto, qint64 Numero) : m_texto(Texto), m_numero(Numero) {}
-    QString Bruto(Campo C) const;   // untrimmed
-    QString Texto(Campo C) const { return Bruto(C).trimmed(); }
+    QStringView Bruto(Campo C) const;   // untrimmed
+    QString Texto(Campo C) const { return Bruto(C).trimmed().toString(); }
     QChar Posicao(int P) const { return P >= 1 && P <= m_texto.size() ? m_texto.at(P - 1) : QChar(); }
     qint64 Numero() const { return m_numero; }
     const QString &Conteudo() const { return m_texto; }
@@ -43,7 +43,7 @@ public:
     // Digits with two implied decimals, in currency units; empty is an error.
     double Valor(Campo C, const char *Coluna) const;
     // DDMMYYYY; no value for "00000000", blanks or a date that does not exist.
-    static std::optional<kavra::DateTime> Data(const QString &Texto);
+    static std::optional<kavra::DateTime> Data(QStringView Texto);
     // The same, but a date that does not exist is an error.
     kavra::DateTime DataObrigatoria(Campo C, const char *Coluna) const;
     [[noreturn]] void Falha(Campo C, const char *Coluna, const QString &Motivo) const;
@@ -95,8 +95,9 @@ class LeitorLinhas {
 public:
     LeitorLinhas(const QString &Caminho, int Limite);
     ~LeitorLinhas();
-    // The next line without its line break; false at the end.
-    bool Proxima(QString &Linha);
+    // The next line without its line break, as bytes valid until the next
+    // call; false at the end.
+    bool Proxima(QByteArrayView &Linha);
     qint64 Numero() const { return m_numero; }   // of the line last read
 
 private:
@@ -125,15 +126,16 @@ public:
     void Executa();
 
     // What the run found, before it reaches the screen.
-    const std::vector<LinhaRetorno> &Linhas() const { return m_linhas; }
+    const std::deque<LinhaRetorno> &Linhas() const { return m_linhas; }
 
 protected:
     // --- variation points
     // Characters per record of the layout.
     virtual int LarguraLinha() const = 0;
-    // First pass: a line of the right width that is still not a record of
-    // the layout raises kavra::Exception.
-    virtual void VerificaLinha(const LinhaArquivo &) const {}
+    // First pass, on the line's bytes (one per character): a line of the
+    // right width that is still not a record of the layout raises
+    // kavra::Exception.
+    virtual void VerificaLinha(QByteArrayView, qint64 Numero) const {}
     // Before the screen is touched; the job's initial file kind.
     virtual void Inicia() {}
     // The first line, when the layout looks at the file header; true when it
@@ -170,8 +172,10 @@ private:
     TF_Processar_Retorno **m_tela;
     kavra::db::Connection *m_conexao = nullptr;
     QString m_sqlLocaliza;
-    std::vector<LinhaRetorno> m_linhas;
+    std::deque<LinhaRetorno> m_linhas;   // freed row by row as the grid takes them
 };
 
+// The value of a text of digits only (the caller checks), whatever the locale.
+double ValorDigitos(QStringView Digitos);
 // The shortest text of a whole number ("1" for 1.0, "42" for 00042).
 QString TextoNumero(double Valor);

@@ -5,7 +5,7 @@
 
 double NumerosParaFloat(const QString &Texto) {
     const QString digitos = SomenteNumeros(Texto);
-    return digitos.isEmpty() ? 0 : digitos.toDouble();
+    return digitos.isEmpty() ? 0 : ValorDigitos(digitos);
 }
 
 namespace {

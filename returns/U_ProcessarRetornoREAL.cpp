@@ -9,7 +9,7 @@ std::optional<ChaveItem> chaveTexto(const QString &Chave) {
     if (Chave.isEmpty()) return std::nullopt;
     for (QChar c : Chave)
         if (c < u'0' || c > u'9') return std::nullopt;
-    return ChaveItem{Chave.toDouble(), Chave};
+    return ChaveItem{ValorDigitos(Chave), Chave};
 }
 
 } // namespace
