@@ -240,31 +240,31 @@ void RetornoJob::PreencheTela() {
     q.disableControls();
     try {
         LimpaTela();
-        auto f = [&q](const char *nome) { return &q.fieldByName(QLatin1String(nome)); };
-        kavra::db::Field *id = f("ID"), *situacao = f("SITUACAO"), *cgc = f("CGC"), *fornecedor = f("FORNECEDOR"),
-                         *banco = f("BANCO"), *agencia = f("AGENCIA"), *digitoAgencia = f("DIGITO_AGENCIA"),
-                         *conta = f("CONTA_CORRENTE"), *digitoConta = f("DIGITO_CONTA_CORRENTE"),
-                         *campoTotal = f("CAMPO_TOTAL"), *numeroPagamento = f("NUMERO_PAGAMENTO"),
-                         *valorDocumento = f("VALOR_DOCUMENTO"), *valorPagamento = f("VALOR_PAGAMENTO"),
-                         *tipoDocumento = f("TIPO_DOCUMENTO"), *forma = f("FORMA_PAGAMENTO"),
-                         *vencimento = f("DATA_VENCIMENTO"), *pagamento = f("DATA_PAGAMENTO"),
-                         *numeroTitulo = f("NUMERO_TITULO"), *tipo = f("TIPO"), *codigoBanco = f("CODIGO_BANCO"),
-                         *modalidade = f("ID_TITULO_PAGAR_MODALIDADE"), *processar = f("PROCESSAR"),
-                         *agendamento = f("AGENDAMENTO");
-        kavra::db::Field *ir[5] = {f("IR1"), f("IR2"), f("IR3"), f("IR4"), f("IR5")};
-        auto texto = [](kavra::db::Field *c, const QString &v) {
-            if (!v.isEmpty()) c->setValue(v);
+        auto f = [&q](const char *nome) { return q.fieldByName(QLatin1String(nome)).index(); };
+        const int id = f("ID"), situacao = f("SITUACAO"), cgc = f("CGC"), fornecedor = f("FORNECEDOR"), banco = f("BANCO"),
+                  agencia = f("AGENCIA"), digitoAgencia = f("DIGITO_AGENCIA"), conta = f("CONTA_CORRENTE"),
+                  digitoConta = f("DIGITO_CONTA_CORRENTE"), campoTotal = f("CAMPO_TOTAL"),
+                  numeroPagamento = f("NUMERO_PAGAMENTO"), valorDocumento = f("VALOR_DOCUMENTO"),
+                  valorPagamento = f("VALOR_PAGAMENTO"), tipoDocumento = f("TIPO_DOCUMENTO"), forma = f("FORMA_PAGAMENTO"),
+                  vencimento = f("DATA_VENCIMENTO"), pagamento = f("DATA_PAGAMENTO"), numeroTitulo = f("NUMERO_TITULO"),
+                  tipo = f("TIPO"), codigoBanco = f("CODIGO_BANCO"), modalidade = f("ID_TITULO_PAGAR_MODALIDADE"),
+                  processar = f("PROCESSAR"), agendamento = f("AGENDAMENTO");
+        const int ir[5] = {f("IR1"), f("IR2"), f("IR3"), f("IR4"), f("IR5")};
+        // The values are of the columns' own types already, so they go in
+        // without the fields' conversions.
+        auto texto = [&q](int c, const QString &v) {
+            if (!v.isEmpty()) q.setCurrentValue(c, v);
         };
-        auto numero = [](kavra::db::Field *c, const std::optional<double> &v) {
-            if (v) c->setValue(*v);
+        auto numero = [&q](int c, const std::optional<double> &v) {
+            if (v) q.setCurrentValue(c, *v);
         };
-        auto data = [](kavra::db::Field *c, const std::optional<kavra::DateTime> &v) {
-            if (v) c->setValue(QVariant::fromValue(*v));
+        auto data = [&q](int c, const std::optional<kavra::DateTime> &v) {
+            if (v) q.setCurrentValue(c, QVariant::fromValue(*v));
         };
         for (; !m_linhas.empty(); m_linhas.pop_front()) {
             const LinhaRetorno &l = m_linhas.front();
             q.append();
-            id->setValue(l.Id);
+            q.setCurrentValue(id, l.Id);
             texto(situacao, l.Situacao);
             texto(cgc, l.Cgc);
             texto(fornecedor, l.Fornecedor);
@@ -275,9 +275,9 @@ void RetornoJob::PreencheTela() {
             texto(digitoConta, l.DigitoContaCorrente);
             texto(campoTotal, l.CampoTotal);
             texto(numeroPagamento, l.NumeroPagamento);
-            valorDocumento->setValue(l.ValorDocumento);
-            valorPagamento->setValue(l.ValorPagamento);
-            tipoDocumento->setValue(l.TipoDocumento);
+            q.setCurrentValue(valorDocumento, l.ValorDocumento);
+            q.setCurrentValue(valorPagamento, l.ValorPagamento);
+            q.setCurrentValue(tipoDocumento, l.TipoDocumento);
             numero(forma, l.FormaPagamento);
             data(vencimento, l.DataVencimento);
             data(pagamento, l.DataPagamento);
