@@ -258,6 +258,20 @@ TEST_F(RetornoCnab240Test, ABadFieldNamesItsLineAndLeavesTheScreenAsItWas) {
     }
 }
 
+// A return written to the banks' published CNAB 240 layout of payments, with
+// every field the layout has filled in: the J-52 there carries its movement
+// kind at 15, so it is read as a J record whose key names no item.
+TEST_F(RetornoCnab240Test, APublishedLayoutFileIsReadWithoutError) {
+    for (int i = 101; i <= 104; ++i) item(i, 5000 + i, 7000 + i);
+    tela->Edit2->setText(QStringLiteral(KAVRA_TESTDATA "/cnab240/retorno_pagamentos_cnab240.ret"));
+    ProcessarRetornoCNAB240(&variavel);
+    EXPECT_EQ(grade({QStringLiteral("ID"), QStringLiteral("SITUACAO"), QStringLiteral("FORMA_PAGAMENTO"),
+                     QStringLiteral("CAMPO_TOTAL"), QStringLiteral("VALOR_PAGAMENTO"), QStringLiteral("DATA_PAGAMENTO"),
+                     QStringLiteral("IR1")}),
+              (QStringList{"1|OK|1|1/00765-4/12034-5|48750|18/12/2026|00", "2||1|1/01530-X/456218-8|0||BD",
+                           "3|OK|31|237/TRANSPORTADORA ROTA SUL LTDA|3585,9|18/12/2026|00", "5||11|836/ENERGISA MS|1234,5||AE"}));
+}
+
 TEST_F(RetornoCnab240Test, ADatabaseFailureInTheLookupIsShownNotTakenForNotFound) {
     A bom{.nome = QStringLiteral("JOSE"), .chave = QStringLiteral("11"), .valor = 10000};
     arquivo({headerArquivo(1), segmentoA(1, 1, bom, QStringLiteral("00"))});
