@@ -30,6 +30,47 @@ bool somenteDigitos(QStringView Texto) {
 QString textoOpcional(const std::optional<double> &Valor) { return Valor ? TextoNumero(*Valor) : QString(); }
 
 
+QVariant texto(const QString &Valor) { return Valor.isEmpty() ? QVariant() : QVariant(Valor); }
+QVariant numero(const std::optional<double> &Valor) { return Valor ? QVariant(*Valor) : QVariant(); }
+QVariant data(const std::optional<kavra::DateTime> &Valor) { return Valor ? QVariant::fromValue(*Valor) : QVariant(); }
+
+// Where each value of a result row goes in Q_Retorno; an invalid value
+// leaves the column null.
+struct ColunaLinha {
+    const char *nome;
+    QVariant (*valor)(const LinhaRetorno &);
+};
+const ColunaLinha kColunasLinha[] = {
+    {"ID", [](const LinhaRetorno &l) { return QVariant(l.Id); }},
+    {"SITUACAO", [](const LinhaRetorno &l) { return texto(l.Situacao); }},
+    {"CGC", [](const LinhaRetorno &l) { return texto(l.Cgc); }},
+    {"FORNECEDOR", [](const LinhaRetorno &l) { return texto(l.Fornecedor); }},
+    {"BANCO", [](const LinhaRetorno &l) { return numero(l.Banco); }},
+    {"AGENCIA", [](const LinhaRetorno &l) { return texto(l.Agencia); }},
+    {"DIGITO_AGENCIA", [](const LinhaRetorno &l) { return texto(l.DigitoAgencia); }},
+    {"CONTA_CORRENTE", [](const LinhaRetorno &l) { return numero(l.ContaCorrente); }},
+    {"DIGITO_CONTA_CORRENTE", [](const LinhaRetorno &l) { return texto(l.DigitoContaCorrente); }},
+    {"CAMPO_TOTAL", [](const LinhaRetorno &l) { return texto(l.CampoTotal); }},
+    {"NUMERO_PAGAMENTO", [](const LinhaRetorno &l) { return texto(l.NumeroPagamento); }},
+    {"VALOR_DOCUMENTO", [](const LinhaRetorno &l) { return QVariant(l.ValorDocumento); }},
+    {"VALOR_PAGAMENTO", [](const LinhaRetorno &l) { return QVariant(l.ValorPagamento); }},
+    {"TIPO_DOCUMENTO", [](const LinhaRetorno &l) { return QVariant(l.TipoDocumento); }},
+    {"FORMA_PAGAMENTO", [](const LinhaRetorno &l) { return numero(l.FormaPagamento); }},
+    {"DATA_VENCIMENTO", [](const LinhaRetorno &l) { return data(l.DataVencimento); }},
+    {"DATA_PAGAMENTO", [](const LinhaRetorno &l) { return data(l.DataPagamento); }},
+    {"IR1", [](const LinhaRetorno &l) { return texto(l.Ir[0]); }},
+    {"IR2", [](const LinhaRetorno &l) { return texto(l.Ir[1]); }},
+    {"IR3", [](const LinhaRetorno &l) { return texto(l.Ir[2]); }},
+    {"IR4", [](const LinhaRetorno &l) { return texto(l.Ir[3]); }},
+    {"IR5", [](const LinhaRetorno &l) { return texto(l.Ir[4]); }},
+    {"NUMERO_TITULO", [](const LinhaRetorno &l) { return texto(l.NumeroTitulo); }},
+    {"TIPO", [](const LinhaRetorno &l) { return texto(l.Tipo); }},
+    {"CODIGO_BANCO", [](const LinhaRetorno &l) { return numero(l.CodigoBanco); }},
+    {"ID_TITULO_PAGAR_MODALIDADE", [](const LinhaRetorno &l) { return numero(l.IdTituloPagarModalidade); }},
+    {"PROCESSAR", [](const LinhaRetorno &l) { return numero(l.Processar); }},
+    {"AGENDAMENTO", [](const LinhaRetorno &l) { return numero(l.Agendamento); }},
+};
+
 // Big enough to take many lines per read, small enough to stay flat.
 constexpr qsizetype kBloco = 1 << 20;
 
@@ -240,54 +281,17 @@ void RetornoJob::PreencheTela() {
     q.disableControls();
     try {
         LimpaTela();
-        auto f = [&q](const char *nome) { return q.fieldByName(QLatin1String(nome)).index(); };
-        const int id = f("ID"), situacao = f("SITUACAO"), cgc = f("CGC"), fornecedor = f("FORNECEDOR"), banco = f("BANCO"),
-                  agencia = f("AGENCIA"), digitoAgencia = f("DIGITO_AGENCIA"), conta = f("CONTA_CORRENTE"),
-                  digitoConta = f("DIGITO_CONTA_CORRENTE"), campoTotal = f("CAMPO_TOTAL"),
-                  numeroPagamento = f("NUMERO_PAGAMENTO"), valorDocumento = f("VALOR_DOCUMENTO"),
-                  valorPagamento = f("VALOR_PAGAMENTO"), tipoDocumento = f("TIPO_DOCUMENTO"), forma = f("FORMA_PAGAMENTO"),
-                  vencimento = f("DATA_VENCIMENTO"), pagamento = f("DATA_PAGAMENTO"), numeroTitulo = f("NUMERO_TITULO"),
-                  tipo = f("TIPO"), codigoBanco = f("CODIGO_BANCO"), modalidade = f("ID_TITULO_PAGAR_MODALIDADE"),
-                  processar = f("PROCESSAR"), agendamento = f("AGENDAMENTO");
-        const int ir[5] = {f("IR1"), f("IR2"), f("IR3"), f("IR4"), f("IR5")};
-        // The values are of the columns' own types already, so they go in
-        // without the fields' conversions.
-        auto texto = [&q](int c, const QString &v) {
-            if (!v.isEmpty()) q.setCurrentValue(c, v);
-        };
-        auto numero = [&q](int c, const std::optional<double> &v) {
-            if (v) q.setCurrentValue(c, *v);
-        };
-        auto data = [&q](int c, const std::optional<kavra::DateTime> &v) {
-            if (v) q.setCurrentValue(c, QVariant::fromValue(*v));
-        };
+        int indices[std::size(kColunasLinha)];
+        for (size_t c = 0; c < std::size(kColunasLinha); ++c)
+            indices[c] = q.fieldByName(QLatin1String(kColunasLinha[c].nome)).index();
         for (; !m_linhas.empty(); m_linhas.pop_front()) {
             const LinhaRetorno &l = m_linhas.front();
             q.append();
-            q.setCurrentValue(id, l.Id);
-            texto(situacao, l.Situacao);
-            texto(cgc, l.Cgc);
-            texto(fornecedor, l.Fornecedor);
-            numero(banco, l.Banco);
-            texto(agencia, l.Agencia);
-            texto(digitoAgencia, l.DigitoAgencia);
-            numero(conta, l.ContaCorrente);
-            texto(digitoConta, l.DigitoContaCorrente);
-            texto(campoTotal, l.CampoTotal);
-            texto(numeroPagamento, l.NumeroPagamento);
-            q.setCurrentValue(valorDocumento, l.ValorDocumento);
-            q.setCurrentValue(valorPagamento, l.ValorPagamento);
-            q.setCurrentValue(tipoDocumento, l.TipoDocumento);
-            numero(forma, l.FormaPagamento);
-            data(vencimento, l.DataVencimento);
-            data(pagamento, l.DataPagamento);
-            for (int i = 0; i < 5; ++i) texto(ir[i], l.Ir[i]);
-            texto(numeroTitulo, l.NumeroTitulo);
-            texto(tipo, l.Tipo);
-            numero(codigoBanco, l.CodigoBanco);
-            numero(modalidade, l.IdTituloPagarModalidade);
-            numero(processar, l.Processar);
-            numero(agendamento, l.Agendamento);
+            for (size_t c = 0; c < std::size(kColunasLinha); ++c) {
+                // Already of the column's type: no conversion on the way in.
+                const QVariant v = kColunasLinha[c].valor(l);
+                if (v.isValid()) q.setCurrentValue(indices[c], v);
+            }
             q.post();
         }
         q.first();
