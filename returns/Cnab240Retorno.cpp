@@ -4,6 +4,7 @@
 #include "platform/core/Cp1252.h"
 #include "platform/core/Exception.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -14,6 +15,10 @@ constexpr Campo kCodigoBanco{1, 3};
 constexpr Campo kFormaPagamento{12, 13};
 constexpr Campo kOcorrencias[5] = {{231, 232}, {233, 234}, {235, 236}, {237, 238}, {239, 240}};
 const QString kPagamentos = QStringLiteral("Confirmação de Pagamentos");
+
+bool temCodigo00(const LinhaRetorno &Row) {
+    return std::find(std::begin(Row.Ir), std::end(Row.Ir), u"00"_qs) != std::end(Row.Ir);
+}
 
 } // namespace
 
@@ -111,7 +116,7 @@ void Cnab240Retorno::Registro(const LinhaArquivo &Linha) {
 
     LinhaRetorno row;
     for (int i = 0; i < 5; ++i) row.Ir[i] = Linha.Texto(kOcorrencias[i]);
-    if (m_variacao.tipoPorCodigo00 && std::find(std::begin(row.Ir), std::end(row.Ir), u"00"_qs) != std::end(row.Ir)) {
+    if (m_variacao.tipoPorCodigo00 && temCodigo00(row)) {
         TipoArquivoRetorno = 0;
         Legenda = kPagamentos;
         HabilitaProcessa = true;
@@ -159,7 +164,7 @@ void Cnab240Retorno::Situacao(const LinhaArquivo &Linha, const SegmentoCnab240 &
         break;
     case VariacaoCnab240::Situacao::Ir1: aceito = ir1 == u"00" || ir1 == u"BD"; break;
     case VariacaoCnab240::Situacao::Qualquer00:
-        aceito = std::find(std::begin(Row.Ir), std::end(Row.Ir), u"00"_qs) != std::end(Row.Ir);
+        aceito = temCodigo00(Row);
         break;
     }
     Row.Situacao = aceito ? QStringLiteral("OK") : QStringLiteral("REJEITADO");

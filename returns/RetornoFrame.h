@@ -33,7 +33,6 @@ public:
     QString Texto(Campo C) const { return Bruto(C).trimmed().toString(); }
     QChar Posicao(int P) const { return P >= 1 && P <= m_texto.size() ? m_texto.at(P - 1) : QChar(); }
     qint64 Numero() const { return m_numero; }
-    const QString &Conteudo() const { return m_texto; }
 
     // Conversions with fixed rules (never the workstation's locale); a field
     // that does not convert raises kavra::Exception naming the line, the
@@ -124,9 +123,6 @@ public:
     RetornoJob &operator=(const RetornoJob &) = delete;
 
     void Executa();
-
-    // What the run found, before it reaches the screen.
-    const std::deque<LinhaRetorno> &Linhas() const { return m_linhas; }
 
 protected:
     // --- variation points
