@@ -24,7 +24,9 @@ TEST(LinhaArquivo, DatesAndAmountsFollowFixedRules) {
         SCOPED_TRACE(c.texto);
         const auto d = LinhaArquivo::Data(QString::fromLatin1(c.texto));
         EXPECT_EQ(d.has_value(), c.data.isValid());
-        if (d) EXPECT_EQ(d->toQDateTime().date(), c.data);
+        if (d) {
+            EXPECT_EQ(d->toQDateTime().date(), c.data);
+        }
     }
 
     const LinhaArquivo linha(QStringLiteral("000000000012345  000000000000001 12 A "), 7);
