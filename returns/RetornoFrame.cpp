@@ -159,6 +159,7 @@ LeitorLinhas::LeitorLinhas(const QString &Caminho, int Limite)
     : m_arquivo(std::make_unique<Arquivo>()), m_caminho(Caminho), m_limite(Limite) {
     m_arquivo->arquivo.setFileName(Caminho);
     if (Caminho.trimmed().isEmpty()) throw kavra::Exception(QStringLiteral("Informe o arquivo de retorno."));
+    if (!QFile::exists(Caminho)) throw kavra::Exception(QStringLiteral("O arquivo de retorno %1 não existe.").arg(Caminho));
     if (!m_arquivo->arquivo.open(QIODevice::ReadOnly))
         throw kavra::Exception(QStringLiteral("Não foi possível abrir o arquivo de retorno %1: %2")
                                    .arg(Caminho, m_arquivo->arquivo.errorString()));

@@ -90,7 +90,12 @@ TEST_F(RetornoFrameTest, BadFilesAreRefusedWithAClearMessageAndChangeNothing) {
     }
 
     tela->Edit2->setText(dir.filePath(QStringLiteral("nao_existe.ret")));
-    EXPECT_THROW(ProcessarRetornoBrasil(&variavel), kavra::Exception);
+    try {
+        ProcessarRetornoBrasil(&variavel);
+        ADD_FAILURE() << "no failure";
+    } catch (const kavra::Exception &e) {
+        EXPECT_EQ(e.message(), u"O arquivo de retorno "_qs + dir.filePath(QStringLiteral("nao_existe.ret")) + u" não existe.");
+    }
     EXPECT_EQ(grade({QStringLiteral("ID")}), QStringList{"1"});
 }
 
