@@ -94,7 +94,7 @@ TEST_F(RetornoFrameTest, BadFilesAreRefusedWithAClearMessageAndChangeNothing) {
         ProcessarRetornoBrasil(&variavel);
         ADD_FAILURE() << "no failure";
     } catch (const kavra::Exception &e) {
-        EXPECT_EQ(e.message(), u"O arquivo de retorno "_qs + dir.filePath(QStringLiteral("nao_existe.ret")) + u" não existe.");
+        EXPECT_EQ(e.message(), u"O arquivo de retorno "_qs + dir.filePath(QStringLiteral("nao_existe.ret")) + u" não existe."_qs);
     }
     EXPECT_EQ(grade({QStringLiteral("ID")}), QStringList{"1"});
 }
