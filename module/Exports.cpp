@@ -18,6 +18,11 @@ struct ExportOrdinal {
 };
 [[maybe_unused]] constexpr ExportOrdinal kExportOrdinals[] = {
     {30, "ex_gera_pagamento_eletronico_brasil"},
+    {5, "ex_processar_retorno_santander"},
+    {7, "ex_processar_retorno_real"},
+    {10, "ex_processar_retorno_brasil"},
+    {11, "ex_processar_retorno_cnab240"},
+    {12, "ex_processar_retorno_bradescocnab240"},
     {34, kavra::host_api::kDBSync},
     {35, kavra::host_api::kLibExit},
 };

@@ -505,6 +505,21 @@ void fnSysdate(sqlite3_context *ctx, int, sqlite3_value **) {
     sqlite3_result_double(ctx, DateTime::fromDateTime(now).days());
 }
 
+// ROWNUM of a statement's own rows: a counter kept with the statement's run
+// (its constant argument keeps it from row to row; a reset drops it).
+void fnRownum(sqlite3_context *ctx, int, sqlite3_value **) {
+    auto *count = static_cast<sqlite3_int64 *>(sqlite3_get_auxdata(ctx, 0));
+    if (!count) {
+        sqlite3_set_auxdata(ctx, 0, new sqlite3_int64(0), [](void *p) { delete static_cast<sqlite3_int64 *>(p); });
+        count = static_cast<sqlite3_int64 *>(sqlite3_get_auxdata(ctx, 0));
+        if (!count) {
+            sqlite3_result_error(ctx, "ROWNUM: no counter", -1);
+            return;
+        }
+    }
+    sqlite3_result_int64(ctx, ++*count);
+}
+
 void fnUser(sqlite3_context *ctx, int, sqlite3_value **) { resultText(ctx, sessionOf(ctx).userName); }
 void fnUid(sqlite3_context *ctx, int, sqlite3_value **) { sqlite3_result_int(ctx, sessionOf(ctx).uid); }
 
@@ -884,6 +899,7 @@ void registerOracleFunctions(sqlite3 *db, Session *session) {
         {"KAVRA_SYSDATE", {0}, guarded<fnSysdate>, false},
         {"KAVRA_USER", {0}, guarded<fnUser>, false},
         {"KAVRA_UID", {0}, guarded<fnUid>, false},
+        {"KAVRA_ROWNUM", {1}, fnRownum, false},
         {"KAVRA_NEXTVAL", {1}, guarded<fnNextval>, false},
         {"KAVRA_CURRVAL", {1}, guarded<fnCurrval>, false},
         {"KAVRA_CONCAT", {-1}, guarded<fnConcat>, false},
