@@ -13,15 +13,22 @@ QString nossoNumero(const TkbTitulo &t) {
 QString TkbBanco001::GetNomeBanco() { return QStringLiteral("Banco do Brasil SA"); }
 
 QString TkbBanco001::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    return Modulo11(nossoNumero(ATitulo), 9, false);
+    TkbDigitos d(ATitulo);
+    d.Z(ATitulo.NossoNumero, convenio7(ATitulo) ? 17 : 11, TkbCampo::NossoNumero);
+    return TextoDigito(d.Modulo11(9));
 }
 
-QString TkbBanco001::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
+bool TkbBanco001::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
     const TkbCedente &c = ATitulo.Cedente;
     if (convenio7(ATitulo))
-        return QStringLiteral("000000") + Z(ATitulo.NossoNumero, 17) + Z(ATitulo.Carteira, 2);
-    return Z(ATitulo.NossoNumero, 11) + Z(c.ContaBancaria.CodigoAgencia, 4) +
-           Z(c.CodigoCedente, 8) + Z(ATitulo.Carteira, 2);
+        ACampo.Fixo("000000").Z(ATitulo.NossoNumero, 17, NossoNumero);
+    else
+        ACampo.Z(ATitulo.NossoNumero, 11, NossoNumero)
+            .Z(c.ContaBancaria.CodigoAgencia, 4, Agencia)
+            .Z(c.CodigoCedente, 8, CodigoCedente);
+    ACampo.Z(ATitulo.Carteira, 2, Carteira);
+    return true;
 }
 
 void TkbBanco001::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

@@ -4,15 +4,23 @@ namespace kavra::boleto {
 
 QString TkbBanco004::GetNomeBanco() { return QStringLiteral("BANCO DO NORDESTE"); }
 
+namespace {
+int digito(const TkbTitulo &t) {
+    return TkbDigitos(t).Z(t.NossoNumero, 7, TkbCampo::NossoNumero).Modulo11(9);
+}
+} // namespace
+
 QString TkbBanco004::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    return Modulo11(Z(ATitulo.NossoNumero, 7), 9, false);
+    return TextoDigito(digito(ATitulo));
 }
 
-QString TkbBanco004::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
+bool TkbBanco004::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
     const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
-    return Z(a.CodigoAgencia, 4) + Z(a.NumeroConta, 7) + Z(a.DigitoConta, 1) +
-           Z(ATitulo.NossoNumero, 7) + Z(ATitulo.DigitoNossoNumero(), 1) + Z(ATitulo.Carteira, 2) +
-           QStringLiteral("000");
+    ACampo.Z(a.CodigoAgencia, 4, Agencia).Z(a.NumeroConta, 7, Conta).Z(a.DigitoConta, 1, DigitoConta)
+        .Z(ATitulo.NossoNumero, 7, NossoNumero).Digito(digito(ATitulo))
+        .Z(ATitulo.Carteira, 2, Carteira).Fixo("000");
+    return true;
 }
 
 void TkbBanco004::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

@@ -4,26 +4,30 @@ namespace kavra::boleto {
 
 namespace {
 
-// The two-digit ASBACE key that closes the free field.
-QString chaveAsbace(const QString &t, int (*valor)(QChar)) {
+// The two-digit ASBACE key that closes the free field, appended to T.
+void chaveAsbace(TkbDigitos &t) {
+    // Weights 1 and 2 from the right; a product above 9 counts its digits.
     int soma = 0;
     int peso = 2;
-    for (qsizetype i = t.size() - 1; i >= 0; --i) {
-        int p = valor(t[i]) * peso;
+    for (int i = t.Tamanho() - 1; i >= 0; --i) {
+        int p = (t[i] - '0') * peso;
         if (p > 9) p -= 9;
         soma += p;
-        peso = peso == 2 ? 1 : 2;
+        peso ^= 3;
     }
     int k1 = soma % 10 == 0 ? 0 : 10 - soma % 10;
-    int r = Modulo11(t + QString::number(k1), 7, true).toInt();
+    const int n = t.Tamanho();
+    t.Digito(k1);
+    int r = t.Resto11(7);
     // Remainder 1 has no digit: move the first digit on. At most one of the
     // ten first digits leaves 1, so this runs once at most.
     for (int tentativas = 0; r == 1 && tentativas < 10; ++tentativas) {
         k1 = (k1 + 1) % 10;
-        r = Modulo11(t + QString::number(k1), 7, true).toInt();
+        t.Cortar(n);
+        t.Digito(k1);
+        r = t.Resto11(7);
     }
-    const int k2 = r == 0 ? 0 : 11 - r;
-    return QString::number(k1) + QString::number(k2);
+    t.Digito(r == 0 ? 0 : 11 - r);
 }
 
 } // namespace
@@ -31,16 +35,20 @@ QString chaveAsbace(const QString &t, int (*valor)(QChar)) {
 QString TkbBanco021::GetNomeBanco() { return QStringLiteral("BANESTES"); }
 
 QString TkbBanco021::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    const QString nn = Z(ATitulo.NossoNumero, 8);
-    const QString d1 = Modulo11(nn, 9, false);
-    return d1 + Modulo11(nn + d1, 10, false);
+    TkbDigitos nn(ATitulo);
+    nn.Z(ATitulo.NossoNumero, 8, TkbCampo::NossoNumero);
+    const int d1 = nn.Modulo11(9);
+    const int d2 = nn.Digito(d1).Modulo11(10);
+    return TextoDigito(d1) + TextoDigito(d2);
 }
 
-QString TkbBanco021::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
+bool TkbBanco021::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
     const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
-    const QString t = Z(ATitulo.NossoNumero, 8) + Primeiros(a.NumeroConta + a.DigitoConta, 11) +
-                      QStringLiteral("4021");
-    return t + chaveAsbace(t, &ValorDigito);
+    ACampo.Z(ATitulo.NossoNumero, 8, TkbCampo::NossoNumero)
+        .Primeiros(a.NumeroConta + a.DigitoConta, 11, TkbCampo::Conta)
+        .Fixo("4021");
+    chaveAsbace(ACampo);
+    return true;
 }
 
 void TkbBanco021::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

@@ -5,19 +5,27 @@ namespace kavra::boleto {
 namespace {
 // Nosso números of more than seven characters take the twelve-digit form.
 bool longo(const TkbTitulo &t) { return t.NossoNumero.size() > 7; }
+
+int digito(const TkbTitulo &t) {
+    return TkbDigitos(t).Z(t.NossoNumero, longo(t) ? 12 : 7, TkbCampo::NossoNumero).Modulo11(9);
+}
 } // namespace
 
 QString TkbBanco033::GetNomeBanco() { return QStringLiteral("Santander"); }
 
 QString TkbBanco033::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    return Modulo11(Z(ATitulo.NossoNumero, longo(ATitulo) ? 12 : 7), 9, false);
+    return TextoDigito(digito(ATitulo));
 }
 
-QString TkbBanco033::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
-    const QString inicio = u'9' + Z(ATitulo.Cedente.CodigoCedente, 7);
-    const QString nn = longo(ATitulo) ? Z(ATitulo.NossoNumero, 12)
-                                      : QStringLiteral("00000") + Z(ATitulo.NossoNumero, 7);
-    return inicio + nn + ATitulo.DigitoNossoNumero() + u'0' + Z(ATitulo.Carteira, 3);
+bool TkbBanco033::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
+    ACampo.Fixo("9").Z(ATitulo.Cedente.CodigoCedente, 7, CodigoCedente);
+    if (longo(ATitulo))
+        ACampo.Z(ATitulo.NossoNumero, 12, NossoNumero);
+    else
+        ACampo.Fixo("00000").Z(ATitulo.NossoNumero, 7, NossoNumero);
+    ACampo.Digito(digito(ATitulo)).Fixo("0").Z(ATitulo.Carteira, 3, Carteira);
+    return true;
 }
 
 void TkbBanco033::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

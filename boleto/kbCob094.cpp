@@ -5,12 +5,16 @@ namespace kavra::boleto {
 QString TkbBanco094::GetNomeBanco() { return QStringLiteral("Banco FINAXIS"); }
 
 QString TkbBanco094::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    return DigitoModulo11P(Z(ATitulo.Carteira, 2) + Z(ATitulo.NossoNumero, 10));
+    return DigitoModulo11P(TkbDigitos(ATitulo)
+                               .Z(ATitulo.Carteira, 2, TkbCampo::Carteira)
+                               .Z(ATitulo.NossoNumero, 10, TkbCampo::NossoNumero));
 }
 
-QString TkbBanco094::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
-    return Z(ATitulo.Cedente.CodigoCedente, 12) + Z(ATitulo.NossoNumero, 10) +
-           Z(ATitulo.Carteira, 2) + u'3';
+bool TkbBanco094::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
+    ACampo.Z(ATitulo.Cedente.CodigoCedente, 12, CodigoCedente).Z(ATitulo.NossoNumero, 10, NossoNumero)
+        .Z(ATitulo.Carteira, 2, Carteira).Fixo("3");
+    return true;
 }
 
 void TkbBanco094::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

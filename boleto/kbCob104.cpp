@@ -5,17 +5,22 @@ namespace kavra::boleto {
 QString TkbBanco104::GetNomeBanco() { return QStringLiteral("Caixa Econ. Federal"); }
 
 QString TkbBanco104::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    return Modulo11(Z(ATitulo.NossoNumero, 17), 9, false);
+    return TextoDigito(TkbDigitos(ATitulo).Z(ATitulo.NossoNumero, 17, TkbCampo::NossoNumero).Modulo11(9));
 }
 
-QString TkbBanco104::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
+bool TkbBanco104::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
     const TkbCedente &c = ATitulo.Cedente;
     // A seven-position payee code leaves out the code's own digit.
-    const QString cedente = c.Cedente7posicoes ? Z(c.CodigoCedente, 7)
-                                               : Z(c.CodigoCedente, 6) + Z(c.DigitoCodigoCedente, 1);
-    const QString n = Z(ATitulo.NossoNumero, 17);
-    const QString t = cedente + n.mid(2, 3) + n.mid(0, 1) + n.mid(5, 3) + n.mid(1, 1) + n.mid(8, 9);
-    return t + Modulo11(t, 9, false);
+    if (c.Cedente7posicoes)
+        ACampo.Z(c.CodigoCedente, 7, CodigoCedente);
+    else
+        ACampo.Z(c.CodigoCedente, 6, CodigoCedente).Z(c.DigitoCodigoCedente, 1, DigitoCedente);
+    TkbDigitos n(ATitulo, ACampo.Conferir());
+    n.Z(ATitulo.NossoNumero, 17, NossoNumero);
+    ACampo.Parte(n, 2, 3).Parte(n, 0, 1).Parte(n, 5, 3).Parte(n, 1, 1).Parte(n, 8, 9);
+    ACampo.Digito(ACampo.Modulo11(9));
+    return true;
 }
 
 void TkbBanco104::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

@@ -8,30 +8,47 @@ namespace kavra::boleto {
 
 QString TkbBanco237::GetNomeBanco() { return QStringLiteral("BRADESCO S.A."); }
 
+namespace {
+
+// Correspondent 422: the year, NN:8 and NN:8's own Safra digit.
+void anoNossoNumeroSafra(const TkbTitulo &t, TkbDigitos &d) {
+    const int ano = kavra::DateTime::today().year() % 100;
+    d.Digito(ano / 10).Digito(ano % 10).Z(t.NossoNumero, 8, TkbCampo::NossoNumero);
+    d.Digito(DigitoSafra(Resto11Digitos(d.Dados() + d.Tamanho() - 8, 8, 9)));
+}
+
+} // namespace
+
 QString TkbBanco237::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
+    using enum TkbCampo;
     const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
-    const QString &nn = ATitulo.NossoNumero;
-    QString s;
+    TkbDigitos s(ATitulo);
+    s.Z(ATitulo.Carteira, 2, Carteira);
     if (a.BancoCorrespondente == QLatin1String("320"))
-        s = Z(ATitulo.Carteira, 2) + Z(a.CodigoAgenciaCorrespondente, 2) + Z(nn, 9);
+        s.Z(a.CodigoAgenciaCorrespondente, 2, AgenciaCorrespondente).Z(ATitulo.NossoNumero, 9, NossoNumero);
     else if (a.BancoCorrespondente == QLatin1String("422"))
-        s = Z(ATitulo.Carteira, 2) + AnoAtual2() + Z(nn, 8) + Modulo11Safra(Z(nn, 8), 9, false);
+        anoNossoNumeroSafra(ATitulo, s);
     else
-        s = Z(ATitulo.Carteira, 2) + Z(nn, 11);
+        s.Z(ATitulo.NossoNumero, 11, NossoNumero);
     return DigitoModulo11P(s);
 }
 
-QString TkbBanco237::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
+bool TkbBanco237::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
     const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
     const QString &bc = a.BancoCorrespondente;
-    const QString &nn = ATitulo.NossoNumero;
-    const QString inicio = Z(a.CodigoAgencia, 4) + Z(ATitulo.Carteira, 2);
-    if (bc == QLatin1String("229") || bc == QLatin1String("707"))
-        return inicio + Z(nn, 11) + Z(ATitulo.Cedente.CodigoCedente, 7) + u'0';
-    if (bc == QLatin1String("422"))
-        return inicio + AnoAtual2() + Z(nn, 8) + Modulo11Safra(Z(nn, 8), 9, false) +
-               Z(a.NumeroConta, 7) + u'0';
-    return inicio + Z(nn, 11) + Z(a.NumeroConta, 7) + u'0';
+    ACampo.Z(a.CodigoAgencia, 4, Agencia).Z(ATitulo.Carteira, 2, Carteira);
+    if (bc == QLatin1String("229") || bc == QLatin1String("707")) {
+        ACampo.Z(ATitulo.NossoNumero, 11, NossoNumero).Z(ATitulo.Cedente.CodigoCedente, 7, CodigoCedente);
+    } else {
+        if (bc == QLatin1String("422"))
+            anoNossoNumeroSafra(ATitulo, ACampo);
+        else
+            ACampo.Z(ATitulo.NossoNumero, 11, NossoNumero);
+        ACampo.Z(a.NumeroConta, 7, Conta);
+    }
+    ACampo.Fixo("0");
+    return true;
 }
 
 void TkbBanco237::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

@@ -1,18 +1,18 @@
 #include "boleto/kbCob246.h"
+#include "boleto/kbCob707.h"
 
 namespace kavra::boleto {
 
 QString TkbBanco246::GetNomeBanco() { return QStringLiteral("ABC do Brasil"); }
 
+// The same digit and free field as bank 707.
 QString TkbBanco246::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    return Modulo10(Z(ATitulo.Cedente.ContaBancaria.CodigoAgencia, 4) + Z(ATitulo.Carteira, 3) +
-                    Z(ATitulo.NossoNumero, 10));
+    return TextoDigito(DigitoAgenciaCarteiraNosso(ATitulo));
 }
 
-QString TkbBanco246::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
-    const QString ag = Z(ATitulo.Cedente.ContaBancaria.CodigoAgencia, 4);
-    const QString cart = Z(ATitulo.Carteira, 3), nn = Z(ATitulo.NossoNumero, 10);
-    return ag + cart + Z(ATitulo.Cedente.CodigoConvenio, 7) + nn + Modulo10(ag + cart + nn);
+bool TkbBanco246::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    CampoLivreAgenciaCarteiraConvenio(ATitulo, ACampo);
+    return true;
 }
 
 void TkbBanco246::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

@@ -1,18 +1,21 @@
 #include "boleto/kbCob275.h"
+#include "boleto/kbCob356.h"
 
 namespace kavra::boleto {
 
 QString TkbBanco275::GetNomeBanco() { return QStringLiteral("Banco Real S.A."); }
 
+// The digit as bank 356's.
 QString TkbBanco275::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
-    return Modulo10(Z(ATitulo.NossoNumero, 15) + Z(a.CodigoAgencia, 4) + Z(a.NumeroConta, 7));
+    return TkbBanco356().CalcularDigitoNossoNumero(ATitulo);
 }
 
-QString TkbBanco275::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
+bool TkbBanco275::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
     const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
-    return Z(a.CodigoAgencia, 4) + Z(a.NumeroConta, 7) + Z(a.DigitoConta, 1) +
-           Z(ATitulo.NossoNumero, 13);
+    ACampo.Z(a.CodigoAgencia, 4, Agencia).Z(a.NumeroConta, 7, Conta).Z(a.DigitoConta, 1, DigitoConta)
+        .Z(ATitulo.NossoNumero, 13, NossoNumero);
+    return true;
 }
 
 void TkbBanco275::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

@@ -7,7 +7,7 @@ class TkbBanco275 : public TkbRegraBanco {
 public:
     QString GetNomeBanco() override;
     QString CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) override;
-    QString GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) override;
+    bool MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) override;
     void FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,
                         QString &ANossoNumero, QString &ACarteira, QString &AEspecieDocumento,
                         QString &AUsoBanco) override;

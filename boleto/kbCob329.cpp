@@ -5,13 +5,17 @@ namespace kavra::boleto {
 QString TkbBanco329::GetNomeBanco() { return QStringLiteral("QI SCD"); }
 
 QString TkbBanco329::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    return DigitoModulo11P(Z(ATitulo.Carteira, 2) + Z(ATitulo.NossoNumero, 11));
+    return DigitoModulo11P(TkbDigitos(ATitulo)
+                               .Z(ATitulo.Carteira, 2, TkbCampo::Carteira)
+                               .Z(ATitulo.NossoNumero, 11, TkbCampo::NossoNumero));
 }
 
-QString TkbBanco329::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
+bool TkbBanco329::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
     const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
-    return Z(a.CodigoAgencia, 4) + Z(ATitulo.Carteira, 2) + Z(ATitulo.NossoNumero, 11) +
-           Z(a.NumeroConta, 7) + u'0';
+    ACampo.Z(a.CodigoAgencia, 4, Agencia).Z(ATitulo.Carteira, 2, Carteira)
+        .Z(ATitulo.NossoNumero, 11, NossoNumero).Z(a.NumeroConta, 7, Conta).Fixo("0");
+    return true;
 }
 
 void TkbBanco329::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

@@ -3,25 +3,29 @@
 namespace kavra::boleto {
 
 namespace {
-QString agenciaContaCarteiraNosso(const TkbTitulo &t) {
+// The digit of AG:4 + CC:5 + CART:3 + NN:8.
+int digito(const TkbTitulo &t) {
+    using enum TkbCampo;
     const TkbContaBancaria &a = t.Cedente.ContaBancaria;
-    return FormatarCampo(a.CodigoAgencia, 4, false, u'0') + FormatarCampo(a.NumeroConta, 5, false, u'0') +
-           FormatarCampo(t.Carteira, 3, false, u'0') + FormatarCampo(t.NossoNumero, 8, false, u'0');
+    return TkbDigitos(t).Z(a.CodigoAgencia, 4, Agencia).Z(a.NumeroConta, 5, Conta)
+        .Z(t.Carteira, 3, Carteira).Z(t.NossoNumero, 8, NossoNumero).Modulo10();
 }
 } // namespace
 
 QString TkbBanco341::GetNomeBanco() { return QStringLiteral("Banco Itaú S.A."); }
 
 QString TkbBanco341::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    return Modulo10(agenciaContaCarteiraNosso(ATitulo));
+    return TextoDigito(digito(ATitulo));
 }
 
-QString TkbBanco341::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
+bool TkbBanco341::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
     const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
-    const QString ag = Z(a.CodigoAgencia, 4), cc = Z(a.NumeroConta, 5);
-    return Z(ATitulo.Carteira, 3) + Z(ATitulo.NossoNumero, 8) +
-           Modulo10(agenciaContaCarteiraNosso(ATitulo)) + ag + cc + Modulo10(ag + cc) +
-           QStringLiteral("000");
+    ACampo.Z(ATitulo.Carteira, 3, Carteira).Z(ATitulo.NossoNumero, 8, NossoNumero).Digito(digito(ATitulo));
+    const int inicio = ACampo.Tamanho();
+    ACampo.Z(a.CodigoAgencia, 4, Agencia).Z(a.NumeroConta, 5, Conta);
+    ACampo.Digito(Modulo10Digitos(ACampo.Dados() + inicio, 9)).Fixo("000");
+    return true;
 }
 
 void TkbBanco341::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

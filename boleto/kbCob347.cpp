@@ -3,22 +3,30 @@
 namespace kavra::boleto {
 
 namespace {
-QString digitoCampoLivre(const TkbTitulo &t) {
-    return Modulo10(FormatarCampo(t.NossoNumero, 13, false, u'0') +
-                    FormatarCampo(t.Cedente.ContaBancaria.CodigoAgencia, 4, false, u'0') +
-                    FormatarCampo(t.Cedente.CodigoCedente, 7, false, u'0'));
+// Modulo10 of NN:13 + AG:4 + CED:7.
+int digitoCampoLivre(const TkbTitulo &t) {
+    using enum TkbCampo;
+    return TkbDigitos(t).Z(t.NossoNumero, 13, NossoNumero)
+        .Z(t.Cedente.ContaBancaria.CodigoAgencia, 4, Agencia)
+        .Z(t.Cedente.CodigoCedente, 7, CodigoCedente).Modulo10();
 }
 } // namespace
 
 QString TkbBanco347::GetNomeBanco() { return QStringLiteral("SUDAMERIS"); }
 
 QString TkbBanco347::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    return Modulo11(Z(ATitulo.Carteira, 2) + Z(ATitulo.NossoNumero, 6), 9, false);
+    return TextoDigito(TkbDigitos(ATitulo)
+                           .Z(ATitulo.Carteira, 2, TkbCampo::Carteira)
+                           .Z(ATitulo.NossoNumero, 6, TkbCampo::NossoNumero)
+                           .Modulo11(9));
 }
 
-QString TkbBanco347::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
-    return Z(ATitulo.Cedente.ContaBancaria.CodigoAgencia, 4) + Z(ATitulo.Cedente.CodigoCedente, 7) +
-           digitoCampoLivre(ATitulo) + Z(ATitulo.NossoNumero, 13);
+bool TkbBanco347::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
+    ACampo.Z(ATitulo.Cedente.ContaBancaria.CodigoAgencia, 4, Agencia)
+        .Z(ATitulo.Cedente.CodigoCedente, 7, CodigoCedente).Digito(digitoCampoLivre(ATitulo))
+        .Z(ATitulo.NossoNumero, 13, NossoNumero);
+    return true;
 }
 
 void TkbBanco347::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,
@@ -26,7 +34,7 @@ void TkbBanco347::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodi
                                  QString &AEspecieDocumento, QString &AUsoBanco) {
     const TkbCedente &c = ATitulo.Cedente;
     AAgenciaCodigoCedente = Z(c.ContaBancaria.CodigoAgencia, 4) + u'.' + Z(c.CodigoCedente, 7) +
-                            u'.' + digitoCampoLivre(ATitulo);
+                            u'.' + TextoDigito(digitoCampoLivre(ATitulo));
     ANossoNumero = Z(ATitulo.NossoNumero, 13);
     ACarteira = FormatarCampo(ATitulo.Carteira, 2, true, u' ');
     switch (ATitulo.EspecieDocumento) {

@@ -4,15 +4,26 @@ namespace kavra::boleto {
 
 QString TkbBanco356::GetNomeBanco() { return QStringLiteral("Banco Real ABN AMRO"); }
 
+namespace {
+// Modulo10 of NN:w + AG:4 + CC:7.
+int digitoNossoAgenciaConta(const TkbTitulo &t, int w) {
+    using enum TkbCampo;
+    const TkbContaBancaria &a = t.Cedente.ContaBancaria;
+    return TkbDigitos(t).Z(t.NossoNumero, w, NossoNumero).Z(a.CodigoAgencia, 4, Agencia)
+        .Z(a.NumeroConta, 7, Conta).Modulo10();
+}
+} // namespace
+
 QString TkbBanco356::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
-    return Modulo10(Z(ATitulo.NossoNumero, 15) + Z(a.CodigoAgencia, 4) + Z(a.NumeroConta, 7));
+    return TextoDigito(digitoNossoAgenciaConta(ATitulo, 15));
 }
 
-QString TkbBanco356::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
+bool TkbBanco356::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
     const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
-    const QString ag = Z(a.CodigoAgencia, 4), cc = Z(a.NumeroConta, 7), nn = Z(ATitulo.NossoNumero, 13);
-    return ag + cc + Modulo10(nn + ag + cc) + nn;
+    ACampo.Z(a.CodigoAgencia, 4, Agencia).Z(a.NumeroConta, 7, Conta)
+        .Digito(digitoNossoAgenciaConta(ATitulo, 13)).Z(ATitulo.NossoNumero, 13, NossoNumero);
+    return true;
 }
 
 void TkbBanco356::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

@@ -9,26 +9,33 @@ namespace kavra::boleto {
 QString TkbBanco399::GetNomeBanco() { return QStringLiteral("HSBC"); }
 
 QString TkbBanco399::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    if (ATitulo.CobrancaRegistrada != 0) return Modulo11(Z(ATitulo.NossoNumero, 10), 7, false);
-    return Modulo11(ATitulo.NossoNumero, 9, false);
+    TkbDigitos d(ATitulo);
+    if (ATitulo.CobrancaRegistrada != 0)
+        return TextoDigito(d.Z(ATitulo.NossoNumero, 10, TkbCampo::NossoNumero).Modulo11(7));
+    return TextoDigito(d.Bruto(ATitulo.NossoNumero, TkbCampo::NossoNumero).Modulo11(9));
 }
 
-QString TkbBanco399::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
+bool TkbBanco399::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
     const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
     if (ATitulo.CobrancaRegistrada != 0) {
-        QString conta;
+        ACampo.Z(ATitulo.NossoNumero, 10, NossoNumero);
+        ACampo.Digito(DigitoDoResto11(Resto11Digitos(ACampo.Dados() + ACampo.Tamanho() - 10, 10, 7)));
+        ACampo.Z(a.CodigoAgencia, 4, Agencia);
         if (a.BancoCorrespondente != QLatin1String("637"))
-            conta = Z(a.NumeroConta, 5) + Z(a.DigitoConta, 2);
+            ACampo.Z(a.NumeroConta, 5, Conta).Z(a.DigitoConta, 2, DigitoConta);
         else if (a.DigitoConta.size() == 1)
-            conta = Z(a.NumeroConta, 6) + a.DigitoConta;
+            ACampo.Z(a.NumeroConta, 6, Conta).Bruto(a.DigitoConta, DigitoConta);
         else
-            conta = Z(a.NumeroConta, 5) + a.DigitoConta;
-        const QString nn = Z(ATitulo.NossoNumero, 10);
-        return nn + Modulo11(nn, 7, false) + Z(a.CodigoAgencia, 4) + conta + QStringLiteral("001");
+            ACampo.Z(a.NumeroConta, 5, Conta).Bruto(a.DigitoConta, DigitoConta);
+        ACampo.Fixo("001");
+        return true;
     }
     const QString &nn = ATitulo.NossoNumero;
-    return Z(ATitulo.Cedente.CodigoCedente, 7) + Z(nn.left(qMax<qsizetype>(0, nn.size() - 3)), 13) +
-           Z(ATitulo.DataJuliana, 4) + u'2';
+    ACampo.Z(ATitulo.Cedente.CodigoCedente, 7, CodigoCedente)
+        .Z(nn.left(qMax<qsizetype>(0, nn.size() - 3)), 13, NossoNumero)
+        .Z(ATitulo.DataJuliana, 4, DataJuliana).Fixo("2");
+    return true;
 }
 
 void TkbBanco399::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

@@ -7,16 +7,21 @@ namespace kavra::boleto {
 QString TkbBanco409::GetNomeBanco() { return QStringLiteral("UNIBANCO"); }
 
 QString TkbBanco409::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    return Modulo11(Z(ATitulo.NossoNumero, 10), 9, false);
+    return TextoDigito(TkbDigitos(ATitulo).Z(ATitulo.NossoNumero, 10, TkbCampo::NossoNumero).Modulo11(9));
 }
 
-QString TkbBanco409::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
+bool TkbBanco409::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
     const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
-    const QString nn = Z(ATitulo.NossoNumero, 10);
-    const QString d1 = Modulo11(nn, 9, false);
-    const QString d2 = Modulo11(u'1' + nn + d1, 9, false);
-    return QStringLiteral("04") + kavra::ptbr::formatDateTime(QStringLiteral("yymmdd"), ATitulo.DataVencimento) +
-           Z(a.CodigoAgencia, 4) + Z(a.DigitoAgencia, 1) + nn + d1 + d2;
+    TkbDigitos d(ATitulo);   // "1" + NN:10 + D1
+    d.Fixo("1").Z(ATitulo.NossoNumero, 10, NossoNumero);
+    const int d1 = DigitoDoResto11(Resto11Digitos(d.Dados() + 1, 10, 9));
+    const int d2 = d.Digito(d1).Modulo11(9);
+    ACampo.Fixo("04")
+        .Z(kavra::ptbr::formatDateTime(QStringLiteral("yymmdd"), ATitulo.DataVencimento), 6, DataVencimento)
+        .Z(a.CodigoAgencia, 4, Agencia).Z(a.DigitoAgencia, 1, DigitoAgencia)
+        .Z(ATitulo.NossoNumero, 10, NossoNumero).Digito(d1).Digito(d2);
+    return true;
 }
 
 void TkbBanco409::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

@@ -4,15 +4,24 @@ namespace kavra::boleto {
 
 QString TkbBanco422::GetNomeBanco() { return QStringLiteral("Banco Safra"); }
 
+namespace {
+int digito(const TkbTitulo &t) {
+    return DigitoSafra(TkbDigitos(t).Z(t.NossoNumero, 8, TkbCampo::NossoNumero).Resto11(9));
+}
+} // namespace
+
 QString TkbBanco422::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    return Modulo11Safra(Z(ATitulo.NossoNumero, 8), 9, false);
+    return TextoDigito(digito(ATitulo));
 }
 
-QString TkbBanco422::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
+bool TkbBanco422::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
     const TkbCedente &c = ATitulo.Cedente;
     const TkbContaBancaria &a = c.ContaBancaria;
-    return u'7' + Z(a.CodigoAgencia, 5) + Z(a.NumeroConta, 8) + Z(c.DigitoCodigoCedente, 1) +
-           Z(ATitulo.NossoNumero, 8) + Z(ATitulo.DigitoNossoNumero(), 1) + u'2';
+    ACampo.Fixo("7").Z(a.CodigoAgencia, 5, Agencia).Z(a.NumeroConta, 8, Conta)
+        .Z(c.DigitoCodigoCedente, 1, DigitoCedente).Z(ATitulo.NossoNumero, 8, NossoNumero)
+        .Digito(digito(ATitulo)).Fixo("2");
+    return true;
 }
 
 void TkbBanco422::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

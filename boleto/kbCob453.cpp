@@ -4,20 +4,32 @@ namespace kavra::boleto {
 
 QString TkbBanco453::GetNomeBanco() { return QStringLiteral("BANCO RURAL"); }
 
-QString TkbBanco453::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
-    const int r = Modulo10Pesos(Z(a.CodigoAgencia, 4) + Z(a.TipoContrato, 2) +
-                                Z(a.NumeroContrato, 7) + Z(a.DigitoContrato, 1) +
-                                Z(ATitulo.NossoNumero, 7))
-                      .toInt();
-    return QString::number(r == 0 ? 0 : 10 - r);
+namespace {
+// The contract of the account: TipoContrato:2 + NumeroContrato:7 + DigitoContrato:1.
+TkbDigitos &contrato(const TkbContaBancaria &a, TkbDigitos &d) {
+    using enum TkbCampo;
+    return d.Z(a.TipoContrato, 2, TipoContrato).Z(a.NumeroContrato, 7, NumeroContrato)
+        .Z(a.DigitoContrato, 1, DigitoContrato);
 }
 
-QString TkbBanco453::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
+int digito(const TkbTitulo &t) {
+    const TkbContaBancaria &a = t.Cedente.ContaBancaria;
+    TkbDigitos d(t);
+    d.Z(a.CodigoAgencia, 4, TkbCampo::Agencia);
+    const int r = contrato(a, d).Z(t.NossoNumero, 7, TkbCampo::NossoNumero).Modulo10Pesos();
+    return r == 0 ? 0 : 10 - r;
+}
+} // namespace
+
+QString TkbBanco453::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
+    return TextoDigito(digito(ATitulo));
+}
+
+bool TkbBanco453::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
     const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
-    return u'0' + Z(a.CodigoAgencia, 3) + Z(a.TipoContrato, 2) + Z(a.NumeroContrato, 7) +
-           Z(a.DigitoContrato, 1) + Z(ATitulo.NossoNumero, 7) + Z(ATitulo.DigitoNossoNumero(), 1) +
-           QStringLiteral("000");
+    ACampo.Fixo("0").Z(a.CodigoAgencia, 3, TkbCampo::Agencia);
+    contrato(a, ACampo).Z(ATitulo.NossoNumero, 7, TkbCampo::NossoNumero).Digito(digito(ATitulo)).Fixo("000");
+    return true;
 }
 
 void TkbBanco453::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

@@ -4,13 +4,23 @@ namespace kavra::boleto {
 
 QString TkbBanco479::GetNomeBanco() { return QStringLiteral("Bank Boston"); }
 
+namespace {
+int digito(const TkbTitulo &t) {
+    return TkbDigitos(t).Z(t.NossoNumero, 8, TkbCampo::NossoNumero).Modulo11(9);
+}
+} // namespace
+
 QString TkbBanco479::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    return Modulo11(Z(ATitulo.NossoNumero, 8), 9, false);
+    return TextoDigito(digito(ATitulo));
 }
 
-QString TkbBanco479::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
-    return Z(ATitulo.Cedente.CodigoCedente, 9) + Z(ATitulo.NossoNumero, 14) +
-           CalcularDigitoNossoNumero(ATitulo) + u'8';
+bool TkbBanco479::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
+    // The bank's nosso número has 8 digits, all its digit covers; the
+    // barcode's 14 positions carry it zero-filled.
+    ACampo.Z(ATitulo.Cedente.CodigoCedente, 9, CodigoCedente).Fixo("000000")
+        .Z(ATitulo.NossoNumero, 8, NossoNumero).Digito(digito(ATitulo)).Fixo("8");
+    return true;
 }
 
 void TkbBanco479::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

@@ -5,12 +5,13 @@ namespace kavra::boleto {
 QString TkbBanco653::GetNomeBanco() { return QStringLiteral("Banco Indusval S. A. - Voiter"); }
 
 QString TkbBanco653::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    return Modulo10(Z(ATitulo.NossoNumero, 8));
+    return TextoDigito(TkbDigitos(ATitulo).Z(ATitulo.NossoNumero, 8, TkbCampo::NossoNumero).Modulo10());
 }
 
-QString TkbBanco653::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
-    return QStringLiteral("30000") + Z(ATitulo.NossoNumero, 8) +
-           Z(ATitulo.Cedente.CodigoEmpresaBanco, 8) + QStringLiteral("0000");
+bool TkbBanco653::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    ACampo.Fixo("30000").Z(ATitulo.NossoNumero, 8, TkbCampo::NossoNumero)
+        .Z(ATitulo.Cedente.CodigoEmpresaBanco, 8, TkbCampo::CodigoEmpresa).Fixo("0000");
+    return true;
 }
 
 void TkbBanco653::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

@@ -4,15 +4,29 @@ namespace kavra::boleto {
 
 QString TkbBanco707::GetNomeBanco() { return QStringLiteral("DAYCOVAL"); }
 
-QString TkbBanco707::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
-    return Modulo10(Z(a.CodigoAgencia, 4) + Z(ATitulo.Carteira, 3) + Z(ATitulo.NossoNumero, 10));
+int DigitoAgenciaCarteiraNosso(const TkbTitulo &ATitulo) {
+    using enum TkbCampo;
+    return TkbDigitos(ATitulo)
+        .Z(ATitulo.Cedente.ContaBancaria.CodigoAgencia, 4, Agencia)
+        .Z(ATitulo.Carteira, 3, Carteira)
+        .Z(ATitulo.NossoNumero, 10, NossoNumero)
+        .Modulo10();
 }
 
-QString TkbBanco707::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
-    const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
-    return Z(a.CodigoAgencia, 4) + Z(ATitulo.Carteira, 3) + Z(ATitulo.Cedente.CodigoConvenio, 7) +
-           Z(ATitulo.NossoNumero, 10) + CalcularDigitoNossoNumero(ATitulo);
+void CampoLivreAgenciaCarteiraConvenio(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
+    ACampo.Z(ATitulo.Cedente.ContaBancaria.CodigoAgencia, 4, Agencia).Z(ATitulo.Carteira, 3, Carteira)
+        .Z(ATitulo.Cedente.CodigoConvenio, 7, Convenio).Z(ATitulo.NossoNumero, 10, NossoNumero)
+        .Digito(DigitoAgenciaCarteiraNosso(ATitulo));
+}
+
+QString TkbBanco707::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
+    return TextoDigito(DigitoAgenciaCarteiraNosso(ATitulo));
+}
+
+bool TkbBanco707::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    CampoLivreAgenciaCarteiraConvenio(ATitulo, ACampo);
+    return true;
 }
 
 void TkbBanco707::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

@@ -4,14 +4,21 @@ namespace kavra::boleto {
 
 QString TkbBanco745::GetNomeBanco() { return QStringLiteral("CITIBANK"); }
 
+namespace {
+int digito(const TkbTitulo &t) {
+    return TkbDigitos(t).Z(t.NossoNumero, 11, TkbCampo::NossoNumero).Modulo11(9);
+}
+} // namespace
+
 QString TkbBanco745::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    return Modulo11Base9(Z(ATitulo.NossoNumero, 11));
+    return TextoDigito(digito(ATitulo));
 }
 
-QString TkbBanco745::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
-    const QString nn = Z(ATitulo.NossoNumero, 11);
-    return u'3' + Z(ATitulo.Carteira, 3) + Z(ATitulo.Cedente.CodigoConvenio, 9) + nn +
-           Modulo11Base9(nn);
+bool TkbBanco745::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
+    ACampo.Fixo("3").Z(ATitulo.Carteira, 3, Carteira).Z(ATitulo.Cedente.CodigoConvenio, 9, Convenio)
+        .Z(ATitulo.NossoNumero, 11, NossoNumero).Digito(digito(ATitulo));
+    return true;
 }
 
 void TkbBanco745::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

@@ -3,31 +3,40 @@
 namespace kavra::boleto {
 
 namespace {
-// The payee code, or the account number when the code is zero.
-QString cedenteOuConta(const TkbTitulo &t) {
-    const QString ced = FormatarCampo(t.Cedente.CodigoCedente, 5, false, u'0');
-    return ced == QLatin1String("00000")
-               ? FormatarCampo(t.Cedente.ContaBancaria.NumeroConta, 5, false, u'0')
-               : ced;
+// AG:4 + PostoAgencia:2 + the payee code, or the account number when the
+// code is zero.
+TkbDigitos &agenciaPostoCedente(const TkbTitulo &t, TkbDigitos &d) {
+    using enum TkbCampo;
+    const TkbContaBancaria &a = t.Cedente.ContaBancaria;
+    d.Z(a.CodigoAgencia, 4, Agencia).Z(a.PostoAgencia, 2, Posto);
+    const int inicio = d.Tamanho();
+    d.Z(t.Cedente.CodigoCedente, 5, CodigoCedente);
+    if (d.SoZeros(inicio, 5)) {
+        d.Cortar(inicio);
+        d.Z(a.NumeroConta, 5, Conta);
+    }
+    return d;
+}
+
+int digito(const TkbTitulo &t) {
+    TkbDigitos d(t);
+    return agenciaPostoCedente(t, d).Z(t.NossoNumero, 8, TkbCampo::NossoNumero).Modulo11(9);
 }
 } // namespace
 
 QString TkbBanco748::GetNomeBanco() { return QStringLiteral("SICREDI"); }
 
 QString TkbBanco748::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
-    return Modulo11(Z(a.CodigoAgencia, 4) + Z(a.PostoAgencia, 2) + cedenteOuConta(ATitulo) +
-                        Z(ATitulo.NossoNumero, 8),
-                    9, false);
+    return TextoDigito(digito(ATitulo));
 }
 
-QString TkbBanco748::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
-    const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
-    const QString t = (ATitulo.CobrancaRegistrada == 1 ? u'1' : u'3') + Z(ATitulo.Carteira, 1) +
-                      Z(ATitulo.NossoNumero + ATitulo.DigitoNossoNumero(), 9) +
-                      Z(a.CodigoAgencia, 4) + Z(a.PostoAgencia, 2) + cedenteOuConta(ATitulo) +
-                      QStringLiteral("10");
-    return t + Modulo11(t, 9, false);
+bool TkbBanco748::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
+    ACampo.Fixo(ATitulo.CobrancaRegistrada == 1 ? "1" : "3").Z(ATitulo.Carteira, 1, Carteira)
+        .Z(ATitulo.NossoNumero, 8, NossoNumero).Digito(digito(ATitulo));
+    agenciaPostoCedente(ATitulo, ACampo).Fixo("10");
+    ACampo.Digito(ACampo.Modulo11(9));
+    return true;
 }
 
 void TkbBanco748::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

@@ -4,24 +4,35 @@ namespace kavra::boleto {
 
 QString TkbBanco756::GetNomeBanco() { return QStringLiteral("SICOOB"); }
 
-QString TkbBanco756::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
-    const TkbCedente &c = ATitulo.Cedente;
-    const QString s = Z(c.ContaBancaria.CodigoAgencia, 4) +
-                      Z(Z(c.CodigoCedente, 9) + Z(c.DigitoCodigoCedente, 1), 10) +
-                      Z(ATitulo.NossoNumero, 7);
+namespace {
+// AG:4 + (CED:9 + DCED:1):10 + NN:7 weighted 3, 1, 9, 7 from the left.
+int digito(const TkbTitulo &t) {
+    using enum TkbCampo;
+    const TkbCedente &c = t.Cedente;
+    TkbDigitos s(t);
+    s.Z(c.ContaBancaria.CodigoAgencia, 4, Agencia).Z(c.CodigoCedente, 9, CodigoCedente)
+        .Z(c.DigitoCodigoCedente, 1, DigitoCedente).Z(t.NossoNumero, 7, NossoNumero);
     static const int pesos[4] = {3, 1, 9, 7};
     int soma = 0;
-    for (qsizetype i = 0; i < s.size(); ++i) soma += ValorDigito(s[i]) * pesos[i % 4];
-    const int r = soma % 11;
-    return QString::number(r < 2 ? 0 : 11 - r);
+    for (int i = 0; i < s.Tamanho(); ++i) soma += (s[i] - '0') * pesos[i % 4];
+    return DigitoDoResto11(soma % 11);
+}
+} // namespace
+
+QString TkbBanco756::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
+    return TextoDigito(digito(ATitulo));
 }
 
-QString TkbBanco756::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
+bool TkbBanco756::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
+    using enum TkbCampo;
     const TkbCedente &c = ATitulo.Cedente;
-    return Z(ATitulo.Carteira, 1) + Z(c.ContaBancaria.CodigoAgencia, 4) + Z(ATitulo.Carteira, 2) +
-           Z(RemoverZerosEsquerda(c.CodigoCedente), 6) + Z(c.DigitoCodigoCedente, 1) +
-           Z(ATitulo.NossoNumero, 7) + Z(ATitulo.DigitoNossoNumero(), 1) +
-           FormatarCampo(ATitulo.Parcela, 3, true, u'0');
+    // Leading zeros of the payee code fall inside the zero fill. The parcel
+    // is a number: parcel 1 is 001.
+    ACampo.Z(ATitulo.Carteira, 1, Carteira).Z(c.ContaBancaria.CodigoAgencia, 4, Agencia)
+        .Z(ATitulo.Carteira, 2, Carteira).Z(c.CodigoCedente, 6, CodigoCedente)
+        .Z(c.DigitoCodigoCedente, 1, DigitoCedente).Z(ATitulo.NossoNumero, 7, NossoNumero)
+        .Digito(digito(ATitulo)).Z(ATitulo.Parcela, 3, Parcela);
+    return true;
 }
 
 void TkbBanco756::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,

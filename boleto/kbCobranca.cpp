@@ -36,31 +36,15 @@
 #include <QHash>
 #include <QPainter>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace kavra::boleto {
 
 namespace {
 
-
-[[noreturn]] void erroConversao(const QString &texto) {
-    throw kavra::ConvertError(texto);
-}
-
-int digito(QChar c) {
-    if (c < u'0' || c > u'9') erroConversao(QString(c));
-    return c.unicode() - u'0';
-}
-
-int somaModulo11(const QString &S, int Base) {
-    int soma = 0;
-    int peso = 2;
-    for (qsizetype i = S.size() - 1; i >= 0; --i) {
-        soma += digito(S[i]) * peso;
-        if (++peso > Base) peso = 2;
-    }
-    return soma;
-}
+int restoModulo11(const QString &S, int Base) { return RestoModulo11(Utf16(S), S.size(), Base); }
 
 bool letraOuDigitoAscii(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
@@ -90,13 +74,33 @@ QString aparar(const QString &s) {
     return s.mid(ini, fim - ini);
 }
 
-QString campoValor(double valor) {
-    // Ten digits of cents: 0,00 to 99.999.999,99.
-    if (!std::isfinite(valor) || valor < 0 || valor >= 1e9 || kavra::toCents(valor) > 9999999999LL)
+// The value field: ten digits of cents, 0,00 to 99.999.999,99.
+void campoValor(double valor, char *d) {
+    qint64 centavos = 0;
+    if (!std::isfinite(valor) || valor < 0 || valor >= 1e9 ||
+        (centavos = kavra::toCents(valor)) > 9999999999LL)
         throw kavra::Exception(
             QStringLiteral("O valor do documento não cabe no código de barras: deve estar entre "
                            "0,00 e 99.999.999,99"));
-    return QStringLiteral("%1").arg(kavra::toCents(valor), 10, 10, QChar(u'0'));
+    for (int i = 9; i >= 0; --i, centavos /= 10) d[i] = char('0' + centavos % 10);
+}
+
+// The four-digit factor; "0000" without a due date.
+void campoFator(kavra::DateTime data, char *d) {
+    int fator = data.days() == 0 ? 0 : kavra::dueDateFactor(data);
+    for (int i = 3; i >= 0; --i, fator /= 10) d[i] = char('0' + fator % 10);
+}
+
+// The rule code of a bank code as the setter leaves it (three characters or
+// empty): 229 is served by 237 and no code asks for 000.
+void codigoRegra(const QString &codigo, char *d) {
+    if (codigo.isEmpty()) {
+        std::memcpy(d, "000", 3);
+    } else if (codigo == QLatin1String("229")) {
+        std::memcpy(d, "237", 3);
+    } else {
+        for (int i = 0; i < 3; ++i) d[i] = char(codigo[i].unicode());
+    }
 }
 
 } // namespace
@@ -177,48 +181,31 @@ QString RemoverZerosEsquerda(const QString &S) {
     return {};
 }
 
-QString Modulo10(const QString &S) {
-    int soma = 0;
-    int peso = 2;
-    for (qsizetype i = S.size() - 1; i >= 0; --i) {
-        const int produto = digito(S[i]) * peso;
-        soma += produto / 10 + produto % 10;
-        peso = peso == 2 ? 1 : 2;
-    }
-    const int d = 10 - soma % 10;
-    return QString::number(d == 10 ? 0 : d);
-}
+QString Modulo10(const QString &S) { return TextoDigito(DigitoModulo10(Utf16(S), S.size())); }
 
 QString Modulo11(const QString &S, int Base, bool Resto) {
-    const int r = somaModulo11(S, Base) % 11;
-    if (Resto) return QString::number(r);
-    const int d = 11 - r;
-    return QString::number(d > 9 ? 0 : d);
+    const int r = restoModulo11(S, Base);
+    return Resto ? QString::number(r) : TextoDigito(DigitoDoResto11(r));
 }
 
 QString Modulo11Base9(const QString &S) { return Modulo11(S, 9, false); }
 
 QString Modulo11Safra(const QString &S, int Base, bool Resto) {
-    const int r = somaModulo11(S, Base) % 11;
-    if (Resto) return QString::number(r);
-    if (r == 0) return QStringLiteral("1");
-    if (r == 1) return QStringLiteral("0");
-    return QString::number(11 - r);
+    const int r = restoModulo11(S, Base);
+    return Resto ? QString::number(r) : TextoDigito(DigitoSafra(r));
 }
 
 QString Modulo10Pesos(const QString &S) {
-    static const QString pesos = QStringLiteral("019731973197319731973");
-    if (S.size() > pesos.size())
+    if (S.size() > 21)
         throw kavra::Exception(
             QStringLiteral("O cálculo do dígito aceita no máximo 21 dígitos: %1").arg(S));
-    int soma = 0;
-    for (qsizetype i = 0; i < S.size(); ++i) soma += digito(S[i]) * digito(pesos[i]);
-    return QString::number(soma % 10);
+    return TextoDigito(SomaModulo10Pesos(Utf16(S), S.size()));
 }
 
 QString CalcularFatorVencimento(kavra::DateTime Data) {
-    if (Data.days() == 0) return QStringLiteral("0000");
-    return QStringLiteral("%1").arg(kavra::dueDateFactor(Data), 4, 10, QChar(u'0'));
+    char fator[4];
+    campoFator(Data, fator);
+    return QString::fromLatin1(fator, 4);
 }
 
 kavra::DateTime DataFatorVencimento(int Fator) {
@@ -354,31 +341,84 @@ QString TkbTitulo::CalcularDigitoNossoNumero() const {
                           });
 }
 
+// The 44 digits are laid out in place: bank, currency, the check digit's
+// place, factor, value and the bank's free field, which one rule object lays
+// into the same buffer.
 TkbCobCodBar TkbTitulo::CodigoBarra() {
-    const QString banco = CodigoRegraBanco(Cedente.ContaBancaria.Banco.Codigo());
-    const QString fator = CalcularFatorVencimento(DataVencimento);
-    const QString valor = campoValor(ValorDocumento);
-    const QString livre = DespacharBanco(banco, kErrosCampoLivre, [this](TkbRegraBanco &regra) {
-        return regra.GetCampoLivreCodigoBarra(*this);
-    });
-    if (livre.size() != 25)
-        throw kavra::Exception(
-            QStringLiteral("O campo livre do código de barras do banco %1 tem %2 caracteres em vez de 25")
-                .arg(banco)
-                .arg(livre.size()));
-    const QString s = banco + u'9' + fator + valor + livre;
-    ChaveASBACE = Cedente.ContaBancaria.Banco.Codigo() == QLatin1String("021") ? livre : QString();
-    QString dv = Modulo11(s, 9, false);
-    if (dv == QLatin1String("0")) dv = QStringLiteral("1");
+    const QString &codigoBanco = Cedente.ContaBancaria.Banco.Codigo();
+    char s[44];
+    if (codigoBanco.isEmpty() || codigoBanco.size() == 3) {
+        codigoRegra(codigoBanco, s);
+    } else {
+        const QString regra = CodigoRegraBanco(codigoBanco);
+        for (int i = 0; i < 3; ++i) s[i] = char(regra[i].unicode());
+    }
+    s[3] = '9';
+    campoFator(DataVencimento, s + 5);
+    campoValor(ValorDocumento, s + 9);
+
+    TkbDigitos livre(*this, true);
+    {
+        const auto banco = [&s] { return QString::fromLatin1(s, 3); };
+        const auto conferirTamanho = [&](qsizetype n) {
+            if (n != 25)
+                throw kavra::Exception(
+                    QStringLiteral("O campo livre do código de barras do banco %1 tem %2 caracteres em vez de 25")
+                        .arg(banco())
+                        .arg(n));
+        };
+        const TkbFabricaRegraBanco fabrica = FabricaRegraBanco(s);
+        if (!fabrica) LancarErroDespacho(kErrosCampoLivre.semClasse, banco());
+        const std::unique_ptr<TkbRegraBanco> regra = fabrica();
+        try {
+            if (!regra->MontarCampoLivre(*this, livre)) {
+                // A class that gives its field only as text.
+                const QString texto = regra->GetCampoLivreCodigoBarra(*this);
+                conferirTamanho(texto.size());
+                for (qsizetype i = 24; i >= 0; --i) ValorDigito(Utf16(texto)[i]);
+                livre.Bruto(texto, TkbCampo::NossoNumero);
+            }
+        } catch (const TkbOperacaoAusente &) {
+            LancarErroDespacho(kErrosCampoLivre.semOperacao, banco());
+        }
+        conferirTamanho(livre.Tamanho());
+    }
+    std::memcpy(s + 19, livre.Dados(), 25);
+
+    // General check digit: modulo 11 over the other 43, weights 2..9 from the
+    // right. Only the bank code may hold something else than digits.
+    for (int i = 2; i >= 0; --i) ValorDigito(s[i]);
+    static constexpr auto pesos = [] {
+        std::array<int, 44> p{};
+        int peso = 2;
+        for (int i = 43; i >= 0; --i) {
+            if (i == 4) continue;
+            p[size_t(i)] = peso;
+            peso = peso == 9 ? 2 : peso + 1;
+        }
+        return p;
+    }();
+    int soma = 0;
+    for (int i = 0; i < 44; ++i) soma += (s[i] - '0') * pesos[size_t(i)];
+    const int r = soma % 11;
+    s[4] = char('0' + (r < 2 ? 1 : 11 - r));
+
+    if (codigoBanco == QLatin1String("021"))
+        ChaveASBACE = livre.Texto();
+    else if (!ChaveASBACE.isEmpty())
+        ChaveASBACE.clear();
     TkbCobCodBar codigo;
-    codigo.Codigo = s.left(4) + dv + s.mid(4);
+    codigo.Codigo = QString::fromLatin1(s, 44);
     return codigo;
 }
 
 // ---------------------------------------------------------------------------
 // Barcode
 
-QString TkbCobCodBar::LinhaDigitavel() const {
+namespace {
+
+// The line of any other text, cut by the same positions.
+QString linhaDigitavelTexto(const QString &Codigo) {
     QString g1 = Codigo.mid(0, 4) + Codigo.mid(19, 5);
     g1 += Modulo10(g1);
     QString g2 = Codigo.mid(24, 10);
@@ -388,6 +428,41 @@ QString TkbCobCodBar::LinhaDigitavel() const {
     auto ponto = [](const QString &g) { return g.left(5) + u'.' + g.mid(5); };
     return ponto(g1) + u' ' + ponto(g2) + u' ' + ponto(g3) + u' ' + Codigo.mid(4, 1) + u' ' +
            Codigo.mid(5, 14);
+}
+
+// One group of the line: five digits, a dot, the rest and the group's digit.
+char *grupo(char *l, const char *g, int n) {
+    std::memcpy(l, g, 5);
+    l[5] = '.';
+    std::memcpy(l + 6, g + 5, size_t(n - 5));
+    l[6 + n - 5] = char('0' + Modulo10Digitos(g, n));
+    return l + n + 2;
+}
+
+} // namespace
+
+QString TkbCobCodBar::LinhaDigitavel() const {
+    if (Codigo.size() != 44) return linhaDigitavelTexto(Codigo);
+    char c[44];
+    const char16_t *p = Utf16(Codigo);
+    for (int i = 0; i < 44; ++i) {
+        if (p[i] < u'0' || p[i] > u'9') return linhaDigitavelTexto(Codigo);
+        c[i] = char(p[i]);
+    }
+    char g1[9];
+    std::memcpy(g1, c, 4);
+    std::memcpy(g1 + 4, c + 19, 5);
+    char l[54];
+    char *e = grupo(l, g1, 9);
+    *e++ = ' ';
+    e = grupo(e, c + 24, 10);
+    *e++ = ' ';
+    e = grupo(e, c + 34, 10);
+    *e++ = ' ';
+    *e++ = c[4];
+    *e++ = ' ';
+    std::memcpy(e, c + 5, 14);
+    return QString::fromLatin1(l, 54);
 }
 
 QString PadraoBarras(const QString &Codigo) {
@@ -408,9 +483,13 @@ QString PadraoBarras(const QString &Codigo) {
     return barras + QStringLiteral("100");
 }
 
-QImage TkbCobCodBar::Imagem() const {
+TkbImagemCodBar TkbCobCodBar::Imagem() const {
     const QString padrao = PadraoBarras(Codigo);
-    if (padrao == QLatin1String("Erro")) return QImage();
+    if (padrao == QLatin1String("Erro")) {
+        TkbImagemCodBar erro;
+        erro.Texto = padrao;
+        return erro;
+    }
     int largura = 0;
     for (QChar c : padrao) largura += c == u'1' ? 3 : 1;
     QImage imagem(largura, 50, QImage::Format_RGB32);
@@ -422,7 +501,7 @@ QImage TkbCobCodBar::Imagem() const {
         if (i % 2 == 0) pintor.fillRect(x, 0, w, 50, Qt::black);
         x += w;
     }
-    return imagem;
+    return TkbImagemCodBar(std::move(imagem));
 }
 
 // ---------------------------------------------------------------------------
@@ -430,7 +509,12 @@ QImage TkbCobCodBar::Imagem() const {
 
 QString TkbRegraBanco::GetNomeBanco() { throw TkbOperacaoAusente{}; }
 QString TkbRegraBanco::CalcularDigitoNossoNumero(const TkbTitulo &) { throw TkbOperacaoAusente{}; }
-QString TkbRegraBanco::GetCampoLivreCodigoBarra(const TkbTitulo &) { throw TkbOperacaoAusente{}; }
+QString TkbRegraBanco::GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo) {
+    TkbDigitos campo(ATitulo, true);
+    if (!MontarCampoLivre(ATitulo, campo)) throw TkbOperacaoAusente{};
+    return campo.Texto();
+}
+bool TkbRegraBanco::MontarCampoLivre(const TkbTitulo &, TkbDigitos &) { return false; }
 void TkbRegraBanco::FormatarBoleto(const TkbTitulo &, QString &, QString &, QString &, QString &,
                                    QString &) {
     throw TkbOperacaoAusente{};
@@ -442,14 +526,10 @@ QString TkbRegraBanco::CodigoCedenteLargo(const QString &CED) {
     return Z(CED, qMax<int>(7, int(CED.size())));
 }
 
-QString TkbRegraBanco::DigitoModulo11P(const QString &S) {
-    const int r = Modulo11(S, 7, true).toInt();
-    if (r == 1) return QStringLiteral("P");
-    if (r == 0) return QStringLiteral("0");
-    return QString::number(11 - r);
+QString TkbRegraBanco::DigitoModulo11P(const TkbDigitos &S) {
+    const int r = S.Resto11(7);
+    return r == 1 ? QStringLiteral("P") : TextoDigito(r == 0 ? 0 : 11 - r);
 }
-
-int TkbRegraBanco::ValorDigito(QChar c) { return digito(c); }
 
 QString TkbRegraBanco::AnoAtual2() {
     return QStringLiteral("%1").arg(kavra::DateTime::today().year() % 100, 2, 10, QChar(u'0'));
@@ -488,14 +568,29 @@ void LancarErroDespacho(const char *Texto, const QString &Codigo) {
 
 namespace {
 
+// The three digits of a name "TkbBanco" + code, or -1.
+int numeroDoCodigo(const char16_t *c) {
+    for (int i = 0; i < 3; ++i)
+        if (c[i] < u'0' || c[i] > u'9') return -1;
+    return (c[0] - u'0') * 100 + (c[1] - u'0') * 10 + (c[2] - u'0');
+}
+
+int numeroDaClasse(const QString &nome) {
+    static const QString prefixo = QStringLiteral("TkbBanco");
+    if (nome.size() != 11 || !nome.startsWith(prefixo, Qt::CaseInsensitive)) return -1;
+    return numeroDoCodigo(Utf16(nome) + 8);
+}
+
 struct Registro {
     QStringList ordem;
-    QHash<QString, TkbFabricaRegraBanco> porNome;   // key upper-cased
+    QHash<QString, TkbFabricaRegraBanco> porNome;         // key upper-cased
+    std::array<TkbFabricaRegraBanco, 1000> porNumero{};   // the same, by numeric code
 
     void adicionar(const QString &nome, TkbFabricaRegraBanco fabrica) {
         const QString chave = nome.toUpper();
         if (!porNome.contains(chave)) ordem.append(nome);
         porNome.insert(chave, fabrica);
+        if (const int n = numeroDaClasse(nome); n >= 0) porNumero[size_t(n)] = fabrica;
     }
 };
 
@@ -552,8 +647,18 @@ void RegistrarClasseBanco(const QString &NomeClasse, TkbFabricaRegraBanco Fabric
 }
 
 std::unique_ptr<TkbRegraBanco> CriarRegraBanco(const QString &NomeClasse) {
-    const auto fabrica = registro().porNome.value(NomeClasse.toUpper());
+    const int n = numeroDaClasse(NomeClasse);
+    const auto fabrica = n >= 0 ? registro().porNumero[size_t(n)]
+                                : registro().porNome.value(NomeClasse.toUpper());
     return fabrica ? fabrica() : nullptr;
+}
+
+TkbFabricaRegraBanco FabricaRegraBanco(const char *Codigo) {
+    char16_t c[3] = {char16_t(uchar(Codigo[0])), char16_t(uchar(Codigo[1])), char16_t(uchar(Codigo[2]))};
+    const int n = numeroDoCodigo(c);
+    if (n >= 0) return registro().porNumero[size_t(n)];
+    return registro().porNome.value(
+        (QStringLiteral("TkbBanco") + QString::fromLatin1(Codigo, 3)).toUpper());
 }
 
 QStringList ClassesBancoRegistradas() { return registro().ordem; }

@@ -2,6 +2,7 @@
 // The boleto model, the bank rule registry and dispatch, the barcode and the
 // routines every bank rule shares.
 
+#include "boleto/kbDigitos.h"
 #include "platform/core/DateTime.h"
 
 #include <QImage>
@@ -216,6 +217,16 @@ public:
     bool Cedente7posicoes = false;
 };
 
+// The picture of the bars, with the text written on it. A code that cannot
+// be drawn gives a picture of width 0 (no pixels) carrying the text "Erro".
+class TkbImagemCodBar : public QImage {
+public:
+    TkbImagemCodBar() = default;
+    explicit TkbImagemCodBar(QImage Imagem) : QImage(std::move(Imagem)) {}
+
+    QString Texto;
+};
+
 // One barcode: the 44 digits, their digitable line and the bars.
 class TkbCobCodBar {
 public:
@@ -223,8 +234,8 @@ public:
 
     QString LinhaDigitavel() const;
     // Interleaved 2 of 5: 1 px narrow, 3 px wide, 50 px high, black bars on
-    // white; a null image when Codigo holds anything but digits.
-    QImage Imagem() const;
+    // white; the "Erro" picture when Codigo holds anything but digits.
+    TkbImagemCodBar Imagem() const;
 };
 
 // The bar/space sequence ("0" narrow, "1" wide) of interleaved 2 of 5 with
@@ -299,7 +310,11 @@ public:
 
     virtual QString GetNomeBanco();
     virtual QString CalcularDigitoNossoNumero(const TkbTitulo &ATitulo);
+    // The free field as text; by default the one MontarCampoLivre lays out.
     virtual QString GetCampoLivreCodigoBarra(const TkbTitulo &ATitulo);
+    // Lays the free field into ACampo; false when the class builds it only as
+    // text. The barcode asks this first.
+    virtual bool MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo);
     virtual void FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,
                                 QString &ANossoNumero, QString &ACarteira,
                                 QString &AEspecieDocumento, QString &AUsoBanco);
@@ -315,9 +330,7 @@ protected:
     // CED:w where w is 7, or the whole code when it is longer.
     static QString CodigoCedenteLargo(const QString &CED);
     // Remainder of Modulo11 weights 2..7: "P" for 1, "0" for 0, else 11 - r.
-    static QString DigitoModulo11P(const QString &S);
-    // A digit's value; anything else raises the conversion error.
-    static int ValorDigito(QChar c);
+    static QString DigitoModulo11P(const TkbDigitos &S);
     // The two-digit year of today's date.
     static QString AnoAtual2();
 };
@@ -335,6 +348,8 @@ using TkbFabricaRegraBanco = std::unique_ptr<TkbRegraBanco> (*)();
 // engine's banks are registered in one table on first use.
 void RegistrarClasseBanco(const QString &NomeClasse, TkbFabricaRegraBanco Fabrica);
 std::unique_ptr<TkbRegraBanco> CriarRegraBanco(const QString &NomeClasse);
+// The rule class of a three-character rule code; null when none is registered.
+TkbFabricaRegraBanco FabricaRegraBanco(const char *Codigo);
 QStringList ClassesBancoRegistradas();
 
 // Code of the rule class for a title's bank: 229 is served by 237, and the

@@ -112,17 +112,18 @@ QStringList LeiautesDisponiveis(const HostContext &context) {
     return out;
 }
 
-ResultadoEnvio EnviaLote(HostContext &context, const LotePagamento &lote) {
+ResultadoEnvio EnviaLote(HostContext &context, const LotePagamento &lote, bool reenviar) {
     const QByteArray nome = NomeExportacaoRemessa(lote.leiaute).toLatin1();
     auto exporta = reinterpret_cast<GeraPagamentoEletronicoProc>(context.symbol(nome.constData()));
 
-    // The host's own database object on the same connection.
+    // The host's own database object on the same connection. Each run logs
+    // its rejections under its own key, so the log is not emptied here: that
+    // would wipe the rejections of a send running at the same time.
     db::Database base(QStringLiteral("Host_Remessa"));
     base.attach(&context.connection);
-    // The jobs expect an empty rejection log.
-    context.connection.execute(QStringLiteral("DELETE FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"));
     auto envio = std::make_unique<TF_Enviar_Pagamento_Banco>(nullptr, &base);
     TF_Enviar_Pagamento_Banco_Senha senha;
+    senha.Reenviar = reenviar;
     TF_Enviar_Pagamento_Banco *variavel = envio.get();
     if (!PreparaEnvioPagamento(*envio, lote.sequencial))
         return {{}, 0, u"Lote de pagamento "_qs + numeroTexto(lote.sequencial) + u" não encontrado."_qs};
@@ -182,7 +183,7 @@ int remessa(HostContext &context) {
     if (escolhido.enviado() && !context.confirmed)
         throw Exception(u"O lote "_qs + numeroTexto(escolhido.sequencial) +
                         u" já foi enviado ao banco. Para gerar o arquivo de novo, repita o comando com --yes."_qs);
-    const ResultadoEnvio resultado = EnviaLote(context, escolhido);
+    const ResultadoEnvio resultado = EnviaLote(context, escolhido, context.confirmed);
     if (!resultado.gerado()) {
         context.out << resultado.mensagem << "\n";
         return 1;

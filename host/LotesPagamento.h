@@ -39,9 +39,10 @@ struct ResultadoEnvio {
     bool gerado() const { return !arquivo.isEmpty(); }
 };
 
-// Sends the batch through its layout's export. An Abort (cancelled, or the
-// batch rejected after its report) goes on to the caller.
-ResultadoEnvio EnviaLote(HostContext &context, const LotePagamento &lote);
+// Sends the batch through its layout's export; a batch already sent only
+// with `reenviar` (the clerk confirmed), as a new file. An Abort (cancelled,
+// or the batch rejected after its report) goes on to the caller.
+ResultadoEnvio EnviaLote(HostContext &context, const LotePagamento &lote, bool reenviar = false);
 
 
 // `kavra-host remessa --banco <layout> --lote <n>`: checks the layout and the

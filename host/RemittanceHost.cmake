@@ -23,3 +23,15 @@ kavra_add_tests(host_tests
   LIBS kavra_host_screens kavra_ui kavra_platform ${CMAKE_DL_LIBS})
 add_dependencies(host_tests kavrafin)
 target_compile_definitions(host_tests PRIVATE KAVRA_MODULE_PATH="$<TARGET_FILE:kavrafin>")
+
+# A batch already sent is refused unless the clerk says --yes; then it goes
+# as a new file.
+add_test(NAME host_remessa_reenvio
+  COMMAND sh -c "rm -rf remessa_reenvio && mkdir -p remessa_reenvio/var/remessa && cd remessa_reenvio && \
+$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
+$<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco BRASIL --lote 2 > /dev/null && \
+! $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco BRASIL --lote 2 < /dev/null && \
+$<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco BRASIL --lote 2 --yes"
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(host_remessa_reenvio PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  PASS_REGULAR_EXPRESSION "repita o comando com --yes.*var/remessa/PG[0-9]+01\\.REM\n14 linhas")

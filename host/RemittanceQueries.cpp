@@ -3,7 +3,6 @@
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "platform/db/Query.h"
 
-
 namespace kavra::host {
 
 namespace {
@@ -152,10 +151,15 @@ QString SQLParametro() {
 }
 
 QString SQLRemessa() {
-    // Only names that end in two digits count; none gives 0.
+    // Only names that end in two digits count; none gives 0. The names that
+    // runs still writing have reserved count too.
     return QStringLiteral(
         "SELECT /*PRG #7800*/ NVL(MAX(TO_NUMBER(SUBSTR(NOME_ARQUIVO, LENGTH(NOME_ARQUIVO) - 1, 2))) + 1, 0) REMESSA\n"
-        "  FROM KAVRA_FIN.PAGAMENTO_ELETRONICO\n"
+        "  FROM (SELECT P.NOME_ARQUIVO, P.DATA_PAGAMENTO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO P\n"
+        "        UNION ALL\n"
+        "        SELECT R.NOME_ARQUIVO, P.DATA_PAGAMENTO\n"
+        "          FROM KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE R, KAVRA_FIN.PAGAMENTO_ELETRONICO P\n"
+        "         WHERE P.SEQUENCIAL_PAGAMENTO = R.SEQUENCIAL_PAGAMENTO) A\n"
         " WHERE TRUNC(DATA_PAGAMENTO) = TRUNC(:DATA)\n"
         "   AND NOME_ARQUIVO IS NOT NULL\n"
         "   AND SUBSTR(NOME_ARQUIVO, LENGTH(NOME_ARQUIVO) - 1, 1) BETWEEN '0' AND '9'\n"

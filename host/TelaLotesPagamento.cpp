@@ -116,7 +116,7 @@ void TelaLotesPagamento::EnviaSelecionado() {
         return;
     QString situacao;
     try {
-        const ResultadoEnvio resultado = EnviaLote(m_context, lote);
+        const ResultadoEnvio resultado = EnviaLote(m_context, lote, lote.enviado());
         situacao = resultado.gerado() ? u"Pagamento "_qs + numero + u": arquivo "_qs + resultado.arquivo + u" ("_qs +
                                             QString::number(resultado.linhas) + u" linhas)."_qs
                                       : u"Pagamento "_qs + numero + u": "_qs + resultado.mensagem;

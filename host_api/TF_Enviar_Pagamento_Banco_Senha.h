@@ -35,6 +35,10 @@ public:
     double QtdeRegistrosControle = 0;   // header and trailer records written
     double QtdeRegistrosArquivo = 0;    // every record written
 
+    // The clerk confirmed that a batch already sent goes to the bank again;
+    // without it a job refuses such a batch.
+    bool Reenviar = false;
+
 private:
     TOpenDialog m_openDialog;
 };

@@ -2,6 +2,7 @@
 // raises goes on to the host.
 #include "frame/KavraFin.h"
 #include "host_api/ModuleExports.h"
+#include "ws_contracts/Contracts.h"
 
 #include <type_traits>
 
@@ -17,12 +18,25 @@ struct ExportOrdinal {
 };
 [[maybe_unused]] constexpr ExportOrdinal kExportOrdinals[] = {
     {30, "ex_gera_pagamento_eletronico_brasil"},
+    {5, "ex_processar_retorno_santander"},
+    {7, "ex_processar_retorno_real"},
+    {10, "ex_processar_retorno_brasil"},
+    {11, "ex_processar_retorno_cnab240"},
+    {12, "ex_processar_retorno_bradescocnab240"},
     {34, kavra::host_api::kDBSync},
     {35, kavra::host_api::kLibExit},
 };
 
-__attribute__((constructor)) void loadLibrary() { KavraFin::InicializaModulo(); }
-__attribute__((destructor)) void unloadLibrary() { KavraFin::FinalizaModulo(); }
+// The web-service contracts are registered before anything else of the
+// module runs; unloading withdraws nothing.
+__attribute__((constructor)) void loadLibrary() {
+    kavra::ws::LoadContracts();
+    KavraFin::InicializaModulo();
+}
+__attribute__((destructor)) void unloadLibrary() {
+    KavraFin::FinalizaModulo();
+    kavra::ws::UnloadContracts();
+}
 
 } // namespace
 

@@ -7,13 +7,22 @@
 
 #include <cmath>
 
+void Registro::acrescenta(const QString &S) {
+    const qsizetype inicio = m_text.size();
+    m_text += S;
+    for (qsizetype i = inicio; i < m_text.size(); ++i) {
+        const char16_t c = m_text.at(i).unicode();
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) m_text[i] = u' ';
+    }
+}
+
 Registro &Registro::N(const QString &S, int Width) {
-    m_text += CompletaZerosEsquerda(S, Width);
+    acrescenta(CompletaZerosEsquerda(S, Width));
     return *this;
 }
 
 Registro &Registro::A(const QString &S, int Width) {
-    m_text += CompletaEspacosDireita(S, Width);
+    acrescenta(CompletaEspacosDireita(S, Width));
     return *this;
 }
 
@@ -23,7 +32,7 @@ Registro &Registro::B(int Width) {
 }
 
 Registro &Registro::L(const QString &Literal) {
-    m_text += Literal;
+    acrescenta(Literal);
     return *this;
 }
 

@@ -6,6 +6,9 @@
 // One fixed-length record built field by field, left to right. N fills with
 // "0" on the left, A with blanks on the right; neither cuts, so a source that
 // the layout does not cut first makes the record longer (the file check tells).
+// A control character of a source (NUL, TAB, CR, LF, ...) becomes a blank:
+// it would break the line or the bank's parser, and keeping its place keeps
+// every later field where the layout puts it.
 class Registro {
 public:
     Registro &N(const QString &S, int Width);
@@ -21,6 +24,7 @@ public:
     int tamanho() const { return int(m_text.size()); }
 
 private:
+    void acrescenta(const QString &S);
     QString m_text;
 };
 

@@ -2,6 +2,7 @@
 
 #include "frame/CheckCGC.h"
 #include "frame/CheckCPF.h"
+#include "frame/Rotinas.h"
 #include "frame/U_KAVRA.h"
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
@@ -44,6 +45,22 @@ kavra::DateTime RemessaJob::Data(Query &Query, const QString &Column) {
     return Query.fieldByName(Column).asDateTime();
 }
 
+kavra::db::Field &RemessaJob::Coluna(const QString &Column) const {
+    // Keyed by where the name's text lives: the layouts ask with literals,
+    // so a lookup costs no hashing of the text; the text is compared still,
+    // in case a freed name's buffer now holds another.
+    Query &q = Arquivo();
+    const auto it = m_colunas.constFind(Column.constData());
+    if (it != m_colunas.constEnd() && it->nome == Column && it->posicao < q.fieldCount()) return q.field(it->posicao);
+    kavra::db::Field &f = q.fieldByName(Column);
+    m_colunas.insert(Column.constData(), {Column, f.index()});
+    return f;
+}
+
+QString RemessaJob::Item(const QString &Column) const { return Coluna(Column).asString(); }
+double RemessaJob::ItemValor(const QString &Column) const { return Coluna(Column).asFloat(); }
+kavra::DateTime RemessaJob::ItemData(const QString &Column) const { return Coluna(Column).asDateTime(); }
+
 QString RemessaJob::Tag(const QString &FirstKeyword) const {
     return FirstKeyword + QStringLiteral(" /*PRG ") + m_variacao.programa + QStringLiteral("*/");
 }
@@ -51,12 +68,20 @@ QString RemessaJob::Tag(const QString &FirstKeyword) const {
 void RemessaJob::Log(const QString &Mensagem) {
     const bool transferencia = Item(QStringLiteral("tipo")) == u"T";
     GravaLogRemessaPagfor(Senha(), Mensagem, transferencia ? 0 : ItemValor(QStringLiteral("sequencial_titulo_pagar")),
-                          transferencia ? 0 : ItemValor(QStringLiteral("codigo_fornecedor")));
+                          transferencia ? 0 : ItemValor(QStringLiteral("codigo_fornecedor")), m_execucao);
+}
+
+bool RemessaJob::CreditoEmConta(const QString &Modalidade) const {
+    // Credit to a current or savings account, salary card, DOC/TED.
+    static const QSet<QString> credito{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("04"),
+                                       QStringLiteral("05"), QStringLiteral("41"), QStringLiteral("43")};
+    return credito.contains(Modalidade);
 }
 
 void RemessaJob::GravaLinha(const QString &Linha) { ArquivoRemessa.WriteLine(Linha); }
 
 void RemessaJob::AbreItens(const QStringList &Where, const QString &Modalidade, const QString &Finalidade) {
+    m_colunas.clear();
     Query &q = Arquivo();
     q.close();
     q.sql().clear();
@@ -73,11 +98,19 @@ void RemessaJob::AbreItens(const QStringList &Where, const QString &Modalidade, 
 }
 
 void RemessaJob::Executa() {
+    RecusaDentroDeTransacao();
+    if (AssentaEnvioInterrompido()) return;
+    RecusaLoteEnviado();
     Passo1AbreItens();
     Passo2Valida();
     Passo3RelatorioECancela();
     Passo4NomeiaEAbre();
-    Passo5a7();
+    try {
+        Passo5a7();
+    } catch (...) {
+        DescartaArquivo();
+        throw;
+    }
 }
 
 // Step 1: the batch's items, and every counter this job uses back at zero,
@@ -90,21 +123,36 @@ void RemessaJob::Passo1AbreItens() {
     Senha().ValorTotalGerado = 0;
     Senha().QtdeRegistrosControle = 0;
     Senha().QtdeRegistrosArquivo = 0;
-    if (m_variacao.apagaLog) {
-        Query q(QStringLiteral("Data_Base"));
-        q.sql().add(QStringLiteral("DELETE KAVRA_FIN.LOG_REMESSA_PAGFOR"));
-        q.execSql();
+    // The run's own key in the log: its rejections start empty and no other
+    // run's rows are ever read or removed. Drawn in a write transaction of
+    // its own: a read that turns into a write meets a busy database at once
+    // when another process is writing, instead of waiting its turn.
+    Query execucao(QStringLiteral("Data_Base"));
+    kavra::db::Database *db = execucao.database();
+    db->startTransaction();
+    try {
+        execucao.sql().add(Tag(QStringLiteral("SELECT")) +
+                           QStringLiteral(" KAVRA_FIN.SQ_EXECUCAO_REMESSA.NEXTVAL EXECUCAO FROM DUAL"));
+        execucao.open();
+        m_execucao = Valor(execucao, QStringLiteral("EXECUCAO"));
+        execucao.close();
+        db->commit();
+    } catch (...) {
+        db->rollback();
+        throw;
     }
 }
 
 // Step 2: every rejection of every item is logged; none stops the walk.
 void RemessaJob::Passo2Valida() {
+    ValidaEmpresa();
     Query &item = Arquivo();
     const bool validaCnpjCpf =
         m_variacao.validaCnpjCpf && LeConfiguracao(QStringLiteral("validar_cnpj_cpf")).toInt() == 1;
     double total = 0;
     for (item.first(); !item.eof(); item.next()) {
         total += ItemValor(QStringLiteral("VALOR_BRUTO"));
+        ValidaFavorecido();
         const bool documento = Item(QStringLiteral("tipo")) == u"D";
         if (documento) {
             Query liquidado(QStringLiteral("Data_Base"));
@@ -118,7 +166,7 @@ void RemessaJob::Passo2Valida() {
             if (!liquidado.isEmpty())
                 GravaLogRemessaPagfor(Senha(), QStringLiteral("Título já está liquidado!"),
                                       Valor(liquidado, QStringLiteral("sequencial_titulo_pagar")),
-                                      Valor(liquidado, QStringLiteral("codigo_fornecedor")));
+                                      Valor(liquidado, QStringLiteral("codigo_fornecedor")), m_execucao);
 
             if (validaCnpjCpf) {
                 Query tipo(QStringLiteral("Data_Base"));
@@ -156,11 +204,41 @@ void RemessaJob::Passo2Valida() {
     Senha().ValorTotalPagamento = total;
 }
 
-// Step 3: any row in the log cancels the job after the report.
+// What every file needs of the paying company, logged once per run.
+void RemessaJob::ValidaEmpresa() {
+    const QString cnpj = Texto(Parametro(), QStringLiteral("cnpj_empresa"));
+    QString erro;
+    if (SomenteNumeros(cnpj).isEmpty()) {
+        erro = QStringLiteral("CNPJ da empresa não preenchido!");
+    } else if (Texto(Parametro(), QStringLiteral("tipo_inscricao_empresa")).trimmed() == u"01") {
+        Senha().CheckCPF1->setCPF(cnpj);
+        if (!Senha().CheckCPF1->Valid()) erro = QStringLiteral("CPF da empresa ") + cnpj + QStringLiteral(" está inválido!");
+    } else {
+        Senha().CheckCGC1->setCGC(cnpj);
+        if (!Senha().CheckCGC1->Valid()) erro = QStringLiteral("CNPJ da empresa ") + cnpj + QStringLiteral(" está inválido!");
+    }
+    if (!erro.isEmpty()) GravaLogRemessaPagfor(Senha(), erro, 0, 0, m_execucao);
+}
+
+// What every item needs whatever the layout: something to pay, someone to
+// pay, and for a credit the payee's bank.
+void RemessaJob::ValidaFavorecido() {
+    const kavra::db::Field &valor = Coluna(QStringLiteral("VALOR_BRUTO"));
+    if (valor.isNull() || valor.asFloat() <= 0) Log(QStringLiteral("Valor do pagamento inválido ou não preenchido!"));
+    if (Item(QStringLiteral("razao_social_favorecido")).trimmed().isEmpty())
+        Log(QStringLiteral("Nome do favorecido não preenchido!"));
+    if (CreditoEmConta(Item(QStringLiteral("modalidade_pagamento")).trimmed()) &&
+        Item(QStringLiteral("codigo_banco_fornecedor")).trimmed().toLongLong() <= 0)
+        Log(QStringLiteral("Banco do favorecido não preenchido!"));
+}
+
+// Step 3: any row this run logged cancels the job after the report.
 void RemessaJob::Passo3RelatorioECancela() {
     {
         Query log(QStringLiteral("Data_Base"));
         log.sql().add(Tag(QStringLiteral("Select")) + QStringLiteral(" * from kavra_fin.log_remessa_pagfor"));
+        log.sql().add(QStringLiteral(" where id_execucao = :id_execucao"));
+        log.paramByName(QStringLiteral("id_execucao")).setAsFloat(m_execucao);
         log.open();
         if (!log.isEmpty()) ErroArquivoRemessa = 1;
     }
@@ -174,6 +252,7 @@ void RemessaJob::Passo3RelatorioECancela() {
         relatorio->QRLabel11().item.text =
             QStringLiteral("Número Pagamento: ") + Texto(Pagamento(), QStringLiteral("Sequencial_Pagamento"));
         relatorio->Q_Relatorio->close();
+        relatorio->Q_Relatorio->paramByName(QStringLiteral("ID_EXECUCAO")).setAsFloat(m_execucao);
         relatorio->Q_Relatorio->open();
         relatorio->Preview();
     } catch (...) {
@@ -190,28 +269,38 @@ void RemessaJob::Passo4NomeiaEAbre() {
         dialogs().error(QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!"));
         throw kavra::Abort();
     }
-    Query &remessa = *Envio().Q_Remessa;
-    remessa.close();
-    remessa.paramByName(QStringLiteral("data")).setAsDateTime(Data(Pagamento(), QStringLiteral("data_pagamento")));
-    remessa.open();
-
     const QString diretorio = DiretorioLocal(Texto(parametro, QStringLiteral("diretorio_arquivo_remessa")));
-    m_nomePuro = QStringLiteral("PG") + kavra::ptbr::formatDateTime(QStringLiteral("ddmm"), kavra::DateTime::today()) +
-                 CompletaZerosEsquerda(QString::number(remessa.fieldByName(QStringLiteral("remessa")).asInteger()), 2);
-    m_caminho = diretorio + m_nomePuro + m_variacao.extensao;
-    while (QFileInfo::exists(m_caminho)) {
+    // The proposal is made and reserved in one write transaction, so two runs
+    // of one payment date never propose the same name.
+    const auto proposta = [&] {
+        Query &remessa = *Envio().Q_Remessa;
+        remessa.close();
+        remessa.paramByName(QStringLiteral("data")).setAsDateTime(Data(Pagamento(), QStringLiteral("data_pagamento")));
+        remessa.open();
+        m_nomePuro = QStringLiteral("PG") +
+                     kavra::ptbr::formatDateTime(QStringLiteral("ddmm"), kavra::DateTime::today()) +
+                     CompletaZerosEsquerda(QString::number(remessa.fieldByName(QStringLiteral("remessa")).asInteger()), 2);
+        m_caminho = diretorio + m_nomePuro + m_variacao.extensao;
+        return !CaminhoOcupado(m_caminho);
+    };
+    const auto escolhida = [&] { return !CaminhoOcupado(m_caminho); };
+    bool reservado = ReservaArquivo(proposta);
+    while (!reservado) {
         dialogs().warning(QStringLiteral("O arquivo ") + m_caminho +
                           QStringLiteral(" já existe no diretório! Por favor, digite outro nome!"));
         Senha().OpenDialog1->FileName = m_caminho;
         if (!Senha().OpenDialog1->Execute()) throw kavra::Abort();
         m_caminho = Senha().OpenDialog1->FileName;
         m_nomePuro = QFileInfo(m_caminho).completeBaseName();
+        reservado = ReservaArquivo(escolhida);
     }
-    // Only the name is upper-cased: the directory is the site's, as stored.
-    const QFileInfo destino(m_caminho);
-    const QString pasta = m_caminho.left(m_caminho.size() - destino.fileName().size());
-    ArquivoRemessa.AssignFile(pasta + destino.fileName().toUpper());
-    ArquivoRemessa.Rewrite();
+    if (AoChegarEtapaEnvio) AoChegarEtapaEnvio(EtapaEnvio::Reservado);
+    try {
+        ArquivoRemessa.Rewrite();
+    } catch (...) {
+        DescartaArquivo();
+        throw;
+    }
     QtdeRegistrosDetalhe = 0;
     Senha().QtdeRegistrosArquivo = 0;
     Senha().QtdeRegistrosControle = 0;
@@ -255,46 +344,19 @@ void RemessaJob::Passo5a7() {
 }
 
 void RemessaJob::Passo6FechaEVerifica() {
+    if (AoChegarEtapaEnvio) AoChegarEtapaEnvio(EtapaEnvio::Gravado);
     ArquivoRemessa.CloseFile();
     VerificaArquivoRemessa(Senha(), Envio());
 }
 
-// Step 7: the counter of the batch's account, the file name and the state
-// together, or none of them.
+// Step 7: a checked file gets its final name and the batch is marked as
+// sent; a faulty one is dropped, never left under the name a bank would take.
 void RemessaJob::Passo7AtualizaLote() {
-    if (ErroArquivoRemessa != 0) return;
-    kavra::db::Database *db = kavra::db::Database::find(QStringLiteral("Data_Base"));
-    if (!db) throw kavra::Exception(QStringLiteral("Banco de dados Data_Base não encontrado."));
-    const double sequencial = Valor(Pagamento(), QStringLiteral("sequencial_pagamento"));
-    db->startTransaction();
-    try {
-        Query contador(QStringLiteral("Data_Base"));
-        contador.sql().add(Tag(QStringLiteral("UPDATE")) + QStringLiteral(" KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO "));
-        contador.sql().add(QStringLiteral("   SET SEQUENCIAL_PAGA_ELETRONICO = NVL(SEQUENCIAL_PAGA_ELETRONICO,0) + 1 "));
-        contador.sql().add(QStringLiteral(" WHERE SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL"));
-        contador.paramByName(QStringLiteral("SEQUENCIAL"))
-            .setAsFloat(Valor(Pagamento(), QStringLiteral("sequencial_conta_corrente")));
-        contador.execSql();
-
-        Query nome(QStringLiteral("Data_Base"));
-        nome.sql().add(Tag(QStringLiteral("UPDATE")) + QStringLiteral(" KAVRA_FIN.PAGAMENTO_ELETRONICO "));
-        nome.sql().add(QStringLiteral("   SET NOME_ARQUIVO = :nome_arquivo_puro "));
-        nome.sql().add(QStringLiteral("WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento "));
-        nome.paramByName(QStringLiteral("nome_arquivo_puro")).setAsString(m_nomePuro);
-        nome.paramByName(QStringLiteral("sequencial_pagamento")).setAsFloat(sequencial);
-        nome.execSql();
-
-        Query situacao(QStringLiteral("Data_Base"));
-        situacao.sql().add(Tag(QStringLiteral("UPDATE")) + QStringLiteral(" KAVRA_FIN.PAGAMENTO_ELETRONICO "));
-        situacao.sql().add(QStringLiteral("   SET SITUACAO = 'E' "));
-        situacao.sql().add(QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"));
-        situacao.paramByName(QStringLiteral("sequencial_pagamento")).setAsFloat(sequencial);
-        situacao.execSql();
-        db->commit();
-    } catch (...) {
-        db->rollback();
-        throw;
+    if (ErroArquivoRemessa != 0) {
+        DescartaArquivo();
+        return;
     }
+    PublicaArquivo();
     dialogs().information(QStringLiteral("Arquivo ") + m_caminho + QStringLiteral(" gerado !"));
 }
 
@@ -312,6 +374,17 @@ void Cnab240Job::PreparaRegistros() {
     lote.paramByName(QStringLiteral("sequencial_pagamento"))
         .setAsFloat(Valor(Pagamento(), QStringLiteral("sequencial_pagamento")));
     lote.open();
+
+    // The items step 1 read, grouped by lote in one pass, so no lote reads
+    // the batch again. An item whose form or service is empty belongs to no
+    // lote (step 2 has refused it already).
+    m_itensDoLote.clear();
+    Query &item = Arquivo();
+    kavra::db::Field &finalidade = Coluna(QStringLiteral("FINALIDADE_DOC"));
+    kavra::db::Field &modalidade = Coluna(QStringLiteral("MODALIDADE_PAGAMENTO"));
+    for (item.first(); !item.eof(); item.next())
+        if (!finalidade.isNull() && !modalidade.isNull())
+            m_itensDoLote[{finalidade.asString(), modalidade.asString()}].append(item.recNo());
 }
 
 void Cnab240Job::GravaControle(const QString &Linha) {
@@ -320,17 +393,35 @@ void Cnab240Job::GravaControle(const QString &Linha) {
     Senha().QtdeRegistrosArquivo += 1;
 }
 
+// The current item's segments and its counters.
+void Cnab240Job::GravaItem() {
+    PreparaItem();
+    NumeroSegmento += 1;
+    const QStringList segmentos = SegmentosItem();
+    for (int i = 0; i < segmentos.size(); ++i) {
+        if (i > 0) {
+            NumeroSegmento += 1;
+            QtdeRegistrosDetalhe += 1;
+            QtdeRegistrosLote += 1;
+            Senha().QtdeRegistrosArquivo += 1;
+        }
+        GravaLinha(Segmento(segmentos[i]));
+    }
+    QtdeRegistrosDetalhe += 1;
+    QtdeRegistrosLote += 1;
+    Senha().QtdeRegistrosArquivo += 1;
+    const double pago = ValorPagoItem();
+    ValorTotalLote += pago;
+    if (!segmentos.isEmpty()) Senha().ValorTotalGerado += pago;
+}
+
 void Cnab240Job::GravaRegistros() {
     Query &lote = Lote();
+    Query &item = Arquivo();
     for (lote.first(); !lote.eof(); lote.next()) {
-        // The lote's items first, so the lote header can read them.
-        const QString finalidade = FinalidadeLote();
-        QStringList where{QStringLiteral("WHERE V.MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO ")};
-        where << (finalidade.isEmpty() ? QStringLiteral("  AND V.FINALIDADE_DOC is null ")
-                                       : QStringLiteral("  AND V.FINALIDADE_DOC = :FINALIDADE_DOC "));
-        AbreItens(where, ModalidadeLote(), finalidade);
-        Query &item = Arquivo();
-        item.first();
+        // On the lote's first item, so the lote header can read it.
+        const QList<int> posicoes = m_itensDoLote.value({FinalidadeLote(), ModalidadeLote()});
+        if (!posicoes.isEmpty()) item.setRecNo(posicoes.first());
 
         if (!HeaderGravado) {
             HeaderGravado = true;
@@ -339,28 +430,10 @@ void Cnab240Job::GravaRegistros() {
         GravaControle(HeaderLote());
         QtdeRegistrosLote += 1;
 
-        if (!item.isEmpty()) {
-            NumeroSegmento = 0;
-            for (; !item.eof(); item.next()) {
-                PreparaItem();
-                NumeroSegmento += 1;
-                const QStringList segmentos = SegmentosItem();
-                for (int i = 0; i < segmentos.size(); ++i) {
-                    if (i > 0) {
-                        NumeroSegmento += 1;
-                        QtdeRegistrosDetalhe += 1;
-                        QtdeRegistrosLote += 1;
-                        Senha().QtdeRegistrosArquivo += 1;
-                    }
-                    GravaLinha(Segmento(segmentos[i]));
-                }
-                QtdeRegistrosDetalhe += 1;
-                QtdeRegistrosLote += 1;
-                Senha().QtdeRegistrosArquivo += 1;
-                const double pago = ValorPagoItem();
-                ValorTotalLote += pago;
-                if (!segmentos.isEmpty()) Senha().ValorTotalGerado += pago;
-            }
+        NumeroSegmento = 0;
+        for (const int posicao : posicoes) {
+            item.setRecNo(posicao);
+            GravaItem();
         }
         GravaControle(TrailerLote());
         QtdeRegistrosLote = 1;

@@ -1,8 +1,13 @@
 #pragma once
 #include "remittance/Registro.h"
 
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
+
+#include <functional>
 
 class TF_Enviar_Pagamento_Banco;
 class TF_Enviar_Pagamento_Banco_Senha;
@@ -22,15 +27,46 @@ struct VariacaoRemessa {
 
     QString programa;                        // "#7863": the tag after each statement's first keyword
     QString extensao = QStringLiteral(".REM");
-    bool apagaLog = false;                   // empties the whole log before validating
     bool validaCnpjCpf = true;               // the supplier's tax id when the configuration asks
     bool modalidadeEmTransferencias = false; // the modality rule also on "T" rows
     Protecao protecao = Protecao::FinallySilenciosa;
 };
 
+// The points of a send between which a crash leaves a different state on
+// disk and in the database. Tests stop the process at each one.
+enum class EtapaEnvio {
+    Reservado,            // the file's name is reserved for the batch
+    Gravado,              // the records are written (not yet synced)
+    Verificado,           // synced and checked
+    Resumido,             // the checked content's digest is recorded
+    Publicado,            // the file has its final name
+    TemporarioRemovido,   // the temporary name is gone
+    Confirmado,           // the batch is marked as sent
+};
+// Called at each point when set; null in production.
+extern void (*AoChegarEtapaEnvio)(EtapaEnvio);
+
+// The file a run is writing for a batch, as the database records it.
+struct ArquivoPendente {
+    double Pagamento = 0;
+    QString Nome;         // as NOME_ARQUIVO will hold it
+    QString Caminho;      // the final path on disk
+    QString Temporario;   // where it is written first
+    QString Resumo;       // SHA-256 of the checked content; empty before
+};
+
 // The seven steps every remittance job follows: open the batch's items,
 // validate them (logging every rejection), report and cancel, name and open
 // the file, write it, check it, and mark the batch as sent.
+//
+// A file is never lost, doubled or left half-written under its real name:
+// its name is reserved in the database before writing; it is written under a
+// temporary name, synced and checked; it then gets its final name without
+// replacing any file, and one transaction marks the batch as sent and drops
+// the reservation. A run cut short leaves either no final file and the batch
+// unsent, or a reservation that the next run for the batch settles without
+// writing a second file. A batch already sent is refused unless the clerk
+// confirmed sending it again (Reenviar on the password screen).
 class RemessaJob {
 public:
     RemessaJob(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha, VariacaoRemessa Variacao);
@@ -53,6 +89,9 @@ protected:
     // Whether the layout writes records for this form of payment; an item of
     // any other form is rejected in step 2.
     virtual bool ModalidadeAceita(const QString &Modalidade) const = 0;
+    // Whether this form of payment credits an account of the payee, whose
+    // bank must then be known.
+    virtual bool CreditoEmConta(const QString &Modalidade) const;
     // Step 5, first the part outside the swallowing handler (opening what the
     // writing walks), then the writing.
     virtual void PreparaRegistros() {}
@@ -69,8 +108,11 @@ protected:
     static QString Texto(kavra::db::Query &Query, const QString &Column);
     static double Valor(kavra::db::Query &Query, const QString &Column);
     static kavra::DateTime Data(kavra::db::Query &Query, const QString &Column);   // 0 when null
-    QString Item(const QString &Column) const { return Texto(Arquivo(), Column); }
-    double ItemValor(const QString &Column) const { return Valor(Arquivo(), Column); }
+    // A column of the current item (Q_Arquivo), found by name once per job.
+    kavra::db::Field &Coluna(const QString &Column) const;
+    QString Item(const QString &Column) const;
+    double ItemValor(const QString &Column) const;
+    kavra::DateTime ItemData(const QString &Column) const;   // 0 when null
     // A statement with the job's tag after its first keyword.
     QString Tag(const QString &FirstKeyword) const;
     // Logs against the current Q_Arquivo row.
@@ -86,16 +128,46 @@ protected:
 private:
     void Passo1AbreItens();
     void Passo2Valida();
+    void ValidaEmpresa();
+    void ValidaFavorecido();
     void Passo3RelatorioECancela();
     void Passo4NomeiaEAbre();
     void Passo5a7();
     void Passo6FechaEVerifica();
     void Passo7AtualizaLote();
 
+    // --- the file's reservation and publication (RemessaEnvio.cpp)
+    double SequencialPagamento() const;
+    [[noreturn]] void Recusa(const QString &Mensagem) const;
+    void RecusaDentroDeTransacao() const;
+    void RecusaLoteEnviado() const;
+    // Settles what an earlier run of this batch left; true when that run's
+    // file was complete and the batch is now marked as sent.
+    bool AssentaEnvioInterrompido();
+    bool CaminhoOcupado(const QString &Caminho) const;
+    // Reserves m_caminho for the batch when `Livre` (run inside the
+    // reservation's transaction, which may set m_caminho) says it is free;
+    // false, with nothing reserved, when it is not.
+    bool ReservaArquivo(const std::function<bool()> &Livre);
+    void DescartaArquivo();
+    void PublicaArquivo();
+    // The counter, the file name and the state with the reservation dropped,
+    // in one transaction; false when another run had already done it.
+    bool ConfirmaEnvio(const ArquivoPendente &Arquivo);
+
     TF_Enviar_Pagamento_Banco **m_envio;
     TF_Enviar_Pagamento_Banco_Senha *m_senha;
     QString m_nomePuro;
     QString m_caminho;
+    // Positions of the columns of Q_Arquivo as opened by AbreItens.
+    struct ColunaItem {
+        QString nome;
+        int posicao;
+    };
+    mutable QHash<const QChar *, ColunaItem> m_colunas;
+    double m_execucao = 0;   // this run's key in the rejection log
+    ArquivoPendente m_pendente;
+    bool m_reservado = false;
 };
 
 // The CNAB 240 walk shared by the banks of that layout: one lote per row of
@@ -133,4 +205,8 @@ protected:
 
 private:
     void GravaControle(const QString &Linha);
+    void GravaItem();
+    // The rows of Q_Arquivo (as step 1 opened it) of each lote, keyed by
+    // service and form, in the statement's order.
+    QHash<QPair<QString, QString>, QList<int>> m_itensDoLote;
 };

@@ -9,62 +9,115 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cassert>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 TArquivoRemessa ArquivoRemessa;
 double QtdeRegistrosDetalhe = 0;
 int ErroArquivoRemessa = 0;
 
 namespace {
+
 constexpr qsizetype kBlock = 1 << 16;
+
+QString erroDoSistema(int erro) { return QString::fromLocal8Bit(std::strerror(erro)); }
+
+[[noreturn]] void falhaArquivo(const QString &acao, const QString &path, int erro) {
+    throw kavra::Exception(acao + path + QStringLiteral(": ") + erroDoSistema(erro));
 }
 
+QByteArray nativo(const QString &path) { return QFile::encodeName(path); }
+
+// A write lock on the whole file, owned by the open file rather than the
+// process, so that it ends with the writer however the writer ends.
+bool travaArquivo(int fd) {
+    struct flock trava {};
+    trava.l_type = F_WRLCK;
+    trava.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &trava) == 0;
+}
+
+// The folder's entries reach the disk, not only the file's bytes.
+void sincronizaPasta(const QString &path) {
+    const int fd = ::open(nativo(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
 TArquivoRemessa::~TArquivoRemessa() {
-    if (m_file.isOpen()) m_file.close();
+    if (m_fd >= 0) ::close(m_fd);
 }
 
 void TArquivoRemessa::AssignFile(const QString &path) {
-    if (m_file.isOpen()) CloseFile();
+    if (m_fd >= 0) Descarta();
     m_path = path;
+    const QFileInfo destino(path);
+    m_temporario = path.left(path.size() - destino.fileName().size()) + u'.' + destino.fileName() + u'.' +
+                   QString::number(::getpid()) + u'-' +
+                   QString::number(QRandomGenerator::system()->generate64(), 16) + QStringLiteral(".tmp");
+    m_publicado = false;
 }
 
 void TArquivoRemessa::Rewrite() {
-    if (m_file.isOpen()) m_file.close();
+    if (m_fd >= 0) Descarta();
     m_buffer.clear();
-    m_file.setFileName(m_path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw kavra::Exception(QStringLiteral("Não foi possível criar o arquivo ") + m_path + QStringLiteral(": ") +
-                               m_file.errorString());
+    m_resumo = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
+    m_publicado = false;
+    m_fd = ::open(nativo(m_temporario).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (m_fd < 0) falhaArquivo(QStringLiteral("Não foi possível criar o arquivo "), m_temporario, errno);
+    if (!travaArquivo(m_fd)) {
+        const int erro = errno;
+        Descarta();
+        falhaArquivo(QStringLiteral("Não foi possível travar o arquivo "), m_temporario, erro);
+    }
+    m_aberto = true;
 }
 
 void TArquivoRemessa::WriteLine(const QString &line) {
-    if (!m_file.isOpen()) throw kavra::Exception(QStringLiteral("Arquivo de remessa não está aberto."));
+    if (!m_aberto) throw kavra::Exception(QStringLiteral("Arquivo de remessa não está aberto."));
     m_buffer += kavra::cp1252::encode(line);
     m_buffer += "\r\n";
     if (m_buffer.size() >= kBlock) flush();
 }
 
 void TArquivoRemessa::flush() {
-    if (m_buffer.isEmpty()) return;
-    if (m_file.write(m_buffer) != m_buffer.size())
-        throw kavra::Exception(QStringLiteral("Erro ao gravar o arquivo ") + m_path + QStringLiteral(": ") +
-                               m_file.errorString());
+    const char *p = m_buffer.constData();
+    qsizetype falta = m_buffer.size();
+    while (falta > 0) {
+        const ssize_t n = ::write(m_fd, p, size_t(falta));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            falhaArquivo(QStringLiteral("Erro ao gravar o arquivo "), m_path, errno);
+        }
+        m_resumo->addData(QByteArrayView(p, n));
+        p += n;
+        falta -= n;
+    }
     m_buffer.clear();
 }
 
 void TArquivoRemessa::CloseFile() {
-    if (!m_file.isOpen()) return;
-    try {
-        flush();
-    } catch (...) {
-        m_file.close();
-        throw;
-    }
-    m_file.close();
+    if (!m_aberto) return;
+    m_aberto = false;
+    flush();
+    if (::fsync(m_fd) != 0) falhaArquivo(QStringLiteral("Erro ao gravar o arquivo "), m_path, errno);
 }
 
 QStringList TArquivoRemessa::ReadLines() const {
-    QFile in(m_path);
+    QFile in(m_publicado ? m_path : m_temporario);
     QStringList lines;
     if (!in.open(QIODevice::ReadOnly))
         throw kavra::Exception(QStringLiteral("Não foi possível abrir o arquivo ") + m_path);
@@ -85,24 +138,79 @@ QStringList TArquivoRemessa::ReadLines() const {
     return lines;
 }
 
+QString TArquivoRemessa::Resumo() const {
+    return m_resumo ? QString::fromLatin1(m_resumo->result().toHex()) : QString();
+}
+
+bool TArquivoRemessa::Publica() {
+    assert(m_fd >= 0 && !m_aberto);
+    const QByteArray de = nativo(m_temporario), para = nativo(m_path);
+    // A hard link fails when the name exists; where the file system has no
+    // links, a rename that refuses to replace does the same.
+    if (::link(de.constData(), para.constData()) != 0) {
+        const int erro = errno;
+        if (erro == EEXIST) return false;
+        if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) != 0) {
+            if (errno == EEXIST) return false;
+            falhaArquivo(QStringLiteral("Não foi possível dar o nome final ao arquivo "), m_path, errno);
+        }
+    }
+    m_publicado = true;
+    sincronizaPasta(m_path);
+    return true;
+}
+
+void TArquivoRemessa::RemoveTemporario() {
+    if (::unlink(nativo(m_temporario).constData()) == 0) sincronizaPasta(m_temporario);
+}
+
+void TArquivoRemessa::Descarta() {
+    if (!m_publicado) ::unlink(nativo(m_temporario).constData());
+    Libera();
+}
+
+void TArquivoRemessa::Libera() {
+    m_aberto = false;
+    m_buffer.clear();
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+QString ResumoDoArquivo(const QString &path) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash resumo(QCryptographicHash::Sha256);
+    if (!resumo.addData(&in)) return {};
+    return QString::fromLatin1(resumo.result().toHex());
+}
+
+bool ArquivoEmUso(const QString &path) {
+    const int fd = ::open(nativo(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool livre = travaArquivo(fd);
+    ::close(fd);
+    return !livre;
+}
+
 void GravaLogRemessaPagfor(TF_Enviar_Pagamento_Banco_Senha &, const QString &Mensagem, double Sequencial,
-                           double Codigo) {
+                           double Codigo, double Execucao) {
     kavra::db::Query q(QStringLiteral("Data_Base"));
     // The block's COMMIT would end the caller's transaction: inside one, the
     // row is left to it.
     if (q.database()->inTransaction()) {
-        q.sql().add(QStringLiteral("INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR(SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO) "));
-        q.sql().add(QStringLiteral(" VALUES (:SEQUENCIAL, :CODIGO, :MENSAGEM) "));
+        q.sql().add(QStringLiteral("INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR(SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO, ID_EXECUCAO) "));
+        q.sql().add(QStringLiteral(" VALUES (:SEQUENCIAL, :CODIGO, :MENSAGEM, :EXECUCAO) "));
     } else {
         q.sql().add(QStringLiteral("Begin "));
-        q.sql().add(QStringLiteral("INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR(SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO) "));
-        q.sql().add(QStringLiteral(" VALUES (:SEQUENCIAL, :CODIGO, :MENSAGEM); "));
+        q.sql().add(QStringLiteral("INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR(SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO, ID_EXECUCAO) "));
+        q.sql().add(QStringLiteral(" VALUES (:SEQUENCIAL, :CODIGO, :MENSAGEM, :EXECUCAO); "));
         q.sql().add(QStringLiteral(" COMMIT; "));
         q.sql().add(QStringLiteral("End; "));
     }
     q.paramByName(QStringLiteral("sequencial")).setAsFloat(Sequencial);
     q.paramByName(QStringLiteral("codigo")).setAsFloat(Codigo);
     q.paramByName(QStringLiteral("mensagem")).setAsString(Mensagem);
+    q.paramByName(QStringLiteral("execucao")).setAsFloat(Execucao);
     q.execSql();
 }
 

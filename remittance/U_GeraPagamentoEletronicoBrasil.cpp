@@ -73,7 +73,26 @@ void TRemessaBrasil::ValidaItem() {
         else if (Item(QStringLiteral("CAMPO_LIVRE")).trimmed().isEmpty())
             Log(QStringLiteral(
                 "Na Modalidade (pagamento título BB/Outros) deve ser informado os dados do Boleto (Campo Livre)!"));
+        else if (const QString erro = ErroCodigoBarras(); !erro.isEmpty())
+            Log(QStringLiteral("Código de barras/campo livre inválido: ") + erro);
     }
+}
+
+// Segment J carries the barcode rebuilt from the boleto's data: what would
+// keep it from being built is found here, before any file is written.
+QString TRemessaBrasil::ErroCodigoBarras() {
+    const QString livre = Item(QStringLiteral("campo_livre")).trimmed();
+    if (livre.size() != 25 || SomenteNumeros(livre) != livre)
+        return QStringLiteral("o campo livre ") + livre + QStringLiteral(" deve ter 25 dígitos!");
+    PreparaItem();
+    QString codigo;
+    try {
+        codigo = CodigoBarras();
+    } catch (const kavra::Exception &) {
+    }
+    if (codigo.size() != 44 || SomenteNumeros(codigo) != codigo)
+        return QStringLiteral("o código ") + codigo + QStringLiteral(" montado com os dados do boleto não tem 44 dígitos!");
+    return {};
 }
 
 void TRemessaBrasil::PreparaItem() {
@@ -86,11 +105,11 @@ void TRemessaBrasil::PreparaItem() {
     const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
     const kavra::DateTime hoje = kavra::DateTime::today();
     m_deducoes = ItemValor(QStringLiteral("ABATIMENTO"));
-    if (Data(Arquivo(), QStringLiteral("DATA_DESCONTO1")) >= pagamento) {
+    if (ItemData(QStringLiteral("DATA_DESCONTO1")) >= pagamento) {
         const double desconto = ItemValor(QStringLiteral("DESCONTO"));
         m_deducoes += Item(QStringLiteral("TIPO_DESCONTO")) == u"P" ? m_pago * desconto / 100 : desconto;
     }
-    const kavra::DateTime original = Data(Arquivo(), QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
+    const kavra::DateTime original = ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
     if (original >= pagamento && hoje < original)
         m_deducoes += ItemValor(QStringLiteral("DESCONTO_DIARIO")) * (original.dateOnly() - hoje);
 }
@@ -187,7 +206,7 @@ QString TRemessaBrasil::CodigoBarras() {
     }
     QString codigo = banco + QStringLiteral("9") + QStringLiteral("0") +
                      CompletaZerosEsquerda(QString::number(kavra::dueDateFactor(
-                                               Data(Arquivo(), QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))),
+                                               ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))),
                                            4) +
                      MascaraCentavos(m_pago, 10) + livre;
     if (codigo.size() != 44) throw kavra::Exception(u"'"_qs + codigo + u"' não é um código de barras válido"_qs);
@@ -217,7 +236,7 @@ QString TRemessaBrasil::GravaSegmentoW() {
 QString TRemessaBrasil::Segmento(const QString &Codigo) {
     const QString forma = ModalidadeLote();
     const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
-    const kavra::DateTime vencimento = Data(Arquivo(), QStringLiteral("data_vencimento_sem_formato"));
+    const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
     const QString chave = Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
 
     if (Codigo == u"A") {

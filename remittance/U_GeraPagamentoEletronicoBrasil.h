@@ -23,6 +23,8 @@ protected:
     QString Segmento(const QString &Codigo) override;
 
     QString CodigoBarras();
+    // Why the current boleto's barcode cannot be rebuilt; empty when it can.
+    QString ErroCodigoBarras();
     QString GravaSegmentoW();
 
 private:

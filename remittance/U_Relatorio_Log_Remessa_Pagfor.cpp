@@ -14,7 +14,8 @@ TF_Relatorio_Log_Remessa_Pagfor::TF_Relatorio_Log_Remessa_Pagfor(QObject *)
                              "FROM  KAVRA_FIN.LOG_REMESSA_PAGFOR L,", "            KAVRA_FIN.TITULO_PAGAR P,",
                              "            KAVRA_MAT.FORNECEDOR F",
                              "WHERE L.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR (+)",
-                             "AND P.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR (+)"})
+                             "AND P.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR (+)",
+                             "AND L.ID_EXECUCAO = :ID_EXECUCAO"})
         Q_Relatorio->sql().add(QString::fromUtf8(line));
 
     title = QStringLiteral("Inconsistências Arquivo Remessa Pag-For");

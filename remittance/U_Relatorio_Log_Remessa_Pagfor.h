@@ -11,8 +11,8 @@ namespace kavra::db {
 class Query;
 }
 
-// The rejected items of the last remittance validation: every row of the
-// remittance log with its payable's number and supplier's name.
+// The rejected items of one remittance run (its ID_EXECUCAO): the run's rows
+// of the remittance log with their payable's number and supplier's name.
 class TF_Relatorio_Log_Remessa_Pagfor : public TF_Relatorio_Default {
 public:
     // The job that creates it frees it after the preview.

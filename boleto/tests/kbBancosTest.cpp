@@ -86,16 +86,21 @@ struct CasoBanco {
     const char *nome;
     const char *digito;
     const char *barras;
+    // Fields narrowed to what the bank's barcode holds (the fixture's would be cut).
+    void (*ajuste)(TkbTitulo &) = nullptr;
 };
+
+void nossoNumero7(TkbTitulo &t) { t.NossoNumero = "2345678"; }
 
 // Fixture title of preencher(): due 2024-05-10 (factor 9712), 1.234,56.
 const CasoBanco kBancos[] = {
     {"001", "Banco do Brasil SA", "9", "00191971200001234560000000000000001234567809"},
-    {"004", "BANCO DO NORDESTE", "7", "00491971200001234561234006789012345678709000"},
+    {"004", "BANCO DO NORDESTE", "7", "00491971200001234561234006789012345678709000", nossoNumero7},
     {"021", "BANESTES", "90", "02199971200001234561234567800000678901402181"},
     {"033", "Santander", "9", "03393971200001234569765432100001234567890009"},
     {"094", "Banco FINAXIS", "6", "09495971200001234560000076543210012345678093"},
-    {"104", "Caixa Econ. Federal", "9", "10498971200001234566543218000000000123456787"},
+    {"104", "Caixa Econ. Federal", "9", "10498971200001234566543218000000000123456787",
+     [](TkbTitulo &t) { t.Cedente.CodigoCedente = "654321"; }},
     {"212", " Banco Original S/A", "9", "21299971200001234561234009112233400123456789"},
     {"224", "BANCO FIBRA", "9", "22492971200001234561234009112233400123456789"},
     {"237", "BRADESCO S.A.", "8", "23791971200001234561234090001234567800678900"},
@@ -108,7 +113,8 @@ const CasoBanco kBancos[] = {
     {"399", "HSBC", "5", "39996971200001234560012345678512346789001001"},
     {"409", "UNIBANCO", "9", "40997971200001234560424051012345001234567892"},
     {"422", "Banco Safra", "9", "42291971200001234567012340006789081234567892"},
-    {"453", "BANCO RURAL", "1", "45392971200001234560234120345678923456781000"},
+    {"453", "BANCO RURAL", "1", "45392971200001234560234120345678923456781000",
+     [](TkbTitulo &t) { t.Cedente.ContaBancaria.CodigoAgencia = "234"; nossoNumero7(t); }},
     {"457", "UY3", "8", "45799971200001234561234090001234567800678900"},
     {"479", "Bank Boston", "9", "47996971200001234560076543210000001234567898"},
     {"604", "BANCO INDUSTRIAL DO BRASIL", "9", "60493971200001234561234009112233400123456789"},
@@ -116,8 +122,10 @@ const CasoBanco kBancos[] = {
     {"653", "Banco Indusval S. A. - Voiter", "2", "65396971200001234563000012345678556677880000"},
     {"707", "DAYCOVAL", "9", "70794971200001234561234009112233400123456789"},
     {"745", "CITIBANK", "9", "74592971200001234563009001122334000123456789"},
-    {"748", "SICREDI", "9", "74895971200001234561912345678912340354321100"},
-    {"756", "SICOOB", "0", "75697971200001234569123409654321823456780100"},
+    {"748", "SICREDI", "9", "74895971200001234561912345678912340354321100",
+     [](TkbTitulo &t) { t.Cedente.CodigoCedente = "54321"; }},
+    {"756", "SICOOB", "7", "75697971200001234569123409654321823456787001",
+     [](TkbTitulo &t) { t.Cedente.CodigoCedente = "654321"; nossoNumero7(t); }},
 };
 
 QString campoLivre(TkbTitulo &t) { return t.CodigoBarra().Codigo.mid(19); }
@@ -137,6 +145,7 @@ TEST(Bancos, NomeDigitoECodigoDeBarrasDeCadaBanco) {
         SCOPED_TRACE(c.codigo);
         TkbTitulo t;
         preencher(t, c.codigo);
+        if (c.ajuste) c.ajuste(t);
         EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Nome(), QString::fromUtf8(c.nome));
         EXPECT_EQ(t.DigitoNossoNumero(), c.digito);
         const TkbCobCodBar barras = t.CodigoBarra();
@@ -410,17 +419,74 @@ TEST(Bancos, SicrediCedenteZeroUsaAConta) {
     EXPECT_TRUE(campoLivre(t).startsWith("39"));
 }
 
+// The parcel is a number in the bank's three positions: parcel 1 is 001, not 100.
 TEST(Bancos, SicoobParcela) {
     TkbTitulo t;
     preencher(t, "756");
-    t.Parcela = "1";
-    EXPECT_TRUE(campoLivre(t).endsWith("100"));
-    t.Parcela = "001";
-    EXPECT_TRUE(campoLivre(t).endsWith("001"));
+    t.Cedente.CodigoCedente = "654321";
+    t.NossoNumero = "2345678";
+    for (const char *parcela : {"1", "001", " 1 "}) {
+        t.Parcela = parcela;
+        EXPECT_EQ(campoLivre(t).right(3), "001") << parcela;
+    }
+    t.Parcela = "12";
+    EXPECT_EQ(campoLivre(t).right(3), "012");
+    t.Parcela = "";
+    EXPECT_EQ(campoLivre(t).right(3), "000");
     t.Cedente.ContaBancaria.ImprimirDigitoBoleto = 1;
     QString ag, nn, cart, esp, uso;
     FormatarTextosBoleto(t, ag, nn, cart, esp, uso);
-    EXPECT_EQ(nn, "2345678-0");
+    EXPECT_EQ(nn, "2345678-7");
+}
+
+// A number longer than the bank's field is refused, naming field and bank,
+// instead of being cut to another number; leading zeros may go.
+TEST(Bancos, CampoQueNaoCabeERecusado) {
+    const struct {
+        const char *banco;
+        void (*ajuste)(TkbTitulo &);
+        const char *erro;
+    } casos[] = {
+        {"004", [](TkbTitulo &t) { t.NossoNumero = "12345678"; },
+         "O nosso número \"12345678\" não cabe nos 7 dígitos do banco 004"},
+        {"001", [](TkbTitulo &t) { t.Cedente.CodigoConvenio = "112233"; t.NossoNumero = "123456789012"; },
+         "O nosso número \"123456789012\" não cabe nos 11 dígitos do banco 001"},
+        {"341", [](TkbTitulo &t) { t.Cedente.ContaBancaria.CodigoAgencia = "12345"; },
+         "A agência \"12345\" não cabe nos 4 dígitos do banco 341"},
+        {"237", [](TkbTitulo &t) { t.Cedente.ContaBancaria.NumeroConta = "12345678"; },
+         "A conta \"12345678\" não cabe nos 7 dígitos do banco 237"},
+        {"104", [](TkbTitulo &t) { t.Cedente.CodigoCedente = "7654321"; },
+         "O código do cedente \"7654321\" não cabe nos 6 dígitos do banco 104"},
+        {"707", [](TkbTitulo &t) { t.Cedente.CodigoConvenio = "11223344"; },
+         "O convênio \"11223344\" não cabe nos 7 dígitos do banco 707"},
+        {"653", [](TkbTitulo &t) { t.Cedente.CodigoEmpresaBanco = "155667788"; },
+         "O código da empresa no banco \"155667788\" não cabe nos 8 dígitos do banco 653"},
+        {"021", [](TkbTitulo &t) { t.Cedente.ContaBancaria.NumeroConta = "12345678901"; },
+         "A conta \"123456789011\" não cabe nos 11 dígitos do banco 021"},
+        // Its digit covers 8 digits, so the 14 barcode positions hold no more.
+        {"479", [](TkbTitulo &t) { t.NossoNumero = "123456789"; },
+         "O nosso número \"123456789\" não cabe nos 8 dígitos do banco 479"},
+        {"341", [](TkbTitulo &t) { t.Cedente.ContaBancaria.NumeroConta = "12A45"; },
+         "A conta \"12A45\" do banco 341 deve ter apenas dígitos"},
+        {"237", [](TkbTitulo &t) { t.NossoNumero = "12.345"; },
+         "O nosso número \"12.345\" do banco 237 deve ter apenas dígitos"},
+    };
+    for (const auto &c : casos) {
+        TkbTitulo t;
+        preencher(t, c.banco);
+        c.ajuste(t);
+        esperaErro([&] { t.CodigoBarra(); }, QString::fromUtf8(c.erro));
+        auto regra = CriarRegraBanco(QStringLiteral("TkbBanco") + c.banco);
+        esperaErro([&] { regra->GetCampoLivreCodigoBarra(t); }, QString::fromUtf8(c.erro));
+    }
+    // Zeros in front are no digits lost.
+    TkbTitulo curto, comZeros;
+    preencher(curto, "004");
+    preencher(comZeros, "004");
+    curto.NossoNumero = "2345678";
+    comZeros.NossoNumero = "0002345678";
+    comZeros.Cedente.ContaBancaria.CodigoAgencia = "001234";
+    EXPECT_EQ(comZeros.CodigoBarra().Codigo, curto.CodigoBarra().Codigo);
 }
 
 TEST(Bancos, CaixaCedenteDe7Posicoes) {

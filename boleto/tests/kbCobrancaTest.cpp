@@ -333,11 +333,16 @@ TEST(CodigoBarra, Imagem) {
     EXPECT_EQ(QColor(img.pixel(400, 10)), QColor(Qt::black));
     EXPECT_EQ(QColor(img.pixel(402, 10)), QColor(Qt::black));
 
+    EXPECT_EQ(c.Imagem().Texto, "");
+
     TkbCobCodBar vazio;
     EXPECT_EQ(vazio.Imagem().width(), 9);
+    // A code that cannot be drawn: no bars, and the picture says so.
     TkbCobCodBar ruim;
     ruim.Codigo = "12X4";
-    EXPECT_TRUE(ruim.Imagem().isNull());
+    const TkbImagemCodBar erro = ruim.Imagem();
+    EXPECT_EQ(erro.width(), 0);
+    EXPECT_EQ(erro.Texto, "Erro");
 }
 
 // ---------------------------------------------------------------------------
@@ -451,6 +456,28 @@ TEST(Registro, Banco229UsaAsRegrasDo237) {
     QString ag, nn, cart, esp, uso;
     EXPECT_TRUE(FormatarTextosBoleto(t, ag, nn, cart, esp, uso));
     EXPECT_EQ(nn, "09/00000000002-P");
+}
+
+// A class that gives its free field only as text makes the same barcode; a
+// letter in that text is the conversion error of the check digit.
+TEST(Registro, CampoLivreSoComoTexto) {
+    struct TkbBancoTexto : TkbRegraBanco {
+        QString GetCampoLivreCodigoBarra(const TkbTitulo &t) override {
+            return t.NossoNumero.isEmpty() ? QStringLiteral("123456789012345678901234A")
+                                           : QString(25, u'5');
+        }
+    };
+    RegistrarClasseBanco("TkbBanco995", [] { return std::unique_ptr<TkbRegraBanco>(new TkbBancoTexto); });
+    TkbTitulo t, referencia;
+    titulo001(t, QString(25, u'5'));
+    titulo001(referencia, QString(25, u'5'));
+    t.Cedente.ContaBancaria.Banco.setCodigo("995");
+    referencia.Cedente.ContaBancaria.Banco.setCodigo("001");
+    const QString codigo = t.CodigoBarra().Codigo;
+    EXPECT_TRUE(codigo.startsWith("9959"));
+    EXPECT_EQ(codigo.mid(5), referencia.CodigoBarra().Codigo.mid(5));
+    t.NossoNumero.clear();
+    EXPECT_THROW(t.CodigoBarra(), kavra::ConvertError);
 }
 
 TEST(Registro, CodigoCurtoAchaOBanco) {

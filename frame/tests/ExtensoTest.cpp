@@ -43,6 +43,7 @@ TEST(Extenso, AmountsInWords) {
         {1e12, ""},
         {-5.0, ""},
         {1.999, "dois reais"},
+        {0.999, "um real"},   // the unit word follows the rounded amount
     };
     for (const Case &c : cases)
         EXPECT_EQ(TExtenso::GetExtensoFmt(c.value, "real", "reais", "centavo", "centavos"),

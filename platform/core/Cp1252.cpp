@@ -33,14 +33,14 @@ QByteArray encode(const QString &text) {
     return out;
 }
 
-QString decode(const QByteArray &bytes) {
-    QString out;
-    out.reserve(bytes.size());
+QString decode(QByteArrayView bytes) {
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *to = out.data();
     for (char ch : bytes) {
         const unsigned char b = static_cast<unsigned char>(ch);
         char16_t u = b;
         if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0) u = kHigh[b - 0x80];
-        out += QChar(u);
+        *to++ = QChar(u);
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace kavra::cp1252 {
@@ -7,7 +8,7 @@ namespace kavra::cp1252 {
 // Bank files and printer streams are Windows-1252. Characters the code page
 // lacks become '?'.
 QByteArray encode(const QString &text);
-QString decode(const QByteArray &bytes);
+QString decode(QByteArrayView bytes);
 bool canEncode(QChar c);
 
 } // namespace kavra::cp1252

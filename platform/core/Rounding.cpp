@@ -39,10 +39,21 @@ double roundHalfEven(double value, int decimals) {
 
 double truncateTo(double value, int decimals) {
     if (!std::isfinite(value)) return value;
+    // A whole number below 15 digits is its own truncation at any number of
+    // decimals, with no text round trip (dates without a time, counters).
+    if (decimals >= 0 && value == std::trunc(value) && std::fabs(value) < 1e15) return value;
     return unscale(std::trunc(scaled(value, decimals)), decimals);
 }
 
 qint64 toCents(double amount) {
+    // The snapping moves a value by less than 2e-14 of itself, so it can only
+    // change the result near a half cent; elsewhere the plain product rounds
+    // the same, with no text round trip.
+    const double y = amount * 100.0;
+    if (std::fabs(y) < 1e15) {
+        const double fraction = std::fabs(y - std::trunc(y));
+        if (std::fabs(fraction - 0.5) > 1e-13 * std::fabs(y) + 1e-9) return qint64(std::llround(y));
+    }
     return qint64(std::llround(scaled(amount, 2)));
 }
 

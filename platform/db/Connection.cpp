@@ -338,6 +338,8 @@ std::shared_ptr<CachedStatement> Connection::prepare(const QString &sql, int ind
     for (int i = 0; i < columns; ++i) {
         ColumnType t = typeFromDeclaration(sqlite3_column_decltype(cs->stmt, i));
         if (t == ColumnType::Unknown && cs->meta.dateColumns.contains(i)) t = ColumnType::Date;
+        if (t == ColumnType::Unknown && cs->meta.castColumns.contains(i))
+            t = typeFromDeclaration(cs->meta.castColumns.value(i).toUtf8().constData());
         cs->types << t;
     }
     if (!slot) slot = cs;   // a busy slot keeps its statement; this one is used once

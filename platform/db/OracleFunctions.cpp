@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace kavra::db {
 namespace {
@@ -503,6 +505,21 @@ void fnSysdate(sqlite3_context *ctx, int, sqlite3_value **) {
     sqlite3_result_double(ctx, DateTime::fromDateTime(now).days());
 }
 
+// ROWNUM of a statement's own rows: a counter kept with the statement's run
+// (its constant argument keeps it from row to row; a reset drops it).
+void fnRownum(sqlite3_context *ctx, int, sqlite3_value **) {
+    auto *count = static_cast<sqlite3_int64 *>(sqlite3_get_auxdata(ctx, 0));
+    if (!count) {
+        sqlite3_set_auxdata(ctx, 0, new sqlite3_int64(0), [](void *p) { delete static_cast<sqlite3_int64 *>(p); });
+        count = static_cast<sqlite3_int64 *>(sqlite3_get_auxdata(ctx, 0));
+        if (!count) {
+            sqlite3_result_error(ctx, "ROWNUM: no counter", -1);
+            return;
+        }
+    }
+    sqlite3_result_int64(ctx, ++*count);
+}
+
 void fnUser(sqlite3_context *ctx, int, sqlite3_value **) { resultText(ctx, sessionOf(ctx).userName); }
 void fnUid(sqlite3_context *ctx, int, sqlite3_value **) { sqlite3_result_int(ctx, sessionOf(ctx).uid); }
 
@@ -762,8 +779,37 @@ void fnLower(sqlite3_context *ctx, int, sqlite3_value **argv) {
     resultText(ctx, charsArg(ctx, argv[0]).toLower());
 }
 
+// REPLACE on texts works on their UTF-8 bytes: a valid UTF-8 pattern only
+// matches whole characters, so the result is the one the characters give.
+bool replaceUtf8(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) != SQLITE_TEXT && !(i == 2 && isNull(argv[i]))) return false;
+    const auto bytes = [&](int i) {
+        if (i >= argc || isNull(argv[i])) return std::string_view();
+        const char *t = reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
+        return std::string_view(t, size_t(sqlite3_value_bytes(argv[i])));
+    };
+    const std::string_view s = bytes(0), from = bytes(1), to = bytes(2);
+    std::string out;
+    out.reserve(s.size());
+    if (from.empty()) {
+        out = s;
+    } else {
+        size_t at = 0;
+        for (size_t hit = s.find(from); hit != std::string_view::npos; hit = s.find(from, at)) {
+            out.append(s.substr(at, hit - at)).append(to);
+            at = hit + from.size();
+        }
+        out.append(s.substr(at));
+    }
+    if (out.empty()) sqlite3_result_null(ctx);   // Oracle: the empty string is NULL
+    else sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
+    return true;
+}
+
 void fnReplace(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    if (replaceUtf8(ctx, argc, argv)) return;
     QString s = charsArg(ctx, argv[0]);
     const QString from = charsArg(ctx, argv[1]);
     const QString to = argc > 2 ? charsArg(ctx, argv[2]) : QString();
@@ -853,6 +899,7 @@ void registerOracleFunctions(sqlite3 *db, Session *session) {
         {"KAVRA_SYSDATE", {0}, guarded<fnSysdate>, false},
         {"KAVRA_USER", {0}, guarded<fnUser>, false},
         {"KAVRA_UID", {0}, guarded<fnUid>, false},
+        {"KAVRA_ROWNUM", {1}, fnRownum, false},
         {"KAVRA_NEXTVAL", {1}, guarded<fnNextval>, false},
         {"KAVRA_CURRVAL", {1}, guarded<fnCurrval>, false},
         {"KAVRA_CONCAT", {-1}, guarded<fnConcat>, false},

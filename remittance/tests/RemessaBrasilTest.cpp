@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <vector>
+
 using kavra::ui::DialogKind;
 using kavra::ui::DialogRecord;
 
@@ -190,11 +192,15 @@ TEST_F(RemessaBrasilTest, BoletoRulesOfThisBank) {
     EXPECT_EQ(observacoes(), QStringList{u"Na Modalidade (pagamento título BB/Outros) deve ser informado os dados do Boleto (Campo Livre)!"_qs});
 }
 
-TEST_F(RemessaBrasilTest, AnEarlierRowInTheLogCancels) {
-    exec(u"INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO) VALUES (999, 0, 'antiga')"_qs);
-    EXPECT_FALSE(gera());
-    EXPECT_TRUE(dialogs->records().first().text.contains(u"antiga"_qs));
-    EXPECT_TRUE(QDir(pasta()).entryList(QDir::Files).isEmpty());
+// Another run's rejections are that run's: they neither cancel this batch
+// nor vanish.
+TEST_F(RemessaBrasilTest, AnotherRunsRejectionsNeitherCancelNorVanish) {
+    somenteItens(u"101"_qs);
+    exec(u"INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO, ID_EXECUCAO) "
+         u"VALUES (999, 0, 'antiga', KAVRA_FIN.SQ_EXECUCAO_REMESSA.NEXTVAL)"_qs);
+    ASSERT_TRUE(gera());
+    EXPECT_EQ(situacao(), u"E"_qs);
+    EXPECT_EQ(observacoes(), QStringList{u"antiga"_qs});
 }
 
 TEST_F(RemessaBrasilTest, FileSequenceFollowsThePaymentDate) {
@@ -221,7 +227,9 @@ TEST_F(RemessaBrasilTest, ExistingFileAsksForAnotherName) {
         QFile f(pasta() + QString::fromLatin1(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    dialogs->answerFile(pasta() + u"OUTRO.REM"_qs);    // exists too: asked again
+    // The lower-case name of a file that exists: the file written would be
+    // that one, so it is asked again.
+    dialogs->answerFile(pasta() + u"outro.rem"_qs);
     dialogs->answerFile(pasta() + u"novo.lote.rem"_qs);
     ASSERT_TRUE(gera());
     const auto records = dialogs->records();
@@ -229,7 +237,8 @@ TEST_F(RemessaBrasilTest, ExistingFileAsksForAnotherName) {
     EXPECT_EQ(records[0], (DialogRecord{DialogKind::Warning, u"Aviso"_qs,
                                         u"O arquivo "_qs + pasta() + u"PG151200.REM já existe no diretório! Por favor, digite outro nome!"_qs}));
     EXPECT_EQ(records[1].kind, DialogKind::SaveFile);
-    EXPECT_EQ(records[2].text, u"O arquivo "_qs + pasta() + u"OUTRO.REM já existe no diretório! Por favor, digite outro nome!"_qs);
+    EXPECT_EQ(records[2].text, u"O arquivo "_qs + pasta() + u"outro.rem já existe no diretório! Por favor, digite outro nome!"_qs);
+    EXPECT_EQ(QFileInfo(pasta() + u"OUTRO.REM"_qs).size(), 0);
     EXPECT_EQ(records[4].text, u"Arquivo "_qs + pasta() + u"novo.lote.rem gerado !"_qs);
     // Only the name is upper-cased on disk; the batch keeps it as typed.
     EXPECT_TRUE(QFileInfo::exists(pasta() + u"NOVO.LOTE.REM"_qs));
@@ -242,6 +251,77 @@ TEST_F(RemessaBrasilTest, ExistingFileAsksForAnotherName) {
     EXPECT_FALSE(gera());
     EXPECT_EQ(situacao(), u"A"_qs);
     EXPECT_EQ(contador(1), 5);
+}
+
+// Data a file must not carry: each bad row is logged with its message and the
+// batch is refused before any file is written.
+struct DadoInvalido {
+    const char *caso;
+    const char *itens;
+    std::vector<const char *> sql;
+    QStringList mensagens;
+    friend void PrintTo(const DadoInvalido &d, std::ostream *os) { *os << d.caso; }
+};
+
+class DadoInvalidoTest : public RemessaBrasilTest, public ::testing::WithParamInterface<DadoInvalido> {};
+
+TEST_P(DadoInvalidoTest, IsRejectedWithItsMessage) {
+    const DadoInvalido &c = GetParam();
+    somenteItens(QString::fromLatin1(c.itens));
+    for (const char *sql : c.sql) exec(QString::fromUtf8(sql));
+    EXPECT_FALSE(gera());
+    EXPECT_EQ(observacoes(), c.mensagens);
+    EXPECT_EQ(dialogs->records().last().text, u"Envio do arquivo cancelado !"_qs);
+    EXPECT_TRUE(QDir(pasta()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(situacao(), u"A"_qs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RemessaBrasil, DadoInvalidoTest,
+    ::testing::Values(
+        DadoInvalido{"ValorNulo", "101", {"UPDATE KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO SET VALOR_BRUTO = NULL"},
+                     {u"Valor do pagamento inválido ou não preenchido!"_qs}},
+        DadoInvalido{"ValorZero", "101", {"UPDATE KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO SET VALOR_BRUTO = 0"},
+                     {u"Valor do pagamento inválido ou não preenchido!"_qs}},
+        DadoInvalido{"ValorNegativo", "101", {"UPDATE KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO SET VALOR_BRUTO = -10"},
+                     {u"Valor do pagamento inválido ou não preenchido!"_qs}},
+        DadoInvalido{"SemFornecedor", "101", {"UPDATE KAVRA_FIN.TITULO_PAGAR SET CODIGO_FORNECEDOR = NULL WHERE SEQUENCIAL_TITULO_PAGAR = 5001"},
+                     {u"Nome do favorecido não preenchido!"_qs}},
+        DadoInvalido{"CreditoSemBanco", "101",
+                     {"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 7001"},
+                     {u"Banco do favorecido não preenchido!"_qs}},
+        DadoInvalido{"EmpresaSemCnpj", "101", {"UPDATE KAVRA_FIS.EMPRESA SET CNPJ = NULL"},
+                     {u"CNPJ da empresa não preenchido!"_qs}},
+        DadoInvalido{"EmpresaCnpjInvalido", "101", {"UPDATE KAVRA_FIS.EMPRESA SET CNPJ = '47.385.216/0001-87'"},
+                     {u"CNPJ da empresa 47.385.216/0001-87 está inválido!"_qs}},
+        DadoInvalido{"CampoLivreCurto", "103",
+                     {"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET CAMPO_LIVRE = '03450900000012345' WHERE ID_TITULO_PAGAR_MODALIDADE = 7003"},
+                     {u"Código de barras/campo livre inválido: o campo livre 03450900000012345 deve ter 25 dígitos!"_qs}},
+        DadoInvalido{"CampoLivreComLetra", "103",
+                     {"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET CAMPO_LIVRE = '0345090000001234500784X10' WHERE ID_TITULO_PAGAR_MODALIDADE = 7003"},
+                     {u"Código de barras/campo livre inválido: o campo livre 0345090000001234500784X10 deve ter 25 dígitos!"_qs}},
+        DadoInvalido{"FatorDeVencimentoLongo", "103",
+                     {"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_DOCUMENTO = 3560, FATOR_VENCIMENTO = '16620', DIGITO_CODIGO_BARRA = '1' WHERE ID_TITULO_PAGAR_MODALIDADE = 7003"},
+                     {u"Código de barras/campo livre inválido: o código 237911662000003560000345090000001234500784510 montado com os dados do boleto não tem 44 dígitos!"_qs}}),
+    [](const ::testing::TestParamInfo<DadoInvalido> &info) { return std::string(info.param.caso); });
+
+// A control character of the database never reaches the file: the field keeps
+// its width with a blank in its place.
+TEST_F(RemessaBrasilTest, ControlCharactersNeverReachTheFile) {
+    somenteItens(u"101"_qs);
+    connection->execute(u"UPDATE KAVRA_MAT.FORNECEDOR SET ENDERECO = :E, BAIRRO = :B WHERE CODIGO_FORNECEDOR = 1001"_qs,
+                        {{u"E"_qs, QString(u"Estrada\tMS-156\r\nKm 18"_qs)}, {u"B"_qs, QString(u"Zona\x01Rural\x7f"_qs)}});
+    ASSERT_TRUE(gera());
+    const QByteArray bytes = lerBytes(pasta() + u"PG151200.REM"_qs);
+    const QList<QByteArray> l = bytes.split('\n');
+    ASSERT_EQ(l.size(), 7);   // six lines and the end after the last CR LF
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(l[i].size(), 241) << i;   // 240 and the CR
+        for (int j = 0; j < 240; ++j) EXPECT_GE(uchar(l[i][j]), 0x20) << i << ':' << j;
+        EXPECT_EQ(l[i].left(240).indexOf('\x7f'), -1) << i;
+    }
+    EXPECT_EQ(l[3].mid(32, 30), QByteArray("ESTRADA MS-156  KM 18         "));
+    EXPECT_EQ(l[3].mid(82, 15), QByteArray("ZONA RURAL     "));
 }
 
 TEST_F(RemessaBrasilTest, MissingDirectoryStopsBeforeAnyFile) {
@@ -266,7 +346,9 @@ TEST_F(RemessaBrasilTest, FailedFieldLeavesAnIncompleteFileUnsent) {
     EXPECT_EQ(situacao(), u"A"_qs);
     EXPECT_TRUE(nomeArquivo().isNull());
     EXPECT_EQ(contador(1), 4);
-    EXPECT_TRUE(QFileInfo::exists(pasta() + u"PG151200.REM"_qs));   // the faulty file stays
+    // The faulty file never gets a name a bank would take, and goes.
+    EXPECT_EQ(QDir(pasta()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE"_qs).toInt(), 0);
 }
 
 } // namespace

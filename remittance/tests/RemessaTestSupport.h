@@ -38,7 +38,7 @@ class RemessaTest : public ::testing::Test {
 protected:
     void SetUp() override {
         remessaTestApp();
-        connection = kavra::db::server::openDatabase(QStringLiteral(":memory:"));
+        connection = kavra::db::server::openDatabase(arquivoBanco());
         database.attach(connection.get());
         auto scripted = std::make_unique<kavra::ui::ScriptedDialogs>();
         scripted->onFailure = [](const QString &why) { ADD_FAILURE() << why.toStdString(); };
@@ -56,6 +56,8 @@ protected:
         kavra::ui::Application::instance().setDialogs(nullptr);
         kavra::Clock::set({});
     }
+    // In memory, unless a test needs other processes to share it.
+    virtual QString arquivoBanco() const { return QStringLiteral(":memory:"); }
     void exec(const QString &sql) { connection->execute(sql); }
     QVariant scalar(const QString &sql) { return connection->scalar(sql); }
     QString pasta() const { return dir.path() + u'/'; }

@@ -30,9 +30,9 @@ TEST(RemessaFill, StoredDirectoriesReadAsLocalPaths) {
 }
 
 TEST_F(RemessaTest, LogWriterCommitsOnlyOutsideATransaction) {
-    GravaLogRemessaPagfor(*senha, u"Primeira"_qs, 5001, 1001);
+    GravaLogRemessaPagfor(*senha, u"Primeira"_qs, 5001, 1001, 1);
     database.startTransaction();
-    GravaLogRemessaPagfor(*senha, u"Dentro"_qs, 5002, 1002);
+    GravaLogRemessaPagfor(*senha, u"Dentro"_qs, 5002, 1002, 1);
     EXPECT_TRUE(database.inTransaction());   // the caller's transaction goes on
     database.rollback();
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs).toInt(), 1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace kavra;
 
 TEST(Rounding, EachRuleOnTiesAndBinaryNoise) {
@@ -27,4 +29,15 @@ TEST(Rounding, CentsOfAmounts) {
     EXPECT_EQ(toCents(0.1 + 0.2), 30);
     EXPECT_EQ(toCents(19.995), 2000);
     EXPECT_EQ(toCents(-1.005), -101);
+}
+
+// Whole cents skip the text snapping away from a half cent: every amount in
+// thousandths (half cents and binary noise included) agrees with the snapped rule.
+TEST(Rounding, CentsAgreeWithTheSnappedRuleEverywhere) {
+    for (const double escala : {1.0, 1e3, 1e6}) {
+        for (qint64 k = -3000; k <= 40000; ++k) {
+            const double v = double(k) / 1000.0 * escala;
+            ASSERT_EQ(toCents(v), qint64(std::llround(roundHalfAwayFromZero(v, 2) * 100.0))) << v;
+        }
+    }
 }

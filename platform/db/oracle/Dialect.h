@@ -24,6 +24,9 @@ public:
     virtual QString nextval(const QString &sequence) const = 0;
     virtual QString currval(const QString &sequence) const = 0;
     virtual QString rowNumber() const = 0;          // ROWNUM as a select column
+    // ROWNUM as a column of a plain top-level select (no grouping, no
+    // compound, not a subquery), where a per-run counter will do.
+    virtual QString rowCounter() const { return rowNumber(); }
     virtual QString concatFunction() const = 0;     // Oracle || (NULL as empty)
     virtual QString minusOperator() const = 0;      // MINUS
     // Implicit conversions of text written into NUMBER/DATE, and of dates

@@ -245,10 +245,10 @@ void rewriteOuterJoins(Core &c, Context &ctx) {
     c.where = remaining;
 }
 
-void replaceRownum(Nodes &nodes, Context &ctx) {
+void replaceRownum(Nodes &nodes, Context &ctx, bool counter) {
     for (Node &n : nodes) {
-        if (n.isWord("ROWNUM")) n = Node::raw(ctx.dialect.rowNumber(), n.pos, n.end);
-        else if (n.kind == Node::Group && !n.isSubquery()) replaceRownum(n.kids, ctx);
+        if (n.isWord("ROWNUM")) n = Node::raw(counter ? ctx.dialect.rowCounter() : ctx.dialect.rowNumber(), n.pos, n.end);
+        else if (n.kind == Node::Group && !n.isSubquery()) replaceRownum(n.kids, ctx, counter);
     }
 }
 
@@ -265,8 +265,12 @@ bool hasAggregate(const Nodes &nodes) {
 
 // ROWNUM in WHERE limits the rows before ORDER BY / GROUP BY of the same
 // level; as a column it numbers them.
-void rewriteRownum(Core &c, Context &ctx, bool inCompound) {
-    for (Nodes &item : c.items) replaceRownum(item, ctx);
+void rewriteRownum(Core &c, Context &ctx, bool top, bool inCompound) {
+    // A counter numbers rows as they come out, which an ORDER BY served by an
+    // index would change; those keep the window.
+    const bool counter = top && !inCompound && !c.grouped && !c.ordered && !c.distinct &&
+                         !hasAggregate(joinWith(c.items, opNode(",")));
+    for (Nodes &item : c.items) replaceRownum(item, ctx, counter);
     Nodes limit;
     std::vector<Nodes> remaining;
     for (const Nodes &w : c.where) {
@@ -344,6 +348,15 @@ void rewriteRownum(Core &c, Context &ctx, bool inCompound) {
     c.where.clear();
 }
 
+// The type a CAST(... AS type) gives its column ("NUMBER", "VARCHAR2", "DATE"), or empty.
+QString castType(const Nodes &expr) {
+    if (expr.size() != 2 || !expr[1].isGroup() || !expr[0].isWord("CAST")) return {};
+    const Nodes &kids = expr[1].kids;
+    for (size_t k = kids.size(); k-- > 1;)
+        if (kids[k - 1].isWord("AS") && kids[k].kind == Node::Name) return kids[k].parts.join(u'.');
+    return {};
+}
+
 bool hasAlias(const Nodes &item) {
     if (item.size() < 2) return false;
     const Node &last = item.back();
@@ -381,7 +394,9 @@ void namesAndDates(Core &c, Context &ctx, const Scope &scope, bool top) {
                     }
                 }
             } else {
-                if (isDateExpression(expr, ctx, scope)) ctx.statement->dateColumns.append(column);
+                const QString cast = castType(expr);
+                if (cast == u"DATE" || isDateExpression(expr, ctx, scope)) ctx.statement->dateColumns.append(column);
+                else if (!cast.isEmpty()) ctx.statement->castColumns.insert(column, cast);
                 ++column;
             }
         }
@@ -400,7 +415,7 @@ void processCore(Nodes &nodes, Context &ctx, bool top, bool inCompound) {
     processSubqueries(nodes, ctx);
     Core c = parseCore(nodes, ctx);
     rewriteOuterJoins(c, ctx);
-    rewriteRownum(c, ctx, inCompound);
+    rewriteRownum(c, ctx, top, inCompound);
     const Scope scope = scopeOf(c.from);
     for (Nodes &w : c.where) {
         convertComparisons(w, ctx, scope);

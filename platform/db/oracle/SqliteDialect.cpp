@@ -22,6 +22,8 @@ public:
     QString nextval(const QString &seq) const override { return QStringLiteral("KAVRA_NEXTVAL(%1)").arg(sqlText(seq)); }
     QString currval(const QString &seq) const override { return QStringLiteral("KAVRA_CURRVAL(%1)").arg(sqlText(seq)); }
     QString rowNumber() const override { return QStringLiteral("ROW_NUMBER() OVER ()"); }
+    // A window costs a temporary table per run; a counter costs nothing.
+    QString rowCounter() const override { return QStringLiteral("KAVRA_ROWNUM(0)"); }
     QString concatFunction() const override { return QStringLiteral("KAVRA_CONCAT"); }
     QString minusOperator() const override { return QStringLiteral("EXCEPT"); }
     QString asNumberFunction() const override { return QStringLiteral("KAVRA_AS_NUMBER"); }

@@ -46,6 +46,7 @@ struct Statement {
     QStringList params;     // params[i] is the Oracle name bound to ?(i+1), upper case, no colon
     QString role;           // for SetRole: the role name only (never the password)
     QList<int> dateColumns; // result columns known to carry dates (SYSDATE, TO_DATE, ...)
+    QHash<int, QString> castColumns; // result columns typed by CAST(... AS type): the type's first word
 };
 
 // One Oracle text: a single statement, or an anonymous block that is a list

@@ -195,3 +195,19 @@ TEST_F(ConnectionTest, EngineKeepsOracleRules) {
     EXPECT_FALSE(db->scalar(QStringLiteral("SELECT '' FROM DUAL")).isValid()) << "'' is NULL";
     EXPECT_EQ(db->execute(QStringLiteral("UPDATE DUAL SET DUMMY = DUMMY")), 1);
 }
+
+// A cached statement numbers its rows from 1 on every run, also when the
+// run before stopped after its first row.
+TEST_F(ConnectionTest, RownumStartsAgainOnEveryRun) {
+    db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.CONTA (ID, NOME) VALUES (2, 'Banco')"));
+    const QString sql = QStringLiteral("SELECT ROWNUM, NOME FROM KAVRA_FIN.CONTA WHERE ID >= :ID");
+    for (int run = 0; run < 2; ++run) {
+        Cursor c = db->query(sql, {{QStringLiteral("ID"), 1}});
+        QStringList rows;
+        while (c.next()) rows << c.value(0).toString() + u'|' + c.value(1).toString();
+        EXPECT_EQ(rows, (QStringList{"1|Caixa", "2|Banco"}));
+        Cursor first = db->query(sql, {{QStringLiteral("ID"), 2}});
+        ASSERT_TRUE(first.next());
+        EXPECT_EQ(first.value(0).toInt(), 1);
+    }
+}

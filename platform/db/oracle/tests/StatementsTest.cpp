@@ -137,6 +137,15 @@ TEST_F(Statements, DateColumnsOfAQuery) {
     EXPECT_EQ(dates("SELECT T.*, SYSDATE FROM KAVRA_FIN.TITULO T"), (QList<int>{3, 7}));
 }
 
+TEST_F(Statements, CastGivesAColumnItsType) {
+    const auto t = translate(S("SELECT CAST(NULL AS NUMBER) ID, CAST(NULL AS VARCHAR2(26)) SITUACAO, "
+                               "CAST(NULL AS DATE) DATA, NULL NADA FROM DUAL"), catalog).statements.at(0);
+    EXPECT_EQ(t.castColumns.value(0), u"NUMBER");
+    EXPECT_EQ(t.castColumns.value(1), u"VARCHAR2");
+    EXPECT_EQ(t.dateColumns, QList<int>{2});
+    EXPECT_FALSE(t.castColumns.contains(3));
+}
+
 TEST_F(Statements, DdlKeepsOracleTypes) {
     rows(S("CREATE TABLE KAVRA_GER.TESTE (A NUMBER(10,2) NOT NULL, B VARCHAR2(40), C DATE DEFAULT SYSDATE, "
            "D BLOB, E CLOB, PRIMARY KEY (A))"));

@@ -32,6 +32,10 @@ const std::vector<RowCase> &rowCases() {
         {"USER and UID", "select user, uid from dual", {"KAVRA|1"}},
         {"TRIM(USER)", "SELECT COUNT(*) FROM DUAL WHERE TRIM(USER) = 'KAVRA'", {"1"}},
         {"ROWNUM column", "Select rownum, numero from kavra_fin.titulo where id <= 2", {"1|A1", "2|A2"}},
+        {"ROWNUM column numbers before ORDER BY", "Select rownum, numero from kavra_fin.titulo order by numero desc",
+         {"4|A4", "3|A3", "2|A2", "1|A1"}},
+        {"ROWNUM column of a subquery", "SELECT N FROM (SELECT ROWNUM N, NUMERO FROM KAVRA_FIN.TITULO) X WHERE NUMERO = 'A3'",
+         {"3"}},
         {"ROWNUM = 1", "SELECT COUNT(*) FROM (SELECT NUMERO FROM KAVRA_FIN.TITULO WHERE ROWNUM = 1)", {"1"}},
         {"ROWNUM < :n with AND", "SELECT NUMERO FROM KAVRA_FIN.TITULO WHERE ID > 1 AND ROWNUM < :N", {"A2", "A3"},
          {{"N", 3}}},
@@ -126,6 +130,10 @@ const std::vector<RowCase> &rowCases() {
                   "INSTR('banana', 'x') FROM DUAL", {"2|4|4|0"}},
         {"SUBSTR from 0", "SELECT SUBSTR('abcdef', 0, 3), SUBSTR('abcdef', -2), SUBSTR('abc', 5) FROM DUAL",
          {"abc|ef|NULL"}},
+        {"REPLACE of texts, accents and numbers",
+         "SELECT REPLACE('12.345.678/0001-90', '.', ''), REPLACE('ação', 'ç', 'c'), REPLACE('abc', NULL), "
+         "REPLACE('aXbX', 'X', 'yz'), REPLACE(12321, '2', ''), REPLACE('abc', 'b', NULL) FROM DUAL",
+         {S("12345678/0001-90|acão|abc|ayzbyz|131|ac")}},
         {"text functions give NULL for empty", "SELECT TRIM('  '), LENGTH(''), REPLACE('aa', 'a'), UPPER('') FROM DUAL",
          {"NULL|NULL|NULL|NULL"}},
         {"MOD, POWER, GREATEST, LEAST", "SELECT MOD(7, 3), MOD(-7, 3), MOD(5, 0), POWER(2, 10), GREATEST(1, 5, 3), "

@@ -184,11 +184,28 @@ CREATE TABLE KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA (
   CONSTRAINT FK_ITEM_PAGAMENTO_TRANSF_PAG FOREIGN KEY (SEQUENCIAL_PAGAMENTO) REFERENCES KAVRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO)
 );
 
--- Rejections of the last remittance validation (one list for every workstation).
+-- Rejections of remittance validations. ID_EXECUCAO: the run that logged the row, so that
+-- runs at the same time never read or clear each other's rejections.
 CREATE TABLE KAVRA_FIN.LOG_REMESSA_PAGFOR (
   SEQUENCIAL_TITULO_PAGAR NUMBER(10),
   CODIGO_FORNECEDOR NUMBER(10),
-  OBSERVACAO VARCHAR2(4000)
+  OBSERVACAO VARCHAR2(4000),
+  ID_EXECUCAO NUMBER(10)
+);
+CREATE SEQUENCE KAVRA_FIN.SQ_EXECUCAO_REMESSA START WITH 1 INCREMENT BY 1;
+
+-- The remittance file a run is writing for a batch: reserved before the first byte is written,
+-- removed in the same transaction that marks the batch sent. A row left behind by a run that was
+-- cut short tells the next run which file to settle. RESUMO_ARQUIVO: SHA-256 of the checked
+-- content, set just before the file gets its final name.
+CREATE TABLE KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE (
+  SEQUENCIAL_PAGAMENTO NUMBER(10) NOT NULL,
+  NOME_ARQUIVO VARCHAR2(100),
+  CAMINHO_ARQUIVO VARCHAR2(1000) NOT NULL,
+  CAMINHO_TEMPORARIO VARCHAR2(1000) NOT NULL,
+  RESUMO_ARQUIVO VARCHAR2(64),
+  CONSTRAINT PK_ARQUIVO_REMESSA_PENDENTE PRIMARY KEY (SEQUENCIAL_PAGAMENTO),
+  CONSTRAINT UK_ARQUIVO_REMESSA_PENDENTE UNIQUE (CAMINHO_ARQUIVO)
 );
 
 -- Boleto printing set up for homologation, per account and collection species.

@@ -1,0 +1,13 @@
+# The return screen and the return command of kavra-host.
+target_sources(kavra-host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ReturnCommand.cpp)
+target_link_libraries(kavra-host PRIVATE kavra_host_screens)
+
+# The demo's return for its Banco do Brasil batch, as ./kavra demo reads it.
+add_test(NAME host_retorno_brasil
+  COMMAND sh -c "rm -f retorno_demo.db && \
+$<TARGET_FILE:kavra-host> --db retorno_demo.db init --demo > /dev/null && \
+$<TARGET_FILE:kavra-host> --db retorno_demo.db --module $<TARGET_FILE:kavrafin> retorno --banco BRASIL \
+--arquivo ${CMAKE_CURRENT_SOURCE_DIR}/demo/retorno_brasil.ret"
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(host_retorno_brasil PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  PASS_REGULAR_EXPRESSION "1 +OK .*\n2 +OK .*\n3 +REJEITADO .*\n3 registros")

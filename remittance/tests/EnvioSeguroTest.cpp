@@ -1,0 +1,413 @@
+// A payment file is never lost, doubled or left half-written: runs at the
+// same time, runs killed at every step, runs inside a caller's transaction
+// and runs whose final updates fail. Other processes are real ones (fork), on
+// a database file they share.
+#include "RemessaTestSupport.h"
+
+#include "platform/core/Exception.h"
+#include "platform/db/DatabaseError.h"
+#include "remittance/RemessaFrame.h"
+#include "remittance/RemessaRotinas.h"
+#include "remittance/U_GeraPagamentoEletronicoBrasil.h"
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <cstdio>
+#include <utility>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using kavra::ui::DialogKind;
+
+namespace {
+
+// How a run in a child process ended (its exit code).
+constexpr int kGerado = 0, kCancelado = 1, kFalhou = 2;
+
+// What the child's hook does at a point of the send.
+EtapaEnvio g_alvo;
+int g_avisa = -1, g_espera = -1;   // pipes of a child that pauses at g_alvo
+
+void mataNoAlvo(EtapaEnvio e) {
+    if (e == g_alvo) ::raise(SIGKILL);
+}
+
+void pausaNoAlvo(EtapaEnvio e) {
+    if (e != g_alvo) return;
+    char c = 'x';
+    if (::write(g_avisa, &c, 1) != 1 || ::read(g_espera, &c, 1) != 1) ::_exit(kFalhou);
+}
+
+// From the reservation on, no file of the process may grow past 1 KB: the
+// disk is full for the file and for the database alike.
+void discoCheio(EtapaEnvio e) {
+    if (e != EtapaEnvio::Reservado) return;
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limite {1024, 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limite);
+}
+
+class EnvioSeguroTest : public RemessaTest {
+protected:
+    QString arquivoBanco() const override { return dir.path() + u"/kavra.db"_qs; }
+
+    void SetUp() override {
+        RemessaTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(remessa()));
+        QFile f(QStringLiteral(KAVRA_REMITTANCE_DATA "/brasil_lote.sql"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString script = QString::fromUtf8(f.readAll());
+        script.replace(QStringLiteral("@DIR@"), remessa());
+        connection->executeScript(script);
+        // Batch 10 pays one credit; batch 20, of the same account and date, another.
+        exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO <> 101"_qs);
+        exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA"_qs);
+        exec(u"INSERT INTO KAVRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, CODIGO_EMPRESA, NUMERO_PAGAMENTO, "
+             u"SEQUENCIAL_CONTA_CORRENTE, DATA_PAGAMENTO, SITUACAO) VALUES (20, 1, 38, 1, TO_DATE('18/12/2026','DD/MM/YYYY'), 'A')"_qs);
+        exec(u"INSERT INTO KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, "
+             u"SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE, VALOR_BRUTO, DATA_PAGAMENTO) "
+             u"VALUES (201, 20, 5002, 7002, 4999.99, TO_DATE('18/12/2026','DD/MM/YYYY'))"_qs);
+    }
+    void TearDown() override {
+        AoChegarEtapaEnvio = nullptr;
+        RemessaTest::TearDown();
+    }
+
+    QString remessa() const { return dir.path() + u"/remessa/"_qs; }
+    // Every file of the remittance folder, temporary ones included.
+    QStringList arquivos() const { return QDir(remessa()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    QString situacao(int lote) {
+        return scalar(u"SELECT SITUACAO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = "_qs +
+                      QString::number(lote)).toString();
+    }
+    QString nome(int lote) {
+        return scalar(u"SELECT NOME_ARQUIVO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = "_qs +
+                      QString::number(lote)).toString();
+    }
+    int pendentes() { return scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE"_qs).toInt(); }
+    int contador() {
+        return scalar(u"SELECT SEQUENCIAL_PAGA_ELETRONICO FROM KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO "
+                      u"WHERE SEQUENCIAL_CONTA_CORRENTE = 1"_qs).toInt();
+    }
+    QByteArray conteudo(const QString &name) const {
+        QFile f(remessa() + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void reabre(int lote) {
+        exec(u"UPDATE KAVRA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL WHERE SEQUENCIAL_PAGAMENTO = "_qs +
+             QString::number(lote));
+    }
+    void apagaArquivos() {
+        for (const QString &f : arquivos()) QFile::remove(remessa() + f);
+    }
+
+    // Runs the job here, as the host does.
+    int gera(int lote) {
+        if (!kavra::host::PreparaEnvioPagamento(*envio, lote)) return kFalhou;
+        try {
+            GeraPagamentoEletronicoBrasil(&variavel, senha.get());
+        } catch (const kavra::Abort &) {
+            return kCancelado;
+        }
+        return kGerado;
+    }
+
+    // Runs the job in a child process on a connection of its own; the child
+    // waits for a byte on `barreira` first when one is given.
+    pid_t geraEmFilho(int lote, void (*gancho)(EtapaEnvio) = nullptr, int barreira = -1) {
+        const pid_t pid = ::fork();
+        if (pid != 0) return pid;
+        int rc = kFalhou;
+        try {
+            char c;
+            if (barreira >= 0 && ::read(barreira, &c, 1) != 1) ::_exit(kFalhou);
+            database.detach();
+            auto propria = kavra::db::server::openDatabase(arquivoBanco());
+            database.attach(propria.get());
+            AoChegarEtapaEnvio = gancho;
+            TF_Enviar_Pagamento_Banco envioFilho(nullptr, &database);
+            TF_Enviar_Pagamento_Banco_Senha senhaFilho;
+            TF_Enviar_Pagamento_Banco *v = &envioFilho;
+            if (kavra::host::PreparaEnvioPagamento(envioFilho, lote)) {
+                try {
+                    GeraPagamentoEletronicoBrasil(&v, &senhaFilho);
+                    rc = kGerado;
+                } catch (const kavra::Abort &) {
+                    rc = kCancelado;
+                }
+            }
+        } catch (const kavra::db::DatabaseError &e) {
+            std::fprintf(stderr, "filho %d: %s\n%s\n", lote, qPrintable(e.message()), qPrintable(e.statement()));
+        } catch (const kavra::Exception &e) {
+            std::fprintf(stderr, "filho %d: %s\n", lote, qPrintable(e.message()));
+        } catch (...) {
+        }
+        ::_exit(rc);
+    }
+    // Batches 10 and 20 sent by two processes let go at the same moment;
+    // their exit codes.
+    std::pair<int, int> geraJuntos() {
+        int barreira[2];
+        if (::pipe(barreira) != 0) return {-1, -1};
+        const pid_t a = geraEmFilho(10, nullptr, barreira[0]);
+        const pid_t b = geraEmFilho(20, nullptr, barreira[0]);
+        const bool solto = ::write(barreira[1], "ab", 2) == 2;
+        ::close(barreira[0]);
+        ::close(barreira[1]);
+        const std::pair<int, int> fim{espera(a), espera(b)};
+        return solto ? fim : std::make_pair(-1, -1);
+    }
+    // Batch 10 sent by a child that stops, alive, at `etapa`; returns once
+    // it is there (-1 when it never got there).
+    pid_t geraPausadoEm(EtapaEnvio etapa) {
+        if (::pipe(m_avisa) != 0 || ::pipe(m_segue) != 0) return -1;
+        g_alvo = etapa;
+        g_avisa = m_avisa[1];
+        g_espera = m_segue[0];
+        const pid_t filho = geraEmFilho(10, pausaNoAlvo);
+        char c;
+        return ::read(m_avisa[0], &c, 1) == 1 ? filho : -1;
+    }
+    // Lets the paused child go on; its exit code.
+    int solta(pid_t filho) {
+        const bool solto = ::write(m_segue[1], "x", 1) == 1;
+        const int fim = espera(filho);
+        for (int fd : {m_avisa[0], m_avisa[1], m_segue[0], m_segue[1]}) ::close(fd);
+        return solto ? fim : -1;
+    }
+    int m_avisa[2] = {-1, -1}, m_segue[2] = {-1, -1};
+
+    // The child's exit code, or minus the signal that ended it.
+    static int espera(pid_t pid) {
+        int status = 0;
+        if (::waitpid(pid, &status, 0) != pid) return -1000;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+};
+
+// Two sends of one account and date started together, many times over: two
+// files, each batch sent under its own name.
+TEST_F(EnvioSeguroTest, RunsStartedTogetherWriteTwoFiles) {
+    for (int rodada = 0; rodada < 12; ++rodada) {
+        SCOPED_TRACE(rodada);
+        reabre(10);
+        reabre(20);
+        apagaArquivos();
+        EXPECT_EQ(geraJuntos(), std::make_pair(kGerado, kGerado));
+        EXPECT_EQ(situacao(10), u"E"_qs);
+        EXPECT_EQ(situacao(20), u"E"_qs);
+        EXPECT_NE(nome(10), nome(20));
+        QStringList esperados{nome(10) + u".REM"_qs, nome(20) + u".REM"_qs};
+        esperados.sort();
+        EXPECT_EQ(arquivos(), esperados);
+        EXPECT_EQ(pendentes(), 0);
+    }
+}
+
+// A batch with a settled title and a valid one sent at the same time: each
+// run sees only its own rejections.
+TEST_F(EnvioSeguroTest, RunsAtTheSameTimeKeepTheirOwnRejections) {
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR SET DATA_BAIXA = TO_DATE('10/12/2026','DD/MM/YYYY') WHERE SEQUENCIAL_TITULO_PAGAR = 5001"_qs);
+    for (int rodada = 0; rodada < 6; ++rodada) {
+        SCOPED_TRACE(rodada);
+        reabre(20);
+        apagaArquivos();
+        EXPECT_EQ(geraJuntos(), std::make_pair(kCancelado, kGerado));
+        EXPECT_EQ(situacao(10), u"A"_qs);
+        EXPECT_EQ(situacao(20), u"E"_qs);
+        EXPECT_EQ(arquivos(), QStringList{nome(20) + u".REM"_qs});
+    }
+    // Every rejection logged, each under the run of batch 10 that found it.
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.LOG_REMESSA_PAGFOR WHERE SEQUENCIAL_TITULO_PAGAR = 5001 "
+                     u"AND OBSERVACAO = 'Título já está liquidado!'"_qs).toInt(), 6);
+    EXPECT_EQ(scalar(u"SELECT COUNT(DISTINCT ID_EXECUCAO) FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs).toInt(), 6);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs).toInt(), 6);
+}
+
+// A send killed at each of its steps leaves one of the three allowed states,
+// and the next run ends with exactly one complete file and the batch sent once.
+TEST_F(EnvioSeguroTest, KilledAtAnyStepTheNextRunConverges) {
+    ASSERT_EQ(gera(10), kGerado);
+    const QByteArray completo = conteudo(u"PG151200.REM"_qs);
+    ASSERT_FALSE(completo.isEmpty());
+    envio->Q_Pagamento->close();
+
+    struct Caso {
+        EtapaEnvio etapa;
+        bool arquivoFinal, enviado, pendente;   // the state the kill leaves
+    };
+    const Caso casos[] = {
+        {EtapaEnvio::Reservado, false, false, true},         {EtapaEnvio::Gravado, false, false, true},
+        {EtapaEnvio::Verificado, false, false, true},        {EtapaEnvio::Resumido, false, false, true},
+        {EtapaEnvio::Publicado, true, false, true},          {EtapaEnvio::TemporarioRemovido, true, false, true},
+        {EtapaEnvio::Confirmado, true, true, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(int(c.etapa));
+        reabre(10);
+        apagaArquivos();
+        exec(u"UPDATE KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGA_ELETRONICO = 4"_qs);
+        g_alvo = c.etapa;
+        ASSERT_EQ(espera(geraEmFilho(10, mataNoAlvo)), -SIGKILL);
+
+        const bool arquivoFinal = QFileInfo::exists(remessa() + u"PG151200.REM"_qs);
+        EXPECT_EQ(arquivoFinal, c.arquivoFinal);
+        EXPECT_EQ(situacao(10) == u"E", c.enviado);
+        EXPECT_EQ(pendentes() == 1, c.pendente);
+        if (arquivoFinal) {
+            EXPECT_EQ(conteudo(u"PG151200.REM"_qs), completo);   // never a partial file
+        }
+
+        dialogs->takeRecords();
+        if (c.enviado) {
+            EXPECT_EQ(gera(10), kCancelado);   // already sent: refused
+        } else {
+            EXPECT_EQ(gera(10), kGerado);
+        }
+        EXPECT_EQ(arquivos(), QStringList{u"PG151200.REM"_qs});
+        EXPECT_EQ(conteudo(u"PG151200.REM"_qs), completo);
+        EXPECT_EQ(situacao(10), u"E"_qs);
+        EXPECT_EQ(nome(10), u"PG151200"_qs);
+        EXPECT_EQ(contador(), 5);
+        EXPECT_EQ(pendentes(), 0);
+    }
+}
+
+// A full disk is a failed send, never a file: nothing under the final name,
+// the batch unsent, and the next run sends it once.
+TEST_F(EnvioSeguroTest, AFullDiskLeavesNoFile) {
+    ASSERT_EQ(espera(geraEmFilho(10, discoCheio)), kFalhou);
+    EXPECT_EQ(arquivos(), QStringList{});
+    EXPECT_EQ(situacao(10), u"A"_qs);
+    ASSERT_EQ(gera(10), kGerado);
+    EXPECT_EQ(arquivos(), QStringList{u"PG151200.REM"_qs});
+    EXPECT_EQ(contador(), 5);
+    EXPECT_EQ(pendentes(), 0);
+}
+
+// The settling run says what it did, without writing anything.
+TEST_F(EnvioSeguroTest, APublishedFileOfAKilledRunIsConfirmedNotRewritten) {
+    g_alvo = EtapaEnvio::Publicado;
+    ASSERT_EQ(espera(geraEmFilho(10, mataNoAlvo)), -SIGKILL);
+    const QDateTime gravado = QFileInfo(remessa() + u"PG151200.REM"_qs).lastModified();
+    ASSERT_EQ(gera(10), kGerado);
+    EXPECT_EQ(dialogs->records().last().text,
+              u"O arquivo "_qs + remessa() + u"PG151200.REM, gerado por um envio interrompido, foi confirmado e o lote marcado como enviado!"_qs);
+    EXPECT_EQ(QFileInfo(remessa() + u"PG151200.REM"_qs).lastModified(), gravado);
+    EXPECT_EQ(arquivos(), QStringList{u"PG151200.REM"_qs});
+}
+
+// While a send of the batch is alive, another is refused and the first one
+// finishes undisturbed.
+TEST_F(EnvioSeguroTest, ALiveSendOfTheBatchIsNotTakenOver) {
+    const pid_t filho = geraPausadoEm(EtapaEnvio::Gravado);
+    ASSERT_GT(filho, 0);   // the child is writing
+
+    EXPECT_EQ(gera(10), kCancelado);
+    EXPECT_EQ(dialogs->records().last(),
+              (kavra::ui::DialogRecord{DialogKind::Error, u"Erro"_qs,
+                                       u"Outro envio do lote de pagamento 10 está em andamento! Aguarde o seu término."_qs}));
+
+    EXPECT_EQ(solta(filho), kGerado);
+    EXPECT_EQ(arquivos(), QStringList{u"PG151200.REM"_qs});
+    EXPECT_EQ(situacao(10), u"E"_qs);
+    EXPECT_EQ(contador(), 5);
+}
+
+// A send whose reservation is taken over just before its final transaction:
+// when the other run confirmed this very file, the send ends well; when the
+// reservation was dropped, its file goes and the batch stays unsent.
+TEST_F(EnvioSeguroTest, ASendWhoseReservationWasTakenOverKeepsOneFileAtMost) {
+    for (const bool confirmadoPorOutro : {true, false}) {
+        SCOPED_TRACE(confirmadoPorOutro);
+        reabre(10);
+        apagaArquivos();
+        exec(u"UPDATE KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGA_ELETRONICO = 4"_qs);
+        const pid_t filho = geraPausadoEm(EtapaEnvio::TemporarioRemovido);
+        ASSERT_GT(filho, 0);
+
+        if (confirmadoPorOutro) {
+            EXPECT_EQ(gera(10), kGerado);   // finds the file complete and confirms it
+        } else {
+            exec(u"DELETE FROM KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE"_qs);
+        }
+        EXPECT_EQ(solta(filho), confirmadoPorOutro ? kGerado : kCancelado);
+
+        EXPECT_EQ(arquivos(), confirmadoPorOutro ? QStringList{u"PG151200.REM"_qs} : QStringList{});
+        EXPECT_EQ(situacao(10), confirmadoPorOutro ? u"E"_qs : u"A"_qs);
+        EXPECT_EQ(contador(), confirmadoPorOutro ? 5 : 4);
+    }
+}
+
+// A batch already sent goes again only when the clerk says so, as a new file.
+TEST_F(EnvioSeguroTest, ASentBatchIsRefusedUnlessResent) {
+    ASSERT_EQ(gera(10), kGerado);
+    dialogs->takeRecords();
+    EXPECT_EQ(gera(10), kCancelado);
+    EXPECT_EQ(dialogs->records(),
+              (QList<kavra::ui::DialogRecord>{{DialogKind::Error, u"Erro"_qs,
+                                               u"O lote de pagamento 10 já foi enviado no arquivo PG151200! "
+                                               u"Para gerá-lo novamente, confirme o reenvio."_qs}}));
+    EXPECT_EQ(arquivos(), QStringList{u"PG151200.REM"_qs});
+
+    senha->Reenviar = true;
+    ASSERT_EQ(gera(10), kGerado);
+    EXPECT_EQ(arquivos(), (QStringList{u"PG151200.REM"_qs, u"PG151201.REM"_qs}));
+    EXPECT_EQ(nome(10), u"PG151201"_qs);
+    EXPECT_EQ(contador(), 6);
+}
+
+// Inside a transaction of the caller's nothing is written; outside it the
+// same call sends the batch.
+TEST_F(EnvioSeguroTest, AnOpenTransactionIsRefusedBeforeAnything) {
+    database.startTransaction();
+    EXPECT_EQ(gera(10), kCancelado);
+    EXPECT_TRUE(database.inTransaction());
+    database.rollback();
+    EXPECT_EQ(dialogs->records().last().text,
+              u"O arquivo de remessa não pode ser gerado com uma transação aberta no banco de dados! "
+              u"Conclua ou desfaça a transação e tente novamente."_qs);
+    EXPECT_EQ(arquivos(), QStringList{});
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs).toInt(), 0);
+
+    EXPECT_EQ(gera(10), kGerado);
+    EXPECT_EQ(situacao(10), u"E"_qs);
+}
+
+// The counter, the name and the state are one transaction: when the last of
+// the three fails, none holds, and the file does not stay under its name.
+TEST_F(EnvioSeguroTest, AFailedFinalUpdateLeavesNothing) {
+    ASSERT_EQ(sqlite3_exec(connection->handle(),
+                           "CREATE TRIGGER FALHA_SITUACAO BEFORE UPDATE OF SITUACAO ON KAVRA_FIN__PAGAMENTO_ELETRONICO "
+                           "BEGIN SELECT RAISE(ABORT, 'situacao bloqueada'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_THROW(gera(10), kavra::db::DatabaseError);
+    EXPECT_EQ(contador(), 4);
+    EXPECT_EQ(nome(10), QString());
+    EXPECT_EQ(situacao(10), u"A"_qs);
+    EXPECT_EQ(arquivos(), QStringList{});
+    EXPECT_EQ(pendentes(), 0);
+}
+
+// A name taken between the look and the publication is never overwritten.
+TEST_F(EnvioSeguroTest, PublishingNeverReplacesAFile) {
+    ArquivoRemessa.AssignFile(remessa() + u"X.REM"_qs);
+    ArquivoRemessa.Rewrite();
+    ArquivoRemessa.WriteLine(u"novo"_qs);
+    ArquivoRemessa.CloseFile();
+    {
+        QFile outro(remessa() + u"X.REM"_qs);
+        ASSERT_TRUE(outro.open(QIODevice::WriteOnly));
+        outro.write("de outro");
+    }
+    EXPECT_FALSE(ArquivoRemessa.Publica());
+    ArquivoRemessa.Descarta();
+    EXPECT_EQ(arquivos(), QStringList{u"X.REM"_qs});
+    EXPECT_EQ(conteudo(u"X.REM"_qs), QByteArray("de outro"));
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "returns/Cnab240Retorno.h"
+
+#include "frame/Rotinas.h"
+#include "platform/core/Cp1252.h"
+#include "platform/core/Exception.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using Forma = SegmentoCnab240::Forma;
+constexpr Campo kNenhum{};
+constexpr Campo kCodigoBanco{1, 3};
+constexpr Campo kFormaPagamento{12, 13};
+constexpr Campo kOcorrencias[5] = {{231, 232}, {233, 234}, {235, 236}, {237, 238}, {239, 240}};
+const QString kPagamentos = QStringLiteral("Confirmação de Pagamentos");
+
+bool temCodigo00(const LinhaRetorno &Row) {
+    return std::find(std::begin(Row.Ir), std::end(Row.Ir), u"00"_qs) != std::end(Row.Ir);
+}
+
+} // namespace
+
+VariacaoCnab240 VariacaoCnab240::Padrao() {
+    VariacaoCnab240 v;
+    v.chave = ChaveDigitos;
+    // letter, key, payee, bank, branch, digit, account, digit, CAMPO_TOTAL,
+    // document amount, paid amount, due date, payment date
+    v.segmentos = {
+        {u'A', {74, 93}, {44, 73}, {21, 23}, {24, 28}, {29, 29}, {30, 41}, {42, 42}, Forma::Conta,
+         {163, 177}, {163, 177}, {94, 101}, {155, 162}},
+        {u'J', {183, 202}, {62, 91}, {18, 20}, kNenhum, kNenhum, kNenhum, kNenhum, Forma::Nome,
+         {153, 167}, {153, 167}, {92, 99}, {145, 152}},
+        {u'O', {123, 142}, {62, 91}, {18, 20}, {38, 41}, kNenhum, {42, 48}, kNenhum, Forma::ContaNoBanco356,
+         {108, 122}, {108, 122}, {92, 99}, {100, 107}},
+        {u'N', {18, 37}, {58, 87}, {1, 3}, kNenhum, kNenhum, kNenhum, kNenhum, Forma::Conta,
+         {96, 110}, {96, 110}, {88, 95}, {88, 95}},
+    };
+    return v;
+}
+
+std::optional<ChaveItem> ChaveDigitos(const QString &Chave) {
+    const QString digitos = SomenteNumeros(Chave);
+    if (digitos.isEmpty()) return std::nullopt;
+    return ChaveItem{ValorDigitos(digitos), digitos};
+}
+
+Cnab240Retorno::Cnab240Retorno(TF_Processar_Retorno **Tela, VariacaoCnab240 Variacao)
+    : RetornoJob(Tela), m_variacao(std::move(Variacao)) {
+    if (!m_variacao.sqlLocaliza.isEmpty()) SqlLocaliza = m_variacao.sqlLocaliza;
+}
+
+void Cnab240Retorno::VerificaLinha(QByteArrayView Linha, qint64 Numero) const {
+    const char tipo = Linha.at(7);
+    if (tipo == 0 || !std::strchr("0123459", tipo))
+        throw kavra::Exception(QStringLiteral("Linha %1 do arquivo de retorno: tipo de registro \"%2\" (posição 8) "
+                                              "não existe no leiaute CNAB 240.")
+                                   .arg(Numero)
+                                   .arg(kavra::cp1252::decode(Linha.sliced(7, 1))));
+    for (char c : Linha.first(3).trimmed())
+        if (c < '0' || c > '9') {
+            LinhaArquivo(kavra::cp1252::decode(Linha), Numero).Numero(kCodigoBanco, "CODIGO_BANCO");
+            break;
+        }
+}
+
+void Cnab240Retorno::Inicia() {
+    m_headerLote.reset();
+    m_elegiveis = 0;
+    if (m_variacao.tipoPorCodigo00) {
+        TipoArquivoRetorno = 1;
+        Legenda.reset();
+        HabilitaProcessa = false;
+    }
+}
+
+bool Cnab240Retorno::Cabecalho(const LinhaArquivo &Linha) {
+    switch (m_variacao.cabecalho) {
+    case VariacaoCnab240::Cabecalho::ComoRegistro: return false;
+    case VariacaoCnab240::Cabecalho::Descartado: return true;
+    case VariacaoCnab240::Cabecalho::RecusaRemessa:
+        if (Linha.Posicao(143) == u'1') Recusa(QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!"));
+        return true;
+    }
+    return false;
+}
+
+bool Cnab240Retorno::J52(const LinhaArquivo &Linha) const {
+    const bool codigo52 = Linha.Bruto({18, 19}) == u"52";
+    switch (m_variacao.j52) {
+    case VariacaoCnab240::J52::Posicoes15e18: return codigo52 && Linha.Posicao(15) == u' ';
+    case VariacaoCnab240::J52::Posicoes18: return codigo52;
+    case VariacaoCnab240::J52::NaoSepara: return false;
+    }
+    return false;
+}
+
+const SegmentoCnab240 *Cnab240Retorno::Segmento(QChar Letra) const {
+    for (const SegmentoCnab240 &s : m_variacao.segmentos)
+        if (s.letra == Letra) return &s;
+    return nullptr;
+}
+
+void Cnab240Retorno::Registro(const LinhaArquivo &Linha) {
+    const QChar tipo = Linha.Posicao(8);
+    if (tipo == u'1') {
+        m_headerLote = Linha;
+        return;
+    }
+    if (tipo != u'3') return;
+    const QChar letra = Linha.Posicao(14);
+    if (letra == u'J' && J52(Linha)) return;
+    const SegmentoCnab240 *seg = Segmento(letra);
+    if (!seg) return;
+
+    LinhaRetorno row;
+    for (int i = 0; i < 5; ++i) row.Ir[i] = Linha.Texto(kOcorrencias[i]);
+    if (m_variacao.tipoPorCodigo00 && temCodigo00(row)) {
+        TipoArquivoRetorno = 0;
+        Legenda = kPagamentos;
+        HabilitaProcessa = true;
+    }
+    const int id = ++m_elegiveis;
+    const auto chave = m_variacao.chave(Linha.Texto(seg->chave));
+    if (!chave) return;
+    const auto item = LocalizaItem(chave->numero);
+    if (!item) return;
+
+    row.Id = id;
+    row.Fornecedor = Linha.Texto(seg->fornecedor);
+    row.Banco = Linha.Numero(seg->banco, "BANCO");
+    const bool conta = seg->forma == Forma::Conta || (seg->forma == Forma::ContaNoBanco356 && row.Banco == 356.0);
+    if (conta) {
+        row.Agencia = Linha.Texto(seg->agencia);
+        row.DigitoAgencia = Linha.Texto(seg->digitoAgencia);
+        row.ContaCorrente = Linha.Numero(seg->conta, "CONTA_CORRENTE");
+        row.DigitoContaCorrente = Linha.Texto(seg->digitoConta);
+        row.CampoTotalConta();
+    } else {
+        row.CampoTotalNome();
+    }
+    row.NumeroPagamento = chave->texto;
+    row.ValorDocumento = Linha.Valor(seg->valorDocumento, "VALOR_DOCUMENTO");
+    row.ValorPagamento = Linha.Valor(seg->valorPagamento, "VALOR_PAGAMENTO");
+    if (m_headerLote) row.FormaPagamento = m_headerLote->Numero(kFormaPagamento, "FORMA_PAGAMENTO");
+    row.NumeroTitulo = TextoNumero(item->SequencialTituloPagar);
+    row.IdTituloPagarModalidade = item->IdTituloPagarModalidade;
+    row.DataVencimento = LinhaArquivo::Data(Linha.Texto(seg->vencimento));
+    Situacao(Linha, *seg, row);
+    row.CodigoBanco = Linha.Numero(kCodigoBanco, "CODIGO_BANCO");
+    Adiciona(std::move(row));
+}
+
+void Cnab240Retorno::Situacao(const LinhaArquivo &Linha, const SegmentoCnab240 &Seg, LinhaRetorno &Row) const {
+    const QString pagamento = Linha.Texto(Seg.pagamento);
+    if (pagamento == u"00000000" || (m_variacao.brancoSemSituacao && pagamento.isEmpty())) return;
+    const QString &ir1 = Row.Ir[0];
+    bool aceito = false;
+    switch (m_variacao.situacao) {
+    case VariacaoCnab240::Situacao::Ir1ComAgendamento:
+        aceito = ir1 == u"00" || ir1 == u"BD";
+        Row.Agendamento = ir1 == u"BD" ? 1 : 0;
+        break;
+    case VariacaoCnab240::Situacao::Ir1: aceito = ir1 == u"00" || ir1 == u"BD"; break;
+    case VariacaoCnab240::Situacao::Qualquer00:
+        aceito = temCodigo00(Row);
+        break;
+    }
+    Row.Situacao = aceito ? QStringLiteral("OK") : QStringLiteral("REJEITADO");
+    if (aceito) Row.DataPagamento = Linha.DataObrigatoria(Seg.pagamento, "DATA_PAGAMENTO");
+}

@@ -1,0 +1,307 @@
+#include "returns/RetornoFrame.h"
+
+#include "host_api/TF_Processar_Retorno.h"
+#include "platform/core/Cp1252.h"
+#include "platform/core/Exception.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cassert>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+bool somenteDigitos(QStringView Texto) {
+    for (QChar c : Texto)
+        if (c < u'0' || c > u'9') return false;
+    return !Texto.isEmpty();
+}
+
+QString textoOpcional(const std::optional<double> &Valor) { return Valor ? TextoNumero(*Valor) : QString(); }
+
+
+QVariant texto(const QString &Valor) { return Valor.isEmpty() ? QVariant() : QVariant(Valor); }
+QVariant numero(const std::optional<double> &Valor) { return Valor ? QVariant(*Valor) : QVariant(); }
+QVariant data(const std::optional<kavra::DateTime> &Valor) { return Valor ? QVariant::fromValue(*Valor) : QVariant(); }
+
+// Where each value of a result row goes in Q_Retorno; an invalid value
+// leaves the column null.
+struct ColunaLinha {
+    const char *nome;
+    QVariant (*valor)(const LinhaRetorno &);
+};
+const ColunaLinha kColunasLinha[] = {
+    {"ID", [](const LinhaRetorno &l) { return QVariant(l.Id); }},
+    {"SITUACAO", [](const LinhaRetorno &l) { return texto(l.Situacao); }},
+    {"CGC", [](const LinhaRetorno &l) { return texto(l.Cgc); }},
+    {"FORNECEDOR", [](const LinhaRetorno &l) { return texto(l.Fornecedor); }},
+    {"BANCO", [](const LinhaRetorno &l) { return numero(l.Banco); }},
+    {"AGENCIA", [](const LinhaRetorno &l) { return texto(l.Agencia); }},
+    {"DIGITO_AGENCIA", [](const LinhaRetorno &l) { return texto(l.DigitoAgencia); }},
+    {"CONTA_CORRENTE", [](const LinhaRetorno &l) { return numero(l.ContaCorrente); }},
+    {"DIGITO_CONTA_CORRENTE", [](const LinhaRetorno &l) { return texto(l.DigitoContaCorrente); }},
+    {"CAMPO_TOTAL", [](const LinhaRetorno &l) { return texto(l.CampoTotal); }},
+    {"NUMERO_PAGAMENTO", [](const LinhaRetorno &l) { return texto(l.NumeroPagamento); }},
+    {"VALOR_DOCUMENTO", [](const LinhaRetorno &l) { return QVariant(l.ValorDocumento); }},
+    {"VALOR_PAGAMENTO", [](const LinhaRetorno &l) { return QVariant(l.ValorPagamento); }},
+    {"TIPO_DOCUMENTO", [](const LinhaRetorno &l) { return QVariant(l.TipoDocumento); }},
+    {"FORMA_PAGAMENTO", [](const LinhaRetorno &l) { return numero(l.FormaPagamento); }},
+    {"DATA_VENCIMENTO", [](const LinhaRetorno &l) { return data(l.DataVencimento); }},
+    {"DATA_PAGAMENTO", [](const LinhaRetorno &l) { return data(l.DataPagamento); }},
+    {"IR1", [](const LinhaRetorno &l) { return texto(l.Ir[0]); }},
+    {"IR2", [](const LinhaRetorno &l) { return texto(l.Ir[1]); }},
+    {"IR3", [](const LinhaRetorno &l) { return texto(l.Ir[2]); }},
+    {"IR4", [](const LinhaRetorno &l) { return texto(l.Ir[3]); }},
+    {"IR5", [](const LinhaRetorno &l) { return texto(l.Ir[4]); }},
+    {"NUMERO_TITULO", [](const LinhaRetorno &l) { return texto(l.NumeroTitulo); }},
+    {"TIPO", [](const LinhaRetorno &l) { return texto(l.Tipo); }},
+    {"CODIGO_BANCO", [](const LinhaRetorno &l) { return numero(l.CodigoBanco); }},
+    {"ID_TITULO_PAGAR_MODALIDADE", [](const LinhaRetorno &l) { return numero(l.IdTituloPagarModalidade); }},
+    {"PROCESSAR", [](const LinhaRetorno &l) { return numero(l.Processar); }},
+    {"AGENDAMENTO", [](const LinhaRetorno &l) { return numero(l.Agendamento); }},
+};
+
+// Big enough to take many lines per read, small enough to stay flat.
+constexpr qsizetype kBloco = 1 << 20;
+
+} // namespace
+
+double ValorDigitos(QStringView Digitos) {
+    double valor = 0;
+    for (QChar c : Digitos) valor = valor * 10 + (c.unicode() - u'0');
+    return valor;
+}
+
+QString TextoNumero(double Valor) {
+    if (std::trunc(Valor) == Valor && std::fabs(Valor) < 1e18) return QString::number(qint64(Valor));
+    return QString::number(Valor, 'g', 15).replace(u'.', u',');
+}
+
+// ---------------------------------------------------------------- LinhaArquivo
+
+QStringView LinhaArquivo::Bruto(Campo C) const {
+    if (!C.existe() || C.primeiro > m_texto.size()) return {};
+    return QStringView(m_texto).mid(C.primeiro - 1, C.ultimo - C.primeiro + 1);
+}
+
+void LinhaArquivo::Falha(Campo C, const char *Coluna, const QString &Motivo) const {
+    throw kavra::Exception(QStringLiteral("Linha %1 do arquivo de retorno, campo %2 (posições %3 a %4): %5")
+                               .arg(m_numero)
+                               .arg(QLatin1String(Coluna))
+                               .arg(C.primeiro)
+                               .arg(C.ultimo)
+                               .arg(Motivo));
+}
+
+std::optional<double> LinhaArquivo::Numero(Campo C, const char *Coluna) const {
+    const QStringView t = Bruto(C).trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    if (!somenteDigitos(t)) Falha(C, Coluna, u'"' + t.toString() + QStringLiteral("\" não é um número"));
+    return ValorDigitos(t);
+}
+
+double LinhaArquivo::Valor(Campo C, const char *Coluna) const {
+    const QStringView t = Bruto(C).trimmed();
+    if (!somenteDigitos(t))
+        Falha(C, Coluna, t.isEmpty() ? QStringLiteral("valor em branco") : u'"' + t.toString() + QStringLiteral("\" não é um valor"));
+    return ValorDigitos(t) / 100.0;
+}
+
+std::optional<kavra::DateTime> LinhaArquivo::Data(QStringView Texto) {
+    // DDMMYYYY in full: a date with blanks inside is no date.
+    if (Texto.size() != 8 || !somenteDigitos(Texto) || Texto == u"00000000") return std::nullopt;
+    const QDate data(Texto.mid(4, 4).toInt(), Texto.mid(2, 2).toInt(), Texto.mid(0, 2).toInt());
+    if (!data.isValid() || data.year() < 1) return std::nullopt;
+    return kavra::DateTime::fromDate(data);
+}
+
+kavra::DateTime LinhaArquivo::DataObrigatoria(Campo C, const char *Coluna) const {
+    const QStringView t = Bruto(C).trimmed();
+    const auto data = Data(t);
+    if (!data)
+        Falha(C, Coluna, t.isEmpty() ? QStringLiteral("data em branco em um registro aceito pelo banco")
+                                     : u'"' + t.toString() + QStringLiteral("\" não é uma data"));
+    return *data;
+}
+
+// ---------------------------------------------------------------- LinhaRetorno
+
+void LinhaRetorno::CampoTotalConta() {
+    const QString banco = textoOpcional(Banco), conta = textoOpcional(ContaCorrente);
+    CampoTotal.reserve(banco.size() + Agencia.size() + DigitoAgencia.size() + conta.size() + DigitoContaCorrente.size() + 4);
+    CampoTotal.append(banco).append(u'/').append(Agencia).append(u'-').append(DigitoAgencia).append(u'/');
+    CampoTotal.append(conta).append(u'-').append(DigitoContaCorrente);
+}
+
+void LinhaRetorno::CampoTotalNome() {
+    const QString banco = textoOpcional(Banco);
+    CampoTotal.reserve(banco.size() + 1 + Fornecedor.size());
+    CampoTotal.append(banco).append(u'/').append(Fornecedor);
+}
+
+// ---------------------------------------------------------------- LeitorLinhas
+
+struct LeitorLinhas::Arquivo {
+    QFile arquivo;
+};
+
+LeitorLinhas::LeitorLinhas(const QString &Caminho, int Limite)
+    : m_arquivo(std::make_unique<Arquivo>()), m_caminho(Caminho), m_limite(Limite) {
+    m_arquivo->arquivo.setFileName(Caminho);
+    if (Caminho.trimmed().isEmpty()) throw kavra::Exception(QStringLiteral("Informe o arquivo de retorno."));
+    if (!QFile::exists(Caminho)) throw kavra::Exception(QStringLiteral("O arquivo de retorno %1 não existe.").arg(Caminho));
+    if (!m_arquivo->arquivo.open(QIODevice::ReadOnly))
+        throw kavra::Exception(QStringLiteral("Não foi possível abrir o arquivo de retorno %1: %2")
+                                   .arg(Caminho, m_arquivo->arquivo.errorString()));
+}
+
+LeitorLinhas::~LeitorLinhas() = default;
+
+bool LeitorLinhas::Enche() {
+    if (m_fim) return false;
+    if (m_inicio > 0) {
+        m_buffer.remove(0, m_inicio);
+        m_inicio = 0;
+    }
+    const qsizetype antes = m_buffer.size();
+    m_buffer.resize(antes + kBloco);
+    const qint64 lidos = m_arquivo->arquivo.read(m_buffer.data() + antes, kBloco);
+    if (lidos < 0)
+        throw kavra::Exception(QStringLiteral("Erro ao ler o arquivo de retorno %1: %2")
+                                   .arg(m_caminho, m_arquivo->arquivo.errorString()));
+    m_buffer.resize(antes + lidos);
+    if (lidos == 0) m_fim = true;
+    return lidos > 0;
+}
+
+bool LeitorLinhas::Proxima(QByteArrayView &Linha) {
+    for (;;) {
+        const qsizetype fim = m_buffer.indexOf('\n', m_inicio);
+        const qsizetype tamanho = (fim < 0 ? m_buffer.size() : fim) - m_inicio;
+        // A line break may still follow; anything beyond it is too long.
+        if (tamanho > m_limite + 1)
+            throw kavra::Exception(QStringLiteral("Linha %1 do arquivo de retorno: mais de %2 posições; "
+                                                  "o arquivo não está no leiaute do banco.")
+                                       .arg(m_numero + 1)
+                                       .arg(m_limite));
+        if (fim >= 0 || (!Enche() && m_inicio < m_buffer.size())) {
+            const qsizetype ate = fim >= 0 ? fim : m_buffer.size();
+            qsizetype n = ate - m_inicio;
+            if (n > 0 && m_buffer.at(m_inicio + n - 1) == '\r') --n;
+            Linha = QByteArrayView(m_buffer.constData() + m_inicio, n);
+            m_inicio = fim >= 0 ? fim + 1 : m_buffer.size();
+            ++m_numero;
+            return true;
+        }
+        if (m_fim && m_inicio >= m_buffer.size()) return false;
+    }
+}
+
+// ---------------------------------------------------------------- RetornoJob
+
+RetornoJob::RetornoJob(TF_Processar_Retorno **Tela) : m_tela(Tela) {
+    assert(Tela && *Tela);
+}
+
+RetornoJob::~RetornoJob() = default;
+
+void RetornoJob::Executa() {
+    kavra::db::Database *base = kavra::db::Database::find(QStringLiteral("Data_Base"));
+    if (!base) throw kavra::Exception(QStringLiteral("Banco de dados 'Data_Base' não encontrado"));
+    m_conexao = &base->connection();
+    m_sqlLocaliza = SqlLocaliza.join(u'\n');
+    m_linhas.clear();
+    const QString caminho = Tela().Edit2->text();
+    Inicia();
+    VerificaArquivo(caminho);
+    Tela().update();
+    LeRegistros(caminho);
+    PreencheTela();
+}
+
+void RetornoJob::VerificaArquivo(const QString &Caminho) {
+    LeitorLinhas leitor(Caminho, LarguraLinha());
+    QByteArrayView bytes;
+    while (leitor.Proxima(bytes)) {
+        if (bytes.isEmpty()) continue;
+        if (bytes.size() != LarguraLinha())
+            throw kavra::Exception(QStringLiteral("Linha %1 do arquivo de retorno: %2 posições em vez de %3; "
+                                                  "o arquivo não está no leiaute do banco.")
+                                       .arg(leitor.Numero())
+                                       .arg(bytes.size())
+                                       .arg(LarguraLinha()));
+        VerificaLinha(bytes, leitor.Numero());
+    }
+}
+
+void RetornoJob::LeRegistros(const QString &Caminho) {
+    LeitorLinhas leitor(Caminho, LarguraLinha());
+    QByteArrayView bytes;
+    bool primeira = true;
+    while (leitor.Proxima(bytes)) {
+        if (bytes.isEmpty()) continue;
+        const LinhaArquivo linha(kavra::cp1252::decode(bytes), leitor.Numero());
+        if (std::exchange(primeira, false) && Cabecalho(linha)) continue;
+        Registro(linha);
+    }
+}
+
+std::optional<ItemPagamento> RetornoJob::LocalizaItem(double Sequencial) {
+    kavra::db::Cursor c = m_conexao->query(m_sqlLocaliza, {{QStringLiteral("SEQUENCIAL"), Sequencial}});
+    if (!c.next()) return std::nullopt;
+    return ItemPagamento{c.value(1).toDouble(), c.value(2).toDouble()};
+}
+
+void RetornoJob::Recusa(const QString &Mensagem) {
+    m_linhas.clear();
+    LimpaTela();
+    Tela().TipoArquivoRetorno = TipoArquivoRetorno;
+    kavra::ui::Application::instance().dialogs().warning(Mensagem);
+    throw kavra::Abort();
+}
+
+void RetornoJob::LimpaTela() {
+    kavra::db::Query &q = *Tela().Q_Retorno;
+    q.close();
+    q.open();
+    if (!q.isEmpty()) q.remove();   // the statement's placeholder row
+}
+
+void RetornoJob::PreencheTela() {
+    kavra::db::Query &q = *Tela().Q_Retorno;
+    q.disableControls();
+    try {
+        LimpaTela();
+        int indices[std::size(kColunasLinha)];
+        for (size_t c = 0; c < std::size(kColunasLinha); ++c)
+            indices[c] = q.fieldByName(QLatin1String(kColunasLinha[c].nome)).index();
+        for (; !m_linhas.empty(); m_linhas.pop_front()) {
+            const LinhaRetorno &l = m_linhas.front();
+            q.append();
+            for (size_t c = 0; c < std::size(kColunasLinha); ++c) {
+                // Already of the column's type: no conversion on the way in.
+                const QVariant v = kColunasLinha[c].valor(l);
+                if (v.isValid()) q.setCurrentValue(indices[c], v);
+            }
+            q.post();
+        }
+        q.first();
+    } catch (...) {
+        q.enableControls();
+        throw;
+    }
+    q.enableControls();
+    Tela().TipoArquivoRetorno = TipoArquivoRetorno;
+    if (Legenda) Tela().Label8->setText(*Legenda);
+    Tela().b_processa->setEnabled(HabilitaProcessa);
+}

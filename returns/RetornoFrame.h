@@ -1,0 +1,177 @@
+#pragma once
+#include "platform/core/DateTime.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+class TF_Processar_Retorno;
+
+namespace kavra::db {
+class Connection;
+}
+
+// A field of a bank record by its 1-based first and last positions; {0, 0}
+// is a field the layout does not have (always empty).
+struct Campo {
+    int primeiro = 0;
+    int ultimo = 0;
+    bool existe() const { return primeiro > 0; }
+};
+
+// One line of the file as the readers see it: its number for messages and
+// its fields, trimmed, by position (a line ending earlier gives a shorter or
+// empty field).
+class LinhaArquivo {
+public:
+    LinhaArquivo(const QString &Texto, qint64 Numero) : m_texto(Texto), m_numero(Numero) {}
+    QStringView Bruto(Campo C) const;   // untrimmed
+    QString Texto(Campo C) const { return Bruto(C).trimmed().toString(); }
+    QChar Posicao(int P) const { return P >= 1 && P <= m_texto.size() ? m_texto.at(P - 1) : QChar(); }
+    qint64 Numero() const { return m_numero; }
+
+    // Conversions with fixed rules (never the workstation's locale); a field
+    // that does not convert raises kavra::Exception naming the line, the
+    // column and the positions.
+    // Whole digits, optional blanks around; empty gives no value.
+    std::optional<double> Numero(Campo C, const char *Coluna) const;
+    // Digits with two implied decimals, in currency units; empty is an error.
+    double Valor(Campo C, const char *Coluna) const;
+    // DDMMYYYY; no value for "00000000", blanks or a date that does not exist.
+    static std::optional<kavra::DateTime> Data(QStringView Texto);
+    // The same, but a date that does not exist is an error.
+    kavra::DateTime DataObrigatoria(Campo C, const char *Coluna) const;
+    [[noreturn]] void Falha(Campo C, const char *Coluna, const QString &Motivo) const;
+
+private:
+    QString m_texto;
+    qint64 m_numero;
+};
+
+// The result row of one matched record: the columns of Q_Retorno that the
+// readers fill, typed; an empty optional or text leaves the column null.
+struct LinhaRetorno {
+    double Id = 0;
+    QString Situacao;
+    QString Cgc;
+    QString Fornecedor;
+    std::optional<double> Banco;
+    QString Agencia, DigitoAgencia;
+    std::optional<double> ContaCorrente;
+    QString DigitoContaCorrente;
+    QString CampoTotal;
+    QString NumeroPagamento;
+    double ValorDocumento = 0, ValorPagamento = 0;
+    double TipoDocumento = 0;
+    std::optional<double> FormaPagamento;
+    std::optional<kavra::DateTime> DataVencimento, DataPagamento;
+    QString Ir[5];
+    QString NumeroTitulo;
+    QString Tipo = QStringLiteral("D");
+    std::optional<double> CodigoBanco;
+    std::optional<double> IdTituloPagarModalidade;
+    std::optional<double> Processar;
+    std::optional<double> Agendamento;
+
+    // The bank data joined, from the columns as they read back as text.
+    void CampoTotalConta();   // BANCO/AGENCIA-DIGITO/CONTA-DIGITO
+    void CampoTotalNome();    // BANCO/FORNECEDOR
+};
+
+// The payment item a record names, by the key the remittance wrote.
+struct ItemPagamento {
+    double SequencialTituloPagar = 0;
+    double IdTituloPagarModalidade = 0;
+};
+
+// Reads a text file line by line in Windows-1252, never holding more than
+// one line: a line longer than the limit stops the reading with a message.
+class LeitorLinhas {
+public:
+    LeitorLinhas(const QString &Caminho, int Limite);
+    ~LeitorLinhas();
+    // The next line without its line break, as bytes valid until the next
+    // call; false at the end.
+    bool Proxima(QByteArrayView &Linha);
+    qint64 Numero() const { return m_numero; }   // of the line last read
+
+private:
+    bool Enche();
+    struct Arquivo;
+    std::unique_ptr<Arquivo> m_arquivo;
+    QString m_caminho;
+    int m_limite;
+    QByteArray m_buffer;
+    qsizetype m_inicio = 0;
+    qint64 m_numero = 0;
+    bool m_fim = false;
+};
+
+// The steps every return job follows: check the whole file (first pass),
+// read its records (second pass) matching each with its payment item, and
+// only then fill the host's return screen. A failure before the end leaves
+// the screen as it was.
+class RetornoJob {
+public:
+    explicit RetornoJob(TF_Processar_Retorno **Tela);
+    virtual ~RetornoJob();
+    RetornoJob(const RetornoJob &) = delete;
+    RetornoJob &operator=(const RetornoJob &) = delete;
+
+    void Executa();
+
+protected:
+    // --- variation points
+    // Characters per record of the layout.
+    virtual int LarguraLinha() const = 0;
+    // First pass, on the line's bytes (one per character): a line of the
+    // right width that is still not a record of the layout raises
+    // kavra::Exception.
+    virtual void VerificaLinha(QByteArrayView, qint64 Numero) const {}
+    // Before the screen is touched; the job's initial file kind.
+    virtual void Inicia() {}
+    // The first line, when the layout looks at the file header; true when it
+    // was consumed (not read again as a record).
+    virtual bool Cabecalho(const LinhaArquivo &) { return false; }
+    // One line of the second pass.
+    virtual void Registro(const LinhaArquivo &Linha) = 0;
+
+    // --- for the jobs
+    TF_Processar_Retorno &Tela() const { return **m_tela; }
+    // The item the key names, when one is not yet confirmed; a database
+    // failure goes on as the exception it is.
+    std::optional<ItemPagamento> LocalizaItem(double Sequencial);
+    // The lookup statement as the job writes it (parameter :sequencial).
+    QStringList SqlLocaliza = {
+        QStringLiteral("Select /*PRG #8027*/ rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade from kavra_fin.item_pagamento_eletronico "),
+        QStringLiteral(" where sequencial_item_pagamento = :sequencial "),
+        QStringLiteral("   and (retorno <> 'O' or retorno is null) ")};
+    void Adiciona(LinhaRetorno &&Linha) { m_linhas.push_back(std::move(Linha)); }
+    // Refuses the file: the screen is emptied, then the warning and a silent abort.
+    [[noreturn]] void Recusa(const QString &Mensagem);
+
+    // What the end step shows.
+    int TipoArquivoRetorno = 0;
+    std::optional<QString> Legenda = QStringLiteral("Confirmação de Pagamentos");   // Label8; none keeps it
+    bool HabilitaProcessa = true;
+
+private:
+    void VerificaArquivo(const QString &Caminho);
+    void LeRegistros(const QString &Caminho);
+    void LimpaTela();
+    void PreencheTela();
+
+    TF_Processar_Retorno **m_tela;
+    kavra::db::Connection *m_conexao = nullptr;
+    QString m_sqlLocaliza;
+    std::deque<LinhaRetorno> m_linhas;   // freed row by row as the grid takes them
+};
+
+// The value of a text of digits only (the caller checks), whatever the locale.
+double ValorDigitos(QStringView Digitos);
+// The shortest text of a whole number ("1" for 1.0, "42" for 00042).
+QString TextoNumero(double Valor);

@@ -1,0 +1,33 @@
+#include "returns/U_ProcessarRetornoREAL.h"
+
+#include "returns/Cnab240Retorno.h"
+
+namespace {
+
+// The key as it stands: anything but digits names no item.
+std::optional<ChaveItem> chaveTexto(const QString &Chave) {
+    if (Chave.isEmpty()) return std::nullopt;
+    for (QChar c : Chave)
+        if (c < u'0' || c > u'9') return std::nullopt;
+    return ChaveItem{ValorDigitos(Chave), Chave};
+}
+
+} // namespace
+
+void ProcessarRetornoREAL(TF_Processar_Retorno **Tela) {
+    VariacaoCnab240 v = VariacaoCnab240::Padrao();
+    v.cabecalho = VariacaoCnab240::Cabecalho::Descartado;
+    v.j52 = VariacaoCnab240::J52::NaoSepara;
+    v.chave = chaveTexto;
+    v.situacao = VariacaoCnab240::Situacao::Ir1;
+    v.brancoSemSituacao = false;
+    v.sqlLocaliza = {
+        QStringLiteral("Select /*PRG #7967*/ rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade from kavra_fin.item_pagamento_eletronico "),
+        QStringLiteral(" where sequencial_item_pagamento = :sequencial "),
+        QStringLiteral("   and (retorno <> 'O' or retorno is null) ")};
+    // Segment A: the amount asked for, and the scheduled date as the payment date.
+    SegmentoCnab240 &a = v.segmentos.front();
+    a.valorDocumento = a.valorPagamento = {120, 134};
+    a.pagamento = {94, 101};
+    Cnab240Retorno(Tela, std::move(v)).Executa();
+}

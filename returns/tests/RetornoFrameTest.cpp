@@ -1,0 +1,143 @@
+#include "Cnab240Fixtures.h"
+
+#include "platform/core/Exception.h"
+#include "returns/RetornoFrame.h"
+#include "returns/U_ProcessarRetornoBrasil.h"
+
+#include <QLabel>
+#include <QRandomGenerator>
+
+using namespace cnab;
+
+namespace {
+
+TEST(LinhaArquivo, DatesAndAmountsFollowFixedRules) {
+    const struct {
+        const char *texto;
+        QDate data;   // null: no date
+    } datas[] = {
+        {"18122026", QDate(2026, 12, 18)}, {"29022028", QDate(2028, 2, 29)}, {"31022026", {}},
+        {"00000000", {}},                  {"", {}},                           {"1812 026", {}},
+        {"AB122026", {}},
+    };
+    for (const auto &c : datas) {
+        SCOPED_TRACE(c.texto);
+        const auto d = LinhaArquivo::Data(QString::fromLatin1(c.texto));
+        EXPECT_EQ(d.has_value(), c.data.isValid());
+        if (d) {
+            EXPECT_EQ(d->toQDateTime().date(), c.data);
+        }
+    }
+
+    const LinhaArquivo linha(QStringLiteral("000000000012345  000000000000001 12 A "), 7);
+    EXPECT_DOUBLE_EQ(linha.Valor({1, 15}, "V"), 123.45);
+    EXPECT_DOUBLE_EQ(linha.Valor({18, 32}, "V"), 0.01);
+    EXPECT_THROW(linha.Valor({16, 17}, "V"), kavra::Exception);   // blank
+    EXPECT_THROW(linha.Valor({33, 37}, "V"), kavra::Exception);   // "12 A"
+    EXPECT_EQ(linha.Numero({33, 35}, "N"), 12.0);
+    EXPECT_FALSE(linha.Numero({16, 17}, "N").has_value());
+    EXPECT_EQ(linha.Texto({36, 60}), u"A");                       // past the end: shorter
+    EXPECT_EQ(linha.Texto({}), QString());
+}
+
+class RetornoFrameTest : public RetornoTest {};
+
+// Files that are no return of the layout are refused with a message that
+// says where, and the screen keeps what it showed.
+TEST_F(RetornoFrameTest, BadFilesAreRefusedWithAClearMessageAndChangeNothing) {
+    item(11, 5011, 7011);
+    A bom{.nome = QStringLiteral("JOSE"), .chave = QStringLiteral("11"), .valor = 10000};
+    arquivo({headerArquivo(1), segmentoA(1, 1, bom, QStringLiteral("00"))});
+    ProcessarRetornoBrasil(&variavel);
+    ASSERT_EQ(grade({QStringLiteral("ID")}), QStringList{"1"});
+    tela->b_processa->setEnabled(false);
+    tela->Label8->setText(QStringLiteral("antes"));
+
+    QByteArray lixo(4096, '\0');
+    QRandomGenerator gerador(42);
+    for (char &c : lixo) c = char(gerador.bounded(256));
+    const QByteArray linha240 = segmentoA(1, 1, bom, QStringLiteral("00")).texto().toLatin1();
+    QByteArray tipoErrado = linha240;
+    tipoErrado[7] = 'X';
+    QByteArray bancoErrado = linha240;
+    bancoErrado.replace(0, 3, "BB ");
+    const struct {
+        const char *caso;
+        QByteArray bytes;
+        const char *mensagem;   // its start
+    } casos[] = {
+        {"shorter lines", linha240 + "\r\n" + linha240.left(200) + "\r\n",
+         "Linha 2 do arquivo de retorno: 200 posições em vez de 240"},
+        {"a CNAB 400 file", QByteArray(400, '0') + "\r\n", "Linha 1 do arquivo de retorno: mais de 240 posições"},
+        {"binary junk", lixo, "Linha 1 do arquivo de retorno:"},
+        {"an unknown record type", tipoErrado, "Linha 1 do arquivo de retorno: tipo de registro \"X\" (posição 8)"},
+        {"no bank code", bancoErrado, "Linha 1 do arquivo de retorno, campo CODIGO_BANCO (posições 1 a 3)"},
+        // Read no further than one block past the limit.
+        {"a line of 3 MB", QByteArray(3 << 20, 'A'), "Linha 1 do arquivo de retorno: mais de 240 posições"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        bruto(c.bytes);
+        try {
+            ProcessarRetornoBrasil(&variavel);
+            ADD_FAILURE() << "no failure";
+        } catch (const kavra::Exception &e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.mensagem))) << e.message().toStdString();
+        }
+        EXPECT_EQ(grade({QStringLiteral("ID")}), QStringList{"1"});
+        EXPECT_EQ(tela->Label8->text(), u"antes");
+        EXPECT_FALSE(tela->b_processa->isEnabled());
+    }
+
+    tela->Edit2->setText(dir.filePath(QStringLiteral("nao_existe.ret")));
+    try {
+        ProcessarRetornoBrasil(&variavel);
+        ADD_FAILURE() << "no failure";
+    } catch (const kavra::Exception &e) {
+        EXPECT_EQ(e.message(), u"O arquivo de retorno "_qs + dir.filePath(QStringLiteral("nao_existe.ret")) + u" não existe."_qs);
+    }
+    EXPECT_EQ(grade({QStringLiteral("ID")}), QStringList{"1"});
+}
+
+TEST_F(RetornoFrameTest, AnEmptyFileGivesNoRowsAndAPaymentConfirmation) {
+    bruto({});
+    tela->TipoArquivoRetorno = 1;
+    ProcessarRetornoBrasil(&variavel);
+    EXPECT_TRUE(tela->Q_Retorno->isActive());
+    EXPECT_TRUE(tela->Q_Retorno->isEmpty());
+    EXPECT_EQ(tela->Label8->text(), u"Confirmação de Pagamentos");
+    EXPECT_EQ(tela->TipoArquivoRetorno, 0);
+    EXPECT_TRUE(tela->b_processa->isEnabled());
+}
+
+// Every detail is read: bare LF line breaks, no final one, no header or
+// trailer lines at all, blank lines between records.
+TEST_F(RetornoFrameTest, EveryRecordIsReadWhateverFramesTheFile) {
+    for (int i = 11; i <= 13; ++i) item(i, 5000 + i, 7000 + i);
+    QByteArray bytes;
+    for (int i = 11; i <= 13; ++i) {
+        A a{.nome = QStringLiteral("JOSE"), .chave = QString::number(i), .valor = 100};
+        bytes += segmentoA(1, 1, a, QStringLiteral("00")).texto().toLatin1();
+        if (i < 13) bytes += i == 11 ? "\n\n" : "\n";
+    }
+    bruto(bytes);
+    ProcessarRetornoBrasil(&variavel);
+    EXPECT_EQ(grade({QStringLiteral("ID"), QStringLiteral("NUMERO_PAGAMENTO")}), (QStringList{"1|11", "2|12", "3|13"}));
+}
+
+TEST_F(RetornoFrameTest, TheResultQueryHasItsTypedColumns) {
+    kavra::db::Query &q = *tela->Q_Retorno;
+    q.open();
+    ASSERT_EQ(q.fieldCount(), 28);
+    using kavra::db::FieldType;
+    const struct {
+        const char *coluna;
+        FieldType tipo;
+    } tipos[] = {{"ID", FieldType::Float},          {"SITUACAO", FieldType::String},      {"BANCO", FieldType::Float},
+                 {"CONTA_CORRENTE", FieldType::Float}, {"CAMPO_TOTAL", FieldType::String}, {"DATA_PAGAMENTO", FieldType::DateTime},
+                 {"AGENDAMENTO", FieldType::Float}};
+    for (const auto &t : tipos) EXPECT_EQ(q.fieldByName(QLatin1String(t.coluna)).dataType(), t.tipo) << t.coluna;
+    EXPECT_EQ(q.recordCount(), 1);   // the placeholder a job drops
+}
+
+} // namespace

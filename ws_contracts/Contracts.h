@@ -1,0 +1,19 @@
+#pragma once
+// The web-service contracts the module carries, registered with the SOAP run
+// time when the library loads. Nothing in the module calls these services: the
+// registered contracts are there for a client of them.
+#include "ws_contracts/ContractModule.h"
+
+#include <vector>
+
+namespace kavra::ws {
+
+// The contract modules in load order.
+const std::vector<ContractModule *> &contractModules();
+
+// Called once from the library's load step, before anything else of the
+// module runs; a repeated call registers nothing more.
+void LoadContracts();
+void UnloadContracts();
+
+} // namespace kavra::ws
