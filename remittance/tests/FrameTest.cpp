@@ -137,11 +137,12 @@ TEST_F(RemessaTest, TheRejectionReportWrapsEachReason) {
     if (!printtest::haveTool(u"pdftotext"_qs)) GTEST_SKIP() << "pdftotext is not installed";
     const QString longo = u"Código de barras do boleto não confere com a linha digitável informada no título: confira "
                           "os quarenta e sete dígitos digitados, o valor e o vencimento antes de enviar de novo"_qs;
-    exec(u"INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO) "
-         "VALUES (1, 0, '"_qs + longo + u"')"_qs);
-    exec(u"INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO) "
-         "VALUES (2, 0, 'Valor do pagamento não informado!')"_qs);
+    exec(u"INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO, ID_EXECUCAO) "
+         "VALUES (1, 0, '"_qs + longo + u"', 7)"_qs);
+    exec(u"INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO, ID_EXECUCAO) "
+         "VALUES (2, 0, 'Valor do pagamento não informado!', 7)"_qs);
     TF_Relatorio_Log_Remessa_Pagfor relatorio;
+    relatorio.Q_Relatorio->paramByName(u"ID_EXECUCAO"_qs).setAsFloat(7);
     relatorio.Q_Relatorio->open();
     const QString file = pasta() + u"log.pdf"_qs;
     relatorio.ExportaPDF(file);
