@@ -147,7 +147,7 @@ QImage ImagemBoleto(TkbTitulo &Titulo) {
     TBoleto boleto;
     PrepararBoleto(Titulo, boleto);
     const Document documento = boleto.Preparar();
-    return pageImage(documento.pages.at(0), kUnitsPerInch).convertToFormat(QImage::Format_Mono);
+    return pageImage(documento.pages.at(0), kUnitsPerInch).convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither);
 }
 
 QImage ImagemFichaCompensacao(TkbTitulo &Titulo) {
@@ -155,7 +155,7 @@ QImage ImagemFichaCompensacao(TkbTitulo &Titulo) {
     PrepararBoleto(Titulo, boleto);
     const Document documento = boleto.Preparar();
     const Page &pagina = documento.pages.at(0);
-    const QImage imagem = pageImage(pagina, kUnitsPerInch).convertToFormat(QImage::Format_Mono);
+    const QImage imagem = pageImage(pagina, kUnitsPerInch).convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither);
     // The stub starts where it was laid out, which depends on the sections
     // printed above it.
     const PageItem *codigo = pagina.find(u"txtCodigoBanco3"_qs);
