@@ -49,7 +49,10 @@ protected:
     static QString barrasLidas(const QString &pdf) {
         const QString png = QFileInfo(pdf).path() + u"/pagina"_qs;
         int status = -1;
-        test::runTool(u"pdftoppm"_qs, {u"-r"_qs, u"300"_qs, u"-png"_qs, u"-singlefile"_qs, pdf, png}, &status);
+        // the strip where the stub's bars lie, on every layout
+        test::runTool(u"pdftoppm"_qs, {u"-r"_qs, u"300"_qs, u"-x"_qs, u"0"_qs, u"-y"_qs, u"2050"_qs, u"-W"_qs,
+                                       u"1600"_qs, u"-H"_qs, u"450"_qs, u"-png"_qs, u"-singlefile"_qs, pdf, png},
+                      &status);
         if (status != 0) return {};
         return test::runTool(u"zbarimg"_qs, {u"--quiet"_qs, u"--raw"_qs, u"-Sdisable"_qs, u"-Si25.enable"_qs,
                                              png + u".png"_qs})
@@ -117,6 +120,32 @@ TEST_F(Leiaute, CadaLeiauteNoPdfMostraOTituloELeAsBarras) {
         EXPECT_EQ(barrasLidas(pdf), codigo.Codigo);
     }
     qunsetenv("TMPDIR");
+}
+
+TEST_F(Leiaute, UmBoletoDeCadaBancoNumPdfLeCadaCodigo) {
+    if (!ferramentas()) GTEST_SKIP() << "poppler-utils or zbar-tools are not installed";
+    std::vector<std::unique_ptr<TkbTitulo>> titulos;
+    QList<TkbTitulo *> lista;
+    QStringList codigos;
+    for (const QString &banco : BancosBoleto()) {
+        titulos.push_back(TituloDemonstracao(banco, int(titulos.size()) + 1));
+        lista << titulos.back().get();
+        codigos << titulos.back()->CodigoBarra().Codigo;
+    }
+    ASSERT_EQ(lista.size(), 28);
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(u"bancos.pdf"_qs);
+    ASSERT_EQ(GerarPDFBoletos(lista, pdf), 28);
+    // only the strip of each page where the stub's bars lie
+    int status = -1;
+    test::runTool(u"pdftoppm"_qs, {u"-r"_qs, u"200"_qs, u"-x"_qs, u"0"_qs, u"-y"_qs, u"1400"_qs, u"-W"_qs, u"1100"_qs,
+                                   u"-H"_qs, u"260"_qs, u"-png"_qs, pdf, pasta.filePath(u"p"_qs)},
+                  &status);
+    ASSERT_EQ(status, 0);
+    QStringList imagens{u"--quiet"_qs, u"--raw"_qs, u"-Sdisable"_qs, u"-Si25.enable"_qs};
+    for (int pagina = 1; pagina <= 28; ++pagina)
+        imagens << pasta.filePath(u"p-%1.png"_qs.arg(pagina, 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(test::runTool(u"zbarimg"_qs, imagens).trimmed().split(u'\n'), codigos);
 }
 
 // ---------------------------------------------------------------------------
