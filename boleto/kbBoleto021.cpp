@@ -8,17 +8,19 @@ namespace kavra::boleto {
 using namespace kavra::report;
 
 TBoleto021::TBoleto021() : TkbLeiauteBoleto(187, 367, 339, 378) {
-    Grade.ChaveASBACE = true;
-    const char *const logos[] = {"imgNomeBancoEntregaBanestes", "imgNomeBancoBanestes1", "imgNomeBancoBanestes2",
-                                 "imgNomeBancoBanestes3"};
-    for (int s = 0; s < 4; ++s) Grade.Logos[s] = {{QString::fromLatin1(logos[s]), u"021"_qs}};
-    AdicionarComprovanteEntrega(QRBandComprovanteEntrega(), Grade);
-    AdicionarReciboPadrao(QRSubDetail1(), Grade);
-    AdicionarFichaRegistro(QRFichaRegistro(), Grade);
-    AdicionarFichaCompensacao(bandDetalhe(), Grade);
-    for (TkbSecao s : {TkbSecao::Recibo, TkbSecao::Ficha, TkbSecao::Compensacao})
-        Texto(u"lblLocalPagamento"_qs + SufixoSecao(s),
-              u"Local de Pagamento (Pagável preferencialmente em qualquer agência até o vencimento)"_qs);
+    Desenhar(u"TBoleto021"_qs, [this] {
+        Grade.ChaveASBACE = true;
+        const char *const logos[] = {"imgNomeBancoEntregaBanestes", "imgNomeBancoBanestes1", "imgNomeBancoBanestes2",
+                                     "imgNomeBancoBanestes3"};
+        for (int s = 0; s < 4; ++s) Grade.Logos[s] = {{QString::fromLatin1(logos[s]), u"021"_qs}};
+        AdicionarComprovanteEntrega(QRBandComprovanteEntrega(), Grade);
+        AdicionarReciboPadrao(QRSubDetail1(), Grade);
+        AdicionarFichaRegistro(QRFichaRegistro(), Grade);
+        AdicionarFichaCompensacao(bandDetalhe(), Grade);
+        for (TkbSecao s : {TkbSecao::Recibo, TkbSecao::Ficha, TkbSecao::Compensacao})
+            Texto(u"lblLocalPagamento"_qs + SufixoSecao(s),
+                  u"Local de Pagamento (Pagável preferencialmente em qualquer agência até o vencimento)"_qs);
+    });
 }
 
 void PrepararBoleto021(TkbTitulo &t, TBoleto021 &b) {

@@ -25,37 +25,39 @@ const struct {
 } // namespace
 
 TBoleto104::TBoleto104() : TkbLeiauteBoleto(187, 390, 339, 380) {
-    Grade.CIP = false;
-    Grade.ColunasDocumento = {110, 229, 309, 381};
-    Grade.ColunasMoeda = {110, 168, 229, 381};
-    Grade.FonteInstrucoes = 6;
-    Grade.LarguraInstrucoes = 500;
-    Grade.CodigoBarras = QRectF(21, 316, 413, 50);
-    const char *const logos[] = {"imgNomeBancoEntrega", "imgNomeBanco", "imgNomeBanco2", "imgNomeBanco3"};
-    for (int s = 0; s < 4; ++s) Grade.Logos[s] = {{QString::fromLatin1(logos[s]), u"104"_qs}};
+    Desenhar(u"TBoleto104"_qs, [this] {
+        Grade.CIP = false;
+        Grade.ColunasDocumento = {110, 229, 309, 381};
+        Grade.ColunasMoeda = {110, 168, 229, 381};
+        Grade.FonteInstrucoes = 6;
+        Grade.LarguraInstrucoes = 500;
+        Grade.CodigoBarras = QRectF(21, 316, 413, 50);
+        const char *const logos[] = {"imgNomeBancoEntrega", "imgNomeBanco", "imgNomeBanco2", "imgNomeBanco3"};
+        for (int s = 0; s < 4; ++s) Grade.Logos[s] = {{QString::fromLatin1(logos[s]), u"104"_qs}};
 
-    AdicionarComprovanteEntrega(QRBandComprovanteEntrega(), Grade);
+        AdicionarComprovanteEntrega(QRBandComprovanteEntrega(), Grade);
 
-    Band &recibo = QRSubDetail1();
-    AdicionarCabecalho(recibo, TkbSecao::Recibo, Grade, 35);
-    recibo.addLabel(u"lblReciboSacado"_qs, QRectF(581, 0, Grade.Borda - 581, 13), u"Recibo do Pagador"_qs,
-                    FonteArial(9), Qt::AlignRight);
-    recibo.addLabel(u"txtLinhaDigitavel4"_qs, QRectF(225, 16, Grade.Borda - 225, 18), {}, FonteArial(12),
-                    Qt::AlignHCenter);
-    const double fim = AdicionarGrade(recibo, TkbSecao::Recibo, Grade, -2, -2);
-    recibo.item(u"lblAgenciaCodigoCedente"_qs).item.text = u"Agência/Código Beneficiario"_qs;
-    AdicionarClausulaCheque(recibo, fim, u"banco pagador."_qs);
-    recibo.addMemo(u"QRMemo1"_qs, QRectF(43, 343, 633, 36),
-                   u"SAC CAIXA: 0800 726 0101 (informações, reclamações, sugestões e elogios)\n"
-                   "Para pessoas com deficiência auditiva ou de fala: 0800 726 2492\n"
-                   "Ouvidoria: 0800 725 7474    www.caixa.gov.br"_qs,
-                   FonteArial(7), Qt::AlignHCenter);
-    AdicionarCorte(recibo, u"QRShapeRecibo"_qs, 380);
+        Band &recibo = QRSubDetail1();
+        AdicionarCabecalho(recibo, TkbSecao::Recibo, Grade, 35);
+        recibo.addLabel(u"lblReciboSacado"_qs, QRectF(581, 0, Grade.Borda - 581, 13), u"Recibo do Pagador"_qs,
+                        FonteArial(9), Qt::AlignRight);
+        recibo.addLabel(u"txtLinhaDigitavel4"_qs, QRectF(225, 16, Grade.Borda - 225, 18), {}, FonteArial(12),
+                        Qt::AlignHCenter);
+        const double fim = AdicionarGrade(recibo, TkbSecao::Recibo, Grade, -2, -2);
+        recibo.item(u"lblAgenciaCodigoCedente"_qs).item.text = u"Agência/Código Beneficiario"_qs;
+        AdicionarClausulaCheque(recibo, fim, u"banco pagador."_qs);
+        recibo.addMemo(u"QRMemo1"_qs, QRectF(43, 343, 633, 36),
+                       u"SAC CAIXA: 0800 726 0101 (informações, reclamações, sugestões e elogios)\n"
+                       "Para pessoas com deficiência auditiva ou de fala: 0800 726 2492\n"
+                       "Ouvidoria: 0800 725 7474    www.caixa.gov.br"_qs,
+                       FonteArial(7), Qt::AlignHCenter);
+        AdicionarCorte(recibo, u"QRShapeRecibo"_qs, 380);
 
-    AdicionarFichaRegistro(QRFichaRegistro(), Grade);
-    AdicionarFichaCompensacao(bandDetalhe(), Grade);
-    for (TkbSecao s : kGrades)
-        for (const auto &l : kLegendas) Texto(QString::fromLatin1(l.base) + SufixoSecao(s), QString::fromUtf8(l.texto));
+        AdicionarFichaRegistro(QRFichaRegistro(), Grade);
+        AdicionarFichaCompensacao(bandDetalhe(), Grade);
+        for (TkbSecao s : kGrades)
+            for (const auto &l : kLegendas) Texto(QString::fromLatin1(l.base) + SufixoSecao(s), QString::fromUtf8(l.texto));
+    });
 }
 
 void PrepararBoleto104(TkbTitulo &t, TBoleto104 &b) {

@@ -93,13 +93,15 @@ void AdicionarReciboPadrao(Band &Banda, const TkbGrade &Grade) {
 }
 
 TBoleto::TBoleto() : TkbLeiauteBoleto(187, 367, 339, 378) {
-    for (const LogoBancoPadrao &l : kLogos)
-        for (int s = 0; s < 4; ++s)
-            if (l.secoes[s]) Grade.Logos[s].append({QString::fromLatin1(l.secoes[s]), QString::fromLatin1(l.banco)});
-    AdicionarComprovanteEntrega(QRBandComprovanteEntrega(), Grade);
-    AdicionarReciboPadrao(QRSubDetail1(), Grade);
-    AdicionarFichaRegistro(QRFichaRegistro(), Grade);
-    AdicionarFichaCompensacao(bandDetalhe(), Grade);
+    Desenhar(u"TBoleto"_qs, [this] {
+        for (const LogoBancoPadrao &l : kLogos)
+            for (int s = 0; s < 4; ++s)
+                if (l.secoes[s]) Grade.Logos[s].append({QString::fromLatin1(l.secoes[s]), QString::fromLatin1(l.banco)});
+        AdicionarComprovanteEntrega(QRBandComprovanteEntrega(), Grade);
+        AdicionarReciboPadrao(QRSubDetail1(), Grade);
+        AdicionarFichaRegistro(QRFichaRegistro(), Grade);
+        AdicionarFichaCompensacao(bandDetalhe(), Grade);
+    });
 }
 
 void PreencherCabecalhoRecibo(TkbLeiauteBoleto &b, TkbTitulo &t) {

@@ -26,47 +26,49 @@ const struct {
 } // namespace
 
 TBoletoSemRegistro::TBoletoSemRegistro() : TkbLeiauteBoleto(187, 388, 339, 378) {
-    Grade.CIP = false;
-    Grade.ColunasMoeda = {125, 180, 229, 381};
-    Grade.EnderecoCedente = false;
-    Grade.Parcela = true;
-    Grade.CodigoBarras = QRectF(0, 316, 389, 49);
-    const char *const hsbc[] = {"imgNomeBancoEntrega", "imgNomeBanco", "imgNomeBanco2", "imgNomeBanco03"};
-    const char *const real[] = {"imgNomeBancoEntregaReal", "imgNomeBancoReal", "imgNomeBancoReal2", "imgNomeBancoReal3"};
-    for (int s = 0; s < 4; ++s)
-        Grade.Logos[s] = {{QString::fromLatin1(hsbc[s]), u"399"_qs}, {QString::fromLatin1(real[s]), u"356"_qs}};
+    Desenhar(u"TBoletoSemRegistro"_qs, [this] {
+        Grade.CIP = false;
+        Grade.ColunasMoeda = {125, 180, 229, 381};
+        Grade.EnderecoCedente = false;
+        Grade.Parcela = true;
+        Grade.CodigoBarras = QRectF(0, 316, 389, 49);
+        const char *const hsbc[] = {"imgNomeBancoEntrega", "imgNomeBanco", "imgNomeBanco2", "imgNomeBanco03"};
+        const char *const real[] = {"imgNomeBancoEntregaReal", "imgNomeBancoReal", "imgNomeBancoReal2", "imgNomeBancoReal3"};
+        for (int s = 0; s < 4; ++s)
+            Grade.Logos[s] = {{QString::fromLatin1(hsbc[s]), u"399"_qs}, {QString::fromLatin1(real[s]), u"356"_qs}};
 
-    AdicionarComprovanteEntrega(QRBandComprovanteEntrega(), Grade);
-    Texto(u"lblNomeCedenteEntrega"_qs, u"Cedente"_qs);
-    Texto(u"lblSacadoNomeEntrega"_qs, u"Sacado"_qs);
-    Texto(u"lblAgenciaCodigoCedenteEntrega"_qs, u"Agência/Código Cedente"_qs);
+        AdicionarComprovanteEntrega(QRBandComprovanteEntrega(), Grade);
+        Texto(u"lblNomeCedenteEntrega"_qs, u"Cedente"_qs);
+        Texto(u"lblSacadoNomeEntrega"_qs, u"Sacado"_qs);
+        Texto(u"lblAgenciaCodigoCedenteEntrega"_qs, u"Agência/Código Cedente"_qs);
 
-    // The payer's receipt: the payee's two address lines and the bank's own
-    // box push the grid thirty units down.
-    Band &recibo = QRSubDetail1();
-    AdicionarCabecalho(recibo, TkbSecao::Recibo, Grade, 35);
-    recibo.addLabel(u"lblCNR"_qs, QRectF(225, 10, 285, 18), u"CNR - COBRANÇA NÃO REGISTRADA"_qs, FonteArial(12),
-                    Qt::AlignHCenter);
-    recibo.addLabel(u"lblReciboSacado"_qs, QRectF(510, 10, Grade.Borda - 510, 18), u"Recibo do Sacado"_qs,
-                    FonteArial(12), Qt::AlignRight);
-    const double fim = AdicionarGrade(recibo, TkbSecao::Recibo, Grade, -2, 29);
-    recibo.addLabel(u"txtCedenteRuaNumeroComplementoBairro"_qs, QRectF(8, 86, 500, 12), {}, FonteArial(8));
-    recibo.addLabel(u"txtCedenteCEPEstado"_qs, QRectF(8, 100, 500, 12), {}, FonteArial(8));
-    recibo.addLabel(u"lblParaUsoBanco"_qs, QRectF(516, 84, 180, 9), u"Para Uso do Banco"_qs, FonteArial(6));
-    AdicionarClausulaCheque(recibo, fim, u"banco sacado."_qs);
-    AdicionarCorte(recibo, u"QRShapeRecibo"_qs, 383);
+        // The payer's receipt: the payee's two address lines and the bank's own
+        // box push the grid thirty units down.
+        Band &recibo = QRSubDetail1();
+        AdicionarCabecalho(recibo, TkbSecao::Recibo, Grade, 35);
+        recibo.addLabel(u"lblCNR"_qs, QRectF(225, 10, 285, 18), u"CNR - COBRANÇA NÃO REGISTRADA"_qs, FonteArial(12),
+                        Qt::AlignHCenter);
+        recibo.addLabel(u"lblReciboSacado"_qs, QRectF(510, 10, Grade.Borda - 510, 18), u"Recibo do Sacado"_qs,
+                        FonteArial(12), Qt::AlignRight);
+        const double fim = AdicionarGrade(recibo, TkbSecao::Recibo, Grade, -2, 29);
+        recibo.addLabel(u"txtCedenteRuaNumeroComplementoBairro"_qs, QRectF(8, 86, 500, 12), {}, FonteArial(8));
+        recibo.addLabel(u"txtCedenteCEPEstado"_qs, QRectF(8, 100, 500, 12), {}, FonteArial(8));
+        recibo.addLabel(u"lblParaUsoBanco"_qs, QRectF(516, 84, 180, 9), u"Para Uso do Banco"_qs, FonteArial(6));
+        AdicionarClausulaCheque(recibo, fim, u"banco sacado."_qs);
+        AdicionarCorte(recibo, u"QRShapeRecibo"_qs, 383);
 
-    AdicionarFichaRegistro(QRFichaRegistro(), Grade);
-    AdicionarFichaCompensacao(bandDetalhe(), Grade);
+        AdicionarFichaRegistro(QRFichaRegistro(), Grade);
+        AdicionarFichaCompensacao(bandDetalhe(), Grade);
 
-    for (TkbSecao s : kGrades) {
-        const QString sufixo = SufixoSecao(s);
-        for (const auto &l : kLegendas) Texto(QString::fromLatin1(l.base) + sufixo, QString::fromUtf8(l.texto));
-        Texto(u"txtNomeCedente"_qs + sufixo, u"NOME DO CEDENTE"_qs);
-        Texto(u"txtSacadoNome"_qs + sufixo, u"NOME DO SACADO"_qs);
-        if (BandItem *avalista = Procurar(u"txtSacadoAvalistaNome"_qs + sufixo))
-            avalista->item.text = u"NOME DO SACADOR AVALISTA"_qs;
-    }
+        for (TkbSecao s : kGrades) {
+            const QString sufixo = SufixoSecao(s);
+            for (const auto &l : kLegendas) Texto(QString::fromLatin1(l.base) + sufixo, QString::fromUtf8(l.texto));
+            Texto(u"txtNomeCedente"_qs + sufixo, u"NOME DO CEDENTE"_qs);
+            Texto(u"txtSacadoNome"_qs + sufixo, u"NOME DO SACADO"_qs);
+            if (BandItem *avalista = Procurar(u"txtSacadoAvalistaNome"_qs + sufixo))
+                avalista->item.text = u"NOME DO SACADOR AVALISTA"_qs;
+        }
+    });
 }
 
 void PrepararBoletoSemRegistro(TkbTitulo &t, TBoletoSemRegistro &b) {

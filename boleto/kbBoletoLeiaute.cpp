@@ -4,6 +4,9 @@
 #include "platform/report/Render.h"
 
 #include <QDir>
+
+#include <algorithm>
+#include <memory>
 #include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
@@ -82,24 +85,73 @@ Band &TkbLeiauteBoleto::Banda(TkbSecao Secao) {
     return bandDetalhe();
 }
 
+namespace {
+
+constexpr TkbSecao kSecoes[] = {TkbSecao::Entrega, TkbSecao::Recibo, TkbSecao::Ficha, TkbSecao::Compensacao};
+
+// A finished design, copied into every layout of its kind.
+struct Desenho {
+    BandReport relatorio;
+    TkbGrade grade;
+};
+
+} // namespace
+
+void TkbLeiauteBoleto::Desenhar(const QString &Tipo, const std::function<void()> &Montar) {
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<const Desenho>> desenhos;
+    const QString chave = Tipo + u'|' + PastaLogos();
+    std::shared_ptr<const Desenho> desenho;
+    {
+        QMutexLocker lock(&mutex);
+        desenho = desenhos.value(chave);
+    }
+    if (!desenho) {
+        Montar();
+        auto novo = std::make_shared<Desenho>();
+        novo->relatorio = Relatorio;
+        novo->grade = Grade;
+        QMutexLocker lock(&mutex);
+        desenhos.insert(chave, novo);
+        return;
+    }
+    Relatorio = desenho->relatorio;
+    Grade = desenho->grade;
+    FIndice.clear();
+    FItensIndexados = -1;
+}
+
+int TkbLeiauteBoleto::ContarItens() {
+    int n = 0;
+    for (TkbSecao s : kSecoes) n += int(Banda(s).items.size());
+    return n;
+}
+
+void TkbLeiauteBoleto::IndexarBanda(int Secao) {
+    const Band &band = Banda(kSecoes[Secao]);
+    for (int i = 0; i < int(band.items.size()); ++i) {
+        const QString &nome = band.items[size_t(i)].item.name;
+        if (!nome.isEmpty()) FIndice.insert(nome, {Secao, i});
+    }
+}
+
 void TkbLeiauteBoleto::Indexar() {
     FIndice.clear();
-    for (TkbSecao s : {TkbSecao::Entrega, TkbSecao::Recibo, TkbSecao::Ficha, TkbSecao::Compensacao}) {
-        Band &band = Banda(s);
-        for (int i = 0; i < int(band.items.size()); ++i)
-            if (!band.items[size_t(i)].item.name.isEmpty()) FIndice.insert(band.items[size_t(i)].item.name, {&band, i});
-    }
+    FIndice.reserve(1024);
+    for (int s = 0; s < 4; ++s) IndexarBanda(s);
+    FItensIndexados = ContarItens();
 }
 
 BandItem *TkbLeiauteBoleto::Procurar(const QString &Nome) {
     auto it = FIndice.constFind(Nome);
     if (it == FIndice.constEnd()) {
-        // bands may have grown since the last look
+        // the design may have grown since the last look
+        if (FItensIndexados == ContarItens()) return nullptr;
         Indexar();
         it = FIndice.constFind(Nome);
         if (it == FIndice.constEnd()) return nullptr;
     }
-    return &it->first->items[size_t(it->second)];
+    return &Banda(kSecoes[it->secao]).items[size_t(it->item)];
 }
 
 BandItem &TkbLeiauteBoleto::Componente(const QString &Nome) {
@@ -107,31 +159,24 @@ BandItem &TkbLeiauteBoleto::Componente(const QString &Nome) {
     throw Exception(QStringLiteral("Componente %1 não encontrado no boleto").arg(Nome));
 }
 
-Band *TkbLeiauteBoleto::BandaDe(const QString &Nome) {
-    Componente(Nome);
-    return FIndice.value(Nome).first;
-}
-
 void TkbLeiauteBoleto::Posicao(const QString &Nome, double Left, double Top) {
     Componente(Nome).item.rect.moveTo(Left, Top);
 }
 
 void TkbLeiauteBoleto::Frente(const QString &Nome) {
-    Band *band = BandaDe(Nome);
-    const int i = FIndice.value(Nome).second;
-    BandItem item = std::move(band->items[size_t(i)]);
-    band->items.erase(band->items.begin() + i);
-    band->items.push_back(std::move(item));
-    Indexar();
+    Componente(Nome);
+    const auto [secao, i] = FIndice.value(Nome);
+    std::vector<BandItem> &items = Banda(kSecoes[secao]).items;
+    std::rotate(items.begin() + i, items.begin() + i + 1, items.end());
+    IndexarBanda(secao);
 }
 
 void TkbLeiauteBoleto::Fundo(const QString &Nome) {
-    Band *band = BandaDe(Nome);
-    const int i = FIndice.value(Nome).second;
-    BandItem item = std::move(band->items[size_t(i)]);
-    band->items.erase(band->items.begin() + i);
-    band->items.insert(band->items.begin(), std::move(item));
-    Indexar();
+    Componente(Nome);
+    const auto [secao, i] = FIndice.value(Nome);
+    std::vector<BandItem> &items = Banda(kSecoes[secao]).items;
+    std::rotate(items.begin(), items.begin() + i, items.begin() + i + 1);
+    IndexarBanda(secao);
 }
 
 QStringList TkbLeiauteBoleto::LinhasInstrucoes() {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <utility>
 
 namespace kavra::boleto {
@@ -82,11 +84,21 @@ protected:
     // A4 portrait, margins 5 mm at the top, 10 mm at the sides, none at the
     // bottom; the four bands, all empty.
     TkbLeiauteBoleto(double AlturaEntrega, double AlturaRecibo, double AlturaFicha, double AlturaCompensacao);
+    // Designs the layout with Desenhar the first time this kind of layout is
+    // made (for the current logo folder) and copies that design afterwards:
+    // a boleto run builds each design once.
+    void Desenhar(const QString &Tipo, const std::function<void()> &Desenhar);
 
 private:
+    struct Lugar {
+        int secao;
+        int item;
+    };
     void Indexar();
-    kavra::report::Band *BandaDe(const QString &Nome);
-    QHash<QString, std::pair<kavra::report::Band *, int>> FIndice;
+    void IndexarBanda(int Secao);
+    int ContarItens();
+    QHash<QString, Lugar> FIndice;
+    int FItensIndexados = -1;
 };
 
 // --------------------------------------------------------------------------

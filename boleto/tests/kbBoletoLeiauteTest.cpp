@@ -341,7 +341,7 @@ TEST_F(Leiaute, NaoRegistradoDoHsbc) {
     t->CobrancaRegistrada = 0;
     t->Cedente.ContaBancaria.ImprimirDigitoBoleto = 1;
     auto b = preparado<TBoletoSemRegistro, PrepararBoletoSemRegistro>(*t);
-    for (const QString s : {u""_qs, u"3"_qs}) {
+    for (const QString &s : {u""_qs, u"3"_qs}) {
         EXPECT_EQ(b->Texto(u"txtNossoNumero"_qs + s), u"1001"_qs);
         EXPECT_EQ(b->Texto(u"txtAgenciaCodigoCedente"_qs + s), u"1234567"_qs);
         for (const char *vazio : {"txtEspecieDocumento", "txtAceite", "txtDataProcessamento", "txtCodigoBaixa"})
