@@ -26,22 +26,16 @@ TBoleto021::TBoleto021() : TkbLeiauteBoleto(187, 367, 339, 378) {
 void PrepararBoleto021(TkbTitulo &t, TBoleto021 &b) {
     const TkbContaBancaria &conta = t.Cedente.ContaBancaria;
 
-    QString agencia = conta.CodigoAgencia + u'/' + t.Cedente.CodigoCedente;
-    ConferirNossoNumero(t);
-    QString nossoNumero = TextoNossoNumeroPadrao(t);
-    QString carteira = t.Carteira;
-    QString especie;
-    QString usoBanco;
-    FormatarTextosBoleto(t, agencia, nossoNumero, carteira, especie, usoBanco);
+    const TkbTextosBanco textos = TextosBanco(t, conta.CodigoAgencia + u'/' + t.Cedente.CodigoCedente, true);
 
     const QString nomeBanco = conta.Banco.Nome();
-    b.ReportTitle() = u" Cobrança - "_qs + t.NumeroDocumento + u"  "_qs + nomeBanco + u" - Sacado: "_qs + t.Sacado.Nome;
+    b.ReportTitle() = TituloRelatorio(t, nomeBanco);
 
-    TkbCamposBoleto c = CamposPadrao(t, agencia, nossoNumero);
+    TkbCamposBoleto c = CamposPadrao(t, textos.AgenciaCodigoCedente, textos.NossoNumero);
     c.Instrucoes = LinhasGeradas(t) + t.Instrucoes;
-    c.Carteira = carteira;
-    c.EspecieDocumento = especie;
-    c.UsoBanco = usoBanco;
+    c.Carteira = textos.Carteira;
+    c.EspecieDocumento = textos.Especie;
+    c.UsoBanco = textos.UsoBanco;
     c.FonteLocalPagamento = 8;
     // The captions keep their designed texts.
     TkbCamposBoleto grade = c;
@@ -62,17 +56,9 @@ void PrepararBoleto021(TkbTitulo &t, TBoleto021 &b) {
         MostrarBanco(b, s, b.Grade.Logos[int(s)][0].first, nomeBanco, 10, false);
     }
 
-    b.QRBandComprovanteEntrega().enabled = t.ImprimeComprovanteEntrega == aSim;
-    if (t.ImprimeComprovanteEntrega == aSim) PreencherEntrega(b, entrega, t);
-    PreencherGrade(b, TkbSecao::Recibo, grade, t);
-    PreencherAvalista(b, TkbSecao::Recibo, t);
-    b.QRFichaRegistro().enabled = t.ImprimeFichaRegistro == tSim;
-    if (t.ImprimeFichaRegistro == tSim) PreencherGrade(b, TkbSecao::Ficha, ficha, t);
-    PreencherGrade(b, TkbSecao::Compensacao, compensacao, t);
-    PreencherAvalista(b, TkbSecao::Compensacao, t);
     PreencherCabecalhoRecibo(b, t);
     // The key comes from this title's own barcode, read here.
-    PreencherCodigoBarras(b, t);
+    PreencherSecoes(b, t, entrega, grade, ficha, compensacao);
     const QString chave = u"CHAVE ASBACE: "_qs + t.ChaveASBACE;
     b.Texto(u"txtChaveASBACE1"_qs, chave);
     if (t.ImprimeFichaRegistro == tSim) b.Texto(u"txtChaveASBACE2"_qs, chave);

@@ -6,24 +6,6 @@ namespace kavra::boleto {
 
 using namespace kavra::report;
 
-namespace {
-
-constexpr TkbSecao kGrades[] = {TkbSecao::Recibo, TkbSecao::Ficha, TkbSecao::Compensacao};
-
-const struct {
-    const char *base;
-    const char *texto;
-} kLegendas[] = {
-    {"lblEspecieMoeda", "Espécie Moeda"},
-    {"lblQuantidadeMoeda", "Quantidade Moeda "},
-    {"lblValorMoeda", "xValor"},
-    {"lblDescontoAbatimento", "(-) Desconto"},
-    {"lblOutrasDeducoes", "(-) Outras Deduções/Abatimentos"},
-    {"lblMoraMulta", "(+) Mora/Multa/Juros"},
-};
-
-} // namespace
-
 TBoleto104::TBoleto104() : TkbLeiauteBoleto(187, 390, 339, 380) {
     Desenhar(u"TBoleto104"_qs, [this] {
         Grade.CIP = false;
@@ -55,8 +37,12 @@ TBoleto104::TBoleto104() : TkbLeiauteBoleto(187, 390, 339, 380) {
 
         AdicionarFichaRegistro(QRFichaRegistro(), Grade);
         AdicionarFichaCompensacao(bandDetalhe(), Grade);
-        for (TkbSecao s : kGrades)
-            for (const auto &l : kLegendas) Texto(QString::fromLatin1(l.base) + SufixoSecao(s), QString::fromUtf8(l.texto));
+        TrocarLegendas({{"lblEspecieMoeda", "Espécie Moeda"},
+                        {"lblQuantidadeMoeda", "Quantidade Moeda "},
+                        {"lblValorMoeda", "xValor"},
+                        {"lblDescontoAbatimento", "(-) Desconto"},
+                        {"lblOutrasDeducoes", "(-) Outras Deduções/Abatimentos"},
+                        {"lblMoraMulta", "(+) Mora/Multa/Juros"}});
     });
 }
 
@@ -64,23 +50,17 @@ void PrepararBoleto104(TkbTitulo &t, TBoleto104 &b) {
     const TkbContaBancaria &conta = t.Cedente.ContaBancaria;
     const QString banco = conta.Banco.Codigo();
 
-    QString agencia = conta.CodigoAgencia + u'/' + t.Cedente.CodigoCedente;
-    ConferirNossoNumero(t);
-    QString nossoNumero = TextoNossoNumeroPadrao(t);
-    QString carteira = t.Carteira;
-    QString especie;
-    QString usoBanco;
-    FormatarTextosBoleto(t, agencia, nossoNumero, carteira, especie, usoBanco);
+    const TkbTextosBanco textos = TextosBanco(t, conta.CodigoAgencia + u'/' + t.Cedente.CodigoCedente, true);
 
     const QString nomeBanco = conta.Banco.Nome();
-    b.ReportTitle() = u" Cobrança - "_qs + t.NumeroDocumento + u"  "_qs + nomeBanco + u" - Sacado: "_qs + t.Sacado.Nome;
+    b.ReportTitle() = TituloRelatorio(t, nomeBanco);
 
-    TkbCamposBoleto c = CamposPadrao(t, agencia, nossoNumero);
+    TkbCamposBoleto c = CamposPadrao(t, textos.AgenciaCodigoCedente, textos.NossoNumero);
     c.Instrucoes = LinhasGeradas(t) + t.Instrucoes + LinhasCessaoFiduciaria(t, true);
     c.LegendaLocalPagamento = u"Local de Pagamento"_qs;
-    c.Carteira = carteira;
-    c.EspecieDocumento = especie;
-    c.UsoBanco = usoBanco;
+    c.Carteira = textos.Carteira;
+    c.EspecieDocumento = textos.Especie;
+    c.UsoBanco = textos.UsoBanco;
     const bool avalista = conta.BoletoResponsabilidade == u"S"_qs;
     c.LegendaInstrucoes = avalista ? u"Instruções (Texto de Responsabilidade do Sacador/Avalista)"_qs
                                    : u"Instruções (Texto de Responsabilidade do Beneficiário)"_qs;
@@ -101,15 +81,7 @@ void PrepararBoleto104(TkbTitulo &t, TBoleto104 &b) {
         MostrarBanco(b, s, banco == u"104"_qs ? b.Grade.Logos[int(s)][0].first : QString(), nomeBanco, 10, false);
     }
 
-    b.QRBandComprovanteEntrega().enabled = t.ImprimeComprovanteEntrega == aSim;
-    if (t.ImprimeComprovanteEntrega == aSim) PreencherEntrega(b, entrega, t);
-    PreencherGrade(b, TkbSecao::Recibo, c, t);
-    PreencherAvalista(b, TkbSecao::Recibo, t);
-    b.QRFichaRegistro().enabled = t.ImprimeFichaRegistro == tSim;
-    if (t.ImprimeFichaRegistro == tSim) PreencherGrade(b, TkbSecao::Ficha, ficha, t);
-    PreencherGrade(b, TkbSecao::Compensacao, c, t);
-    PreencherAvalista(b, TkbSecao::Compensacao, t);
-    PreencherCodigoBarras(b, t);
+    PreencherSecoes(b, t, entrega, c, ficha, c);
     b.Texto(u"txtLinhaDigitavel4"_qs, b.Texto(u"txtLinhaDigitavel3"_qs));
 }
 

@@ -130,14 +130,9 @@ void PrepararBoleto(TkbTitulo &t, TBoleto &b) {
     const QString corresp = conta.BancoCorrespondente;
     const bool naoRegistrada = t.CobrancaRegistrada == 0;
 
-    QString agencia = banco == u"399"_qs ? t.Cedente.CodigoCedente
-                                        : conta.CodigoAgencia + u'/' + t.Cedente.CodigoCedente;
-    ConferirNossoNumero(t);
-    QString nossoNumero = TextoNossoNumeroPadrao(t);
-    QString carteira = t.Carteira;
-    QString especie;
-    QString usoBanco;
-    FormatarTextosBoleto(t, agencia, nossoNumero, carteira, especie, usoBanco);
+    const QString agencia = banco == u"399"_qs ? t.Cedente.CodigoCedente
+                                              : conta.CodigoAgencia + u'/' + t.Cedente.CodigoCedente;
+    const TkbTextosBanco textos = TextosBanco(t, agencia, true);
 
     QStringList instrucoes;
     if (banco == u"329"_qs) instrucoes += t.Instrucoes;
@@ -146,14 +141,14 @@ void PrepararBoleto(TkbTitulo &t, TBoleto &b) {
     instrucoes += LinhasCessaoFiduciaria(t, true);
 
     const QString nomeBanco = conta.Banco.Nome();
-    b.ReportTitle() = u" Cobrança - "_qs + t.NumeroDocumento + u"  "_qs + nomeBanco + u" - Sacado: "_qs + t.Sacado.Nome;
+    b.ReportTitle() = TituloRelatorio(t, nomeBanco);
 
-    TkbCamposBoleto c = CamposPadrao(t, agencia, nossoNumero);
+    TkbCamposBoleto c = CamposPadrao(t, textos.AgenciaCodigoCedente, textos.NossoNumero);
     c.LegendaLocalPagamento = LegendaLocalPagamento(t);
     if (banco == u"409"_qs) c.LocalPagamento = t.LocalPagamento;
-    c.Carteira = banco == u"033"_qs && carteira == u"101"_qs ? u"RCR"_qs : carteira;
-    c.EspecieDocumento = banco == u"399"_qs ? u"PD"_qs : especie;
-    c.UsoBanco = usoBanco;
+    c.Carteira = banco == u"033"_qs && textos.Carteira == u"101"_qs ? u"RCR"_qs : textos.Carteira;
+    c.EspecieDocumento = banco == u"399"_qs ? u"PD"_qs : textos.Especie;
+    c.UsoBanco = textos.UsoBanco;
     c.Instrucoes = instrucoes;
     if (banco == u"399"_qs) c.EspecieMoeda = u"REAL"_qs;
     if (banco == u"399"_qs && naoRegistrada) c.CodigoBaixa.clear();
@@ -186,15 +181,7 @@ void PrepararBoleto(TkbTitulo &t, TBoleto &b) {
                      logo && logo->nomeSobLogo);
     }
 
-    b.QRBandComprovanteEntrega().enabled = t.ImprimeComprovanteEntrega == aSim;
-    if (t.ImprimeComprovanteEntrega == aSim) PreencherEntrega(b, entrega, t);
-    PreencherGrade(b, TkbSecao::Recibo, grade, t);
-    PreencherAvalista(b, TkbSecao::Recibo, t);
-    b.QRFichaRegistro().enabled = t.ImprimeFichaRegistro == tSim;
-    if (t.ImprimeFichaRegistro == tSim) PreencherGrade(b, TkbSecao::Ficha, grade, t);
-    PreencherGrade(b, TkbSecao::Compensacao, grade, t);
-    PreencherAvalista(b, TkbSecao::Compensacao, t);
-    PreencherCodigoBarras(b, t);
+    PreencherSecoes(b, t, entrega, grade, grade, grade);
     PreencherCabecalhoRecibo(b, t);
 }
 

@@ -11,18 +11,6 @@ namespace {
 
 constexpr TkbSecao kGrades[] = {TkbSecao::Recibo, TkbSecao::Ficha, TkbSecao::Compensacao};
 
-// Captions in the older terms, per section suffix.
-const struct {
-    const char *base;
-    const char *texto;
-} kLegendas[] = {
-    {"lblCedente", "Cedente"},
-    {"lblSacado", "Sacado"},
-    {"lblAgenciaCodigoCedente", "Agência/Código Cedente"},
-    {"lblSacadoCPFCGC", "CPF/CNPJ do Sacado"},
-    {"lblDataDocumento", "Data de Emissão"},
-};
-
 } // namespace
 
 TBoletoSemRegistro::TBoletoSemRegistro() : TkbLeiauteBoleto(187, 388, 339, 378) {
@@ -60,9 +48,14 @@ TBoletoSemRegistro::TBoletoSemRegistro() : TkbLeiauteBoleto(187, 388, 339, 378) 
         AdicionarFichaRegistro(QRFichaRegistro(), Grade);
         AdicionarFichaCompensacao(bandDetalhe(), Grade);
 
+        // the older terms
+        TrocarLegendas({{"lblCedente", "Cedente"},
+                        {"lblSacado", "Sacado"},
+                        {"lblAgenciaCodigoCedente", "Agência/Código Cedente"},
+                        {"lblSacadoCPFCGC", "CPF/CNPJ do Sacado"},
+                        {"lblDataDocumento", "Data de Emissão"}});
         for (TkbSecao s : kGrades) {
             const QString sufixo = SufixoSecao(s);
-            for (const auto &l : kLegendas) Texto(QString::fromLatin1(l.base) + sufixo, QString::fromUtf8(l.texto));
             Texto(u"txtNomeCedente"_qs + sufixo, u"NOME DO CEDENTE"_qs);
             Texto(u"txtSacadoNome"_qs + sufixo, u"NOME DO SACADO"_qs);
             if (BandItem *avalista = Procurar(u"txtSacadoAvalistaNome"_qs + sufixo))
@@ -76,24 +69,19 @@ void PrepararBoletoSemRegistro(TkbTitulo &t, TBoletoSemRegistro &b) {
     const QString banco = conta.Banco.Codigo();
     const bool cnr = banco == u"399"_qs && t.CobrancaRegistrada == 0;
 
-    QString agencia = cnr ? t.Cedente.CodigoCedente : conta.CodigoAgencia + u'/' + t.Cedente.CodigoCedente;
-    ConferirNossoNumero(t);
-    QString nossoNumero = cnr ? t.NossoNumero : TextoNossoNumeroPadrao(t);
-    QString carteira = t.Carteira;
-    QString especie;
-    QString usoBanco;
-    FormatarTextosBoleto(t, agencia, nossoNumero, carteira, especie, usoBanco);
+    const QString agencia = cnr ? t.Cedente.CodigoCedente : conta.CodigoAgencia + u'/' + t.Cedente.CodigoCedente;
+    const TkbTextosBanco textos = TextosBanco(t, agencia, !cnr);
 
     const QString nomeBanco = conta.Banco.Nome();
     b.ReportTitle() = u"Cobrança - "_qs + t.NumeroDocumento + u" - "_qs + nomeBanco + u" - Sacado: "_qs + t.Sacado.Nome;
 
-    TkbCamposBoleto c = CamposPadrao(t, agencia, nossoNumero);
+    TkbCamposBoleto c = CamposPadrao(t, textos.AgenciaCodigoCedente, textos.NossoNumero);
     c.Instrucoes = LinhasGeradas(t) + t.Instrucoes + LinhasCessaoFiduciaria(t, false);
     c.LegendaLocalPagamento = LegendaLocalPagamento(t);
     if (banco == u"409"_qs) c.LocalPagamento = t.LocalPagamento;
-    c.Carteira = banco == u"033"_qs && carteira == u"101"_qs ? u"RCR"_qs : carteira;
-    c.EspecieDocumento = banco == u"399"_qs ? u"PD"_qs : especie;
-    c.UsoBanco = usoBanco;
+    c.Carteira = banco == u"033"_qs && textos.Carteira == u"101"_qs ? u"RCR"_qs : textos.Carteira;
+    c.EspecieDocumento = banco == u"399"_qs ? u"PD"_qs : textos.Especie;
+    c.UsoBanco = textos.UsoBanco;
     c.EnderecoCedente.clear();
     if (banco == u"399"_qs) c.EspecieMoeda = u"REAL"_qs;
     if (cnr) {
@@ -122,17 +110,9 @@ void PrepararBoletoSemRegistro(TkbTitulo &t, TBoletoSemRegistro &b) {
         b.TamanhoFonte(u"txtNomeBanco"_qs + sufixo, tamanhoNome);
     }
 
-    b.QRBandComprovanteEntrega().enabled = t.ImprimeComprovanteEntrega == aSim;
-    if (t.ImprimeComprovanteEntrega == aSim) PreencherEntrega(b, c, t);
-    PreencherGrade(b, TkbSecao::Recibo, grade, t);
+    PreencherSecoes(b, t, c, grade, grade, grade);
     b.Texto(u"txtCedenteRuaNumeroComplementoBairro"_qs, t.Cedente.Endereco.Rua);
     b.Texto(u"txtCedenteCEPEstado"_qs, t.Cedente.Endereco.Complemento);
-    PreencherAvalista(b, TkbSecao::Recibo, t);
-    b.QRFichaRegistro().enabled = t.ImprimeFichaRegistro == tSim;
-    if (t.ImprimeFichaRegistro == tSim) PreencherGrade(b, TkbSecao::Ficha, grade, t);
-    PreencherGrade(b, TkbSecao::Compensacao, grade, t);
-    PreencherAvalista(b, TkbSecao::Compensacao, t);
-    PreencherCodigoBarras(b, t);
 }
 
 } // namespace kavra::boleto

@@ -179,6 +179,11 @@ void TkbLeiauteBoleto::Fundo(const QString &Nome) {
     IndexarBanda(secao);
 }
 
+void TkbLeiauteBoleto::TrocarLegendas(std::initializer_list<Legenda> Legendas) {
+    for (TkbSecao s : {TkbSecao::Recibo, TkbSecao::Ficha, TkbSecao::Compensacao})
+        for (const Legenda &l : Legendas) Texto(QString::fromLatin1(l.Base) + SufixoSecao(s), QString::fromUtf8(l.Texto));
+}
+
 QStringList TkbLeiauteBoleto::LinhasInstrucoes() {
     const QString texto = Texto(QStringLiteral("txtInstrucoes3"));
     return texto.isEmpty() ? QStringList() : texto.split(u'\n');
@@ -225,10 +230,10 @@ void linhaCaixas(Band &b, const QString &s, double top, const QList<double> &cor
 
 // A box of the value column: caption, right-aligned value, rule below.
 void caixaValor(Band &b, const QString &nomeLegenda, const QString &legendaTexto, const QString &nomeCampo,
-                double top, double borda, const Font &fonte = kCampo) {
+                double top, double borda, const Font &fonte = kCampo, double altura = 24) {
     legenda(b, nomeLegenda, kLegendaDireita, top + 1, borda - kLegendaDireita - 2, legendaTexto);
     campo(b, nomeCampo, QRectF(510, top + 10, 179, 13), fonte, Qt::AlignRight);
-    horizontal(b, kColunaDireita, borda, top + 24);
+    horizontal(b, kColunaDireita, borda, top + altura);
 }
 
 } // namespace
@@ -287,8 +292,7 @@ double AdicionarGrade(Band &Banda, TkbSecao Secao, const TkbGrade &Grade, double
               QRectF(8, ficha ? 68 : Secao == TkbSecao::Recibo ? 71 : 72, 502, 12));
     }
     caixaValor(b, u"lblAgenciaCodigoCedente"_qs + s, u"Agência/Código Beneficiário"_qs,
-               u"txtAgenciaCodigoCedente"_qs + s, top, borda);
-    if (DyBaixo != DyTopo) horizontal(b, kColunaDireita, borda, 85 + DyTopo);
+               u"txtAgenciaCodigoCedente"_qs + s, top, borda, kCampo, 25);
 
     // Document row.
     top = 85 + DyBaixo;

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 
 #include <utility>
 
@@ -73,6 +74,13 @@ public:
     // Z-order inside the component's band: drawn last, or first.
     void Frente(const QString &Nome);
     void Fundo(const QString &Nome);
+
+    // Captions rewritten in the three grid sections: base name and text.
+    struct Legenda {
+        const char *Base;
+        const char *Texto;
+    };
+    void TrocarLegendas(std::initializer_list<Legenda> Legendas);
 
     // The lines of the instruction box of the compensation stub.
     QStringList LinhasInstrucoes();

@@ -34,6 +34,18 @@ DateTime DataProcessamentoImpressa(const TkbTitulo &Titulo) {
     return Titulo.DataProcessamento.days() != 0 ? Titulo.DataProcessamento : DateTime::today();
 }
 
+TkbTextosBanco TextosBanco(TkbTitulo &Titulo, const QString &AgenciaCodigoCedente, bool ComDigito) {
+    ConferirNossoNumero(Titulo);
+    TkbTextosBanco t{AgenciaCodigoCedente, ComDigito ? TextoNossoNumeroPadrao(Titulo) : Titulo.NossoNumero,
+                     Titulo.Carteira, {}, {}};
+    FormatarTextosBoleto(Titulo, t.AgenciaCodigoCedente, t.NossoNumero, t.Carteira, t.Especie, t.UsoBanco);
+    return t;
+}
+
+QString TituloRelatorio(const TkbTitulo &Titulo, const QString &NomeBanco) {
+    return u" Cobrança - "_qs + Titulo.NumeroDocumento + u"  "_qs + NomeBanco + u" - Sacado: "_qs + Titulo.Sacado.Nome;
+}
+
 QStringList LinhasGeradas(const TkbTitulo &Titulo) {
     QStringList linhas;
     if (Titulo.GeraObsevacaoPadraoVariaveis != 1) return linhas;
@@ -218,6 +230,19 @@ void PreencherCodigoBarras(TkbLeiauteBoleto &b, TkbTitulo &t) {
     const TkbCobCodBar codigo = t.CodigoBarra();
     b.Texto(u"txtLinhaDigitavel3"_qs, codigo.LinhaDigitavel());
     b.Componente(u"imgCodigoBarras3"_qs).item.bars = barsFromNarrowWide(PadraoBarras(codigo.Codigo));
+}
+
+void PreencherSecoes(TkbLeiauteBoleto &b, TkbTitulo &t, const TkbCamposBoleto &entrega,
+                     const TkbCamposBoleto &recibo, const TkbCamposBoleto &ficha, const TkbCamposBoleto &compensacao) {
+    b.QRBandComprovanteEntrega().enabled = t.ImprimeComprovanteEntrega == aSim;
+    if (t.ImprimeComprovanteEntrega == aSim) PreencherEntrega(b, entrega, t);
+    PreencherGrade(b, TkbSecao::Recibo, recibo, t);
+    PreencherAvalista(b, TkbSecao::Recibo, t);
+    b.QRFichaRegistro().enabled = t.ImprimeFichaRegistro == tSim;
+    if (t.ImprimeFichaRegistro == tSim) PreencherGrade(b, TkbSecao::Ficha, ficha, t);
+    PreencherGrade(b, TkbSecao::Compensacao, compensacao, t);
+    PreencherAvalista(b, TkbSecao::Compensacao, t);
+    PreencherCodigoBarras(b, t);
 }
 
 void MostrarBanco(TkbLeiauteBoleto &b, TkbSecao secao, const QString &logo, const QString &nomeBanco,

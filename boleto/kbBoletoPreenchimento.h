@@ -31,6 +31,20 @@ QStringList LinhasCessaoFiduciaria(const TkbTitulo &Titulo, bool ComAviso);
 QString TextoInscricao(TTipoInscricao Tipo, const QString &Numero);
 QString TextoCNPJ(const QString &Numero);
 
+// The five texts a bank writes its own way, after the nosso-número check:
+// the caller's defaults for the agency/payee code and the number, as the
+// bank's rule class rewrote them.
+struct TkbTextosBanco {
+    QString AgenciaCodigoCedente;
+    QString NossoNumero;
+    QString Carteira;
+    QString Especie;
+    QString UsoBanco;
+};
+TkbTextosBanco TextosBanco(TkbTitulo &Titulo, const QString &AgenciaCodigoCedente, bool ComDigito);
+// " Cobrança - <document>  <bank> - Sacado: <payer>"
+QString TituloRelatorio(const TkbTitulo &Titulo, const QString &NomeBanco);
+
 // The values every section of the grid shows. Left empty, a field is
 // emptied.
 struct TkbCamposBoleto {
@@ -77,6 +91,14 @@ void PreencherEntrega(TkbLeiauteBoleto &Boleto, const TkbCamposBoleto &Campos, c
 void PreencherAvalista(TkbLeiauteBoleto &Boleto, TkbSecao Secao, const TkbTitulo &Titulo);
 // The digitable line and the bars of the compensation stub.
 void PreencherCodigoBarras(TkbLeiauteBoleto &Boleto, TkbTitulo &Titulo);
+
+// The four sections in order: the delivery receipt and the registration
+// stub switched on and filled only when the title asks for them, the
+// guarantor on the two receipts that have the row, the compensation stub's
+// digitable line and bars.
+void PreencherSecoes(TkbLeiauteBoleto &Boleto, TkbTitulo &Titulo, const TkbCamposBoleto &Entrega,
+                     const TkbCamposBoleto &Recibo, const TkbCamposBoleto &Ficha,
+                     const TkbCamposBoleto &Compensacao);
 
 // A section's bank box: the logo of the bank when the layout has one for it
 // and the site installed its picture, else the bank's name; the other logos

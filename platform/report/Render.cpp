@@ -9,6 +9,7 @@
 #include <QPrinter>
 
 #include <cmath>
+#include <optional>
 
 namespace kavra::report {
 
@@ -67,15 +68,25 @@ QPen qtPen(const Pen &pen, double scale) {
     return p;
 }
 
-void drawText(const PageItem &item, const QRectF &r, QPainter &painter, double scale) {
+// The font of the text drawn last: consecutive items mostly share one, and
+// every change is a state change in the output.
+struct TextState {
+    std::optional<Font> font;
+    double step = 0;
+};
+
+void drawText(const PageItem &item, const QRectF &r, QPainter &painter, double scale, TextState &state) {
     if (item.fill.isValid()) painter.fillRect(r, item.fill);
     if (item.text.isEmpty()) return;
+    if (state.font != item.font) {
+        painter.setFont(deviceFont(item.font, scale, painter.device()->logicalDpiY()));
+        state.font = item.font;
+        state.step = lineHeight(item.font) * scale;
+    }
+    painter.setPen(item.pen.color);
     const QStringList lines = item.wordWrap ? wrapText(item.font, item.text, item.rect.width())
                                             : item.text.split(u'\n');
-    const QFont font = deviceFont(item.font, scale, painter.device()->logicalDpiY());
-    painter.setFont(font);
-    painter.setPen(item.pen.color);
-    const double step = lineHeight(item.font) * scale;
+    const double step = state.step;
     const double block = step * double(lines.size());
     double y = r.top();
     if (item.alignment & Qt::AlignBottom) y = r.bottom() - block;
@@ -182,12 +193,13 @@ QStringList wrapText(const Font &font, const QString &text, double width) {
 
 void renderPage(const Page &page, QPainter &painter, double scale) {
     painter.save();
+    TextState text;
     for (const PageItem &item : page.items) {
         const QRectF r(item.rect.x() * scale, item.rect.y() * scale, item.rect.width() * scale,
                        item.rect.height() * scale);
         switch (item.kind) {
         case ItemKind::Text:
-            drawText(item, r, painter, scale);
+            drawText(item, r, painter, scale, text);
             break;
         case ItemKind::Line:
             painter.setPen(qtPen(item.pen, scale));
