@@ -34,7 +34,7 @@ TBoletoSemRegistro::TBoletoSemRegistro() : TkbLeiauteBoleto(187, 388, 339, 378) 
         // box push the grid thirty units down.
         Band &recibo = QRSubDetail1();
         AdicionarCabecalho(recibo, TkbSecao::Recibo, Grade, 35);
-        recibo.addLabel(u"lblCNR"_qs, QRectF(225, 10, 285, 18), u"CNR - COBRANÇA NÃO REGISTRADA"_qs, FonteArial(12),
+        recibo.addLabel(u"lblCNR"_qs, QRectF(222, 10, 290, 18), u"CNR - COBRANÇA NÃO REGISTRADA"_qs, FonteArial(12),
                         Qt::AlignHCenter);
         recibo.addLabel(u"lblReciboSacado"_qs, QRectF(510, 10, Grade.Borda - 510, 18), u"Recibo do Sacado"_qs,
                         FonteArial(12), Qt::AlignRight);
@@ -106,8 +106,7 @@ void PrepararBoletoSemRegistro(TkbTitulo &t, TBoletoSemRegistro &b) {
         b.Texto(u"txtCodigoBanco"_qs + sufixo, codigo);
         const auto &logos = b.Grade.Logos[int(s)];
         const QString logo = banco == u"399"_qs ? logos[0].first : banco == u"356"_qs ? logos[1].first : QString();
-        MostrarBanco(b, s, logo, nomeBanco, 0, true);
-        b.TamanhoFonte(u"txtNomeBanco"_qs + sufixo, tamanhoNome);
+        MostrarBanco(b, s, logo, nomeBanco, tamanhoNome, true);
     }
 
     PreencherSecoes(b, t, c, grade, grade, grade);

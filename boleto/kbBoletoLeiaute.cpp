@@ -345,7 +345,7 @@ double AdicionarGrade(Band &Banda, TkbSecao Secao, const TkbGrade &Grade, double
     // Payer, guarantor, payer's number and the write-off code.
     top = 253 + DyBaixo;
     horizontal(b, 0, kColunaDireita, top);
-    legenda(b, u"lblSacado"_qs + s, 3, top + 2, 28, u"Pagador"_qs);
+    legenda(b, u"lblSacado"_qs + s, 1, top + 2, 31, u"Pagador"_qs);
     campo(b, u"txtSacadoNome"_qs + s, QRectF(32, top + 1, 476, 12));
     campo(b, u"txtSacadoRuaNumeroComplemento"_qs + s, QRectF(32, top + 13, 476, 12));
     campo(b, u"txtSacadoCEPBairroCidadeEstado"_qs + s, QRectF(32, top + 25, 476, 12));

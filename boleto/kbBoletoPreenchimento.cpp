@@ -3,6 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/report/Document.h"
+#include "platform/report/Render.h"
 
 namespace kavra::boleto {
 
@@ -255,8 +256,12 @@ void MostrarBanco(TkbLeiauteBoleto &b, TkbSecao secao, const QString &logo, cons
     }
     const QString campo = u"txtNomeBanco"_qs + SufixoSecao(secao);
     if (!b.Existe(campo)) return;
-    b.Texto(campo, comLogo && !nomeSobLogo ? QString() : nomeBanco);
-    if (!comLogo && tamanhoNome > 0) b.TamanhoFonte(campo, tamanhoNome);
+    BandItem &nome = b.Componente(campo);
+    nome.item.text = comLogo && !nomeSobLogo ? QString() : nomeBanco;
+    if (!comLogo && tamanhoNome > 0) nome.item.font.pointSize = tamanhoNome;
+    // a long name is set smaller rather than cut at the box's sides
+    while (nome.item.font.pointSize > 6 && textWidth(nome.item.font, nome.item.text) > nome.item.rect.width() - 2)
+        nome.item.font.pointSize -= 0.5;
 }
 
 } // namespace kavra::boleto
