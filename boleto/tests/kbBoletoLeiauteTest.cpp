@@ -405,6 +405,14 @@ TEST_F(Leiaute, LogoDaPastaDoSiteOuNomeDoBanco) {
     EXPECT_FALSE(b->Componente(u"imgNomeBancoSantander3"_qs).enabled);
     EXPECT_EQ(b->Texto(u"txtNomeBanco3"_qs), QString());
     qunsetenv("XDG_DATA_HOME");
+
+    // A name longer than its box is set smaller, not cut.
+    auto real = TituloDemonstracao(u"356"_qs, 1);
+    auto boletoReal = padrao(*real);
+    const kavra::report::PageItem &nome = boletoReal->Componente(u"txtNomeBanco3"_qs).item;
+    EXPECT_EQ(nome.text, u"Banco Real ABN AMRO"_qs);
+    EXPECT_LT(nome.font.pointSize, 10);
+    EXPECT_LE(kavra::report::textWidth(nome.font, nome.text), nome.rect.width());
 }
 
 // ---------------------------------------------------------------------------
