@@ -92,10 +92,10 @@ protected:
     // A4 portrait, margins 5 mm at the top, 10 mm at the sides, none at the
     // bottom; the four bands, all empty.
     TkbLeiauteBoleto(double AlturaEntrega, double AlturaRecibo, double AlturaFicha, double AlturaCompensacao);
-    // Designs the layout with Desenhar the first time this kind of layout is
+    // Designs the layout with Montar the first time this kind of layout is
     // made (for the current logo folder) and copies that design afterwards:
     // a boleto run builds each design once.
-    void Desenhar(const QString &Tipo, const std::function<void()> &Desenhar);
+    void Desenhar(const QString &Tipo, const std::function<void()> &Montar);
 
 private:
     struct Lugar {
