@@ -1,5 +1,6 @@
 #include "host/HostCommands.h"
 
+#include "host/BoletoHost.h"
 #include "host/RemittanceQueries.h"
 #include "host/ReturnCommand.h"
 #include "host_api/ModuleExports.h"
@@ -26,6 +27,7 @@ const QList<HostCommand> &hostCommands() {
          }},
         ComandoRemessa(),
         ComandoRetorno(),
+        ComandoBoleto(),
     };
     return commands;
 }
