@@ -18,7 +18,8 @@ std::unique_ptr<TkbTitulo> TituloDemonstracao(const QString &Banco, int N) {
     cedente.EnderecoCedente = u"Rodovia BR-153, km 12 - Distrito Industrial - 74000-000 - Goiânia - GO"_qs;
     cedente.Endereco.Rua = u"Rodovia BR-153, km 12"_qs;
     cedente.Endereco.Complemento = u"74000-000 Goiânia GO"_qs;
-    cedente.CodigoCedente = u"1234567"_qs;
+    // Numbers short enough for the narrowest field of every bank.
+    cedente.CodigoCedente = u"12345"_qs;
     cedente.DigitoCodigoCedente = u"8"_qs;
     cedente.CodigoConvenio = u"1234567"_qs;
     cedente.CodigoEmpresaBanco = u"12345678"_qs;
@@ -26,7 +27,7 @@ std::unique_ptr<TkbTitulo> TituloDemonstracao(const QString &Banco, int N) {
 
     TkbContaBancaria &conta = cedente.ContaBancaria;
     conta.Banco.setCodigo(Banco);
-    conta.CodigoAgencia = u"1234"_qs;
+    conta.CodigoAgencia = u"0123"_qs;
     conta.DigitoAgencia = u"5"_qs;
     conta.PostoAgencia = u"02"_qs;
     conta.NumeroConta = u"12345"_qs;

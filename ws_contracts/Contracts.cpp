@@ -7,8 +7,10 @@
 
 namespace kavra::ws {
 
-const std::vector<ContractModule *> &contractModules() {
-    static const std::vector<ContractModule *> modules = {
+// A plain array: the unload step runs after the process's static objects
+// are gone (a library still loaded at exit), and must still find the list.
+std::span<ContractModule *const> contractModules() {
+    static ContractModule *const modules[] = {
         &WS_CEP::Contract,
         &WSIntegracaoRavex::Contract,
         &WSIntegracaoSafeTrace::Contract,
@@ -23,7 +25,7 @@ void LoadContracts() {
 }
 
 void UnloadContracts() {
-    const auto &modules = contractModules();
+    const auto modules = contractModules();
     for (auto it = modules.rbegin(); it != modules.rend(); ++it)
         Finalization(**it);
 }

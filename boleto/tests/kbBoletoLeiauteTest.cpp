@@ -343,7 +343,7 @@ TEST_F(Leiaute, NaoRegistradoDoHsbc) {
     auto b = preparado<TBoletoSemRegistro, PrepararBoletoSemRegistro>(*t);
     for (const QString &s : {u""_qs, u"3"_qs}) {
         EXPECT_EQ(b->Texto(u"txtNossoNumero"_qs + s), u"1001"_qs);
-        EXPECT_EQ(b->Texto(u"txtAgenciaCodigoCedente"_qs + s), u"1234567"_qs);
+        EXPECT_EQ(b->Texto(u"txtAgenciaCodigoCedente"_qs + s), u"12345"_qs);
         for (const char *vazio : {"txtEspecieDocumento", "txtAceite", "txtDataProcessamento", "txtCodigoBaixa"})
             EXPECT_EQ(b->Texto(QString::fromLatin1(vazio) + s), QString()) << vazio;
         EXPECT_EQ(b->Texto(u"txtEspecieMoeda"_qs + s), u"REAL"_qs);
