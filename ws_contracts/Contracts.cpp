@@ -1,9 +1,14 @@
 #include "ws_contracts/Contracts.h"
 
+#include "ws_contracts/InvoiceCareServices1.h"
+#include "ws_contracts/U_AverbacaoSeguroATM.h"
+#include "ws_contracts/U_RoterizacaoVisilogWS.h"
 #include "ws_contracts/WSCargas.h"
 #include "ws_contracts/WSIntegracaoRavex.h"
 #include "ws_contracts/WSIntegracaoSafeTrace.h"
 #include "ws_contracts/WS_CEP.h"
+#include "ws_contracts/WS_MDE.h"
+#include "ws_contracts/WS_PamCard.h"
 
 namespace kavra::ws {
 
@@ -13,6 +18,11 @@ const std::vector<ContractModule *> &contractModules() {
         &WSIntegracaoRavex::Contract,
         &WSIntegracaoSafeTrace::Contract,
         &WSCargas::Contract,
+        &InvoiceCareServices1::Contract,
+        &WS_MDE::Contract,
+        &U_RoterizacaoVisilogWS::Contract,
+        &WS_PamCard::Contract,
+        &U_AverbacaoSeguroATM::Contract,
     };
     return modules;
 }

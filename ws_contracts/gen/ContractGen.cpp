@@ -12,10 +12,12 @@
 //   ns <alias> <namespace>           ${setting} expands a setting; the alias "*"
 //                                    is the prefix of any other bare alias
 //   porttype <Name> <ns> encoding=<text|-> action=<pattern|-> [document]
-//     op <Name> <ResultType|-> [return=<Element>:<flags>] [resultreg=<ns>:<flags>]
+//     op <Name> <ResultType|-> [return=<Element>:<flags>] [resultreg=<ns|->:<flags>]
+//                                  [resultitem=<Name>]
 //       <param> <Type> [dir=in|inout|out] [reg=<flags>] [ns=<ns>] [item=<Name>]
 //   enum <Type> <ns> [xml=<XmlName>] : <member> <member> ...
 //   array <Type> <ns> <ItemType> [xml=<XmlName>]
+//   alias <Type> <ns> <BuiltinType> [xml=<XmlName>]   a named simple type
 //   class <Class> <ns> [xml=<XmlName>] [base=<Class>]
 //     <Element> <Type> <flags> [item=<Name>]
 //   element <Class> <TypeClass>
@@ -78,6 +80,7 @@ struct Enum {
 struct ArrayType {
     QString name, ns, xml, item;
     Source at;
+    bool alias = false; // a simple type under a name of its own
 };
 struct Param {
     QString name, type, dir = QStringLiteral("in"), ns, item;
@@ -85,7 +88,7 @@ struct Param {
     Source at;
 };
 struct Operation {
-    QString name, result, returnName, resultNs;
+    QString name, result, returnName, resultNs, resultItem;
     std::optional<int> returnFlags, resultFlags;
     std::vector<Param> params;
     Source at;
@@ -231,6 +234,12 @@ void readUnit(Unit &unit, const QString &path) {
                 const auto o = options(t, 4, at);
                 unit.arrays.push_back({t[1], namespaceOf(unit, t[2], at), o.value("xml", t[1]), t[3], at});
                 declare(unit, t[1], {DeclKind::Array, int(unit.arrays.size()) - 1}, at);
+            } else if (t[0] == "alias" && t.size() >= 4) {
+                if (!builtinKinds().contains(t[3]))
+                    fail(at, "an alias names a built-in type: " + t[3]);
+                const auto o = options(t, 4, at);
+                unit.arrays.push_back({t[1], namespaceOf(unit, t[2], at), o.value("xml", t[1]), t[3], at, true});
+                declare(unit, t[1], {DeclKind::Array, int(unit.arrays.size()) - 1}, at);
             } else if (t[0] == "class" && t.size() >= 3) {
                 const auto o = options(t, 3, at);
                 unit.classes.push_back({t[1], namespaceOf(unit, t[2], at), o.value("xml", t[1]), o.value("base"), {}, {}, at});
@@ -244,7 +253,7 @@ void readUnit(Unit &unit, const QString &path) {
         } else if (indent == 2 && t[0] == "op") {
             if (unit.ports.empty() || t.size() < 3)
                 fail(at, "an operation belongs to a port type: op <Name> <Result|->");
-            Operation op{t[1], t[2] == "-" ? QString() : t[2], {}, {}, {}, {}, {}, at};
+            Operation op{t[1], t[2] == "-" ? QString() : t[2], {}, {}, {}, {}, {}, {}, at};
             const auto o = options(t, 3, at);
             if (o.contains("return")) {
                 auto [name, flags] = nameAndFlags(o.value("return"), at);
@@ -253,9 +262,11 @@ void readUnit(Unit &unit, const QString &path) {
             }
             if (o.contains("resultreg")) {
                 auto [ns, flags] = nameAndFlags(o.value("resultreg"), at);
-                op.resultNs = namespaceOf(unit, ns, at);
+                if (ns != "-")
+                    op.resultNs = namespaceOf(unit, ns, at);
                 op.resultFlags = flags;
             }
+            op.resultItem = o.value("resultitem");
             unit.ports.back().operations.push_back(op);
         } else if (indent == 4) {
             if (unit.ports.empty() || unit.ports.back().operations.empty() || t.size() < 2)
@@ -306,7 +317,10 @@ TypeRef typeRef(const Unit &unit, const QString &name, const Source &at) {
     switch (decl.kind) {
     case DeclKind::Class: return {"Object", "nullptr", "&" + name};
     case DeclKind::Enum: return {"Enumeration", "&" + name, "nullptr"};
-    case DeclKind::Array: return {"Array", "&" + name, "nullptr"};
+    case DeclKind::Array:
+        if (unit.arrays[decl.index].alias)
+            return {builtinKinds().value(unit.arrays[decl.index].item), "&" + name, "nullptr"};
+        return {"Array", "&" + name, "nullptr"};
     }
     return {};
 }
@@ -400,6 +414,11 @@ void generate(const Unit &unit, const QString &folder) {
                  .arg(e.members.size());
     for (const ArrayType &a : unit.arrays) {
         const TypeRef item = typeRef(unit, a.item, a.at);
+        if (a.alias) {
+            s += QStringLiteral("const TypeInfo %1 = {%2, TypeKind::Builtin, ValueKind::%3, nullptr, 0, nullptr, nullptr};\n")
+                     .arg(a.name, literal(a.name), item.kind);
+            continue;
+        }
         if (item.kind == "Array")
             fail(a.at, "an array of arrays");
         s += QStringLiteral("const TypeInfo %1 = {%2, TypeKind::Array, ValueKind::%3, nullptr, 0, %4, %5};\n")
@@ -481,7 +500,7 @@ void generate(const Unit &unit, const QString &folder) {
                     add(step("ParamInfo", p, "nullptr", "nullptr", op.name, param.name, options(param.ns, param.item),
                              *param.reg));
             if (op.resultFlags)
-                add(step("ParamInfo", p, "nullptr", "nullptr", op.name, op.returnName, options(op.resultNs, {}),
+                add(step("ParamInfo", p, "nullptr", "nullptr", op.name, op.returnName, options(op.resultNs, op.resultItem),
                          *op.resultFlags));
         }
     }

@@ -1,6 +1,7 @@
 // The registered contracts: what loading registers, in which order, and that
 // every generated data class behaves and writes as its registration says.
 #include "ws_contracts/Contracts.h"
+#include "ws_contracts/U_AverbacaoSeguroATM.h"
 #include "ws_contracts/WSCargas.h"
 #include "ws_contracts/WSIntegracaoRavex.h"
 #include "ws_contracts/WSIntegracaoSafeTrace.h"
@@ -66,6 +67,11 @@ TEST(Contracts, RegisteredTotals) {
         {"WSIntegracaoRavex", 3, 35, 16, 6},
         {"WS_CEP", 1, 1, 1, 0},
         {"WSIntegracaoSafeTrace", 1, 0, 0, 0},
+        {"InvoiceCareServices1", 1, 0, 2, 0},
+        {"WS_MDE", 1, 1, 1, 0},
+        {"U_RoterizacaoVisilogWS", 1, 0, 0, 0},
+        {"WS_PamCard", 1, 2, 1, 1},
+        {"U_AverbacaoSeguroATM", 1, 0, 0, 0},
     };
     for (const Totals &t : expected) {
         SCOPED_TRACE(t.module);
@@ -81,6 +87,12 @@ TEST(Contracts, RegisteredTotals) {
     EXPECT_EQ(operationsOf(loaded.ports, "SiviraFullWebServiceHttpPost"), 11);
     EXPECT_EQ(operationsOf(loaded.ports, "ISDMCep"), 9);
     EXPECT_EQ(operationsOf(loaded.ports, "LeitorCarnesWS"), 1);
+    EXPECT_EQ(operationsOf(loaded.ports, "InvoiceCareServicesSoap"), 2);
+    EXPECT_EQ(operationsOf(loaded.ports, "ISDM"), 9);
+    EXPECT_EQ(operationsOf(loaded.ports, "VisiLog_Rotas_PRO_WSSoap"), 3);
+    EXPECT_EQ(operationsOf(loaded.ports, "WSTransacional"), 1);
+    EXPECT_EQ(operationsOf(loaded.ports, "ATMWebSvrPortType"), 7);
+    EXPECT_EQ(U_AverbacaoSeguroATM::ATMWebSvrPortType.operation(u"averbaATM")->paramCount, 49);
 
     // The transport-management elements by flags, and its array elements.
     std::map<int, int> byFlags;
@@ -111,8 +123,12 @@ TEST(Contracts, RegistrationOrder) {
     qsizetype firstCargoType = trace.indexOf("# WSCargas");
     while (firstCargoType < trace.size() && !trace[firstCargoType].startsWith("RegisterXS"))
         ++firstCargoType;
-    const QStringList cargoTypes = trace.mid(firstCargoType);
-    const QByteArray frozen = trace.mid(0, firstCargoType).join('\n').toUtf8() + '\n';
+    qsizetype afterCargo = firstCargoType;
+    while (afterCargo < trace.size() && !trace[afterCargo].startsWith("# "))
+        ++afterCargo;
+    const QStringList cargoTypes = trace.mid(firstCargoType, afterCargo - firstCargoType);
+    const QByteArray frozen =
+        (trace.mid(0, firstCargoType) + trace.mid(afterCargo)).join('\n').toUtf8() + '\n';
     EXPECT_EQ(QString::fromUtf8(frozen), golden("registration.trace", frozen));
 
     for (const RemotableClass *cls : classesOf(WSCargas::Contract)) {
@@ -144,7 +160,7 @@ TEST(Contracts, LoadingTwiceRegistersNothingMore) {
     };
     ws::LoadContracts();
     const QList<int> once = totals();
-    EXPECT_EQ(once[0], 6);
+    EXPECT_EQ(once[0], 11);
     ws::LoadContracts();
     EXPECT_EQ(totals(), once);
     ws::UnloadContracts();
@@ -273,7 +289,7 @@ TEST(Contracts, EveryDataClassAssignsAndFrees) {
             EXPECT_EQ(QSet<const void *>(g_freed.begin(), g_freed.end()).size(), qsizetype(g_freed.size()));
         }
     setReleaseHook(nullptr);
-    EXPECT_EQ(classes, 468 + 35 + 1);
+    EXPECT_EQ(classes, 468 + 35 + 1 + 1 + 2);
 }
 
 TEST(Contracts, WrittenAsRegistered) {
