@@ -1,5 +1,6 @@
 #include "ws_contracts/Contracts.h"
 
+#include "ws_contracts/ApisulLog.h"
 #include "ws_contracts/InvoiceCareServices1.h"
 #include "ws_contracts/U_AverbacaoSeguroATM.h"
 #include "ws_contracts/U_RoterizacaoVisilogWS.h"
@@ -21,6 +22,7 @@ const std::vector<ContractModule *> &contractModules() {
         &InvoiceCareServices1::Contract,
         &WS_MDE::Contract,
         &U_RoterizacaoVisilogWS::Contract,
+        &ApisulLog::Contract,
         &WS_PamCard::Contract,
         &U_AverbacaoSeguroATM::Contract,
     };

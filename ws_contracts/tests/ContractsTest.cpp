@@ -70,6 +70,7 @@ TEST(Contracts, RegisteredTotals) {
         {"InvoiceCareServices1", 1, 0, 2, 0},
         {"WS_MDE", 1, 1, 1, 0},
         {"U_RoterizacaoVisilogWS", 1, 0, 0, 0},
+        {"ApisulLog", 1, 88, 19, 29},
         {"WS_PamCard", 1, 2, 1, 1},
         {"U_AverbacaoSeguroATM", 1, 0, 0, 0},
     };
@@ -91,6 +92,7 @@ TEST(Contracts, RegisteredTotals) {
     EXPECT_EQ(operationsOf(loaded.ports, "ISDM"), 9);
     EXPECT_EQ(operationsOf(loaded.ports, "VisiLog_Rotas_PRO_WSSoap"), 3);
     EXPECT_EQ(operationsOf(loaded.ports, "WSTransacional"), 1);
+    EXPECT_EQ(operationsOf(loaded.ports, "ISMP"), 12);
     EXPECT_EQ(operationsOf(loaded.ports, "ATMWebSvrPortType"), 7);
     EXPECT_EQ(U_AverbacaoSeguroATM::ATMWebSvrPortType.operation(u"averbaATM")->paramCount, 49);
 
@@ -160,7 +162,7 @@ TEST(Contracts, LoadingTwiceRegistersNothingMore) {
     };
     ws::LoadContracts();
     const QList<int> once = totals();
-    EXPECT_EQ(once[0], 11);
+    EXPECT_EQ(once[0], 12);
     ws::LoadContracts();
     EXPECT_EQ(totals(), once);
     ws::UnloadContracts();
@@ -289,7 +291,7 @@ TEST(Contracts, EveryDataClassAssignsAndFrees) {
             EXPECT_EQ(QSet<const void *>(g_freed.begin(), g_freed.end()).size(), qsizetype(g_freed.size()));
         }
     setReleaseHook(nullptr);
-    EXPECT_EQ(classes, 468 + 35 + 1 + 1 + 2);
+    EXPECT_EQ(classes, 468 + 35 + 1 + 1 + 2 + 88);
 }
 
 TEST(Contracts, WrittenAsRegistered) {
