@@ -6,6 +6,7 @@
 #include "ws_contracts/U_RoterizacaoVisilogWS.h"
 #include "ws_contracts/WSCargas.h"
 #include "ws_contracts/WSIntegracaoRavex.h"
+#include "ws_contracts/WSNFe.h"
 #include "ws_contracts/WSIntegracaoSafeTrace.h"
 #include "ws_contracts/WS_CEP.h"
 #include "ws_contracts/WS_MDE.h"
@@ -19,6 +20,7 @@ const std::vector<ContractModule *> &contractModules() {
         &WSIntegracaoRavex::Contract,
         &WSIntegracaoSafeTrace::Contract,
         &WSCargas::Contract,
+        &WSNFe::Contract,
         &InvoiceCareServices1::Contract,
         &WS_MDE::Contract,
         &U_RoterizacaoVisilogWS::Contract,

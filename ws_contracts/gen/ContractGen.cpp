@@ -9,8 +9,11 @@
 // starts a comment):
 //
 //   unit <Module>
+//   use <Group>                      the shared types of contracts/<Group>.contract
 //   ns <alias> <namespace>           ${setting} expands a setting; the alias "*"
-//                                    is the prefix of any other bare alias
+//                                    is the prefix of any other bare alias, and an
+//                                    alias ending in "." the prefix of the names
+//                                    it begins
 //   porttype <Name> <ns> encoding=<text|-> action=<pattern|-> [document]
 //     op <Name> <ResultType|-> [return=<Element>:<flags>] [resultreg=<ns|->:<flags>]
 //                                  [resultitem=<Name>]
@@ -21,15 +24,32 @@
 //   class <Class> <ns> [xml=<XmlName>] [base=<Class>]
 //     <Element> <Type> <flags> [item=<Name>]
 //   element <Class> <TypeClass>
+//   class|enum|array <Name> <ns> [xml=<XmlName>] shared
+//                                    a type of a group used by several modules:
+//                                    its elements, members or items come from
+//                                    the group's description of that namespace
+//                                    and XML name
+//   class <Class> <ns> xml=<XmlName> family=<Family>:<T>
+//                                    a member of a generic family of the group
+//
+// A group file holds "ns" lines and the shared types, each named by its XML
+// name: "class", "enum" and "array" as above (an array names its item type),
+// and "family <Name>" with elements in which $T stands for the member's type.
+// A family element may carry valueflags=<flags> (its flags where $T is a
+// number, a boolean or an enumeration) and item=* (where its type is an array,
+// the XML name of the array's items).
 //
 // Types are the built-in string, int, long, short, unsignedByte, boolean,
 // double, decimal, dateTime, anyType, xmldoc, StreamBody, or a class, array or
-// enumeration of the same module. Port types register first (interface,
-// default SOAP action, document style), then the operation options, then the
-// data types in the order written; a class's item names follow the class.
+// enumeration of the same module: by its name in the module, else by its XML
+// name, followed by "@<ns>" where two namespaces hold that name. Port types
+// register first (interface, default SOAP action, document style), then the
+// operation options, then the data types in the order written; a class's item
+// names follow the class.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -67,6 +87,7 @@ struct Element {
     QString name, type, item;
     int flags = 0;
     Source at;
+    std::optional<int> valueFlags; // family elements: flags where $T is a value
 };
 struct Class {
     QString name, ns, xml, base, typeClass; // typeClass set: an element class
@@ -104,9 +125,18 @@ struct Decl {
     int index;
 };
 
+// A type of a group, described once for every module that registers it.
+struct SharedType {
+    QString kind, item, base;
+    QStringList members;
+    std::vector<Element> elements;
+};
+
 struct Unit {
-    QString name;
+    QString name, folder;
     QHash<QString, QString> settings, aliases;
+    QHash<QString, SharedType> shared; // by namespace + "|" + XML name
+    QHash<QString, std::vector<Element>> families;
     std::vector<Port> ports;
     std::vector<Class> classes;
     std::vector<Enum> enums;
@@ -137,6 +167,12 @@ QString expand(const Unit &unit, QString text, const Source &at) {
 QString namespaceOf(const Unit &unit, const QString &alias, const Source &at) {
     if (unit.aliases.contains(alias))
         return unit.aliases.value(alias);
+    QString prefix;
+    for (auto it = unit.aliases.begin(); it != unit.aliases.end(); ++it)
+        if (it.key().endsWith('.') && alias.startsWith(it.key()) && it.key().size() > prefix.size())
+            prefix = it.key();
+    if (!prefix.isEmpty())
+        return unit.aliases.value(prefix) + alias.mid(prefix.size());
     if (unit.aliases.contains("*"))
         return unit.aliases.value("*") + alias;
     fail(at, "unknown namespace " + alias);
@@ -195,10 +231,94 @@ void readSettings(Unit &unit, const QString &path) {
 }
 
 void declare(Unit &unit, const QString &name, Decl decl, const Source &at) {
-    if (unit.byName.contains(name) || builtinKinds().contains(name))
+    // A built-in type registers under its own name as a simple type.
+    const bool builtinAlias = decl.kind == DeclKind::Array && unit.arrays[decl.index].alias;
+    if (unit.byName.contains(name) || (builtinKinds().contains(name) && !builtinAlias))
         fail(at, "declared twice: " + name);
     unit.byName.insert(name, decl);
     unit.order.push_back(decl);
+}
+
+// A type reference "Name@ns" of a description: its name and the namespace
+// that tells it from namesakes (empty when the name alone is enough).
+std::pair<QString, QString> qualified(const QString &type) {
+    const int at = int(type.indexOf('@'));
+    return at < 0 ? std::pair{type, QString()} : std::pair{type.left(at), type.mid(at + 1)};
+}
+
+Element readElement(const QStringList &t, const Source &at);
+
+void readGroup(Unit &unit, const QString &path) {
+    int line = 0;
+    std::vector<Element> *elements = nullptr;
+    for (const QString &text : readLines(path)) {
+        ++line;
+        const Source at{path, line};
+        const QStringList t = text.split(' ', Qt::SkipEmptyParts);
+        if (t.isEmpty())
+            continue;
+        if (text.startsWith(' ')) {
+            if (!elements)
+                fail(at, "an element belongs to a class or family");
+            elements->push_back(readElement(t, at));
+            continue;
+        }
+        elements = nullptr;
+        if (t[0] == "ns" && t.size() == 3) {
+            unit.aliases.insert(t[1], expand(unit, t[2], at));
+        } else if (t[0] == "family" && t.size() == 2) {
+            elements = &unit.families[t[1]];
+        } else if ((t[0] == "class" || t[0] == "enum" || t[0] == "array") && t.size() >= 3) {
+            const QString key = namespaceOf(unit, t[2], at) + "|" + t[1];
+            if (unit.shared.contains(key))
+                fail(at, "described twice: " + t[1]);
+            SharedType &type = unit.shared[key];
+            type.kind = t[0];
+            if (t[0] == "class") {
+                type.base = options(t, 3, at).value("base");
+                elements = &type.elements;
+            } else if (t[0] == "array" && t.size() == 4) {
+                type.item = t[3];
+            } else if (t[0] == "enum" && t.size() > 3 && t[3] == ":") {
+                type.members = t.mid(4);
+            } else {
+                fail(at, "expected: array <Name> <ns> <Item> or enum <Name> <ns> : <members>");
+            }
+        } else {
+            fail(at, "unknown declaration in a group: " + t[0]);
+        }
+    }
+}
+
+const SharedType &sharedType(const Unit &unit, const QString &kind, const QString &ns, const QString &xml,
+                             const Source &at) {
+    const auto it = unit.shared.find(ns + "|" + xml);
+    if (it == unit.shared.end() || it->kind != kind)
+        fail(at, "no shared " + kind + " " + xml + " in " + ns);
+    return *it;
+}
+
+Element readElement(const QStringList &t, const Source &at) {
+    if (t.size() < 3)
+        fail(at, "an element: <Element> <Type> <flags>");
+    const auto o = options(t, 3, at);
+    Element el{t[0], t[1], o.value("item"), number(t[2], at), at, {}};
+    if (o.contains("valueflags"))
+        el.valueFlags = number(o.value("valueflags"), at);
+    return el;
+}
+
+// The elements of a family member: $T replaced by the member's type.
+std::vector<Element> familyMember(const Unit &unit, const QString &spec, const Source &at) {
+    const int colon = int(spec.indexOf(':'));
+    if (colon <= 0 || !unit.families.contains(spec.left(colon)))
+        fail(at, "unknown family " + spec);
+    std::vector<Element> elements = unit.families.value(spec.left(colon));
+    for (Element &el : elements) {
+        el.type.replace("$T", spec.mid(colon + 1));
+        el.at = at;
+    }
+    return elements;
 }
 
 void readUnit(Unit &unit, const QString &path) {
@@ -213,6 +333,8 @@ void readUnit(Unit &unit, const QString &path) {
         if (indent == 0) {
             if (t[0] == "unit" && t.size() == 2) {
                 unit.name = t[1];
+            } else if (t[0] == "use" && t.size() == 2) {
+                readGroup(unit, unit.folder + "/" + t[1] + ".contract");
             } else if (t[0] == "ns" && t.size() == 3) {
                 unit.aliases.insert(t[1], expand(unit, t[2], at));
             } else if (t[0] == "porttype" && t.size() >= 3) {
@@ -223,13 +345,23 @@ void readUnit(Unit &unit, const QString &path) {
                 if (port.action == "-") port.action.clear();
                 port.action = expand(unit, port.action, at);
                 unit.ports.push_back(port);
-            } else if (t[0] == "enum" && t.size() >= 4) {
+            } else if (t[0] == "enum" && t.size() >= 4 && t.back() != "shared") {
                 const int colon = t.indexOf(":");
                 if (colon < 0)
                     fail(at, "enum members follow a colon");
                 const auto o = options(t.mid(0, colon), 3, at);
                 unit.enums.push_back({t[1], namespaceOf(unit, t[2], at), o.value("xml", t[1]), t.mid(colon + 1)});
                 declare(unit, t[1], {DeclKind::Enum, int(unit.enums.size()) - 1}, at);
+            } else if (t[0] == "enum" && t.size() >= 3 && t.back() == "shared") {
+                const auto o = options(t, 3, at);
+                const QString ns = namespaceOf(unit, t[2], at), xml = o.value("xml", t[1]);
+                unit.enums.push_back({t[1], ns, xml, sharedType(unit, "enum", ns, xml, at).members});
+                declare(unit, t[1], {DeclKind::Enum, int(unit.enums.size()) - 1}, at);
+            } else if (t[0] == "array" && t.size() >= 3 && t.back() == "shared") {
+                const auto o = options(t, 3, at);
+                const QString ns = namespaceOf(unit, t[2], at), xml = o.value("xml", t[1]);
+                unit.arrays.push_back({t[1], ns, xml, sharedType(unit, "array", ns, xml, at).item, at});
+                declare(unit, t[1], {DeclKind::Array, int(unit.arrays.size()) - 1}, at);
             } else if (t[0] == "array" && t.size() >= 4) {
                 const auto o = options(t, 4, at);
                 unit.arrays.push_back({t[1], namespaceOf(unit, t[2], at), o.value("xml", t[1]), t[3], at});
@@ -243,6 +375,15 @@ void readUnit(Unit &unit, const QString &path) {
             } else if (t[0] == "class" && t.size() >= 3) {
                 const auto o = options(t, 3, at);
                 unit.classes.push_back({t[1], namespaceOf(unit, t[2], at), o.value("xml", t[1]), o.value("base"), {}, {}, at});
+                Class &cls = unit.classes.back();
+                if (o.contains("shared")) {
+                    const SharedType &type = sharedType(unit, "class", cls.ns, cls.xml, at);
+                    cls.elements = type.elements;
+                    if (!type.base.isEmpty())
+                        fail(at, "a shared class names its module's base itself");
+                } else if (o.contains("family")) {
+                    cls.elements = familyMember(unit, o.value("family"), at);
+                }
                 declare(unit, t[1], {DeclKind::Class, int(unit.classes.size()) - 1}, at);
             } else if (t[0] == "element" && t.size() == 3) {
                 unit.classes.push_back({t[1], {}, {}, {}, t[2], {}, at});
@@ -281,7 +422,7 @@ void readUnit(Unit &unit, const QString &path) {
         } else if (indent == 2) {
             if (unit.classes.empty() || !unit.classes.back().typeClass.isEmpty() || t.size() < 3)
                 fail(at, "an element belongs to a class: <Element> <Type> <flags>");
-            unit.classes.back().elements.push_back({t[0], t[1], options(t, 3, at).value("item"), number(t[2], at), at});
+            unit.classes.back().elements.push_back(readElement(t, at));
         } else {
             fail(at, "unexpected indentation");
         }
@@ -307,6 +448,38 @@ QString cstr(const QString &text) { return text.isNull() ? QStringLiteral("nullp
 struct TypeRef {
     QString kind, type = "nullptr", cls = "nullptr";
 };
+
+// The module's name of a type reference: a built-in type, a type of the module
+// by its name (an element class only where a port type names it), else by its
+// XML name and, where given, namespace.
+QString resolve(const Unit &unit, const QString &reference, const Source &at, bool elementClass = false) {
+    if (builtinKinds().contains(reference))
+        return reference;
+    const auto [xml, nsAlias] = qualified(reference);
+    if (nsAlias.isEmpty()) {
+        const auto it = unit.byName.find(xml);
+        if (it != unit.byName.end() &&
+            (elementClass || it->kind != DeclKind::Class || unit.classes[it->index].typeClass.isEmpty()))
+            return xml;
+    }
+    const QString ns = nsAlias.isEmpty() ? QString() : namespaceOf(unit, nsAlias, at);
+    QStringList found;
+    auto consider = [&](const QString &name, const QString &declNs, const QString &declXml) {
+        if (declXml == xml && (ns.isEmpty() || declNs == ns))
+            found << name;
+    };
+    for (const Class &c : unit.classes)
+        if (c.typeClass.isEmpty())
+            consider(c.name, c.ns, c.xml);
+    for (const Enum &e : unit.enums)
+        consider(e.name, e.ns, e.xml);
+    for (const ArrayType &a : unit.arrays)
+        consider(a.name, a.ns, a.xml);
+    if (found.size() != 1)
+        fail(at, found.isEmpty() ? "unknown type " + reference
+                                 : "ambiguous type " + reference + ": " + found.join(", ") + "; give its namespace");
+    return found.first();
+}
 
 TypeRef typeRef(const Unit &unit, const QString &name, const Source &at) {
     if (builtinKinds().contains(name))
@@ -364,6 +537,44 @@ void writeFile(const QString &path, const QString &text) {
     file.write(text.toUtf8());
     if (!file.commit())
         fail({path, 0}, "cannot write");
+}
+
+bool isValueKind(const QString &kind) {
+    static const QStringList values = {"Int", "Long", "Short", "UnsignedByte", "Boolean", "Double", "Enumeration"};
+    return values.contains(kind);
+}
+
+// Every type reference turned into the module's own name; family and shared
+// elements get their item names and flags from the types they hold.
+void resolveTypes(Unit &unit) {
+    for (ArrayType &a : unit.arrays)
+        if (!a.alias)
+            a.item = resolve(unit, a.item, a.at);
+    for (Class &cls : unit.classes) {
+        for (Element &el : cls.elements) {
+            el.type = resolve(unit, el.type, el.at);
+            const TypeRef ref = typeRef(unit, el.type, el.at);
+            if (el.valueFlags && isValueKind(ref.kind))
+                el.flags = *el.valueFlags;
+            if (el.item == "*") {
+                el.item.clear();
+                if (ref.kind == "Array") {
+                    const ArrayType &a = unit.arrays[unit.byName.value(el.type).index];
+                    const Decl item = unit.byName.value(a.item);
+                    el.item = builtinKinds().contains(a.item)  ? a.item
+                              : item.kind == DeclKind::Enum ? unit.enums[item.index].xml
+                                                            : identity(unit, classNamed(unit, a.item, a.at)).second;
+                }
+            }
+        }
+    }
+    for (Port &port : unit.ports)
+        for (Operation &op : port.operations) {
+            if (!op.result.isEmpty())
+                op.result = resolve(unit, op.result, op.at, true);
+            for (Param &p : op.params)
+                p.type = resolve(unit, p.type, p.at, true);
+        }
 }
 
 void generate(const Unit &unit, const QString &folder) {
@@ -541,7 +752,9 @@ int main(int argc, char **argv) {
     }
     Unit unit;
     readSettings(unit, args[1]);
+    unit.folder = QFileInfo(args[2]).absolutePath();
     readUnit(unit, args[2]);
+    resolveTypes(unit);
     generate(unit, args[3]);
     return 0;
 }

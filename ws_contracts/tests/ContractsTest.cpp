@@ -67,6 +67,7 @@ TEST(Contracts, RegisteredTotals) {
         {"WSIntegracaoRavex", 3, 35, 16, 6},
         {"WS_CEP", 1, 1, 1, 0},
         {"WSIntegracaoSafeTrace", 1, 0, 0, 0},
+        {"WSNFe", 1, 174, 80, 32},
         {"InvoiceCareServices1", 1, 0, 2, 0},
         {"WS_MDE", 1, 1, 1, 0},
         {"U_RoterizacaoVisilogWS", 1, 0, 0, 0},
@@ -93,6 +94,8 @@ TEST(Contracts, RegisteredTotals) {
     EXPECT_EQ(operationsOf(loaded.ports, "VisiLog_Rotas_PRO_WSSoap"), 3);
     EXPECT_EQ(operationsOf(loaded.ports, "WSTransacional"), 1);
     EXPECT_EQ(operationsOf(loaded.ports, "ISMP"), 12);
+    EXPECT_EQ(operationsOf(loaded.ports, "INFe"), 34);
+    EXPECT_EQ(loaded.ports.interfaceByName("INFe")->methods.size(), 34u);
     EXPECT_EQ(operationsOf(loaded.ports, "ATMWebSvrPortType"), 7);
     EXPECT_EQ(U_AverbacaoSeguroATM::ATMWebSvrPortType.operation(u"averbaATM")->paramCount, 49);
 
@@ -150,6 +153,52 @@ TEST(Contracts, RegistrationOrder) {
     }
 }
 
+namespace {
+
+// A class as the wire sees it: each element's name, kind, flags and the XML
+// name of its type.
+QStringList wireShape(const TRemotableTypeRegistry &types, const RemotableClass &cls) {
+    QStringList shape;
+    std::vector<const RemotableClass *> chain;
+    for (const RemotableClass *c = &cls; c && c != &TRemotableClass; c = c->parent)
+        chain.insert(chain.begin(), c);
+    for (const RemotableClass *c : chain)
+        for (int i = 0; i < c->elementCount; ++i) {
+            const ElementInfo &e = c->elements[i];
+            QString type;
+            if (e.objectClass)
+                type = types.entryOf(*e.objectClass)->xmlName();
+            else if (e.type)
+                type = types.entryOf(*e.type) ? types.entryOf(*e.type)->xmlName() : QString::fromUtf8(e.type->name);
+            shape << QStringLiteral("%1 %2 %3 %4").arg(QString::fromUtf8(e.name)).arg(int(e.kind)).arg(e.flags).arg(type);
+        }
+    return shape;
+}
+
+} // namespace
+
+// Modules that register their own class for one namespace and XML name
+// describe the same type: the same elements, kinds, flags and item names.
+TEST(Contracts, SharedTypesAreTheSameOnTheWire) {
+    const Loaded loaded;
+    std::map<QString, std::pair<QString, QStringList>> first; // by namespace and XML name
+    int compared = 0;
+    for (const ws::ContractModule *module : ws::contractModules())
+        for (const RemotableClass *cls : classesOf(*module)) {
+            const auto *entry = loaded.types.entryOf(*cls);
+            const QString key = entry->uri + " " + entry->xmlName();
+            QStringList shape = wireShape(loaded.types, *cls);
+            for (int i = 0; i < cls->totalElementCount(); ++i)
+                shape << loaded.types.externalPropName(*cls, QString::fromUtf8(cls->create()->ElementAt(i).name));
+            const auto [it, isNew] = first.try_emplace(key, QString::fromUtf8(module->name), shape);
+            if (!isNew && it->second.first != QString::fromUtf8(module->name)) {
+                ++compared;
+                EXPECT_EQ(shape, it->second.second) << key.toStdString() << " of " << module->name;
+            }
+        }
+    EXPECT_GT(compared, 0);
+}
+
 TEST(Contracts, LoadingTwiceRegistersNothingMore) {
     auto totals = [] {
         QList<int> all{invokableRegistry().interfaceCount()};
@@ -162,7 +211,7 @@ TEST(Contracts, LoadingTwiceRegistersNothingMore) {
     };
     ws::LoadContracts();
     const QList<int> once = totals();
-    EXPECT_EQ(once[0], 12);
+    EXPECT_EQ(once[0], int(ws::contractModules().size()) + 2); // three fleet port types
     ws::LoadContracts();
     EXPECT_EQ(totals(), once);
     ws::UnloadContracts();
@@ -291,7 +340,7 @@ TEST(Contracts, EveryDataClassAssignsAndFrees) {
             EXPECT_EQ(QSet<const void *>(g_freed.begin(), g_freed.end()).size(), qsizetype(g_freed.size()));
         }
     setReleaseHook(nullptr);
-    EXPECT_EQ(classes, 468 + 35 + 1 + 1 + 2 + 88);
+    EXPECT_EQ(classes, 468 + 35 + 1 + 174 + 1 + 88 + 2);
 }
 
 TEST(Contracts, WrittenAsRegistered) {
