@@ -6,6 +6,7 @@
 #include "ws_contracts/U_RoterizacaoVisilogWS.h"
 #include "ws_contracts/WSCargas.h"
 #include "ws_contracts/WSIntegracaoRavex.h"
+#include "ws_contracts/WSMDFe.h"
 #include "ws_contracts/WSNFe.h"
 #include "ws_contracts/WSIntegracaoSafeTrace.h"
 #include "ws_contracts/WS_CEP.h"
@@ -21,6 +22,7 @@ const std::vector<ContractModule *> &contractModules() {
         &WSIntegracaoSafeTrace::Contract,
         &WSCargas::Contract,
         &WSNFe::Contract,
+        &WSMDFe::Contract,
         &InvoiceCareServices1::Contract,
         &WS_MDE::Contract,
         &U_RoterizacaoVisilogWS::Contract,
