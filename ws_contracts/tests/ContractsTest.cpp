@@ -8,6 +8,7 @@
 #include "ws_contracts/WS_CEP.h"
 
 #include "platform/soap/XmlWriter.h"
+#include "ws_contracts/tests/ContractsTestSupport.h"
 
 #include <QFile>
 #include <QSet>
@@ -16,29 +17,9 @@
 
 using namespace kavra;
 using namespace kavra::soap;
+using namespace kavra::ws::test;
 
 namespace {
-
-// Fresh registries holding every contract, as the load step leaves them.
-struct Loaded {
-    Loaded() {
-        for (ws::ContractModule *module : ws::contractModules())
-            ws::registerContract(*module, ports, types);
-    }
-    TInvokableClassRegistry ports;
-    TRemotableTypeRegistry types;
-};
-
-QString golden(const QString &name, const QByteArray &actual) {
-    const QString path = QStringLiteral(KAVRA_WS_GOLDEN "/") + name;
-    if (qEnvironmentVariableIsSet("KAVRA_UPDATE_GOLDEN")) {
-        QFile out(path);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(actual);
-    }
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QStringLiteral("(no golden file %1)").arg(path);
-}
 
 // Every class a module registers, from its registration steps.
 std::vector<const RemotableClass *> classesOf(const ws::ContractModule &module) {
