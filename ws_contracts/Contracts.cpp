@@ -4,6 +4,7 @@
 #include "ws_contracts/InvoiceCareServices1.h"
 #include "ws_contracts/U_AverbacaoSeguroATM.h"
 #include "ws_contracts/U_RoterizacaoVisilogWS.h"
+#include "ws_contracts/WSCTe.h"
 #include "ws_contracts/WSCargas.h"
 #include "ws_contracts/WSIntegracaoRavex.h"
 #include "ws_contracts/WSMDFe.h"
@@ -22,6 +23,7 @@ const std::vector<ContractModule *> &contractModules() {
         &WSIntegracaoSafeTrace::Contract,
         &WSCargas::Contract,
         &WSNFe::Contract,
+        &WSCTe::Contract,
         &WSMDFe::Contract,
         &InvoiceCareServices1::Contract,
         &WS_MDE::Contract,

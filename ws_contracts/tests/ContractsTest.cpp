@@ -49,6 +49,7 @@ TEST(Contracts, RegisteredTotals) {
         {"WS_CEP", 1, 1, 1, 0},
         {"WSIntegracaoSafeTrace", 1, 0, 0, 0},
         {"WSNFe", 1, 174, 80, 32},
+        {"WSCTe", 1, 238, 111, 53},
         {"WSMDFe", 1, 94, 49, 21},
         {"InvoiceCareServices1", 1, 0, 2, 0},
         {"WS_MDE", 1, 1, 1, 0},
@@ -78,6 +79,7 @@ TEST(Contracts, RegisteredTotals) {
     EXPECT_EQ(operationsOf(loaded.ports, "ISMP"), 12);
     EXPECT_EQ(operationsOf(loaded.ports, "INFe"), 34);
     EXPECT_EQ(operationsOf(loaded.ports, "IMDFe"), 11);
+    EXPECT_EQ(operationsOf(loaded.ports, "ICTe"), 42);
     EXPECT_EQ(loaded.ports.interfaceByName("INFe")->methods.size(), 34u);
     EXPECT_EQ(operationsOf(loaded.ports, "ATMWebSvrPortType"), 7);
     EXPECT_EQ(U_AverbacaoSeguroATM::ATMWebSvrPortType.operation(u"averbaATM")->paramCount, 49);
@@ -323,7 +325,7 @@ TEST(Contracts, EveryDataClassAssignsAndFrees) {
             EXPECT_EQ(QSet<const void *>(g_freed.begin(), g_freed.end()).size(), qsizetype(g_freed.size()));
         }
     setReleaseHook(nullptr);
-    EXPECT_EQ(classes, 468 + 35 + 1 + 174 + 94 + 1 + 88 + 2);
+    EXPECT_EQ(classes, 468 + 35 + 1 + 174 + 238 + 94 + 1 + 88 + 2);
 }
 
 TEST(Contracts, WrittenAsRegistered) {
