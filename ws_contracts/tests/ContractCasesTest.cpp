@@ -189,3 +189,46 @@ TEST(ContractCases, FreightPaymentRequestOnTheWire) {
     out += writeObject(*WS_MDE::NFeStruct.create(), "NFeStruct", "urn:kavra:test", loaded.types) + '\n';
     EXPECT_EQ(QString::fromUtf8(out), golden("small-services.xml", out));
 }
+
+// Everything the registries hold once every contract is loaded, in the order
+// registered: port types with their operations and parameters, then every
+// type with the module that registered it, the module a look-up by name finds,
+// and the item names of its own elements.
+TEST(ContractCases, RegistrySnapshotAfterLoad) {
+    const Loaded loaded;
+    QStringList lines;
+    for (const auto &port : loaded.ports.interfaces()) {
+        lines << QStringLiteral("interface %1 %2 ns=%3 encoding=%4 action=%5 options=%6")
+                     .arg(port.module, QString::fromUtf8(port.info->name), port.nameSpace, port.wsdlEncoding,
+                          port.defaultSOAPAction)
+                     .arg(port.options);
+        for (const auto &method : port.methods) {
+            lines << QStringLiteral("  method %1 %2 %3").arg(method.internalName, method.returnOptions).arg(method.flags);
+            for (const auto &param : method.params)
+                lines << QStringLiteral("    param %1 %2 %3").arg(param.internalName, param.options).arg(param.flags);
+        }
+    }
+    for (const auto &entry : loaded.types.entries()) {
+        if (entry.module.isEmpty())
+            continue; // the run time's own types
+        QString winner;
+        if (entry.cls) {
+            const RemotableClass *first = loaded.types.classByXmlName(entry.uri, entry.xmlName());
+            winner = loaded.types.entryOf(*first)->module + " " + QString::fromUtf8(first->name);
+        } else {
+            const TypeInfo *first = loaded.types.infoByXmlName(entry.uri, entry.xmlName());
+            winner = loaded.types.entryOf(*first)->module + " " + QString::fromUtf8(first->name);
+        }
+        lines << QStringLiteral("%1 %2 %3 %4 %5 found=%6")
+                     .arg(entry.module, entry.cls ? QStringLiteral("class") : QStringLiteral("type"), entry.name,
+                          entry.uri, entry.xmlName(), winner);
+        if (entry.cls)
+            for (int i = 0; i < entry.cls->elementCount; ++i) {
+                const QString element = QString::fromUtf8(entry.cls->elements[i].name);
+                if (const QString item = loaded.types.externalPropName(*entry.cls, element); !item.isEmpty())
+                    lines << QStringLiteral("  %1 %2").arg(element, item);
+            }
+    }
+    const QByteArray snapshot = lines.join('\n').toUtf8() + '\n';
+    EXPECT_EQ(QString::fromUtf8(snapshot), golden("registry.snapshot", snapshot));
+}
