@@ -32,8 +32,11 @@
 //   class <Class> <ns> xml=<XmlName> family=<Family>:<T>
 //                                    a member of a generic family of the group
 //
-// A group file holds "ns" lines and the shared types, each named by its XML
-// name: "class", "enum" and "array" as above (an array names its item type),
+// A port type may take operations of a group: "  operations <Name>" stands
+// for the op lines of the group's "operations <Name>" block.
+//
+// A group file holds "ns" lines, "operations" blocks and the shared types,
+// each named by its XML name: "class", "enum" and "array" as above (an array names its item type),
 // and "family <Name>" with elements in which $T stands for the member's type.
 // A family element may carry valueflags=<flags> (its flags where $T is a
 // number, a boolean or an enumeration) and item=* (where its type is an array,
@@ -57,6 +60,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -76,6 +80,13 @@ QString stripComment(const QString &line) {
 struct Source {
     QString file;
     int line = 0;
+};
+
+// A line of a description, kept to be read again where it is used.
+struct Line {
+    Source at;
+    QString text;
+    QStringList words;
 };
 
 [[noreturn]] void fail(const Source &where, const QString &why) {
@@ -137,6 +148,7 @@ struct Unit {
     QHash<QString, QString> settings, aliases;
     QHash<QString, SharedType> shared; // by namespace + "|" + XML name
     QHash<QString, std::vector<Element>> families;
+    QHash<QString, QList<Line>> operations; // operation lines several port types share
     std::vector<Port> ports;
     std::vector<Class> classes;
     std::vector<Enum> enums;
@@ -217,17 +229,25 @@ QStringList readLines(const QString &path) {
     return lines;
 }
 
-void readSettings(Unit &unit, const QString &path) {
-    int line = 0;
+// Calls `line` with each non-empty line of a description: where it stands, its
+// text and its words.
+template <typename Line>
+void forEachLine(const QString &path, Line line) {
+    int number = 0;
     for (const QString &text : readLines(path)) {
-        ++line;
-        const QStringList t = text.split(' ', Qt::SkipEmptyParts);
-        if (t.isEmpty())
-            continue;
-        if (t[0] != "setting" || t.size() != 3)
-            fail({path, line}, "expected: setting <name> <value>");
-        unit.settings.insert(t[1], t[2]);
+        ++number;
+        const QStringList words = text.split(' ', Qt::SkipEmptyParts);
+        if (!words.isEmpty())
+            line(Source{path, number}, text, words);
     }
+}
+
+void readSettings(Unit &unit, const QString &path) {
+    forEachLine(path, [&unit](const Source &at, const QString &, const QStringList &t) {
+        if (t[0] != "setting" || t.size() != 3)
+            fail(at, "expected: setting <name> <value>");
+        unit.settings.insert(t[1], t[2]);
+    });
 }
 
 void declare(Unit &unit, const QString &name, Decl decl, const Source &at) {
@@ -249,23 +269,25 @@ std::pair<QString, QString> qualified(const QString &type) {
 Element readElement(const QStringList &t, const Source &at);
 
 void readGroup(Unit &unit, const QString &path) {
-    int line = 0;
     std::vector<Element> *elements = nullptr;
-    for (const QString &text : readLines(path)) {
-        ++line;
-        const Source at{path, line};
-        const QStringList t = text.split(' ', Qt::SkipEmptyParts);
-        if (t.isEmpty())
-            continue;
+    QList<Line> *operations = nullptr;
+    forEachLine(path, [&](const Source &at, const QString &text, const QStringList &t) {
+        if (text.startsWith(' ') && operations) {
+            operations->append({at, text, t});
+            return;
+        }
         if (text.startsWith(' ')) {
             if (!elements)
                 fail(at, "an element belongs to a class or family");
             elements->push_back(readElement(t, at));
-            continue;
+            return;
         }
         elements = nullptr;
+        operations = nullptr;
         if (t[0] == "ns" && t.size() == 3) {
             unit.aliases.insert(t[1], expand(unit, t[2], at));
+        } else if (t[0] == "operations" && t.size() == 2) {
+            operations = &unit.operations[t[1]];
         } else if (t[0] == "family" && t.size() == 2) {
             elements = &unit.families[t[1]];
         } else if ((t[0] == "class" || t[0] == "enum" || t[0] == "array") && t.size() >= 3) {
@@ -287,7 +309,7 @@ void readGroup(Unit &unit, const QString &path) {
         } else {
             fail(at, "unknown declaration in a group: " + t[0]);
         }
-    }
+    });
 }
 
 const SharedType &sharedType(const Unit &unit, const QString &kind, const QString &ns, const QString &xml,
@@ -322,14 +344,16 @@ std::vector<Element> familyMember(const Unit &unit, const QString &spec, const S
 }
 
 void readUnit(Unit &unit, const QString &path) {
-    int line = 0;
-    for (const QString &text : readLines(path)) {
-        ++line;
-        const Source at{path, line};
-        const QStringList t = text.split(' ', Qt::SkipEmptyParts);
-        if (t.isEmpty())
-            continue;
+    std::function<void(const Source &, const QString &, const QStringList &)> read;
+    read = [&unit, &read](const Source &at, const QString &text, const QStringList &t) {
         const int indent = int(text.indexOf(t[0]));
+        if (indent == 2 && t[0] == "operations" && t.size() == 2) {
+            if (!unit.operations.contains(t[1]))
+                fail(at, "no operations " + t[1] + " in the groups used");
+            for (const Line &line : unit.operations.value(t[1]))
+                read(line.at, line.text, line.words);
+            return;
+        }
         if (indent == 0) {
             if (t[0] == "unit" && t.size() == 2) {
                 unit.name = t[1];
@@ -426,7 +450,8 @@ void readUnit(Unit &unit, const QString &path) {
         } else {
             fail(at, "unexpected indentation");
         }
-    }
+    };
+    forEachLine(path, read);
     if (unit.name.isEmpty())
         fail({path, 0}, "no unit line");
 }

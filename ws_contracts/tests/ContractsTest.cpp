@@ -65,23 +65,17 @@ TEST(Contracts, RegisteredTotals) {
         EXPECT_EQ(loaded.types.infoCount(t.module), t.infos);
         EXPECT_EQ(loaded.types.propNameCount(t.module), t.itemNames);
     }
-    EXPECT_EQ(operationsOf(loaded.ports, "ICargas"), 101);
-    EXPECT_EQ(loaded.ports.interfaceByName("ICargas")->methods.size(), 101u);
-    EXPECT_EQ(operationsOf(loaded.ports, "SiviraFullWebServiceSoap"), 27);
-    EXPECT_EQ(operationsOf(loaded.ports, "SiviraFullWebServiceHttpGet"), 11);
-    EXPECT_EQ(operationsOf(loaded.ports, "SiviraFullWebServiceHttpPost"), 11);
-    EXPECT_EQ(operationsOf(loaded.ports, "ISDMCep"), 9);
-    EXPECT_EQ(operationsOf(loaded.ports, "LeitorCarnesWS"), 1);
-    EXPECT_EQ(operationsOf(loaded.ports, "InvoiceCareServicesSoap"), 2);
-    EXPECT_EQ(operationsOf(loaded.ports, "ISDM"), 9);
-    EXPECT_EQ(operationsOf(loaded.ports, "VisiLog_Rotas_PRO_WSSoap"), 3);
-    EXPECT_EQ(operationsOf(loaded.ports, "WSTransacional"), 1);
-    EXPECT_EQ(operationsOf(loaded.ports, "ISMP"), 12);
-    EXPECT_EQ(operationsOf(loaded.ports, "INFe"), 34);
-    EXPECT_EQ(operationsOf(loaded.ports, "IMDFe"), 11);
-    EXPECT_EQ(operationsOf(loaded.ports, "ICTe"), 42);
-    EXPECT_EQ(loaded.ports.interfaceByName("INFe")->methods.size(), 34u);
-    EXPECT_EQ(operationsOf(loaded.ports, "ATMWebSvrPortType"), 7);
+    const std::pair<const char *, int> operations[] = {
+        {"ICargas", 101}, {"SiviraFullWebServiceSoap", 27}, {"SiviraFullWebServiceHttpGet", 11},
+        {"SiviraFullWebServiceHttpPost", 11}, {"ISDMCep", 9}, {"LeitorCarnesWS", 1}, {"INFe", 34}, {"ICTe", 42},
+        {"IMDFe", 11}, {"InvoiceCareServicesSoap", 2}, {"ISDM", 9}, {"VisiLog_Rotas_PRO_WSSoap", 3}, {"ISMP", 12},
+        {"WSTransacional", 1}, {"ATMWebSvrPortType", 7},
+    };
+    for (const auto &[port, count] : operations)
+        EXPECT_EQ(operationsOf(loaded.ports, port), count) << port;
+    // Every operation of the transport-management port types has its options.
+    for (const char *port : {"ICargas", "INFe", "ICTe", "IMDFe", "ISMP"})
+        EXPECT_EQ(int(loaded.ports.interfaceByName(port)->methods.size()), operationsOf(loaded.ports, port)) << port;
     EXPECT_EQ(U_AverbacaoSeguroATM::ATMWebSvrPortType.operation(u"averbaATM")->paramCount, 49);
 
     // The transport-management elements by flags, and its array elements.
