@@ -1,6 +1,7 @@
 // The web-service contracts: registering every contract (what each load of the
 // library costs) and writing a load with its orders.
 #include "ws_contracts/Contracts.h"
+#include "ws_contracts/ApisulLog.h"
 #include "ws_contracts/WSCargas.h"
 
 #include "platform/soap/XmlWriter.h"
@@ -41,5 +42,42 @@ static void BM_WriteLoadWithOrders(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_WriteLoadWithOrders)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A trip of many points, each with a load and a document holding another:
+// objects nested through base types and lists of lists.
+static void BM_WriteTripWithPoints(benchmark::State &state) {
+    TInvokableClassRegistry ports;
+    TRemotableTypeRegistry types;
+    for (ws::ContractModule *module : ws::contractModules())
+        ws::registerContract(*module, ports, types);
+    ObjectPtr trip = ApisulLog::SMPModeloIntegracao.create();
+    trip->Assign(u"NumeroSMP", 1);
+    Array points;
+    for (int i = 0; i < state.range(0); ++i) {
+        ObjectPtr point = ApisulLog::SMPPontoModeloIntegracao.create();
+        point->Assign(u"Identificador", QString::number(i));
+        ObjectPtr load = ApisulLog::SMPPontoCargaModeloIntegracao.create();
+        load->Assign(u"ValorCarga", std::make_unique<TXSDecimal>(QStringLiteral("1500.25")));
+        Array loads;
+        loads.items.emplace_back(std::move(load));
+        point->Assign(u"Cargas", std::move(loads));
+        ObjectPtr inner = ApisulLog::SMPPontoDocumentoSMPModeloIntegracao.create();
+        inner->Assign(u"Documento", "NF 2");
+        Array innerList;
+        innerList.items.emplace_back(std::move(inner));
+        ObjectPtr document = ApisulLog::SMPPontoDocumentoSMPModeloIntegracao.create();
+        document->Assign(u"Documento", "NF 1");
+        document->Assign(u"ListDocumentoSMP", std::move(innerList));
+        Array documents;
+        documents.items.emplace_back(std::move(document));
+        point->Assign(u"Documentos", std::move(documents));
+        points.items.emplace_back(std::move(point));
+    }
+    trip->Assign(u"Pontos", std::move(points));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writeObject(*trip, QStringLiteral("smp"), QStringLiteral("urn:bench"), types));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_WriteTripWithPoints)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // freight-payment request on the wire, and which module wins a shared name.
 #include "ws_contracts/ApisulLog.h"
 #include "ws_contracts/U_AverbacaoSeguroATM.h"
+#include "ws_contracts/WSCTe.h"
 #include "ws_contracts/WSCargas.h"
 #include "ws_contracts/WSMDFe.h"
 #include "ws_contracts/WSNFe.h"
@@ -117,6 +118,44 @@ TEST(ContractCases, GenericResultMembersFollowTheirType) {
     // of the same name.
     EXPECT_EQ(WSNFe::PaginacaoOfNotaFiscal6G1AQy_Sx2.elements[0].type->itemClass, &WSNFe::NotaFiscal4);
     EXPECT_NE(loaded.types.entryOf(WSNFe::NotaFiscal4)->uri, loaded.types.entryOf(WSNFe::NotaFiscal3)->uri);
+}
+
+// Elements whose flags or types the tables single out.
+TEST(ContractCases, ElementsSingledOut) {
+    struct Case {
+        const RemotableClass *cls;
+        const char *element;
+        int flags;
+        const RemotableClass *objectClass;
+    };
+    const Case cases[] = {
+        {&WSCTe::Faturas2, "SituacaoFatura", 5, nullptr}, // the one nillable enumeration
+        {&WSCTe::CTeFatura2, "SituacaoFatura", 5, nullptr},
+        {&WSCTe::CCe2, "Status", 1, nullptr},
+        {&WSCTe::Titulo2, "StatusPagamento", 1, nullptr},
+        {&WSCTe::Titulo2, "CTe", 5, &WSCTe::CTe4}, // the service's view, not the document
+        {&WSCTe::DadosAverbacao2, "CTe", 5, &WSCTe::CTe3},
+        {&WSCTe::QuantidadeCarga2, "UnidadeMedida", 5, &WSCTe::UnidadeMedida3},
+        {&WSMDFe::MDFe2, "TransportadoraEmitente", 5, &WSMDFe::Empresa4},
+        {&WSMDFe::MDFeAquaviario2, "TransportadoraEmitente", 5, &WSMDFe::Empresa3},
+        {&WSNFe::NotaFiscal4, "ClassificacaoNFe", 5, nullptr},
+        {&WSNFe::NotaFiscal4, "ModalidadeFrete", 1, nullptr},
+        {&ApisulLog::PreSMPVeiculoModeloIntegracao2, "Autonomo", 5, nullptr},
+        {&ApisulLog::VeiculoModeloIntegracao2, "Autonomo", 1, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.cls->name) + "." + c.element);
+        const ObjectPtr object = c.cls->create();
+        const int at = int(elementNames(*object).indexOf(QString::fromLatin1(c.element)));
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(object->ElementAt(at).flags, c.flags);
+        EXPECT_EQ(object->ElementAt(at).objectClass, c.objectClass);
+    }
+    // Names ordered by character code: capitals first.
+    const QStringList cte = elementNames(*WSCTe::CTe4.create());
+    EXPECT_LT(cte.indexOf("CFOP"), cte.indexOf("CentroResultado"));
+    EXPECT_LT(cte.indexOf("AliquotaISS"), cte.indexOf("AliquotaIcmsDestinatario"));
+    EXPECT_EQ(WSCTe::InformacaoManuseio.memberOrdinal(u"Im99"), 15);
 }
 
 TEST(ContractCases, SoapActionsOfTheNewPortTypes) {
