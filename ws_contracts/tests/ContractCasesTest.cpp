@@ -86,63 +86,43 @@ TEST(ContractCases, NestedPointDocumentsAreFreedToTheFullDepth) {
     EXPECT_EQ(std::set<const void *>(g_freed.begin(), g_freed.end()).size(), g_freed.size());
 }
 
-// The result member's value element is nillable unless it holds a plain
-// value; a paging member's items are named after their type.
-TEST(ContractCases, GenericResultMembersFollowTheirType) {
-    struct Case {
-        const RemotableClass *cls;
-        const char *element;
-        int flags;
-        const char *itemName;
-    };
-    const Case cases[] = {
-        {&WSNFe::RetornoOfint2, "Objeto", 1, ""},
-        {&WSNFe::RetornoOfstring2, "Objeto", 5, ""},
-        {&WSNFe::RetornoOfRetornoSolicitacaoCancelamentoTRAZTvlX2, "Objeto", 1, ""},
-        {&WSNFe::RetornoOfCanhotoNotaFiscal6G1AQy_Sx2, "Objeto", 5, ""},
-        {&WSMDFe::RetornoOfStatusMDFeCgwIm_SdB2, "Objeto", 1, ""},
-        {&WSNFe::PaginacaoOfProtocolosVQbIXuKl2, "Itens", 5, "[ArrayItemName=\"Protocolos\"]"},
-        {&WSNFe::PaginacaoOfNotaFiscal6G1AQy_Sx2, "Itens", 5, "[ArrayItemName=\"NotaFiscal\"]"},
-        {&WSMDFe::PaginacaoOfMDFeUBGeyIFJ2, "Itens", 5, "[ArrayItemName=\"MDFe\"]"},
-    };
-    const Loaded loaded;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.cls->name);
-        ObjectPtr object = c.cls->create();
-        ASSERT_EQ(object->ElementCount(), c.element == QStringLiteral("Objeto") ? 5 : 2);
-        int at = int(elementNames(*object).indexOf(QString::fromLatin1(c.element)));
-        EXPECT_EQ(object->ElementAt(at).flags, c.flags);
-        EXPECT_EQ(loaded.types.externalPropName(*c.cls, c.element), QString::fromLatin1(c.itemName));
-    }
-    // The items of an NF-e page are the NF-e document, not the load's invoice
-    // of the same name.
-    EXPECT_EQ(WSNFe::PaginacaoOfNotaFiscal6G1AQy_Sx2.elements[0].type->itemClass, &WSNFe::NotaFiscal4);
-    EXPECT_NE(loaded.types.entryOf(WSNFe::NotaFiscal4)->uri, loaded.types.entryOf(WSNFe::NotaFiscal3)->uri);
-}
-
-// Elements whose flags or types the tables single out.
+// Elements whose flags, types or item names the tables single out: a result
+// member's value is nillable unless it holds a plain value, a page's items are
+// named after their type.
 TEST(ContractCases, ElementsSingledOut) {
     struct Case {
         const RemotableClass *cls;
         const char *element;
         int flags;
         const RemotableClass *objectClass;
+        const char *itemName;
     };
     const Case cases[] = {
-        {&WSCTe::Faturas2, "SituacaoFatura", 5, nullptr}, // the one nillable enumeration
-        {&WSCTe::CTeFatura2, "SituacaoFatura", 5, nullptr},
-        {&WSCTe::CCe2, "Status", 1, nullptr},
-        {&WSCTe::Titulo2, "StatusPagamento", 1, nullptr},
-        {&WSCTe::Titulo2, "CTe", 5, &WSCTe::CTe4}, // the service's view, not the document
-        {&WSCTe::DadosAverbacao2, "CTe", 5, &WSCTe::CTe3},
-        {&WSCTe::QuantidadeCarga2, "UnidadeMedida", 5, &WSCTe::UnidadeMedida3},
-        {&WSMDFe::MDFe2, "TransportadoraEmitente", 5, &WSMDFe::Empresa4},
-        {&WSMDFe::MDFeAquaviario2, "TransportadoraEmitente", 5, &WSMDFe::Empresa3},
-        {&WSNFe::NotaFiscal4, "ClassificacaoNFe", 5, nullptr},
-        {&WSNFe::NotaFiscal4, "ModalidadeFrete", 1, nullptr},
-        {&ApisulLog::PreSMPVeiculoModeloIntegracao2, "Autonomo", 5, nullptr},
-        {&ApisulLog::VeiculoModeloIntegracao2, "Autonomo", 1, nullptr},
+        {&WSNFe::RetornoOfint2, "Objeto", 1, nullptr, ""},
+        {&WSNFe::RetornoOfstring2, "Objeto", 5, nullptr, ""},
+        {&WSNFe::RetornoOfRetornoSolicitacaoCancelamentoTRAZTvlX2, "Objeto", 1, nullptr, ""},
+        {&WSNFe::RetornoOfCanhotoNotaFiscal6G1AQy_Sx2, "Objeto", 5, &WSNFe::CanhotoNotaFiscal2, ""},
+        {&WSMDFe::RetornoOfStatusMDFeCgwIm_SdB2, "Objeto", 1, nullptr, ""},
+        {&WSCTe::RetornoOfArrayOfSituacaoCTepIzbOyUQ2, "Objeto", 5, nullptr, "[ArrayItemName=\"SituacaoCTe\"]"},
+        {&WSNFe::PaginacaoOfProtocolosVQbIXuKl2, "Itens", 5, nullptr, "[ArrayItemName=\"Protocolos\"]"},
+        {&WSNFe::PaginacaoOfNotaFiscal6G1AQy_Sx2, "Itens", 5, nullptr, "[ArrayItemName=\"NotaFiscal\"]"},
+        {&WSMDFe::PaginacaoOfMDFeUBGeyIFJ2, "Itens", 5, nullptr, "[ArrayItemName=\"MDFe\"]"},
+        {&WSCTe::PaginacaoOfint2, "Itens", 5, nullptr, "[ArrayItemName=\"int\"]"},
+        {&WSCTe::Faturas2, "SituacaoFatura", 5, nullptr, ""}, // the one nillable enumeration
+        {&WSCTe::CTeFatura2, "SituacaoFatura", 5, nullptr, ""},
+        {&WSCTe::CCe2, "Status", 1, nullptr, ""},
+        {&WSCTe::Titulo2, "StatusPagamento", 1, nullptr, ""},
+        {&WSCTe::Titulo2, "CTe", 5, &WSCTe::CTe4, ""}, // the service's view, not the document
+        {&WSCTe::DadosAverbacao2, "CTe", 5, &WSCTe::CTe3, ""},
+        {&WSCTe::QuantidadeCarga2, "UnidadeMedida", 5, &WSCTe::UnidadeMedida3, ""},
+        {&WSMDFe::MDFe2, "TransportadoraEmitente", 5, &WSMDFe::Empresa4, ""},
+        {&WSMDFe::MDFeAquaviario2, "TransportadoraEmitente", 5, &WSMDFe::Empresa3, ""},
+        {&WSNFe::NotaFiscal4, "ClassificacaoNFe", 5, nullptr, ""},
+        {&WSNFe::NotaFiscal4, "ModalidadeFrete", 1, nullptr, ""},
+        {&ApisulLog::PreSMPVeiculoModeloIntegracao2, "Autonomo", 5, nullptr, ""},
+        {&ApisulLog::VeiculoModeloIntegracao2, "Autonomo", 1, nullptr, ""},
     };
+    const Loaded loaded;
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.cls->name) + "." + c.element);
         const ObjectPtr object = c.cls->create();
@@ -150,7 +130,12 @@ TEST(ContractCases, ElementsSingledOut) {
         ASSERT_GE(at, 0);
         EXPECT_EQ(object->ElementAt(at).flags, c.flags);
         EXPECT_EQ(object->ElementAt(at).objectClass, c.objectClass);
+        EXPECT_EQ(loaded.types.externalPropName(*c.cls, c.element), QString::fromLatin1(c.itemName));
     }
+    // The items of an NF-e page are the NF-e document, not the load's invoice
+    // of the same name.
+    EXPECT_EQ(WSNFe::PaginacaoOfNotaFiscal6G1AQy_Sx2.elements[0].type->itemClass, &WSNFe::NotaFiscal4);
+    EXPECT_NE(loaded.types.entryOf(WSNFe::NotaFiscal4)->uri, loaded.types.entryOf(WSNFe::NotaFiscal3)->uri);
     // Names ordered by character code: capitals first.
     const QStringList cte = elementNames(*WSCTe::CTe4.create());
     EXPECT_LT(cte.indexOf("CFOP"), cte.indexOf("CentroResultado"));
