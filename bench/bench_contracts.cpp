@@ -22,11 +22,24 @@ static void BM_RegisterAllContracts(benchmark::State &state) {
 }
 BENCHMARK(BM_RegisterAllContracts)->Unit(benchmark::kMillisecond);
 
-static void BM_WriteLoadWithOrders(benchmark::State &state) {
+// Times writing the object, one item per state.range(0).
+static void writeEachIteration(benchmark::State &state, const TRemotable &object, const QString &element) {
     TInvokableClassRegistry ports;
     TRemotableTypeRegistry types;
     for (ws::ContractModule *module : ws::contractModules())
         ws::registerContract(*module, ports, types);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writeObject(object, element, QStringLiteral("urn:bench"), types));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+static Array listOf(ObjectPtr object) {
+    Array list;
+    list.items.emplace_back(std::move(object));
+    return list;
+}
+
+static void BM_WriteLoadWithOrders(benchmark::State &state) {
     ObjectPtr carga = WSCargas::Carga4.create();
     carga->Assign(u"NumeroCarga", "123");
     Array pedidos;
@@ -37,19 +50,13 @@ static void BM_WriteLoadWithOrders(benchmark::State &state) {
         pedidos.items.emplace_back(std::move(pedido));
     }
     carga->Assign(u"Pedidos", std::move(pedidos));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(writeObject(*carga, QStringLiteral("Carga"), QStringLiteral("urn:bench"), types));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    writeEachIteration(state, *carga, QStringLiteral("Carga"));
 }
 BENCHMARK(BM_WriteLoadWithOrders)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // A trip of many points, each with a load and a document holding another:
 // objects nested through base types and lists of lists.
 static void BM_WriteTripWithPoints(benchmark::State &state) {
-    TInvokableClassRegistry ports;
-    TRemotableTypeRegistry types;
-    for (ws::ContractModule *module : ws::contractModules())
-        ws::registerContract(*module, ports, types);
     ObjectPtr trip = ApisulLog::SMPModeloIntegracao.create();
     trip->Assign(u"NumeroSMP", 1);
     Array points;
@@ -58,25 +65,17 @@ static void BM_WriteTripWithPoints(benchmark::State &state) {
         point->Assign(u"Identificador", QString::number(i));
         ObjectPtr load = ApisulLog::SMPPontoCargaModeloIntegracao.create();
         load->Assign(u"ValorCarga", std::make_unique<TXSDecimal>(QStringLiteral("1500.25")));
-        Array loads;
-        loads.items.emplace_back(std::move(load));
-        point->Assign(u"Cargas", std::move(loads));
+        point->Assign(u"Cargas", listOf(std::move(load)));
         ObjectPtr inner = ApisulLog::SMPPontoDocumentoSMPModeloIntegracao.create();
         inner->Assign(u"Documento", "NF 2");
-        Array innerList;
-        innerList.items.emplace_back(std::move(inner));
         ObjectPtr document = ApisulLog::SMPPontoDocumentoSMPModeloIntegracao.create();
         document->Assign(u"Documento", "NF 1");
-        document->Assign(u"ListDocumentoSMP", std::move(innerList));
-        Array documents;
-        documents.items.emplace_back(std::move(document));
-        point->Assign(u"Documentos", std::move(documents));
+        document->Assign(u"ListDocumentoSMP", listOf(std::move(inner)));
+        point->Assign(u"Documentos", listOf(std::move(document)));
         points.items.emplace_back(std::move(point));
     }
     trip->Assign(u"Pontos", std::move(points));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(writeObject(*trip, QStringLiteral("smp"), QStringLiteral("urn:bench"), types));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    writeEachIteration(state, *trip, QStringLiteral("smp"));
 }
 BENCHMARK(BM_WriteTripWithPoints)->Arg(1000)->Unit(benchmark::kMillisecond);
 
