@@ -198,13 +198,13 @@ Element readElement(const QStringList &t, const Source &at) {
 }
 
 // The elements of a family member: $T replaced by the member's type.
-std::vector<Element> familyMember(const Unit &unit, const QString &spec, const Source &at) {
-    const int colon = int(spec.indexOf(':'));
-    if (colon <= 0 || !unit.families.contains(spec.left(colon)))
-        fail(at, "unknown family " + spec);
-    std::vector<Element> elements = unit.families.value(spec.left(colon));
+std::vector<Element> familyMember(const Unit &unit, const QString &member, const Source &at) {
+    const int colon = int(member.indexOf(':'));
+    if (colon <= 0 || !unit.families.contains(member.left(colon)))
+        fail(at, "unknown family " + member);
+    std::vector<Element> elements = unit.families.value(member.left(colon));
     for (Element &el : elements) {
-        el.type.replace("$T", spec.mid(colon + 1));
+        el.type.replace("$T", member.mid(colon + 1));
         el.at = at;
     }
     return elements;
