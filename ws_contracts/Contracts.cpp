@@ -1,9 +1,18 @@
 #include "ws_contracts/Contracts.h"
 
+#include "ws_contracts/ApisulLog.h"
+#include "ws_contracts/InvoiceCareServices1.h"
+#include "ws_contracts/U_AverbacaoSeguroATM.h"
+#include "ws_contracts/U_RoterizacaoVisilogWS.h"
+#include "ws_contracts/WSCTe.h"
 #include "ws_contracts/WSCargas.h"
 #include "ws_contracts/WSIntegracaoRavex.h"
+#include "ws_contracts/WSMDFe.h"
+#include "ws_contracts/WSNFe.h"
 #include "ws_contracts/WSIntegracaoSafeTrace.h"
 #include "ws_contracts/WS_CEP.h"
+#include "ws_contracts/WS_MDE.h"
+#include "ws_contracts/WS_PamCard.h"
 
 namespace kavra::ws {
 
@@ -15,6 +24,15 @@ std::span<ContractModule *const> contractModules() {
         &WSIntegracaoRavex::Contract,
         &WSIntegracaoSafeTrace::Contract,
         &WSCargas::Contract,
+        &WSNFe::Contract,
+        &WSCTe::Contract,
+        &WSMDFe::Contract,
+        &InvoiceCareServices1::Contract,
+        &WS_MDE::Contract,
+        &U_RoterizacaoVisilogWS::Contract,
+        &ApisulLog::Contract,
+        &WS_PamCard::Contract,
+        &U_AverbacaoSeguroATM::Contract,
     };
     return modules;
 }
