@@ -1,4 +1,4 @@
-#include "frame/TaxIdCheck.h"
+#include "platform/ui/TaxIdCheck.h"
 
 #include <QApplication>
 #include <QFocusEvent>
