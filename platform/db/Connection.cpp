@@ -214,7 +214,7 @@ std::unique_ptr<Connection> Connection::open(const QString &path, const OpenOpti
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close_v2(db);
-        throw DatabaseError(msg + u" ("_qs + path + u")"_qs, {});
+        throw DatabaseError(msg + u" ("_qs + path + u")"_qs, {}, {}, rc);
     }
     std::unique_ptr<Connection> conn(new Connection(db, path));
     sqlite3_extended_result_codes(db, 1);
@@ -226,7 +226,7 @@ std::unique_ptr<Connection> Connection::open(const QString &path, const OpenOpti
         if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
             const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
             sqlite3_free(err);
-            throw DatabaseError(msg, QString::fromUtf8(sql));
+            throw DatabaseError(msg, QString::fromUtf8(sql), {}, sqlite3_extended_errcode(db));
         }
     };
     if (path != u":memory:" && !path.isEmpty()) exec("PRAGMA journal_mode=WAL");
@@ -546,7 +546,7 @@ Cursor Connection::query(const QString &sql, const Params &params) {
     int count = 0;
     auto cs = prepare(sql, 0, count);
     if (count != 1 || (cs->meta.kind != StatementKind::Query && cs->meta.kind != StatementKind::Call))
-        throw DatabaseError(QStringLiteral("statement returns no rows"), sql);
+        throw DatabaseError(QStringLiteral("statement returns no rows"), sql, {}, SQLITE_MISUSE);
     cs->inUse = true;
     Cursor cursor(this, cs, sql);   // releases the statement if binding fails
     bind(cs->stmt, cs->meta, params, sql);
