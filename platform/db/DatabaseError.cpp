@@ -81,8 +81,12 @@ QString DatabaseError::userText(const QString &oraCode, const QString &engineMes
 
 DatabaseError::DatabaseError(const QString &engineMessage, const QString &statement, const QString &oraCode,
                              int engineCode)
-    : Exception(userText(oraCode, engineMessage, engineCode), technical(engineMessage, statement, oraCode).toStdString()),
-      m_engineMessage(engineMessage), m_statement(statement), m_oraCode(oraCode),
-      m_technical(technical(engineMessage, statement, oraCode)), m_engineCode(engineCode) {}
+    : DatabaseError(engineMessage, statement, oraCode, engineCode, technical(engineMessage, statement, oraCode)) {}
+
+DatabaseError::DatabaseError(const QString &engineMessage, const QString &statement, const QString &oraCode,
+                             int engineCode, const QString &technicalText)
+    : Exception(userText(oraCode, engineMessage, engineCode), technicalText.toStdString()),
+      m_engineMessage(engineMessage), m_statement(statement), m_oraCode(oraCode), m_technical(technicalText),
+      m_engineCode(engineCode) {}
 
 } // namespace kavra::db

@@ -26,6 +26,8 @@ public:
     static QString userText(const QString &oraCode, const QString &engineMessage, int engineCode = 0);
 
 private:
+    DatabaseError(const QString &engineMessage, const QString &statement, const QString &oraCode, int engineCode,
+                  const QString &technicalText);
     QString m_engineMessage, m_statement, m_oraCode, m_technical;
     int m_engineCode = 0;
 };
