@@ -7,7 +7,7 @@ using namespace kavra;
 
 TToolBarStrip::TToolBarStrip(QWidget *form, QVBoxLayout *formLayout, Generation generation, const QColor &color,
                              int topHeight)
-    : m_form(form), m_generation(generation) {
+    : QObject(form), m_form(form), m_generation(generation) {
     Panel_ToolBar = new QFrame(form);
     Panel_ToolBar->setObjectName(u"Panel_ToolBar"_qs);
     Panel_ToolBar->setFixedHeight(37);

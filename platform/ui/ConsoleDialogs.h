@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/Dialogs.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <optional>
@@ -13,7 +14,7 @@ namespace kavra::ui {
 // Dialogs for a job run headless: messages are printed; questions are
 // answered by a command-line flag or read from standard input; input boxes
 // take the --input values in order, then standard input; file dialogs take
-// the --file path. Without any answer (end of input) a question gets its
+// the --file path, once per dialog. Without any answer (end of input) a question gets its
 // most cautious answer and an input or file dialog is cancelled.
 class ConsoleDialogs : public Dialogs {
 public:
@@ -22,6 +23,9 @@ public:
         QStringList inputs;          // --input=TEXT, repeatable
         QString filePath;            // --file=PATH
     };
+    // Text safe for a terminal: line breaks as "\n", no other control
+    // character (a lone "\r" would overwrite the line, an escape restyle it).
+    static QString printable(const QString &text);
     // Takes the flags it knows out of `arguments` and leaves the rest.
     static Options parseArguments(QStringList &arguments);
 
@@ -39,6 +43,7 @@ private:
     std::optional<QString> readLine();
     std::optional<QString> file(const QString &verb, const FileDialogOptions &options);
     Options m_options;
+    QSet<QString> m_answeredFiles;   // file dialogs that took the --file path
     QTextStream *m_in;
     QTextStream *m_out;
 };

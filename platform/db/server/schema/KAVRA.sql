@@ -1,11 +1,12 @@
 -- Schema KAVRA: session hand-over, configuration, key lists, notification queue.
 
 -- Rows left by the host for the module: the module reads and deletes those named *BDE* plus a parameter name.
-CREATE TABLE KAVRA.KAVRA_SESSION (
+-- Private to each connection, so that two hosts starting together never take each other's rows.
+CREATE GLOBAL TEMPORARY TABLE KAVRA.KAVRA_SESSION (
   NAME VARCHAR2(100),
   C_VALUE VARCHAR2(4000),
   N_VALUE NUMBER
-);
+) ON COMMIT PRESERVE ROWS;
 
 -- Temporary key lists for IN clauses: a row carries its value in one of the three value columns.
 CREATE TABLE KAVRA.CLAUSULA_IN (

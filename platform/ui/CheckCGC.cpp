@@ -1,4 +1,4 @@
-#include "frame/CheckCGC.h"
+#include "platform/ui/CheckCGC.h"
 
 TCheckCGC::TCheckCGC(QObject *parent) : TaxIdCheck(parent) {}
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "frame/TaxIdCheck.h"
+#include "platform/ui/TaxIdCheck.h"
 
 // Validator of a company's CNPJ (14 digits). An empty number is valid: callers
 // check emptiness themselves.

@@ -1,4 +1,4 @@
-#include "frame/CheckCPF.h"
+#include "platform/ui/CheckCPF.h"
 
 TCheckCPF::TCheckCPF(QObject *parent) : TaxIdCheck(parent) {}
 

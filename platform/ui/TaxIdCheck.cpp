@@ -1,4 +1,4 @@
-#include "frame/TaxIdCheck.h"
+#include "platform/ui/TaxIdCheck.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -23,13 +23,16 @@ void TaxIdCheck::setFocusControl(QLineEdit *edit) {
 }
 
 bool TaxIdCheck::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != FFocusControl || event->type() != QEvent::FocusOut)
+    if (event->type() != QEvent::FocusOut)
+        return QObject::eventFilter(watched, event);
+    // An edit being destroyed loses the focus too, and is no edit any more.
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (!edit || edit != FFocusControl)
         return QObject::eventFilter(watched, event);
     // Switching windows is not leaving the edit.
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
         return false;
-    QLineEdit *edit = FFocusControl;
     if (IsValid(edit->text()))
         return false;
     if (OnError)

@@ -1,6 +1,6 @@
-#include "frame/CheckCGC.h"
-#include "frame/CheckCPF.h"
-#include "frame/tests/TestApp.h"
+#include "platform/ui/CheckCGC.h"
+#include "platform/ui/CheckCPF.h"
+#include "platform/ui/tests/UiTest.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -70,11 +70,14 @@ TEST(CheckCPF, AssigningTheNumberSetsValid) {
 
 // A form with the watched edit and a second control to move to.
 struct WatchedForm {
+    // The application comes before the first widget.
+    struct Application {
+        Application() { kavra::ui::test::ensureApplication(); }
+    } application;
     QWidget form;
     QLineEdit *edit = new QLineEdit;
     QLineEdit *next = new QLineEdit;
     WatchedForm() {
-        testApp();
         auto *layout = new QVBoxLayout(&form);
         layout->addWidget(edit);
         layout->addWidget(next);
