@@ -1,6 +1,7 @@
 #include "host/HostCommands.h"
 
 #include "host/RemittanceQueries.h"
+#include "host/TitulosReceber.h"
 #include "host_api/ModuleExports.h"
 #include "platform/core/Exception.h"
 
@@ -24,6 +25,7 @@ const QList<HostCommand> &hostCommands() {
              return 0;
          }},
         ComandoRemessa(),
+        ComandoTitulos(),
     };
     return commands;
 }

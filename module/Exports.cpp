@@ -16,6 +16,7 @@ struct ExportOrdinal {
     const char *name;
 };
 [[maybe_unused]] constexpr ExportOrdinal kExportOrdinals[] = {
+    {4, kavra::host_api::kTituloReceber},
     {30, "ex_gera_pagamento_eletronico_brasil"},
     {34, kavra::host_api::kDBSync},
     {35, kavra::host_api::kLibExit},

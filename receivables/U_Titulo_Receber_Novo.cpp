@@ -100,7 +100,7 @@ void TF_Titulo_Receber_Novo::montaTela() {
     DBLookupComboBox1->keyField = QStringLiteral("CODIGO_EMPRESA");
     DBLookupComboBox1->listField = QStringLiteral("RAZAO_SOCIAL");
     DBLookupComboBox1->setListSource(&DS_Empresa);
-    DBLookupComboBox1->setMinimumWidth(DBLookupComboBox1->fontMetrics().horizontalAdvance(u'M') * 30);
+    DBLookupComboBox1->setMinimumWidth(DBLookupComboBox1->fontMetrics().horizontalAdvance(u'M') * 24);
     empresaBox->addWidget(DBLookupComboBox1);
     empresaBox->addStretch();
     topLayout->addLayout(empresaBox);
@@ -118,7 +118,7 @@ void TF_Titulo_Receber_Novo::montaTela() {
     ComboBox2->addItems(Busca::OperadoresIniciais());
     Word_Search = new QLineEdit(GroupBoxFiltro);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    Word_Search->setMinimumWidth(Word_Search->fontMetrics().horizontalAdvance(u'M') * 18);
+    Word_Search->setMinimumWidth(Word_Search->fontMetrics().horizontalAdvance(u'M') * 14);
     pnlPeriodo = new QWidget(GroupBoxFiltro);
     pnlPeriodo->setObjectName(QStringLiteral("pnlPeriodo"));
     auto *periodo = new QHBoxLayout(pnlPeriodo);
@@ -151,14 +151,17 @@ void TF_Titulo_Receber_Novo::montaTela() {
     rbIdentico = new QRadioButton(QStringLiteral("I&dêntico"), GroupBoxFiltro);
     rbMaiusculas->setChecked(true);
     for (QRadioButton *r : {rbMaiusculas, rbMinusculas, rbIdentico}) caixa->addWidget(r);
-    caixa->addSpacing(16);
-    cbAbertos = new QCheckBox(QStringLiteral("Abertos"), GroupBoxFiltro);
-    cbLiquidados = new QCheckBox(QStringLiteral("Liquidados"), GroupBoxFiltro);
-    cbVencidos = new QCheckBox(QStringLiteral("Vencidos"), GroupBoxFiltro);
-    cbAbertos->setChecked(true);
-    for (QCheckBox *c : {cbAbertos, cbLiquidados, cbVencidos}) caixa->addWidget(c);
     caixa->addStretch();
     grid->addLayout(caixa, 2, 0, 1, 3);
+    // The status boxes sit under the company: the search row keeps its width.
+    auto *status = new QHBoxLayout;
+    cbAbertos = new QCheckBox(QStringLiteral("Abertos"), top);
+    cbLiquidados = new QCheckBox(QStringLiteral("Liquidados"), top);
+    cbVencidos = new QCheckBox(QStringLiteral("Vencidos"), top);
+    cbAbertos->setChecked(true);
+    for (QCheckBox *c : {cbAbertos, cbLiquidados, cbVencidos}) status->addWidget(c);
+    status->addStretch();
+    empresaBox->insertLayout(2, status);
     B_Pesquisa = new QPushButton(QStringLiteral("Pesquisar (F9)"), GroupBoxFiltro);
     B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
     grid->addWidget(B_Pesquisa, 1, 3);
@@ -201,7 +204,7 @@ void TF_Titulo_Receber_Novo::montaGrade() {
         return c;
     };
     grd_TituloReceber->setColumns({
-        col("CODIGO_EMPRESA", "Empresa", 7, QStringLiteral("0")), col("CHAVE", "Chave", 7), col("CODIGO_ESPECIE", "Esp.", 4),
+        col("CODIGO_EMPRESA", "Empresa", 9, QStringLiteral("0")), col("CHAVE", "Chave", 7), col("CODIGO_ESPECIE", "Esp.", 4),
         col("NUMERO_TITULO", "Número", 10), col("CODIGO_CLIENTE", "Cliente", 7), col("DESCRICAO_TITULO", "Favorecido", 30),
         col("CIDADE_CLIENTE", "Cidade", 14), col("DATA_VENCIMENTO", "Vencimento", 10), col("CIFRA", "Moeda", 5),
         col("VALOR", "Valor", 12, kMoeda), hidden("DATA_BAIXA"), hidden("TIPO_COBRANCA"), hidden("QTDE_INCONSISTENCIAS"),
@@ -459,14 +462,16 @@ void TF_Titulo_Receber_Novo::MostraInconsistencias() {
 bool TF_Titulo_Receber_Novo::habilitarDataEmissao(db::DataSet &dataSet) { return TituloReceberRegras::HabilitarDataEmissao(dataSet); }
 
 int TF_Titulo_Receber_Novo::QuantidadeTitulosMarcados() {
-    const ui::DatasetModel *m = grd_TituloReceber->gridModel();
+    ui::DatasetModel *m = grd_TituloReceber->gridModel();
+    m->sync();
     int n = 0;
     for (int row = 0; row < m->rowCount(); ++row) n += m->value(row, QStringLiteral("CHECK")).toString() == u"1";
     return n;
 }
 
 int TF_Titulo_Receber_Novo::QuantidadeBoletosNovos() {
-    const ui::DatasetModel *m = grd_TituloReceber->gridModel();
+    ui::DatasetModel *m = grd_TituloReceber->gridModel();
+    m->sync();
     int n = 0;
     for (int row = 0; row < m->rowCount(); ++row)
         n += m->value(row, QStringLiteral("CHECK")).toString() == u"1" && m->value(row, QStringLiteral("QTDE_BOLETOS")).toDouble() == 0;

@@ -9,7 +9,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
+#include "frame/KavraFin.h"
 #include "receivables/EmissaoBoleto.h"
+#include "receivables/ExTituloReceber.h"
 #include "receivables/TituloReceberCsv.h"
 #include "receivables/TituloReceberSql.h"
 #include "receivables/U_Rel_DivergenciaHomologacao.h"
@@ -352,4 +354,9 @@ void TF_Titulo_Receber_Novo::GeraRelatorio(double Chave, DateTime Data, int Gera
         if (own) database->rollback();
         throw;
     }
+}
+
+void ExTituloReceber(bool Modal) {
+    F_Titulo_Receber_Novo = ui::Application::instance().createForm<TF_Titulo_Receber_Novo>();
+    MostraFormulario(F_Titulo_Receber_Novo, Modal);
 }

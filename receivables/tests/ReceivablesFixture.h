@@ -63,6 +63,13 @@ INSERT INTO KAVRA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, VISUALIZAR
         kavra::ui::Application::instance().setExceptionHook(nullptr);
         kavra::ui::Application::instance().setDialogs(nullptr);
     }
+    // The demo database instead of the small fixture.
+    void usaDemo() {
+        database.detach();
+        connection = kavra::db::server::openDatabase(QStringLiteral(":memory:"));
+        database.attach(connection.get());
+        kavra::db::server::loadDemoData(*connection);
+    }
     void exec(const QString &sql) { connection->executeScript(sql); }
     QVariant scalar(const QString &sql) { return connection->scalar(sql); }
     QStringList shown() {
