@@ -210,10 +210,13 @@ void DepoisGravar(Query &Titulo, Lista &Tela, const Detalhe &Dialogo) {
     auto q = consulta(QStringLiteral("SELECT KAVRA_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(:EMPRESA, :VENCIMENTO) VENCIMENTO FROM DUAL"),
                       {{QStringLiteral("EMPRESA"), campo(Titulo, "CODIGO_EMPRESA_LOCAL").value()},
                        {QStringLiteral("VENCIMENTO"), QVariant::fromValue(campo(Titulo, "data_vencimento").asDateTime())}});
-    const QVariant prorrogado = q->field(0).value();
-    if (prorrogado.isNull() || prorrogado.value<DateTime>() == campo(Titulo, "data_vencimento").asDateTime()) return;
+    if (q->field(0).isNull()) return;
+    // A computed column comes back as a day count.
+    const QVariant v = q->field(0).value();
+    const DateTime prorrogado = v.userType() == qMetaTypeId<DateTime>() ? v.value<DateTime>() : DateTime(v.toDouble());
+    if (prorrogado == campo(Titulo, "data_vencimento").asDateTime()) return;
     if (Titulo.state() == DataSetState::Browse) Titulo.edit();
-    campo(Titulo, "data_vencimento").setValue(prorrogado);
+    campo(Titulo, "data_vencimento").setValue(QVariant::fromValue(prorrogado));
     Titulo.post();
     // Written now and marked as written: the save that posted the row applies
     // the cache next, and must not insert it a second time.
