@@ -11,10 +11,15 @@ namespace {
 const QString kMoedaF = QStringLiteral(
     "TITULO_RECEBER.CODIGO_INDICE <> NVL(CFG.MOEDA_NACIONAL, -1) AND TITULO_RECEBER.CODIGO_INDICE <> NVL(CFG.MOEDA_ESTRANGEIRA1, -1) "
     "AND TITULO_RECEBER.CODIGO_INDICE <> NVL(CFG.MOEDA_ESTRANGEIRA2, -1)");
-const QString kCambio = QStringLiteral(
-    "CASE WHEN TITULO_RECEBER.ORIGEM = 'F' THEN NVL(TITULO_RECEBER.VALOR_CAMBIO_FATURAMENTO, "
-    "KAVRA_FIN.VALOR_INDICE(TITULO_RECEBER.CODIGO_INDICE, TITULO_RECEBER.DATA_EMISSAO)) "
-    "ELSE KAVRA_FIN.VALOR_INDICE(TITULO_RECEBER.CODIGO_INDICE, TITULO_RECEBER.DATA_EMISSAO) END");
+// The title's index on a day; a title in the national currency needs no
+// server call (its index is 1 every day), which keeps a long list fast.
+QString indice(const QString &data) {
+    return u"CASE WHEN TITULO_RECEBER.CODIGO_INDICE = CFG.MOEDA_NACIONAL THEN 1 ELSE KAVRA_FIN.VALOR_INDICE(TITULO_RECEBER.CODIGO_INDICE, "_qs
+           + data + u") END"_qs;
+}
+const QString kCambio = u"CASE WHEN TITULO_RECEBER.ORIGEM = 'F' THEN NVL(TITULO_RECEBER.VALOR_CAMBIO_FATURAMENTO, "_qs
+                        + indice(QStringLiteral("TITULO_RECEBER.DATA_EMISSAO")) + u") ELSE "_qs
+                        + indice(QStringLiteral("TITULO_RECEBER.DATA_EMISSAO")) + u" END"_qs;
 const QString kLiquido = QStringLiteral(
     "(TITULO_RECEBER.VALOR - ROUND(KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER, "
     ":HOJE, TITULO_RECEBER.CODIGO_INDICE), 2))");
@@ -77,9 +82,8 @@ QString blocos() {
 } // namespace
 
 QStringList Lista() {
-    const QString indiceHoje = QStringLiteral("KAVRA_FIN.VALOR_INDICE(TITULO_RECEBER.CODIGO_INDICE, :HOJE)");
-    const QString indiceEmissao = QStringLiteral(
-        "KAVRA_FIN.VALOR_INDICE(TITULO_RECEBER.CODIGO_INDICE, NVL(TITULO_RECEBER.DATA_EMISSAO, :HOJE))");
+    const QString indiceHoje = indice(QStringLiteral(":HOJE"));
+    const QString indiceEmissao = indice(QStringLiteral("NVL(TITULO_RECEBER.DATA_EMISSAO, :HOJE)"));
     const QString chave = QStringLiteral("TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER");
     const QString pkg = QStringLiteral("KAVRA_FIN.PKG_TITULO_RECEBER.");
     const QString text = u"SELECT * FROM (\n"
@@ -99,15 +103,16 @@ QStringList Lista() {
         "       ESPECIE_COBRANCA.TIPO TIPO_COBRANCA,\n"
         "       ESPECIE_TITULO.DESCRICAO DESCRICAO_ESPECIE_TITULO, INDICE.DESCRICAO DESCRICAO_INDICE, INDICE.MASCARA, INDICE.CIFRA,\n"
         "       TO_CHAR(:HOJE, 'DD/MM/YYYY') || ' - ' || TO_CHAR("_qs + indiceHoje + u", 'FM9990D00000') COTACAO_DIA,\n"
-        "       TO_CHAR(TITULO_RECEBER.DATA_EMISSAO, 'DD/MM/YYYY') || ' - ' || TO_CHAR(KAVRA_FIN.VALOR_INDICE(TITULO_RECEBER.CODIGO_INDICE, TITULO_RECEBER.DATA_EMISSAO), 'FM9990D00000') COTACAO_EMISSAO,\n"
+        "       TO_CHAR(TITULO_RECEBER.DATA_EMISSAO, 'DD/MM/YYYY') || ' - ' || TO_CHAR("_qs + indice(QStringLiteral("TITULO_RECEBER.DATA_EMISSAO")) + u", 'FM9990D00000') COTACAO_EMISSAO,\n"
         "       ESPECIE_COBRANCA.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,\n"
         "       "_qs + lucroPerda(true) + u" VALOR_CONVERTIDO,\n"
         "       "_qs + pkg + u"VALOR_CANCELADO("_qs + chave + u") VALOR_CANCELADO,\n"
-        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" * "_qs + indiceHoje + u" ELSE "_qs + pkg + u"VALOR_ATUALIZADO("_qs + chave + u") END VALOR_ATUALIZADO,\n"
-        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" ELSE "_qs + pkg + u"VALOR_ATUALIZADO("_qs + chave + u") / NULLIF("_qs + indiceEmissao + u", 0) END VALOR_ATUALIZADO_DOLAR,\n"
+        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" * "_qs + indiceHoje + u" ELSE "_qs + pkg + u"VALOR_ATUALIZADO("_qs + chave + u", :HOJE) END VALOR_ATUALIZADO,\n"
+        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" ELSE "_qs + pkg + u"VALOR_ATUALIZADO("_qs + chave + u", :HOJE) / NULLIF("_qs + indiceEmissao + u", 0) END VALOR_ATUALIZADO_DOLAR,\n"
         "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" * "_qs + indiceHoje + u" ELSE "_qs + pkg + u"VALOR_ABERTO("_qs + chave + u") END VALOR_ABERTO,\n"
         "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" ELSE "_qs + pkg + u"VALOR_ABERTO("_qs + chave + u") / NULLIF("_qs + indiceEmissao + u", 0) END VALOR_ABERTO_DOLAR,\n"
-        "       "_qs + pkg + u"VALOR_LIQUIDADO("_qs + chave + u", SYSDATE, TITULO_RECEBER.CODIGO_INDICE) VALOR_RECEBIDO_GRID,\n"
+        // Receipts are dated by day, so the list's day gives what the clock would.
+        "       "_qs + pkg + u"VALOR_LIQUIDADO("_qs + chave + u", :HOJE, TITULO_RECEBER.CODIGO_INDICE) VALOR_RECEBIDO_GRID,\n"
         "       OBJETO_CUSTO.DESCRICAO DESCRICAO_OBJETO_CUSTO,\n"
         "       CONTA_CORRENTE.NUMERO_CONTA, CONTA_CORRENTE.NOME NOME_CONTA_CORRENTE,\n"
         "       CONTA_CORRES.NUMERO_CONTA NUMERO_CONTA_CORRES, CONTA_CORRES.NOME NOME_CONTA_CORRES,\n"
@@ -125,7 +130,7 @@ QStringList Lista() {
         "       EMPRESA.CEP EMPRESA_CEP, EMPRESA.UF EMPRESA_UF, EMPRESA.CIDADE EMPRESA_CIDADE, CLIENTE.CGC CLIENTE_CNPJ,\n"
         "       MOEDA_NACIONAL.CIFRA CIFRA_MOEDA_NACIONAL,\n"
         "       "_qs + kCambio + u" VALOR_CAMBIO,\n"
-        "       CASE WHEN "_qs + indiceHoje + u" = 0 THEN KAVRA_FIN.VALOR_INDICE(TITULO_RECEBER.CODIGO_INDICE, TRUNC(SYSDATE - 1)) ELSE "_qs + indiceHoje + u" END COTACAO_HOJE,\n"
+        "       CASE WHEN "_qs + indiceHoje + u" = 0 THEN "_qs + indice(QStringLiteral("TRUNC(SYSDATE - 1)")) + u" ELSE "_qs + indiceHoje + u" END COTACAO_HOJE,\n"
         "       "_qs + lucroPerda(false) + u" VALOR_TOTAL_CONVERTIDO,\n"
         "       RT.NUMERO_INVOICE, RT.NUMERO_ORDEM_VENDA, RT.NUMERO_REFERENCIA_FRIGORIFICO, RT.NUMERO_REFERENCIA_CLIENTE,\n"
         "       CASE TITULO_RECEBER.SITUACAO_APROVACAO WHEN 'P' THEN 'Pendente' WHEN 'N' THEN 'Aguardando Aprovação' WHEN 'R' THEN 'Reprovado' ELSE 'Aprovado' END DESCRICAO_SITUACAO_APROVACAO,\n"
