@@ -1,27 +1,14 @@
 #pragma once
+#include "frame/tests/TestApp.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Database.h"
 #include "platform/db/server/Server.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <memory>
-
-inline QApplication *testApp() {
-    static int argc = 1;
-    static char name[] = "receivables_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return app;
-}
-
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 // The embedded server in memory on "Data_Base" with scripted dialogs; the
 // receivables tables hold only what a test inserts (plus one company, its
