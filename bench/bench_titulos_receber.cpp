@@ -100,6 +100,13 @@ void rawList(benchmark::State &state, bool todos) {
     state.counters["rows"] = rows;
 }
 
+// The query alone, without the grid reading it.
+void BM_ListaTodos_Consulta(benchmark::State &state) {
+    Screen s(true);
+    for (auto _ : state) s.form->B_PesquisaClick();
+    state.counters["rows"] = s.form->Q_Titulo_Receber.recordCount();
+}
+
 void BM_ListaAbertos_Tela(benchmark::State &state) { openList(state, false); }
 void BM_ListaAbertos_Raw(benchmark::State &state) { rawList(state, false); }
 void BM_ListaTodos_Tela(benchmark::State &state) { openList(state, true); }
@@ -108,6 +115,7 @@ BENCHMARK(BM_ListaAbertos_Tela)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListaAbertos_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListaTodos_Tela)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListaTodos_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaTodos_Consulta)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

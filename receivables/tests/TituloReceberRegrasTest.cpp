@@ -191,3 +191,28 @@ TEST_F(TituloReceberRegrasTest, EmissionDateIsTypedOnlyForNewManualTitlesWithALi
 }
 
 } // namespace
+
+namespace {
+
+// The manual-title report: previewed, or archived with the title as a PDF
+// (a second archive replaces the first).
+TEST_F(TituloReceberRegrasTest, ManualTitleReportIsPreviewedOrArchived) {
+    titulo(7, 5, {}, QStringLiteral("ORIGEM = 'D', OBSERVACAO = 'Aluguel do galpão'"));
+    form->GeraRelatorio(404, DateTime::today(), 0);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Não Existe dados para ser impresso.")});
+    form->GeraRelatorio(404, DateTime::today(), 1);
+    EXPECT_TRUE(shown().isEmpty());
+
+    form->GeraRelatorio(7, DateTime::today(), 0);
+    const QStringList preview = shown();
+    ASSERT_EQ(preview.size(), 1);
+    EXPECT_TRUE(preview.first().contains(u"Título a Receber Manual"));
+    EXPECT_TRUE(preview.first().contains(u"Aluguel do galpão"));
+
+    for (int vez = 0; vez < 2; ++vez) form->GeraRelatorio(7, DateTime::today(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER_ANEXO")).toInt(), 1);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT NOME_RELATORIO FROM KAVRA_FIN.TITULO_RECEBER_ANEXO")).toString().startsWith(u"TR7_"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT RELATORIO_APROVACAO FROM KAVRA_FIN.TITULO_RECEBER_ANEXO")).toByteArray().startsWith("%PDF"));
+}
+
+} // namespace
