@@ -106,6 +106,24 @@ void NovoTitulo(Query &Titulo, const Lista &Tela, const Detalhe &Dialogo) {
     campo(Titulo, "NUMERO_TITULO_BANCO").setValue(QStringLiteral("."));
 }
 
+QList<Origem> Origens(bool UtilizaAcademico) {
+    QList<Origem> origens{{"Diversos", "D"}, {"Previsões", "P"}, {"Faturamento", "F"}, {"Contrato", "T"}, {"Adiantamento", "A"}};
+    if (UtilizaAcademico) origens.append(Origem{"Mensalidades", "M"});
+    origens.append(Origem{"Conversão", "O"});
+    return origens;
+}
+
+QList<bool> OrigensHabilitadasNaAlteracao(const QString &OrigemAtual, bool DetalheMostrando, bool UtilizaAcademico) {
+    const int n = int(Origens(UtilizaAcademico).size());
+    QList<bool> enabled(n, true);
+    for (int item = 3; item <= 6 && item <= n; ++item) enabled[item - 1] = false;
+    if (DetalheMostrando && OrigemAtual == u"F") {
+        enabled[0] = enabled[1] = false;
+        if (UtilizaAcademico) enabled[6] = false;
+    }
+    return enabled;
+}
+
 int DiasEmissaoTituloAvulso() {
     const QVariant dias = BuscaValor(QStringLiteral("KAVRA_FIS.PARAMETRO_CONTABIL"), QStringLiteral("VALOR_N"),
                                      QStringLiteral("PARAMETRO"), QStringLiteral("p$dias_emissao_titulo_avulso"));

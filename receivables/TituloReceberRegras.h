@@ -44,6 +44,16 @@ void ValidaAntesGravar(kavra::db::Query &Titulo, Lista &Tela, const Detalhe &Dia
 // Q_Titulo_ReceberAfterPost: the extended due date and the detail's state.
 void DepoisGravar(kavra::db::Query &Titulo, Lista &Tela, const Detalhe &Dialogo);
 
+// The origin choices of a title, in order (Mensalidades only for academic
+// sites), and which of them an edited title may take: it stays in its origin
+// or moves between "Diversos" and "Previsões"; an invoiced title keeps its own.
+struct Origem {
+    const char *legenda;
+    const char *valor;
+};
+QList<Origem> Origens(bool UtilizaAcademico);
+QList<bool> OrigensHabilitadasNaAlteracao(const QString &OrigemAtual, bool DetalheMostrando, bool UtilizaAcademico);
+
 // The days back a manual title may be dated (0: no limit).
 int DiasEmissaoTituloAvulso();
 // Whether the user may type the emission date: a new manual title with a limit.

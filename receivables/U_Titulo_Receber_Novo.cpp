@@ -291,6 +291,14 @@ void TF_Titulo_Receber_Novo::ligaEventos() {
     Q_Titulo_Receber.afterInsert = [this](db::DataSet &) {
         Estado.empresaEscolhida = EmpresaEscolhida();
         TituloReceberRegras::NovoTitulo(Q_Titulo_Receber, Estado, detalhe());
+        if (Detalhe) Detalhe->HabilitaOrigens({});
+    };
+    Q_Titulo_Receber.afterEdit = [this](db::DataSet &q) {
+        if (!Detalhe || Estado.vSelecao || q.fieldByName(QStringLiteral("CHECK")).value() != q.fieldByName(QStringLiteral("CHECK")).oldValue()) return;
+        Detalhe->HabilitaOrigens(TituloReceberRegras::OrigensHabilitadasNaAlteracao(
+            // The dialog edits this row when it opened on it (it shows right after).
+            q.fieldByName(QStringLiteral("ORIGEM")).asString(), Detalhe->isVisible() || Detalhe->MainTable == &Q_Titulo_Receber,
+            LeConfiguracao(QStringLiteral("utiliza_academico")).toInt() == 1));
     };
     Q_Titulo_Receber.beforePost = [this](db::DataSet &) {
         db::Field &check = Q_Titulo_Receber.fieldByName(QStringLiteral("CHECK"));

@@ -5,6 +5,9 @@
 
 #include <QFormLayout>
 #include <QPushButton>
+#include <QRadioButton>
+
+#include "frame/U_KAVRA.h"
 
 using namespace kavra;
 
@@ -36,6 +39,18 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget *parent, 
     DBEditEspecieCobranca = edit("DBEditEspecieCobranca", "ID_ESPECIE_COBRANCA", "Espécie Cobrança");
     DBEditBanco = edit("DBEditBanco", "CODIGO_BANCO", "Banco");
     DBEditConta = edit("DBEditConta", "SEQUENCIAL_CONTA_CORRENTE", "Conta Corrente");
+    AdrockDBRadioGroup1 = new ui::DBRadioGroup(body, QStringLiteral("AdrockDBRadioGroup1"), QStringLiteral("Origem"));
+    {
+        QStringList legendas, valores;
+        for (const auto &o : TituloReceberRegras::Origens(LeConfiguracao(QStringLiteral("utiliza_academico")).toInt() == 1)) {
+            legendas << QString::fromUtf8(o.legenda);
+            valores << QString::fromLatin1(o.valor);
+        }
+        AdrockDBRadioGroup1->setItems(legendas, valores);
+    }
+    AdrockDBRadioGroup1->setDataSource(&Lista->DS_Titulo_Receber);
+    AdrockDBRadioGroup1->setDataField(QStringLiteral("ORIGEM"));
+    form->addRow(QString(), AdrockDBRadioGroup1);
     DBMemoObservacao = new ui::DBMemo(body, QStringLiteral("DBMemoObservacao"));
     DBMemoObservacao->setDataSource(&Lista->DS_Titulo_Receber);
     DBMemoObservacao->setDataField(QStringLiteral("OBSERVACAO"));
@@ -59,6 +74,11 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget *parent, 
         if (destroy) destroy(s);
         if (F_Titulo_Receber_Novo_Detalhe == this) F_Titulo_Receber_Novo_Detalhe = nullptr;
     };
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::HabilitaOrigens(const QList<bool> &Habilitadas) {
+    const QList<QRadioButton *> buttons = AdrockDBRadioGroup1->findChildren<QRadioButton *>();
+    for (int i = 0; i < buttons.size(); ++i) buttons[i]->setEnabled(i >= Habilitadas.size() || Habilitadas[i]);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::PreencheRegras(TituloReceberRegras::Detalhe &Regras) {

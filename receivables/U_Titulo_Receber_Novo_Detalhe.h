@@ -8,6 +8,7 @@ namespace kavra::ui {
 class DBEdit;
 class DBDateEdit;
 class DBMemo;
+class DBRadioGroup;
 }
 
 // The title dialog of the receivables list: it edits the list's current row
@@ -22,10 +23,13 @@ public:
         *DBEditObjetoCusto, *DBEditValor, *DBEditEspecieCobranca, *DBEditBanco, *DBEditConta;
     kavra::ui::DBDateEdit *DBEditEmissao, *DBEditVencimento;
     kavra::ui::DBMemo *DBMemoObservacao;
+    kavra::ui::DBRadioGroup *AdrockDBRadioGroup1;   // the title's origin
     QPushButton *b_parcela;
 
     // What the list's rules need of this dialog.
     void PreencheRegras(TituloReceberRegras::Detalhe &Regras);
+    // Enables the origin choices one by one (all of them for a new title).
+    void HabilitaOrigens(const QList<bool> &Habilitadas);
 
 private:
     TF_Titulo_Receber_Novo *m_lista;

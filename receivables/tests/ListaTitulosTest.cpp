@@ -287,3 +287,36 @@ TEST_F(ListaTitulosTest, TheExportShowsTheScreenOverTheDemoData) {
 }
 
 } // namespace
+
+#include "frame/tests/FormsFixture.h"
+#include "platform/ui/DataControls.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+
+#include <QRadioButton>
+
+namespace {
+
+// The title dialog edits the list's row: a changed value is saved through the
+// list's rules and update object; an invoiced title offers no other origin.
+TEST_F(ListaTitulosTest, ChangingATitleInItsDialog) {
+    titulo(1, 5);
+    auto *form = abre();
+    form->B_PesquisaClick();
+    ModalDriver driver;
+    driver.then([](ui::Form *dialog) {
+        auto *detalhe = qobject_cast<TF_Titulo_Receber_Novo_Detalhe *>(dialog);
+        ASSERT_NE(detalhe, nullptr);
+        const QList<QRadioButton *> origens = detalhe->AdrockDBRadioGroup1->findChildren<QRadioButton *>();
+        ASSERT_GE(origens.size(), 3);
+        EXPECT_FALSE(origens[0]->isEnabled());   // invoiced: no other origin
+        EXPECT_EQ(detalhe->DBEditValor->text(), u"100,00");
+        detalhe->MainTable->fieldByName(QStringLiteral("VALOR")).setValue(250.75);
+        detalhe->B_Grava->click();
+    });
+    form->B_AlteraClick(nullptr);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT VALOR FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1")).toDouble(), 250.75);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+} // namespace

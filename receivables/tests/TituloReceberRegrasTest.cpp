@@ -216,3 +216,28 @@ TEST_F(TituloReceberRegrasTest, ManualTitleReportIsPreviewedOrArchived) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(OrigensTitulo, AnEditedTitleStaysInItsOriginOrMovesBetweenDiversosAndPrevisoes) {
+    using TituloReceberRegras::OrigensHabilitadasNaAlteracao;
+    struct Caso {
+        const char *origem;
+        bool mostrando, academico;
+        QList<bool> habilitadas;   // D P F T A (M) O
+    };
+    const Caso casos[] = {
+        {"D", true, false, {true, true, false, false, false, false}},
+        {"F", true, false, {false, false, false, false, false, false}},
+        {"F", false, false, {true, true, false, false, false, false}},
+        {"D", true, true, {true, true, false, false, false, false, true}},
+        {"F", true, true, {false, false, false, false, false, false, false}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.origem);
+        EXPECT_EQ(OrigensHabilitadasNaAlteracao(QString::fromLatin1(c.origem), c.mostrando, c.academico), c.habilitadas);
+    }
+    EXPECT_EQ(TituloReceberRegras::Origens(true).at(5).valor, std::string("M"));
+}
+
+} // namespace
