@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 using namespace kavra;
@@ -292,6 +293,7 @@ TEST_F(ListaTitulosTest, TheExportShowsTheScreenOverTheDemoData) {
 #include "platform/ui/DataControls.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -310,12 +312,47 @@ TEST_F(ListaTitulosTest, ChangingATitleInItsDialog) {
         ASSERT_GE(origens.size(), 3);
         EXPECT_FALSE(origens[0]->isEnabled());   // invoiced: no other origin
         EXPECT_EQ(detalhe->DBEditValor->text(), u"100,00");
+        if (const QString dir = qEnvironmentVariable("KAVRA_SCREENSHOT_DIR"); !dir.isEmpty())
+            detalhe->grab().save(QDir(dir).filePath(QStringLiteral("titulo_receber.png")));
         detalhe->MainTable->fieldByName(QStringLiteral("VALOR")).setValue(250.75);
         detalhe->B_Grava->click();
     });
     form->B_AlteraClick(nullptr);
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT VALOR FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1")).toDouble(), 250.75);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A manual title typed in the dialog, then deleted from the list.
+TEST_F(ListaTitulosTest, NewManualTitleThenDelete) {
+    auto *form = abre();
+    form->B_PesquisaClick();
+    double chave = 0;
+    ModalDriver driver;
+    driver.then([&](ui::Form *dialog) {
+        auto *detalhe = qobject_cast<TF_Titulo_Receber_Novo_Detalhe *>(dialog);
+        ASSERT_NE(detalhe, nullptr);
+        EXPECT_TRUE(detalhe->b_parcela->isEnabled());
+        db::Query &q = *detalhe->MainTable;
+        chave = q.fieldByName(QStringLiteral("CHAVE")).asFloat();
+        q.fieldByName(QStringLiteral("NUMERO_TITULO")).setValue(QStringLiteral("AV-1"));
+        q.fieldByName(QStringLiteral("CODIGO_EMPENHO")).setValue(QStringLiteral("3101"));
+        q.fieldByName(QStringLiteral("VALOR")).setValue(80.0);
+        q.fieldByName(QStringLiteral("DATA_VENCIMENTO")).setValue(QVariant::fromValue(DateTime::encode(2027, 3, 3)));
+        detalhe->B_Grava->click();
+    });
+    form->B_NovoClick(nullptr);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MANUAL || ORIGEM || NUMERO_TITULO FROM KAVRA_FIN.TITULO_RECEBER WHERE "
+                                    "SEQUENCIAL_TITULO_RECEBER = %1").arg(chave)).toString(), u"1DAV-1");
+    dialogs->answer(ui::mrYes);
+    ASSERT_TRUE(form->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), chave));
+    form->B_ExcluiClick(nullptr);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Deseja excluir registro?")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER")).toInt(), 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
