@@ -279,14 +279,13 @@ void TF_Titulo_Receber_Novo::ligaEventos() {
         if (!sql_anterior.isEmpty()) Q_Titulo_Receber.sql().setText(sql_anterior);
         Busca::PreparaAbertura(Q_Titulo_Receber, PesquisaAtual(), OrdenacaoCxGrid);
     };
-    Q_Titulo_Receber.afterOpen = [this](db::DataSet &q) {
+    Q_Titulo_Receber.afterOpen = [](db::DataSet &q) {
         for (const char *f : {"VALOR", "VALOR_CONVERTIDO", "VALOR_CANCELADO", "VALOR_RECEBIDO", "VALOR_LUCRO_PERDA", "ABATIMENTO",
                               "DESCONTO", "MULTA", "VALOR_ATUALIZADO", "VALOR_ABERTO", "VALOR_RECEBIDO_GRID",
                               "VALOR_TOTAL_CONVERTIDO", "VALOR_ATUALIZADO_DOLAR", "VALOR_ABERTO_DOLAR"})
             if (db::Field *field = q.findField(QString::fromLatin1(f))) field->setDisplayFormat(QStringLiteral(",0.00"));
         for (const char *f : {"MORA_DIARIA", "VALOR_FECHAMENTO_CAMBIO", "VALOR_CAMBIO", "COTACAO_HOJE"})
             if (db::Field *field = q.findField(QString::fromLatin1(f))) field->setDisplayFormat(QStringLiteral(",0.0000"));
-        (void)this;
     };
     Q_Titulo_Receber.afterInsert = [this](db::DataSet &) {
         Estado.empresaEscolhida = EmpresaEscolhida();

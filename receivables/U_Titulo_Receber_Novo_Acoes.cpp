@@ -17,11 +17,9 @@
 #include "receivables/U_Rel_DivergenciaHomologacao.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 using namespace kavra;
 using kavra::report::Band;
