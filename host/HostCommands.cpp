@@ -3,6 +3,7 @@
 #include "host/BoletoHost.h"
 #include "host/RemittanceQueries.h"
 #include "host/ReturnCommand.h"
+#include "host/TitulosReceber.h"
 #include "host_api/ModuleExports.h"
 #include "platform/core/Exception.h"
 
@@ -28,6 +29,7 @@ const QList<HostCommand> &hostCommands() {
         ComandoRemessa(),
         ComandoRetorno(),
         ComandoBoleto(),
+        ComandoTitulos(),
     };
     return commands;
 }

@@ -17,6 +17,7 @@ struct ExportOrdinal {
     const char *name;
 };
 [[maybe_unused]] constexpr ExportOrdinal kExportOrdinals[] = {
+    {4, kavra::host_api::kTituloReceber},
     {30, "ex_gera_pagamento_eletronico_brasil"},
     {5, "ex_processar_retorno_santander"},
     {7, "ex_processar_retorno_real"},
