@@ -32,6 +32,8 @@ protected:
         m_detalhes = 0;
     }
     bool Cabecalho(const LinhaArquivo &Linha) override {
+        // Only the header says what kind of file this is.
+        if (Linha.Posicao(1) != u'0') Linha.Falha({1, 1}, "TIPO_REGISTRO", QStringLiteral("o arquivo não começa pelo header"));
         if (Linha.Posicao(kRemessa) == u'0') RecusaRemessa();
         TipoArquivoRetorno = Linha.Digito(kTipoArquivo, "TipoArquivoRetorno");
         Legenda = TipoArquivoRetorno == 1 ? QStringLiteral("Confirmação de Agendamento") : QStringLiteral("Confirmação de Pagamentos");

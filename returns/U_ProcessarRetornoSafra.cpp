@@ -49,7 +49,9 @@ protected:
         HabilitaProcessa = TipoArquivoRetorno != 1;
         m_detalhes = 0;
     }
+    // A file without its header still has every payment read.
     bool Cabecalho(const LinhaArquivo &Linha) override {
+        if (Linha.Posicao(1) != u'0') return false;
         if (Linha.Posicao(kRemessa) == u'1') RecusaRemessa();
         return true;
     }

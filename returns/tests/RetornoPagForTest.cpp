@@ -122,6 +122,8 @@ TEST_F(RetornoPagForTest, ARemittanceOrABadFieldChangesNothingButTheGridOfARefus
          "Linha 2 do arquivo de retorno, campo VALOR_PAGAMENTO (posições 205 a 219): \"00000000035O590\" não é um valor"},
         {header("2"), detalhe({.numero = u"D000000000012345"_qs, .codigos = u"BW"_qs, .pagamento = u"        "_qs}),
          "Linha 2 do arquivo de retorno, campo DATA_PAGAMENTO (posições 266 a 273): data em branco em um registro aceito pelo banco"},
+        {detalhe({.numero = u"D000000000012345"_qs}), detalhe({.numero = u"D000000000012345"_qs}),
+         "Linha 1 do arquivo de retorno, campo TIPO_REGISTRO (posições 1 a 1): o arquivo não começa pelo header"},
         {header("2"), detalhe({.numero = u"D000000000012345"_qs}).txt(1, 1, u"5"_qs),
          "Linha 2 do arquivo de retorno: tipo de registro \"5\" (posição 1) não existe no leiaute Pag-For."},
     };

@@ -89,10 +89,11 @@ TEST_F(RetornoSafraTest, EachPaymentKindReadsItsOwnFieldsAndAListedOccurrenceRej
 }
 
 TEST_F(RetornoSafraTest, ARemittanceIsRefusedAndBadFieldsStopTheRun) {
-    arquivo({header(), detalhe({.chave = u"100"_qs}), trailer()});
+    // No header: the first line is a payment all the same.
+    arquivo({detalhe({.chave = u"100"_qs}), detalhe({.chave = u"101"_qs}), trailer()});
     tela->TipoArquivoRetorno = 1;   // left by an earlier run of a scheduling return
     ProcessarRetornoSafra(&variavel);
-    EXPECT_EQ(tela->Q_Retorno->recordCount(), 1);
+    EXPECT_EQ(grade({u"ID"_qs, u"NUMERO_PAGAMENTO"_qs}), (QStringList{"1|100", "2|101"}));
     EXPECT_FALSE(tela->b_processa->isEnabled());
 
     arquivo({header("1"), detalhe({.chave = u"101"_qs}), trailer()});
