@@ -395,3 +395,19 @@ void RetornoJob::PreencheTela() {
     if (Legenda) Tela().Label8->setText(*Legenda);
     Tela().b_processa->setEnabled(HabilitaProcessa);
 }
+
+// ---------------------------------------------------------------- RetornoDetalhes
+
+RetornoDetalhes::RetornoDetalhes(TF_Processar_Retorno **Tela, int Largura, const char *Leiaute)
+    : RetornoJob(Tela), m_largura(Largura), m_leiaute(Leiaute) {
+    SqlLocaliza = SqlLocalizaModalidade();
+}
+
+void RetornoDetalhes::Inicia() {
+    MantemTipoDaTela();
+    m_detalhes = 0;
+}
+
+void RetornoDetalhes::Registro(const LinhaArquivo &Linha) {
+    if (Linha.Posicao(1) == u'1') Detalhe(Linha, ++m_detalhes);
+}

@@ -206,6 +206,28 @@ private:
     std::deque<LinhaRetorno> m_linhas;   // freed row by row as the grid takes them
 };
 
+// The layouts whose lines carry their record type at position 1: header
+// "0", one detail "1" per payment, trailer "9". Details are numbered in the
+// order of the file, matched or not; the file kind is the screen's unless
+// the layout says otherwise.
+class RetornoDetalhes : public RetornoJob {
+protected:
+    RetornoDetalhes(TF_Processar_Retorno **Tela, int Largura, const char *Leiaute);
+    int LarguraLinha() const override { return m_largura; }
+    void VerificaLinha(QByteArrayView Linha, qint64 Numero) const override {
+        VerificaTipo(Linha, Numero, 1, "019", m_leiaute);
+    }
+    void Inicia() override;
+    void Registro(const LinhaArquivo &Linha) final;
+    // One detail; Id counts the details up to it.
+    virtual void Detalhe(const LinhaArquivo &Linha, int Id) = 0;
+
+private:
+    int m_largura;
+    const char *m_leiaute;
+    int m_detalhes = 0;
+};
+
 // The item lookup of the layouts that take only the item's modality from it.
 QStringList SqlLocalizaModalidade();
 

@@ -18,19 +18,11 @@ constexpr int kTipoArquivo = 68, kRemessa = 106, kTipoItem = 120;
 // Modality whose payment number is the tracking code of the paid title.
 const QString kModalidadeRastreamento = QStringLiteral("30");
 
-class RetornoPagFor : public RetornoJob {
+class RetornoPagFor : public RetornoDetalhes {
 public:
-    explicit RetornoPagFor(TF_Processar_Retorno **Tela) : RetornoJob(Tela) { SqlLocaliza = SqlLocalizaModalidade(); }
+    explicit RetornoPagFor(TF_Processar_Retorno **Tela) : RetornoDetalhes(Tela, 500, "Pag-For") {}
 
 protected:
-    int LarguraLinha() const override { return 500; }
-    void VerificaLinha(QByteArrayView Linha, qint64 Numero) const override {
-        VerificaTipo(Linha, Numero, 1, "019", "Pag-For");
-    }
-    void Inicia() override {
-        MantemTipoDaTela();
-        m_detalhes = 0;
-    }
     bool Cabecalho(const LinhaArquivo &Linha) override {
         // Only the header says what kind of file this is.
         if (Linha.Posicao(1) != u'0') Linha.Falha({1, 1}, "TIPO_REGISTRO", QStringLiteral("o arquivo não começa pelo header"));
@@ -41,7 +33,7 @@ protected:
         HabilitaProcessa = TipoArquivoRetorno != 1;
         return true;
     }
-    void Registro(const LinhaArquivo &Linha) override;
+    void Detalhe(const LinhaArquivo &Linha, int Id) override;
 
 private:
     struct Achado {
@@ -50,20 +42,16 @@ private:
     std::optional<Achado> Localiza(const LinhaArquivo &Linha, QChar Tipo, bool Rastreamento);
     QString ItemDaModalidade(double Modalidade);
     void Situacao(const LinhaArquivo &Linha, LinhaRetorno &Row);
-
-    int m_detalhes = 0;
 };
 
-void RetornoPagFor::Registro(const LinhaArquivo &Linha) {
-    if (Linha.Posicao(1) != u'1') return;   // the trailer
-    const int id = ++m_detalhes;
+void RetornoPagFor::Detalhe(const LinhaArquivo &Linha, int Id) {
     const QChar tipo = Linha.Posicao(kTipoItem);
     const bool rastreamento = Linha.Texto(kModalidade) == kModalidadeRastreamento;
     const auto achado = Localiza(Linha, tipo, rastreamento);
     if (!achado) return;
 
     LinhaRetorno row;
-    row.Id = id;
+    row.Id = Id;
     row.Cgc = Linha.Texto(kCgc);
     row.Fornecedor = Linha.Texto(kFornecedor);
     row.Banco = Linha.Numero(kBanco, "BANCO");

@@ -34,20 +34,15 @@ bool listada(QStringView Codigo) {
     return kListadas.contains(Codigo);
 }
 
-class RetornoSafra : public RetornoJob {
+class RetornoSafra : public RetornoDetalhes {
 public:
-    explicit RetornoSafra(TF_Processar_Retorno **Tela) : RetornoJob(Tela) { SqlLocaliza = SqlLocalizaModalidade(); }
+    explicit RetornoSafra(TF_Processar_Retorno **Tela) : RetornoDetalhes(Tela, 400, "Safra") {}
 
 protected:
-    int LarguraLinha() const override { return 400; }
-    void VerificaLinha(QByteArrayView Linha, qint64 Numero) const override {
-        VerificaTipo(Linha, Numero, 1, "019", "Safra");
-    }
     void Inicia() override {
-        MantemTipoDaTela();
+        RetornoDetalhes::Inicia();
         // This layout does not tell schedulings from payments: the screen's kind decides.
         HabilitaProcessa = TipoArquivoRetorno != 1;
-        m_detalhes = 0;
     }
     // A file without its header still has every payment read.
     bool Cabecalho(const LinhaArquivo &Linha) override {
@@ -55,27 +50,23 @@ protected:
         if (Linha.Posicao(kRemessa) == u'1') RecusaRemessa();
         return true;
     }
-    void Registro(const LinhaArquivo &Linha) override;
+    void Detalhe(const LinhaArquivo &Linha, int Id) override;
 
 private:
     // The modality of the item the line names (0 for a transfer); none when
     // the line names nothing to settle.
     std::optional<double> Localiza(const LinhaArquivo &Linha, QChar Pagamento, double Chave);
     static void Ocorrencias(const LinhaArquivo &Linha, LinhaRetorno &Row);
-
-    int m_detalhes = 0;
 };
 
-void RetornoSafra::Registro(const LinhaArquivo &Linha) {
-    if (Linha.Posicao(1) != u'1') return;   // the trailer
-    const int id = ++m_detalhes;
+void RetornoSafra::Detalhe(const LinhaArquivo &Linha, int Id) {
     const QChar pagamento = Linha.Posicao(kTipoPagamento);
     const double chave = ChaveTexto(Linha.Texto(kChave)).value_or(ChaveItem{}).numero;
     const auto modalidade = Localiza(Linha, pagamento, chave);
     if (!modalidade) return;
 
     LinhaRetorno row;
-    row.Id = id;
+    row.Id = Id;
     row.Cgc = Linha.Texto(kCgc);
     row.Fornecedor = Linha.Texto(kFornecedor);
     const auto forma = std::find_if(std::begin(kFormas), std::end(kFormas), [&](const FormaSafra &f) { return f.tipo == pagamento; });
