@@ -123,7 +123,6 @@ void RetornoUnibanco::Registro(const LinhaArquivo &Linha) {
                                 [&status](const char16_t *s) { return s && status == QStringView(s); })
                         ? 1
                         : 0;
-    row.FormaPagamento.reset();
     for (int i = 0; i < 5; ++i) row.Ir[i] = Linha.Texto(f->ocorrencias[i]);
     row.NumeroTitulo = TextoNumero(item->SequencialTituloPagar);
     row.IdTituloPagarModalidade = item->IdTituloPagarModalidade;
