@@ -1,0 +1,168 @@
+#include "boleto/kbArquivoCobranca.h"
+
+#include "platform/core/Exception.h"
+#include "platform/core/Format.h"
+#include "platform/core/Registro.h"
+#include "platform/core/Rounding.h"
+
+#include <cassert>
+
+namespace kavra::boleto {
+
+namespace {
+
+QString formatar(const TkbCampoArquivo &c, const QString &valor) {
+    switch (c.formato) {
+    case TkbFormato::Numero: return FormatarCampo(valor, c.tamanho, false, u'0');
+    case TkbFormato::Texto: return FormatarCampo(valor, c.tamanho, true, u' ');
+    case TkbFormato::TextoDireita: return FormatarCampo(valor, c.tamanho, false, u' ');
+    case TkbFormato::TextoZeros: return FormatarCampo(valor, c.tamanho, true, u'0');
+    case TkbFormato::Fixo:
+    case TkbFormato::Brancos: break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString MontarRegistro(TkbLeiaute Leiaute, const TkbContextoRegistro &Contexto) {
+    Registro r;
+    for (const TkbCampoArquivo &c : Leiaute) {
+        assert(c.inicio == r.tamanho() + 1);
+        if (c.formato == TkbFormato::Brancos)
+            r.B(c.tamanho);
+        else if (c.formato == TkbFormato::Fixo)
+            r.L(QString::fromLatin1(c.fixo));
+        else
+            r.L(formatar(c, c.fonte(Contexto)));
+    }
+    return r.texto();
+}
+
+QString ConferirLeiaute(TkbLeiaute Leiaute, int Tamanho) {
+    int proxima = 1;
+    for (const TkbCampoArquivo &c : Leiaute) {
+        if (c.inicio != proxima)
+            return QStringLiteral("campo em %1, esperado em %2").arg(c.inicio).arg(proxima);
+        if (c.formato == TkbFormato::Fixo && int(qstrlen(c.fixo)) != c.tamanho)
+            return QStringLiteral("literal de %1 com tamanho errado").arg(c.inicio);
+        if ((c.formato == TkbFormato::Fixo || c.formato == TkbFormato::Brancos) != (c.fonte == nullptr))
+            return QStringLiteral("campo de %1 sem fonte").arg(c.inicio);
+        proxima += c.tamanho;
+    }
+    return proxima == Tamanho + 1 ? QString()
+                                  : QStringLiteral("registro de %1 posições").arg(proxima - 1);
+}
+
+QString Centavos(double Valor) { return QString::number(kavra::toCents(Valor)); }
+
+QString DataDDMMAA(kavra::DateTime Data) {
+    return kavra::ptbr::formatDateTime(QStringLiteral("ddmmyy"), Data);
+}
+
+QString DataDDMMAAAA(kavra::DateTime Data) {
+    return kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), Data);
+}
+
+QString DataOuZeros(kavra::DateTime Data, int Tamanho) {
+    if (Data.days() == 0) return QString(Tamanho, u'0');
+    return Tamanho == 6 ? DataDDMMAA(Data) : DataDDMMAAAA(Data);
+}
+
+QString EnderecoSacado(const TkbTitulo &T) {
+    const TkbEndereco &e = T.Sacado.Endereco;
+    return e.Rua + u' ' + e.Numero + u' ' + e.Complemento;
+}
+
+QString CodigoInscricao2(TTipoInscricao Tipo) {
+    switch (Tipo) {
+    case tiPessoaFisica: return QStringLiteral("01");
+    case tiPessoaJuridica: return QStringLiteral("02");
+    case tiOutro: break;
+    }
+    return QStringLiteral("03");
+}
+
+QString CodigoBancoTitulo(const TkbTitulo &T) {
+    return FormatarCampo(T.Cedente.ContaBancaria.Banco.Codigo(), 3, false, u'0');
+}
+
+void ConferirBancoTitulo(const TkbTitulo &T, const QString &Codigo, const QString &Nome) {
+    if (CodigoBancoTitulo(T) != Codigo)
+        throw kavra::Exception(
+            QStringLiteral("Titulo não pertence ao banco %1 - %2").arg(Codigo, Nome));
+}
+
+void ErroOcorrenciaRemessa(const TkbTitulo &T) {
+    throw kavra::Exception(
+        QStringLiteral("Ocorrência inválida em remessa - Nosso número: %1 / Seu número: %2")
+            .arg(T.NossoNumero, T.SeuNumero));
+}
+
+// ---------------------------------------------------------------------------
+
+void TkbLinhaRetorno::erro(int De, int Ate, const char *Oque) const {
+    throw kavra::Exception(QStringLiteral("Linha %1, posições %2 a %3: %4 inválido \"%5\"")
+                               .arg(m_numero)
+                               .arg(De)
+                               .arg(Ate)
+                               .arg(QString::fromUtf8(Oque), Texto(De, Ate)));
+}
+
+int TkbLinhaRetorno::Inteiro(int De, int Ate) const {
+    bool ok = false;
+    const int v = Aparado(De, Ate).toInt(&ok);
+    if (!ok) erro(De, Ate, "número");
+    return v;
+}
+
+double TkbLinhaRetorno::Valor(int De, int Ate) const {
+    const QString texto = Aparado(De, Ate);
+    bool ok = !texto.isEmpty();
+    for (QChar c : texto) ok = ok && c >= u'0' && c <= u'9';
+    if (!ok) erro(De, Ate, "valor");
+    return double(texto.toLongLong()) / 100.0;
+}
+
+kavra::DateTime TkbLinhaRetorno::Data(int De, int Ate) const {
+    const QString texto = Texto(De, Ate);
+    const int largura = Ate - De + 1;
+    bool ok = texto.size() == largura;
+    for (QChar c : texto) ok = ok && c >= u'0' && c <= u'9';
+    if (ok) {
+        const int dia = texto.left(2).toInt(), mes = texto.mid(2, 2).toInt();
+        int ano = texto.mid(4).toInt();
+        if (largura == 6) ano += ano > 69 ? 1900 : 2000;
+        const QDate d(ano, mes, dia);
+        if (d.isValid()) return kavra::DateTime::fromDate(d);
+    }
+    erro(De, Ate, "data");
+}
+
+kavra::DateTime TkbLinhaRetorno::DataOpcional(int De, int Ate) const {
+    const QString texto = Aparado(De, Ate);
+    if (texto.isEmpty() || texto == QString(Ate - De + 1, u'0')) return {};
+    return Data(De, Ate);
+}
+
+void TkbLinhaRetorno::ConferirTamanho(int Esperado) const {
+    if (Tamanho() != Esperado)
+        throw kavra::Exception(QStringLiteral("Linha %1 com %2 posições; o registro tem %3")
+                                   .arg(m_numero)
+                                   .arg(Tamanho())
+                                   .arg(Esperado));
+}
+
+TTipoOcorrencia OcorrenciaRetorno(std::span<const TkbOcorrenciaCodigo> Tabela, int Codigo) {
+    for (const TkbOcorrenciaCodigo &o : Tabela)
+        if (o.codigo == Codigo) return o.ocorrencia;
+    return toRetornoOutrasOcorrencias;
+}
+
+QString CodigoOcorrenciaRemessa(std::span<const TkbOcorrenciaCodigo> Tabela, TTipoOcorrencia T) {
+    for (const TkbOcorrenciaCodigo &o : Tabela)
+        if (o.ocorrencia == T) return QStringLiteral("%1").arg(o.codigo, 2, 10, QChar(u'0'));
+    return {};
+}
+
+} // namespace kavra::boleto
