@@ -101,18 +101,18 @@ void ErroOcorrenciaRemessa(const TkbTitulo &T) {
 
 // ---------------------------------------------------------------------------
 
-void TkbLinhaRetorno::erro(int De, int Ate, const char *Oque) const {
-    throw kavra::Exception(QStringLiteral("Linha %1, posições %2 a %3: %4 inválido \"%5\"")
+void TkbLinhaRetorno::erro(int De, int Ate, const char *Falta) const {
+    throw kavra::Exception(QStringLiteral("Linha %1, posições %2 a %3: %4 \"%5\"")
                                .arg(m_numero)
                                .arg(De)
                                .arg(Ate)
-                               .arg(QString::fromUtf8(Oque), Texto(De, Ate)));
+                               .arg(QString::fromUtf8(Falta), Texto(De, Ate)));
 }
 
 int TkbLinhaRetorno::Inteiro(int De, int Ate) const {
     bool ok = false;
     const int v = Aparado(De, Ate).toInt(&ok);
-    if (!ok) erro(De, Ate, "número");
+    if (!ok) erro(De, Ate, "número inválido");
     return v;
 }
 
@@ -120,7 +120,7 @@ double TkbLinhaRetorno::Valor(int De, int Ate) const {
     const QString texto = Aparado(De, Ate);
     bool ok = !texto.isEmpty();
     for (QChar c : texto) ok = ok && c >= u'0' && c <= u'9';
-    if (!ok) erro(De, Ate, "valor");
+    if (!ok) erro(De, Ate, "valor inválido");
     return double(texto.toLongLong()) / 100.0;
 }
 
@@ -136,7 +136,7 @@ kavra::DateTime TkbLinhaRetorno::Data(int De, int Ate) const {
         const QDate d(ano, mes, dia);
         if (d.isValid()) return kavra::DateTime::fromDate(d);
     }
-    erro(De, Ate, "data");
+    erro(De, Ate, "data inválida");
 }
 
 kavra::DateTime TkbLinhaRetorno::DataOpcional(int De, int Ate) const {

@@ -84,7 +84,7 @@ public:
     void ConferirTamanho(int Esperado) const;
 
 private:
-    [[noreturn]] void erro(int De, int Ate, const char *Oque) const;
+    [[noreturn]] void erro(int De, int Ate, const char *Falta) const;
     const QString &m_linha;
     int m_numero;
 };
