@@ -1,5 +1,6 @@
 #include "host/HostCommands.h"
 
+#include "host/CobrancaHost.h"
 #include "host/RemittanceQueries.h"
 #include "host_api/ModuleExports.h"
 #include "platform/core/Exception.h"
@@ -24,6 +25,7 @@ const QList<HostCommand> &hostCommands() {
              return 0;
          }},
         ComandoRemessa(),
+        ComandoCobranca(),
     };
     return commands;
 }
