@@ -54,6 +54,64 @@ QString ConferirLeiaute(TkbLeiaute Leiaute, int Tamanho) {
                                   : QStringLiteral("registro de %1 posições").arg(proxima - 1);
 }
 
+std::vector<TkbCampoArquivo> JuntarLeiaute(std::initializer_list<TkbLeiaute> Blocos) {
+    std::vector<TkbCampoArquivo> campos;
+    for (TkbLeiaute b : Blocos) campos.insert(campos.end(), b.begin(), b.end());
+    return campos;
+}
+
+namespace {
+
+using enum TkbFormato;
+using C = const TkbContextoRegistro &;
+
+const TkbPessoa &sacado(C c) { return c.titulo.Sacado; }
+
+constexpr TkbCampoArquivo kTitulo400[] = {
+    {121, 6, Numero, [](C c) { return DataDDMMAA(c.titulo.DataVencimento); }, nullptr},
+    {127, 13, Numero, [](C c) { return Centavos(c.titulo.ValorDocumento); }, nullptr},
+    {140, 3, Numero, [](C c) { return CodigoBancoTitulo(c.titulo); }, nullptr},
+    {143, 5, Fixo, nullptr, "00000"},
+};
+
+constexpr TkbCampoArquivo kEncargos400[] = {
+    {150, 1, Texto, [](C c) { return QString(c.titulo.AceiteDocumento == adSim ? u'A' : u'N'); }, nullptr},
+    {151, 6, Numero, [](C c) { return DataDDMMAA(c.titulo.DataDocumento); }, nullptr},
+    {157, 4, Brancos, nullptr, nullptr},
+    {161, 13, Numero, [](C c) { return Centavos(c.titulo.ValorMoraJuros); }, nullptr},
+    {174, 6, Numero, [](C c) { return DataOuZeros(c.titulo.DataDesconto, 6); }, nullptr},
+    {180, 13, Numero, [](C c) { return Centavos(c.titulo.ValorDesconto); }, nullptr},
+    {193, 13, Numero, [](C c) { return Centavos(c.titulo.ValorIOF); }, nullptr},
+    {206, 13, Numero, [](C c) { return Centavos(c.titulo.ValorAbatimento); }, nullptr},
+};
+
+constexpr TkbCampoArquivo kInscricaoSacado400[] = {
+    {219, 2, Numero, [](C c) { return CodigoInscricao2(sacado(c).TipoInscricao); }, nullptr},
+    {221, 14, Numero, [](C c) { return sacado(c).NumeroCPFCGC; }, nullptr},
+};
+
+constexpr TkbCampoArquivo kEnderecoSacado400[] = {
+    {275, 40, Texto, [](C c) { return EnderecoSacado(c.titulo); }, nullptr},
+    {315, 12, Texto, [](C c) { return sacado(c).Endereco.Bairro; }, nullptr},
+    {327, 8, TextoZeros, [](C c) { return sacado(c).Endereco.CEP.texto(); }, nullptr},
+    {335, 15, Texto, [](C c) { return sacado(c).Endereco.Cidade; }, nullptr},
+    {350, 2, TextoDireita, [](C c) { return sacado(c).Endereco.Estado.texto(); }, nullptr},
+};
+
+constexpr TkbCampoArquivo kTrailer400[] = {
+    {1, 1, Fixo, nullptr, "9"},
+    {2, 393, Brancos, nullptr, nullptr},
+    {395, 6, Numero, [](C c) { return QString::number(c.numero); }, nullptr},
+};
+
+} // namespace
+
+TkbLeiaute Cnab400Titulo() { return kTitulo400; }
+TkbLeiaute Cnab400Encargos() { return kEncargos400; }
+TkbLeiaute Cnab400InscricaoSacado() { return kInscricaoSacado400; }
+TkbLeiaute Cnab400EnderecoSacado() { return kEnderecoSacado400; }
+TkbLeiaute Cnab400Trailer() { return kTrailer400; }
+
 QString Centavos(double Valor) { return QString::number(kavra::toCents(Valor)); }
 
 QString DataDDMMAA(kavra::DateTime Data) {
@@ -151,6 +209,48 @@ void TkbLinhaRetorno::ConferirTamanho(int Esperado) const {
                                    .arg(m_numero)
                                    .arg(Tamanho())
                                    .arg(Esperado));
+}
+
+void LerCamposCnab400(const TkbLinhaRetorno &L, TkbTitulo &T) {
+    const QString tipo = L.Texto(2, 3);
+    T.Cedente.TipoInscricao = tipo == QLatin1String("01")   ? tiPessoaFisica
+                              : tipo == QLatin1String("02") ? tiPessoaJuridica
+                                                            : tiOutro;
+    T.Cedente.NumeroCPFCGC = L.Texto(4, 17);
+    T.Cedente.ContaBancaria.CodigoAgencia = L.Texto(18, 21);
+    T.SeuNumero = L.Texto(38, 62);
+    T.ValorDocumento = L.Valor(153, 165);
+    T.ValorDespesaCobranca = L.Valor(176, 188);
+    T.ValorIOF = L.Valor(215, 227);
+    T.ValorAbatimento = L.Valor(228, 240);
+    T.ValorDesconto = L.Valor(241, 253);
+    T.ValorMoraJuros = L.Valor(267, 279);
+    T.ValorOutrosCreditos = L.Valor(280, 292);
+    T.Sacado.Nome = L.Texto(325, 354);
+}
+
+void LerRetornoCnab400(TkbCobranca &Lote, const QStringList &Retorno, const TkbRetornoCnab400 &Banco) {
+    const TkbLinhaRetorno header(Retorno.first(), 1);
+    if (!Retorno.first().startsWith(QLatin1String("02RETORNO01COBRANCA")))
+        throw kavra::Exception(Lote.NomeArquivo + QString::fromUtf8(Banco.naoRetorno));
+    if (header.Texto(77, 79) != Banco.codigo)
+        throw kavra::Exception(
+            QStringLiteral("Este não é um retorno de cobrança do banco %1 - %2").arg(Banco.codigo, Banco.nome));
+    header.ConferirTamanho(400);
+    const QString cedente = header.Aparado(47, 76);
+    Lote.DataArquivo = header.Data(95, 100);
+    Lote.NumeroArquivo = header.Inteiro(Banco.posicaoNumeroArquivo, Banco.posicaoNumeroArquivo + 4);
+    for (int i = 1; i < Retorno.size() - 1; ++i) {
+        const TkbLinhaRetorno linha(Retorno[i], i + 1);
+        if (linha.Posicao(1) != u'1') continue;
+        linha.ConferirTamanho(400);
+        TkbTitulo titulo;
+        titulo.Cedente.ContaBancaria.Banco.setCodigo(Banco.codigo);
+        titulo.Cedente.Nome = cedente;
+        LerCamposCnab400(linha, titulo);
+        Banco.lerDetalhe(linha, titulo);
+        Lote.Titulos.Add(titulo);
+    }
 }
 
 TTipoOcorrencia OcorrenciaRetorno(std::span<const TkbOcorrenciaCodigo> Tabela, int Codigo) {

@@ -6,6 +6,7 @@
 #include "boleto/kbCobrancaLote.h"
 
 #include <span>
+#include <vector>
 
 namespace kavra::boleto {
 
@@ -43,6 +44,18 @@ using TkbLeiaute = std::span<const TkbCampoArquivo>;
 QString MontarRegistro(TkbLeiaute Leiaute, const TkbContextoRegistro &Contexto);
 // Empty when the table covers 1..Tamanho with no gap or overlap, else what is wrong.
 QString ConferirLeiaute(TkbLeiaute Leiaute, int Tamanho);
+
+// A layout joined from blocks, in order.
+std::vector<TkbCampoArquivo> JuntarLeiaute(std::initializer_list<TkbLeiaute> Blocos);
+
+// Blocks the CNAB 400 details of 341, 653 and 104 lay alike: the title
+// (121-147), its charges (150-218), the payer's inscription (219-234) and
+// address (275-351); and the CNAB 400 trailer.
+TkbLeiaute Cnab400Titulo();
+TkbLeiaute Cnab400Encargos();
+TkbLeiaute Cnab400InscricaoSacado();
+TkbLeiaute Cnab400EnderecoSacado();
+TkbLeiaute Cnab400Trailer();
 
 // The record tables of each bank's files, so that their coverage can be checked.
 struct TkbLeiauteRegistro {
@@ -94,6 +107,19 @@ struct TkbOcorrenciaCodigo {
     int codigo;
     TTipoOcorrencia ocorrencia;
 };
+
+// A CNAB 400 collection return: the header checked and read, then every
+// detail ("1" in position 1, between header and trailer) read into a title
+// of its own and added to the batch.
+struct TkbRetornoCnab400 {
+    QString codigo, nome;          // the bank the header must name
+    const char *naoRetorno;        // what follows the file name when the header is not a return's
+    int posicaoNumeroArquivo;      // five positions
+    void (*lerDetalhe)(const TkbLinhaRetorno &, TkbTitulo &);
+};
+void LerRetornoCnab400(TkbCobranca &Lote, const QStringList &Retorno, const TkbRetornoCnab400 &Banco);
+// The detail fields both banks' CNAB 400 returns keep in the same places.
+void LerCamposCnab400(const TkbLinhaRetorno &L, TkbTitulo &T);
 
 TTipoOcorrencia OcorrenciaRetorno(std::span<const TkbOcorrenciaCodigo> Tabela, int Codigo);
 // The two-digit code of a remittance order, or empty when the table has none.

@@ -279,7 +279,7 @@ constexpr TkbCampoArquivo kHeader400[] = {
     {395, 6, Fixo, nullptr, "000001"},
 };
 
-constexpr TkbCampoArquivo kDetalhe400[] = {
+constexpr TkbCampoArquivo kDetalhe400Conta[] = {
     {1, 1, Fixo, nullptr, "1"},
     {2, 2, Numero, [](C c) { return CodigoInscricao2(cedente(c).TipoInscricao); }, nullptr},
     {4, 14, Numero, [](C c) { return cedente(c).NumeroCPFCGC; }, nullptr},
@@ -297,27 +297,17 @@ constexpr TkbCampoArquivo kDetalhe400[] = {
     // Movement, species and acceptance as the title asks, with the CNAB 240 codes.
     {109, 2, Numero, movimento, nullptr},
     {111, 10, Texto, [](C c) { return c.titulo.SeuNumero; }, nullptr},
-    {121, 6, Numero, [](C c) { return DataDDMMAA(c.titulo.DataVencimento); }, nullptr},
-    {127, 13, Numero, [](C c) { return Centavos(c.titulo.ValorDocumento); }, nullptr},
-    {140, 3, Numero, [](C c) { return conta(c).Banco.Codigo(); }, nullptr},
-    {143, 5, Fixo, nullptr, "00000"},
+};
+
+constexpr TkbCampoArquivo kDetalhe400Especie[] = {
     {148, 2, Numero, especie, nullptr},
-    {150, 1, Texto, [](C c) { return QString(c.titulo.AceiteDocumento == adSim ? u'A' : u'N'); }, nullptr},
-    {151, 6, Numero, [](C c) { return DataDDMMAA(c.titulo.DataDocumento); }, nullptr},
-    {157, 4, Brancos, nullptr, nullptr},
-    {161, 13, Numero, [](C c) { return Centavos(c.titulo.ValorMoraJuros); }, nullptr},
-    {174, 6, Numero, [](C c) { return DataOuZeros(c.titulo.DataDesconto, 6); }, nullptr},
-    {180, 13, Numero, [](C c) { return Centavos(c.titulo.ValorDesconto); }, nullptr},
-    {193, 13, Numero, [](C c) { return Centavos(c.titulo.ValorIOF); }, nullptr},
-    {206, 13, Numero, [](C c) { return Centavos(c.titulo.ValorAbatimento); }, nullptr},
-    {219, 2, Numero, [](C c) { return CodigoInscricao2(sacado(c).TipoInscricao); }, nullptr},
-    {221, 14, Numero, [](C c) { return sacado(c).NumeroCPFCGC; }, nullptr},
+};
+
+constexpr TkbCampoArquivo kDetalhe400Sacado[] = {
     {235, 40, Texto, [](C c) { return sacado(c).Nome; }, nullptr},
-    {275, 40, Texto, [](C c) { return EnderecoSacado(c.titulo); }, nullptr},
-    {315, 12, Texto, [](C c) { return sacado(c).Endereco.Bairro; }, nullptr},
-    {327, 8, TextoZeros, [](C c) { return sacado(c).Endereco.CEP.texto(); }, nullptr},
-    {335, 15, Texto, [](C c) { return sacado(c).Endereco.Cidade; }, nullptr},
-    {350, 2, TextoDireita, [](C c) { return sacado(c).Endereco.Estado.texto(); }, nullptr},
+};
+
+constexpr TkbCampoArquivo kDetalhe400Fim[] = {
     {352, 16, Fixo, nullptr, "0000000000000000"},
     {368, 22, Brancos, nullptr, nullptr},
     {390, 4, Fixo, nullptr, "0000"},
@@ -325,11 +315,9 @@ constexpr TkbCampoArquivo kDetalhe400[] = {
     {395, 6, Numero, [](C c) { return QString::number(c.numero); }, nullptr},
 };
 
-constexpr TkbCampoArquivo kTrailer400[] = {
-    {1, 1, Fixo, nullptr, "9"},
-    {2, 393, Brancos, nullptr, nullptr},
-    {395, 6, Numero, [](C c) { return QString::number(c.numero); }, nullptr},
-};
+const std::vector<TkbCampoArquivo> kDetalhe400 =
+    JuntarLeiaute({kDetalhe400Conta, Cnab400Titulo(), kDetalhe400Especie, Cnab400Encargos(),
+                   Cnab400InscricaoSacado(), kDetalhe400Sacado, Cnab400EnderecoSacado(), kDetalhe400Fim});
 
 void conferirBanco240(const TkbTitulo &t) {
     if (CodigoBancoTitulo(t) != kCodigo)
@@ -364,7 +352,7 @@ bool gerarRemessaCNAB400(TkbCobranca &lote, QStringList &remessa) {
         ConferirBancoTitulo(t, kCodigo, QStringLiteral("Caixa Econ. Federal"));
         remessa.append(MontarRegistro(kDetalhe400, {lote, t, i + 2}));
     }
-    remessa.append(MontarRegistro(kTrailer400, {lote, primeiro, lote.Titulos.Count() + 2}));
+    remessa.append(MontarRegistro(Cnab400Trailer(), {lote, primeiro, lote.Titulos.Count() + 2}));
     return true;
 }
 
@@ -385,7 +373,7 @@ std::span<const TkbLeiauteRegistro> LeiautesCaixa() {
         {"segmento P", kSegmentoP, 240},                {"segmento Q", kSegmentoQ, 240},
         {"trailer de lote 240", kTrailerLote, 240},     {"trailer de arquivo 240", kTrailerArquivo, 240},
         {"header 400", kHeader400, 400},                {"detalhe 400", kDetalhe400, 400},
-        {"trailer 400", kTrailer400, 400}};
+        {"trailer 400", Cnab400Trailer(), 400}};
     return leiautes;
 }
 

@@ -116,13 +116,18 @@ void lerSegmentoU(const TkbLinhaRetorno &l, TkbTitulo &t) {
     t.DataCredito = l.DataOpcional(146, 153);
 }
 
-void lerRetornoCNAB240(TkbCobranca &lote, const QStringList &retorno) {
-    const TkbLinhaRetorno header(retorno.first(), 1);
-    if (header.Tamanho() != 240) {
+// The first record's length decides the layout; another length is refused.
+void conferirTamanhoHeader(TkbCobranca &lote, const QString &header, int tamanho, TLayoutArquivo layout) {
+    if (header.size() != tamanho) {
         lote.LayoutArquivo = laOutro;
-        erro(QStringLiteral("Tamanho de registro diferente de 240 bytes. Tamanho = %1 bytes").arg(header.Tamanho()));
+        erro(QStringLiteral("Tamanho de registro diferente de %1 bytes. Tamanho = %2 bytes").arg(tamanho).arg(header.size()));
     }
-    lote.LayoutArquivo = laCNAB240;
+    lote.LayoutArquivo = layout;
+}
+
+void lerRetornoCNAB240(TkbCobranca &lote, const QStringList &retorno) {
+    conferirTamanhoHeader(lote, retorno.first(), 240, laCNAB240);
+    const TkbLinhaRetorno header(retorno.first(), 1);
     if (header.Posicao(143) != u'2')
         erro(lote.NomeArquivo + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB240"));
     conferirBanco(header.Texto(1, 3));
@@ -162,51 +167,22 @@ void lerRetornoCNAB240(TkbCobranca &lote, const QStringList &retorno) {
     }
 }
 
-void lerRetornoCNAB400(TkbCobranca &lote, const QStringList &retorno) {
-    const TkbLinhaRetorno header(retorno.first(), 1);
-    if (header.Tamanho() != 400) {
-        lote.LayoutArquivo = laOutro;
-        erro(QStringLiteral("Tamanho de registro diferente de 400 bytes. Tamanho = %1 bytes").arg(header.Tamanho()));
-    }
-    lote.LayoutArquivo = laCNAB400;
-    if (header.Texto(1, 19) != QLatin1String("02RETORNO01COBRANCA"))
-        erro(lote.NomeArquivo + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB400"));
-    conferirBanco(header.Texto(77, 79));
-    const QString cedente = header.Aparado(47, 76);
-    lote.DataArquivo = header.Data(95, 100);
-    lote.NumeroArquivo = header.Inteiro(390, 394);
+// What the 104 detail keeps in places of its own. The payer's inscription
+// kind is not in the record: the title keeps its default.
+void lerDetalhe400(const TkbLinhaRetorno &l, TkbTitulo &t) {
+    t.Cedente.ContaBancaria.NumeroConta = l.Texto(22, 32);
+    t.Cedente.ContaBancaria.DigitoConta = l.Texto(33, 33);
+    t.NossoNumero = l.Texto(63, 72);
+    t.OcorrenciaOriginal = t.MotivoRejeicaoComando = l.Texto(80, 82);
+    t.TipoOcorrencia = OcorrenciaRetorno(kOcorrencias400, l.Inteiro(80, 82));
+    t.Carteira = l.Texto(107, 108);
+    t.DataCredito = l.DataOpcional(294, 299);
+}
 
-    for (int i = 1; i < retorno.size() - 1; ++i) {
-        const TkbLinhaRetorno l(retorno[i], i + 1);
-        if (l.Posicao(1) != u'1') continue;
-        l.ConferirTamanho(400);
-        TkbTitulo t;
-        t.Cedente.ContaBancaria.Banco.setCodigo(kCodigo);
-        t.Cedente.Nome = cedente;
-        const QString tipo = l.Texto(2, 3);
-        t.Cedente.TipoInscricao = tipo == QLatin1String("01")   ? tiPessoaFisica
-                                  : tipo == QLatin1String("02") ? tiPessoaJuridica
-                                                                : tiOutro;
-        t.Cedente.NumeroCPFCGC = l.Texto(4, 17);
-        t.Cedente.ContaBancaria.CodigoAgencia = l.Texto(18, 21);
-        t.Cedente.ContaBancaria.NumeroConta = l.Texto(22, 32);
-        t.Cedente.ContaBancaria.DigitoConta = l.Texto(33, 33);
-        t.SeuNumero = l.Texto(38, 62);
-        t.NossoNumero = l.Texto(63, 72);
-        t.OcorrenciaOriginal = t.MotivoRejeicaoComando = l.Texto(80, 82);
-        t.TipoOcorrencia = OcorrenciaRetorno(kOcorrencias400, l.Inteiro(80, 82));
-        t.Carteira = l.Texto(107, 108);
-        t.ValorDocumento = l.Valor(153, 165);
-        t.ValorDespesaCobranca = l.Valor(176, 188);
-        t.ValorIOF = l.Valor(215, 227);
-        t.ValorAbatimento = l.Valor(228, 240);
-        t.ValorDesconto = l.Valor(241, 253);
-        t.ValorMoraJuros = l.Valor(267, 279);
-        t.ValorOutrosCreditos = l.Valor(280, 292);
-        t.DataCredito = l.DataOpcional(294, 299);
-        t.Sacado.Nome = l.Texto(325, 354);
-        lote.Titulos.Add(t);
-    }
+void lerRetornoCNAB400(TkbCobranca &lote, const QStringList &retorno) {
+    conferirTamanhoHeader(lote, retorno.first(), 400, laCNAB400);
+    LerRetornoCnab400(lote, retorno,
+                      {kCodigo, kNome, " não é um arquivo de retorno de cobrança com layout CNAB400", 390, lerDetalhe400});
 }
 
 } // namespace

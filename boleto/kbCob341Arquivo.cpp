@@ -91,7 +91,7 @@ constexpr TkbCampoArquivo kHeader[] = {
     {395, 6, Fixo, nullptr, "000001"},
 };
 
-constexpr TkbCampoArquivo kDetalhe[] = {
+constexpr TkbCampoArquivo kDetalheConta[] = {
     {1, 1, Fixo, nullptr, "1"},
     {2, 2, Numero, [](C c) { return CodigoInscricao2(c.titulo.Cedente.TipoInscricao); }, nullptr},
     {4, 14, Numero, [](C c) { return c.titulo.Cedente.NumeroCPFCGC; }, nullptr},
@@ -108,37 +108,25 @@ constexpr TkbCampoArquivo kDetalhe[] = {
     {108, 1, Fixo, nullptr, "I"},
     {109, 2, Numero, movimento, nullptr},
     {111, 10, Texto, [](C c) { return c.titulo.NumeroDocumento; }, nullptr},
-    {121, 6, Numero, [](C c) { return DataDDMMAA(c.titulo.DataVencimento); }, nullptr},
-    {127, 13, Numero, [](C c) { return Centavos(c.titulo.ValorDocumento); }, nullptr},
-    {140, 3, Numero, [](C c) { return conta(c).Banco.Codigo(); }, nullptr},
-    {143, 5, Fixo, nullptr, "00000"},
+};
+
+constexpr TkbCampoArquivo kDetalheEspecie[] = {
     {148, 2, Numero, [](C c) { return codigoEspecie(c.titulo.EspecieDocumento); }, nullptr},
-    {150, 1, Texto, [](C c) { return QString(c.titulo.AceiteDocumento == adSim ? u'A' : u'N'); }, nullptr},
-    {151, 6, Numero, [](C c) { return DataDDMMAA(c.titulo.DataDocumento); }, nullptr},
-    {157, 4, Brancos, nullptr, nullptr},
-    {161, 13, Numero, [](C c) { return Centavos(c.titulo.ValorMoraJuros); }, nullptr},
-    {174, 6, Numero, [](C c) { return DataOuZeros(c.titulo.DataDesconto, 6); }, nullptr},
-    {180, 13, Numero, [](C c) { return Centavos(c.titulo.ValorDesconto); }, nullptr},
-    {193, 13, Numero, [](C c) { return Centavos(c.titulo.ValorIOF); }, nullptr},
-    {206, 13, Numero, [](C c) { return Centavos(c.titulo.ValorAbatimento); }, nullptr},
-    {219, 2, Numero, [](C c) { return CodigoInscricao2(c.titulo.Sacado.TipoInscricao); }, nullptr},
-    {221, 14, Numero, [](C c) { return c.titulo.Sacado.NumeroCPFCGC; }, nullptr},
+};
+
+constexpr TkbCampoArquivo kDetalheSacado[] = {
     {235, 30, Texto, [](C c) { return c.titulo.Sacado.Nome; }, nullptr},
     {265, 10, Brancos, nullptr, nullptr},
-    {275, 40, Texto, [](C c) { return EnderecoSacado(c.titulo); }, nullptr},
-    {315, 12, Texto, [](C c) { return c.titulo.Sacado.Endereco.Bairro; }, nullptr},
-    {327, 8, TextoZeros, [](C c) { return c.titulo.Sacado.Endereco.CEP.texto(); }, nullptr},
-    {335, 15, Texto, [](C c) { return c.titulo.Sacado.Endereco.Cidade; }, nullptr},
-    {350, 2, TextoDireita, [](C c) { return c.titulo.Sacado.Endereco.Estado.texto(); }, nullptr},
+};
+
+constexpr TkbCampoArquivo kDetalheFim[] = {
     {352, 43, Brancos, nullptr, nullptr},
     {395, 6, Numero, [](C c) { return QString::number(c.numero); }, nullptr},
 };
 
-constexpr TkbCampoArquivo kTrailer[] = {
-    {1, 1, Fixo, nullptr, "9"},
-    {2, 393, Brancos, nullptr, nullptr},
-    {395, 6, Numero, [](C c) { return QString::number(c.numero); }, nullptr},
-};
+const std::vector<TkbCampoArquivo> kDetalhe =
+    JuntarLeiaute({kDetalheConta, Cnab400Titulo(), kDetalheEspecie, Cnab400Encargos(), Cnab400InscricaoSacado(),
+                   kDetalheSacado, Cnab400EnderecoSacado(), kDetalheFim});
 
 bool gerarRemessa(const QString &banco, const QString &nome, TkbCobranca &lote, QStringList &remessa) {
     remessa.clear();
@@ -149,62 +137,29 @@ bool gerarRemessa(const QString &banco, const QString &nome, TkbCobranca &lote, 
         ConferirBancoTitulo(t, banco, nome);
         remessa.append(MontarRegistro(kDetalhe, {lote, t, i + 2}));
     }
-    remessa.append(MontarRegistro(kTrailer, {lote, primeiro, lote.Titulos.Count() + 2}));
+    remessa.append(MontarRegistro(Cnab400Trailer(), {lote, primeiro, lote.Titulos.Count() + 2}));
     return true;
 }
 
-void lerDetalhe(const TkbLinhaRetorno &l, const QString &banco, const QString &cedente, TkbTitulo &t) {
-    t.Cedente.ContaBancaria.Banco.setCodigo(banco);
-    t.Cedente.Nome = cedente;
+// What the 341 detail keeps in places of its own.
+void lerDetalhe(const TkbLinhaRetorno &l, TkbTitulo &t) {
     t.Sacado.TipoInscricao = tiOutro;
-    const QString inscricao = l.Texto(2, 3);
-    t.Cedente.TipoInscricao = inscricao == QLatin1String("01")   ? tiPessoaFisica
-                              : inscricao == QLatin1String("02") ? tiPessoaJuridica
-                                                                 : tiOutro;
-    t.Cedente.NumeroCPFCGC = l.Texto(4, 17);
     TkbContaBancaria &conta = t.Cedente.ContaBancaria;
-    conta.CodigoAgencia = l.Texto(18, 21);
     conta.NumeroConta = t.Cedente.CodigoCedente = l.Texto(24, 28);
     conta.DigitoConta = t.Cedente.DigitoCodigoCedente = l.Texto(29, 29);
-    t.SeuNumero = l.Texto(38, 62);
     t.NossoNumero = l.Texto(63, 70);
     t.Carteira = l.Texto(83, 85);
     t.OcorrenciaOriginal = l.Texto(109, 110);
     t.TipoOcorrencia = OcorrenciaRetorno(kOcorrenciasRetorno, l.Inteiro(109, 110));
-    t.ValorDocumento = l.Valor(153, 165);
     t.EspecieDocumento = l.Aparado(174, 175).isEmpty() ? edOutros : especieLida(l.Inteiro(174, 175));
-    t.ValorDespesaCobranca = l.Valor(176, 188);
-    t.ValorIOF = l.Valor(215, 227);
-    t.ValorAbatimento = l.Valor(228, 240);
-    t.ValorDesconto = l.Valor(241, 253);
-    t.ValorMoraJuros = l.Valor(267, 279);
-    t.ValorOutrosCreditos = l.Valor(280, 292);
     t.DataCredito = l.DataOpcional(296, 301);
-    t.Sacado.Nome = l.Texto(325, 354);
 }
 
 bool lerRetorno(const QString &banco, const QString &nome, TkbCobranca &lote, const QStringList &retorno) {
     lote.Titulos.Clear();
     if (retorno.isEmpty())
         throw kavra::Exception(QStringLiteral("O retorno está vazio. Não há dados para processar"));
-    const TkbLinhaRetorno header(retorno.first(), 1);
-    if (!retorno.first().startsWith(QLatin1String("02RETORNO01COBRANCA")))
-        throw kavra::Exception(lote.NomeArquivo + QStringLiteral(" não é um arquivo de retorno de cobrança"));
-    if (header.Texto(77, 79) != banco)
-        throw kavra::Exception(
-            QStringLiteral("Este não é um retorno de cobrança do banco %1 - %2").arg(banco, nome));
-    header.ConferirTamanho(400);
-    const QString cedente = header.Aparado(47, 76);
-    lote.DataArquivo = header.Data(95, 100);
-    lote.NumeroArquivo = header.Inteiro(109, 113);
-    for (int i = 1; i < retorno.size() - 1; ++i) {
-        const TkbLinhaRetorno linha(retorno[i], i + 1);
-        if (linha.Posicao(1) != u'1') continue;
-        linha.ConferirTamanho(400);
-        TkbTitulo titulo;
-        lerDetalhe(linha, banco, cedente, titulo);
-        lote.Titulos.Add(titulo);
-    }
+    LerRetornoCnab400(lote, retorno, {banco, nome, " não é um arquivo de retorno de cobrança", 109, lerDetalhe});
     return true;
 }
 
@@ -228,7 +183,7 @@ bool TkbBanco653::LerRetorno(TkbCobranca *ACobranca, const QStringList &Retorno)
 
 std::span<const TkbLeiauteRegistro> LeiautesCnab400Itau() {
     static const TkbLeiauteRegistro leiautes[] = {
-        {"header", kHeader, 400}, {"detalhe", kDetalhe, 400}, {"trailer", kTrailer, 400}};
+        {"header", kHeader, 400}, {"detalhe", kDetalhe, 400}, {"trailer", Cnab400Trailer(), 400}};
     return leiautes;
 }
 
