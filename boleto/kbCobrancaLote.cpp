@@ -59,6 +59,7 @@ namespace {
 
 void gravarArquivo(const QString &nome, const QStringList &linhas) {
     QByteArray dados;
+    dados.reserve(linhas.isEmpty() ? 0 : linhas.size() * (linhas.first().size() + 2));
     for (const QString &l : linhas) {
         dados += kavra::cp1252::encode(l);
         dados += "\r\n";
