@@ -1,7 +1,5 @@
 #include "boleto/kbCobrancaDemonstracao.h"
 
-#include "platform/core/Exception.h"
-
 namespace kavra::boleto {
 
 namespace {
@@ -20,6 +18,10 @@ constexpr ContaCobranca kContas[] = {
     {"104", "3127", "4", "87615", "2", "512384", "9", "14", 300},
 };
 
+// Any other bank: an account of the same shape, so that the bank's own
+// answer (no file, or its refusal) shows.
+constexpr ContaCobranca kOutraConta = {"", "1234", "5", "67890", "1", "67890", "1", "01", 1};
+
 struct Pagador {
     TTipoInscricao tipo;
     const char *inscricao, *nome, *rua, *numero, *complemento, *bairro, *cidade, *estado, *cep;
@@ -37,19 +39,12 @@ constexpr Pagador kPagadores[] = {
 const ContaCobranca &contaDoBanco(const QString &banco) {
     for (const ContaCobranca &c : kContas)
         if (banco == QLatin1String(c.banco)) return c;
-    throw kavra::Exception(
-        QStringLiteral("A empresa de demonstração não tem conta de cobrança no banco %1").arg(banco));
+    return kOutraConta;
 }
 
 QString texto(const char *s) { return QString::fromUtf8(s); }
 
 } // namespace
-
-QStringList BancosCobrancaDemonstracao() {
-    QStringList bancos;
-    for (const ContaCobranca &c : kContas) bancos << texto(c.banco);
-    return bancos;
-}
 
 void PreencherCobrancaDemonstracao(TkbCobranca &Lote, const QString &Banco, int Quantidade,
                                    kavra::DateTime Data) {

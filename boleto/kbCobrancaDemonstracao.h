@@ -7,12 +7,10 @@
 namespace kavra::boleto {
 
 // Fills the batch with Quantidade titles of the demo company's account at
-// bank Banco (341, 653 or 104), issued on Data, with the batch's number and
-// date set. Raises for a bank the demo company has no collection account at.
+// bank Banco, issued on Data, with the batch's number and date set. The
+// collection accounts are at 341, 653 and 104; any other code gets an
+// account of the same shape.
 void PreencherCobrancaDemonstracao(TkbCobranca &Lote, const QString &Banco, int Quantidade,
                                    kavra::DateTime Data);
-
-// The banks the demo company collects through.
-QStringList BancosCobrancaDemonstracao();
 
 } // namespace kavra::boleto

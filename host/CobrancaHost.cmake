@@ -25,3 +25,11 @@ ${KAVRA_COBRANCA_HOST} remessa --banco 341 --layout 400 --saida itau.rem > /dev/
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_cobranca_retorno_recusado PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   PASS_REGULAR_EXPRESSION "itau\\.rem não é um arquivo de retorno de cobrança com layout CNAB400")
+# A bank the engine does not know is refused by name.
+add_test(NAME host_cobranca_banco_desconhecido
+  COMMAND sh -c "rm -rf cobranca_banco && mkdir cobranca_banco && cd cobranca_banco && \
+$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
+! ${KAVRA_COBRANCA_HOST} remessa --banco 999 --layout 400 --saida x.rem && test ! -e x.rem"
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(host_cobranca_banco_desconhecido PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  PASS_REGULAR_EXPRESSION "Processamento de arquivos remessa / retorno para o banco 999 não está disponível")

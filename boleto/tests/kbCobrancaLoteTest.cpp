@@ -128,8 +128,12 @@ TEST_F(Lote, RemittanceWithoutTitlesIsRefusedBeforeAnyFile) {
 TEST_F(Lote, RemittanceDirectionAndBanksWithoutFiles) {
     PreencherCobrancaDemonstracao(lote, QStringLiteral("341"), 1, dia(2026, 3, 2));
     lote.NomeArquivo = caminho("itau.rem");
+    gravarBytes(lote.NomeArquivo, "um arquivo antigo");
     lote.TipoMovimento = tmRemessaTeste;
     EXPECT_TRUE(lote.GerarRemessa());
+    // The old file is replaced whole, and nothing is left beside it.
+    EXPECT_TRUE(lerBytes(lote.NomeArquivo).startsWith("01REMESSA01COBRANCA"));
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("itau.rem")});
     EXPECT_EQ(lote.TipoMovimento, tmRemessaTeste);
     lote.TipoMovimento = tmRetorno;
     EXPECT_TRUE(lote.GerarRemessa());
