@@ -1,6 +1,7 @@
 #include "host/HostCommands.h"
 
 #include "host/BoletoHost.h"
+#include "host/CobrancaHost.h"
 #include "host/RemittanceQueries.h"
 #include "host/ReturnCommand.h"
 #include "host/TitulosReceber.h"
@@ -30,6 +31,7 @@ const QList<HostCommand> &hostCommands() {
         ComandoRetorno(),
         ComandoBoleto(),
         ComandoTitulos(),
+        ComandoCobranca(),
     };
     return commands;
 }

@@ -1,9 +1,7 @@
-#include "remittance/Registro.h"
+#include "platform/core/Registro.h"
 
-#include "frame/Rotinas.h"
 #include "platform/core/Format.h"
 #include "platform/core/Rounding.h"
-#include "remittance/RemessaRotinas.h"
 
 #include <cmath>
 
@@ -27,7 +25,7 @@ Registro &Registro::A(const QString &S, int Width) {
 }
 
 Registro &Registro::B(int Width) {
-    m_text += Espacos(Width);
+    m_text += QString(qMax(Width, 0), u' ');
     return *this;
 }
 
@@ -44,6 +42,14 @@ Registro &Registro::Centavos(double Value, int Width) {
 Registro &Registro::Data(kavra::DateTime Value) {
     m_text += kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), Value);
     return *this;
+}
+
+QString CompletaZerosEsquerda(const QString &S, int Width) {
+    return S.size() >= Width ? S : QString(Width - S.size(), u'0') + S;
+}
+
+QString CompletaEspacosDireita(const QString &S, int Width) {
+    return S.size() >= Width ? S : S + QString(Width - S.size(), u' ');
 }
 
 QString MascaraZeros(qint64 Value, int Width) {

@@ -28,6 +28,10 @@ private:
     QString m_text;
 };
 
+// Filled to Width; neither ever shortens a longer text.
+QString CompletaZerosEsquerda(const QString &S, int Width);
+QString CompletaEspacosDireita(const QString &S, int Width);
+
 // Value times 100 written with a mask of Width zeros, half away from zero; a
 // negative value keeps its sign in front.
 QString MascaraCentavos(double Value, int Width);
