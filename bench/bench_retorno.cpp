@@ -1,14 +1,16 @@
-// A Banco do Brasil return of 1 000 000 credit records read and matched
-// against an embedded database holding the items: the whole job, from the
-// file to the filled result grid. The second argument is the share of
-// records that match an item (100: all, 0: none), so the memory of reading
-// alone shows beside the memory of the result rows.
+// A Banco do Brasil return (CNAB 240) and a Bradesco Pag-For return (500
+// positions) of 1 000 000 payment records each, read and matched against an
+// embedded database holding the items: the whole job, from the file to the
+// filled result grid. The second argument is the share of records that
+// match an item (100: all, 0: none), so the memory of reading alone shows
+// beside the memory of the result rows.
 #include "host_api/TF_Processar_Retorno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/server/Server.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "returns/U_ProcessarRetornoBradesco.h"
 #include "returns/U_ProcessarRetornoBrasil.h"
 
 #include <QApplication>
@@ -77,6 +79,38 @@ QString makeFile(const QString &dir, int records, int first) {
     return path;
 }
 
+// The Pag-For return: a header of a payment confirmation, one credit per
+// record keyed "D" + the item, the trailer.
+QString makeFilePagFor(const QString &dir, int records, int first) {
+    const QString path = dir + u"/retorno_pagfor.ret"_qs;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    QByteArray header(500, ' ');
+    put(header, 1, "0");
+    put(header, 68, "2");
+    put(header, 106, "1");
+    f.write(header + "\r\n");
+    QByteArray d(500, ' ');
+    put(d, 1, "1");
+    put(d, 3, "012873495000142AGROPECUARIA SANTA LUZIA LTDA");
+    put(d, 96, QByteArray("237") + "01784" + "0" + "0000000204518" + "6 ");   // bank, branch, digit, account, digit
+    put(d, 166, "20261218");
+    put(d, 250, "01");
+    put(d, 264, "3120261218");
+    put(d, 279, "BW");
+    for (int i = 0; i < records; ++i) {
+        put(d, 120, "D" + QByteArray::number(first + i).rightJustified(15, '0'));
+        const QByteArray valor = QByteArray::number(10000 + i % 1000);
+        put(d, 195, valor.rightJustified(10, '0'));
+        put(d, 205, valor.rightJustified(15, '0'));
+        f.write(d + "\r\n");
+    }
+    QByteArray trailer(500, ' ');
+    put(trailer, 1, "9");
+    f.write(trailer + "\r\n");
+    return path;
+}
+
 // The resident-set peak of this process since the last reset, in MB.
 void resetPeak() {
     QFile f(u"/proc/self/clear_refs"_qs);
@@ -90,7 +124,10 @@ double peakMb() {
     return 0;
 }
 
-void BM_RetornoBrasil(benchmark::State &state) {
+using Job = void (*)(TF_Processar_Retorno **);
+using FileMaker = QString (*)(const QString &, int, int);
+
+void runRetorno(benchmark::State &state, Job job, FileMaker makeFile) {
     const int records = int(state.range(0));
     const int matched = int(state.range(1));
     QTemporaryDir dir;
@@ -110,7 +147,7 @@ void BM_RetornoBrasil(benchmark::State &state) {
         resetPeak();
         const double before = peakMb();
         state.ResumeTiming();
-        ProcessarRetornoBrasil(&variavel);
+        job(&variavel);
         state.PauseTiming();
         peak = peakMb() - before;
         rows = tela->Q_Retorno->recordCount();
@@ -122,7 +159,16 @@ void BM_RetornoBrasil(benchmark::State &state) {
     state.counters["peak_growth_MB"] = peak;
     ui::Application::instance().setDialogs(nullptr);
 }
+void BM_RetornoBrasil(benchmark::State &state) { runRetorno(state, ProcessarRetornoBrasil, makeFile); }
+void BM_RetornoPagFor(benchmark::State &state) { runRetorno(state, ProcessarRetornoBradesco, makeFilePagFor); }
+
 BENCHMARK(BM_RetornoBrasil)
+    ->Args({1000000, 0})
+    ->Args({1000000, 100})
+    ->ArgNames({"records", "matched"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_RetornoPagFor)
     ->Args({1000000, 0})
     ->Args({1000000, 100})
     ->ArgNames({"records", "matched"})

@@ -11,6 +11,9 @@ public:
     void FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,
                         QString &ANossoNumero, QString &ACarteira, QString &AEspecieDocumento,
                         QString &AUsoBanco) override;
+    // Collection files (kbCob104Remessa.cpp, kbCob104Retorno.cpp).
+    bool GerarRemessa(TkbCobranca *ACobranca, QStringList &Remessa) override;
+    bool LerRetorno(TkbCobranca *ACobranca, const QStringList &Retorno) override;
 };
 
 } // namespace kavra::boleto

@@ -11,6 +11,9 @@ public:
     void FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodigoCedente,
                         QString &ANossoNumero, QString &ACarteira, QString &AEspecieDocumento,
                         QString &AUsoBanco) override;
+    // Collection files in the CNAB 400 it shares with 341 (kbCob341Arquivo.cpp).
+    bool GerarRemessa(TkbCobranca *ACobranca, QStringList &Remessa) override;
+    bool LerRetorno(TkbCobranca *ACobranca, const QStringList &Retorno) override;
 };
 
 } // namespace kavra::boleto

@@ -88,8 +88,11 @@ void TF_Detail_Grid::B_CancelaClick(QObject *) {
 }
 
 void TF_Detail_Grid::FormClose(QObject *, ui::CloseAction &) {
-    // Also after an OK in insert mode: the blank record it opened goes.
-    if (MainTable) MainTable->cancel();
+    if (!MainTable) return;
+    // After an OK what the caller left pending stays; only the next record
+    // that an OK in insert mode opened is the dialog's own, and goes.
+    if (!press_ok || (operation == u'N' && MainTable->state() == db::DataSetState::Insert))
+        MainTable->cancel();
 }
 
 void TF_Detail_Grid::FormKeyPress(QObject *, QChar &Key) { applyEnterKey(Key, ui::EnterKey::GridStepMemoKeeps); }

@@ -3,6 +3,8 @@
 #include "frame/C_FiltroGlobal.h"
 #include "frame/DetailGridProtocol.h"
 #include "frame/SqlClause.h"
+#include "frame/U_Listagem.h"
+#include "frame/U_Listagem5.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
@@ -13,8 +15,6 @@
 
 using namespace kavra;
 namespace sql = kavra::frame::sql;
-
-TF_EntryGrid2::ListingPrinter TF_EntryGrid2::ImprimeListagem;
 
 TF_EntryGrid2::TF_EntryGrid2(QWidget *parent) : Form(parent) {
     setKeyPreview(true);
@@ -127,11 +127,21 @@ void TF_EntryGrid2::filter(const QString &extra, bool hidden) {
 }
 
 void TF_EntryGrid2::B_PrintClick(QObject *) {
-    if (!ImprimeListagem) return;
     const QString title = u"Listagem "_qs + caption();
-    if (Grid) ImprimeListagem(Grid, title, false);
-    else if (cxGridTV) ImprimeListagem(cxGridTV, title, true);
-    else if (cxGridBandTV) ImprimeListagem(cxGridBandTV, title, true);
+    if (Grid) {
+        TF_Listagem listagem;
+        listagem.CriaRelatorio(Grid);
+        listagem.title = title;
+        listagem.QRLabel1().item.text = title;
+        listagem.Visualiza();
+    } else if (cxGridTV || cxGridBandTV) {
+        TF_Listagem5 listagem;
+        if (cxGridTV) listagem.CriaRelatorio(cxGridTV, TVisaoGrade::TableView);
+        else listagem.CriaRelatorio(cxGridBandTV, TVisaoGrade::BandedTableView);
+        listagem.title = title;
+        listagem.QRLabel1().item.text = title;
+        listagem.Visualiza();
+    }
 }
 
 void TF_EntryGrid2::AtualizaValueFields(const QString &pChaveUnica) {

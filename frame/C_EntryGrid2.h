@@ -2,8 +2,6 @@
 #include "frame/C_Global_Form.h"
 #include "platform/ui/DatasetModel.h"
 
-#include <functional>
-
 namespace kavra::db {
 class Query;
 }
@@ -57,13 +55,10 @@ public:
     void B_AlteraClick(QObject *Sender);
     void B_ExcluiClick(QObject *Sender);
     void B_FiltroClick(QObject *Sender);
+    // Previews the listing of Grid, else of the generation-5 view, titled
+    // "Listagem " + the caption; nothing without a grid.
     void B_PrintClick(QObject *Sender);
     void B_SairClick(QObject *Sender);
-
-    // The listing of a grid (previewed and freed by whoever builds it);
-    // installed by the listing unit. Without it printing does nothing.
-    using ListingPrinter = std::function<void(kavra::ui::DBGrid *grid, const QString &title, bool generation5)>;
-    static ListingPrinter ImprimeListagem;
 
 private:
     void filter(const QString &extra, bool hidden);

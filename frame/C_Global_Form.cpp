@@ -8,7 +8,7 @@ using namespace kavra;
 
 TToolBarStrip::TToolBarStrip(QWidget *form, QVBoxLayout *formLayout, Generation generation, const QColor &color,
                              int topHeight)
-    : m_form(form), m_generation(generation) {
+    : QObject(form), m_form(form), m_generation(generation) {
     // The buttons' caption font sets the strip's height: 26 pixels as drawn,
     // more where the desktop's fonts are larger.
     QFont captionFont = form->font();

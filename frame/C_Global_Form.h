@@ -11,8 +11,8 @@ class QVBoxLayout;
 // The white strip across the top of every base form: a thin top strip, the
 // tool bar with the flat buttons and a bottom line. Generation 2 shows a
 // button's glyph beside its caption; generations 5 and 7 above it, on
-// buttons 65 wide.
-class TToolBarStrip {
+// buttons 65 wide. Owned by its form.
+class TToolBarStrip : public QObject {
 public:
     enum class Generation { G2, G5, G7 };
 

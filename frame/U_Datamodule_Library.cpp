@@ -149,7 +149,7 @@ void TDataModule_Library::Database1AfterConnect(kavra::db::Database &Database) {
         q->execSql();
     } catch (const kavra::db::DatabaseError &e) {
         // The statement holds the password: report the failure without it.
-        throw kavra::db::DatabaseError(e.engineMessage(), QStringLiteral("SET ROLE KAVRA_USER"), e.oraCode());
+        throw kavra::db::DatabaseError(e.engineMessage(), QStringLiteral("SET ROLE KAVRA_USER"), e.oraCode(), e.engineCode());
     }
     q->sql().clear();
     q->sql().add(QStringLiteral("BEGIN KAVRA.SET_NLS_PARAMETERS; END;"));

@@ -3,6 +3,7 @@
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
 #include "platform/report/Render.h"
@@ -25,6 +26,12 @@ QString MensagemExcecao(const std::exception &E) {
     if (const auto *ours = dynamic_cast<const kavra::Exception *>(&E))
         return ours->message();
     return QString::fromUtf8(E.what());
+}
+
+QString MensagemTecnicaExcecao(const std::exception &E) {
+    if (const auto *database = dynamic_cast<const kavra::db::DatabaseError *>(&E))
+        return database->technicalText();
+    return MensagemExcecao(E);
 }
 
 // ---------------------------------------------------------------- TF_Erro
@@ -100,9 +107,11 @@ void runBlock(const QString &block) {
 } // namespace
 
 void TF_Erro::Translate(QObject *, const std::exception &E) {
-    const QString message = MensagemExcecao(E);
-    if (!message.contains(QStringLiteral("CTB_ONLINE"))) {
-        sMensagemTecnica = message;
+    // The engine's words and the statement are for the technical detail only.
+    const QString technical = MensagemTecnicaExcecao(E);
+    if (!technical.contains(QStringLiteral("CTB_ONLINE"))) {
+        const QString message = MensagemExcecao(E);
+        sMensagemTecnica = technical;
         {
             auto q = std::make_unique<kavra::db::Query>(QStringLiteral("Data_Base"));
             q->sql().add(QStringLiteral("select kavra.pkg_erro.mensagem_erro(:1) mensagem from dual"));

@@ -18,6 +18,9 @@ class SpeedButton;
 
 // The message of an exception as the user and the server see it.
 QString MensagemExcecao(const std::exception &E);
+// The same with what only a technician needs: a database failure's engine
+// text and statement.
+QString MensagemTecnicaExcecao(const std::exception &E);
 
 // The error form: every exception that escapes a screen's handler ends here
 // (the application's exception hook), shown with the server's text for it.

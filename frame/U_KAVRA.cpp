@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DataControls.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -31,6 +32,7 @@
 #include <QTextEdit>
 #include <QTextStream>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -76,10 +78,6 @@ void setBackground(QWidget *w, const QColor &colour) {
     w->setPalette(p);
 }
 
-template <typename T> bool isExactly(const QWidget *w) {
-    return w->metaObject() == &T::staticMetaObject;
-}
-
 // A combo box has no read-only state of its own: it stops taking the mouse and
 // the focus, and says so in its "readOnly" property.
 void setComboReadOnly(QComboBox *combo, bool readOnly) {
@@ -121,6 +119,11 @@ void ModoEdicaoControles(QWidget *Container, int Mode) {
     if (!Container)
         return;
     for (QWidget *w : controlsOf(Container)) {
+        // A data-aware radio group is one control, not a panel of buttons.
+        if (auto *radios = qobject_cast<kavra::ui::DBRadioGroup *>(w)) {
+            radios->setReadOnly(Mode == 0);
+            continue;
+        }
         // A container with a single control of its own is left as it is.
         if (controlsOf(w).size() > 1) {
             ModoEdicaoControles(w, Mode);
@@ -135,29 +138,57 @@ void ModoEdicaoControles(QWidget *Container, int Mode) {
     }
 }
 
-// Only the plain classes: a control derived from them keeps its own modes.
+namespace {
+
+// How a class of data control shows its read-only mode.
+enum class EditKind { Edit, Memo, SpinBox, Combo };
+
+struct EditClass {
+    const QMetaObject *meta;
+    EditKind kind;
+};
+
+// Only these exact classes: a control derived from them keeps its own modes.
+const EditClass kEditClasses[] = {
+    {&QLineEdit::staticMetaObject, EditKind::Edit},
+    {&kavra::ui::DBEdit::staticMetaObject, EditKind::Edit},
+    {&kavra::ui::DBDateEdit::staticMetaObject, EditKind::Edit},
+    {&kavra::ui::DBNumberEdit::staticMetaObject, EditKind::Edit},
+    {&QTextEdit::staticMetaObject, EditKind::Memo},
+    {&QPlainTextEdit::staticMetaObject, EditKind::Memo},
+    {&kavra::ui::DBMemo::staticMetaObject, EditKind::Memo},
+    {&QDateEdit::staticMetaObject, EditKind::SpinBox},
+    {&QDateTimeEdit::staticMetaObject, EditKind::SpinBox},
+    {&QDoubleSpinBox::staticMetaObject, EditKind::SpinBox},
+    {&QComboBox::staticMetaObject, EditKind::Combo},
+    {&kavra::ui::DBLookupComboBox::staticMetaObject, EditKind::Combo},
+};
+
+} // namespace
+
 void ModoEdicaoControle(QWidget *Control, int Mode) {
     if (!Control)
         return;
-    const bool editable = Mode != 0;
-    const bool memo = isExactly<QTextEdit>(Control) || isExactly<QPlainTextEdit>(Control);
-    if (isExactly<QLineEdit>(Control))
-        static_cast<QLineEdit *>(Control)->setReadOnly(!editable);
-    else if (isExactly<QTextEdit>(Control))
-        static_cast<QTextEdit *>(Control)->setReadOnly(!editable);
-    else if (isExactly<QPlainTextEdit>(Control))
-        static_cast<QPlainTextEdit *>(Control)->setReadOnly(!editable);
-    else if (isExactly<QDateEdit>(Control) || isExactly<QDateTimeEdit>(Control)
-             || isExactly<QDoubleSpinBox>(Control))
-        static_cast<QAbstractSpinBox *>(Control)->setReadOnly(!editable);
-    else if (isExactly<QComboBox>(Control))
-        setComboReadOnly(static_cast<QComboBox *>(Control), !editable);
-    else
+    const auto found = std::find_if(std::begin(kEditClasses), std::end(kEditClasses),
+                                    [Control](const EditClass &c) { return c.meta == Control->metaObject(); });
+    if (found == std::end(kEditClasses))
         return;
+    const bool editable = Mode != 0;
+    switch (found->kind) {
+    case EditKind::Edit: static_cast<QLineEdit *>(Control)->setReadOnly(!editable); break;
+    case EditKind::Memo:
+        if (auto *text = qobject_cast<QTextEdit *>(Control))
+            text->setReadOnly(!editable);
+        else
+            static_cast<QPlainTextEdit *>(Control)->setReadOnly(!editable);
+        break;
+    case EditKind::SpinBox: static_cast<QAbstractSpinBox *>(Control)->setReadOnly(!editable); break;
+    case EditKind::Combo: setComboReadOnly(static_cast<QComboBox *>(Control), !editable); break;
+    }
     if (editable)
         Control->setEnabled(true);
     // Tab stop: a read-only memo stays reachable so its text can be scrolled.
-    Control->setFocusPolicy(editable || memo ? Qt::StrongFocus : Qt::ClickFocus);
+    Control->setFocusPolicy(editable || found->kind == EditKind::Memo ? Qt::StrongFocus : Qt::ClickFocus);
     setBackground(Control, editable ? kEditableColour : kReadOnlyColour);
 }
 

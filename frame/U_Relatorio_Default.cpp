@@ -16,32 +16,7 @@ using namespace kavra::report;
 
 // ------------------------------------------------------------ preview text
 
-QString TextoDocumento(const Document &Documento) {
-    QStringList pages;
-    for (const Page &page : Documento.pages) {
-        // rows by the items' top edge, half a line of tolerance
-        std::vector<const PageItem *> texts;
-        for (const PageItem &item : page.items)
-            if (item.kind == ItemKind::Text && !item.text.isEmpty()) texts.push_back(&item);
-        std::stable_sort(texts.begin(), texts.end(), [](const PageItem *a, const PageItem *b) {
-            return a->rect.top() < b->rect.top();
-        });
-        QStringList lines;
-        for (size_t i = 0; i < texts.size();) {
-            const double top = texts[i]->rect.top();
-            std::vector<const PageItem *> row;
-            while (i < texts.size() && texts[i]->rect.top() - top < 6) row.push_back(texts[i++]);
-            std::stable_sort(row.begin(), row.end(), [](const PageItem *a, const PageItem *b) {
-                return a->rect.left() < b->rect.left();
-            });
-            QStringList cells;
-            for (const PageItem *item : row) cells << item->text.trimmed();
-            lines << cells.join(u' ');
-        }
-        pages << lines.join(u'\n') + u'\n';
-    }
-    return pages.join(u'\f');
-}
+QString TextoDocumento(const Document &Documento) { return documentText(Documento); }
 
 QString TRelatorioVisualizacao::text() const { return TextoDocumento(FDocumento); }
 

@@ -1,7 +1,10 @@
 #include "host/HostCommands.h"
 
+#include "host/BoletoHost.h"
+#include "host/CobrancaHost.h"
 #include "host/LotesPagamento.h"
 #include "host/ReturnCommand.h"
+#include "host/TitulosReceber.h"
 #include "host_api/ModuleExports.h"
 #include "platform/core/Exception.h"
 
@@ -26,6 +29,9 @@ const QList<HostCommand> &hostCommands() {
          }},
         ComandoRemessa(),
         ComandoRetorno(),
+        ComandoBoleto(),
+        ComandoTitulos(),
+        ComandoCobranca(),
     };
     return commands;
 }

@@ -284,10 +284,10 @@ int main(int argc, char **argv) {
     } catch (const Abort &) {
         return 1;
     } catch (const Exception &e) {
-        err << e.message() << "\n";
+        err << ui::ConsoleDialogs::printable(e.message()) << "\n";
         return 1;
     } catch (const std::exception &e) {
-        err << e.what() << "\n";
+        err << ui::ConsoleDialogs::printable(QString::fromLocal8Bit(e.what())) << "\n";
         return 1;
     }
 }

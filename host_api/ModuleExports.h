@@ -21,4 +21,8 @@ inline constexpr const char *kDBSync = "DBSync";
 using LibExitProc = void (*)();
 inline constexpr const char *kLibExit = "LibExit";
 
+// ex_titulo_receber(not used, modal flag): the receivable titles screen.
+using TituloReceberProc = void (*)(void *, bool Modal);
+inline constexpr const char *kTituloReceber = "ex_titulo_receber";
+
 } // namespace kavra::host_api

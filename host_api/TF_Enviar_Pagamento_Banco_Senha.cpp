@@ -1,7 +1,7 @@
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
 
-#include "frame/CheckCGC.h"
-#include "frame/CheckCPF.h"
+#include "platform/ui/CheckCGC.h"
+#include "platform/ui/CheckCPF.h"
 #include "platform/ui/Application.h"
 
 bool TOpenDialog::Execute() {

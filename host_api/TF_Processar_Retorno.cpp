@@ -88,6 +88,12 @@ TF_Processar_Retorno::TF_Processar_Retorno(QWidget *parent, kavra::db::Database 
     Upd_Retorno = m_updRetorno.get();
     DS_Retorno = m_dsRetorno.get();
     Q_Retorno->sql().setText(SQLRetorno());
+    // The unconfirmed item that pays a modality (a re-sent payment has an
+    // earlier item already settled).
+    Q_LocalizaPagamento->sql().setLines({QStringLiteral("select i.sequencial_item_pagamento "),
+                                         QStringLiteral(" from kavra_fin.item_pagamento_eletronico i"),
+                                         QStringLiteral("where id_titulo_pagar_modalidade = :id_titulo_pagar_modalidade"),
+                                         QStringLiteral("  and (i.retorno <> 'O' or i.retorno is null)")});
     Q_Retorno->cachedUpdates = true;
     Q_Retorno->updateObject = Upd_Retorno;
 

@@ -17,12 +17,18 @@ struct ExportOrdinal {
     const char *name;
 };
 [[maybe_unused]] constexpr ExportOrdinal kExportOrdinals[] = {
+    {4, kavra::host_api::kTituloReceber},
     {30, "ex_gera_pagamento_eletronico_brasil"},
     {5, "ex_processar_retorno_santander"},
     {7, "ex_processar_retorno_real"},
     {10, "ex_processar_retorno_brasil"},
     {11, "ex_processar_retorno_cnab240"},
     {12, "ex_processar_retorno_bradescocnab240"},
+    {8, "ex_processar_retorno_itau"},
+    {9, "ex_processar_retorno_hsbc"},
+    {13, "ex_processar_retorno_bradesco"},
+    {22, "ex_processar_retorno_safra"},
+    {6, "ex_processar_retorno_unibanco"},
     {34, kavra::host_api::kDBSync},
     {35, kavra::host_api::kLibExit},
 };

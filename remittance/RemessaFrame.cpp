@@ -1,8 +1,8 @@
 #include "remittance/RemessaFrame.h"
 
-#include "frame/CheckCGC.h"
-#include "frame/CheckCPF.h"
 #include "frame/Rotinas.h"
+#include "platform/ui/CheckCGC.h"
+#include "platform/ui/CheckCPF.h"
 #include "frame/U_KAVRA.h"
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"

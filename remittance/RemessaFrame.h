@@ -1,5 +1,5 @@
 #pragma once
-#include "remittance/Registro.h"
+#include "platform/core/Registro.h"
 
 #include <QHash>
 #include <QList>

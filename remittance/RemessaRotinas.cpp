@@ -214,14 +214,6 @@ void GravaLogRemessaPagfor(TF_Enviar_Pagamento_Banco_Senha &, const QString &Men
     q.execSql();
 }
 
-QString CompletaZerosEsquerda(const QString &S, int Width) {
-    return S.size() >= Width ? S : QString(Width - S.size(), u'0') + S;
-}
-
-QString CompletaEspacosDireita(const QString &S, int Width) {
-    return S.size() >= Width ? S : S + QString(Width - S.size(), u' ');
-}
-
 namespace {
 
 void falha(const QString &mensagem) {

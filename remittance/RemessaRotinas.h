@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/core/Registro.h"   // CompletaZerosEsquerda, CompletaEspacosDireita
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QString>
@@ -73,9 +75,6 @@ extern int ErroArquivoRemessa;        // 1: rejections logged or a fault in the 
 // unless the caller has a transaction open, which then decides.
 void GravaLogRemessaPagfor(TF_Enviar_Pagamento_Banco_Senha &Senha, const QString &Mensagem, double Sequencial,
                            double Codigo, double Execucao);
-// Filled to Width; neither ever shortens a longer text.
-QString CompletaZerosEsquerda(const QString &S, int Width);
-QString CompletaEspacosDireita(const QString &S, int Width);
 // Rereads ArquivoRemessa against the bank and layout of the batch on Envio and
 // the counters of Senha; tells the user every fault and sets ErroArquivoRemessa.
 void VerificaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha &Senha, TF_Enviar_Pagamento_Banco &Envio);

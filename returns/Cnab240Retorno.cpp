@@ -5,7 +5,6 @@
 #include "platform/core/Exception.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -14,11 +13,19 @@ constexpr Campo kNenhum{};
 constexpr Campo kCodigoBanco{1, 3};
 constexpr Campo kFormaPagamento{12, 13};
 constexpr Campo kOcorrencias[5] = {{231, 232}, {233, 234}, {235, 236}, {237, 238}, {239, 240}};
+constexpr Campo kTipoServico{10, 11};
 const QString kPagamentos = QStringLiteral("Confirmação de Pagamentos");
 
-bool temCodigo00(const LinhaRetorno &Row) {
-    return std::find(std::begin(Row.Ir), std::end(Row.Ir), u"00"_qs) != std::end(Row.Ir);
+// The amount of a segment, in implied decimals or in units and hundredths.
+double valor(const LinhaArquivo &Linha, Campo Campo_, Campo Centavos, const char *Coluna) {
+    return Centavos.existe() ? Linha.Valor(Campo_, Centavos, Coluna) : Linha.Valor(Campo_, Coluna);
 }
+
+bool temCodigo(const LinhaRetorno &Row, QStringView Codigo) {
+    return std::find(std::begin(Row.Ir), std::end(Row.Ir), Codigo) != std::end(Row.Ir);
+}
+
+bool temCodigo00(const LinhaRetorno &Row) { return temCodigo(Row, u"00"); }
 
 } // namespace
 
@@ -32,7 +39,7 @@ VariacaoCnab240 VariacaoCnab240::Padrao() {
          {163, 177}, {163, 177}, {94, 101}, {155, 162}},
         {u'J', {183, 202}, {62, 91}, {18, 20}, kNenhum, kNenhum, kNenhum, kNenhum, Forma::Nome,
          {153, 167}, {153, 167}, {92, 99}, {145, 152}},
-        {u'O', {123, 142}, {62, 91}, {18, 20}, {38, 41}, kNenhum, {42, 48}, kNenhum, Forma::ContaNoBanco356,
+        {u'O', {123, 142}, {62, 91}, {18, 20}, {38, 41}, kNenhum, {42, 48}, kNenhum, Forma::ContaNoBancoDaConta,
          {108, 122}, {108, 122}, {92, 99}, {100, 107}},
         {u'N', {18, 37}, {58, 87}, {1, 3}, kNenhum, kNenhum, kNenhum, kNenhum, Forma::Conta,
          {96, 110}, {96, 110}, {88, 95}, {88, 95}},
@@ -49,15 +56,11 @@ std::optional<ChaveItem> ChaveDigitos(const QString &Chave) {
 Cnab240Retorno::Cnab240Retorno(TF_Processar_Retorno **Tela, VariacaoCnab240 Variacao)
     : RetornoJob(Tela), m_variacao(std::move(Variacao)) {
     if (!m_variacao.sqlLocaliza.isEmpty()) SqlLocaliza = m_variacao.sqlLocaliza;
+    if (!m_variacao.sqlTransferencia.isEmpty()) SqlTransferencia = m_variacao.sqlTransferencia;
 }
 
 void Cnab240Retorno::VerificaLinha(QByteArrayView Linha, qint64 Numero) const {
-    const char tipo = Linha.at(7);
-    if (tipo == 0 || !std::strchr("0123459", tipo))
-        throw kavra::Exception(QStringLiteral("Linha %1 do arquivo de retorno: tipo de registro \"%2\" (posição 8) "
-                                              "não existe no leiaute CNAB 240.")
-                                   .arg(Numero)
-                                   .arg(kavra::cp1252::decode(Linha.sliced(7, 1))));
+    VerificaTipo(Linha, Numero, 8, "0123459", "CNAB 240");
     for (char c : Linha.first(3).trimmed())
         if (c < '0' || c > '9') {
             LinhaArquivo(kavra::cp1252::decode(Linha), Numero).Numero(kCodigoBanco, "CODIGO_BANCO");
@@ -68,7 +71,8 @@ void Cnab240Retorno::VerificaLinha(QByteArrayView Linha, qint64 Numero) const {
 void Cnab240Retorno::Inicia() {
     m_headerLote.reset();
     m_elegiveis = 0;
-    if (m_variacao.tipoPorCodigo00) {
+    m_pagamentoVisto = false;
+    if (m_variacao.tipoArquivo != VariacaoCnab240::TipoArquivo::Pagamentos) {
         TipoArquivoRetorno = 1;
         Legenda.reset();
         HabilitaProcessa = false;
@@ -80,7 +84,12 @@ bool Cnab240Retorno::Cabecalho(const LinhaArquivo &Linha) {
     case VariacaoCnab240::Cabecalho::ComoRegistro: return false;
     case VariacaoCnab240::Cabecalho::Descartado: return true;
     case VariacaoCnab240::Cabecalho::RecusaRemessa:
-        if (Linha.Posicao(143) == u'1') Recusa(QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!"));
+        if (Linha.Posicao(143) == u'1') RecusaRemessa();
+        return true;
+    case VariacaoCnab240::Cabecalho::Tipo181:
+        TipoArquivoRetorno = Linha.Digito(181, "TipoArquivoRetorno");
+        Legenda = TipoArquivoRetorno == 1 ? QStringLiteral("Consistência de Arquivo") : kPagamentos;
+        HabilitaProcessa = TipoArquivoRetorno != 1;
         return true;
     }
     return false;
@@ -115,22 +124,16 @@ void Cnab240Retorno::Registro(const LinhaArquivo &Linha) {
     if (!seg) return;
 
     LinhaRetorno row;
-    for (int i = 0; i < 5; ++i) row.Ir[i] = Linha.Texto(kOcorrencias[i]);
-    if (m_variacao.tipoPorCodigo00 && temCodigo00(row)) {
-        TipoArquivoRetorno = 0;
-        Legenda = kPagamentos;
-        HabilitaProcessa = true;
-    }
+    for (int i = 0; i < m_variacao.ocorrencias; ++i) row.Ir[i] = Linha.Texto(kOcorrencias[i]);
+    TipoDoRegistro(row);
     const int id = ++m_elegiveis;
-    const auto chave = m_variacao.chave(Linha.Texto(seg->chave));
-    if (!chave) return;
-    const auto item = LocalizaItem(chave->numero);
-    if (!item) return;
+    if (!Localiza(Linha, *seg, row)) return;
 
     row.Id = id;
     row.Fornecedor = Linha.Texto(seg->fornecedor);
     row.Banco = Linha.Numero(seg->banco, "BANCO");
-    const bool conta = seg->forma == Forma::Conta || (seg->forma == Forma::ContaNoBanco356 && row.Banco == 356.0);
+    const bool conta = seg->forma == Forma::Conta ||
+                       (seg->forma == Forma::ContaNoBancoDaConta && row.Banco == double(seg->bancoDaConta));
     if (conta) {
         row.Agencia = Linha.Texto(seg->agencia);
         row.DigitoAgencia = Linha.Texto(seg->digitoAgencia);
@@ -140,19 +143,59 @@ void Cnab240Retorno::Registro(const LinhaArquivo &Linha) {
     } else {
         row.CampoTotalNome();
     }
-    row.NumeroPagamento = chave->texto;
-    row.ValorDocumento = Linha.Valor(seg->valorDocumento, "VALOR_DOCUMENTO");
-    row.ValorPagamento = Linha.Valor(seg->valorPagamento, "VALOR_PAGAMENTO");
+    row.ValorDocumento = valor(Linha, seg->valorDocumento, seg->centavos, "VALOR_DOCUMENTO");
+    row.ValorPagamento = valor(Linha, seg->valorPagamento, seg->centavos, "VALOR_PAGAMENTO");
     if (m_headerLote) row.FormaPagamento = m_headerLote->Numero(kFormaPagamento, "FORMA_PAGAMENTO");
-    row.NumeroTitulo = TextoNumero(item->SequencialTituloPagar);
-    row.IdTituloPagarModalidade = item->IdTituloPagarModalidade;
+    if (m_variacao.chaveTransferencia.existe()) {
+        row.Tipo = !m_headerLote ? QString() : LoteTransferencia() ? QStringLiteral("T") : QStringLiteral("D");
+        row.TipoDocumento = m_headerLote ? m_headerLote->Numero(kTipoServico, "TIPO_DOCUMENTO") : std::nullopt;
+    }
     row.DataVencimento = LinhaArquivo::Data(Linha.Texto(seg->vencimento));
     Situacao(Linha, *seg, row);
     row.CodigoBanco = Linha.Numero(kCodigoBanco, "CODIGO_BANCO");
     Adiciona(std::move(row));
 }
 
-void Cnab240Retorno::Situacao(const LinhaArquivo &Linha, const SegmentoCnab240 &Seg, LinhaRetorno &Row) const {
+bool Cnab240Retorno::LoteTransferencia() const {
+    return m_variacao.chaveTransferencia.existe() && m_headerLote && m_headerLote->Texto(kTipoServico) == u"50";
+}
+
+// The file kind of the layouts that tell it from the records' codes.
+void Cnab240Retorno::TipoDoRegistro(const LinhaRetorno &Row) {
+    using TipoArquivo = VariacaoCnab240::TipoArquivo;
+    if (m_variacao.tipoArquivo == TipoArquivo::Pagamentos) return;
+    if (temCodigo00(Row)) {
+        TipoArquivoRetorno = 0;
+        Legenda = kPagamentos;
+        HabilitaProcessa = true;
+        m_pagamentoVisto = true;
+    } else if (m_variacao.tipoArquivo == TipoArquivo::Codigo00OuAgendamento && !m_pagamentoVisto) {
+        Legenda = QStringLiteral("Confirmação de Agendamento");
+    }
+}
+
+// The item (or, in a transfer lote, the transfer) the record names; fills
+// the row's keys when found.
+bool Cnab240Retorno::Localiza(const LinhaArquivo &Linha, const SegmentoCnab240 &Seg, LinhaRetorno &Row) {
+    if (LoteTransferencia()) {
+        const auto transferencia = ChaveTexto(Linha.Texto(m_variacao.chaveTransferencia));
+        if (!transferencia || !LocalizaTransferencia(transferencia->numero)) return false;
+        // No payable title behind a transfer: its own key stands in.
+        Row.NumeroPagamento = Linha.Texto(Seg.chave);
+        Row.NumeroTitulo = TextoNumero(transferencia->numero);
+        return true;
+    }
+    const auto chave = m_variacao.chave(Linha.Texto(Seg.chave));
+    if (!chave) return false;
+    const auto item = LocalizaItem(chave->numero);
+    if (!item) return false;
+    Row.NumeroPagamento = chave->texto;
+    Row.NumeroTitulo = TextoNumero(item->SequencialTituloPagar);
+    Row.IdTituloPagarModalidade = item->IdTituloPagarModalidade;
+    return true;
+}
+
+void Cnab240Retorno::Situacao(const LinhaArquivo &Linha, const SegmentoCnab240 &Seg, LinhaRetorno &Row) {
     const QString pagamento = Linha.Texto(Seg.pagamento);
     if (pagamento == u"00000000" || (m_variacao.brancoSemSituacao && pagamento.isEmpty())) return;
     const QString &ir1 = Row.Ir[0];
@@ -163,10 +206,11 @@ void Cnab240Retorno::Situacao(const LinhaArquivo &Linha, const SegmentoCnab240 &
         Row.Agendamento = ir1 == u"BD" ? 1 : 0;
         break;
     case VariacaoCnab240::Situacao::Ir1: aceito = ir1 == u"00" || ir1 == u"BD"; break;
-    case VariacaoCnab240::Situacao::Qualquer00:
-        aceito = temCodigo00(Row);
-        break;
+    case VariacaoCnab240::Situacao::Qualquer00: aceito = temCodigo00(Row); break;
+    case VariacaoCnab240::Situacao::Qualquer00OuBD: aceito = temCodigo00(Row) || temCodigo(Row, u"BD"); break;
+    case VariacaoCnab240::Situacao::Ir1PorTipo: aceito = ir1 == QStringView(TipoArquivoRetorno == 1 ? u"BD" : u"00"); break;
     }
     Row.Situacao = aceito ? QStringLiteral("OK") : QStringLiteral("REJEITADO");
+    if (!aceito && m_variacao.rejeicaoHabilita) HabilitaProcessa = true;
     if (aceito) Row.DataPagamento = Linha.DataObrigatoria(Seg.pagamento, "DATA_PAGAMENTO");
 }

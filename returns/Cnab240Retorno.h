@@ -6,32 +6,41 @@
 
 // Where one segment's fields sit in a CNAB 240 detail record.
 struct SegmentoCnab240 {
-    // How CAMPO_TOTAL joins the bank data; an O record of bank 356 carries
-    // a branch and an account inside its barcode.
-    enum class Forma { Conta, Nome, ContaNoBanco356 };
+    // How CAMPO_TOTAL joins the bank data; the barcode of an O record of
+    // the account's own bank carries a branch and an account.
+    enum class Forma { Conta, Nome, ContaNoBancoDaConta };
 
     QChar letra;
     Campo chave, fornecedor, banco, agencia, digitoAgencia, conta, digitoConta;
     Forma forma;
     Campo valorDocumento, valorPagamento, vencimento, pagamento;
+    int bancoDaConta = 356;
+    // When set, the amount fields hold units and this field the hundredths.
+    Campo centavos;
 };
 
-// The item key of a record: the number looked up and the text shown as
-// NUMERO_PAGAMENTO; none when the key cannot name an item.
-struct ChaveItem {
-    double numero = 0;
-    QString texto;
-};
 using RegraChave = std::optional<ChaveItem> (*)(const QString &Chave);
 
 // What sets one bank's CNAB 240 return apart from the others.
 struct VariacaoCnab240 {
-    enum class Cabecalho { ComoRegistro, Descartado, RecusaRemessa };
+    enum class Cabecalho {
+        ComoRegistro,
+        Descartado,
+        RecusaRemessa,   // "1" at 143 is a remittance
+        Tipo181,         // 1 at 181 is a consistency file, other digits a payment one
+    };
     enum class J52 { Posicoes15e18, Posicoes18, NaoSepara };
     enum class Situacao {
         Ir1ComAgendamento,   // IR1 "00" OK, "BD" OK and scheduled, AGENDAMENTO written
         Ir1,                 // IR1 "00" or "BD" OK, no AGENDAMENTO
         Qualquer00,          // "00" in any code OK, no AGENDAMENTO
+        Qualquer00OuBD,      // "00" or "BD" in any code OK, no AGENDAMENTO
+        Ir1PorTipo,          // IR1 "BD" OK in a consistency file, "00" in others
+    };
+    enum class TipoArquivo {
+        Pagamentos,          // always a payment confirmation
+        Codigo00,            // a scheduling one until a record carries "00"
+        Codigo00OuAgendamento,   // the same, captioned as one while no "00" is seen
     };
 
     Cabecalho cabecalho = Cabecalho::ComoRegistro;
@@ -39,8 +48,14 @@ struct VariacaoCnab240 {
     RegraChave chave;
     Situacao situacao = Situacao::Ir1ComAgendamento;
     bool brancoSemSituacao = true;       // a blank payment date gives no situation
-    bool tipoPorCodigo00 = false;        // the file kind follows a code "00" seen
+    TipoArquivo tipoArquivo = TipoArquivo::Pagamentos;
+    bool rejeicaoHabilita = false;       // a rejected record leaves something to process
+    int ocorrencias = 5;                 // codes read from 231 on
+    // When set, a lote of service type "50" holds transfers keyed here, and
+    // rows take TIPO ("T" or "D") and TIPO_DOCUMENTO from their lote.
+    Campo chaveTransferencia;
     QStringList sqlLocaliza;             // empty: the frame's statement
+    QStringList sqlTransferencia;        // empty: the frame's statement
     std::vector<SegmentoCnab240> segmentos;
 
     // Banco do Brasil's return, which the other banks vary.
@@ -66,9 +81,13 @@ protected:
 private:
     bool J52(const LinhaArquivo &Linha) const;
     const SegmentoCnab240 *Segmento(QChar Letra) const;
-    void Situacao(const LinhaArquivo &Linha, const SegmentoCnab240 &Seg, LinhaRetorno &Row) const;
+    bool LoteTransferencia() const;
+    void TipoDoRegistro(const LinhaRetorno &Row);
+    bool Localiza(const LinhaArquivo &Linha, const SegmentoCnab240 &Seg, LinhaRetorno &Row);
+    void Situacao(const LinhaArquivo &Linha, const SegmentoCnab240 &Seg, LinhaRetorno &Row);
 
     const VariacaoCnab240 m_variacao;
     std::optional<LinhaArquivo> m_headerLote;
     int m_elegiveis = 0;
+    bool m_pagamentoVisto = false;
 };

@@ -1,6 +1,7 @@
 #include "returns/RetornoFrame.h"
 
 #include "host_api/TF_Processar_Retorno.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Cp1252.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Connection.h"
@@ -17,6 +18,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -26,9 +28,6 @@ bool somenteDigitos(QStringView Texto) {
         if (c < u'0' || c > u'9') return false;
     return !Texto.isEmpty();
 }
-
-QString textoOpcional(const std::optional<double> &Valor) { return Valor ? TextoNumero(*Valor) : QString(); }
-
 
 QVariant texto(const QString &Valor) { return Valor.isEmpty() ? QVariant() : QVariant(Valor); }
 QVariant numero(const std::optional<double> &Valor) { return Valor ? QVariant(*Valor) : QVariant(); }
@@ -54,7 +53,7 @@ const ColunaLinha kColunasLinha[] = {
     {"NUMERO_PAGAMENTO", [](const LinhaRetorno &l) { return texto(l.NumeroPagamento); }},
     {"VALOR_DOCUMENTO", [](const LinhaRetorno &l) { return QVariant(l.ValorDocumento); }},
     {"VALOR_PAGAMENTO", [](const LinhaRetorno &l) { return QVariant(l.ValorPagamento); }},
-    {"TIPO_DOCUMENTO", [](const LinhaRetorno &l) { return QVariant(l.TipoDocumento); }},
+    {"TIPO_DOCUMENTO", [](const LinhaRetorno &l) { return numero(l.TipoDocumento); }},
     {"FORMA_PAGAMENTO", [](const LinhaRetorno &l) { return numero(l.FormaPagamento); }},
     {"DATA_VENCIMENTO", [](const LinhaRetorno &l) { return data(l.DataVencimento); }},
     {"DATA_PAGAMENTO", [](const LinhaRetorno &l) { return data(l.DataPagamento); }},
@@ -74,6 +73,29 @@ const ColunaLinha kColunasLinha[] = {
 // Big enough to take many lines per read, small enough to stay flat.
 constexpr qsizetype kBloco = 1 << 20;
 
+// A two-digit year in the hundred years that begin fifty years back.
+int anoNaJanela(int Ano2) {
+    const int inicio = kavra::Clock::now().date().year() - 50;
+    int ano = inicio - inicio % 100 + Ano2;
+    if (ano < inicio) ano += 100;
+    return ano;
+}
+
+// Where day, month and year stand in each date form, 0-based.
+struct PosicoesData {
+    int tamanho, dia, mes, ano, digitosAno;
+};
+PosicoesData posicoes(FormatoData Formato) {
+    switch (Formato) {
+    case FormatoData::DDMMAAAA: return {8, 0, 2, 4, 4};
+    case FormatoData::AAAAMMDD: return {8, 6, 4, 0, 4};
+    case FormatoData::DDMMAA20:
+    case FormatoData::DDMMAA: return {6, 0, 2, 4, 2};
+    case FormatoData::AAMMDD: return {6, 4, 2, 0, 2};
+    }
+    return {8, 0, 2, 4, 4};
+}
+
 } // namespace
 
 double ValorDigitos(QStringView Digitos) {
@@ -85,6 +107,19 @@ double ValorDigitos(QStringView Digitos) {
 QString TextoNumero(double Valor) {
     if (std::trunc(Valor) == Valor && std::fabs(Valor) < 1e18) return QString::number(qint64(Valor));
     return QString::number(Valor, 'g', 15).replace(u'.', u',');
+}
+
+QStringList SqlLocalizaModalidade() {
+    return {QStringLiteral("Select /*PRG# 7327*/ rownum, id_titulo_pagar_modalidade from kavra_fin.item_pagamento_eletronico "),
+            QStringLiteral(" where sequencial_item_pagamento = :sequencial "),
+            QStringLiteral("   and (retorno <> 'O' or retorno is null) ")};
+}
+
+QString TextoNumero(const std::optional<double> &Valor) { return Valor ? TextoNumero(*Valor) : QString(); }
+
+std::optional<ChaveItem> ChaveTexto(const QString &Chave) {
+    if (!somenteDigitos(Chave)) return std::nullopt;
+    return ChaveItem{ValorDigitos(Chave), Chave};
 }
 
 // ---------------------------------------------------------------- LinhaArquivo
@@ -117,17 +152,41 @@ double LinhaArquivo::Valor(Campo C, const char *Coluna) const {
     return ValorDigitos(t) / 100.0;
 }
 
-std::optional<kavra::DateTime> LinhaArquivo::Data(QStringView Texto) {
-    // DDMMYYYY in full: a date with blanks inside is no date.
-    if (Texto.size() != 8 || !somenteDigitos(Texto) || Texto == u"00000000") return std::nullopt;
-    const QDate data(Texto.mid(4, 4).toInt(), Texto.mid(2, 2).toInt(), Texto.mid(0, 2).toInt());
+double LinhaArquivo::Valor(Campo Unidades, Campo Centavos, const char *Coluna) const {
+    const QStringView unidades = Bruto(Unidades).trimmed(), centavos = Bruto(Centavos).trimmed();
+    const Campo todo{Unidades.primeiro, Centavos.ultimo};
+    if (!somenteDigitos(unidades) || !somenteDigitos(centavos))
+        Falha(todo, Coluna, unidades.isEmpty() || centavos.isEmpty()
+                                ? QStringLiteral("valor em branco")
+                                : u'"' + Bruto(todo).toString() + QStringLiteral("\" não é um valor"));
+    double fracao = ValorDigitos(centavos);
+    for (qsizetype i = 0; i < centavos.size(); ++i) fracao /= 10;
+    return ValorDigitos(unidades) + fracao;
+}
+
+int LinhaArquivo::Digito(int P, const char *Coluna) const {
+    const QChar c = Posicao(P);
+    if (c < u'0' || c > u'9')
+        Falha({P, P}, Coluna, c.isNull() || c == u' ' ? QStringLiteral("em branco")
+                                                      : u'"' + QString(c) + QStringLiteral("\" não é um dígito"));
+    return c.unicode() - u'0';
+}
+
+std::optional<kavra::DateTime> LinhaArquivo::Data(QStringView Texto, FormatoData Formato) {
+    // In full: a date with blanks inside is no date.
+    const PosicoesData p = posicoes(Formato);
+    if (Texto.size() != p.tamanho || !somenteDigitos(Texto) || Texto.count(u'0') == p.tamanho) return std::nullopt;
+    int ano = Texto.mid(p.ano, p.digitosAno).toInt();
+    if (Formato == FormatoData::DDMMAA20) ano += 2000;
+    else if (p.digitosAno == 2) ano = anoNaJanela(ano);
+    const QDate data(ano, Texto.mid(p.mes, 2).toInt(), Texto.mid(p.dia, 2).toInt());
     if (!data.isValid() || data.year() < 1) return std::nullopt;
     return kavra::DateTime::fromDate(data);
 }
 
-kavra::DateTime LinhaArquivo::DataObrigatoria(Campo C, const char *Coluna) const {
+kavra::DateTime LinhaArquivo::DataObrigatoria(Campo C, const char *Coluna, FormatoData Formato) const {
     const QStringView t = Bruto(C).trimmed();
-    const auto data = Data(t);
+    const auto data = Data(t, Formato);
     if (!data)
         Falha(C, Coluna, t.isEmpty() ? QStringLiteral("data em branco em um registro aceito pelo banco")
                                      : u'"' + t.toString() + QStringLiteral("\" não é uma data"));
@@ -137,14 +196,14 @@ kavra::DateTime LinhaArquivo::DataObrigatoria(Campo C, const char *Coluna) const
 // ---------------------------------------------------------------- LinhaRetorno
 
 void LinhaRetorno::CampoTotalConta() {
-    const QString banco = textoOpcional(Banco), conta = textoOpcional(ContaCorrente);
+    const QString banco = TextoNumero(Banco), conta = TextoNumero(ContaCorrente);
     CampoTotal.reserve(banco.size() + Agencia.size() + DigitoAgencia.size() + conta.size() + DigitoContaCorrente.size() + 4);
     CampoTotal.append(banco).append(u'/').append(Agencia).append(u'-').append(DigitoAgencia).append(u'/');
     CampoTotal.append(conta).append(u'-').append(DigitoContaCorrente);
 }
 
 void LinhaRetorno::CampoTotalNome() {
-    const QString banco = textoOpcional(Banco);
+    const QString banco = TextoNumero(Banco);
     CampoTotal.reserve(banco.size() + 1 + Fornecedor.size());
     CampoTotal.append(banco).append(u'/').append(Fornecedor);
 }
@@ -220,6 +279,8 @@ void RetornoJob::Executa() {
     if (!base) throw kavra::Exception(QStringLiteral("Banco de dados 'Data_Base' não encontrado"));
     m_conexao = &base->connection();
     m_sqlLocaliza = SqlLocaliza.join(u'\n');
+    m_sqlTransferencia = SqlTransferencia.join(u'\n');
+    m_colunaTitulo = m_colunaModalidade = -2;
     m_linhas.clear();
     const QString caminho = Tela().Edit2->text();
     Inicia();
@@ -227,6 +288,22 @@ void RetornoJob::Executa() {
     Tela().update();
     LeRegistros(caminho);
     PreencheTela();
+}
+
+void RetornoJob::VerificaTipo(QByteArrayView Linha, qint64 Numero, int Posicao, const char *Tipos, const char *Leiaute) {
+    const char tipo = Linha.at(Posicao - 1);
+    if (tipo == 0 || !std::strchr(Tipos, tipo))
+        throw kavra::Exception(QStringLiteral("Linha %1 do arquivo de retorno: tipo de registro \"%2\" (posição %3) "
+                                              "não existe no leiaute %4.")
+                                   .arg(Numero)
+                                   .arg(kavra::cp1252::decode(Linha.sliced(Posicao - 1, 1)))
+                                   .arg(Posicao)
+                                   .arg(QLatin1String(Leiaute)));
+}
+
+void RetornoJob::MantemTipoDaTela() {
+    TipoArquivoRetorno = Tela().TipoArquivoRetorno;
+    Legenda.reset();
 }
 
 void RetornoJob::VerificaArquivo(const QString &Caminho) {
@@ -259,7 +336,20 @@ void RetornoJob::LeRegistros(const QString &Caminho) {
 std::optional<ItemPagamento> RetornoJob::LocalizaItem(double Sequencial) {
     kavra::db::Cursor c = m_conexao->query(m_sqlLocaliza, {{QStringLiteral("SEQUENCIAL"), Sequencial}});
     if (!c.next()) return std::nullopt;
-    return ItemPagamento{c.value(1).toDouble(), c.value(2).toDouble()};
+    if (m_colunaTitulo == -2) {
+        m_colunaTitulo = m_colunaModalidade = -1;
+        for (int i = 0; i < c.columnCount(); ++i) {
+            const QString nome = c.columnName(i).toUpper();
+            if (nome == u"SEQUENCIAL_TITULO_PAGAR") m_colunaTitulo = i;
+            else if (nome == u"ID_TITULO_PAGAR_MODALIDADE") m_colunaModalidade = i;
+        }
+    }
+    return ItemPagamento{m_colunaTitulo < 0 ? 0 : c.toDouble(m_colunaTitulo),
+                         m_colunaModalidade < 0 ? 0 : c.toDouble(m_colunaModalidade)};
+}
+
+bool RetornoJob::LocalizaTransferencia(double Id) {
+    return m_conexao->query(m_sqlTransferencia, {{QStringLiteral("SEQUENCIAL"), Id}}).next();
 }
 
 void RetornoJob::Recusa(const QString &Mensagem) {
@@ -304,4 +394,20 @@ void RetornoJob::PreencheTela() {
     Tela().TipoArquivoRetorno = TipoArquivoRetorno;
     if (Legenda) Tela().Label8->setText(*Legenda);
     Tela().b_processa->setEnabled(HabilitaProcessa);
+}
+
+// ---------------------------------------------------------------- RetornoDetalhes
+
+RetornoDetalhes::RetornoDetalhes(TF_Processar_Retorno **Tela, int Largura, const char *Leiaute)
+    : RetornoJob(Tela), m_largura(Largura), m_leiaute(Leiaute) {
+    SqlLocaliza = SqlLocalizaModalidade();
+}
+
+void RetornoDetalhes::Inicia() {
+    MantemTipoDaTela();
+    m_detalhes = 0;
+}
+
+void RetornoDetalhes::Registro(const LinhaArquivo &Linha) {
+    if (Linha.Posicao(1) == u'1') Detalhe(Linha, ++m_detalhes);
 }

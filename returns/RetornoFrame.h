@@ -23,6 +23,11 @@ struct Campo {
     bool existe() const { return primeiro > 0; }
 };
 
+// How a layout writes its dates. A two-digit year is 20YY, or, in the
+// windowed forms, falls in the hundred years that begin fifty years before
+// the current one.
+enum class FormatoData { DDMMAAAA, AAAAMMDD, DDMMAA20, DDMMAA, AAMMDD };
+
 // One line of the file as the readers see it: its number for messages and
 // its fields, trimmed, by position (a line ending earlier gives a shorter or
 // empty field).
@@ -41,10 +46,15 @@ public:
     std::optional<double> Numero(Campo C, const char *Coluna) const;
     // Digits with two implied decimals, in currency units; empty is an error.
     double Valor(Campo C, const char *Coluna) const;
-    // DDMMYYYY; no value for "00000000", blanks or a date that does not exist.
-    static std::optional<kavra::DateTime> Data(QStringView Texto);
+    // Units and hundredths in fields of their own (units 12345, hundredths
+    // 67: 12345.67); either blank is an error.
+    double Valor(Campo Unidades, Campo Centavos, const char *Coluna) const;
+    // The digit at a position (a file kind, a flag); anything else is an error.
+    int Digito(int P, const char *Coluna) const;
+    // No value for all zeros, blanks or a date that does not exist.
+    static std::optional<kavra::DateTime> Data(QStringView Texto, FormatoData Formato = FormatoData::DDMMAAAA);
     // The same, but a date that does not exist is an error.
-    kavra::DateTime DataObrigatoria(Campo C, const char *Coluna) const;
+    kavra::DateTime DataObrigatoria(Campo C, const char *Coluna, FormatoData Formato = FormatoData::DDMMAAAA) const;
     [[noreturn]] void Falha(Campo C, const char *Coluna, const QString &Motivo) const;
 
 private:
@@ -66,7 +76,7 @@ struct LinhaRetorno {
     QString CampoTotal;
     QString NumeroPagamento;
     double ValorDocumento = 0, ValorPagamento = 0;
-    double TipoDocumento = 0;
+    std::optional<double> TipoDocumento = 0;
     std::optional<double> FormaPagamento;
     std::optional<kavra::DateTime> DataVencimento, DataPagamento;
     QString Ir[5];
@@ -81,6 +91,15 @@ struct LinhaRetorno {
     void CampoTotalConta();   // BANCO/AGENCIA-DIGITO/CONTA-DIGITO
     void CampoTotalNome();    // BANCO/FORNECEDOR
 };
+
+// The item key of a record: the number looked up and the text shown as
+// NUMERO_PAGAMENTO; none when the key cannot name an item.
+struct ChaveItem {
+    double numero = 0;
+    QString texto;
+};
+// The key as it stands, trimmed: anything but digits names no item.
+std::optional<ChaveItem> ChaveTexto(const QString &Chave);
 
 // The payment item a record names, by the key the remittance wrote.
 struct ItemPagamento {
@@ -132,6 +151,8 @@ protected:
     // right width that is still not a record of the layout raises
     // kavra::Exception.
     virtual void VerificaLinha(QByteArrayView, qint64 Numero) const {}
+    // For VerificaLinha: the record type at a position must be one of Tipos.
+    static void VerificaTipo(QByteArrayView Linha, qint64 Numero, int Posicao, const char *Tipos, const char *Leiaute);
     // Before the screen is touched; the job's initial file kind.
     virtual void Inicia() {}
     // The first line, when the layout looks at the file header; true when it
@@ -145,14 +166,27 @@ protected:
     // The item the key names, when one is not yet confirmed; a database
     // failure goes on as the exception it is.
     std::optional<ItemPagamento> LocalizaItem(double Sequencial);
-    // The lookup statement as the job writes it (parameter :sequencial).
+    // The lookup statement as the job writes it (parameter :sequencial);
+    // a statement without sequencial_titulo_pagar leaves the title 0.
     QStringList SqlLocaliza = {
         QStringLiteral("Select /*PRG #8027*/ rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade from kavra_fin.item_pagamento_eletronico "),
         QStringLiteral(" where sequencial_item_pagamento = :sequencial "),
         QStringLiteral("   and (retorno <> 'O' or retorno is null) ")};
+    // Whether a transfer item of the key is not yet confirmed.
+    bool LocalizaTransferencia(double Id);
+    QStringList SqlTransferencia = {
+        QStringLiteral("Select /*PRG# 7327*/ rownum from kavra_fin.item_pagamento_transferencia "),
+        QStringLiteral(" where id_item_pagamento_transf = :sequencial "),
+        QStringLiteral("   and (retorno <> 'O' or retorno is null) ")};
+    kavra::db::Connection &Conexao() const { return *m_conexao; }
     void Adiciona(LinhaRetorno &&Linha) { m_linhas.push_back(std::move(Linha)); }
     // Refuses the file: the screen is emptied, then the warning and a silent abort.
     [[noreturn]] void Recusa(const QString &Mensagem);
+    [[noreturn]] void RecusaRemessa() {
+        Recusa(QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!"));
+    }
+    // Layouts that leave the file kind to the screen start from what it holds.
+    void MantemTipoDaTela();
 
     // What the end step shows.
     int TipoArquivoRetorno = 0;
@@ -167,11 +201,39 @@ private:
 
     TF_Processar_Retorno **m_tela;
     kavra::db::Connection *m_conexao = nullptr;
-    QString m_sqlLocaliza;
+    QString m_sqlLocaliza, m_sqlTransferencia;
+    int m_colunaTitulo = -2, m_colunaModalidade = -2;   // -2: not yet known
     std::deque<LinhaRetorno> m_linhas;   // freed row by row as the grid takes them
 };
+
+// The layouts whose lines carry their record type at position 1: header
+// "0", one detail "1" per payment, trailer "9". Details are numbered in the
+// order of the file, matched or not; the file kind is the screen's unless
+// the layout says otherwise.
+class RetornoDetalhes : public RetornoJob {
+protected:
+    RetornoDetalhes(TF_Processar_Retorno **Tela, int Largura, const char *Leiaute);
+    int LarguraLinha() const override { return m_largura; }
+    void VerificaLinha(QByteArrayView Linha, qint64 Numero) const override {
+        VerificaTipo(Linha, Numero, 1, "019", m_leiaute);
+    }
+    void Inicia() override;
+    void Registro(const LinhaArquivo &Linha) final;
+    // One detail; Id counts the details up to it.
+    virtual void Detalhe(const LinhaArquivo &Linha, int Id) = 0;
+
+private:
+    int m_largura;
+    const char *m_leiaute;
+    int m_detalhes = 0;
+};
+
+// The item lookup of the layouts that take only the item's modality from it.
+QStringList SqlLocalizaModalidade();
 
 // The value of a text of digits only (the caller checks), whatever the locale.
 double ValorDigitos(QStringView Digitos);
 // The shortest text of a whole number ("1" for 1.0, "42" for 00042).
 QString TextoNumero(double Valor);
+// The same, empty for no value.
+QString TextoNumero(const std::optional<double> &Valor);

@@ -2,23 +2,11 @@
 
 #include "returns/Cnab240Retorno.h"
 
-namespace {
-
-// The key as it stands: anything but digits names no item.
-std::optional<ChaveItem> chaveTexto(const QString &Chave) {
-    if (Chave.isEmpty()) return std::nullopt;
-    for (QChar c : Chave)
-        if (c < u'0' || c > u'9') return std::nullopt;
-    return ChaveItem{ValorDigitos(Chave), Chave};
-}
-
-} // namespace
-
 void ProcessarRetornoREAL(TF_Processar_Retorno **Tela) {
     VariacaoCnab240 v = VariacaoCnab240::Padrao();
     v.cabecalho = VariacaoCnab240::Cabecalho::Descartado;
     v.j52 = VariacaoCnab240::J52::NaoSepara;
-    v.chave = chaveTexto;
+    v.chave = ChaveTexto;
     v.situacao = VariacaoCnab240::Situacao::Ir1;
     v.brancoSemSituacao = false;
     v.sqlLocaliza = {

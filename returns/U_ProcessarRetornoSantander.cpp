@@ -9,7 +9,7 @@ void ProcessarRetornoSantander(TF_Processar_Retorno **Tela) {
     v.cabecalho = VariacaoCnab240::Cabecalho::RecusaRemessa;
     v.situacao = VariacaoCnab240::Situacao::Qualquer00;
     v.brancoSemSituacao = false;
-    v.tipoPorCodigo00 = true;
+    v.tipoArquivo = VariacaoCnab240::TipoArquivo::Codigo00;
     v.sqlLocaliza = {QStringLiteral("select rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade "),
                      QStringLiteral(" from kavra_fin.item_pagamento_eletronico                          "),
                      QStringLiteral("where sequencial_item_pagamento = :sequencial                      "),

@@ -4,12 +4,12 @@
 // registered contracts are there for a client of them.
 #include "ws_contracts/ContractModule.h"
 
-#include <vector>
+#include <span>
 
 namespace kavra::ws {
 
 // The contract modules in load order.
-const std::vector<ContractModule *> &contractModules();
+std::span<ContractModule *const> contractModules();
 
 // Called once from the library's load step, before anything else of the
 // module runs; a repeated call registers nothing more.

@@ -1,6 +1,7 @@
 #include "frame/NumEdit.h"
 #include "frame/U_KAVRA.h"
 #include "frame/tests/TestApp.h"
+#include "platform/ui/DataControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -119,6 +120,39 @@ TEST(ModoEdicaoControles, ReadOnlyModeNeverDisablesData) {
     EXPECT_EQ(s.edit->palette().color(QPalette::Base), QColor(Qt::white));
     EXPECT_FALSE(s.combo->property("readOnly").toBool());
     EXPECT_TRUE(s.button->isEnabled());
+}
+
+TEST(ModoEdicaoControles, DataAwareControlsFollowTheMode) {
+    testApp();
+    using namespace kavra::ui;
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *edit = new DBEdit;
+    auto *date = new DBDateEdit;
+    auto *number = new DBNumberEdit;
+    auto *memo = new DBMemo;
+    auto *lookup = new DBLookupComboBox;
+    auto *radios = new DBRadioGroup;
+    radios->setItems({QStringLiteral("Sim"), QStringLiteral("Não")});
+    auto *check = new DBCheckBox;
+    for (QWidget *w : std::initializer_list<QWidget *>{edit, date, number, memo, lookup, radios, check})
+        layout->addWidget(w);
+
+    for (int mode : {0, 1}) {
+        ModoEdicaoControles(&form, mode);
+        const bool readOnly = mode == 0;
+        for (QLineEdit *e : std::initializer_list<QLineEdit *>{edit, date, number}) {
+            EXPECT_EQ(e->isReadOnly(), readOnly) << e->metaObject()->className();
+            EXPECT_EQ(e->palette().color(QPalette::Base), readOnly ? kMenu : QColor(Qt::white));
+            EXPECT_TRUE(e->isEnabled());
+        }
+        EXPECT_EQ(memo->isReadOnly(), readOnly);
+        EXPECT_EQ(lookup->isReadOnly(), readOnly);
+        EXPECT_TRUE(lookup->isEnabled());
+        EXPECT_EQ(radios->isReadOnly(), readOnly);
+        EXPECT_TRUE(radios->isEnabled());
+        EXPECT_EQ(check->isEnabled(), !readOnly);
+    }
 }
 
 TEST(ModoEdicaoControles, ModeTwoEditsButLeavesButtonsOff) {

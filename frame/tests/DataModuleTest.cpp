@@ -50,6 +50,25 @@ TEST_F(DataModuleTest, FailedReadDeletesNothing) {
     EXPECT_FALSE(connection->inTransaction());
 }
 
+TEST(DataModuleSessionTest, EachConnectionTakesOnlyItsOwnRows) {
+    // Two hosts start together on one database: each leaves its rows, then
+    // each module takes over its own host's session.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kavra.db"));
+    auto first = db::server::openDatabase(path);
+    auto second = db::server::openDatabase(path);
+    const QString insert = QStringLiteral("INSERT INTO KAVRA.KAVRA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:N, :C, 1)");
+    first->execute(insert, {{QStringLiteral("N"), QStringLiteral("*BDE*USER NAME")}, {QStringLiteral("C"), QStringLiteral("PRIMEIRO")}});
+    second->execute(insert, {{QStringLiteral("N"), QStringLiteral("*BDE*USER NAME")}, {QStringLiteral("C"), QStringLiteral("SEGUNDO")}});
+    TDataModule_Library module;
+    module.Database1.attach(first.get());
+    EXPECT_EQ(module.SincronizaSessaoBDE(), u"USER NAME=PRIMEIRO"_qs);
+    module.Database1.detach();
+    module.Database1.attach(second.get());
+    EXPECT_EQ(module.SincronizaSessaoBDE(), u"USER NAME=SEGUNDO"_qs);
+    module.Database1.detach();
+}
+
 TEST(DataModuleConnectTest, ConnectingByItselfSetsRoleNlsAndCompany) {
     testApp();
     QTemporaryDir dir;

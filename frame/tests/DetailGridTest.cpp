@@ -270,6 +270,32 @@ TEST_F(DetailGridOkTest, InsertModeKeepsInsertingUntilCancelled) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
 }
 
+TEST_F(DetailGridOkTest, ViewingKeepsTheCallersPendingEditAfterOk) {
+    query.cachedUpdates = false;
+    query.open();
+    auto *form = ui::Application::instance().createForm<TF_Detail_Grid>();
+    query.edit();
+    query.fieldByName(u"NOME"_qs).setAsString(u"Pendente"_qs);
+    driver.then([&](ui::Form *) { form->B_OK->click(); });
+    form->ConsultaRegistro(query);
+    EXPECT_EQ(query.state(), db::DataSetState::Edit);
+    EXPECT_EQ(query.fieldByName(u"NOME"_qs).asString(), u"Pendente"_qs);
+
+    // Closed without OK, the pending change goes, as with Cancela.
+    driver.then([&](ui::Form *) { form->close(); });
+    form->ConsultaRegistro(query);
+    EXPECT_EQ(query.state(), db::DataSetState::Browse);
+    EXPECT_NE(query.fieldByName(u"NOME"_qs).asString(), u"Pendente"_qs);
+}
+
+TEST_F(DetailGridOkTest, TheToolBarStripGoesWithItsForm) {
+    auto *form = new TF_Detail_Grid;
+    bool freed = false;
+    QObject::connect(form->ToolBarStrip, &QObject::destroyed, [&] { freed = true; });
+    delete form;
+    EXPECT_TRUE(freed);
+}
+
 } // namespace
 
 #include "frame/C_Global_Form7.h"

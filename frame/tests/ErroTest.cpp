@@ -42,7 +42,8 @@ TEST_F(ErroTest, ShowsTheServerTextAndCopiesBoth) {
                                   QStringLiteral("INSERT INTO KAVRA_FIN.BANCO VALUES (1)"), QStringLiteral("ORA-00001"));
     EXPECT_EQ(translate(first), QStringList{u"F_Erro"_qs});
     EXPECT_EQ(form->Memo1->toPlainText(), u"Registro duplicado: já existe um registro com esta chave."_qs);
-    EXPECT_EQ(form->sMensagemTecnica, first.message());
+    EXPECT_EQ(form->sMensagemTecnica, first.technicalText());
+    EXPECT_TRUE(form->sMensagemTecnica.contains(u"INSERT INTO KAVRA_FIN.BANCO"_qs));
 
     const Exception second(QStringLiteral("Falha qualquer"));
     translate(second);
@@ -54,6 +55,17 @@ TEST_F(ErroTest, ShowsTheServerTextAndCopiesBoth) {
     EXPECT_EQ(lines[2], QString());
     EXPECT_EQ(lines[3], u"****** Mensagem Técnica ******"_qs);
     EXPECT_EQ(lines[4], u"Falha qualquer"_qs);
+}
+
+TEST_F(ErroTest, AnEngineFailureShowsPortugueseAndKeepsTheStatementForTheTechnician) {
+    try {
+        exec(QStringLiteral("SELEC * FROM KAVRA_FIN.BANCO"));
+        FAIL() << "no error";
+    } catch (const db::DatabaseError &e) {
+        translate(e);
+    }
+    EXPECT_EQ(form->Memo1->toPlainText(), u"Instrução SQL inválida."_qs);
+    EXPECT_TRUE(form->sMensagemTecnica.contains(u"SQL: SELEC * FROM KAVRA_FIN.BANCO"_qs)) << form->sMensagemTecnica.toStdString();
 }
 
 TEST_F(ErroTest, ServerTextFailureGoesOnAndShowsNothing) {

@@ -146,6 +146,31 @@ TEST_F(EntryGridTest, ShowingReadsTheRightsAndOpensTheList) {
     screen->hide();
 }
 
+TEST_F(EntryGridTest, PrintPreviewsTheListingOfTheGrid) {
+    screen->show();
+    screen->B_Print->setEnabled(true);
+    screen->B_Print->click();   // no grid named for the listing: nothing
+    EXPECT_TRUE(dialogs->records().isEmpty());
+
+    screen->Grid = screen->DBGrid1;
+    screen->B_Print->click();
+    const QList<ui::DialogRecord> shown = dialogs->takeRecords();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].kind, ui::DialogKind::Preview);
+    EXPECT_EQ(shown[0].caption, u"Listagem Lista"_qs);
+    EXPECT_TRUE(shown[0].text.startsWith(u"Listagem Lista"_qs)) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains(u"D'Ávila"_qs)) << shown[0].text.toStdString();
+
+    // A generation-5 view prints the same rows on its own page.
+    screen->Grid = nullptr;
+    screen->cxGridTV = screen->DBGrid1;
+    screen->B_Print->click();
+    const QList<ui::DialogRecord> again = dialogs->takeRecords();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_TRUE(again[0].text.contains(u"D'Ávila"_qs));
+    screen->hide();
+}
+
 TEST_F(EntryGridTest, TheFilterIsRememberedAndACancelChangesNothing) {
     screen->show();
     int opened = 0;

@@ -87,7 +87,7 @@ protected:
              "(1, 10, 'FI', 'contas@boacarne.com.br'), (2, 10, 'CO', 'vendas@boacarne.com.br'), "
              "(3, 10, 'FI', 'tesouraria@boacarne.com.br'), (4, 20, 'FI', 'financeiro@serraazul.com.br'), "
              "(5, 40, 'PE', 'maria@kavra.com.br')"_qs);
-        exec(u"INSERT INTO KAVRA_RH.FUNCIONARIO VALUES (1, 'Maria da Silva', ' MARIA ', 40)"_qs);
+        exec(u"INSERT INTO KAVRA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, ID_ENTIDADE) VALUES (1, 'Maria da Silva', ' MARIA ', 40)"_qs);
         for (int id : {10, 20, 30}) {
             auto e = std::make_shared<TEntidade>();
             e->idEntidade = id;

@@ -10,6 +10,10 @@ public:
     explicit Exception(const QString &message);
     const QString &message() const { return m_message; }
 
+protected:
+    // what() says more than the user's text (a developer's detail).
+    Exception(const QString &message, const std::string &what);
+
 private:
     QString m_message;
 };

@@ -214,7 +214,7 @@ std::unique_ptr<Connection> Connection::open(const QString &path, const OpenOpti
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close_v2(db);
-        throw DatabaseError(msg + u" ("_qs + path + u")"_qs, {});
+        throw DatabaseError(msg + u" ("_qs + path + u")"_qs, {}, {}, rc);
     }
     std::unique_ptr<Connection> conn(new Connection(db, path));
     sqlite3_extended_result_codes(db, 1);
@@ -226,7 +226,7 @@ std::unique_ptr<Connection> Connection::open(const QString &path, const OpenOpti
         if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
             const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
             sqlite3_free(err);
-            throw DatabaseError(msg, QString::fromUtf8(sql));
+            throw DatabaseError(msg, QString::fromUtf8(sql), {}, sqlite3_extended_errcode(db));
         }
     };
     if (path != u":memory:" && !path.isEmpty()) exec("PRAGMA journal_mode=WAL");
@@ -255,7 +255,11 @@ const oracle::Catalog &Connection::catalog() {
 void Connection::refreshCatalog() {
     oracle::Catalog cat = oracle::Catalog::standard();
     sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type IN ('table','view')", -1, &st, nullptr);
+    // The connection's temporary tables stand beside the stored ones.
+    sqlite3_prepare_v2(m_db,
+                       "SELECT name FROM sqlite_master WHERE type IN ('table','view') "
+                       "UNION SELECT name FROM sqlite_temp_master WHERE type IN ('table','view')",
+                       -1, &st, nullptr);
     QStringList tables;
     while (sqlite3_step(st) == SQLITE_ROW)
         tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toUpper();
@@ -400,7 +404,7 @@ void Connection::bind(sqlite3_stmt *stmt, const oracle::Statement &st, const Par
 void Connection::fail(const QString &sql, int rc) {
     const QString raw = QString::fromUtf8(sqlite3_errmsg(m_db));
     const int extended = rc ? rc : sqlite3_extended_errcode(m_db);
-    throw DatabaseError(readableMessage(raw), sql, oraCodeFor(extended, raw, sql));
+    throw DatabaseError(readableMessage(raw), sql, oraCodeFor(extended, raw, sql), extended ? extended : SQLITE_ERROR);
 }
 
 int Connection::runStatement(const QString &sql, int index, const Params &params) {
@@ -544,7 +548,7 @@ Cursor Connection::query(const QString &sql, const Params &params) {
     int count = 0;
     auto cs = prepare(sql, 0, count);
     if (count != 1 || (cs->meta.kind != StatementKind::Query && cs->meta.kind != StatementKind::Call))
-        throw DatabaseError(QStringLiteral("statement returns no rows"), sql);
+        throw DatabaseError(QStringLiteral("statement returns no rows"), sql, {}, SQLITE_MISUSE);
     cs->inUse = true;
     Cursor cursor(this, cs, sql);   // releases the statement if binding fails
     bind(cs->stmt, cs->meta, params, sql);
@@ -557,7 +561,7 @@ QVariant Connection::scalar(const QString &sql, const Params &params) {
 }
 
 void Connection::startTransaction() {
-    if (inTransaction()) throw DatabaseError(QStringLiteral("a transaction is already active"), {});
+    if (inTransaction()) throw DatabaseError(QStringLiteral("Já existe uma transação ativa nesta conexão."), {});
     if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(QStringLiteral("BEGIN"));
 }
@@ -627,8 +631,14 @@ void Connection::registerFunction(const QString &name, int argCount, Function fu
             for (int i = 0; i < argc; ++i) args << argValue(argv[i]);
             try {
                 bindResult(ctx, b->function(*b->connection, args));
+            } catch (const DatabaseError &e) {
+                // A failure inside the function keeps its own code.
+                const QString code = e.oraCode().isEmpty() ? QStringLiteral("ORA-20000") : e.oraCode();
+                sqlite3_result_error(ctx, (code + u": "_qs + e.engineMessage()).toUtf8().constData(), -1);
             } catch (const kavra::Exception &e) {
-                sqlite3_result_error(ctx, e.message().toUtf8().constData(), -1);
+                // The function's own text is an application error, shown as it is.
+                const QString text = e.message().startsWith(u"ORA-"_qs) ? e.message() : u"ORA-20000: "_qs + e.message();
+                sqlite3_result_error(ctx, text.toUtf8().constData(), -1);
             } catch (const std::exception &e) {
                 sqlite3_result_error(ctx, e.what(), -1);
             }

@@ -1,16 +1,92 @@
 #include "platform/db/DatabaseError.h"
 
+#include <sqlite3.h>
+
+#include <QRegularExpression>
+
 namespace kavra::db {
 namespace {
-QString compose(const QString &engineMessage, const QString &statement, const QString &oraCode) {
+
+QString technical(const QString &engineMessage, const QString &statement, const QString &oraCode) {
     QString text = oraCode.isEmpty() ? engineMessage : oraCode + u": "_qs + engineMessage;
     if (!statement.isEmpty()) text += u"\nSQL: "_qs + statement.trimmed();
     return text;
 }
+
+struct CodeText {
+    int first, last;   // a range of Oracle codes
+    const char16_t *text;
+};
+
+constexpr CodeText kOracleTexts[] = {
+    {1, 1, u"Registro duplicado: já existe um registro com esta chave."},
+    {54, 54, u"O registro está em uso por outro usuário. Tente novamente em instantes."},
+    {900, 900, u"Instrução SQL inválida."},
+    {904, 904, u"Coluna ou função inexistente."},
+    {942, 942, u"Tabela ou visão inexistente."},
+    {1008, 1008, u"Nem todos os parâmetros da instrução foram informados."},
+    {1400, 1400, u"Campo obrigatório não informado."},
+    {1722, 1722, u"Número inválido."},
+    {1800, 1899, u"Data ou hora inválida: verifique o valor e o formato."},
+    {2289, 2289, u"Sequência inexistente."},
+    {2291, 2291, u"Registro relacionado não encontrado: verifique os códigos informados."},
+    {2292, 2292, u"O registro não pode ser excluído: existem registros que dependem dele."},
+    {6550, 6550, u"Procedimento ou função inexistente no servidor."},
+    {8002, 8002, u"Sequência ainda sem valor nesta sessão."},
+};
+
+// Engine failures with no Oracle counterpart, by the engine's primary code.
+struct EngineText {
+    int code;
+    const char16_t *text;
+};
+
+constexpr EngineText kEngineTexts[] = {
+    {SQLITE_FULL, u"Espaço em disco insuficiente: o banco de dados não pôde gravar."},
+    {SQLITE_IOERR, u"Falha de leitura ou gravação no arquivo do banco de dados."},
+    {SQLITE_READONLY, u"O banco de dados não permite gravação."},
+    {SQLITE_CORRUPT, u"O arquivo do banco de dados está danificado."},
+    {SQLITE_NOTADB, u"O arquivo informado não é um banco de dados."},
+    {SQLITE_CANTOPEN, u"Não foi possível abrir o arquivo do banco de dados."},
+    {SQLITE_CONSTRAINT, u"A operação viola uma regra de integridade do banco de dados."},
+    {SQLITE_TOOBIG, u"Valor grande demais para o banco de dados."},
+    {SQLITE_MISMATCH, u"Tipo de dado incompatível com a coluna."},
+    {SQLITE_INTERRUPT, u"Operação do banco de dados interrompida."},
+};
+
 } // namespace
 
-DatabaseError::DatabaseError(const QString &engineMessage, const QString &statement, const QString &oraCode)
-    : Exception(compose(engineMessage, statement, oraCode)),
-      m_engineMessage(engineMessage), m_statement(statement), m_oraCode(oraCode) {}
+QString DatabaseError::userText(const QString &oraCode, const QString &engineMessage, int engineCode) {
+    static const QRegularExpression codeForm(QStringLiteral(R"(^ORA-(\d{5})$)"));
+    const auto m = codeForm.match(oraCode);
+    if (m.hasMatch()) {
+        const int code = m.captured(1).toInt();
+        if (code >= 20000 && code <= 20999) return engineMessage;
+        for (const CodeText &t : kOracleTexts)
+            if (code >= t.first && code <= t.last) {
+                QString text = QString::fromUtf16(t.text);
+                // The engine names the column: the user needs it to mend the record.
+                static const QRegularExpression column(QStringLiteral(R"(NOT NULL constraint failed: ([A-Za-z0-9_.]+))"));
+                const auto c = code == 1400 ? column.match(engineMessage) : QRegularExpressionMatch();
+                if (c.hasMatch()) text = u"Campo obrigatório não informado: "_qs + c.captured(1).section(u'.', -1) + u'.';
+                return text;
+            }
+    } else if (engineCode == 0) {
+        return engineMessage;   // the system's own text
+    }
+    for (const EngineText &t : kEngineTexts)
+        if ((engineCode & 0xff) == t.code) return QString::fromUtf16(t.text);
+    return QStringLiteral("Falha no banco de dados: a operação não foi concluída.");
+}
+
+DatabaseError::DatabaseError(const QString &engineMessage, const QString &statement, const QString &oraCode,
+                             int engineCode)
+    : DatabaseError(engineMessage, statement, oraCode, engineCode, technical(engineMessage, statement, oraCode)) {}
+
+DatabaseError::DatabaseError(const QString &engineMessage, const QString &statement, const QString &oraCode,
+                             int engineCode, const QString &technicalText)
+    : Exception(userText(oraCode, engineMessage, engineCode), technicalText.toStdString()),
+      m_engineMessage(engineMessage), m_statement(statement), m_oraCode(oraCode), m_technical(technicalText),
+      m_engineCode(engineCode) {}
 
 } // namespace kavra::db

@@ -142,9 +142,18 @@ QString formatDate(const Session &s, double days, const QString &mask) {
     bool fm = false;
     int i = 0;
     const int n = int(mask.size());
-    int longestMonth = 0, longestDay = 0;
-    for (int m = 1; m <= 12; ++m) longestMonth = std::max<int>(longestMonth, int(monthName(s, m, false).size()));
-    for (int w = 1; w <= 7; ++w) longestDay = std::max<int>(longestDay, int(dayName(s, w, false).size()));
+    // The padded widths of the name elements, worked out only for a mask that
+    // pads a name: a list formats a date in every row.
+    const auto longestMonth = [&] {
+        int longest = 0;
+        for (int m = 1; m <= 12; ++m) longest = std::max<int>(longest, int(monthName(s, m, false).size()));
+        return longest;
+    };
+    const auto longestDay = [&] {
+        int longest = 0;
+        for (int w = 1; w <= 7; ++w) longest = std::max<int>(longest, int(dayName(s, w, false).size()));
+        return longest;
+    };
     while (i < n) {
         const QChar c = mask[i];
         auto take = [&](const char *w) {
@@ -167,7 +176,7 @@ QString formatDate(const Session &s, double days, const QString &mask) {
             out += pad2(d.year() % 100, fm);
         } else if (take("MONTH")) {
             QString name = monthName(s, d.month(), false);
-            if (!fm) name = name.leftJustified(longestMonth);
+            if (!fm) name = name.leftJustified(longestMonth());
             out += caseLike(mask.mid(at, 5), name);
         } else if (take("MON")) {
             out += caseLike(mask.mid(at, 3), monthName(s, d.month(), true));
@@ -179,7 +188,7 @@ QString formatDate(const Session &s, double days, const QString &mask) {
             out += pad2(d.dayOfYear(), fm, 3);
         } else if (take("DAY")) {
             QString name = dayName(s, d.dayOfWeek(), false);
-            if (!fm) name = name.leftJustified(longestDay);
+            if (!fm) name = name.leftJustified(longestDay());
             out += caseLike(mask.mid(at, 3), name);
         } else if (take("DY")) {
             out += caseLike(mask.mid(at, 2), dayName(s, d.dayOfWeek(), true));

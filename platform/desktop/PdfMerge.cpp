@@ -24,12 +24,16 @@ void mergePdfFiles(const QStringList &inputs, const QString &output) {
         for (const QString &input : inputs) {
             auto source = std::make_unique<QPDF>();
             source->setSuppressWarnings(true); // a file that cannot be read raises instead
-            source->processFile(QFile::encodeName(input).constData());
+            const QByteArray inputName = QFile::encodeName(input);
+            source->processFile(inputName.constData());
             for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(*source).getAllPages())
                 target.addPage(page, false);
             sources.push_back(std::move(source));
         }
-        QPDFWriter writer(merged, QFile::encodeName(output).constData());
+        // The writer keeps the name's pointer until it has written: the
+        // bytes must live as long as the writer.
+        const QByteArray outputName = QFile::encodeName(output);
+        QPDFWriter writer(merged, outputName.constData());
         writer.write();
     } catch (const kavra::Exception &) {
         throw;

@@ -1,5 +1,7 @@
 #include "platform/report/Document.h"
 
+#include <algorithm>
+
 namespace kavra::report {
 
 const PageItem *Page::find(const QString &name) const {
@@ -104,6 +106,33 @@ QString Document::dump() const {
         for (const PageItem &item : page.items) out += QLatin1String("  ") + itemLine(item) + u'\n';
     }
     return out;
+}
+
+QString documentText(const Document &document) {
+    QStringList pages;
+    for (const Page &page : document.pages) {
+        // rows by the items' top edge, half a line of tolerance
+        std::vector<const PageItem *> texts;
+        for (const PageItem &item : page.items)
+            if (item.kind == ItemKind::Text && !item.text.isEmpty()) texts.push_back(&item);
+        std::stable_sort(texts.begin(), texts.end(), [](const PageItem *a, const PageItem *b) {
+            return a->rect.top() < b->rect.top();
+        });
+        QStringList lines;
+        for (size_t i = 0; i < texts.size();) {
+            const double top = texts[i]->rect.top();
+            std::vector<const PageItem *> row;
+            while (i < texts.size() && texts[i]->rect.top() - top < 6) row.push_back(texts[i++]);
+            std::stable_sort(row.begin(), row.end(), [](const PageItem *a, const PageItem *b) {
+                return a->rect.left() < b->rect.left();
+            });
+            QStringList cells;
+            for (const PageItem *item : row) cells << item->text.trimmed();
+            lines << cells.join(u' ');
+        }
+        pages << lines.join(u'\n') + u'\n';
+    }
+    return pages.join(u'\f');
 }
 
 QList<double> barsFromNarrowWide(const QString &pattern, double wideRatio) {

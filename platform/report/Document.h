@@ -90,6 +90,11 @@ struct Document {
     QString dump() const;
 };
 
+// The pages' texts, one line per row of items (items on the same row joined
+// by a blank, left to right), pages separated by a form feed: what a headless
+// preview shows.
+QString documentText(const Document &document);
+
 // A bar pattern written as narrow/wide flags ("0" narrow, "1" wide, bars and
 // spaces alternating from a bar) as element widths for a Barcode item; empty
 // when the text holds anything else.

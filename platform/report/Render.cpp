@@ -9,8 +9,26 @@
 #include <QPrinter>
 
 #include <cmath>
+#include <optional>
 
 namespace kavra::report {
+
+// Layouts name the office fonts; we draw with their metric-compatible free
+// counterparts, so a page measures and looks the same on every machine.
+QString installedFamily(const QString &family) {
+    static const struct {
+        const char *designed;
+        const char *installed;
+    } kMetricTwins[] = {
+        {"Arial", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+    };
+    for (const auto &twin : kMetricTwins)
+        if (family.compare(QLatin1String(twin.designed), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(twin.installed);
+    return family;
+}
 
 namespace {
 
@@ -19,7 +37,7 @@ constexpr double kMeasureDpi = 1200;
 // Points scaled so that the font keeps its size in units whatever the
 // device's own idea of its resolution is.
 QFont deviceFont(const Font &font, double scale, int logicalDpi) {
-    QFont f(font.family);
+    QFont f(installedFamily(font.family));
     f.setPointSizeF(font.pointSize * scale * kUnitsPerInch / logicalDpi);
     f.setBold(font.bold);
     f.setItalic(font.italic);
@@ -50,25 +68,32 @@ QPen qtPen(const Pen &pen, double scale) {
     return p;
 }
 
-void drawText(const PageItem &item, const QRectF &r, QPainter &painter, double scale) {
+// The font of the text drawn last: consecutive items mostly share one, and
+// every change is a state change in the output.
+struct TextState {
+    std::optional<Font> font;
+    double step = 0;
+};
+
+void drawText(const PageItem &item, const QRectF &r, QPainter &painter, double scale, TextState &state) {
     if (item.fill.isValid()) painter.fillRect(r, item.fill);
     if (item.text.isEmpty()) return;
+    if (state.font != item.font) {
+        painter.setFont(deviceFont(item.font, scale, painter.device()->logicalDpiY()));
+        state.font = item.font;
+        state.step = lineHeight(item.font) * scale;
+    }
+    painter.setPen(item.pen.color);
     const QStringList lines = item.wordWrap ? wrapText(item.font, item.text, item.rect.width())
                                             : item.text.split(u'\n');
-    const QFont font = deviceFont(item.font, scale, painter.device()->logicalDpiY());
-    painter.setFont(font);
-    painter.setPen(item.pen.color);
-    const double step = lineHeight(item.font) * scale;
+    const double step = state.step;
     const double block = step * double(lines.size());
     double y = r.top();
     if (item.alignment & Qt::AlignBottom) y = r.bottom() - block;
     else if (item.alignment & Qt::AlignVCenter) y = r.top() + (r.height() - block) / 2;
-    // Text is cut at the sides, never through its first line: a label drawn
-    // shorter than its font keeps its descenders.
-    if (item.clip) {
-        const double top = qMin(r.top(), y), bottom = qMax(r.bottom(), y + step);
-        painter.setClipRect(QRectF(r.left(), top, r.width(), bottom - top));
-    }
+    // A label cuts at its sides; its lines keep their full height, so a box
+    // drawn tight around capitals does not eat the descenders.
+    if (item.clip) painter.setClipRect(r.united(QRectF(r.left(), y, r.width(), block)));
     const int horizontal = int(item.alignment & Qt::AlignHorizontal_Mask);
     for (const QString &line : lines) {
         painter.drawText(QRectF(r.left(), y, r.width(), step),
@@ -168,12 +193,13 @@ QStringList wrapText(const Font &font, const QString &text, double width) {
 
 void renderPage(const Page &page, QPainter &painter, double scale) {
     painter.save();
+    TextState text;
     for (const PageItem &item : page.items) {
         const QRectF r(item.rect.x() * scale, item.rect.y() * scale, item.rect.width() * scale,
                        item.rect.height() * scale);
         switch (item.kind) {
         case ItemKind::Text:
-            drawText(item, r, painter, scale);
+            drawText(item, r, painter, scale, text);
             break;
         case ItemKind::Line:
             painter.setPen(qtPen(item.pen, scale));
@@ -193,26 +219,46 @@ void renderPage(const Page &page, QPainter &painter, double scale) {
     painter.restore();
 }
 
+struct PdfStream::State {
+    explicit State(const QString &path) : writer(path) {}
+    QPdfWriter writer;
+    QPainter painter;
+};
+
+PdfStream::PdfStream(const QString &path, const QString &title) : m_state(new State(path)), m_path(path) {
+    m_state->writer.setResolution(int(kMeasureDpi));
+    m_state->writer.setTitle(title);
+    m_state->writer.setCreator(QStringLiteral("KAVRA"));
+}
+
+PdfStream::~PdfStream() {
+    if (m_state->painter.isActive()) m_state->painter.end();
+}
+
+void PdfStream::addPage(const Page &page) {
+    QPdfWriter &writer = m_state->writer;
+    writer.setPageLayout(pageLayout(page));
+    if (m_pages == 0) {
+        if (!m_state->painter.begin(&writer))
+            throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + m_path);
+    } else {
+        writer.newPage();
+    }
+    renderPage(page, m_state->painter, kMeasureDpi / kUnitsPerInch);
+    ++m_pages;
+}
+
+void PdfStream::finish() {
+    if (m_pages == 0) throw Exception(QStringLiteral("O relatório não tem páginas para gravar em ") + m_path);
+    if (!m_state->painter.end()) throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + m_path);
+}
+
 void writePdf(const Document &document, const QString &path) {
     if (document.pages.empty())
         throw Exception(QStringLiteral("O relatório não tem páginas para gravar em ") + path);
-    QPdfWriter writer(path);
-    writer.setResolution(int(kMeasureDpi));
-    writer.setTitle(document.title);
-    writer.setCreator(QStringLiteral("KAVRA"));
-    writer.setPageLayout(pageLayout(document.pages.front()));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + path);
-    const double scale = kMeasureDpi / kUnitsPerInch;
-    for (size_t i = 0; i < document.pages.size(); ++i) {
-        if (i > 0) {
-            writer.setPageLayout(pageLayout(document.pages[i]));
-            writer.newPage();
-        }
-        renderPage(document.pages[i], painter, scale);
-    }
-    if (!painter.end()) throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + path);
+    PdfStream pdf(path, document.title);
+    for (const Page &page : document.pages) pdf.addPage(page);
+    pdf.finish();
 }
 
 void printDocument(const Document &document, QPrinter &printer) {

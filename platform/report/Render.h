@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QStringList>
 
+#include <memory>
+
 class QPainter;
 class QPrinter;
 
@@ -11,6 +13,10 @@ class QPrinter;
 // widget. Fonts are given in points and scaled with the device, so a page looks
 // the same at any resolution.
 namespace kavra::report {
+
+// The family drawn for a layout's font name: "Arial", "Times New Roman" and
+// "Courier New" become the metric-compatible Liberation fonts.
+QString installedFamily(const QString &family);
 
 // Text metrics in units, measured at high resolution so that they match what
 // the PDF writer and the printer lay out.
@@ -27,6 +33,27 @@ void renderPage(const Page &page, QPainter &painter, double scale);
 // One PDF page per report page, in order, each with its own paper size.
 // Throws kavra::Exception when the file cannot be written or there is no page.
 void writePdf(const Document &document, const QString &path);
+
+// A PDF written a page at a time, for documents too long to hold whole.
+class PdfStream {
+public:
+    // Throws kavra::Exception when the file cannot be opened for writing.
+    PdfStream(const QString &path, const QString &title);
+    ~PdfStream();
+    PdfStream(const PdfStream &) = delete;
+    PdfStream &operator=(const PdfStream &) = delete;
+
+    void addPage(const Page &page);
+    int pageCount() const { return m_pages; }
+    // Completes the file; throws when nothing was added or writing failed.
+    void finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+    QString m_path;
+    int m_pages = 0;
+};
 
 // Prints every page on the printer as it is set up (paper size and orientation
 // follow each page).

@@ -93,6 +93,8 @@ public:
     const Param *paramInfo(const InterfaceInfo &info, const QString &method, const QString &param) const;
 
     int interfaceCount(const QString &module = {}) const;
+    // Every port type in the order registered.
+    const std::deque<Interface> &interfaces() const { return m_interfaces; }
 
 private:
     Interface *find(const InterfaceInfo &info);
@@ -136,6 +138,9 @@ public:
     // The option string given to an element of the class or of its nearest
     // ancestor that has one; empty when none.
     QString externalPropName(const RemotableClass &cls, const QString &internalName) const;
+
+    // Every registration in the order made, the built-in types first.
+    const std::deque<Entry> &entries() const { return m_entries; }
 
     int classCount(const QString &module) const;
     int infoCount(const QString &module) const;

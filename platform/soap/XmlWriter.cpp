@@ -58,7 +58,8 @@ private:
                 collect(**nested, used);
             if (const auto *array = std::get_if<Array>(&value); array && !array->items.empty()) {
                 const auto *arrayEntry = m_registry.entryOf(*info.type);
-                if (arrayEntry && !arrayEntry->uri.isEmpty() && !used.contains(arrayEntry->uri))
+                if (!(info.flags & ElementFlag::Unbounded) && arrayEntry && !arrayEntry->uri.isEmpty() &&
+                    !used.contains(arrayEntry->uri))
                     used << arrayEntry->uri;
                 for (const Value &item : array->items)
                     if (const auto *entry = std::get_if<ObjectPtr>(&item); entry && *entry)
@@ -149,6 +150,13 @@ private:
             itemName = arrayType.itemClass   ? xmlNameOf(*arrayType.itemClass)
                        : arrayType.itemType ? xmlNameOf(*arrayType.itemType)
                                             : QString::fromUtf8(xs::builtinOf(arrayType.valueKind)->name);
+        // An unbounded element is its items, repeated in the element's place
+        // and namespace, without a wrapper.
+        if (info.flags & ElementFlag::Unbounded) {
+            for (const Value &item : entries.items)
+                element(itemName, nameSpace, arrayType.valueKind, ElementFlag::Nillable, arrayType.itemType, item);
+            return;
+        }
         const auto *arrayEntry = m_registry.entryOf(arrayType);
         const QString itemNs = arrayEntry ? arrayEntry->uri : nameSpace;
         m_xml.writeStartElement(nameSpace, name);

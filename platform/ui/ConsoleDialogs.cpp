@@ -29,6 +29,17 @@ int cautious(const QList<int> &results) {
 }
 } // namespace
 
+QString ConsoleDialogs::printable(const QString &text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u == u'\r') c = u'\n';
+        else if ((u < 0x20 && u != u'\n' && u != u'\t') || (u >= 0x7f && u < 0xa0)) c = u' ';
+    }
+    return out;
+}
+
 ConsoleDialogs::Options ConsoleDialogs::parseArguments(QStringList &arguments) {
     Options options;
     QStringList rest;
@@ -66,7 +77,7 @@ std::optional<QString> ConsoleDialogs::readLine() {
 int ConsoleDialogs::message(MessageKind kind, const QString &text, const QString &caption, Buttons buttons) {
     QList<int> results = buttonResults(buttons);
     if (results.isEmpty()) results << mrOk;
-    *m_out << (caption.isEmpty() ? defaultCaption(kind) : caption) << ": " << text << "\n";
+    *m_out << printable(caption.isEmpty() ? defaultCaption(kind) : caption) << ": " << printable(text) << "\n";
     if (results == QList<int>{mrOk}) {
         m_out->flush();
         return mrOk;
@@ -98,7 +109,7 @@ int ConsoleDialogs::message(MessageKind kind, const QString &text, const QString
 }
 
 std::optional<QString> ConsoleDialogs::input(const QString &caption, const QString &prompt, const QString &) {
-    *m_out << caption << ": " << prompt << " ";
+    *m_out << printable(caption) << ": " << printable(prompt) << " ";
     std::optional<QString> value;
     if (!m_options.inputs.isEmpty()) value = m_options.inputs.takeFirst();
     else {
@@ -111,10 +122,15 @@ std::optional<QString> ConsoleDialogs::input(const QString &caption, const QStri
 }
 
 std::optional<QString> ConsoleDialogs::file(const QString &verb, const FileDialogOptions &options) {
-    *m_out << verb << ": " << (options.title.isEmpty() ? options.fileName : options.title) << " -> "
-           << (m_options.filePath.isEmpty() ? QStringLiteral("(Cancelar)") : m_options.filePath) << "\n";
+    // A dialog that comes back after taking the --file path has refused it
+    // (the file exists, say): the same path would be refused forever.
+    const QString dialog = verb + u'\n' + options.title;
+    const bool answer = !m_options.filePath.isEmpty() && !m_answeredFiles.contains(dialog);
+    *m_out << verb << ": " << printable(options.title.isEmpty() ? options.fileName : options.title) << " -> "
+           << (answer ? m_options.filePath : QStringLiteral("(Cancelar)")) << "\n";
     m_out->flush();
-    if (m_options.filePath.isEmpty()) return std::nullopt;
+    if (!answer) return std::nullopt;
+    m_answeredFiles.insert(dialog);
     return m_options.filePath;
 }
 
@@ -158,8 +174,9 @@ void ConsoleDialogs::endProgress() {
 }
 
 void ConsoleDialogs::preview(PreviewDocument &document) {
-    *m_out << document.title() << "\n" << document.text();
-    if (!document.text().endsWith(u'\n')) *m_out << "\n";
+    const QString text = printable(document.text());
+    *m_out << printable(document.title()) << "\n" << text;
+    if (!text.endsWith(u'\n')) *m_out << "\n";
     m_out->flush();
 }
 

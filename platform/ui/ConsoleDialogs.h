@@ -2,6 +2,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QStringList>
 
 #include <optional>
@@ -14,7 +15,7 @@ namespace kavra::ui {
 // Dialogs for a job run headless: messages are printed; questions are
 // answered by a command-line flag or read from standard input; input boxes
 // take the --input values in order, then standard input; file dialogs take
-// the --file path. Without any answer (end of input) a question gets its
+// the --file path, once per dialog. Without any answer (end of input) a question gets its
 // most cautious answer and an input or file dialog is cancelled.
 class ConsoleDialogs : public Dialogs {
 public:
@@ -24,6 +25,9 @@ public:
         QString filePath;            // --file=PATH
         int progressIntervalMs = 1000;   // how often long work prints its count
     };
+    // Text safe for a terminal: line breaks as "\n", no other control
+    // character (a lone "\r" would overwrite the line, an escape restyle it).
+    static QString printable(const QString &text);
     // Takes the flags it knows out of `arguments` and leaves the rest.
     static Options parseArguments(QStringList &arguments);
 
@@ -46,6 +50,7 @@ private:
     std::optional<QString> readLine();
     std::optional<QString> file(const QString &verb, const FileDialogOptions &options);
     Options m_options;
+    QSet<QString> m_answeredFiles;   // file dialogs that took the --file path
     QTextStream *m_in;
     QTextStream *m_out;
     QTextStream *m_err;

@@ -1,6 +1,6 @@
 #include "RemessaTestSupport.h"
 
-#include "remittance/Registro.h"
+#include "platform/core/Registro.h"
 #include "remittance/RemessaRotinas.h"
 
 using kavra::DateTime;

@@ -37,7 +37,7 @@ protected:
 
     // Banco do Brasil's return for the items 10 to 17: every segment the
     // template reads, a J-52 complement, an unmatched and a confirmed item.
-    QList<Registro240> retornoBrasil() {
+    QList<Registro> retornoBrasil() {
         A semLote{.bancoFavorecido = 1, .agencia = QStringLiteral("00765"), .digitoAgencia = QStringLiteral("4"),
                   .conta = QStringLiteral("000000012034"), .digitoConta = QStringLiteral("5"),
                   .nome = QStringLiteral("AGROPECUARIA SANTA LUZIA LTDA"), .chave = QStringLiteral("10"), .valor = 1000};
@@ -232,7 +232,7 @@ TEST_F(RetornoCnab240Test, ABadFieldNamesItsLineAndLeavesTheScreenAsItWas) {
     semPagamento.agendada = QStringLiteral("        ");
     const struct {
         void (*job)(TF_Processar_Retorno **);
-        Registro240 registro;
+        Registro registro;
         const char *mensagem;
     } casos[] = {
         {ProcessarRetornoBrasil, segmentoA(1, 1, bom, QStringLiteral("00")).txt(163, 177, QStringLiteral("0000000001A0000")),

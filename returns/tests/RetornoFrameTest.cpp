@@ -1,5 +1,6 @@
 #include "Cnab240Fixtures.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
 #include "returns/RetornoFrame.h"
 #include "returns/U_ProcessarRetornoBrasil.h"
@@ -38,6 +39,37 @@ TEST(LinhaArquivo, DatesAndAmountsFollowFixedRules) {
     EXPECT_FALSE(linha.Numero({16, 17}, "N").has_value());
     EXPECT_EQ(linha.Texto({36, 60}), u"A");                       // past the end: shorter
     EXPECT_EQ(linha.Texto({}), QString());
+}
+
+// Two-digit years fall in the hundred years that begin fifty years back,
+// except where a layout always means 20YY.
+TEST(LinhaArquivo, DateFormsOfTheLayouts) {
+    kavra::Clock::setFixed(QDateTime(QDate(2026, 12, 18), QTime(10, 0)));
+    const struct {
+        const char *texto;
+        FormatoData formato;
+        QDate data;   // null: no date
+    } datas[] = {
+        {"20261218", FormatoData::AAAAMMDD, QDate(2026, 12, 18)}, {"20261318", FormatoData::AAAAMMDD, {}},
+        {"311299", FormatoData::DDMMAA20, QDate(2099, 12, 31)},   {"000000", FormatoData::DDMMAA20, {}},
+        {"311275", FormatoData::DDMMAA, QDate(2075, 12, 31)},     {"010176", FormatoData::DDMMAA, QDate(1976, 1, 1)},
+        {"261218", FormatoData::AAMMDD, QDate(2026, 12, 18)},     {"18122026", FormatoData::DDMMAA, {}},
+    };
+    for (const auto &c : datas) {
+        SCOPED_TRACE(c.texto);
+        const auto d = LinhaArquivo::Data(QString::fromLatin1(c.texto), c.formato);
+        EXPECT_EQ(d.has_value(), c.data.isValid());
+        if (d) {
+            EXPECT_EQ(d->toQDateTime().date(), c.data);
+        }
+    }
+    kavra::Clock::set({});
+
+    // Units and hundredths apart, as some banks write them.
+    const LinhaArquivo linha(QStringLiteral("0001234567 5  "), 3);
+    EXPECT_DOUBLE_EQ(linha.Valor({1, 8}, {9, 10}, "V"), 12345.67);
+    EXPECT_DOUBLE_EQ(linha.Valor({1, 8}, {11, 12}, "V"), 12345.5);
+    EXPECT_THROW(linha.Valor({1, 8}, {13, 14}, "V"), kavra::Exception);
 }
 
 class RetornoFrameTest : public RetornoTest {};

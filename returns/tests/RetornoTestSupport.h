@@ -1,5 +1,6 @@
 #pragma once
 #include "host_api/TF_Processar_Retorno.h"
+#include "platform/core/Exception.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/server/Server.h"
@@ -22,17 +23,17 @@ inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.
 
 // One record of a bank file, written field by field at the layout's
 // positions (1-based, first-last) over blanks.
-class Registro240 {
+class Registro {
 public:
-    Registro240() : m_texto(240, u' ') {}
+    explicit Registro(int largura = 240) : m_texto(largura, u' ') {}
     // Text left-aligned and blank-filled to the field's width.
-    Registro240 &txt(int primeiro, int ultimo, const QString &valor) {
+    Registro &txt(int primeiro, int ultimo, const QString &valor) {
         const int largura = ultimo - primeiro + 1;
         m_texto.replace(primeiro - 1, largura, valor.leftJustified(largura, u' ', true));
         return *this;
     }
     // A number right-aligned and zero-filled.
-    Registro240 &num(int primeiro, int ultimo, qint64 valor) {
+    Registro &num(int primeiro, int ultimo, qint64 valor) {
         const int largura = ultimo - primeiro + 1;
         return txt(primeiro, ultimo, QString::number(valor).rightJustified(largura, u'0', true));
     }
@@ -79,10 +80,34 @@ protected:
                             {{QStringLiteral("S"), sequencial}, {QStringLiteral("T"), titulo},
                              {QStringLiteral("M"), modalidade}, {QStringLiteral("R"), retorno ? QString::fromLatin1(retorno) : QString()}});
     }
+    // A transfer between the company's accounts that a remittance sent.
+    void transferencia(int id, const char *retorno = nullptr) {
+        connection->execute(QStringLiteral("INSERT INTO KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA (ID_ITEM_PAGAMENTO_TRANSF, "
+                                           "SEQUENCIAL_PAGAMENTO, RETORNO) VALUES (:I, 1, :R)"),
+                            {{QStringLiteral("I"), id}, {QStringLiteral("R"), retorno ? QString::fromLatin1(retorno) : QString()}});
+    }
+    // A title's payment modality paid by the boleto of a tracking code.
+    void modalidadeRastreada(int modalidade, int titulo, const QString &rastreamento) {
+        connection->execute(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR) VALUES (:T)"),
+                            {{QStringLiteral("T"), titulo}});
+        connection->execute(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, "
+                                           "SEQUENCIAL_TITULO_PAGAR, CODIGO_RASTREAMENTO) VALUES (:M, :T, :C)"),
+                            {{QStringLiteral("M"), modalidade}, {QStringLiteral("T"), titulo}, {QStringLiteral("C"), rastreamento}});
+    }
+    // Runs a job that must fail and gives its message.
+    QString falha(void (*Job)(TF_Processar_Retorno **)) {
+        try {
+            Job(&variavel);
+        } catch (const kavra::Exception &e) {
+            return e.message();
+        }
+        ADD_FAILURE() << "no failure";
+        return {};
+    }
     // Writes the records as a CRLF file and names it on the screen.
-    QString arquivo(const QList<Registro240> &registros, const QString &nome = QStringLiteral("retorno.ret")) {
+    QString arquivo(const QList<Registro> &registros, const QString &nome = QStringLiteral("retorno.ret")) {
         QByteArray bytes;
-        for (const Registro240 &r : registros) bytes += r.texto().toLatin1() + "\r\n";
+        for (const Registro &r : registros) bytes += r.texto().toLatin1() + "\r\n";
         return bruto(bytes, nome);
     }
     QString bruto(const QByteArray &bytes, const QString &nome = QStringLiteral("retorno.ret")) {

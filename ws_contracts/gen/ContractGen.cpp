@@ -1,285 +1,22 @@
-// Turns one contract description (contracts/*.contract) into the C++ tables
-// of its module: the data classes with their elements, enumerations, arrays,
-// port types with their operations, and the registration steps in the order
-// the description gives them.
+// Turns one contract description (contracts/*.contract, format in
+// ContractDescription.h) into the C++ tables of its module: the data classes
+// with their elements, enumerations, arrays, port types with their
+// operations, and the registration steps in the order the description gives
+// them.
 //
 //   ContractGen <settings.contract> <unit.contract> <output folder>
-//
-// The description format, one declaration a line ("#" at the start of a word
-// starts a comment):
-//
-//   unit <Module>
-//   ns <alias> <namespace>           ${setting} expands a setting; the alias "*"
-//                                    is the prefix of any other bare alias
-//   porttype <Name> <ns> encoding=<text|-> action=<pattern|-> [document]
-//     op <Name> <ResultType|-> [return=<Element>:<flags>] [resultreg=<ns>:<flags>]
-//       <param> <Type> [dir=in|inout|out] [reg=<flags>] [ns=<ns>] [item=<Name>]
-//   enum <Type> <ns> [xml=<XmlName>] : <member> <member> ...
-//   array <Type> <ns> <ItemType> [xml=<XmlName>]
-//   class <Class> <ns> [xml=<XmlName>] [base=<Class>]
-//     <Element> <Type> <flags> [item=<Name>]
-//   element <Class> <TypeClass>
-//
-// Types are the built-in string, int, long, short, unsignedByte, boolean,
-// double, decimal, dateTime, anyType, xmldoc, StreamBody, or a class, array or
-// enumeration of the same module. Port types register first (interface,
-// default SOAP action, document style), then the operation options, then the
-// data types in the order written; a class's item names follow the class.
+#include "ContractDescription.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QHash>
-#include <QRegularExpression>
+#include <QFileInfo>
 #include <QSaveFile>
-#include <QStringList>
-#include <QTextStream>
 
 #include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <optional>
-#include <vector>
+
+using namespace contractgen;
 
 namespace {
-
-// A comment starts with "#" at the start of a word, so "#" inside a value
-// (a SOAP action pattern) stays.
-QString stripComment(const QString &line) {
-    for (int i = 0; i < line.size(); ++i)
-        if (line[i] == '#' && (i == 0 || line[i - 1].isSpace()))
-            return line.left(i);
-    return line;
-}
-
-struct Source {
-    QString file;
-    int line = 0;
-};
-
-[[noreturn]] void fail(const Source &where, const QString &why) {
-    std::fprintf(stderr, "%s:%d: %s\n", qPrintable(where.file), where.line, qPrintable(why));
-    std::exit(1);
-}
-
-struct Element {
-    QString name, type, item;
-    int flags = 0;
-    Source at;
-};
-struct Class {
-    QString name, ns, xml, base, typeClass; // typeClass set: an element class
-    std::vector<Element> elements;
-    Source at;
-};
-struct Enum {
-    QString name, ns, xml;
-    QStringList members;
-};
-struct ArrayType {
-    QString name, ns, xml, item;
-    Source at;
-};
-struct Param {
-    QString name, type, dir = QStringLiteral("in"), ns, item;
-    std::optional<int> reg;
-    Source at;
-};
-struct Operation {
-    QString name, result, returnName, resultNs;
-    std::optional<int> returnFlags, resultFlags;
-    std::vector<Param> params;
-    Source at;
-};
-struct Port {
-    QString name, ns, encoding, action;
-    bool document = false;
-    std::vector<Operation> operations;
-};
-enum class DeclKind { Class, Enum, Array };
-struct Decl {
-    DeclKind kind;
-    int index;
-};
-
-struct Unit {
-    QString name;
-    QHash<QString, QString> settings, aliases;
-    std::vector<Port> ports;
-    std::vector<Class> classes;
-    std::vector<Enum> enums;
-    std::vector<ArrayType> arrays;
-    std::vector<Decl> order;
-    QHash<QString, Decl> byName;
-};
-
-const QHash<QString, QString> &builtinKinds() {
-    static const QHash<QString, QString> kinds = {
-        {"string", "Text"},       {"int", "Int"},           {"long", "Long"},         {"short", "Short"},
-        {"unsignedByte", "UnsignedByte"}, {"boolean", "Boolean"}, {"double", "Double"}, {"decimal", "Decimal"},
-        {"dateTime", "DateTime"}, {"anyType", "Variant"},   {"xmldoc", "XmlDocument"}, {"StreamBody", "Stream"},
-    };
-    return kinds;
-}
-
-QString expand(const Unit &unit, QString text, const Source &at) {
-    static const QRegularExpression setting(QStringLiteral(R"(\$\{(\w+)\})"));
-    for (auto m = setting.match(text); m.hasMatch(); m = setting.match(text)) {
-        if (!unit.settings.contains(m.captured(1)))
-            fail(at, "unknown setting " + m.captured(1));
-        text.replace(m.capturedStart(), m.capturedLength(), unit.settings.value(m.captured(1)));
-    }
-    return text;
-}
-
-QString namespaceOf(const Unit &unit, const QString &alias, const Source &at) {
-    if (unit.aliases.contains(alias))
-        return unit.aliases.value(alias);
-    if (unit.aliases.contains("*"))
-        return unit.aliases.value("*") + alias;
-    fail(at, "unknown namespace " + alias);
-}
-
-QHash<QString, QString> options(const QStringList &tokens, int from, const Source &at) {
-    QHash<QString, QString> map;
-    for (int i = from; i < tokens.size(); ++i) {
-        const int eq = tokens[i].indexOf('=');
-        if (eq <= 0)
-            map.insert(tokens[i], QString());
-        else
-            map.insert(tokens[i].left(eq), tokens[i].mid(eq + 1));
-    }
-    Q_UNUSED(at);
-    return map;
-}
-
-int number(const QString &text, const Source &at) {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok)
-        fail(at, "not a number: " + text);
-    return value;
-}
-
-std::pair<QString, int> nameAndFlags(const QString &text, const Source &at) {
-    const int colon = text.lastIndexOf(':');
-    if (colon <= 0)
-        fail(at, "expected name:flags, got " + text);
-    return {text.left(colon), number(text.mid(colon + 1), at)};
-}
-
-// The lines of a description, comments taken out.
-QStringList readLines(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail({path, 0}, "cannot open");
-    QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
-    for (QString &line : lines)
-        line = stripComment(line);
-    return lines;
-}
-
-void readSettings(Unit &unit, const QString &path) {
-    int line = 0;
-    for (const QString &text : readLines(path)) {
-        ++line;
-        const QStringList t = text.split(' ', Qt::SkipEmptyParts);
-        if (t.isEmpty())
-            continue;
-        if (t[0] != "setting" || t.size() != 3)
-            fail({path, line}, "expected: setting <name> <value>");
-        unit.settings.insert(t[1], t[2]);
-    }
-}
-
-void declare(Unit &unit, const QString &name, Decl decl, const Source &at) {
-    if (unit.byName.contains(name) || builtinKinds().contains(name))
-        fail(at, "declared twice: " + name);
-    unit.byName.insert(name, decl);
-    unit.order.push_back(decl);
-}
-
-void readUnit(Unit &unit, const QString &path) {
-    int line = 0;
-    for (const QString &text : readLines(path)) {
-        ++line;
-        const Source at{path, line};
-        const QStringList t = text.split(' ', Qt::SkipEmptyParts);
-        if (t.isEmpty())
-            continue;
-        const int indent = int(text.indexOf(t[0]));
-        if (indent == 0) {
-            if (t[0] == "unit" && t.size() == 2) {
-                unit.name = t[1];
-            } else if (t[0] == "ns" && t.size() == 3) {
-                unit.aliases.insert(t[1], expand(unit, t[2], at));
-            } else if (t[0] == "porttype" && t.size() >= 3) {
-                const auto o = options(t, 3, at);
-                Port port{t[1], namespaceOf(unit, t[2], at), o.value("encoding"), o.value("action"),
-                          o.contains("document"), {}};
-                if (port.encoding == "-") port.encoding.clear();
-                if (port.action == "-") port.action.clear();
-                port.action = expand(unit, port.action, at);
-                unit.ports.push_back(port);
-            } else if (t[0] == "enum" && t.size() >= 4) {
-                const int colon = t.indexOf(":");
-                if (colon < 0)
-                    fail(at, "enum members follow a colon");
-                const auto o = options(t.mid(0, colon), 3, at);
-                unit.enums.push_back({t[1], namespaceOf(unit, t[2], at), o.value("xml", t[1]), t.mid(colon + 1)});
-                declare(unit, t[1], {DeclKind::Enum, int(unit.enums.size()) - 1}, at);
-            } else if (t[0] == "array" && t.size() >= 4) {
-                const auto o = options(t, 4, at);
-                unit.arrays.push_back({t[1], namespaceOf(unit, t[2], at), o.value("xml", t[1]), t[3], at});
-                declare(unit, t[1], {DeclKind::Array, int(unit.arrays.size()) - 1}, at);
-            } else if (t[0] == "class" && t.size() >= 3) {
-                const auto o = options(t, 3, at);
-                unit.classes.push_back({t[1], namespaceOf(unit, t[2], at), o.value("xml", t[1]), o.value("base"), {}, {}, at});
-                declare(unit, t[1], {DeclKind::Class, int(unit.classes.size()) - 1}, at);
-            } else if (t[0] == "element" && t.size() == 3) {
-                unit.classes.push_back({t[1], {}, {}, {}, t[2], {}, at});
-                declare(unit, t[1], {DeclKind::Class, int(unit.classes.size()) - 1}, at);
-            } else {
-                fail(at, "unknown declaration: " + t[0]);
-            }
-        } else if (indent == 2 && t[0] == "op") {
-            if (unit.ports.empty() || t.size() < 3)
-                fail(at, "an operation belongs to a port type: op <Name> <Result|->");
-            Operation op{t[1], t[2] == "-" ? QString() : t[2], {}, {}, {}, {}, {}, at};
-            const auto o = options(t, 3, at);
-            if (o.contains("return")) {
-                auto [name, flags] = nameAndFlags(o.value("return"), at);
-                op.returnName = name;
-                op.returnFlags = flags;
-            }
-            if (o.contains("resultreg")) {
-                auto [ns, flags] = nameAndFlags(o.value("resultreg"), at);
-                op.resultNs = namespaceOf(unit, ns, at);
-                op.resultFlags = flags;
-            }
-            unit.ports.back().operations.push_back(op);
-        } else if (indent == 4) {
-            if (unit.ports.empty() || unit.ports.back().operations.empty() || t.size() < 2)
-                fail(at, "a parameter belongs to an operation: <name> <Type>");
-            const auto o = options(t, 2, at);
-            Param param{t[0], t[1], o.value("dir", "in"), {}, o.value("item"), {}, at};
-            if (o.contains("ns"))
-                param.ns = namespaceOf(unit, o.value("ns"), at);
-            if (o.contains("reg"))
-                param.reg = number(o.value("reg"), at);
-            unit.ports.back().operations.back().params.push_back(param);
-        } else if (indent == 2) {
-            if (unit.classes.empty() || !unit.classes.back().typeClass.isEmpty() || t.size() < 3)
-                fail(at, "an element belongs to a class: <Element> <Type> <flags>");
-            unit.classes.back().elements.push_back({t[0], t[1], options(t, 3, at).value("item"), number(t[2], at), at});
-        } else {
-            fail(at, "unexpected indentation");
-        }
-    }
-    if (unit.name.isEmpty())
-        fail({path, 0}, "no unit line");
-}
-
-// ---- output
 
 QString literal(const QString &text) {
     QString out = "\"";
@@ -292,40 +29,6 @@ QString literal(const QString &text) {
 }
 
 QString cstr(const QString &text) { return text.isNull() ? QStringLiteral("nullptr") : literal(text); }
-
-struct TypeRef {
-    QString kind, type = "nullptr", cls = "nullptr";
-};
-
-TypeRef typeRef(const Unit &unit, const QString &name, const Source &at) {
-    if (builtinKinds().contains(name))
-        return {builtinKinds().value(name)};
-    if (!unit.byName.contains(name))
-        fail(at, "unknown type " + name);
-    const Decl decl = unit.byName.value(name);
-    switch (decl.kind) {
-    case DeclKind::Class: return {"Object", "nullptr", "&" + name};
-    case DeclKind::Enum: return {"Enumeration", "&" + name, "nullptr"};
-    case DeclKind::Array: return {"Array", "&" + name, "nullptr"};
-    }
-    return {};
-}
-
-const Class &classNamed(const Unit &unit, const QString &name, const Source &at) {
-    const auto it = unit.byName.find(name);
-    if (it == unit.byName.end() || it->kind != DeclKind::Class)
-        fail(at, "not a class of the module: " + name);
-    return unit.classes[it->index];
-}
-
-// The namespace and XML name a class is known by: an element class has its
-// type class's.
-std::pair<QString, QString> identity(const Unit &unit, const Class &cls) {
-    const Class *c = &cls;
-    while (!c->typeClass.isEmpty())
-        c = &classNamed(unit, c->typeClass, c->at);
-    return {c->ns, c->xml};
-}
 
 QString options(const QString &ns, const QString &item) {
     QStringList entries;
@@ -400,6 +103,11 @@ void generate(const Unit &unit, const QString &folder) {
                  .arg(e.members.size());
     for (const ArrayType &a : unit.arrays) {
         const TypeRef item = typeRef(unit, a.item, a.at);
+        if (a.alias) {
+            s += QStringLiteral("const TypeInfo %1 = {%2, TypeKind::Builtin, ValueKind::%3, nullptr, 0, nullptr, nullptr};\n")
+                     .arg(a.name, literal(a.name), item.kind);
+            continue;
+        }
         if (item.kind == "Array")
             fail(a.at, "an array of arrays");
         s += QStringLiteral("const TypeInfo %1 = {%2, TypeKind::Array, ValueKind::%3, nullptr, 0, %4, %5};\n")
@@ -481,7 +189,7 @@ void generate(const Unit &unit, const QString &folder) {
                     add(step("ParamInfo", p, "nullptr", "nullptr", op.name, param.name, options(param.ns, param.item),
                              *param.reg));
             if (op.resultFlags)
-                add(step("ParamInfo", p, "nullptr", "nullptr", op.name, op.returnName, options(op.resultNs, {}),
+                add(step("ParamInfo", p, "nullptr", "nullptr", op.name, op.returnName, options(op.resultNs, op.resultItem),
                          *op.resultFlags));
         }
     }
@@ -522,7 +230,9 @@ int main(int argc, char **argv) {
     }
     Unit unit;
     readSettings(unit, args[1]);
+    unit.folder = QFileInfo(args[2]).absolutePath();
     readUnit(unit, args[2]);
+    resolveTypes(unit);
     generate(unit, args[3]);
     return 0;
 }

@@ -1,12 +1,14 @@
 // The registered contracts: what loading registers, in which order, and that
 // every generated data class behaves and writes as its registration says.
 #include "ws_contracts/Contracts.h"
+#include "ws_contracts/U_AverbacaoSeguroATM.h"
 #include "ws_contracts/WSCargas.h"
 #include "ws_contracts/WSIntegracaoRavex.h"
 #include "ws_contracts/WSIntegracaoSafeTrace.h"
 #include "ws_contracts/WS_CEP.h"
 
 #include "platform/soap/XmlWriter.h"
+#include "ws_contracts/tests/ContractsTestSupport.h"
 
 #include <QFile>
 #include <QSet>
@@ -15,29 +17,9 @@
 
 using namespace kavra;
 using namespace kavra::soap;
+using namespace kavra::ws::test;
 
 namespace {
-
-// Fresh registries holding every contract, as the load step leaves them.
-struct Loaded {
-    Loaded() {
-        for (ws::ContractModule *module : ws::contractModules())
-            ws::registerContract(*module, ports, types);
-    }
-    TInvokableClassRegistry ports;
-    TRemotableTypeRegistry types;
-};
-
-QString golden(const QString &name, const QByteArray &actual) {
-    const QString path = QStringLiteral(KAVRA_WS_GOLDEN "/") + name;
-    if (qEnvironmentVariableIsSet("KAVRA_UPDATE_GOLDEN")) {
-        QFile out(path);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(actual);
-    }
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QStringLiteral("(no golden file %1)").arg(path);
-}
 
 // Every class a module registers, from its registration steps.
 std::vector<const RemotableClass *> classesOf(const ws::ContractModule &module) {
@@ -66,6 +48,15 @@ TEST(Contracts, RegisteredTotals) {
         {"WSIntegracaoRavex", 3, 35, 16, 6},
         {"WS_CEP", 1, 1, 1, 0},
         {"WSIntegracaoSafeTrace", 1, 0, 0, 0},
+        {"WSNFe", 1, 174, 80, 32},
+        {"WSCTe", 1, 238, 111, 53},
+        {"WSMDFe", 1, 94, 49, 21},
+        {"InvoiceCareServices1", 1, 0, 2, 0},
+        {"WS_MDE", 1, 1, 1, 0},
+        {"U_RoterizacaoVisilogWS", 1, 0, 0, 0},
+        {"ApisulLog", 1, 88, 19, 29},
+        {"WS_PamCard", 1, 2, 1, 1},
+        {"U_AverbacaoSeguroATM", 1, 0, 0, 0},
     };
     for (const Totals &t : expected) {
         SCOPED_TRACE(t.module);
@@ -74,13 +65,18 @@ TEST(Contracts, RegisteredTotals) {
         EXPECT_EQ(loaded.types.infoCount(t.module), t.infos);
         EXPECT_EQ(loaded.types.propNameCount(t.module), t.itemNames);
     }
-    EXPECT_EQ(operationsOf(loaded.ports, "ICargas"), 101);
-    EXPECT_EQ(loaded.ports.interfaceByName("ICargas")->methods.size(), 101u);
-    EXPECT_EQ(operationsOf(loaded.ports, "SiviraFullWebServiceSoap"), 27);
-    EXPECT_EQ(operationsOf(loaded.ports, "SiviraFullWebServiceHttpGet"), 11);
-    EXPECT_EQ(operationsOf(loaded.ports, "SiviraFullWebServiceHttpPost"), 11);
-    EXPECT_EQ(operationsOf(loaded.ports, "ISDMCep"), 9);
-    EXPECT_EQ(operationsOf(loaded.ports, "LeitorCarnesWS"), 1);
+    const std::pair<const char *, int> operations[] = {
+        {"ICargas", 101}, {"SiviraFullWebServiceSoap", 27}, {"SiviraFullWebServiceHttpGet", 11},
+        {"SiviraFullWebServiceHttpPost", 11}, {"ISDMCep", 9}, {"LeitorCarnesWS", 1}, {"INFe", 34}, {"ICTe", 42},
+        {"IMDFe", 11}, {"InvoiceCareServicesSoap", 2}, {"ISDM", 9}, {"VisiLog_Rotas_PRO_WSSoap", 3}, {"ISMP", 12},
+        {"WSTransacional", 1}, {"ATMWebSvrPortType", 7},
+    };
+    for (const auto &[port, count] : operations)
+        EXPECT_EQ(operationsOf(loaded.ports, port), count) << port;
+    // Every operation of the transport-management port types has its options.
+    for (const char *port : {"ICargas", "INFe", "ICTe", "IMDFe", "ISMP"})
+        EXPECT_EQ(int(loaded.ports.interfaceByName(port)->methods.size()), operationsOf(loaded.ports, port)) << port;
+    EXPECT_EQ(U_AverbacaoSeguroATM::ATMWebSvrPortType.operation(u"averbaATM")->paramCount, 49);
 
     // The transport-management elements by flags, and its array elements.
     std::map<int, int> byFlags;
@@ -111,8 +107,12 @@ TEST(Contracts, RegistrationOrder) {
     qsizetype firstCargoType = trace.indexOf("# WSCargas");
     while (firstCargoType < trace.size() && !trace[firstCargoType].startsWith("RegisterXS"))
         ++firstCargoType;
-    const QStringList cargoTypes = trace.mid(firstCargoType);
-    const QByteArray frozen = trace.mid(0, firstCargoType).join('\n').toUtf8() + '\n';
+    qsizetype afterCargo = firstCargoType;
+    while (afterCargo < trace.size() && !trace[afterCargo].startsWith("# "))
+        ++afterCargo;
+    const QStringList cargoTypes = trace.mid(firstCargoType, afterCargo - firstCargoType);
+    const QByteArray frozen =
+        (trace.mid(0, firstCargoType) + trace.mid(afterCargo)).join('\n').toUtf8() + '\n';
     EXPECT_EQ(QString::fromUtf8(frozen), golden("registration.trace", frozen));
 
     for (const RemotableClass *cls : classesOf(WSCargas::Contract)) {
@@ -132,6 +132,52 @@ TEST(Contracts, RegistrationOrder) {
     }
 }
 
+namespace {
+
+// A class as the wire sees it: each element's name, kind, flags and the XML
+// name of its type.
+QStringList wireShape(const TRemotableTypeRegistry &types, const RemotableClass &cls) {
+    QStringList shape;
+    std::vector<const RemotableClass *> chain;
+    for (const RemotableClass *c = &cls; c && c != &TRemotableClass; c = c->parent)
+        chain.insert(chain.begin(), c);
+    for (const RemotableClass *c : chain)
+        for (int i = 0; i < c->elementCount; ++i) {
+            const ElementInfo &e = c->elements[i];
+            QString type;
+            if (e.objectClass)
+                type = types.entryOf(*e.objectClass)->xmlName();
+            else if (e.type)
+                type = types.entryOf(*e.type) ? types.entryOf(*e.type)->xmlName() : QString::fromUtf8(e.type->name);
+            shape << QStringLiteral("%1 %2 %3 %4").arg(QString::fromUtf8(e.name)).arg(int(e.kind)).arg(e.flags).arg(type);
+        }
+    return shape;
+}
+
+} // namespace
+
+// Modules that register their own class for one namespace and XML name
+// describe the same type: the same elements, kinds, flags and item names.
+TEST(Contracts, SharedTypesAreTheSameOnTheWire) {
+    const Loaded loaded;
+    std::map<QString, std::pair<QString, QStringList>> first; // by namespace and XML name
+    int compared = 0;
+    for (const ws::ContractModule *module : ws::contractModules())
+        for (const RemotableClass *cls : classesOf(*module)) {
+            const auto *entry = loaded.types.entryOf(*cls);
+            const QString key = entry->uri + " " + entry->xmlName();
+            QStringList shape = wireShape(loaded.types, *cls);
+            for (int i = 0; i < cls->totalElementCount(); ++i)
+                shape << loaded.types.externalPropName(*cls, QString::fromUtf8(cls->create()->ElementAt(i).name));
+            const auto [it, isNew] = first.try_emplace(key, QString::fromUtf8(module->name), shape);
+            if (!isNew && it->second.first != QString::fromUtf8(module->name)) {
+                ++compared;
+                EXPECT_EQ(shape, it->second.second) << key.toStdString() << " of " << module->name;
+            }
+        }
+    EXPECT_GT(compared, 0);
+}
+
 TEST(Contracts, LoadingTwiceRegistersNothingMore) {
     auto totals = [] {
         QList<int> all{invokableRegistry().interfaceCount()};
@@ -144,7 +190,7 @@ TEST(Contracts, LoadingTwiceRegistersNothingMore) {
     };
     ws::LoadContracts();
     const QList<int> once = totals();
-    EXPECT_EQ(once[0], 6);
+    EXPECT_EQ(once[0], int(ws::contractModules().size()) + 2); // three fleet port types
     ws::LoadContracts();
     EXPECT_EQ(totals(), once);
     ws::UnloadContracts();
@@ -273,7 +319,7 @@ TEST(Contracts, EveryDataClassAssignsAndFrees) {
             EXPECT_EQ(QSet<const void *>(g_freed.begin(), g_freed.end()).size(), qsizetype(g_freed.size()));
         }
     setReleaseHook(nullptr);
-    EXPECT_EQ(classes, 468 + 35 + 1);
+    EXPECT_EQ(classes, 468 + 35 + 1 + 174 + 238 + 94 + 1 + 88 + 2);
 }
 
 TEST(Contracts, WrittenAsRegistered) {

@@ -161,8 +161,13 @@ void processDdl(Nodes &nodes, Context &ctx, QList<Statement> &before) {
             orReplace = true;
             nodes.erase(nodes.begin() + 1, nodes.begin() + 3);
         }
-        if (nodes.size() > 2 && nodes[1].isWord("GLOBAL") && nodes[2].isWord("TEMPORARY"))
+        // A global temporary table's rows belong to the session that wrote
+        // them: here, a table of the connection's own.
+        bool temporary = false;
+        if (nodes.size() > 2 && nodes[1].isWord("GLOBAL") && nodes[2].isWord("TEMPORARY")) {
             nodes.erase(nodes.begin() + 1, nodes.begin() + 3);
+            temporary = true;
+        }
         if (nodes.size() > 1 && (nodes[1].isWord("FORCE") || nodes[1].isWord("NOFORCE")))
             nodes.erase(nodes.begin() + 1);
         if (nodes.size() > 2 && nodes[1].isWord("TABLE")) {
@@ -178,6 +183,7 @@ void processDdl(Nodes &nodes, Context &ctx, QList<Statement> &before) {
                 nodes.erase(nodes.begin() + asAt + 1, nodes.end());
                 nodes.insert(nodes.end(), query.begin(), query.end());
             }
+            if (temporary) nodes.insert(nodes.begin() + 1, wordNode("TEMP"));
         } else if (nodes.size() > 2 && nodes[1].isWord("VIEW")) {
             const int asAt = findWord(nodes, 3, "AS");
             if (asAt < 0) ctx.fail(QStringLiteral("Expected AS in CREATE VIEW"), nodes[0].pos);

@@ -26,6 +26,24 @@ bool alreadyThere(const DatabaseError &e) {
     return e.engineMessage().contains(u"already exists") || e.oraCode() == u"ORA-00001";
 }
 
+// The schema's global temporary tables: each connection has its own.
+const QStringList &sessionTableStatements() {
+    static const QStringList statements = [] {
+        QStringList out;
+        for (const QString &file : sqlResources(QStringLiteral("schema")))
+            for (const QString &statement : Connection::splitScript(resourceText(file)))
+                if (statement.simplified().startsWith(u"CREATE GLOBAL TEMPORARY TABLE ", Qt::CaseInsensitive))
+                    out << statement;
+        return out;
+    }();
+    return statements;
+}
+
+void createSessionTables(Connection &connection) {
+    for (const QString &statement : sessionTableStatements())
+        connection.executeScript(statement, alreadyThere);
+}
+
 } // namespace
 
 QStringList schemaFiles() { return sqlResources(QStringLiteral("schema")); }
@@ -67,12 +85,16 @@ void loadDemoData(Connection &connection) {
     }
 }
 
-void installPackages(Connection &connection) { packages::installAll(connection); }
+void installPackages(Connection &connection) {
+    packages::installAll(connection);
+    createSessionTables(connection);
+}
 
 std::unique_ptr<Connection> openDatabase(const QString &path, const OpenOptions &options) {
     auto connection = Connection::open(path, options);
-    installPackages(*connection);
+    packages::installAll(*connection);
     applySchema(*connection);
+    createSessionTables(*connection);
     return connection;
 }
 

@@ -14,7 +14,8 @@ std::unique_ptr<Connection> openDatabase(const QString &path, const OpenOptions 
 void applySchema(Connection &connection);
 // The demo company, suppliers, banks and payables.
 void loadDemoData(Connection &connection);
-// The package functions, on a connection opened by other means.
+// The package functions and the session's temporary tables, on a
+// connection opened by other means.
 void installPackages(Connection &connection);
 
 // Names of the embedded schema files, in the order they are applied.

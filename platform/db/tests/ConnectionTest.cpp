@@ -81,11 +81,41 @@ TEST_F(ConnectionTest, ConstraintFailuresCarryOracleCodes) {
         const auto e = errorOf([&] { db->execute(sql); });
         EXPECT_EQ(e.oraCode(), QString::fromUtf8(c.code)) << c.sql << " -> " << e.message().toStdString();
         EXPECT_EQ(e.statement(), sql);
-        EXPECT_TRUE(e.message().contains(sql)) << "the message names the statement";
+        // The statement is for the technician; the user's text is Portuguese and without it.
+        EXPECT_TRUE(e.technicalText().contains(sql));
+        EXPECT_FALSE(e.message().contains(sql)) << e.message().toStdString();
     }
     db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.LANCAMENTO (ID, ID_CONTA, VALOR) VALUES (1, 1, 5)"));
     EXPECT_EQ(errorOf([&] { db->execute(QStringLiteral("DELETE KAVRA_FIN.CONTA WHERE ID = 1")); }).oraCode(),
               u"ORA-02292");
+}
+
+TEST_F(ConnectionTest, FailuresReadPortugueseAndKeepTheEngineWordsForTheTechnician) {
+    db->execute(QStringLiteral("CREATE TABLE KAVRA_FIN.FAIXA (V NUMBER CHECK (V > 0))"));
+    db->registerFunction(QStringLiteral("KAVRA_FIN__PKG_TESTE__FALHA"), 0, [](Connection &, const QVariantList &) -> QVariant {
+        throw kavra::Exception(QStringLiteral("Título já baixado."));
+    });
+    struct Case { const char *sql; const char16_t *user; const char *engine; };
+    const Case cases[] = {
+        {"SELEC * FROM DUAL", u"Instrução SQL inválida.", "SELEC"},
+        {"INSERT INTO KAVRA_FIN.FAIXA (V) VALUES (-1)", u"A operação viola uma regra de integridade do banco de dados.",
+         "CHECK constraint failed"},
+        {"SELECT KAVRA_FIN.PKG_TESTE.FALHA FROM DUAL", u"Título já baixado.", "Título já baixado."},
+        {"SELECT TO_DATE('31/02/2024', 'DD/MM/YYYY') FROM DUAL", u"Data ou hora inválida: verifique o valor e o formato.",
+         "ORA-01839"},
+    };
+    for (const Case &c : cases) {
+        const auto e = errorOf([&] { db->execute(QString::fromUtf8(c.sql)); });
+        EXPECT_EQ(e.message(), QString::fromUtf16(c.user)) << c.sql;
+        EXPECT_TRUE(e.technicalText().contains(QString::fromUtf8(c.engine))) << e.technicalText().toStdString();
+        EXPECT_TRUE(e.technicalText().contains(QString::fromUtf8(c.sql)));
+    }
+    db->startTransaction();
+    EXPECT_EQ(errorOf([&] { db->startTransaction(); }).message(), u"Já existe uma transação ativa nesta conexão."_qs);
+    db->rollback();
+    const auto missing = errorOf([] { Connection::open(u"/nao/existe/kavra.db"_qs); });
+    EXPECT_EQ(missing.message(), u"Não foi possível abrir o arquivo do banco de dados."_qs);
+    EXPECT_TRUE(missing.technicalText().contains(u"/nao/existe/kavra.db"_qs));
 }
 
 TEST_F(ConnectionTest, MalformedSqlIsAClearErrorAndChangesNothing) {

@@ -264,3 +264,42 @@ TEST_F(PdfTest, MemosWrapAtTheirWidth) {
     EXPECT_EQ(trimmed, expected);
     EXPECT_GE(expected.size(), 5);
 }
+
+// The layouts' office fonts are written with their metric twins, whatever the
+// machine's own font substitution says; a descender below a tight label box
+// still prints.
+TEST_F(PdfTest, OfficeFontsBecomeTheirMetricTwins) {
+    if (!test::haveTool(u"pdffonts"_qs)) GTEST_SKIP() << "pdffonts is not installed";
+    EXPECT_EQ(installedFamily(u"Arial"_qs), u"Liberation Sans"_qs);
+    EXPECT_EQ(installedFamily(u"times new roman"_qs), u"Liberation Serif"_qs);
+    EXPECT_EQ(installedFamily(u"Courier New"_qs), u"Liberation Mono"_qs);
+    EXPECT_EQ(installedFamily(u"Tahoma"_qs), u"Tahoma"_qs);
+
+    Document doc;
+    Page page{a4Portrait(), {}};
+    const QStringList families{u"Arial"_qs, u"Times New Roman"_qs, u"Courier New"_qs};
+    for (int i = 0; i < families.size(); ++i) {
+        PageItem label;
+        label.font = Font{families[i], 8};
+        label.rect = QRectF(40, 40 + 20 * i, 200, 8);   // lower than the font's line
+        label.text = u"Pagador: José Gonçalves"_qs;
+        page.items.push_back(label);
+    }
+    doc.pages.push_back(page);
+    writePdf(doc, path(u"fontes.pdf"_qs));
+    const QString fonts = test::runTool(u"pdffonts"_qs, {path(u"fontes.pdf"_qs)});
+    for (const char *twin : {"LiberationSans", "LiberationSerif", "LiberationMono"})
+        EXPECT_TRUE(fonts.contains(QLatin1String(twin))) << twin << "\n" << fonts.toStdString();
+
+    // the "g" and "ç" of each label are inked below the box's bottom edge
+    const QImage image = pageImage(page, 300);
+    const double scale = 300 / kUnitsPerInch;
+    for (int i = 0; i < families.size(); ++i) {
+        const int below = int((48 + 20 * i) * scale) + 2;
+        bool inked = false;
+        for (int x = int(40 * scale); x < int(240 * scale) && !inked; ++x)
+            for (int y = below; y < below + int(3 * scale) && !inked; ++y)
+                inked = qGray(image.pixel(x, y)) < 128;
+        EXPECT_TRUE(inked) << families[i].toStdString();
+    }
+}

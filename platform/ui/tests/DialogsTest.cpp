@@ -185,6 +185,37 @@ TEST_F(DialogsTest, ConsoleDialogsPrintMessagesAndTakeAnswersFromFlagsOrInput) {
     EXPECT_FALSE(console.saveFile({u"Remessa"_qs, {}, {}, {}, {}}).has_value());
 }
 
+// A console with nothing to read, keeping what it prints.
+struct SilentConsole {
+    QByteArray printed;
+    QBuffer out{&printed};
+    QBuffer in;
+    SilentConsole() {
+        out.open(QIODevice::WriteOnly);
+        in.open(QIODevice::ReadOnly);
+    }
+    QString text() const { return QString::fromUtf8(printed); }
+};
+
+TEST_F(DialogsTest, ConsoleFileDialogGivesUpOnceItsPathWasRefused) {
+    SilentConsole io;
+    ConsoleDialogs console({.answer = mrYes, .inputs = {}, .filePath = u"/tmp/PG010101.REM"_qs}, &io.in, &io.out);
+    // The caller refuses every name it is given ("the file exists, type another").
+    int asked = 0;
+    while (console.saveFile({u"Remessa"_qs, {}, {}, u"/tmp/PG010101.REM"_qs, {}}) && asked < 10) ++asked;
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(io.text().endsWith(u"Salvar: Remessa -> (Cancelar)\n"_qs));
+    // Another dialog still gets the path.
+    EXPECT_EQ(console.openFile({u"Retorno"_qs, {}, {}, {}, {}}), u"/tmp/PG010101.REM"_qs);
+}
+
+TEST_F(DialogsTest, ConsolePrintsNoRawControlCharacter) {
+    SilentConsole io;
+    ConsoleDialogs console({}, &io.in, &io.out);
+    console.error(u"Total divergente\rArquivo PG01.REM\r\nLinha 3\x1b[2J\x07 fim"_qs);
+    EXPECT_EQ(io.text(), u"Erro: Total divergente\nArquivo PG01.REM\nLinha 3 [2J  fim\n"_qs);
+}
+
 } // namespace
 
 // Long work run headless reports its count on standard error, not among

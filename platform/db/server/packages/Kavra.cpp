@@ -1,4 +1,9 @@
+#include "platform/db/server/packages/DataVersion.h"
 #include "platform/db/server/packages/Packages.h"
+
+#include <QSet>
+
+#include <memory>
 
 namespace kavra::db::server::packages {
 
@@ -11,6 +16,25 @@ void installKavra(Connection &connection) {
         nls.insert(QStringLiteral("NLS_LANGUAGE"), QStringLiteral("BRAZILIAN PORTUGUESE"));
         nls.insert(QStringLiteral("NLS_TERRITORY"), QStringLiteral("BRAZIL"));
         return QVariant();
+    });
+    // PERMISSAO_EMPRESA(company): 1 when the session user may work on the company (listed for the user in
+    // KAVRA.USUARIO_EMPRESA, or the user has no list at all), else 0.
+    // The user's list is read once per data version and user: list statements call this once per row.
+    struct Permissoes {
+        DataVersion version;
+        QString user;
+        QSet<qlonglong> companies;
+    };
+    auto cache = std::make_shared<Permissoes>();
+    connection.registerFunction(QStringLiteral("KAVRA__PERMISSAO_EMPRESA"), 1, [cache](Connection &c, const QVariantList &args) {
+        if (cache->version.changed(c) || cache->user != c.session().userName) {
+            cache->user = c.session().userName;
+            cache->companies.clear();
+            Cursor rows = c.query(QStringLiteral("SELECT CODIGO_EMPRESA FROM KAVRA.USUARIO_EMPRESA WHERE USUARIO = :USUARIO"),
+                                  {{QStringLiteral("USUARIO"), cache->user}});
+            while (rows.next()) cache->companies.insert(rows.toInt64(0));
+        }
+        return QVariant(cache->companies.isEmpty() || cache->companies.contains(qlonglong(args.value(0).toDouble())) ? 1 : 0);
     });
 }
 

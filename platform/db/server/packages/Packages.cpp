@@ -4,6 +4,8 @@ namespace kavra::db::server::packages {
 
 void installAll(Connection &connection) {
     installKavra(connection);
+    installKavraFin(connection);
+    installPkgFinanceiro(connection);
     installPkgErro(connection);
     installPkgKavra(connection);
     installPkgInconsistenciaContabil(connection);

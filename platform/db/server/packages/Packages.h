@@ -5,7 +5,9 @@
 // callers need of it. One file per package.
 namespace kavra::db::server::packages {
 
-void installKavra(Connection &connection);                    // KAVRA.SET_NLS_PARAMETERS
+void installKavra(Connection &connection);                    // KAVRA.SET_NLS_PARAMETERS, PERMISSAO_EMPRESA
+void installKavraFin(Connection &connection);                 // KAVRA_FIN.VALOR_INDICE, VALOR_TITULO_LUCRO_PERDA
+void installPkgFinanceiro(Connection &connection);            // KAVRA_FIN.PKG_FINANCEIRO
 void installPkgErro(Connection &connection);                  // KAVRA.PKG_ERRO
 void installPkgKavra(Connection &connection);                 // KAVRA.PKG_KAVRA
 void installPkgInconsistenciaContabil(Connection &connection);// KAVRA_FIS.PKG_INCONSISTENCIA_CONTABIL

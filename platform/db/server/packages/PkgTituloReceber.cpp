@@ -1,12 +1,124 @@
+#include "platform/core/DateTime.h"
+#include "platform/db/server/packages/DataVersion.h"
 #include "platform/db/server/packages/Packages.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
 namespace kavra::db::server::packages {
+namespace {
+
+// What the value functions need of one title, with its receipts (TIPO R)
+// and cancellations (TIPO C) by day.
+struct Titulo {
+    double valor = 0, abatimento = 0, multa = 0, moraDiaria = 0, desconto = 0;
+    double dataDesconto = NAN, vencimento = NAN, dataBaixa = NAN;
+    std::vector<std::pair<double, double>> recebido, cancelado;
+};
+
+double somaAte(const std::vector<std::pair<double, double>> &rows, double day) {
+    double sum = 0;
+    for (const auto &[d, v] : rows)
+        if (std::isnan(day) || d <= day) sum += v;
+    return sum;
+}
+
+double dia(const QVariant &v) { return v.isNull() ? NAN : std::floor(v.toDouble()); }
+
+// Every title and its receipts, read once per data version: the list calls
+// these functions for each of its rows.
+struct Titulos {
+    DataVersion version;
+    QHash<qlonglong, Titulo> rows;
+
+    const Titulo *find(Connection &c, const QVariant &key) {
+        if (version.changed(c)) load(c);
+        const auto it = rows.constFind(qlonglong(key.toDouble()));
+        return it == rows.constEnd() ? nullptr : &*it;
+    }
+
+    void load(Connection &c) {
+        rows.clear();
+        Cursor t = c.query(QStringLiteral(
+            "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR, ABATIMENTO, MULTA, MORA_DIARIA, DESCONTO, DATA_DESCONTO, "
+            "DATA_VENCIMENTO, DATA_BAIXA FROM KAVRA_FIN.TITULO_RECEBER"));
+        while (t.next()) {
+            Titulo &r = rows[t.toInt64(0)];
+            r.valor = t.toDouble(1);
+            r.abatimento = t.toDouble(2);
+            r.multa = t.toDouble(3);
+            r.moraDiaria = t.toDouble(4);
+            r.desconto = t.toDouble(5);
+            r.dataDesconto = dia(t.value(6));
+            r.vencimento = dia(t.value(7));
+            r.dataBaixa = dia(t.value(8));
+        }
+        Cursor m = c.query(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, TIPO, VALOR "
+                                          "FROM KAVRA_FIN.RECEBIMENTO_TITULO"));
+        while (m.next()) {
+            const auto it = rows.find(m.toInt64(0));
+            if (it == rows.end()) continue;
+            (m.toString(2) == u"C" ? it->cancelado : it->recebido).emplace_back(dia(m.value(1)), m.toDouble(3));
+        }
+    }
+};
+
+double aberto(const Titulo &t) {
+    if (!std::isnan(t.dataBaixa)) return 0;
+    return std::max(0.0, t.valor - t.abatimento - somaAte(t.recebido, NAN) - somaAte(t.cancelado, NAN));
+}
+
+// The open amount on a day with the late charges (MULTA a percentage once,
+// MORA_DIARIA an amount per day late), or less the discount until its date.
+double atualizado(const Titulo &t, double day) {
+    const double open = aberto(t);
+    if (open <= 0) return 0;
+    if (!std::isnan(t.vencimento) && day > t.vencimento)
+        return std::round((open + open * t.multa / 100 + t.moraDiaria * (day - t.vencimento)) * 100) / 100;
+    if (!std::isnan(t.dataDesconto) && day <= t.dataDesconto) return std::max(0.0, open - t.desconto);
+    return open;
+}
+
+} // namespace
 
 // FORMATANUMEROTITULORECEBER(company, number, instalment, separator, format):
 // the number, the separator and the instalment. An empty separator or format
 // takes the company's (KAVRA_FIN.PARAMETROS SEPARADOR_SUFIXO_PARCELA and
 // FORMATO_SUFIXO_PARCELA); a format of zeros pads the instalment to its width.
 void installPkgTituloReceber(Connection &connection) {
+    const QString pkg = QStringLiteral("KAVRA_FIN__PKG_TITULO_RECEBER__");
+    auto titulos = std::make_shared<Titulos>();
+    auto value = [titulos](auto rule) {
+        return [titulos, rule](Connection &c, const QVariantList &args) {
+            const Titulo *t = titulos->find(c, args.value(0));
+            return t ? QVariant(rule(*t, args)) : QVariant();
+        };
+    };
+    // VALOR_LIQUIDADO(title, date, index): what was received of the title up to the date, in the title's own
+    // index (the one the caller passes).
+    connection.registerFunction(pkg + u"VALOR_LIQUIDADO"_qs, 3, value([](const Titulo &t, const QVariantList &a) {
+                                    return somaAte(t.recebido, dia(a.value(1)));
+                                }));
+    // VALOR_CANCELADO(title): the amount of the title that was cancelled.
+    connection.registerFunction(pkg + u"VALOR_CANCELADO"_qs, 1, value([](const Titulo &t, const QVariantList &) {
+                                    return somaAte(t.cancelado, NAN);
+                                }));
+    // VALOR_ABERTO(title): value less rebate, receipts and cancellations; 0 once settled.
+    connection.registerFunction(pkg + u"VALOR_ABERTO"_qs, 1,
+                                value([](const Titulo &t, const QVariantList &) { return aberto(t); }));
+    // VALOR_ATUALIZADO(title[, date]): the open amount today (or on the date) with late charges or less the
+    // discount still in force.
+    connection.registerFunction(pkg + u"VALOR_ATUALIZADO"_qs, 1, value([](const Titulo &t, const QVariantList &) {
+                                    return atualizado(t, DateTime::today().days());
+                                }));
+    connection.registerFunction(pkg + u"VALOR_ATUALIZADO"_qs, 2, value([](const Titulo &t, const QVariantList &a) {
+                                    return atualizado(t, a.value(1).isNull() ? DateTime::today().days() : dia(a.value(1)));
+                                }));
+
     connection.registerFunction(
         QStringLiteral("KAVRA_FIN__PKG_TITULO_RECEBER__FORMATANUMEROTITULORECEBER"), 5,
         [](Connection &c, const QVariantList &args) {

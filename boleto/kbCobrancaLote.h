@@ -1,0 +1,80 @@
+#pragma once
+// The collection batch: one remittance or return file exchanged with a bank,
+// with the titles it carries, and its plain-text report.
+
+#include "boleto/kbCobranca.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+namespace kavra::boleto {
+
+enum TLayoutArquivo : std::uint8_t { laCNAB240, laCNAB400, laOutro };
+enum TTipoMovimento : std::uint8_t { tmRemessa, tmRetorno, tmRemessaTeste, tmRetornoTeste, tmOutro };
+
+// Titles without owner, owned by the list: an item removed, replaced or left
+// at destruction is destroyed with it.
+class TkbTituloList {
+public:
+    TkbTituloList() = default;
+    TkbTituloList(const TkbTituloList &) = delete;
+    TkbTituloList &operator=(const TkbTituloList &) = delete;
+
+    int Count() const { return int(m_itens.size()); }
+    // Appends a copy (TkbTitulo::Assign); the caller keeps ATitulo.
+    int Add(const TkbTitulo &ATitulo);
+    // Insert and SetItem take ATitulo itself; SetItem destroys the item it replaces.
+    void Insert(int Index, TkbTitulo *ATitulo);
+    TkbTitulo *GetItem(int Index) const;
+    void SetItem(int Index, TkbTitulo *ATitulo);
+    TkbTitulo &operator[](int Index) const { return *GetItem(Index); }
+    // Position of that very object, or -1.
+    int IndexOf(const TkbTitulo *ATitulo) const;
+    // Removes and destroys that object; its former position, or -1.
+    int Remove(const TkbTitulo *ATitulo);
+    // First position from AStartAt whose item is a T exactly (AExact) or a T
+    // or one derived from it; -1 when none.
+    template <class T>
+    int FindInstanceOf(bool AExact, int AStartAt = 0) const {
+        for (int i = qMax(AStartAt, 0); i < Count(); ++i) {
+            const TkbTitulo *item = m_itens[size_t(i)].get();
+            if (AExact ? typeid(*item) == typeid(T) : dynamic_cast<const T *>(item) != nullptr) return i;
+        }
+        return -1;
+    }
+    void Clear() { m_itens.clear(); }
+
+private:
+    void conferirIndice(int Index, int Limite) const;
+    std::vector<std::unique_ptr<TkbTitulo>> m_itens;
+};
+
+class TkbCobranca : public QObject {
+public:
+    explicit TkbCobranca(QObject *AOwner = nullptr) : QObject(AOwner) {}
+
+    QString NomeArquivo;
+    int NumeroArquivo = 0;
+    kavra::DateTime DataArquivo;
+    TLayoutArquivo LayoutArquivo = laCNAB400;
+    TTipoMovimento TipoMovimento = tmRetorno;
+    TkbTituloList Titulos;
+
+    // Has the first title's bank write the file and saves it at NomeArquivo
+    // (CR LF, Windows-1252); false when the bank writes no file.
+    bool GerarRemessa();
+    // Reads NomeArquivo into Titulos through the bank its header names; false
+    // for a file of fewer than three lines.
+    bool LerRetorno();
+    QStringList GerarRelatorio() const;
+    QStringList Relatorio() const { return GerarRelatorio(); }
+};
+
+// A return file larger than this is refused before it is read.
+inline constexpr qint64 kTamanhoMaximoRetorno = qint64(256) << 20;
+
+} // namespace kavra::boleto

@@ -1,0 +1,661 @@
+// The collection batch: title list, remittance files (golden), return
+// readers over small fixtures written field by field, bad files, report.
+#include "boleto/kbArquivoCobranca.h"
+#include "boleto/kbCob104.h"
+#include "boleto/kbCob341.h"
+#include "boleto/kbCobrancaDemonstracao.h"
+#include "boleto/kbCobrancaLote.h"
+#include "platform/core/Cp1252.h"
+
+#include "BoletoTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace kavra::boleto;
+using kavra::DateTime;
+
+namespace {
+
+DateTime dia(int a, int m, int d) { return DateTime::encode(a, m, d); }
+
+QByteArray lerBytes(const QString &nome) {
+    QFile f(nome);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void gravarBytes(const QString &nome, const QByteArray &dados) {
+    QFile f(nome);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(dados);
+}
+
+// A record of blanks with each text at its 1-based position.
+QString registro(int tamanho, std::initializer_list<std::pair<int, const char *>> campos) {
+    QString l(tamanho, u' ');
+    for (const auto &[p, s] : campos) {
+        const QString t = QString::fromUtf8(s);
+        l.replace(p - 1, t.size(), t);
+    }
+    return l;
+}
+
+QByteArray arquivo(const QStringList &linhas) {
+    QByteArray b;
+    for (const QString &l : linhas) b += kavra::cp1252::encode(l) + "\r\n";
+    return b;
+}
+
+class Lote : public ::testing::Test {
+protected:
+    QTemporaryDir pasta;
+    TkbCobranca lote;
+    QString caminho(const char *nome) const { return pasta.filePath(QString::fromLatin1(nome)); }
+
+    // Writes the lines as a file and reads it back as a return.
+    bool lerRetorno(const QByteArray &conteudo) {
+        lote.NomeArquivo = caminho("retorno.ret");
+        gravarBytes(lote.NomeArquivo, conteudo);
+        return lote.LerRetorno();
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Record tables
+
+TEST(LeiauteCobranca, EveryTableCoversItsRecordWithoutGapOrOverlap) {
+    for (const auto &leiautes : {LeiautesCnab400Itau(), LeiautesCaixa()})
+        for (const TkbLeiauteRegistro &l : leiautes)
+            EXPECT_EQ(ConferirLeiaute(l.campos, l.tamanho), QString()) << l.nome;
+}
+
+// ---------------------------------------------------------------------------
+// Title list
+
+class TituloMarcado : public TkbTitulo {
+public:
+    explicit TituloMarcado(int *destruidos) : m_destruidos(destruidos) {}
+    ~TituloMarcado() override { ++*m_destruidos; }
+
+private:
+    int *m_destruidos;
+};
+
+TEST(TituloList, AddCopiesWhileInsertAndSetItemTakeTheTitleItself) {
+    TkbTituloList lista;
+    TkbTitulo original;
+    original.NossoNumero = QStringLiteral("123");
+    EXPECT_EQ(lista.Add(original), 0);
+    EXPECT_EQ(lista.Add(original), 1);
+    EXPECT_NE(lista.GetItem(0), lista.GetItem(1));
+    EXPECT_EQ(lista.IndexOf(&original), -1);
+    EXPECT_EQ(lista[1].NossoNumero, QStringLiteral("123"));
+
+    int destruidos = 0;
+    auto *marcado = new TituloMarcado(&destruidos);
+    lista.Insert(1, marcado);
+    EXPECT_EQ(lista.IndexOf(marcado), 1);
+    EXPECT_EQ(lista.FindInstanceOf<TituloMarcado>(true), 1);
+    EXPECT_EQ(lista.FindInstanceOf<TkbTitulo>(true), 0);
+    EXPECT_EQ(lista.FindInstanceOf<TkbTitulo>(false, 1), 1);
+    EXPECT_EQ(lista.FindInstanceOf<TituloMarcado>(true, 2), -1);
+    EXPECT_EQ(lista.FindInstanceOf<TituloMarcado>(true, 9), -1);
+
+    lista.SetItem(1, new TituloMarcado(&destruidos));   // the replaced one goes
+    EXPECT_EQ(destruidos, 1);
+    EXPECT_EQ(lista.Remove(lista.GetItem(1)), 1);
+    EXPECT_EQ(destruidos, 2);
+    EXPECT_EQ(lista.Remove(&original), -1);
+    {
+        TkbTituloList outra;
+        outra.Insert(0, new TituloMarcado(&destruidos));
+    }
+    EXPECT_EQ(destruidos, 3);
+    esperaErro([&] { lista.GetItem(5); }, QStringLiteral("Índice da lista fora dos limites (5)"));
+}
+
+// ---------------------------------------------------------------------------
+// Remittance through the batch
+
+TEST_F(Lote, RemittanceWithoutTitlesIsRefusedBeforeAnyFile) {
+    lote.NomeArquivo = caminho("vazio.rem");
+    esperaErro([&] { lote.GerarRemessa(); },
+               QStringLiteral("Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia"));
+    EXPECT_FALSE(QFile::exists(lote.NomeArquivo));
+}
+
+TEST_F(Lote, RemittanceDirectionAndBanksWithoutFiles) {
+    PreencherCobrancaDemonstracao(lote, QStringLiteral("341"), 1, dia(2026, 3, 2));
+    lote.NomeArquivo = caminho("itau.rem");
+    gravarBytes(lote.NomeArquivo, "um arquivo antigo");
+    lote.TipoMovimento = tmRemessaTeste;
+    EXPECT_TRUE(lote.GerarRemessa());
+    // The old file is replaced whole, and nothing is left beside it.
+    EXPECT_TRUE(lerBytes(lote.NomeArquivo).startsWith("01REMESSA01COBRANCA"));
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("itau.rem")});
+    EXPECT_EQ(lote.TipoMovimento, tmRemessaTeste);
+    lote.TipoMovimento = tmRetorno;
+    EXPECT_TRUE(lote.GerarRemessa());
+    EXPECT_EQ(lote.TipoMovimento, tmRemessa);
+
+    // A bank that writes no file answers false and nothing is written.
+    lote.Titulos[0].Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("237"));
+    lote.NomeArquivo = caminho("bradesco.rem");
+    EXPECT_FALSE(lote.GerarRemessa());
+    EXPECT_FALSE(QFile::exists(lote.NomeArquivo));
+
+    lote.Titulos[0].Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("001"));
+    esperaErro([&] { lote.GerarRemessa(); },
+               QStringLiteral("Geração de arquivo remessa não está disponível para o banco 001 - Banco do Brasil SA"));
+    lote.Titulos[0].Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("999"));
+    esperaErro([&] { lote.GerarRemessa(); },
+               QStringLiteral("Processamento de arquivos remessa / retorno para o banco 999 não está disponível"));
+    EXPECT_FALSE(QFile::exists(lote.NomeArquivo));
+}
+
+// The golden files were checked position by position against the layout
+// tables, then frozen; KAVRA_UPDATE_GOLDEN rewrites them.
+void confereGolden(TkbCobranca &lote, const char *nome) {
+    const QString golden = QStringLiteral(KAVRA_BOLETO_TESTDATA "/golden/") + QString::fromLatin1(nome);
+    ASSERT_TRUE(lote.GerarRemessa());
+    const QByteArray escrito = lerBytes(lote.NomeArquivo);
+    if (qEnvironmentVariableIsSet("KAVRA_UPDATE_GOLDEN")) gravarBytes(golden, escrito);
+    EXPECT_EQ(escrito, lerBytes(golden)) << nome;
+}
+
+// What the golden batches add to the demo titles: every optional field once.
+void variarTitulos(TkbCobranca &lote) {
+    TkbTitulo &t = lote.Titulos[1];
+    t.AceiteDocumento = adSim;
+    t.EspecieDocumento = edFatura;
+    t.DataDesconto = t.DataVencimento.addDays(-5);
+    t.ValorDesconto = 12.5;
+    t.ValorIOF = 0.38;
+    t.ValorAbatimento = 100;
+    t.DataProtesto = t.DataVencimento.addDays(35);
+    t.DataBaixa = t.DataVencimento.addDays(60);
+    t.EmissaoBoleto = ebBancoEmite;
+    t.TipoOcorrencia = toRemessaProtestar;
+    lote.Titulos[0].Cedente.ContaBancaria.DigitoConta.clear();
+}
+
+TEST_F(Lote, GoldenRemittanceFiles) {
+    struct Caso {
+        const char *banco;
+        TLayoutArquivo layout;
+        const char *golden;
+    };
+    for (const Caso &c : {Caso{"341", laCNAB400, "itau_cnab400.rem"}, Caso{"653", laCNAB400, "indusval_cnab400.rem"},
+                          Caso{"104", laCNAB240, "caixa_cnab240.rem"}, Caso{"104", laCNAB400, "caixa_cnab400.rem"}}) {
+        TkbCobranca lote;
+        PreencherCobrancaDemonstracao(lote, QString::fromLatin1(c.banco), 3, DateTime::fromDateTime(
+                                                                             QDate(2026, 3, 2), QTime(14, 5, 9)));
+        variarTitulos(lote);
+        lote.LayoutArquivo = c.layout;
+        lote.NomeArquivo = caminho(c.golden);
+        confereGolden(lote, c.golden);
+    }
+}
+
+TEST_F(Lote, CnabLinesAreFixedWidthAndNumbered) {
+    PreencherCobrancaDemonstracao(lote, QStringLiteral("104"), 2, dia(2026, 3, 2));
+    lote.LayoutArquivo = laCNAB240;
+    QStringList linhas;
+    TkbBanco104 caixa;
+    ASSERT_TRUE(caixa.GerarRemessa(&lote, linhas));
+    ASSERT_EQ(linhas.size(), 8);
+    for (const QString &l : linhas) EXPECT_EQ(l.size(), 240);
+    EXPECT_EQ(linhas[2].mid(8, 6), QStringLiteral("00001P"));
+    EXPECT_EQ(linhas[5].mid(8, 6), QStringLiteral("00004Q"));
+    EXPECT_EQ(linhas[6].mid(17, 6), QStringLiteral("000006"));
+    EXPECT_EQ(linhas[7].mid(23, 6), QStringLiteral("000008"));
+    // The nosso número is the seventeen digits of the barcode's free field.
+    EXPECT_EQ(linhas[2].mid(40, 17), QStringLiteral("00000000000000300"));
+    EXPECT_EQ(linhas[0].mid(191, 20).trimmed(), QString());
+    lote.TipoMovimento = tmRemessaTeste;
+    caixa.GerarRemessa(&lote, linhas);
+    EXPECT_EQ(linhas[0].mid(191, 20), QStringLiteral("REMESSA-TESTE       "));
+
+    lote.LayoutArquivo = laCNAB400;
+    ASSERT_TRUE(caixa.GerarRemessa(&lote, linhas));
+    ASSERT_EQ(linhas.size(), 4);
+    for (const QString &l : linhas) EXPECT_EQ(l.size(), 400);
+    EXPECT_EQ(linhas.last().right(6), QStringLiteral("000004"));
+    lote.LayoutArquivo = laOutro;
+    EXPECT_FALSE(caixa.GerarRemessa(&lote, linhas));
+}
+
+// Segment P of one title of bank 104, CNAB 240.
+QString segmentoP(TkbCobranca &lote) {
+    QStringList linhas;
+    TkbBanco104().GerarRemessa(&lote, linhas);
+    return linhas[2];
+}
+
+TEST_F(Lote, Caixa240InterestProtestAndWriteOffCodes) {
+    PreencherCobrancaDemonstracao(lote, QStringLiteral("104"), 1, dia(2026, 3, 2));
+    lote.LayoutArquivo = laCNAB240;
+    TkbTitulo &t = lote.Titulos[0];
+    EXPECT_EQ(segmentoP(lote).mid(117, 24), QStringLiteral("4") + QString(23, u'0'));
+    t.ValorMoraJuros = 1.5;
+    EXPECT_EQ(segmentoP(lote).mid(117, 24), QStringLiteral("100000000000000000000150"));
+
+    struct Caso {
+        int protesto, baixa;
+        const char *codigos;   // positions 221-227
+    };
+    for (const Caso &c : {Caso{35, 0, "1352000"}, Caso{99, 999, "1991999"}, Caso{0, 1, "3001001"},
+                          Caso{-3, -1, "3002000"}}) {
+        t.DataProtesto = c.protesto ? t.DataVencimento.addDays(c.protesto) : DateTime();
+        t.DataBaixa = c.baixa ? t.DataVencimento.addDays(c.baixa) : DateTime();
+        EXPECT_EQ(segmentoP(lote).mid(220, 7), QString::fromLatin1(c.codigos)) << c.protesto;
+    }
+    // Day counts that do not fit their field are refused, never wrapped.
+    QStringList linhas;
+    t.DataProtesto = t.DataVencimento.addDays(120);
+    esperaErro([&] { TkbBanco104().GerarRemessa(&lote, linhas); },
+               QStringLiteral("Prazo de protesto de 120 dias não cabe no arquivo (máximo 99) - Nosso número: 300"));
+    t.DataProtesto = {};
+    t.DataBaixa = t.DataVencimento.addDays(1000);
+    esperaErro([&] { TkbBanco104().GerarRemessa(&lote, linhas); },
+               QStringLiteral("Prazo de baixa de 1000 dias não cabe no arquivo (máximo 999) - Nosso número: 300"));
+}
+
+TEST_F(Lote, RemittanceRefusals) {
+    QStringList linhas;
+    for (const char *banco : {"341", "104"}) {
+        TkbCobranca lote;
+        PreencherCobrancaDemonstracao(lote, QString::fromLatin1(banco), 2, dia(2026, 3, 2));
+        lote.LayoutArquivo = laCNAB400;
+        lote.Titulos[1].TipoOcorrencia = toRemessaDebitarEmConta;
+        lote.Titulos[1].SeuNumero = QStringLiteral("A1");
+        esperaErro([&] { lote.GerarRemessa(); },
+                   QStringLiteral("Ocorrência inválida em remessa - Nosso número: %1 / Seu número: A1")
+                       .arg(lote.Titulos[1].NossoNumero));
+    }
+    TkbCobranca lote;
+    PreencherCobrancaDemonstracao(lote, QStringLiteral("104"), 2, dia(2026, 3, 2));
+    lote.Titulos[1].Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("341"));
+    esperaErro([&] { TkbBanco104().GerarRemessa(&lote, linhas); },
+               QStringLiteral("Titulo não pertence ao banco 104 - Caixa Econ. Federal"));
+    lote.LayoutArquivo = laCNAB240;
+    esperaErro([&] { TkbBanco104().GerarRemessa(&lote, linhas); },
+               QStringLiteral("O título (Nosso Número: 301) não pertence ao banco 104 (Caixa Econ. Federal)"));
+    // The lines laid before the refusal stay in the list; no file is involved.
+    EXPECT_EQ(linhas.size(), 4);
+
+    lote.LayoutArquivo = laCNAB400;
+    lote.Titulos[1].Cedente.ContaBancaria.Banco.setCodigo(QStringLiteral("104"));
+    lote.Titulos[1].NossoNumero = QStringLiteral("14000000000000301");
+    esperaErro([&] { TkbBanco104().GerarRemessa(&lote, linhas); },
+               QStringLiteral("Nosso número 14000000000000301 não cabe nas 10 posições do layout CNAB 400 - use o "
+                              "layout CNAB 240"));
+    TkbCobranca vazio;
+    vazio.LayoutArquivo = laCNAB240;
+    esperaErro([&] { TkbBanco104().GerarRemessa(&vazio, linhas); }, QStringLiteral("Não há títulos para gerar remessa"));
+}
+
+// ---------------------------------------------------------------------------
+// Return of 341 / 653, CNAB 400
+
+QString header400(const char *banco, const char *data, const char *numero) {
+    return registro(400, {{1, "02RETORNO01COBRANCA"}, {47, "FRIGORIFICO CAMPO ALEGRE"}, {77, banco},
+                          {95, data}, {109, numero}, {390, numero}, {395, "000001"}});
+}
+
+QString detalheItau(const char *ocorrencia, const char *especie, const char *credito) {
+    return registro(400, {{1, "1"}, {2, "02"}, {4, "47385216000186"}, {18, "0412"}, {22, "00"}, {24, "28764"},
+                          {29, "3"}, {38, "48120"}, {63, "00010250"}, {83, "109"}, {109, ocorrencia},
+                          {153, "0000000185040"}, {174, especie}, {176, "0000000000350"}, {215, "0000000000038"},
+                          {228, "0000000001000"}, {241, "0000000000250"}, {267, "0000000000185"},
+                          {280, "0000000000100"}, {296, credito}, {325, "SUPERMERCADOS BOA MESA LTDA"}});
+}
+
+const QString kTrailer400 = registro(400, {{1, "9"}, {395, "000009"}});
+
+TEST_F(Lote, ItauReturnReadsTitlesAndFileData) {
+    ASSERT_TRUE(lerRetorno(arquivo({header400("341", "020326", "00042"), detalheItau("06", "01", "030326"),
+                                    detalheItau("02", "  ", "000000"), kTrailer400})));
+    EXPECT_EQ(lote.LayoutArquivo, laCNAB400);
+    EXPECT_EQ(lote.TipoMovimento, tmRetorno);
+    EXPECT_EQ(lote.DataArquivo, dia(2026, 3, 2));
+    EXPECT_EQ(lote.NumeroArquivo, 42);
+    ASSERT_EQ(lote.Titulos.Count(), 2);
+    const TkbTitulo &t = lote.Titulos[0];
+    EXPECT_EQ(t.TipoOcorrencia, toRetornoLiquidado);
+    EXPECT_EQ(t.Cedente.Nome, QStringLiteral("FRIGORIFICO CAMPO ALEGRE"));
+    EXPECT_EQ(t.Cedente.TipoInscricao, tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), QStringLiteral("341"));
+    EXPECT_EQ(t.Cedente.CodigoCedente, QStringLiteral("28764"));
+    EXPECT_EQ(t.NossoNumero, QStringLiteral("00010250"));
+    EXPECT_EQ(t.SeuNumero.trimmed(), QStringLiteral("48120"));
+    EXPECT_EQ(t.Carteira, QStringLiteral("109"));
+    EXPECT_EQ(t.EspecieDocumento, edDuplicataMercantil);
+    EXPECT_DOUBLE_EQ(t.ValorDocumento, 1850.40);
+    EXPECT_DOUBLE_EQ(t.ValorDespesaCobranca, 3.50);
+    EXPECT_DOUBLE_EQ(t.ValorIOF, 0.38);
+    EXPECT_DOUBLE_EQ(t.ValorAbatimento, 10);
+    EXPECT_DOUBLE_EQ(t.ValorDesconto, 2.5);
+    EXPECT_DOUBLE_EQ(t.ValorMoraJuros, 1.85);
+    EXPECT_DOUBLE_EQ(t.ValorOutrosCreditos, 1);
+    EXPECT_EQ(t.DataCredito, dia(2026, 3, 3));
+    EXPECT_EQ(t.Sacado.TipoInscricao, tiOutro);
+    // The second title starts clean: no credit date, blank species.
+    EXPECT_EQ(lote.Titulos[1].TipoOcorrencia, toRetornoRegistroConfirmado);
+    EXPECT_EQ(lote.Titulos[1].DataCredito, DateTime());
+    EXPECT_EQ(lote.Titulos[1].EspecieDocumento, edOutros);
+}
+
+TEST(RetornoItau, OccurrenceSpeciesAndCenturyTables) {
+    struct Caso {
+        const char *codigo;
+        TTipoOcorrencia ocorrencia;
+    };
+    for (const Caso &c : {Caso{"03", toRetornoRegistroRecusado}, Caso{"08", toRetornoLiquidado},
+                          Caso{"17", toRetornoComandoRecusado}, Caso{"26", toRetornoDebitoTarifas},
+                          Caso{"45", toRetornoDespesasProtesto}, Caso{"46", toRetornoDespesasSustacaoProtesto},
+                          Caso{"47", toRetornoOutrasOcorrencias}, Caso{"56", toRetornoDebitoTarifas}}) {
+        TkbCobranca lote;
+        TkbBanco341().LerRetorno(&lote, {header400("341", "311269", "1"), detalheItau(c.codigo, "13", "000000"),
+                                         kTrailer400});
+        ASSERT_EQ(lote.Titulos.Count(), 1);
+        EXPECT_EQ(lote.Titulos[0].TipoOcorrencia, c.ocorrencia) << c.codigo;
+        EXPECT_EQ(lote.Titulos[0].EspecieDocumento, edNotaDebito);
+        EXPECT_EQ(lote.DataArquivo, dia(2069, 12, 31));
+    }
+    TkbCobranca lote;
+    TkbBanco341().LerRetorno(&lote, {header400("341", "010170", "7"), kTrailer400});
+    EXPECT_EQ(lote.DataArquivo, dia(1970, 1, 1));
+    EXPECT_EQ(lote.NumeroArquivo, 7);
+    EXPECT_EQ(lote.Titulos.Count(), 0);
+}
+
+TEST(RetornoItau, RefusesOtherBanksAndBadFiles) {
+    TkbCobranca lote;
+    lote.NomeArquivo = QStringLiteral("/tmp/x.ret");
+    esperaErro([&] { TkbBanco341().LerRetorno(&lote, {header400("653", "020326", "1"), kTrailer400}); },
+               QStringLiteral("Este não é um retorno de cobrança do banco 341 - Banco Itaú S.A."));
+    esperaErro([&] { TkbBanco341().LerRetorno(&lote, {}); },
+               QStringLiteral("O retorno está vazio. Não há dados para processar"));
+    esperaErro([&] { TkbBanco341().LerRetorno(&lote, {registro(400, {{1, "01REMESSA01"}}), kTrailer400}); },
+               QStringLiteral("/tmp/x.ret não é um arquivo de retorno de cobrança"));
+    esperaErro(
+        [&] {
+            TkbBanco341().LerRetorno(&lote, {header400("341", "020326", "1"), detalheItau("06", "01", "000000").left(300),
+                                             kTrailer400});
+        },
+        QStringLiteral("Linha 2 com 300 posições; o registro tem 400"));
+    esperaErro(
+        [&] {
+            TkbBanco341().LerRetorno(&lote, {header400("341", "020326", "1"), detalheItau("X6", "01", "000000"),
+                                             kTrailer400});
+        },
+        QStringLiteral("Linha 2, posições 109 a 110: número inválido \"X6\""));
+    esperaErro(
+        [&] {
+            TkbBanco341().LerRetorno(&lote, {header400("341", "320326", "1"), kTrailer400});
+        },
+        QStringLiteral("Linha 1, posições 95 a 100: data inválida \"320326\""));
+}
+
+// ---------------------------------------------------------------------------
+// Return of 104, CNAB 240
+
+const QString kHeader240 = registro(240, {{1, "1040000"}, {8, "0"}, {18, "2"}, {19, "47385216000186"},
+                                          {33, "0000000000512384"}, {53, "03127"}, {58, "4"}, {59, "000000087615"},
+                                          {71, "2"}, {73, "FRIGORIFICO CAMPO ALEGRE"}, {143, "2"}});
+const QString kLote240 = registro(240, {{1, "10400011"}, {9, "T01"}, {184, "00000015"}, {192, "02032026"}});
+const QString kTrailerLote240 = registro(240, {{1, "10400015"}});
+const QString kTrailerArquivo240 = registro(240, {{1, "10499999"}});
+
+QString segmentoT(const char *ocorrencia, const char *nossoNumero) {
+    return registro(240, {{1, "10400013"}, {14, "T"}, {16, ocorrencia}, {40, nossoNumero}, {59, "48120"},
+                          {74, "30032026"}, {82, "000000000185040"}, {133, "1"}, {134, "000039053344705"},
+                          {149, "JOSE ANTONIO ARAUJO"}, {199, "000000000000350"}, {214, "A1"}});
+}
+
+QString segmentoU(const char *credito) {
+    return registro(240, {{1, "10400013"}, {14, "U"}, {18, "000000000000185"}, {33, "000000000000250"},
+                          {48, "000000000001000"}, {63, "000000000000038"}, {108, "000000000000010"},
+                          {123, "000000000000100"}, {146, credito}});
+}
+
+TEST_F(Lote, Caixa240ReturnPairsTAndUSegments) {
+    ASSERT_TRUE(lerRetorno(arquivo({kHeader240, kLote240, segmentoT("06", "14000000000000300"),
+                                    segmentoU("03032026"), segmentoT("02", "14000000000000301"),
+                                    segmentoU("00000000"), kTrailerLote240, kTrailerArquivo240})));
+    EXPECT_EQ(lote.LayoutArquivo, laCNAB240);
+    EXPECT_EQ(lote.DataArquivo, dia(2026, 3, 2));
+    EXPECT_EQ(lote.NumeroArquivo, 15);
+    ASSERT_EQ(lote.Titulos.Count(), 2);
+    const TkbTitulo &t = lote.Titulos[0];
+    EXPECT_EQ(t.TipoOcorrencia, toRetornoLiquidado);
+    EXPECT_EQ(t.NossoNumero, QStringLiteral("14000000000000300"));
+    EXPECT_EQ(t.SeuNumero.trimmed(), QStringLiteral("48120"));
+    EXPECT_EQ(t.DataVencimento, dia(2026, 3, 30));
+    EXPECT_DOUBLE_EQ(t.ValorDocumento, 1850.40);
+    EXPECT_EQ(t.Sacado.TipoInscricao, tiPessoaFisica);
+    EXPECT_EQ(t.Sacado.Nome, QStringLiteral("JOSE ANTONIO ARAUJO"));
+    EXPECT_DOUBLE_EQ(t.ValorDespesaCobranca, 3.5);
+    EXPECT_EQ(t.MotivoRejeicaoComando.trimmed(), QStringLiteral("A1"));
+    EXPECT_DOUBLE_EQ(t.ValorMoraJuros, 1.85);
+    EXPECT_DOUBLE_EQ(t.ValorDesconto, 2.5);
+    EXPECT_DOUBLE_EQ(t.ValorAbatimento, 10);
+    EXPECT_DOUBLE_EQ(t.ValorIOF, 0.38);
+    EXPECT_DOUBLE_EQ(t.ValorOutrasDespesas, 0.1);
+    EXPECT_DOUBLE_EQ(t.ValorOutrosCreditos, 1);
+    EXPECT_EQ(t.DataCredito, dia(2026, 3, 3));
+    EXPECT_EQ(t.Cedente.TipoInscricao, tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente.Nome, QStringLiteral("FRIGORIFICO CAMPO ALEGRE"));
+    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), QStringLiteral("104"));
+    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, QStringLiteral("000000087615"));
+    EXPECT_EQ(lote.Titulos[1].TipoOcorrencia, toRetornoRegistroConfirmado);
+    EXPECT_EQ(lote.Titulos[1].DataCredito, DateTime());
+}
+
+TEST(RetornoCaixa240, OccurrenceTable) {
+    struct Caso {
+        const char *codigo;
+        TTipoOcorrencia ocorrencia;
+    };
+    for (const Caso &c : {Caso{"30", toRetornoRegistroRecusado}, Caso{"17", toRetornoLiquidado},
+                          Caso{"24", toRetornoRetiradoDeCartorio}, Caso{"28", toRetornoDebitoTarifas},
+                          Caso{"44", toRetornoBaixaOuLiquidacaoEstornada}, Caso{"45", toRetornoDadosAlterados},
+                          Caso{"99", toRetornoOutrasOcorrencias}}) {
+        TkbCobranca lote;
+        TkbBanco104().LerRetorno(&lote, {kHeader240, kLote240, segmentoT(c.codigo, "1"), segmentoU("00000000"),
+                                         kTrailerLote240, kTrailerArquivo240});
+        ASSERT_EQ(lote.Titulos.Count(), 1);
+        EXPECT_EQ(lote.Titulos[0].TipoOcorrencia, c.ocorrencia) << c.codigo;
+    }
+}
+
+TEST(RetornoCaixa240, StrayLinesMissingSegmentsAndBadHeaders) {
+    TkbCobranca lote;
+    lote.NomeArquivo = QStringLiteral("/tmp/c.ret");
+    // A segment this reader does not know is passed over; a T without its U still counts.
+    const QString segmentoY = registro(240, {{1, "10400013"}, {14, "Y"}});
+    TkbBanco104().LerRetorno(&lote, {kHeader240, kLote240, segmentoY, segmentoT("06", "1"), segmentoT("02", "2"),
+                                     segmentoU("00000000"), segmentoY, kTrailerLote240, kTrailerArquivo240});
+    ASSERT_EQ(lote.Titulos.Count(), 2);
+    EXPECT_EQ(lote.Titulos[0].ValorMoraJuros, 0);
+    EXPECT_DOUBLE_EQ(lote.Titulos[1].ValorMoraJuros, 1.85);
+
+    TkbBanco104().LerRetorno(&lote, {kHeader240, kLote240, kTrailerLote240, kTrailerArquivo240});
+    EXPECT_EQ(lote.Titulos.Count(), 0);
+    EXPECT_EQ(lote.NumeroArquivo, 15);
+
+    auto erro = [&](QStringList linhas, const char *texto) {
+        esperaErro([&] { TkbBanco104().LerRetorno(&lote, linhas); }, QString::fromUtf8(texto));
+    };
+    erro({kHeader240, kLote240, segmentoU("00000000"), kTrailerLote240, kTrailerArquivo240},
+         "Linha 3: segmento U sem o segmento T que o antecede");
+    erro({kHeader240, kLote240, segmentoT("06", "1").left(200), kTrailerLote240, kTrailerArquivo240},
+         "Linha 3 com 200 posições; o registro tem 240");
+    QString remessa = kHeader240;
+    remessa[142] = u'1';
+    erro({remessa, kLote240, kTrailerLote240, kTrailerArquivo240},
+         "/tmp/c.ret não é um arquivo de retorno de cobrança com layout CNAB240");
+    QString outroBanco = kHeader240;
+    outroBanco.replace(0, 3, QStringLiteral("341"));
+    erro({outroBanco, kLote240}, "Este não é um retorno de cobrança do banco 104 - Caixa Econ. Federal");
+    QString semHeader = kHeader240;
+    semHeader[7] = u'1';
+    erro({semHeader, kLote240}, "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240");
+    QString loteErrado = kLote240;
+    loteErrado.replace(8, 3, QStringLiteral("R01"));
+    erro({kHeader240, loteErrado, kTrailerLote240, kTrailerArquivo240}, "Este não é um lote de retorno de cobrança");
+    erro({kHeader240.left(239)}, "Tamanho de registro inválido: 239");
+    EXPECT_EQ(lote.LayoutArquivo, laOutro);
+}
+
+// ---------------------------------------------------------------------------
+// Return of 104, CNAB 400
+
+QString detalheCaixa400(const char *ocorrencia) {
+    return registro(400, {{1, "1"}, {2, "02"}, {4, "47385216000186"}, {18, "3127"}, {22, "00000087615"}, {33, "2"},
+                          {38, "48120"}, {63, "0000000300"}, {80, ocorrencia}, {107, "14"}, {153, "0000000185040"},
+                          {176, "0000000000350"}, {215, "0000000000000"}, {228, "0000000000000"},
+                          {241, "0000000000000"}, {267, "0000000000000"}, {280, "0000000000000"}, {294, "030326"},
+                          {325, "SUPERMERCADOS BOA MESA LTDA"}});
+}
+
+TEST(RetornoCaixa400, OccurrencesAndRejectionReason) {
+    struct Caso {
+        const char *codigo;
+        TTipoOcorrencia ocorrencia;
+    };
+    for (const Caso &c : {Caso{"099", toRetornoRegistroRecusado}, Caso{"013", toRetornoOutrasOcorrencias},
+                          Caso{"021", toRetornoLiquidado}, Caso{"030", toRetornoDadosAlterados},
+                          Caso{"024", toRetornoBaixado}, Caso{"033", toRetornoBaixaOuLiquidacaoEstornada}}) {
+        TkbCobranca lote;
+        TkbBanco104().LerRetorno(&lote, {header400("104", "010170", "00003"), detalheCaixa400(c.codigo), kTrailer400});
+        ASSERT_EQ(lote.Titulos.Count(), 1);
+        const TkbTitulo &t = lote.Titulos[0];
+        EXPECT_EQ(t.TipoOcorrencia, c.ocorrencia) << c.codigo;
+        EXPECT_EQ(t.MotivoRejeicaoComando, QString::fromLatin1(c.codigo));
+        EXPECT_EQ(t.NossoNumero, QStringLiteral("0000000300"));
+        EXPECT_EQ(t.Sacado.TipoInscricao, tiPessoaFisica);
+        EXPECT_EQ(t.DataCredito, dia(2026, 3, 3));
+        EXPECT_EQ(lote.DataArquivo, dia(1970, 1, 1));
+        EXPECT_EQ(lote.NumeroArquivo, 3);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Files the batch refuses
+
+TEST_F(Lote, ReturnFileChecks) {
+    lote.NomeArquivo = caminho("nao_existe.ret");
+    esperaErro([&] { lote.LerRetorno(); }, QStringLiteral("O arquivo %1 não foi localizado").arg(lote.NomeArquivo));
+
+    EXPECT_FALSE(lerRetorno({}));
+    EXPECT_FALSE(lerRetorno(arquivo({header400("341", "020326", "1"), kTrailer400})));
+    EXPECT_EQ(lote.Titulos.Count(), 0);
+
+    auto erro = [&](const QByteArray &conteudo, const QString &texto) {
+        esperaErro([&] { lerRetorno(conteudo); }, texto);
+    };
+    const QString nome = caminho("retorno.ret");
+    erro(arquivo({registro(400, {{1, "01REMESSA01COBRANCA"}}), kTrailer400, kTrailer400}),
+         nome + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB400"));
+    QString remessa240 = kHeader240;
+    remessa240[142] = u'1';
+    erro(arquivo({remessa240, kLote240, kTrailerArquivo240}),
+         nome + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB240"));
+    erro(arquivo({kHeader240.left(239), kLote240, kTrailerArquivo240}),
+         nome + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400"));
+    EXPECT_EQ(lote.LayoutArquivo, laOutro);
+    // Binary bytes and one endless line are not a return either, and end at once.
+    QByteArray binario;
+    for (int i = 0; i < 5000; ++i) binario += char(i * 37 % 256);
+    erro(binario, nome + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400"));
+    erro(QByteArray(1 << 20, '1') + "\r\n\r\n\r\n",
+         nome + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400"));
+    erro(arquivo({header400("999", "020326", "1"), kTrailer400, kTrailer400}),
+         QStringLiteral("Processamento de arquivos remessa / retorno para o banco 999 não está disponível"));
+    erro(arquivo({header400("001", "020326", "1"), kTrailer400, kTrailer400}),
+         QStringLiteral("Processamento de arquivo retorno não está disponível para o banco 001 - Banco do Brasil SA"));
+    // A file cut in the middle of a detail.
+    erro(arquivo({header400("341", "020326", "1"), detalheItau("06", "01", "000000").left(250)}) +
+             kavra::cp1252::encode(kTrailer400),
+         QStringLiteral("Linha 2 com 250 posições; o registro tem 400"));
+}
+
+TEST_F(Lote, ReturnLinesEndWithCrLfLfOrCr) {
+    const QByteArray crlf = arquivo({header400("341", "020326", "1"), detalheItau("06", "01", "000000"), kTrailer400});
+    for (const QByteArray &fim : {QByteArray("\n"), QByteArray("\r")}) {
+        QByteArray outro = crlf;
+        outro.replace("\r\n", fim);
+        ASSERT_TRUE(lerRetorno(outro));
+        EXPECT_EQ(lote.Titulos.Count(), 1);
+    }
+}
+
+TEST_F(Lote, ReportOfAReturn) {
+    ASSERT_TRUE(lerRetorno(arquivo({header400("341", "020326", "00042"), detalheItau("06", "01", "030326"),
+                                    kTrailer400})));
+    const QStringList r = lote.Relatorio();
+    const QStringList esperado = {
+        QString(80, u'='),
+        QString(),
+        QStringLiteral("Nome do arquivo  : ") + lote.NomeArquivo,
+        QStringLiteral("Número do arquivo: 42"),
+        QStringLiteral("Data do arquivo  : 02/03/2026"),
+        QStringLiteral("Layout do arquivo: CNAB400"),
+        QStringLiteral("Tipo de movimento: Retorno"),
+        QString(),
+        QString(80, u'='),
+        QString(),
+        QStringLiteral("Tipo ocorrência  : O título foi liquidado"),
+        QStringLiteral("Seu número       : ") + QStringLiteral("48120").leftJustified(25),
+        QStringLiteral("Nosso número     : 00010250"),
+        QStringLiteral("Carteira         : 109"),
+        QStringLiteral("Data crédito     : 03/03/2026"),
+        QStringLiteral("Valor documento  : 1.850,40"),
+        QStringLiteral("Despesa cobrança : 3,50"),
+        QStringLiteral("Valor abatimento : 10,00"),
+        QStringLiteral("Valor desconto   : 2,50"),
+        QStringLiteral("Valor mora/juros : 1,85"),
+        QStringLiteral("Outros acréscimos: 1,00"),
+        QStringLiteral("Valor IOF        : 0,38"),
+        QStringLiteral("Valor do crédito : 1.837,25"),
+        QStringLiteral("CEDENTE"),
+        QStringLiteral(" Nome / CNPJ     : FRIGORIFICO CAMPO ALEGRE / 47.385.216/0001-86"),
+        QStringLiteral(" Banco/Ag./Conta : 341-7 - Banco Itaú S.A. / 0412 / 28764-3"),
+        QStringLiteral(" Código cedente  : 28764-3"),
+        QStringLiteral("SACADO"),
+        QStringLiteral(" Nome / Inscrição: ") + QStringLiteral("SUPERMERCADOS BOA MESA LTDA").leftJustified(30) +
+            QStringLiteral(" / "),
+        QString(),
+        QString(80, u'-'),
+    };
+    EXPECT_EQ(r, esperado);
+}
+
+TEST(RelatorioCobranca, PartiesMasksAndOptionalLines) {
+    TkbCobranca lote;
+    EXPECT_EQ(lote.GerarRelatorio().size(), 9);
+    PreencherCobrancaDemonstracao(lote, QStringLiteral("104"), 2, dia(2026, 3, 2));
+    lote.Titulos[0].DataDesconto = dia(2026, 3, 20);   // no discount value: no discount line
+    lote.Titulos[1].ValorDesconto = 3;
+    lote.Titulos[1].DataDesconto = dia(2026, 3, 20);
+    lote.Titulos[0].Cedente.ContaBancaria.ImprimirDigitoBoleto = 1;
+    const QString texto = lote.GerarRelatorio().join(u'\n');
+    EXPECT_EQ(texto.count(QStringLiteral("Desconto até     : 20/03/2026")), 1);
+    EXPECT_EQ(texto.count(QStringLiteral("Vr. desconto/dia : 3,00")), 1);
+    EXPECT_TRUE(texto.contains(QStringLiteral(" Nome / CNPJ     : Supermercados Boa Mesa Ltda / 12.345.678/0001-90")));
+    EXPECT_TRUE(texto.contains(QStringLiteral(" Nome / CPF      : José Antônio Araújo / 390.533.447-05")));
+    EXPECT_TRUE(texto.contains(QStringLiteral(" Endereço        : Rua Pedro Celestino 145  - Jardim dos Estados - "
+                                              "Campo Grande - MS - 79020-300")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Nosso número     : 300-") + lote.Titulos[0].DigitoNossoNumero() + u'\n'));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Nosso número     : 301\n")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("<INSTRUÇÕES>     :\nNão receber após 30 dias do vencimento\nJuros")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Tipo ocorrência  : Registrar o título no banco")));
+
+    lote.Titulos[0].Sacado.ContaBancaria.Banco.setCodigo(QStringLiteral("997"));
+    esperaErro([&] { lote.GerarRelatorio(); }, QStringLiteral("O banco 997 não está disponível"));
+}
+
+} // namespace

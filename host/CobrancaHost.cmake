@@ -1,0 +1,35 @@
+# The collection batch command of kavra-host and its end-to-end checks.
+target_sources(kavra-host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/CobrancaHost.cpp)
+
+set(KAVRA_COBRANCA_HOST "$<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> cobranca")
+add_test(NAME host_cobranca_remessa
+  COMMAND sh -c "rm -rf cobranca_demo && mkdir cobranca_demo && cd cobranca_demo && \
+$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
+${KAVRA_COBRANCA_HOST} remessa --banco 104 --layout 240 --saida caixa.rem && wc -l < caixa.rem"
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(host_cobranca_remessa PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  PASS_REGULAR_EXPRESSION "Tipo de movimento: Remessa\n.*caixa\\.rem gerado !\n10\n")
+add_test(NAME host_cobranca_retorno
+  COMMAND sh -c "rm -rf cobranca_retorno && mkdir cobranca_retorno && cd cobranca_retorno && \
+$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
+${KAVRA_COBRANCA_HOST} retorno --arquivo ${PROJECT_SOURCE_DIR}/boleto/demo/retorno_caixa_cnab240.ret"
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(host_cobranca_retorno PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  PASS_REGULAR_EXPRESSION "\n06 \\| nosso número 00000000000000300 .*Tipo ocorrência  : O título foi liquidado")
+# A file that is not a return is refused with its reason, and the command fails.
+add_test(NAME host_cobranca_retorno_recusado
+  COMMAND sh -c "rm -rf cobranca_recusa && mkdir cobranca_recusa && cd cobranca_recusa && \
+$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
+${KAVRA_COBRANCA_HOST} remessa --banco 341 --layout 400 --saida itau.rem > /dev/null && \
+! ${KAVRA_COBRANCA_HOST} retorno --arquivo itau.rem"
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(host_cobranca_retorno_recusado PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  PASS_REGULAR_EXPRESSION "itau\\.rem não é um arquivo de retorno de cobrança com layout CNAB400")
+# A bank the engine does not know is refused by name.
+add_test(NAME host_cobranca_banco_desconhecido
+  COMMAND sh -c "rm -rf cobranca_banco && mkdir cobranca_banco && cd cobranca_banco && \
+$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
+! ${KAVRA_COBRANCA_HOST} remessa --banco 999 --layout 400 --saida x.rem && test ! -e x.rem"
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(host_cobranca_banco_desconhecido PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  PASS_REGULAR_EXPRESSION "Processamento de arquivos remessa / retorno para o banco 999 não está disponível")

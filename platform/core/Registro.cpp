@@ -1,0 +1,80 @@
+#include "platform/core/Registro.h"
+
+#include "platform/core/Format.h"
+#include "platform/core/Rounding.h"
+
+#include <cmath>
+
+void Registro::acrescenta(const QString &S) {
+    const qsizetype inicio = m_text.size();
+    m_text += S;
+    for (qsizetype i = inicio; i < m_text.size(); ++i) {
+        const char16_t c = m_text.at(i).unicode();
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) m_text[i] = u' ';
+    }
+}
+
+Registro &Registro::N(const QString &S, int Width) {
+    acrescenta(CompletaZerosEsquerda(S, Width));
+    return *this;
+}
+
+Registro &Registro::A(const QString &S, int Width) {
+    acrescenta(CompletaEspacosDireita(S, Width));
+    return *this;
+}
+
+Registro &Registro::B(int Width) {
+    m_text += QString(qMax(Width, 0), u' ');
+    return *this;
+}
+
+Registro &Registro::L(const QString &Literal) {
+    acrescenta(Literal);
+    return *this;
+}
+
+Registro &Registro::Centavos(double Value, int Width) {
+    m_text += CompletaZerosEsquerda(MascaraCentavos(Value, Width), Width);
+    return *this;
+}
+
+Registro &Registro::Data(kavra::DateTime Value) {
+    m_text += kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), Value);
+    return *this;
+}
+
+QString CompletaZerosEsquerda(const QString &S, int Width) {
+    return S.size() >= Width ? S : QString(Width - S.size(), u'0') + S;
+}
+
+QString CompletaEspacosDireita(const QString &S, int Width) {
+    return S.size() >= Width ? S : S + QString(Width - S.size(), u' ');
+}
+
+QString MascaraZeros(qint64 Value, int Width) {
+    const QString digits = QString::number(Value < 0 ? -Value : Value);
+    const QString filled = digits.size() >= Width ? digits : QString(Width - digits.size(), u'0') + digits;
+    return Value < 0 ? u'-' + filled : filled;
+}
+
+QString MascaraCentavos(double Value, int Width) { return MascaraZeros(kavra::toCents(Value), Width); }
+
+QString Primeiros(const QString &S, int N) { return S.left(N); }
+
+QString Caractere(const QString &S, int K) { return K >= 1 && K <= S.size() ? S.mid(K - 1, 1) : QString(); }
+
+QString SomenteAlfanumericos(const QString &S) {
+    QString out;
+    out.reserve(S.size());
+    for (QChar c : S)
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) out += c;
+    return out;
+}
+
+QString DiretorioLocal(const QString &Stored) {
+    QString dir = Stored.trimmed();
+    dir.replace(u'\\', u'/');
+    if (!dir.isEmpty() && !dir.endsWith(u'/')) dir += u'/';
+    return dir;
+}

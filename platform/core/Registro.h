@@ -1,0 +1,48 @@
+#pragma once
+#include "platform/core/DateTime.h"
+
+#include <QString>
+
+// One fixed-length record built field by field, left to right. N fills with
+// "0" on the left, A with blanks on the right; neither cuts, so a source that
+// the layout does not cut first makes the record longer (the file check tells).
+// A control character of a source (NUL, TAB, CR, LF, ...) becomes a blank:
+// it would break the line or the bank's parser, and keeping its place keeps
+// every later field where the layout puts it.
+class Registro {
+public:
+    Registro &N(const QString &S, int Width);
+    Registro &N(qint64 Value, int Width) { return N(QString::number(Value), Width); }
+    Registro &A(const QString &S, int Width);
+    Registro &B(int Width);               // blanks
+    Registro &L(const QString &Literal);  // as it stands
+    Registro &Zeros(int Width) { return L(QString(Width, u'0')); }
+    // Value times 100 through a mask of Width zeros (nearest whole cent).
+    Registro &Centavos(double Value, int Width);
+    Registro &Data(kavra::DateTime Value);   // "DDMMYYYY"
+    const QString &texto() const { return m_text; }
+    int tamanho() const { return int(m_text.size()); }
+
+private:
+    void acrescenta(const QString &S);
+    QString m_text;
+};
+
+// Filled to Width; neither ever shortens a longer text.
+QString CompletaZerosEsquerda(const QString &S, int Width);
+QString CompletaEspacosDireita(const QString &S, int Width);
+
+// Value times 100 written with a mask of Width zeros, half away from zero; a
+// negative value keeps its sign in front.
+QString MascaraCentavos(double Value, int Width);
+// The Width-zero mask of a whole number already scaled.
+QString MascaraZeros(qint64 Value, int Width);
+
+// Text helpers of the layouts.
+QString Primeiros(const QString &S, int N);                 // the first N characters
+QString Caractere(const QString &S, int K);                 // the K-th (1-based), '' past the end
+QString SomenteAlfanumericos(const QString &S);             // "0"-"9", "A"-"Z", "a"-"z"
+
+// Windows-style stored directories read as local paths: backslashes become
+// the local separator, and the directory always ends with one.
+QString DiretorioLocal(const QString &Stored);

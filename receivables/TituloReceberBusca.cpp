@@ -1,0 +1,200 @@
+#include "receivables/TituloReceberBusca.h"
+
+#include "frame/U_KAVRA.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Format.h"
+#include "platform/db/Query.h"
+
+namespace TituloReceberBusca {
+namespace {
+
+constexpr Campo kCampos[] = {
+    {"Numero Titulo", "NUMERO_TITULO", Tipo::Texto, Operadores::Texto},
+    {"Chave", "CHAVE", Tipo::Numero, Operadores::Comparacao},
+    {"Codigo Especie", "CODIGO_ESPECIE", Tipo::Texto, Operadores::Texto},
+    {"Numero Titulo Banco", "NUMERO_TITULO_BANCO", Tipo::Texto, Operadores::Texto},
+    {"Favorecido", "FAVORECIDO", Tipo::Texto, Operadores::Texto},
+    {"Nome Fantasia Cliente", "NOME_FANTAZIA", Tipo::Texto, Operadores::Texto},
+    {"Nota Saida", "nota_saida", Tipo::Numero, Operadores::Comparacao},
+    {"Data Emissao", "DATA_EMISSAO", Tipo::Data, Operadores::Comparacao},
+    {"Data Vencimento", "DATA_VENCIMENTO", Tipo::Data, Operadores::Comparacao},
+    {"Vencimento Original", "DATA_VENCIMENTO_ORIGINAL", Tipo::Data, Operadores::Comparacao},
+    {"Data Baixa", "DATA_BAIXA", Tipo::Data, Operadores::Comparacao},
+    {"Valor", "VALOR", Tipo::Numero, Operadores::Comparacao},
+    {"Agente", "AGENTE", Tipo::Texto, Operadores::Texto},
+    {"Conta Contabil - Empenho", "EMPENHO", Tipo::Texto, Operadores::Texto},
+    {"Borderô", "BORDERO", Tipo::NumeroOuZero, Operadores::Comparacao},
+    {"Código Cliente", "CODIGO_CLIENTE", Tipo::Texto, Operadores::Texto},
+    {"Invoice", "NUMERO_INVOICE", Tipo::Texto, Operadores::Texto},
+    {"No. Ordem Venda", "NUMERO_ORDEM_VENDA", Tipo::NumeroOuZero, Operadores::Comparacao},
+    {"No. Referência Frigorífico", "NUMERO_REFERENCIA_FRIGORIFICO", Tipo::Texto, Operadores::Texto},
+    {"No. Referência Cliente", "NUMERO_REFERENCIA_CLIENTE", Tipo::Texto, Operadores::Texto},
+    {"Boleto Gerado", "GERADO", Tipo::Texto, Operadores::Texto},
+    {"Data Vencimento (Período)", "DATA_INICIAL", Tipo::Periodo, Operadores::Periodo},
+};
+
+// Status flags (aberto, liquidado, vencido) and the blocks they switch on.
+struct LinhaStatus {
+    bool aberto, liquidado, vencido;
+    const char *blocos;
+};
+constexpr LinhaStatus kStatus[] = {
+    {true, false, false, "A,B"}, {true, true, false, "F"},  {true, false, true, "A"},
+    {false, true, false, "D"},   {false, true, true, "C"},  {false, false, true, "A,C"},
+    {true, true, true, ""},      {false, false, false, ""},
+};
+
+QString tag(const QString &code) { return u"CRITERIO-"_qs + code; }
+
+QVariant converte(const Campo &campo, const QString &valor) {
+    switch (campo.tipo) {
+    case Tipo::Numero:
+        if (auto n = kavra::ptbr::parseFloat(valor)) return *n;
+        throw kavra::Exception(u"'"_qs + valor + u"' não é um valor numérico válido"_qs);
+    case Tipo::NumeroOuZero:
+        return kavra::ptbr::parseFloat(valor).value_or(0.0);
+    case Tipo::Data:
+        if (auto d = kavra::ptbr::parseDateTime(valor)) return QVariant::fromValue(*d);
+        throw kavra::Exception(u"'"_qs + valor + u"' não é uma data válida"_qs);
+    default: return valor;
+    }
+}
+
+} // namespace
+
+std::span<const Campo> Campos() { return kCampos; }
+
+QStringList ListaOperadores(Operadores kind) {
+    switch (kind) {
+    case Operadores::Texto: return QString::fromUtf8("Contendo,Iniciado,Finalizado,=,<,<=,>,>=,<>").split(u',');
+    case Operadores::Comparacao: return QString::fromUtf8("=,<,<=,>,>=,<>").split(u',');
+    case Operadores::Periodo: return {QStringLiteral("Entre")};
+    }
+    return {};
+}
+
+QStringList OperadoresIniciais() { return ListaOperadores(Operadores::Texto) << QStringLiteral("Entre"); }
+
+QStringList TodosBlocos() {
+    QStringList tags;
+    for (int i = 0; i <= CampoPeriodo; ++i) tags << tag(QString::number(i).rightJustified(2, u'0'));
+    for (const char *c : {"A", "B", "C", "D", "U", "E", "F"}) tags << tag(QString::fromLatin1(c));
+    return tags;
+}
+
+QStringList BlocosStatus(bool Aberto, bool Liquidado, bool Vencido) {
+    for (const LinhaStatus &l : kStatus) {
+        if (l.aberto != Aberto || l.liquidado != Liquidado || l.vencido != Vencido) continue;
+        QStringList tags;
+        for (const QString &c : QString::fromLatin1(l.blocos).split(u',', Qt::SkipEmptyParts)) tags << tag(c);
+        return tags;
+    }
+    return {};
+}
+
+QString NormalizaGerado(const QString &Texto) {
+    const QString t = Texto.trimmed().toLower();
+    if (t == u"sim") return QStringLiteral("Sim");
+    if (t == u"não" || t == u"nao") return QStringLiteral("Não");
+    return Texto;
+}
+
+QString OperadorSql(const QString &Operador) {
+    if (Operador == u"Contendo" || Operador == u"Iniciado" || Operador == u"Finalizado") return QStringLiteral("LIKE");
+    return Operador;
+}
+
+QString ValorBusca(int CampoIndex, const QString &Operador, const QString &Texto, Caixa CaixaOpcao) {
+    QString valor;
+    if (CampoIndex == CampoGerado) valor = Texto.trimmed();
+    else if (CaixaOpcao == Caixa::Maiusculas) valor = Texto.toUpper().trimmed();
+    else if (CaixaOpcao == Caixa::Minusculas) valor = Texto.toLower().trimmed();
+    else valor = Texto.trimmed();
+    if (Operador == u"Contendo") return u'%' + valor + u'%';
+    if (Operador == u"Iniciado") return valor + u'%';
+    if (Operador == u"Finalizado") return u'%' + valor;
+    return valor;
+}
+
+namespace {
+
+// The token of the field's block becomes the operator: only the fixed texts
+// of the operator lists ever reach the statement.
+void trocaOperador(kavra::db::Query &query, const QString &blockTag, const QString &operador) {
+    const QStringList allowed = OperadoresIniciais();
+    if (!allowed.contains(operador)) throw kavra::Exception(u"Operador inválido: "_qs + operador);
+    QStringList lines = query.sql().lines();
+    for (QString &line : lines)
+        if (line.contains(blockTag)) line.replace(QStringLiteral("=="), OperadorSql(operador));
+    query.sql().setLines(lines);
+}
+
+} // namespace
+
+void PreparaAbertura(kavra::db::Query &Query, const Pesquisa &Pesquisa, const QString &Ordenacao) {
+    // Parameters set before the switching survive it: the echo columns keep
+    // every one of them in the statement.
+    AlternaBlocosSQL(Query, TodosBlocos(), false);
+    Query.paramByName(QStringLiteral("HOJE")).setAsDateTime(DataServidor().dateOnly());
+    Query.paramByName(QStringLiteral("USUARIO")).setAsString(UsuarioAtual().trimmed());
+
+    {
+        std::unique_ptr<kavra::db::Query> own;
+        AbreConsulta(own, QStringLiteral("SELECT visualizar_titulo_receber FROM KAVRA_RH.funcionario WHERE username = trim(user)"));
+        const bool todos = !own->isEmpty() && own->field(0).asFloat() != 0;
+        if (!todos) AlternaBlocosSQL(Query, {tag(QStringLiteral("U"))}, true);
+    }
+    if (Query.paramByName(QStringLiteral("EMPRESA")).asFloat() != 0) AlternaBlocosSQL(Query, {tag(QStringLiteral("E"))}, true);
+
+    const double chave = Query.paramByName(QStringLiteral("CHAVE")).asFloat();
+    if (chave != 0) {
+        // One title by key: always "=", whatever list the screen shows.
+        AlternaBlocosSQL(Query, {tag(QStringLiteral("01"))}, true);
+        trocaOperador(Query, tag(QStringLiteral("01")), QStringLiteral("="));
+    } else {
+        auto flag = [&](const char *name) { return Query.paramByName(QString::fromLatin1(name)).asString() == u"S"; };
+        AlternaBlocosSQL(Query, BlocosStatus(flag("ABERTO"), flag("LIQUIDADO"), flag("VENCIDO")), true);
+    }
+
+    if (!Pesquisa.texto.isEmpty() && Pesquisa.campo >= 0 && Pesquisa.campo < CampoPeriodo) {
+        const Campo &campo = kCampos[Pesquisa.campo];
+        const QString blockTag = tag(QString::number(Pesquisa.campo).rightJustified(2, u'0'));
+        AlternaBlocosSQL(Query, {blockTag}, true);
+        trocaOperador(Query, blockTag, Pesquisa.operador);
+        const QString valor = ValorBusca(Pesquisa.campo, Pesquisa.operador, Pesquisa.texto, Pesquisa.caixa);
+        kavra::db::Param &param = Query.paramByName(QString::fromLatin1(campo.parametro));
+        const QVariant v = converte(campo, valor);
+        if (campo.tipo == Tipo::Data) param.setAsDateTime(v.value<kavra::DateTime>());
+        else if (campo.tipo == Tipo::Numero || campo.tipo == Tipo::NumeroOuZero) param.setAsFloat(v.toDouble());
+        else param.setAsString(v.toString());
+    }
+    if (Pesquisa.campo == CampoPeriodo) {
+        AlternaBlocosSQL(Query, {tag(QStringLiteral("21"))}, true);
+        Query.paramByName(QStringLiteral("DATA_INICIAL")).setAsDateTime(Pesquisa.dataInicial.dateOnly());
+        Query.paramByName(QStringLiteral("DATA_FINAL")).setAsDateTime(Pesquisa.dataFinal.dateOnly());
+    }
+    AplicaOrdenacao(Query, Ordenacao);
+}
+
+void AplicaOrdenacao(kavra::db::Query &Query, const QString &Ordenacao) {
+    const QString marker = QStringLiteral("/*ORDENACAO*/");
+    QStringList lines = Query.sql().lines();
+    if (!lines.join(u'\n').contains(marker)) {
+        const QString text = lines.join(u'\n');
+        const qsizetype orderBy = text.indexOf(QStringLiteral("ORDER BY"));
+        if (orderBy < 0) lines << marker;
+        else if (text.contains(QStringLiteral("\"DATA_VENCIMENTO\" BETWEEN"))) lines << QString() << marker;
+        else lines = (text.left(orderBy).split(u'\n') << QString() << marker);
+    }
+    if (!Ordenacao.isEmpty())
+        for (QString &line : lines) line.replace(marker, u" ORDER BY "_qs + Ordenacao);
+    Query.sql().setLines(lines);
+}
+
+QString Ordenacao(const QList<std::pair<QString, bool>> &ColunasDescendentes) {
+    QStringList parts;
+    for (const auto &[name, descending] : ColunasDescendentes) parts << name + (descending ? u" DESC "_qs : u" ASC"_qs);
+    return parts.join(u',');
+}
+
+} // namespace TituloReceberBusca

@@ -1,0 +1,70 @@
+#pragma once
+#include "platform/core/DateTime.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <span>
+
+namespace kavra::db {
+class Query;
+}
+
+// How the receivable titles list composes its statement before each opening:
+// the status blocks, the search field with its operator and case option, the
+// user's own-titles block, the company, one title by key and the server
+// ordering. Pure rules over the query, callable without the screen.
+namespace TituloReceberBusca {
+
+enum class Tipo { Texto, Numero, NumeroOuZero, Data, Periodo };
+enum class Operadores { Texto, Comparacao, Periodo };
+enum class Caixa { Maiusculas, Minusculas, Identico };
+
+struct Campo {
+    const char *legenda;
+    const char *parametro;
+    Tipo tipo;
+    Operadores operadores;
+};
+
+// The search fields of the screen, by item index; the block of field N is
+// "CRITERIO-" + N written with two digits.
+std::span<const Campo> Campos();
+inline constexpr int CampoGerado = 20;
+inline constexpr int CampoPeriodo = 21;
+QStringList ListaOperadores(Operadores kind);
+// The operator list the form starts with, before the first change of field.
+QStringList OperadoresIniciais();
+
+// The optional blocks of the statement, all switched off before each opening.
+QStringList TodosBlocos();
+// The status blocks for the three flags ("S"/"N").
+QStringList BlocosStatus(bool Aberto, bool Liquidado, bool Vencido);
+
+// "sim" in any case becomes "Sim"; "não"/"nao" in any case "Não".
+QString NormalizaGerado(const QString &Texto);
+// The search value as bound: case option, trimmed, wrapped for the text operators.
+QString ValorBusca(int CampoIndex, const QString &Operador, const QString &Texto, Caixa CaixaOpcao);
+// "LIKE" for the text operators, else the operator itself.
+QString OperadorSql(const QString &Operador);
+
+// What the screen chose: the field, its operator and text, the case option and
+// the period.
+struct Pesquisa {
+    int campo = 0;
+    QString operador = QStringLiteral("Contendo");
+    QString texto;
+    Caixa caixa = Caixa::Maiusculas;
+    kavra::DateTime dataInicial, dataFinal;
+};
+
+// Everything before an opening, on the query whose parameters EMPRESA, CHAVE,
+// ABERTO, LIQUIDADO and VENCIDO are set: blocks, HOJE, USUARIO, the field and
+// the ordering (empty: none). Raises for a value that does not convert.
+void PreparaAbertura(kavra::db::Query &Query, const Pesquisa &Pesquisa, const QString &Ordenacao);
+// The ordering step alone: the placeholder line kept, replaced by the ORDER BY.
+void AplicaOrdenacao(kavra::db::Query &Query, const QString &Ordenacao);
+// The grid's sorted columns as the server ordering: "NAME ASC,OTHER DESC ".
+QString Ordenacao(const QList<std::pair<QString, bool>> &ColunasDescendentes);
+
+} // namespace TituloReceberBusca

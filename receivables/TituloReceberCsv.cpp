@@ -1,0 +1,85 @@
+#include "receivables/TituloReceberCsv.h"
+
+#include "platform/core/Cp1252.h"
+#include "platform/core/Exception.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Format.h"
+#include "platform/core/Rounding.h"
+#include "platform/db/DataSet.h"
+
+#include <QIODevice>
+
+#include <cmath>
+
+namespace TituloReceberCsv {
+namespace {
+
+enum class Formato { Texto, Valor };
+
+struct Coluna {
+    const char *campo;
+    Formato formato;
+    const char *separador;   // what follows the field
+};
+
+constexpr Coluna kColunas[] = {
+    {"codigo_empresa", Formato::Texto, ","},     {"CHAVE", Formato::Texto, ","},
+    {"codigo_especie", Formato::Texto, ","},     {"numero_titulo", Formato::Texto, ","},
+    {"descricao_titulo", Formato::Texto, ","},   {"codigo_cliente", Formato::Texto, ","},
+    {"codigo_empenho", Formato::Texto, ","},     {"data_emissao", Formato::Texto, ","},
+    {"data_vencimento", Formato::Texto, ","},    {"data_vencimento_original", Formato::Texto, ","},
+    {"valor", Formato::Valor, ","},              {"data_baixa", Formato::Texto, ","},
+    {"valor_recebido", Formato::Valor, ","},     {"codigo_tipo_baixa", Formato::Texto, ", "},
+    {"descricao_especie_cobranca", Formato::Texto, ""},
+};
+
+const char *const kCabecalho = "Empresa ,Chave ,Espécie ,Titulo ,Descrição ,Cliente ,Empenho ,Emissão ,Vencimento ,"
+                               "Vencimento Original ,Valor ,Data Baixa ,Valor Baixa ,Tipo Baixa, Espécie Cobrança ";
+
+QString texto(kavra::db::Field &field, Formato formato) {
+    if (field.isNull()) return {};
+    if (formato == Formato::Valor)
+        return QString::number(kavra::roundHalfAwayFromZero(field.asFloat(), 2), 'f', 2);
+    const QVariant v = field.value();
+    if (v.userType() == qMetaTypeId<kavra::DateTime>()) {
+        const kavra::DateTime d = v.value<kavra::DateTime>();
+        const bool comHora = d.days() != d.dateOnly().days();
+        return kavra::ptbr::formatDateTime(comHora ? QStringLiteral("dd/mm/yyyy hh:nn:ss") : QStringLiteral("dd/mm/yyyy"), d);
+    }
+    if (v.typeId() == QMetaType::Double) {
+        const double n = v.toDouble();
+        return n == std::floor(n) && std::abs(n) < 1e15 ? QString::number(qint64(n)) : QString::number(n, 'g', 15);
+    }
+    return v.toString();
+}
+
+QString campoCsv(const QString &valor) {
+    if (!valor.contains(u',') && !valor.contains(u'"') && !valor.contains(u'\n') && !valor.contains(u'\r')) return valor;
+    QString quoted = valor;
+    quoted.replace(u"\""_qs, u"\"\""_qs);
+    return u'"' + quoted + u'"';
+}
+
+} // namespace
+
+QString NomeArquivo(const QString &Escolhido) {
+    return Escolhido.endsWith(u".csv"_qs, Qt::CaseInsensitive) ? Escolhido : Escolhido + u".csv"_qs;
+}
+
+void Escreve(kavra::db::DataSet &Titulos, QIODevice &Saida) {
+    auto write = [&](const QString &line) {
+        const QByteArray bytes = kavra::cp1252::encode(line + u"\r\n"_qs);
+        if (Saida.write(bytes) != bytes.size()) throw kavra::Exception(Saida.errorString());
+    };
+    write(QString::fromUtf8(kCabecalho));
+    Titulos.first();
+    while (!Titulos.eof()) {
+        QString line;
+        for (const Coluna &c : kColunas)
+            line += campoCsv(texto(Titulos.fieldByName(QString::fromLatin1(c.campo)), c.formato)) + QString::fromLatin1(c.separador);
+        write(line);
+        Titulos.next();
+    }
+}
+
+} // namespace TituloReceberCsv

@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+class QIODevice;
+namespace kavra::db {
+class DataSet;
+}
+
+// The CSV export of the receivable titles list: a header line and one line of
+// fifteen fields per listed row, from the first row to the last, in the code
+// page of the workstation (CP1252) with CR LF line ends.
+namespace TituloReceberCsv {
+
+// The file written for the chosen name: ".csv" appended unless the name
+// already ends with it (in any case).
+QString NomeArquivo(const QString &Escolhido);
+// Writes the header and the rows; the data set is left on its last row.
+// A field holding a comma, a double quote or a line break is quoted
+// (RFC 4180); amounts have two decimals and a point.
+void Escreve(kavra::db::DataSet &Titulos, QIODevice &Saida);
+
+} // namespace TituloReceberCsv

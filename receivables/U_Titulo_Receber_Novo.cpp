@@ -1,0 +1,486 @@
+#include "receivables/U_Titulo_Receber_Novo.h"
+
+#include "frame/U_KAVRA.h"
+#include "platform/core/Exception.h"
+#include "platform/db/Field.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "receivables/TituloReceberSql.h"
+#include "receivables/U_Titulo_Receber_Inconsistencias.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+
+using namespace kavra;
+namespace Busca = TituloReceberBusca;
+
+TF_Titulo_Receber_Novo *F_Titulo_Receber_Novo = nullptr;
+
+namespace {
+
+const QString kMoeda = QStringLiteral(",0.00;-R$ ,0.00");
+
+// The "Gerado" cell of a title whose last run logged problems carries a
+// button that opens them.
+class GeradoDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    std::function<bool(int row)> temInconsistencia;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!temInconsistencia || !temInconsistencia(index.row())) return;
+        const int side = qMin(option.rect.height() - 4, 16);
+        const QRect icon(option.rect.right() - side - 2, option.rect.top() + (option.rect.height() - side) / 2, side, side);
+        QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).paint(painter, icon);
+    }
+};
+
+} // namespace
+
+TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(QWidget *parent) : TF_EntryGrid2(parent) {
+    setObjectName(QStringLiteral("F_Titulo_Receber_Novo"));
+    setCaption(QStringLiteral("Títulos a Receber"));
+    Q_Titulo_Receber.name = QStringLiteral("Q_Titulo_Receber");
+    Q_Titulo_Receber.cachedUpdates = true;
+    Q_Titulo_Receber.updateObject = &Upd_Titulo_Receber;
+    Q_Titulo_Receber.sql().setLines(TituloReceberSql::Lista());
+    TituloReceberSql::ConfiguraAtualizacao(Upd_Titulo_Receber);
+    Q_Empresa.name = QStringLiteral("Q_Empresa");
+    Q_Empresa.sql().setLines(TituloReceberSql::Empresas());
+    MainTable = &Q_Titulo_Receber;
+    montaTela();
+    montaGrade();
+    ligaEventos();
+    onCreate = [this](QObject *) {
+        Estado.id_adiantamento_fornecedor = 0;
+        Detalhe = new TF_Titulo_Receber_Novo_Detalhe(this, this);
+        Detalhe->create();
+        sql_anterior = Q_Titulo_Receber.sql().text();
+        Q_Empresa.open();
+        DBLookupComboBox1->reloadList();
+        DBLookupComboBox1->setKeyValue(0);
+        LimpaClausulaIn(33);
+    };
+}
+
+TF_Titulo_Receber_Novo::~TF_Titulo_Receber_Novo() {
+    if (F_Titulo_Receber_Novo == this) F_Titulo_Receber_Novo = nullptr;
+}
+
+void TF_Titulo_Receber_Novo::montaTela() {
+    auto *layout = static_cast<QHBoxLayout *>(ToolBarStrip->ToolBar1->layout());
+    layout->removeWidget(B_Sair);
+    b_exportar = ToolBarStrip->addButton(QStringLiteral("b_exportar"), QStringLiteral("E&xportar"),
+                                         QStringLiteral("Exporta os títulos listados para um arquivo CSV"));
+    b_Boleto = ToolBarStrip->addButton(QStringLiteral("b_Boleto"), QStringLiteral("&Boleto"),
+                                       QStringLiteral("Gera ou imprime os boletos dos títulos marcados"));
+    ToolBarStrip->addDivider(QStringLiteral("ToolButton3"));
+    layout->insertWidget(layout->count() - 1, B_Sair);
+    B_Print->setEnabled(true);
+    Exportar1 = PopupMenu1->addItem(QStringLiteral("Exportar1"), QStringLiteral("Exportar"));
+
+    auto *top = new QWidget(this);
+    auto *topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(6, 4, 6, 4);
+    auto *empresaBox = new QVBoxLayout;
+    empresaBox->addWidget(new QLabel(QStringLiteral("Empresa"), top));
+    DBLookupComboBox1 = new ui::DBLookupComboBox(top, QStringLiteral("DBLookupComboBox1"));
+    DBLookupComboBox1->keyField = QStringLiteral("CODIGO_EMPRESA");
+    DBLookupComboBox1->listField = QStringLiteral("RAZAO_SOCIAL");
+    DBLookupComboBox1->setListSource(&DS_Empresa);
+    DBLookupComboBox1->setMinimumWidth(DBLookupComboBox1->fontMetrics().horizontalAdvance(u'M') * 24);
+    empresaBox->addWidget(DBLookupComboBox1);
+    empresaBox->addStretch();
+    topLayout->addLayout(empresaBox);
+
+    GroupBoxFiltro = new QGroupBox(QStringLiteral("Pesquisa"), top);
+    auto *grid = new QGridLayout(GroupBoxFiltro);
+    auto *lCampo = new QLabel(QStringLiteral("&Campo"), GroupBoxFiltro);
+    auto *lOperador = new QLabel(QStringLiteral("&Operador"), GroupBoxFiltro);
+    auto *lConteudo = new QLabel(QStringLiteral("Con&teúdo"), GroupBoxFiltro);
+    ComboBox1 = new QComboBox(GroupBoxFiltro);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    for (const Busca::Campo &c : Busca::Campos()) ComboBox1->addItem(QString::fromUtf8(c.legenda));
+    ComboBox2 = new QComboBox(GroupBoxFiltro);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems(Busca::OperadoresIniciais());
+    Word_Search = new QLineEdit(GroupBoxFiltro);
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    Word_Search->setMinimumWidth(Word_Search->fontMetrics().horizontalAdvance(u'M') * 14);
+    pnlPeriodo = new QWidget(GroupBoxFiltro);
+    pnlPeriodo->setObjectName(QStringLiteral("pnlPeriodo"));
+    auto *periodo = new QHBoxLayout(pnlPeriodo);
+    periodo->setContentsMargins(0, 0, 0, 0);
+    edtDataInicial = new QDateEdit(pnlPeriodo);
+    edtDataFinal = new QDateEdit(pnlPeriodo);
+    for (QDateEdit *e : {edtDataInicial, edtDataFinal}) {
+        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        e->setCalendarPopup(true);
+    }
+    periodo->addWidget(edtDataInicial);
+    periodo->addWidget(new QLabel(QStringLiteral("e"), pnlPeriodo));
+    periodo->addWidget(edtDataFinal);
+    pnlPeriodo->hide();
+    lCampo->setBuddy(ComboBox1);
+    lOperador->setBuddy(ComboBox2);
+    lConteudo->setBuddy(Word_Search);
+    grid->addWidget(lCampo, 0, 0);
+    grid->addWidget(lOperador, 0, 1);
+    grid->addWidget(lConteudo, 0, 2);
+    grid->addWidget(ComboBox1, 1, 0);
+    grid->addWidget(ComboBox2, 1, 1);
+    auto *conteudo = new QHBoxLayout;
+    conteudo->addWidget(Word_Search);
+    conteudo->addWidget(pnlPeriodo);
+    grid->addLayout(conteudo, 1, 2);
+    auto *caixa = new QHBoxLayout;
+    rbMaiusculas = new QRadioButton(QStringLiteral("&Maiúsculas"), GroupBoxFiltro);
+    rbMinusculas = new QRadioButton(QStringLiteral("Minúsc&ulas"), GroupBoxFiltro);
+    rbIdentico = new QRadioButton(QStringLiteral("I&dêntico"), GroupBoxFiltro);
+    rbMaiusculas->setChecked(true);
+    for (QRadioButton *r : {rbMaiusculas, rbMinusculas, rbIdentico}) caixa->addWidget(r);
+    caixa->addStretch();
+    grid->addLayout(caixa, 2, 0, 1, 3);
+    // The status boxes sit under the company: the search row keeps its width.
+    auto *status = new QHBoxLayout;
+    cbAbertos = new QCheckBox(QStringLiteral("Abertos"), top);
+    cbLiquidados = new QCheckBox(QStringLiteral("Liquidados"), top);
+    cbVencidos = new QCheckBox(QStringLiteral("Vencidos"), top);
+    cbAbertos->setChecked(true);
+    for (QCheckBox *c : {cbAbertos, cbLiquidados, cbVencidos}) status->addWidget(c);
+    status->addStretch();
+    empresaBox->insertLayout(2, status);
+    B_Pesquisa = new QPushButton(QStringLiteral("Pesquisar (F9)"), GroupBoxFiltro);
+    B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
+    grid->addWidget(B_Pesquisa, 1, 3);
+    topLayout->addWidget(GroupBoxFiltro, 1);
+    FormLayout->addWidget(top);
+
+    grd_TituloReceber = new ui::DBGrid(this, QStringLiteral("grd_TituloReceber"));
+    grd_TituloReceber->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FormLayout->addWidget(grd_TituloReceber, 1);
+
+    auto *bottom = new QWidget(this);
+    auto *bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(6, 4, 6, 4);
+    b_SelecionarTodos = new QPushButton(QStringLiteral("Selecionar Todos"), bottom);
+    b_DesmarcarTodos = new QPushButton(QStringLiteral("Desmarcar Todos"), bottom);
+    b_InverterSelecao = new QPushButton(QStringLiteral("Inverter Seleção"), bottom);
+    for (QPushButton *b : {b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao}) bottomLayout->addWidget(b);
+    bottomLayout->addStretch();
+    FormLayout->addWidget(bottom);
+    resize(1200, 700);
+}
+
+void TF_Titulo_Receber_Novo::montaGrade() {
+    using ui::GridColumn;
+    auto col = [](const char *field, const char *title, int chars, const QString &format = {}) {
+        GridColumn c;
+        c.fieldName = QString::fromLatin1(field);
+        c.title = QString::fromUtf8(title);
+        c.width = chars * 8;
+        c.readOnly = true;
+        c.displayFormat = format;
+        return c;
+    };
+    GridColumn gerar = col("CHECK", "Gerar", 5);
+    gerar.checkBox = true;
+    gerar.readOnly = false;
+    auto hidden = [&](const char *field) {
+        GridColumn c = col(field, field, 0);
+        c.visible = false;
+        return c;
+    };
+    grd_TituloReceber->setColumns({
+        col("CODIGO_EMPRESA", "Empresa", 9, QStringLiteral("0")), col("CHAVE", "Chave", 7), col("CODIGO_ESPECIE", "Esp.", 4),
+        col("NUMERO_TITULO", "Número", 10), col("CODIGO_CLIENTE", "Cliente", 7), col("DESCRICAO_TITULO", "Favorecido", 30),
+        col("CIDADE_CLIENTE", "Cidade", 14), col("DATA_VENCIMENTO", "Vencimento", 10), col("CIFRA", "Moeda", 5),
+        col("VALOR", "Valor", 12, kMoeda), hidden("DATA_BAIXA"), hidden("TIPO_COBRANCA"), hidden("QTDE_INCONSISTENCIAS"),
+        hidden("QTDE_BOLETOS"), gerar, col("GERADO", "Gerado", 7), col("DESCRICAO_ESPECIE_COBRANCA", "Espécie Cobrança", 16),
+        col("VALOR_CANCELADO", "Valor Cancelado", 12, kMoeda), col("VALOR_RECEBIDO_GRID", "Valor Recebido", 12, kMoeda),
+        col("VALOR_ATUALIZADO", "Valor Atualizado", 12, kMoeda), col("DATA_EMISSAO", "Emissão", 10),
+        col("CODIGO_TIPO_BAIXA", "Tipo Baixa", 6),
+        col("CODIGO_EMPENHO", plano_contas_unificado ? "Conta Contábil" : "Empenho", 8), col("DATA_BAIXA", "Liquidacao", 10),
+        col("SEQUENCIAL_BORDERO", "Borderô", 7), col("NUMERO_ORDEM_VENDA", "No. Ordem Venda", 10),
+        col("NUMERO_REFERENCIA_FRIGORIFICO", "No. Referência Frigorífico", 16),
+        col("NUMERO_REFERENCIA_CLIENTE", "No. Referência Cliente", 14),
+    });
+    grd_TituloReceber->setDataSource(&DS_Titulo_Receber);
+    // Settled black, overdue red, the other open titles blue.
+    grd_TituloReceber->gridModel()->rowColors = [](const ui::RowValues &row, QColor &text, QColor &) {
+        if (!row.value(QStringLiteral("DATA_BAIXA")).isNull()) text = Qt::black;
+        else if (row.value(QStringLiteral("DATA_VENCIMENTO")).value<DateTime>() < DateTime::today()) text = Qt::red;
+        else text = Qt::blue;
+    };
+    grd_TituloReceber->setSelectionColors(Qt::white, QColor(0, 0, 128));
+    auto *gerado = new GeradoDelegate(grd_TituloReceber);
+    gerado->temInconsistencia = [this](int row) {
+        const ui::DatasetModel *m = grd_TituloReceber->gridModel();
+        return m->value(row, QStringLiteral("GERADO")).toString() == u"Não"
+               && m->value(row, QStringLiteral("QTDE_INCONSISTENCIAS")).toDouble() > 0;
+    };
+    grd_TituloReceber->setItemDelegateForColumn(grd_TituloReceber->columnOf(QStringLiteral("GERADO")), gerado);
+    QObject::connect(grd_TituloReceber, &QAbstractItemView::clicked, this, [this, gerado](const QModelIndex &index) {
+        if (index.column() == grd_TituloReceber->columnOf(QStringLiteral("GERADO")) && gerado->temInconsistencia(index.row()))
+            ui::Form::guard([this] { MostraInconsistencias(); });
+    });
+}
+
+void TF_Titulo_Receber_Novo::ligaEventos() {
+    onShow = [this](QObject *s) { FormShow(s); };
+    onDestroy = [this](QObject *s) { FormDestroy(s); };
+    onKeyDown = [this](QObject *, int &key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_F9) {
+            key = 0;
+            B_PesquisaClick();
+        }
+    };
+    B_Novo->onClick = [this](QObject *s) { B_NovoClick(s); };
+    B_Altera->onClick = [this](QObject *s) { B_AlteraClick(s); };
+    B_Exclui->onClick = [this](QObject *s) { B_ExcluiClick(s); };
+    B_Print->onClick = [this](QObject *s) { B_PrintClick(s); };
+    b_exportar->onClick = [this](QObject *s) { b_exportarClick(s); };
+    Exportar1->onClick = [this](QObject *) { b_exportar->click(); };
+    b_Boleto->onClick = [this](QObject *s) { b_BoletoClick(s); };
+    grd_TituloReceber->onDblClick = [this](QObject *) { B_Altera->click(); };
+    grd_TituloReceber->onTitleClick = [this](ui::DBGrid *, const ui::GridColumn &column) {
+        if (column.checkBox) return;
+        // A second click on the column sorting ascending turns it round.
+        const QString ascending = column.fieldName + u" ASC"_qs;
+        OrdenaColunas({{column.fieldName, OrdenacaoCxGrid == ascending}});
+    };
+    auto guarded = [](auto action) { return [action] { ui::Form::guard(action); }; };
+    connect(B_Pesquisa, &QPushButton::clicked, this, guarded([this] { B_PesquisaClick(); }));
+    connect(ComboBox1, &QComboBox::activated, this, guarded([this] { ComboBox1Change(); }));
+    connect(DBLookupComboBox1, &QComboBox::activated, this, guarded([this] { DBLookupComboBox1Click(); }));
+    connect(Word_Search, &QLineEdit::editingFinished, this, [this] {
+        if (ComboBox1->currentIndex() == Busca::CampoGerado) Word_Search->setText(Busca::NormalizaGerado(Word_Search->text()));
+    });
+    for (QCheckBox *c : {cbAbertos, cbLiquidados, cbVencidos})
+        connect(c, &QCheckBox::clicked, this, [this, c] { StatusClick(c); });
+    connect(b_SelecionarTodos, &QPushButton::clicked, this, guarded([this] { b_SelecionarTodosClick(); }));
+    connect(b_DesmarcarTodos, &QPushButton::clicked, this, guarded([this] { b_DesmarcarTodosClick(); }));
+    connect(b_InverterSelecao, &QPushButton::clicked, this, guarded([this] { b_InverterSelecaoClick(); }));
+
+    Q_Titulo_Receber.beforeOpen = [this](db::DataSet &) {
+        // Every opening composes the statement again from the stored one.
+        if (!sql_anterior.isEmpty()) Q_Titulo_Receber.sql().setText(sql_anterior);
+        Busca::PreparaAbertura(Q_Titulo_Receber, PesquisaAtual(), OrdenacaoCxGrid);
+    };
+    Q_Titulo_Receber.afterOpen = [](db::DataSet &q) {
+        for (const char *f : {"VALOR", "VALOR_CONVERTIDO", "VALOR_CANCELADO", "VALOR_RECEBIDO", "VALOR_LUCRO_PERDA", "ABATIMENTO",
+                              "DESCONTO", "MULTA", "VALOR_ATUALIZADO", "VALOR_ABERTO", "VALOR_RECEBIDO_GRID",
+                              "VALOR_TOTAL_CONVERTIDO", "VALOR_ATUALIZADO_DOLAR", "VALOR_ABERTO_DOLAR"})
+            if (db::Field *field = q.findField(QString::fromLatin1(f))) field->setDisplayFormat(QStringLiteral(",0.00"));
+        for (const char *f : {"MORA_DIARIA", "VALOR_FECHAMENTO_CAMBIO", "VALOR_CAMBIO", "COTACAO_HOJE"})
+            if (db::Field *field = q.findField(QString::fromLatin1(f))) field->setDisplayFormat(QStringLiteral(",0.0000"));
+    };
+    Q_Titulo_Receber.afterInsert = [this](db::DataSet &) {
+        Estado.empresaEscolhida = EmpresaEscolhida();
+        TituloReceberRegras::NovoTitulo(Q_Titulo_Receber, Estado, detalhe());
+        if (Detalhe) Detalhe->HabilitaOrigens({});
+    };
+    Q_Titulo_Receber.afterEdit = [this](db::DataSet &q) {
+        if (!Detalhe || Estado.vSelecao || q.fieldByName(QStringLiteral("CHECK")).value() != q.fieldByName(QStringLiteral("CHECK")).oldValue()) return;
+        Detalhe->HabilitaOrigens(TituloReceberRegras::OrigensHabilitadasNaAlteracao(
+            // The dialog edits this row when it opened on it (it shows right after).
+            q.fieldByName(QStringLiteral("ORIGEM")).asString(), Detalhe->isVisible() || Detalhe->MainTable == &Q_Titulo_Receber,
+            LeConfiguracao(QStringLiteral("utiliza_academico")).toInt() == 1));
+    };
+    Q_Titulo_Receber.beforePost = [this](db::DataSet &) {
+        db::Field &check = Q_Titulo_Receber.fieldByName(QStringLiteral("CHECK"));
+        if (!check.isNull() && check.value() != check.oldValue()) Estado.vSelecao = true;
+        TituloReceberRegras::ValidaAntesGravar(Q_Titulo_Receber, Estado, detalhe());
+    };
+    Q_Titulo_Receber.afterPost = [this](db::DataSet &) {
+        // A tick is the screen's own: nothing to write for it.
+        if (Estado.vSelecao) Q_Titulo_Receber.commitUpdates();
+        TituloReceberRegras::DepoisGravar(Q_Titulo_Receber, Estado, detalhe());
+    };
+}
+
+TituloReceberRegras::Detalhe TF_Titulo_Receber_Novo::detalhe() const {
+    TituloReceberRegras::Detalhe d;
+    d.planoContasUnificado = plano_contas_unificado;
+    if (Detalhe) Detalhe->PreencheRegras(d);
+    return d;
+}
+
+double TF_Titulo_Receber_Novo::EmpresaEscolhida() const { return DBLookupComboBox1->keyValue().toDouble(); }
+
+Busca::Pesquisa TF_Titulo_Receber_Novo::PesquisaAtual() const {
+    Busca::Pesquisa p;
+    p.campo = ComboBox1->currentIndex();
+    p.operador = ComboBox2->currentText();
+    p.texto = Word_Search->isHidden() ? QString() : Word_Search->text();
+    p.caixa = rbMinusculas->isChecked() ? Busca::Caixa::Minusculas
+              : rbIdentico->isChecked() ? Busca::Caixa::Identico
+                                        : Busca::Caixa::Maiusculas;
+    p.dataInicial = DateTime::fromDate(edtDataInicial->date());
+    p.dataFinal = DateTime::fromDate(edtDataFinal->date());
+    return p;
+}
+
+void TF_Titulo_Receber_Novo::FormShow(QObject *Sender) {
+    Estado.vSelecao = false;
+    OrdenacaoCxGrid.clear();
+    ComboBox1->setCurrentIndex(0);
+    const QDate hoje = DataServidor().date();
+    edtDataInicial->setDate(hoje);
+    edtDataFinal->setDate(hoje);
+    B_PesquisaClick();
+    TF_EntryGrid2::FormShow(Sender);
+    ComboBox2->setCurrentIndex(0);
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TF_Titulo_Receber_Novo::FormDestroy(QObject *Sender) {
+    TF_EntryGrid2::FormDestroy(Sender);
+    if (Detalhe) {
+        Detalhe->release();
+        Detalhe = nullptr;
+    }
+}
+
+void TF_Titulo_Receber_Novo::B_PesquisaClick() {
+    if (!Word_Search->text().trimmed().isEmpty() && ComboBox1->currentIndex() == Busca::CampoGerado)
+        Word_Search->setText(Busca::NormalizaGerado(Word_Search->text()));
+    Estado.vSelecao = false;
+    ui::WaitCursor wait;
+    Q_Titulo_Receber.close();
+    Q_Titulo_Receber.sql().setText(sql_anterior);
+    Q_Titulo_Receber.paramByName(QStringLiteral("EMPRESA")).setAsFloat(EmpresaEscolhida());
+    Q_Titulo_Receber.paramByName(QStringLiteral("CHAVE")).setAsFloat(0);
+    auto flag = [](QCheckBox *c) { return c->isChecked() ? QStringLiteral("S") : QStringLiteral("N"); };
+    Q_Titulo_Receber.paramByName(QStringLiteral("ABERTO")).setAsString(flag(cbAbertos));
+    Q_Titulo_Receber.paramByName(QStringLiteral("LIQUIDADO")).setAsString(flag(cbLiquidados));
+    Q_Titulo_Receber.paramByName(QStringLiteral("VENCIDO")).setAsString(flag(cbVencidos));
+    Q_Titulo_Receber.open();
+}
+
+void TF_Titulo_Receber_Novo::ComboBox1Change() {
+    const int campo = ComboBox1->currentIndex();
+    Word_Search->clear();
+    Word_Search->show();
+    pnlPeriodo->hide();
+    ComboBox2->clear();
+    if (campo < 0) return;
+    const Busca::Operadores kind = Busca::Campos()[campo].operadores;
+    ComboBox2->addItems(Busca::ListaOperadores(kind));
+    if (kind == Busca::Operadores::Periodo) {
+        const QDate hoje = DataServidor().date();
+        edtDataInicial->setDate(hoje);
+        edtDataFinal->setDate(hoje);
+        Word_Search->hide();
+        pnlPeriodo->show();
+    }
+    ComboBox2->setCurrentIndex(0);
+}
+
+void TF_Titulo_Receber_Novo::DBLookupComboBox1Click() {
+    Q_Titulo_Receber.close();
+    Q_Titulo_Receber.paramByName(QStringLiteral("EMPRESA")).setAsFloat(EmpresaEscolhida());
+    ui::WaitCursor wait;
+    Q_Titulo_Receber.open();
+}
+
+void TF_Titulo_Receber_Novo::StatusClick(QCheckBox *Clicked) {
+    if (cbAbertos->isChecked() || cbLiquidados->isChecked() || cbVencidos->isChecked()) return;
+    (Clicked == cbAbertos ? cbLiquidados : cbAbertos)->setChecked(true);
+}
+
+void TF_Titulo_Receber_Novo::B_NovoClick(QObject *) {
+    Detalhe->b_parcela->setEnabled(true);
+    Detalhe->NovoRegistro(Q_Titulo_Receber);
+}
+
+void TF_Titulo_Receber_Novo::B_AlteraClick(QObject *Sender) {
+    TF_EntryGrid2::B_AlteraClick(Sender);
+    if (Q_Titulo_Receber.isEmpty()) return;
+    Detalhe->b_parcela->setEnabled(false);
+    Detalhe->AlteraRegistro(Q_Titulo_Receber);
+}
+
+void TF_Titulo_Receber_Novo::B_ExcluiClick(QObject *Sender) {
+    TF_EntryGrid2::B_ExcluiClick(Sender);
+    if (Q_Titulo_Receber.isEmpty()) return;
+    Detalhe->ExcluiRegistro(Q_Titulo_Receber);
+}
+
+void TF_Titulo_Receber_Novo::marcaTodos(const std::function<QString(const QString &)> &novo) {
+    if (!Q_Titulo_Receber.isActive()) return;
+    Estado.vSelecao = true;
+    const auto at = Q_Titulo_Receber.bookmark();
+    Q_Titulo_Receber.disableControls();
+    try {
+        for (Q_Titulo_Receber.first(); !Q_Titulo_Receber.eof(); Q_Titulo_Receber.next()) {
+            Q_Titulo_Receber.edit();
+            db::Field &check = Q_Titulo_Receber.fieldByName(QStringLiteral("CHECK"));
+            check.setAsString(novo(check.asString()));
+            Estado.vSelecao = true;
+            Q_Titulo_Receber.post();
+        }
+    } catch (...) {
+        Q_Titulo_Receber.enableControls();
+        throw;
+    }
+    Q_Titulo_Receber.gotoBookmark(at);
+    Q_Titulo_Receber.enableControls();
+    Estado.vSelecao = false;
+}
+
+void TF_Titulo_Receber_Novo::b_SelecionarTodosClick() { marcaTodos([](const QString &) { return QStringLiteral("1"); }); }
+void TF_Titulo_Receber_Novo::b_DesmarcarTodosClick() { marcaTodos([](const QString &) { return QStringLiteral("0"); }); }
+void TF_Titulo_Receber_Novo::b_InverterSelecaoClick() {
+    marcaTodos([](const QString &v) { return v == u"1" ? QStringLiteral("0") : QStringLiteral("1"); });
+}
+
+void TF_Titulo_Receber_Novo::OrdenaColunas(const QList<std::pair<QString, bool>> &Colunas) {
+    // Without a sorted column the previous order stays.
+    if (Colunas.isEmpty()) return;
+    OrdenacaoCxGrid = Busca::Ordenacao(Colunas);
+    ui::WaitCursor wait;
+    Q_Titulo_Receber.close();
+    Q_Titulo_Receber.open();
+}
+
+void TF_Titulo_Receber_Novo::MostraInconsistencias() {
+    auto *dialog = new TF_Titulo_Receber_Inconsistencias(this, Q_Titulo_Receber.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).asFloat());
+    dialog->create();
+    struct Release {
+        TF_Titulo_Receber_Inconsistencias *d;
+        ~Release() { d->release(); }
+    } release{dialog};
+    dialog->showModal();
+}
+
+bool TF_Titulo_Receber_Novo::habilitarDataEmissao(db::DataSet &dataSet) { return TituloReceberRegras::HabilitarDataEmissao(dataSet); }
+
+int TF_Titulo_Receber_Novo::QuantidadeTitulosMarcados() {
+    ui::DatasetModel *m = grd_TituloReceber->gridModel();
+    m->sync();
+    int n = 0;
+    for (int row = 0; row < m->rowCount(); ++row) n += m->value(row, QStringLiteral("CHECK")).toString() == u"1";
+    return n;
+}
+
+int TF_Titulo_Receber_Novo::QuantidadeBoletosNovos() {
+    ui::DatasetModel *m = grd_TituloReceber->gridModel();
+    m->sync();
+    int n = 0;
+    for (int row = 0; row < m->rowCount(); ++row)
+        n += m->value(row, QStringLiteral("CHECK")).toString() == u"1" && m->value(row, QStringLiteral("QTDE_BOLETOS")).toDouble() == 0;
+    return n;
+}

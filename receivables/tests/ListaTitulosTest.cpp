@@ -1,0 +1,359 @@
+#include "ReceivablesFixture.h"
+
+#include "platform/core/Format.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DBGrid.h"
+#include "receivables/ExTituloReceber.h"
+#include "receivables/TituloReceberBusca.h"
+#include "receivables/U_Titulo_Receber_Novo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace kavra;
+namespace Busca = TituloReceberBusca;
+
+namespace {
+
+class ListaTitulosTest : public ReceivablesTest {
+protected:
+    TF_Titulo_Receber_Novo *abre() { return ui::Application::instance().createForm<TF_Titulo_Receber_Novo>(); }
+    static QList<double> chaves(db::Query &q) {
+        QList<double> out;
+        for (q.first(); !q.eof(); q.next()) out << q.fieldByName(QStringLiteral("CHAVE")).asFloat();
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    QList<double> esperado(const QString &condicao) {
+        QList<double> out;
+        db::Cursor c = connection->query(u"SELECT SEQUENCIAL_TITULO_RECEBER FROM KAVRA_FIN.TITULO_RECEBER WHERE "_qs + condicao);
+        while (c.next()) out << c.toDouble(0);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // Opens the list as another screen does: all flags "S", one title by key.
+    QList<double> abrePorChave(TF_Titulo_Receber_Novo *form, double chave, double empresa = 0) {
+        db::Query &q = form->Q_Titulo_Receber;
+        q.close();
+        q.paramByName(QStringLiteral("EMPRESA")).setAsFloat(empresa);
+        q.paramByName(QStringLiteral("CHAVE")).setAsFloat(chave);
+        for (const char *p : {"ABERTO", "LIQUIDADO", "VENCIDO"}) q.paramByName(QString::fromLatin1(p)).setAsString(QStringLiteral("S"));
+        q.open();
+        return chaves(q);
+    }
+};
+
+// Each combination of the three status boxes over the demo data lists the
+// titles its meaning names.
+TEST_F(ListaTitulosTest, StatusFlagsOverTheDemoData) {
+    usaDemo();
+    auto *form = abre();
+    struct Caso {
+        bool aberto, liquidado, vencido;
+        const char *condicao;
+    };
+    const Caso casos[] = {
+        {true, false, false, "DATA_BAIXA IS NULL AND DATA_VENCIMENTO >= TRUNC(SYSDATE)"},
+        {true, true, false, "DATA_VENCIMENTO >= TRUNC(SYSDATE) OR DATA_BAIXA IS NOT NULL"},
+        {true, false, true, "DATA_BAIXA IS NULL"},
+        {false, true, false, "DATA_BAIXA IS NOT NULL"},
+        {false, true, true, "DATA_VENCIMENTO < TRUNC(SYSDATE)"},
+        {false, false, true, "DATA_BAIXA IS NULL AND DATA_VENCIMENTO < TRUNC(SYSDATE)"},
+        {true, true, true, "1 = 1"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.condicao);
+        form->cbAbertos->setChecked(c.aberto);
+        form->cbLiquidados->setChecked(c.liquidado);
+        form->cbVencidos->setChecked(c.vencido);
+        form->B_PesquisaClick();
+        const QList<double> got = chaves(form->Q_Titulo_Receber);
+        EXPECT_FALSE(got.isEmpty());
+        EXPECT_EQ(got, esperado(QString::fromLatin1(c.condicao)));
+    }
+    // A caller that sets all three to "N" gets every title.
+    db::Query &q = form->Q_Titulo_Receber;
+    q.close();
+    for (const char *p : {"ABERTO", "LIQUIDADO", "VENCIDO"}) q.paramByName(QString::fromLatin1(p)).setAsString(QStringLiteral("N"));
+    q.open();
+    EXPECT_EQ(chaves(q), esperado(QStringLiteral("1 = 1")));
+}
+
+TEST_F(ListaTitulosTest, UncheckingTheLastStatusBoxTicksAnother) {
+    auto *form = abre();
+    form->cbAbertos->setChecked(false);
+    form->StatusClick(form->cbAbertos);
+    EXPECT_TRUE(form->cbLiquidados->isChecked());
+    form->cbLiquidados->setChecked(false);
+    form->StatusClick(form->cbLiquidados);
+    EXPECT_TRUE(form->cbAbertos->isChecked());
+}
+
+// One search field at a time: operator, case option and kind of value; each
+// search starts again from the stored statement, so an operator never sticks.
+TEST_F(ListaTitulosTest, SearchOperatorsAndCaseOptions) {
+    titulo(1, 5, {}, QStringLiteral("NUMERO_TITULO = 'ab12', VALOR = 150.5"));
+    titulo(2, 6, {}, QStringLiteral("NUMERO_TITULO = 'AB12', SEQUENCIAL_BORDERO = 7"));
+    titulo(3, 7, {}, QStringLiteral("NUMERO_TITULO = 'AB12X'"));
+    titulo(4, 8, {}, QStringLiteral("NUMERO_TITULO = 'X12'"));
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.BORDERO (SEQUENCIAL_BORDERO) VALUES (7);"
+                        "INSERT INTO KAVRA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER) VALUES (1, 3);"));
+    const QString amanha = ptbr::formatDate(DateTime::today().addDays(6));
+    struct Caso {
+        int campo;
+        const char *operador;
+        QString texto;
+        Busca::Caixa caixa;
+        QList<double> chaves;
+        QString condicao;   // the block as opened, empty to skip
+    };
+    const QList<Caso> casos = {
+        {0, "Contendo", QStringLiteral("12"), Busca::Caixa::Maiusculas, {1, 2, 3, 4}, QStringLiteral("NUMERO_TITULO LIKE :NUMERO_TITULO")},
+        {0, "=", QStringLiteral("ab12"), Busca::Caixa::Maiusculas, {2}, QStringLiteral("NUMERO_TITULO = :NUMERO_TITULO")},
+        {0, "=", QStringLiteral("AB12"), Busca::Caixa::Minusculas, {1}, {}},
+        {0, "=", QStringLiteral(" AB12X "), Busca::Caixa::Identico, {3}, {}},
+        {0, "Iniciado", QStringLiteral("x"), Busca::Caixa::Maiusculas, {4}, {}},
+        {0, "Finalizado", QStringLiteral("2"), Busca::Caixa::Maiusculas, {1, 2, 4}, {}},
+        {0, "Contendo", QStringLiteral("b1"), Busca::Caixa::Maiusculas, {2, 3}, {}},
+        {0, "<>", QStringLiteral("AB12"), Busca::Caixa::Maiusculas, {1, 3, 4}, {}},
+        {1, "<", QStringLiteral("3"), Busca::Caixa::Maiusculas, {1, 2}, {}},
+        {11, ">=", QStringLiteral("150,5"), Busca::Caixa::Maiusculas, {1}, {}},
+        {8, "=", amanha, Busca::Caixa::Maiusculas, {2}, {}},
+        {14, "=", QStringLiteral("7"), Busca::Caixa::Maiusculas, {2}, {}},
+        {14, "=", QStringLiteral("sete"), Busca::Caixa::Maiusculas, {}, {}},
+        {20, "=", QStringLiteral("nao"), Busca::Caixa::Maiusculas, {1, 2, 4}, {}},
+        {20, "=", QStringLiteral("SIM"), Busca::Caixa::Maiusculas, {3}, {}},
+        {0, "Contendo", QStringLiteral(""), Busca::Caixa::Maiusculas, {1, 2, 3, 4}, {}},
+    };
+    auto *form = abre();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE((QString::number(c.campo) + u' ' + QString::fromUtf8(c.operador) + u' ' + c.texto).toStdString());
+        form->ComboBox1->setCurrentIndex(c.campo);
+        form->ComboBox1Change();
+        form->ComboBox2->setCurrentText(QString::fromUtf8(c.operador));
+        form->Word_Search->setText(c.texto);
+        form->rbMaiusculas->setChecked(c.caixa == Busca::Caixa::Maiusculas);
+        form->rbMinusculas->setChecked(c.caixa == Busca::Caixa::Minusculas);
+        form->rbIdentico->setChecked(c.caixa == Busca::Caixa::Identico);
+        form->B_PesquisaClick();
+        EXPECT_EQ(chaves(form->Q_Titulo_Receber), c.chaves);
+        if (!c.condicao.isEmpty()) EXPECT_TRUE(form->Q_Titulo_Receber.sql().text().contains(c.condicao));
+    }
+    // The search shows the normalised "Boleto Gerado" text it used.
+    form->ComboBox1->setCurrentIndex(Busca::CampoGerado);
+    form->ComboBox1Change();
+    form->Word_Search->setText(QStringLiteral("NAO"));
+    form->B_PesquisaClick();
+    EXPECT_EQ(form->Word_Search->text(), u"Não");
+    EXPECT_EQ(Busca::NormalizaGerado(QStringLiteral("NÃO")), u"Não");
+    EXPECT_EQ(Busca::ValorBusca(0, QStringLiteral("Contendo"), QStringLiteral(" 12 "), Busca::Caixa::Maiusculas), u"%12%");
+
+    // The period search applies its block without any text.
+    form->ComboBox1->setCurrentIndex(Busca::CampoPeriodo);
+    form->ComboBox1Change();
+    EXPECT_TRUE(form->Word_Search->isHidden());
+    EXPECT_EQ(form->ComboBox2->currentText(), u"Entre");
+    form->edtDataInicial->setDate(DateTime::today().addDays(6).date());
+    form->edtDataFinal->setDate(DateTime::today().addDays(7).date());
+    form->B_PesquisaClick();
+    EXPECT_EQ(chaves(form->Q_Titulo_Receber), (QList<double>{2, 3}));
+}
+
+TEST_F(ListaTitulosTest, ANumberThatDoesNotConvertLeavesTheListClosed) {
+    titulo(1, 5);
+    auto *form = abre();
+    form->ComboBox1->setCurrentIndex(1);
+    form->ComboBox1Change();
+    form->Word_Search->setText(QStringLiteral("abc"));
+    EXPECT_THROW(form->B_PesquisaClick(), Exception);
+    EXPECT_FALSE(form->Q_Titulo_Receber.isActive());
+}
+
+// Another screen opening one title gets it in any state, listed once even with
+// several relationship rows; company and own-titles restrictions still apply.
+TEST_F(ListaTitulosTest, OpeningOneTitleByKey) {
+    titulo(1, 5);
+    titulo(2, -5);
+    titulo(3, -5, 1);
+    titulo(4, 5, {}, QStringLiteral("USUARIO_CRIACAO = 'OUTRO'"));
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER) VALUES (1, 3);"
+                        "INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER) VALUES (2, 3);"));
+    auto *form = abre();
+    form->ComboBox2->setCurrentText(QStringLiteral("Contendo"));   // whatever list is shown
+    for (double chave : {1.0, 2.0, 3.0}) EXPECT_EQ(abrePorChave(form, chave), QList<double>{chave});
+    EXPECT_TRUE(form->Q_Titulo_Receber.sql().text().contains(u"SEQUENCIAL_TITULO_RECEBER = :CHAVE"));
+    EXPECT_EQ(abrePorChave(form, 3, 1), QList<double>{3});
+    EXPECT_TRUE(abrePorChave(form, 3, 2).isEmpty());
+
+    // Without a row in KAVRA_RH.FUNCIONARIO a user sees only his own titles.
+    exec(QStringLiteral("DELETE FROM KAVRA_RH.FUNCIONARIO;"));
+    EXPECT_EQ(abrePorChave(form, 1), QList<double>{1});
+    EXPECT_TRUE(abrePorChave(form, 4).isEmpty());
+}
+
+TEST_F(ListaTitulosTest, TitlesWithoutBudgetOrPermittedCompanyAreNeverListed) {
+    titulo(1, 5);
+    titulo(2, 5, {}, QStringLiteral("CODIGO_EMPENHO = '9999'"));
+    titulo(3, 5, {}, QStringLiteral("CODIGO_EMPRESA = 2"));
+    auto *form = abre();
+    form->B_PesquisaClick();
+    EXPECT_EQ(chaves(form->Q_Titulo_Receber), (QList<double>{1, 3}));
+    exec(QStringLiteral("INSERT INTO KAVRA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('KAVRA', 1);"));
+    form->B_PesquisaClick();
+    EXPECT_EQ(chaves(form->Q_Titulo_Receber), (QList<double>{1}));
+    // The company list offers only the permitted companies and "<Todas>".
+    form->Q_Empresa.close();
+    form->Q_Empresa.open();
+    EXPECT_EQ(form->Q_Empresa.recordCount(), 2);
+}
+
+TEST_F(ListaTitulosTest, OrderingByColumnsOnTheServer) {
+    titulo(1, 5, {}, QStringLiteral("VALOR = 30"));
+    titulo(2, 6, {}, QStringLiteral("VALOR = 10"));
+    titulo(3, 7, {}, QStringLiteral("VALOR = 20"));
+    auto *form = abre();
+    form->B_PesquisaClick();
+    auto order = [&] {
+        QList<double> out;
+        db::Query &q = form->Q_Titulo_Receber;
+        for (q.first(); !q.eof(); q.next()) out << q.fieldByName(QStringLiteral("CHAVE")).asFloat();
+        return out;
+    };
+    form->OrdenaColunas({{QStringLiteral("VALOR"), false}});
+    EXPECT_EQ(order(), (QList<double>{2, 3, 1}));
+    form->OrdenaColunas({{QStringLiteral("VALOR"), true}});
+    EXPECT_EQ(order(), (QList<double>{1, 3, 2}));
+    EXPECT_EQ(form->OrdenacaoCxGrid, u"VALOR DESC ");
+    form->OrdenaColunas({});   // no sorted column: the order stays
+    EXPECT_EQ(order(), (QList<double>{1, 3, 2}));
+    form->B_PesquisaClick();   // a new search keeps the grid's order
+    EXPECT_EQ(order(), (QList<double>{1, 3, 2}));
+}
+
+TEST_F(ListaTitulosTest, TicksAndSelectionButtonsPostNoSave) {
+    titulo(1, 5);
+    titulo(2, 6, {}, QStringLiteral("CODIGO_EMPENHO = '4101'"));   // would fail a real save
+    exec(QStringLiteral("UPDATE KAVRA_GER.EMPENHO SET ID_GRUPO_EMPENHO = 1;"));
+    auto *form = abre();
+    form->B_PesquisaClick();
+    exec(QStringLiteral("UPDATE KAVRA_GER.EMPENHO SET ID_GRUPO_EMPENHO = 3 WHERE CODIGO_EMPENHO = '4101';"));
+    form->b_SelecionarTodosClick();
+    EXPECT_EQ(form->QuantidadeTitulosMarcados(), 2);
+    form->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), 1.0);
+    form->Q_Titulo_Receber.edit();
+    form->Q_Titulo_Receber.fieldByName(QStringLiteral("CHECK")).setAsString(QStringLiteral("0"));
+    form->Q_Titulo_Receber.post();
+    form->b_InverterSelecaoClick();
+    EXPECT_EQ(form->QuantidadeTitulosMarcados(), 1);
+    form->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), 1.0);
+    EXPECT_EQ(form->Q_Titulo_Receber.fieldByName(QStringLiteral("CHECK")).asString(), u"1");
+    EXPECT_FALSE(form->Q_Titulo_Receber.updatesPending());
+    EXPECT_TRUE(shown().isEmpty());
+    form->b_DesmarcarTodosClick();
+    EXPECT_EQ(form->QuantidadeTitulosMarcados(), 0);
+}
+
+// The export's screen over the demo data: shown modeless with the open titles
+// not yet due, red and blue by due date; a picture of it when asked.
+TEST_F(ListaTitulosTest, TheExportShowsTheScreenOverTheDemoData) {
+    usaDemo();
+    ExTituloReceber(false);
+    ASSERT_NE(F_Titulo_Receber_Novo, nullptr);
+    TF_Titulo_Receber_Novo *form = F_Titulo_Receber_Novo;
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Q_Titulo_Receber.recordCount(),
+              scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER WHERE DATA_BAIXA IS NULL "
+                                    "AND DATA_VENCIMENTO >= TRUNC(SYSDATE)")).toInt());
+    form->cbVencidos->setChecked(true);
+    form->B_PesquisaClick();
+    ui::DatasetModel *model = form->grd_TituloReceber->gridModel();
+    model->sync();
+    bool vermelho = false, azul = false;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QColor c = model->data(model->index(row, 0), Qt::ForegroundRole).value<QColor>();
+        vermelho |= c == QColor(Qt::red);
+        azul |= c == QColor(Qt::blue);
+    }
+    EXPECT_TRUE(vermelho && azul);
+    if (const QString dir = qEnvironmentVariable("KAVRA_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        form->resize(1400, 800);
+        QApplication::processEvents();
+        form->grab().save(QDir(dir).filePath(QStringLiteral("titulos_receber.png")));
+    }
+}
+
+} // namespace
+
+#include "frame/tests/FormsFixture.h"
+#include "platform/ui/DataControls.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// The title dialog edits the list's row: a changed value is saved through the
+// list's rules and update object; an invoiced title offers no other origin.
+TEST_F(ListaTitulosTest, ChangingATitleInItsDialog) {
+    titulo(1, 5);
+    auto *form = abre();
+    form->B_PesquisaClick();
+    ModalDriver driver;
+    driver.then([](ui::Form *dialog) {
+        auto *detalhe = qobject_cast<TF_Titulo_Receber_Novo_Detalhe *>(dialog);
+        ASSERT_NE(detalhe, nullptr);
+        const QList<QRadioButton *> origens = detalhe->AdrockDBRadioGroup1->findChildren<QRadioButton *>();
+        ASSERT_GE(origens.size(), 3);
+        EXPECT_FALSE(origens[0]->isEnabled());   // invoiced: no other origin
+        EXPECT_EQ(detalhe->DBEditValor->text(), u"100,00");
+        if (const QString dir = qEnvironmentVariable("KAVRA_SCREENSHOT_DIR"); !dir.isEmpty())
+            detalhe->grab().save(QDir(dir).filePath(QStringLiteral("titulo_receber.png")));
+        detalhe->MainTable->fieldByName(QStringLiteral("VALOR")).setValue(250.75);
+        detalhe->B_Grava->click();
+    });
+    form->B_AlteraClick(nullptr);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT VALOR FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1")).toDouble(), 250.75);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A manual title typed in the dialog, then deleted from the list.
+TEST_F(ListaTitulosTest, NewManualTitleThenDelete) {
+    auto *form = abre();
+    form->B_PesquisaClick();
+    double chave = 0;
+    ModalDriver driver;
+    driver.then([&](ui::Form *dialog) {
+        auto *detalhe = qobject_cast<TF_Titulo_Receber_Novo_Detalhe *>(dialog);
+        ASSERT_NE(detalhe, nullptr);
+        EXPECT_TRUE(detalhe->b_parcela->isEnabled());
+        db::Query &q = *detalhe->MainTable;
+        chave = q.fieldByName(QStringLiteral("CHAVE")).asFloat();
+        q.fieldByName(QStringLiteral("NUMERO_TITULO")).setValue(QStringLiteral("AV-1"));
+        q.fieldByName(QStringLiteral("CODIGO_EMPENHO")).setValue(QStringLiteral("3101"));
+        q.fieldByName(QStringLiteral("VALOR")).setValue(80.0);
+        q.fieldByName(QStringLiteral("DATA_VENCIMENTO")).setValue(QVariant::fromValue(DateTime::encode(2027, 3, 3)));
+        detalhe->B_Grava->click();
+    });
+    form->B_NovoClick(nullptr);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MANUAL || ORIGEM || NUMERO_TITULO FROM KAVRA_FIN.TITULO_RECEBER WHERE "
+                                    "SEQUENCIAL_TITULO_RECEBER = %1").arg(chave)).toString(), u"1DAV-1");
+    dialogs->answer(ui::mrYes);
+    ASSERT_TRUE(form->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), chave));
+    form->B_ExcluiClick(nullptr);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Deseja excluir registro?")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER")).toInt(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "returns/U_ProcessarRetornoUnibanco.h"
+
+#include "host_api/TF_Processar_Retorno.h"
+#include "returns/RetornoFrame.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr Campo kNenhum{};
+constexpr Campo kStatus{376, 377};
+constexpr double kUnibanco = 409;
+
+// How a record joins its bank data into CAMPO_TOTAL.
+enum class Total {
+    ContaENome,   // BANCO/AGENCIA/CONTA-DIGITO/FORNECEDOR
+    Conta,        // the account form
+    Nome,         // the name form
+    Tributo,      // BANCO/DARF/ or BANCO/GPS/ and the payee, by position 334
+};
+
+// One form of payment record: where its fields stand.
+struct FormaUnibanco {
+    QChar tipo;
+    const char16_t *especies;   // kinds (position 65) of a type "2" record
+    Campo chave, fornecedor, banco, agencia, digitoAgencia, conta, digitoConta;
+    Total total;
+    Campo valorDocumento, valorPagamento;
+    const char16_t *statusAceitos[2];   // status codes that give PROCESSAR 1
+    Campo ocorrencias[5];
+    Campo vencimento, efetivacao;
+    FormatoData formatoData;
+};
+
+constexpr Campo kOcorrenciasComuns[5] = {{384, 385}, {386, 387}, {388, 389}, {400, 401}, {402, 403}};
+
+const FormaUnibanco kFormas[] = {
+    {u'1', u"", {273, 282}, {165, 194}, {215, 217}, {195, 198}, kNenhum, {199, 204}, {205, 205}, Total::ContaENome,
+     {405, 417}, {488, 500}, {u"17", u"22"}, {}, {399, 404}, {378, 383}, FormatoData::DDMMAA},
+    {u'2', u"0123478", {79, 93}, {106, 135}, {44, 47}, {48, 51}, {324, 324}, {52, 61}, {325, 325}, Total::Conta,
+     {66, 78}, {66, 78}, {u"52", nullptr},
+     {kOcorrenciasComuns[0], kOcorrenciasComuns[1], kOcorrenciasComuns[2], kOcorrenciasComuns[3], kOcorrenciasComuns[4]},
+     {253, 258}, {351, 356}, FormatoData::DDMMAA},
+    // Position 382 lies between the second and third codes of this kind.
+    {u'2', u"9", {231, 245}, {106, 135}, {44, 47}, kNenhum, kNenhum, kNenhum, kNenhum, Total::Nome,
+     {66, 78}, {66, 78}, {u"52", nullptr}, {{378, 379}, {380, 381}, {383, 384}, {385, 386}, {387, 388}},
+     {253, 258}, {100, 105}, FormatoData::DDMMAA},
+    // DARF and GPS: the bank is Unibanco itself, dates year first.
+    {u'2', u"6", {357, 367}, {13, 42}, kNenhum, {2, 5}, kNenhum, {6, 11}, {12, 12}, Total::Tributo,
+     {66, 78}, {66, 78}, {u"52", nullptr},
+     {kOcorrenciasComuns[0], kOcorrenciasComuns[1], kOcorrenciasComuns[2], kOcorrenciasComuns[3], kOcorrenciasComuns[4]},
+     {351, 356}, {351, 356}, FormatoData::AAMMDD},
+};
+
+const FormaUnibanco *forma(QChar Tipo, QChar Especie) {
+    for (const FormaUnibanco &f : kFormas)
+        if (f.tipo == Tipo && (Tipo == u'1' || (!Especie.isNull() && QStringView(f.especies).contains(Especie)))) return &f;
+    return nullptr;
+}
+
+class RetornoUnibanco : public RetornoJob {
+public:
+    explicit RetornoUnibanco(TF_Processar_Retorno **Tela) : RetornoJob(Tela) {
+        SqlLocaliza = {
+            QStringLiteral("Select /*PRG #7973*/ rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade from kavra_fin.item_pagamento_eletronico "),
+            QStringLiteral(" where sequencial_item_pagamento = :sequencial "),
+            QStringLiteral("   and (retorno <> 'O' or retorno is null) ")};
+    }
+
+protected:
+    int LarguraLinha() const override { return 500; }
+    // This layout does not tell schedulings from payments.
+    void Inicia() override {
+        MantemTipoDaTela();
+        m_registros = 0;
+    }
+    bool Cabecalho(const LinhaArquivo &) override { return true; }
+    void Registro(const LinhaArquivo &Linha) override;
+
+private:
+    int m_registros = 0;
+};
+
+void RetornoUnibanco::Registro(const LinhaArquivo &Linha) {
+    const QString tipo = Linha.Texto({1, 1});
+    if (tipo != u"1" && tipo != u"2") return;
+    const int id = ++m_registros;
+    const QString especie = Linha.Texto({65, 65});
+    const FormaUnibanco *f = forma(tipo.at(0), especie.isEmpty() ? QChar() : especie.at(0));
+    if (!f) return;   // a kind without a key names no item
+    const auto chave = ChaveTexto(Linha.Texto(f->chave));
+    if (!chave) return;
+    const auto item = LocalizaItem(chave->numero);
+    if (!item) return;
+
+    LinhaRetorno row;
+    row.Id = id;
+    row.Fornecedor = Linha.Texto(f->fornecedor);
+    row.Banco = f->banco.existe() ? Linha.Numero(f->banco, "BANCO") : kUnibanco;
+    row.Agencia = Linha.Texto(f->agencia);
+    row.DigitoAgencia = Linha.Texto(f->digitoAgencia);
+    row.ContaCorrente = Linha.Numero(f->conta, "CONTA_CORRENTE");
+    row.DigitoContaCorrente = Linha.Texto(f->digitoConta);
+    switch (f->total) {
+    case Total::ContaENome:
+        row.CampoTotal = TextoNumero(row.Banco) + u'/' + row.Agencia + u'/' + TextoNumero(row.ContaCorrente) + u'-' +
+                         row.DigitoContaCorrente + u'/' + row.Fornecedor;
+        break;
+    case Total::Conta: row.CampoTotalConta(); break;
+    case Total::Nome: row.CampoTotalNome(); break;
+    case Total::Tributo: {
+        const QChar tributo = Linha.Posicao(334);
+        if (tributo == u'1' || tributo == u'2')
+            row.CampoTotal = TextoNumero(row.Banco) + (tributo == u'1' ? u"/DARF/"_qs : u"/GPS/"_qs) + row.Fornecedor;
+        break;
+    }
+    }
+    row.NumeroPagamento = chave->texto;
+    row.ValorDocumento = Linha.Valor(f->valorDocumento, "VALOR_DOCUMENTO");
+    row.ValorPagamento = Linha.Valor(f->valorPagamento, "VALOR_PAGAMENTO");
+    const QString status = Linha.Texto(kStatus);
+    row.Processar = std::any_of(std::begin(f->statusAceitos), std::end(f->statusAceitos),
+                                [&status](const char16_t *s) { return s && status == QStringView(s); })
+                        ? 1
+                        : 0;
+    for (int i = 0; i < 5; ++i) row.Ir[i] = Linha.Texto(f->ocorrencias[i]);
+    row.NumeroTitulo = TextoNumero(item->SequencialTituloPagar);
+    row.IdTituloPagarModalidade = item->IdTituloPagarModalidade;
+    row.DataVencimento = LinhaArquivo::Data(Linha.Texto(f->vencimento), f->formatoData);
+
+    if (Linha.Texto(f->efetivacao) != u"000000") {
+        if (!row.Ir[0].isEmpty()) {
+            row.Situacao = QStringLiteral("REJEITADO");
+        } else if (row.Processar == 1.0) {
+            row.Situacao = QStringLiteral("OK");
+            row.DataPagamento = Linha.DataObrigatoria(f->efetivacao, "DATA_PAGAMENTO", f->formatoData);
+        }
+    }
+    row.CodigoBanco = kUnibanco;
+    Adiciona(std::move(row));
+}
+
+} // namespace
+
+void ProcessarRetornoUnibanco(TF_Processar_Retorno **Tela) { RetornoUnibanco(Tela).Executa(); }
