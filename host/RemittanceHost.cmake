@@ -19,7 +19,7 @@ add_test(NAME host_command_line_checks
 kavra_add_tests(host_tests
   SOURCES tests/TelaLotesPagamentoTest.cpp ${CMAKE_CURRENT_LIST_DIR}/TelaLotesPagamento.cpp
           ${CMAKE_CURRENT_LIST_DIR}/LotesPagamento.cpp ${CMAKE_CURRENT_LIST_DIR}/RemittanceQueries.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/HostCommands.cpp ${CMAKE_CURRENT_LIST_DIR}/ReturnCommand.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/HostContext.cpp
   LIBS kavra_host_screens kavra_ui kavra_platform ${CMAKE_DL_LIBS})
 add_dependencies(host_tests kavrafin)
 target_compile_definitions(host_tests PRIVATE KAVRA_MODULE_PATH="$<TARGET_FILE:kavrafin>")
