@@ -1,5 +1,6 @@
 # The send-payment screens and the remittance command of kavra-host.
-target_sources(kavra-host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RemittanceQueries.cpp)
+target_sources(kavra-host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RemittanceQueries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LotesPagamento.cpp ${CMAKE_CURRENT_LIST_DIR}/TelaLotesPagamento.cpp)
 target_link_libraries(kavra-host PRIVATE kavra_host_screens)
 
 # The demo's Banco do Brasil batch sent through the module, as ./kavra demo does.
@@ -10,6 +11,19 @@ $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa 
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_remessa_brasil PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   PASS_REGULAR_EXPRESSION "var/remessa/PG[0-9]+00\\.REM\n14 linhas")
+
+add_test(NAME host_command_line_checks
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/tests/command_line_checks.sh $<TARGET_FILE:kavra-host> $<TARGET_FILE:kavrafin>
+          ${CMAKE_CURRENT_BINARY_DIR}/command_line_checks)
+
+kavra_add_tests(host_tests
+  SOURCES tests/TelaLotesPagamentoTest.cpp ${CMAKE_CURRENT_LIST_DIR}/TelaLotesPagamento.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/LotesPagamento.cpp ${CMAKE_CURRENT_LIST_DIR}/RemittanceQueries.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/HostContext.cpp
+  LIBS kavra_host_screens kavra_ui kavra_platform ${CMAKE_DL_LIBS})
+add_dependencies(host_tests kavrafin)
+target_compile_definitions(host_tests PRIVATE KAVRA_MODULE_PATH="$<TARGET_FILE:kavrafin>")
+
 # A batch already sent is refused unless the clerk says --yes; then it goes
 # as a new file.
 add_test(NAME host_remessa_reenvio
@@ -20,4 +34,4 @@ $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa 
 $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco BRASIL --lote 2 --yes"
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_remessa_reenvio PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-  PASS_REGULAR_EXPRESSION "confirme o reenvio.*var/remessa/PG[0-9]+01\\.REM\n14 linhas")
+  PASS_REGULAR_EXPRESSION "repita o comando com --yes.*var/remessa/PG[0-9]+01\\.REM\n14 linhas")

@@ -1,20 +1,7 @@
 #include "host/RemittanceQueries.h"
 
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
-#include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
-#include "platform/core/Exception.h"
-#include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/ui/Application.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTextStream>
-
-#include <memory>
-
-#include <dlfcn.h>
 
 namespace kavra::host {
 
@@ -217,78 +204,6 @@ bool PreparaEnvioPagamento(TF_Enviar_Pagamento_Banco &Envio, double SequencialPa
 
 QString NomeExportacaoRemessa(const QString &Leiaute) {
     return QStringLiteral("ex_gera_pagamento_eletronico_") + Leiaute.trimmed().toLower();
-}
-
-namespace {
-
-int remessa(HostContext &context) {
-    QString leiaute;
-    double lote = 0;
-    const QStringList &args = context.arguments;
-    for (int i = 0; i + 1 < args.size(); ++i) {
-        if (args[i] == u"--banco") leiaute = args[++i];
-        else if (args[i] == u"--lote") lote = args[++i].toDouble();
-    }
-    if (leiaute.isEmpty() || lote <= 0) {
-        context.out << "uso: remessa --banco LEIAUTE --lote SEQUENCIAL_PAGAMENTO\n";
-        return 2;
-    }
-    const QByteArray nome = NomeExportacaoRemessa(leiaute).toLatin1();
-    auto exporta = reinterpret_cast<GeraPagamentoEletronicoProc>(dlsym(context.library, nome.constData()));
-    if (!exporta) throw kavra::Exception(u"O módulo não exporta "_qs + QString::fromLatin1(nome));
-
-    // The host's own database object on the same connection. Each run logs
-    // its rejections under its own key, so the log is not emptied here: that
-    // would wipe the rejections of a send running at the same time.
-    kavra::db::Database base(QStringLiteral("Host_Remessa"));
-    base.attach(&context.connection);
-    auto envio = std::make_unique<TF_Enviar_Pagamento_Banco>(nullptr, &base);
-    TF_Enviar_Pagamento_Banco_Senha senha;
-    TF_Enviar_Pagamento_Banco *variavel = envio.get();
-    if (!PreparaEnvioPagamento(*envio, lote)) {
-        context.out << "Lote de pagamento " << lote << " não encontrado\n";
-        return 2;
-    }
-    // Sending a batch again is the clerk's decision (--yes on the command line).
-    if (envio->Q_Pagamento->fieldByName(QStringLiteral("SITUACAO")).asString() == u"E")
-        senha.Reenviar = kavra::ui::Application::instance().dialogs().confirm(
-                             u"O lote de pagamento "_qs + QString::number(lote) + u" já foi enviado no arquivo "_qs +
-                             envio->Q_Pagamento->fieldByName(QStringLiteral("NOME_ARQUIVO")).asString() +
-                             u". Deseja gerar o arquivo novamente?"_qs) == kavra::ui::mrYes;
-    exporta(&variavel, &senha);   // an Abort (cancelled) goes on to the host
-
-    envio->Q_Pagamento->close();
-    envio->Q_Pagamento->open();
-    const QString arquivo = envio->Q_Pagamento->fieldByName(QStringLiteral("NOME_ARQUIVO")).asString();
-    if (arquivo.isEmpty() || envio->Q_Pagamento->fieldByName(QStringLiteral("SITUACAO")).asString() != u"E") {
-        context.out << "Arquivo não gerado\n";
-        return 1;
-    }
-    // The file the job named: the batch's file name in the account's directory.
-    QString pasta = envio->Q_Parametro->fieldByName(QStringLiteral("DIRETORIO_ARQUIVO_REMESSA")).asString().trimmed();
-    pasta.replace(u'\\', u'/');
-    const QFileInfoList candidatos = QDir(pasta.isEmpty() ? QStringLiteral(".") : pasta)
-                                         .entryInfoList({arquivo.toUpper() + QStringLiteral(".*")}, QDir::Files);
-    if (candidatos.isEmpty()) {
-        context.out << "Arquivo " << arquivo << " não encontrado em " << pasta << "\n";
-        return 1;
-    }
-    QFile f(candidatos.first().absoluteFilePath());
-    int linhas = 0;
-    if (f.open(QIODevice::ReadOnly))
-        while (!f.atEnd()) {
-            f.readLine();
-            ++linhas;
-        }
-    context.out << candidatos.first().absoluteFilePath() << "\n" << linhas << " linhas\n";
-    return 0;
-}
-
-} // namespace
-
-HostCommand ComandoRemessa() {
-    return {QStringLiteral("remessa"), QStringLiteral("--banco LEIAUTE --lote N: gera o arquivo de remessa do lote de pagamento"),
-            {}, remessa};
 }
 
 } // namespace kavra::host

@@ -1,6 +1,7 @@
 // The library's exports. Each forwards to its job unchanged: what the job
 // raises goes on to the host.
 #include "frame/KavraFin.h"
+#include "platform/ui/Application.h"
 #include "host_api/ModuleExports.h"
 #include "ws_contracts/Contracts.h"
 
@@ -40,6 +41,9 @@ __attribute__((constructor)) void loadLibrary() {
     KavraFin::InicializaModulo();
 }
 __attribute__((destructor)) void unloadLibrary() {
+    // A library that stays loaded until the process ends is finalised after
+    // the process's own objects: nothing is left to free.
+    if (!kavra::ui::Application::exists()) return;
     KavraFin::FinalizaModulo();
     kavra::ws::UnloadContracts();
 }

@@ -1,7 +1,9 @@
 #include "RemessaTestSupport.h"
 
 #include "platform/core/Exception.h"
+#include "frame/tests/PrintSupport.h"
 #include "remittance/RemessaFrame.h"
+#include "remittance/U_Relatorio_Log_Remessa_Pagfor.h"
 
 namespace {
 
@@ -129,3 +131,23 @@ TEST_F(RemessaFrameTest, HostQueriesSupplyTheLayoutsColumns) {
 }
 
 } // namespace
+
+// A long rejection reason is printed whole, over as many lines as it takes.
+TEST_F(RemessaTest, TheRejectionReportWrapsEachReason) {
+    if (!printtest::haveTool(u"pdftotext"_qs)) GTEST_SKIP() << "pdftotext is not installed";
+    const QString longo = u"Código de barras do boleto não confere com a linha digitável informada no título: confira "
+                          "os quarenta e sete dígitos digitados, o valor e o vencimento antes de enviar de novo"_qs;
+    exec(u"INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO, ID_EXECUCAO) "
+         "VALUES (1, 0, '"_qs + longo + u"', 7)"_qs);
+    exec(u"INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO, ID_EXECUCAO) "
+         "VALUES (2, 0, 'Valor do pagamento não informado!', 7)"_qs);
+    TF_Relatorio_Log_Remessa_Pagfor relatorio;
+    relatorio.Q_Relatorio->paramByName(u"ID_EXECUCAO"_qs).setAsFloat(7);
+    relatorio.Q_Relatorio->open();
+    const QString file = pasta() + u"log.pdf"_qs;
+    relatorio.ExportaPDF(file);
+    QString text = printtest::pdfText(file);
+    text.replace(QRegularExpression(u"\\s+"_qs), u" "_qs);
+    EXPECT_TRUE(text.contains(longo)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"2 0 Valor do pagamento não informado!"_qs)) << text.toStdString();
+}

@@ -236,7 +236,7 @@ TEST_F(RemessaBrasilTest, ExistingFileAsksForAnotherName) {
     ASSERT_EQ(records.size(), 5);
     EXPECT_EQ(records[0], (DialogRecord{DialogKind::Warning, u"Aviso"_qs,
                                         u"O arquivo "_qs + pasta() + u"PG151200.REM já existe no diretório! Por favor, digite outro nome!"_qs}));
-    EXPECT_EQ(records[1].kind, DialogKind::OpenFile);
+    EXPECT_EQ(records[1].kind, DialogKind::SaveFile);
     EXPECT_EQ(records[2].text, u"O arquivo "_qs + pasta() + u"outro.rem já existe no diretório! Por favor, digite outro nome!"_qs);
     EXPECT_EQ(QFileInfo(pasta() + u"OUTRO.REM"_qs).size(), 0);
     EXPECT_EQ(records[4].text, u"Arquivo "_qs + pasta() + u"novo.lote.rem gerado !"_qs);
