@@ -31,10 +31,9 @@ void DataSet::open() {
     if (m_masterSource && m_masterSource->dataSet() && m_masterSource->dataSet()->isActive())
         bindFromMaster(*m_masterSource->dataSet());
     QList<Column> columns;
-    std::vector<QVariant> values = std::move(m_values);   // reopening reuses the buffer
-    values.clear();
-    readRows(columns, values);
-    load(columns, values);
+    ColumnStore store;
+    read(store, columns);
+    load(columns, store);
     m_state = DataSetState::Browse;
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
@@ -47,11 +46,7 @@ void DataSet::open() {
 void DataSet::close() {
     if (!isActive()) return;
     fire(beforeClose, *this);
-    m_rows.clear();
-    m_values.clear();   // keeps its capacity for the next opening
-    m_originals.clear();
-    m_deleted = 0;
-    m_editBuffer.clear();
+    release();
     m_current = -1;
     m_eof = m_bof = true;
     m_state = DataSetState::Inactive;
@@ -65,40 +60,59 @@ void DataSet::refresh() {
     checkBrowse();
     const int position = recNo();
     QList<Column> columns;
-    std::vector<QVariant> values = std::move(m_values);   // reopening reuses the buffer
-    values.clear();
-    readRows(columns, values);
-    load(columns, values);
+    ColumnStore store;
+    read(store, columns);   // a failing read keeps the rows there are
+    load(columns, store);
     m_current = -1;
     m_bof = m_eof = m_rows.empty();
     if (!m_rows.empty()) setRecNo(std::clamp(position, 1, int(m_rows.size())));
     notify(false);
 }
 
-void DataSet::load(QList<Column> &columns, std::vector<QVariant> &values) {
-    resetFields(columns);
-    m_values = std::move(values);
-    const int n = columns.isEmpty() ? 0 : int(m_values.size() / columns.size());
-    m_rows.resize(n);
-    for (RowInfo &r : m_rows) r = RowInfo{++m_lastRowId, RowStatus::Unmodified};
-    m_originals.clear();
-    m_deleted = 0;
+void DataSet::readRows(QList<Column> &, std::vector<QVariant> &) {}
+
+void DataSet::fillRows(QList<Column> &columns, ColumnStore &store) {
+    std::vector<QVariant> values;
+    readRows(columns, values);
+    for (const Column &c : std::as_const(columns)) store.addValueColumn(c.type);
+    const size_t n = columns.size();
+    for (size_t at = 0; n > 0 && at + n <= values.size(); at += n) store.appendRow(values.data() + at);
 }
 
-DataSet::RowValues DataSet::rowRef(int rowIndex) const {
-    const QVariant *values = rowValues(rowIndex);
-    const auto it = m_originals.constFind(m_rows[rowIndex].id);
-    return {values, it == m_originals.constEnd() ? values : it->data()};
+void DataSet::read(ColumnStore &store, QList<Column> &columns) {
+    store.expect(m_lastExtent);
+    fillRows(columns, store);
+    store.finish();
+    Q_ASSERT(store.columnCount() == columns.size());
+}
+
+void DataSet::load(QList<Column> &columns, ColumnStore &store) {
+    resetFields(columns);
+    release();
+    m_store = std::move(store);
+    m_lastExtent = m_store.extent();
+    m_rows.resize(m_store.rowCount());
+    for (RowInfo &r : m_rows) r = RowInfo{++m_lastRowId, RowStatus::Unmodified};
+}
+
+// Closing gives the rows' memory back; the next opening reads into a new store.
+void DataSet::release() {
+    m_store = ColumnStore();
+    std::vector<RowInfo>().swap(m_rows);
+    m_originals.clear();
+    m_deleted = 0;
+    std::vector<QVariant>().swap(m_editBuffer);
+    std::vector<QVariant>().swap(m_rowCache);
+    m_rowCacheId = 0;
 }
 
 void DataSet::insertRow(int rowIndex, const std::vector<QVariant> &values, RowStatus status) {
-    m_values.insert(m_values.begin() + qsizetype(rowIndex) * columns(), values.begin(), values.end());
+    m_store.insertRow(rowIndex, values);
     m_rows.insert(m_rows.begin() + rowIndex, RowInfo{++m_lastRowId, status});
 }
 
 void DataSet::eraseRow(int rowIndex) {
-    const auto at = m_values.begin() + qsizetype(rowIndex) * columns();
-    m_values.erase(at, at + columns());
+    m_store.eraseRow(rowIndex);
     if (m_rows[rowIndex].status == RowStatus::Deleted) --m_deleted;
     m_originals.remove(m_rows[rowIndex].id);
     m_rows.erase(m_rows.begin() + rowIndex);
@@ -154,7 +168,19 @@ const QVariant &DataSet::currentValue(int index, bool old) const {
     if (!old && isEditing(m_state)) return m_editBuffer.at(index);
     if (old && m_state == DataSetState::Insert) return null;
     if (!hasRow() || index < 0 || index >= columns()) return null;
-    return (old ? rowRef(m_current).original : rowValues(m_current))[index];
+    const RowInfo &row = m_rows[m_current];
+    if (old) {
+        const auto it = m_originals.constFind(row.id);
+        if (it != m_originals.constEnd()) return (*it)[index];
+    }
+    // Stored values are not QVariants: the row is built once for callers
+    // that keep the reference.
+    if (m_rowCacheId != row.id || m_rowCacheVersion != m_store.version()) {
+        m_rowCache = m_store.row(m_current);
+        m_rowCacheId = row.id;
+        m_rowCacheVersion = m_store.version();
+    }
+    return m_rowCache[index];
 }
 
 void DataSet::setCurrentValue(int index, const QVariant &value) {
@@ -279,9 +305,9 @@ bool DataSet::locate(const QString &keyFields, const QVariantList &values, Locat
         fields << &f;
         wanted << (f.dataType() == FieldType::String ? QVariant(variantText(values[k])) : f.convert(values[k]));
     }
-    auto matches = [&](const QVariant *row) {
+    auto matches = [&](int row) {
         for (int k = 0; k < fields.size(); ++k) {
-            const QVariant &have = row[fields[k]->index()];
+            const QVariant have = m_store.value(fields[k]->index(), row);
             const QVariant &want = wanted[k];
             const bool wantNull = !want.isValid() || (want.userType() == QMetaType::QString && want.toString().isEmpty());
             if (!have.isValid() || wantNull) {
@@ -301,7 +327,7 @@ bool DataSet::locate(const QString &keyFields, const QVariantList &values, Locat
         return true;
     };
     for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (m_rows[i].status == RowStatus::Deleted || !matches(rowValues(i))) continue;
+        if (m_rows[i].status == RowStatus::Deleted || !matches(i)) continue;
         moveTo(i);
         m_bof = m_eof = false;
         return true;
@@ -313,7 +339,7 @@ QVariant DataSet::valueAt(int row, int fieldIndex) const {
     const int index = rowIndexOfVisible(row + 1);
     if (index < 0 || fieldIndex < 0 || fieldIndex >= columns()) return {};
     if (index == m_current && m_state == DataSetState::Edit) return m_editBuffer.at(fieldIndex);
-    return rowValues(index)[fieldIndex];
+    return m_store.value(fieldIndex, index);
 }
 
 DataSet::Bookmark DataSet::bookmark() const { return hasRow() ? m_rows[m_current].id : 0; }
@@ -379,7 +405,7 @@ void DataSet::edit() {
     if (!canModify()) throw Exception(u"Não é possível modificar um conjunto de dados somente leitura"_qs);
     if (!hasRow()) return insert();   // editing an empty data set inserts, as the legacy engine did
     fire(beforeEdit, *this);
-    m_editBuffer.assign(rowValues(m_current), rowValues(m_current) + columns());
+    m_editBuffer = m_store.row(m_current);
     m_state = DataSetState::Edit;
     m_modified = false;
     notify(true);
@@ -399,16 +425,16 @@ void DataSet::post() {
         m_current = at;
     } else {
         RowInfo &row = m_rows[m_current];
-        QVariant *values = rowValues(m_current);
         if (cachedUpdates) {
             if (row.status == RowStatus::Unmodified) {
-                m_originals.insert(row.id, std::vector<QVariant>(values, values + columns()));
+                m_originals.insert(row.id, m_store.row(m_current));
                 row.status = RowStatus::Modified;
             }
         } else {
-            writeRow(UpdateKind::Modify, {m_editBuffer.data(), values});
+            const std::vector<QVariant> before = m_store.row(m_current);
+            writeRow(UpdateKind::Modify, {m_editBuffer.data(), before.data()});
         }
-        std::copy(m_editBuffer.begin(), m_editBuffer.end(), values);
+        m_store.setRow(m_current, m_editBuffer);
     }
     m_state = DataSetState::Browse;
     m_modified = false;
@@ -445,7 +471,8 @@ void DataSet::remove() {
             ++m_deleted;
         }
     } else {
-        writeRow(UpdateKind::Delete, rowRef(m_current));
+        const std::vector<QVariant> values = m_store.row(m_current);
+        writeRow(UpdateKind::Delete, {values.data(), values.data()});
         eraseRow(m_current);
     }
     // The next row becomes current; at the end, the one before.
@@ -501,12 +528,14 @@ void DataSet::applyUpdates() {
     checkActive();
     checkBrowse();
     for (int i = 0; i < int(m_rows.size()); ++i) {
-        switch (m_rows[i].status) {
-        case RowStatus::Unmodified: break;
-        case RowStatus::Modified: applyRow(UpdateKind::Modify, rowRef(i)); break;
-        case RowStatus::Inserted: applyRow(UpdateKind::Insert, rowRef(i)); break;
-        case RowStatus::Deleted: applyRow(UpdateKind::Delete, rowRef(i)); break;
-        }
+        const RowInfo &row = m_rows[i];
+        if (row.status == RowStatus::Unmodified) continue;
+        const UpdateKind kind = row.status == RowStatus::Inserted  ? UpdateKind::Insert
+                                : row.status == RowStatus::Deleted ? UpdateKind::Delete
+                                                                   : UpdateKind::Modify;
+        const std::vector<QVariant> values = m_store.row(i);
+        const auto it = m_originals.constFind(row.id);
+        applyRow(kind, {values.data(), it == m_originals.constEnd() ? values.data() : it->data()});
     }
 }
 
@@ -529,7 +558,7 @@ void DataSet::cancelUpdates() {
             continue;
         }
         const auto it = m_originals.constFind(r.id);
-        if (it != m_originals.constEnd()) std::copy(it->begin(), it->end(), rowValues(i));
+        if (it != m_originals.constEnd()) m_store.setRow(i, *it);
         r.status = RowStatus::Unmodified;
     }
     m_originals.clear();
