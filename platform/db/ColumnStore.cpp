@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+
 namespace kavra::db {
 
 namespace {
@@ -54,11 +56,11 @@ template <typename T>
 void release(std::vector<T> &values) { std::vector<T>().swap(values); }
 
 // From now on the column keeps QVariants, each the value it held.
-void toVariants(Column &c) {
+void toVariants(Column &c, size_t rows) {
     if (c.kind == Kind::Variant) return;
     std::vector<QVariant> values;
-    values.reserve(c.nulls.size());
-    for (int r = 0; r < int(c.nulls.size()); ++r) values.push_back(c.value(r));
+    values.reserve(rows);
+    for (size_t r = 0; r < rows; ++r) values.push_back(c.value(int(r)));
     release(c.reals);
     release(c.integers);
     release(c.texts);
@@ -70,7 +72,7 @@ void toVariants(Column &c) {
 
 // An expression column takes the type of its first value; numbers are the
 // database's NUMBER, so floating point.
-void settle(Column &c, int storage) {
+void settle(Column &c, int storage, size_t rows) {
     switch (storage) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
@@ -87,62 +89,76 @@ void settle(Column &c, int storage) {
         c.type = FieldType::String;
         break;
     }
-    withValues(c, [&](auto &values) { values.resize(c.nulls.size()); });
+    withValues(c, [rows](auto &values) { values.resize(rows); });
 }
 
-// Texts only ever grow the buffer: what an edit replaces stays until the
-// data set closes.
-ColumnStore::TextSpan appendText(Column &c, QByteArrayView utf8) {
-    const ColumnStore::TextSpan span{qsizetype(c.textBytes.size()), utf8.size()};
+// Spans hold 32-bit offsets: a column past 4 GB of text keeps QVariants.
+bool appendText(Column &c, QByteArrayView utf8, ColumnStore::TextSpan &span) {
+    const size_t at = c.textBytes.size();
+    if (at + size_t(utf8.size()) > std::numeric_limits<quint32>::max()) return false;
+    span = {quint32(at), quint32(utf8.size())};
     c.textBytes.append(utf8.data(), size_t(utf8.size()));
-    return span;
+    return true;
 }
 
-// The value at an existing row.
-void put(Column &c, int row, const QVariant &v) {
+void markNull(Column &c, size_t row, size_t rows) {
+    if (c.nulls.empty()) c.nulls.assign(rows, 0);
+    c.nulls[row] = 1;
+}
+
+// The value at an existing row of a column of `rows` rows. A text an edit
+// replaces stays in the buffer until the data set closes.
+void put(Column &c, size_t row, const QVariant &v, size_t rows) {
     if (!v.isValid()) {
-        c.nulls[row] = 1;
+        markNull(c, row, rows);
         withValues(c, [row](auto &values) { values[row] = {}; });
         return;
     }
-    if (!fits(c.kind, v)) toVariants(c);
-    c.nulls[row] = 0;
+    if (!fits(c.kind, v)) toVariants(c, rows);
+    if (!c.nulls.empty()) c.nulls[row] = 0;
     switch (c.kind) {
     case Kind::Real: c.reals[row] = *static_cast<const double *>(v.constData()); break;
     case Kind::Date: c.reals[row] = static_cast<const DateTime *>(v.constData())->days(); break;
     case Kind::Integer: c.integers[row] = *static_cast<const qlonglong *>(v.constData()); break;
-    case Kind::Text: c.texts[row] = appendText(c, static_cast<const QString *>(v.constData())->toUtf8()); break;
+    case Kind::Text:
+        if (!appendText(c, static_cast<const QString *>(v.constData())->toUtf8(), c.texts[row])) {
+            toVariants(c, rows);
+            c.variants[row] = v;
+        }
+        break;
     case Kind::Blob: c.blobs[row] = *static_cast<const QByteArray *>(v.constData()); break;
     case Kind::Variant: c.variants[row] = v; break;
     case Kind::Pending: break;
     }
 }
 
-void insertCell(Column &c, int row, const QVariant &v) {
-    c.nulls.insert(c.nulls.begin() + row, 1);
-    withValues(c, [row](auto &values) { values.emplace(values.begin() + row); });
-    put(c, row, v);
+void insertCell(Column &c, size_t row, const QVariant &v, size_t rows) {
+    if (!c.nulls.empty()) c.nulls.insert(c.nulls.begin() + qsizetype(row), 0);
+    withValues(c, [row](auto &values) { values.emplace(values.begin() + qsizetype(row)); });
+    put(c, row, v, rows + 1);
 }
 
 template <typename T>
 void append(Column &c, std::vector<T> &values, T value) {
     values.push_back(std::move(value));
-    c.nulls.push_back(0);
+    if (!c.nulls.empty()) c.nulls.push_back(0);
 }
 
-void appendNull(Column &c) {
+void appendNull(Column &c, size_t rows) {
+    if (c.nulls.empty()) c.nulls.assign(rows, 0);
     c.nulls.push_back(1);
     withValues(c, [](auto &values) { values.emplace_back(); });
 }
 
 // One cell of the cursor's current row, read the way Cursor::value reads
-// it. The connection runs without a mutex, so the cell's value object can be
-// read directly instead of through the statement's column calls.
-void appendFrom(Column &c, const Cursor &cursor, sqlite3_stmt *stmt, int i) {
+// it; the column has `rows` rows so far. The connection runs without a
+// mutex, so the cell's value object can be read directly instead of through
+// the statement's column calls.
+void appendFrom(Column &c, const Cursor &cursor, sqlite3_stmt *stmt, int i, size_t rows) {
     sqlite3_value *cell = sqlite3_column_value(stmt, i);
     const int storage = sqlite3_value_type(cell);
-    if (storage == SQLITE_NULL) return appendNull(c);
-    if (c.kind == Kind::Pending) settle(c, storage);
+    if (storage == SQLITE_NULL) return appendNull(c, rows);
+    if (c.kind == Kind::Pending) settle(c, storage, rows);
     switch (c.kind) {
     case Kind::Real:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return append(c, c.reals, sqlite3_value_double(cell));
@@ -155,7 +171,8 @@ void appendFrom(Column &c, const Cursor &cursor, sqlite3_stmt *stmt, int i) {
     case Kind::Text:
         if (storage == SQLITE_TEXT) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
-            return append(c, c.texts, appendText(c, QByteArrayView(text, sqlite3_value_bytes(cell))));
+            ColumnStore::TextSpan span;
+            if (appendText(c, QByteArrayView(text, sqlite3_value_bytes(cell)), span)) return append(c, c.texts, span);
         }
         break;
     case Kind::Blob:
@@ -164,14 +181,14 @@ void appendFrom(Column &c, const Cursor &cursor, sqlite3_stmt *stmt, int i) {
     case Kind::Variant: return append(c, c.variants, cursor.value(i));
     case Kind::Pending: break;
     }
-    toVariants(c);
+    toVariants(c, rows);
     append(c, c.variants, cursor.value(i));
 }
 
 } // namespace
 
 QVariant ColumnStore::Column::value(int row) const {
-    if (nulls[row]) return {};
+    if (isNull(row)) return {};
     switch (kind) {
     case Kind::Real: return reals[row];
     case Kind::Date: return QVariant::fromValue(DateTime(reals[row]));
@@ -201,7 +218,7 @@ void ColumnStore::addValueColumn(FieldType type) { addColumn(kindOf(type), type)
 
 ColumnStore::Extent ColumnStore::extent() const {
     Extent e{m_rows, {}};
-    for (const Column &c : m_columns) e.textBytes.push_back(qsizetype(c.textBytes.size()));
+    for (const Column &c : m_columns) e.textBytes.push_back(c.textBytes.size());
     return e;
 }
 
@@ -209,10 +226,9 @@ void ColumnStore::reserve() {
     const auto rows = size_t(m_expected.rows);
     for (size_t i = 0; i < m_columns.size(); ++i) {
         Column &c = m_columns[i];
-        c.nulls.reserve(rows);
         withValues(c, [rows](auto &values) { values.reserve(rows); });
         if (c.kind == Kind::Text && i < m_expected.textBytes.size())
-            c.textBytes.reserve(size_t(m_expected.textBytes[i]));
+            c.textBytes.reserve(m_expected.textBytes[i]);
     }
 }
 
@@ -221,14 +237,14 @@ void ColumnStore::fillFrom(Cursor &cursor) {
     sqlite3_stmt *stmt = cursor.handle();
     reserve();
     while (cursor.next()) {
-        for (int i = 0; i < n; ++i) appendFrom(m_columns[i], cursor, stmt, i);
+        for (int i = 0; i < n; ++i) appendFrom(m_columns[i], cursor, stmt, i, size_t(m_rows));
         ++m_rows;
     }
     ++m_version;
 }
 
 void ColumnStore::appendRow(const QVariant *values) {
-    for (int i = 0; i < columnCount(); ++i) insertCell(m_columns[i], m_rows, values[i]);
+    for (int i = 0; i < columnCount(); ++i) insertCell(m_columns[i], size_t(m_rows), values[i], size_t(m_rows));
     ++m_rows;
     ++m_version;
 }
@@ -238,7 +254,7 @@ void ColumnStore::finish() {
         if (c.kind != Kind::Pending) continue;
         c.kind = Kind::Text;
         c.type = FieldType::String;
-        c.texts.resize(c.nulls.size());
+        c.texts.resize(size_t(m_rows));
     }
     ++m_version;
 }
@@ -252,13 +268,13 @@ std::vector<QVariant> ColumnStore::row(int row) const {
 
 void ColumnStore::setRow(int row, const std::vector<QVariant> &values) {
     Q_ASSERT(row >= 0 && row < m_rows && int(values.size()) == columnCount());
-    for (int i = 0; i < columnCount(); ++i) put(m_columns[i], row, values[i]);
+    for (int i = 0; i < columnCount(); ++i) put(m_columns[i], size_t(row), values[i], size_t(m_rows));
     ++m_version;
 }
 
 void ColumnStore::insertRow(int row, const std::vector<QVariant> &values) {
     Q_ASSERT(row >= 0 && row <= m_rows && int(values.size()) == columnCount());
-    for (int i = 0; i < columnCount(); ++i) insertCell(m_columns[i], row, values[i]);
+    for (int i = 0; i < columnCount(); ++i) insertCell(m_columns[i], size_t(row), values[i], size_t(m_rows));
     ++m_rows;
     ++m_version;
 }
@@ -266,7 +282,7 @@ void ColumnStore::insertRow(int row, const std::vector<QVariant> &values) {
 void ColumnStore::eraseRow(int row) {
     Q_ASSERT(row >= 0 && row < m_rows);
     for (Column &c : m_columns) {
-        c.nulls.erase(c.nulls.begin() + row);
+        if (!c.nulls.empty()) c.nulls.erase(c.nulls.begin() + row);
         withValues(c, [row](auto &values) { values.erase(values.begin() + row); });
     }
     --m_rows;

@@ -2,7 +2,6 @@
 #include "platform/db/Field.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -14,13 +13,15 @@ namespace kavra::db {
 class Cursor;
 
 // A data set's rows, held column by column. Each column keeps its values in
-// the form its field reads them (numbers as double or int64, dates as day
-// numbers, a null mask), so a field reads a cell without converting it. A
-// column's texts share one UTF-8 buffer as the engine hands them out: no
-// allocation per cell when reading or releasing, and half the memory of
-// QStrings. The engine types values, not columns: a column that meets a
-// value of another kind keeps QVariants from then on, and every value reads
-// back exactly as it came in.
+// the form its field reads them: numbers as double or int64, dates as day
+// numbers, texts in one UTF-8 buffer as the engine hands them out (no
+// allocation per cell when reading or releasing). A column has a null mask
+// once it meets a null. Few bytes per cell matter: writing a large result
+// into fresh memory is most of what reading it costs.
+//
+// The engine types values, not columns: a column that meets a value of
+// another kind keeps QVariants from then on, so every value reads back
+// exactly as it came in.
 class ColumnStore {
 public:
     enum class Kind : quint8 {
@@ -34,8 +35,8 @@ public:
     };
 
     struct TextSpan {
-        qsizetype at = 0;
-        qsizetype size = 0;
+        quint32 at = 0;
+        quint32 size = 0;
     };
 
     struct Column {
@@ -48,9 +49,9 @@ public:
         std::string textBytes;
         std::vector<QByteArray> blobs;
         std::vector<QVariant> variants;
-        std::vector<quint8> nulls;              // 1 where the value is null
+        std::vector<quint8> nulls;              // 1 where the value is null; empty while there is none
 
-        bool isNull(int row) const { return nulls[row] != 0; }
+        bool isNull(int row) const { return !nulls.empty() && nulls[row] != 0; }
         QString text(int row) const {
             const TextSpan span = texts[row];
             return QString::fromUtf8(textBytes.data() + span.at, span.size);
@@ -59,7 +60,7 @@ public:
     };
 
     // A column whose values arrive from a cursor (fillFrom) or as QVariants
-    // (append); an Unknown type is settled by the first value that is not
+    // (appendRow). An Unknown type is settled by the first value that is not
     // null for a cursor, and keeps QVariants for given values.
     void addCursorColumn(FieldType type);
     void addValueColumn(FieldType type);
@@ -69,14 +70,14 @@ public:
     // and a fill that expects it neither grows nor copies its columns.
     struct Extent {
         int rows = 0;
-        std::vector<qsizetype> textBytes;   // per column
+        std::vector<size_t> textBytes;   // per column
     };
     Extent extent() const;
     void expect(Extent extent) { m_expected = std::move(extent); }
 
-    void fillFrom(Cursor &cursor);                 // every remaining row
-    void appendRow(const QVariant *values);        // one value per column
-    void finish();                                 // the columns still pending become texts
+    void fillFrom(Cursor &cursor);             // every remaining row
+    void appendRow(const QVariant *values);    // one value per column
+    void finish();                             // the columns still pending become texts
 
     int columnCount() const { return int(m_columns.size()); }
     int rowCount() const { return m_rows; }

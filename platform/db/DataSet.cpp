@@ -65,7 +65,7 @@ void DataSet::refresh() {
     load(columns, store);
     m_current = -1;
     m_bof = m_eof = m_rows.empty();
-    if (!m_rows.empty()) setRecNo(std::clamp(position, 1, int(m_rows.size())));
+    if (!m_rows.empty()) setRecNo(std::clamp(position, 1, m_rows.size()));
     notify(false);
 }
 
@@ -91,14 +91,14 @@ void DataSet::load(QList<Column> &columns, ColumnStore &store) {
     release();
     m_store = std::move(store);
     m_lastExtent = m_store.extent();
-    m_rows.resize(m_store.rowCount());
-    for (RowInfo &r : m_rows) r = RowInfo{++m_lastRowId, RowStatus::Unmodified};
+    m_rows.reset(m_store.rowCount(), m_lastRowId + 1);
+    m_lastRowId += m_store.rowCount();
 }
 
 // Closing gives the rows' memory back; the next opening reads into a new store.
 void DataSet::release() {
     m_store = ColumnStore();
-    std::vector<RowInfo>().swap(m_rows);
+    m_rows.reset(0, m_lastRowId + 1);
     m_originals.clear();
     m_deleted = 0;
     std::vector<QVariant>().swap(m_editBuffer);
@@ -108,14 +108,14 @@ void DataSet::release() {
 
 void DataSet::insertRow(int rowIndex, const std::vector<QVariant> &values, RowStatus status) {
     m_store.insertRow(rowIndex, values);
-    m_rows.insert(m_rows.begin() + rowIndex, RowInfo{++m_lastRowId, status});
+    m_rows.insert(rowIndex, ++m_lastRowId, status);
 }
 
 void DataSet::eraseRow(int rowIndex) {
     m_store.eraseRow(rowIndex);
-    if (m_rows[rowIndex].status == RowStatus::Deleted) --m_deleted;
-    m_originals.remove(m_rows[rowIndex].id);
-    m_rows.erase(m_rows.begin() + rowIndex);
+    if (m_rows.status(rowIndex) == RowStatus::Deleted) --m_deleted;
+    m_originals.remove(m_rows.id(rowIndex));
+    m_rows.erase(rowIndex);
 }
 
 void DataSet::resetFields(const QList<Column> &columns) {
@@ -168,16 +168,16 @@ const QVariant &DataSet::currentValue(int index, bool old) const {
     if (!old && isEditing(m_state)) return m_editBuffer.at(index);
     if (old && m_state == DataSetState::Insert) return null;
     if (!hasRow() || index < 0 || index >= columns()) return null;
-    const RowInfo &row = m_rows[m_current];
+    const qint64 id = m_rows.id(m_current);
     if (old) {
-        const auto it = m_originals.constFind(row.id);
+        const auto it = m_originals.constFind(id);
         if (it != m_originals.constEnd()) return (*it)[index];
     }
     // Stored values are not QVariants: the row is built once for callers
     // that keep the reference.
-    if (m_rowCacheId != row.id || m_rowCacheVersion != m_store.version()) {
+    if (m_rowCacheId != id || m_rowCacheVersion != m_store.version()) {
         m_rowCache = m_store.row(m_current);
-        m_rowCacheId = row.id;
+        m_rowCacheId = id;
         m_rowCacheVersion = m_store.version();
     }
     return m_rowCache[index];
@@ -196,21 +196,21 @@ void DataSet::setCurrentValue(int index, const QVariant &value) {
 
 // ---------------------------------------------------------------- navigation
 
-int DataSet::visibleCount() const { return int(m_rows.size()) - m_deleted; }
+int DataSet::visibleCount() const { return m_rows.size() - m_deleted; }
 
 int DataSet::recNo() const {
     if (m_current < 0) return 0;
     if (m_deleted == 0) return m_current + 1;
     int n = 0;
-    for (int i = 0; i <= m_current; ++i) n += m_rows[i].status != RowStatus::Deleted;
+    for (int i = 0; i <= m_current; ++i) n += m_rows.status(i) != RowStatus::Deleted;
     return n;
 }
 
 int DataSet::rowIndexOfVisible(int visible) const {
-    if (m_deleted == 0) return visible >= 1 && visible <= int(m_rows.size()) ? visible - 1 : -1;
+    if (m_deleted == 0) return visible >= 1 && visible <= m_rows.size() ? visible - 1 : -1;
     int n = 0;
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (m_rows[i].status == RowStatus::Deleted) continue;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.status(i) == RowStatus::Deleted) continue;
         if (++n == visible) return i;
     }
     return -1;
@@ -242,8 +242,8 @@ void DataSet::first() {
 void DataSet::last() {
     checkActive();
     int index = -1;
-    for (int i = int(m_rows.size()) - 1; i >= 0 && index < 0; --i)
-        if (m_rows[i].status != RowStatus::Deleted) index = i;
+    for (int i = m_rows.size() - 1; i >= 0 && index < 0; --i)
+        if (m_rows.status(i) != RowStatus::Deleted) index = i;
     if (index >= 0) moveTo(index);
     else checkBrowse();
     m_eof = true;
@@ -254,8 +254,8 @@ void DataSet::next() {
     checkActive();
     checkBrowse();
     int index = m_current + 1;
-    while (index < int(m_rows.size()) && m_rows[index].status == RowStatus::Deleted) ++index;
-    if (m_current >= 0 && index < int(m_rows.size())) {
+    while (index < m_rows.size() && m_rows.status(index) == RowStatus::Deleted) ++index;
+    if (m_current >= 0 && index < m_rows.size()) {
         moveTo(index);
         m_bof = false;
         m_eof = false;
@@ -268,7 +268,7 @@ void DataSet::prior() {
     checkActive();
     checkBrowse();
     int index = m_current - 1;
-    while (index >= 0 && m_rows[index].status == RowStatus::Deleted) --index;
+    while (index >= 0 && m_rows.status(index) == RowStatus::Deleted) --index;
     if (index >= 0) {
         moveTo(index);
         m_bof = false;
@@ -326,8 +326,8 @@ bool DataSet::locate(const QString &keyFields, const QVariantList &values, Locat
         }
         return true;
     };
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (m_rows[i].status == RowStatus::Deleted || !matches(i)) continue;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.status(i) == RowStatus::Deleted || !matches(i)) continue;
         moveTo(i);
         m_bof = m_eof = false;
         return true;
@@ -342,21 +342,20 @@ QVariant DataSet::valueAt(int row, int fieldIndex) const {
     return m_store.value(fieldIndex, index);
 }
 
-DataSet::Bookmark DataSet::bookmark() const { return hasRow() ? m_rows[m_current].id : 0; }
+DataSet::Bookmark DataSet::bookmark() const { return hasRow() ? m_rows.id(m_current) : 0; }
 
 bool DataSet::bookmarkValid(Bookmark b) const {
-    return b != 0 && std::any_of(m_rows.begin(), m_rows.end(),
-                                 [b](const RowInfo &r) { return r.id == b && r.status != RowStatus::Deleted; });
+    const int row = b != 0 ? m_rows.find(b) : -1;
+    return row >= 0 && m_rows.status(row) != RowStatus::Deleted;
 }
 
 void DataSet::gotoBookmark(Bookmark b) {
     checkActive();
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (m_rows[i].id == b && m_rows[i].status != RowStatus::Deleted) {
-            moveTo(i);
-            m_bof = m_eof = false;
-            return;
-        }
+    const int row = b != 0 ? m_rows.find(b) : -1;
+    if (row >= 0 && m_rows.status(row) != RowStatus::Deleted) {
+        moveTo(row);
+        m_bof = m_eof = false;
+        return;
     }
     throw Exception(u"Registro não encontrado"_qs);
 }
@@ -386,7 +385,7 @@ void DataSet::beginInsert(bool atEnd) {
     if (!canModify()) throw Exception(u"Não é possível modificar um conjunto de dados somente leitura"_qs);
     checkBrowse();
     fire(beforeInsert, *this);
-    m_insertAt = atEnd || m_current < 0 ? int(m_rows.size()) : m_current;
+    m_insertAt = atEnd || m_current < 0 ? m_rows.size() : m_current;
     m_editBuffer.assign(m_fields.size(), QVariant());
     m_state = DataSetState::Insert;
     m_modified = false;
@@ -420,15 +419,14 @@ void DataSet::post() {
             throw Exception(u"O campo '"_qs + f->displayLabel() + u"' deve ter um valor"_qs);
     if (m_state == DataSetState::Insert) {
         if (!cachedUpdates) writeRow(UpdateKind::Insert, {m_editBuffer.data(), m_editBuffer.data()});
-        const int at = std::min<int>(m_insertAt, int(m_rows.size()));
+        const int at = std::min<int>(m_insertAt, m_rows.size());
         insertRow(at, m_editBuffer, cachedUpdates ? RowStatus::Inserted : RowStatus::Unmodified);
         m_current = at;
     } else {
-        RowInfo &row = m_rows[m_current];
         if (cachedUpdates) {
-            if (row.status == RowStatus::Unmodified) {
-                m_originals.insert(row.id, m_store.row(m_current));
-                row.status = RowStatus::Modified;
+            if (m_rows.status(m_current) == RowStatus::Unmodified) {
+                m_originals.insert(m_rows.id(m_current), m_store.row(m_current));
+                m_rows.setStatus(m_current, RowStatus::Modified);
             }
         } else {
             const std::vector<QVariant> before = m_store.row(m_current);
@@ -450,7 +448,7 @@ void DataSet::cancel() {
     m_state = DataSetState::Browse;
     m_modified = false;
     m_editBuffer.clear();
-    if (m_current >= int(m_rows.size())) m_current = int(m_rows.size()) - 1;
+    if (m_current >= m_rows.size()) m_current = m_rows.size() - 1;
     notify(true);
     fire(afterCancel, *this);
 }
@@ -462,12 +460,11 @@ void DataSet::remove() {
     if (!canModify()) throw Exception(u"Não é possível modificar um conjunto de dados somente leitura"_qs);
     if (m_state == DataSetState::Edit) cancel();
     fire(beforeDelete, *this);
-    RowInfo &row = m_rows[m_current];
     if (cachedUpdates) {
-        if (row.status == RowStatus::Inserted) {
+        if (m_rows.status(m_current) == RowStatus::Inserted) {
             eraseRow(m_current);
         } else {
-            row.status = RowStatus::Deleted;
+            m_rows.setStatus(m_current, RowStatus::Deleted);
             ++m_deleted;
         }
     } else {
@@ -477,10 +474,10 @@ void DataSet::remove() {
     }
     // The next row becomes current; at the end, the one before.
     int index = m_current;
-    while (index < int(m_rows.size()) && m_rows[index].status == RowStatus::Deleted) ++index;
-    if (index >= int(m_rows.size())) {
-        index = std::min<int>(m_current, int(m_rows.size())) - 1;
-        while (index >= 0 && m_rows[index].status == RowStatus::Deleted) --index;
+    while (index < m_rows.size() && m_rows.status(index) == RowStatus::Deleted) ++index;
+    if (index >= m_rows.size()) {
+        index = std::min<int>(m_current, m_rows.size()) - 1;
+        while (index >= 0 && m_rows.status(index) == RowStatus::Deleted) --index;
     }
     m_current = index;
     m_eof = m_current < 0;
@@ -515,35 +512,34 @@ void DataSet::applyRow(UpdateKind kind, RowValues row) {
 // ---------------------------------------------------------------- cached updates
 
 bool DataSet::updatesPending() const {
-    return std::any_of(m_rows.begin(), m_rows.end(), [](const RowInfo &r) { return r.status != RowStatus::Unmodified; })
-           || (isEditing(m_state) && m_modified);
+    return m_rows.anyChanged() || (isEditing(m_state) && m_modified);
 }
 
 RowStatus DataSet::updateStatus() const {
     if (m_state == DataSetState::Insert) return RowStatus::Inserted;
-    return hasRow() ? m_rows[m_current].status : RowStatus::Unmodified;
+    return hasRow() ? m_rows.status(m_current) : RowStatus::Unmodified;
 }
 
 void DataSet::applyUpdates() {
     checkActive();
     checkBrowse();
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        const RowInfo &row = m_rows[i];
-        if (row.status == RowStatus::Unmodified) continue;
-        const UpdateKind kind = row.status == RowStatus::Inserted  ? UpdateKind::Insert
-                                : row.status == RowStatus::Deleted ? UpdateKind::Delete
-                                                                   : UpdateKind::Modify;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const RowStatus status = m_rows.status(i);
+        if (status == RowStatus::Unmodified) continue;
+        const UpdateKind kind = status == RowStatus::Inserted  ? UpdateKind::Insert
+                                : status == RowStatus::Deleted ? UpdateKind::Delete
+                                                               : UpdateKind::Modify;
         const std::vector<QVariant> values = m_store.row(i);
-        const auto it = m_originals.constFind(row.id);
+        const auto it = m_originals.constFind(m_rows.id(i));
         applyRow(kind, {values.data(), it == m_originals.constEnd() ? values.data() : it->data()});
     }
 }
 
 void DataSet::commitUpdates() {
     const Bookmark at = bookmark();
-    for (int i = int(m_rows.size()) - 1; i >= 0; --i)
-        if (m_rows[i].status == RowStatus::Deleted) eraseRow(i);
-    for (RowInfo &r : m_rows) r.status = RowStatus::Unmodified;
+    for (int i = m_rows.size() - 1; i >= 0; --i)
+        if (m_rows.status(i) == RowStatus::Deleted) eraseRow(i);
+    m_rows.clearStatuses();
     m_originals.clear();
     relocate(at);
 }
@@ -551,16 +547,15 @@ void DataSet::commitUpdates() {
 void DataSet::cancelUpdates() {
     if (isEditing(m_state)) cancel();
     const Bookmark at = bookmark();
-    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
-        RowInfo &r = m_rows[i];
-        if (r.status == RowStatus::Inserted) {
+    for (int i = m_rows.size() - 1; i >= 0; --i) {
+        if (m_rows.status(i) == RowStatus::Inserted) {
             eraseRow(i);
             continue;
         }
-        const auto it = m_originals.constFind(r.id);
+        const auto it = m_originals.constFind(m_rows.id(i));
         if (it != m_originals.constEnd()) m_store.setRow(i, *it);
-        r.status = RowStatus::Unmodified;
     }
+    m_rows.clearStatuses();
     m_originals.clear();
     m_deleted = 0;
     relocate(at);
@@ -569,9 +564,8 @@ void DataSet::cancelUpdates() {
 
 // Back on the row with this bookmark, or the first row when it is gone.
 void DataSet::relocate(Bookmark at) {
-    m_current = m_rows.empty() ? -1 : 0;
-    for (int i = 0; i < int(m_rows.size()); ++i)
-        if (m_rows[i].id == at) m_current = i;
+    const int row = at != 0 ? m_rows.find(at) : -1;
+    m_current = row >= 0 ? row : m_rows.empty() ? -1 : 0;
     m_eof = m_bof = m_rows.empty();
 }
 

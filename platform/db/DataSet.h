@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/ColumnStore.h"
 #include "platform/db/Field.h"
+#include "platform/db/RowTable.h"
 
 #include <QHash>
 #include <QList>
@@ -20,7 +21,6 @@ class UpdateSql;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 enum class UpdateKind { Modify, Insert, Delete };
-enum class RowStatus { Unmodified, Modified, Inserted, Deleted };
 
 struct LocateOptions {
     bool caseInsensitive = false;
@@ -158,10 +158,6 @@ private:
     // Rows live in a column store; the row table keeps each row's identity
     // (its bookmark) and cache status. Values a cached change replaced are
     // kept aside by row id.
-    struct RowInfo {
-        qint64 id = 0;
-        RowStatus status = RowStatus::Unmodified;
-    };
     int columns() const { return int(m_fields.size()); }
     // The stored column a field reads on the current row, and that row;
     // nullptr while the row is being edited or there is none.
@@ -185,12 +181,12 @@ private:
     void resetFields(const QList<Column> &columns);
     void beginInsert(bool atEnd);
     void relocate(Bookmark at);
-    bool hasRow() const { return m_current >= 0 && m_current < int(m_rows.size()); }
+    bool hasRow() const { return m_current >= 0 && m_current < m_rows.size(); }
 
     std::vector<std::unique_ptr<Field>> m_fields;
     ColumnStore m_store;
     ColumnStore::Extent m_lastExtent;   // what the last reading held, kept when the rows are released
-    std::vector<RowInfo> m_rows;
+    RowTable m_rows;
     // The current row as QVariants, for callers holding a reference from
     // currentValue; built when asked, for one row id and store version.
     mutable std::vector<QVariant> m_rowCache;
