@@ -1,11 +1,14 @@
 // Opening and walking 100k rows through a Query (fetch, typed fields, Next)
-// against reading the same rows with raw sqlite3.
+// against reading the same rows with raw sqlite3. The Query side also
+// reports what an open result holds per row (bytes_per_row) and what stays
+// after closing (bytes_after_close).
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
 #include "bench/TitleTable.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 using namespace kavra::db;
@@ -32,6 +35,12 @@ void BM_Walk100k_Query(benchmark::State &state) {
         q.close();
     }
     state.SetItemsProcessed(state.iterations() * kRows);
+
+    const double closed = double(mallinfo2().uordblks);
+    q.open();
+    state.counters["bytes_per_row"] = (double(mallinfo2().uordblks) - closed) / kRows;
+    q.close();
+    state.counters["bytes_after_close"] = double(mallinfo2().uordblks) - closed;
 }
 BENCHMARK(BM_Walk100k_Query)->Unit(benchmark::kMillisecond);
 
