@@ -17,6 +17,12 @@ namespace {
 
 constexpr int kRows = 100000;
 
+// Heap and mapped blocks in use, as the C library counts them.
+double memoryInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
 void BM_Walk100k_Query(benchmark::State &state) {
     auto connection = bench::titleTable(kRows);
     Database database(QStringLiteral("Bench_Base"));
@@ -36,11 +42,11 @@ void BM_Walk100k_Query(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 
-    const double closed = double(mallinfo2().uordblks);
+    const double closed = memoryInUse();
     q.open();
-    state.counters["bytes_per_row"] = (double(mallinfo2().uordblks) - closed) / kRows;
+    state.counters["bytes_per_row"] = (memoryInUse() - closed) / kRows;
     q.close();
-    state.counters["bytes_after_close"] = double(mallinfo2().uordblks) - closed;
+    state.counters["bytes_after_close"] = memoryInUse() - closed;
 }
 BENCHMARK(BM_Walk100k_Query)->Unit(benchmark::kMillisecond);
 

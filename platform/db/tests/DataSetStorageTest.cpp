@@ -165,8 +165,12 @@ TEST_F(DataSetStorageTest, RefreshThatFailsKeepsTheRows) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// The heap in use, as the C library counts it.
-static size_t heapInUse() { return mallinfo2().uordblks; }
+// The memory in use, as the C library counts it (large blocks are mapped
+// apart from the heap).
+static size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 TEST_F(DataSetStorageTest, ClosingGivesTheRowsBackAndReopeningDoesNotGrow) {
     connection->startTransaction();
