@@ -137,8 +137,9 @@ protected:
         const QVariant *original;   // equals values when unchanged
     };
 
-    // Subclasses read their rows here: the columns, then every row's values
-    // one row after another (rows x columns).
+    // Subclasses holding their rows as values hand them over here: the
+    // columns, then every row's values one row after another (rows x
+    // columns). None by default.
     virtual void readRows(QList<Column> &columns, std::vector<QVariant> &values);
     // Subclasses reading a cursor fill the store straight from it (columns
     // added first, their types as found after the fill); by default the
