@@ -29,6 +29,7 @@ struct VariacaoRemessa {
     QString extensao = QStringLiteral(".REM");
     bool validaCnpjCpf = true;               // the supplier's tax id when the configuration asks
     bool modalidadeEmTransferencias = false; // the modality rule also on "T" rows
+    bool exigeFinalidade = true;             // an item without a service (purpose) is refused
     Protecao protecao = Protecao::FinallySilenciosa;
 };
 
@@ -84,7 +85,8 @@ public:
 
 protected:
     // --- variation points
-    // The job's own rules for the current "D" row of Q_Arquivo (step 2).
+    // The job's own rules for the current row of Q_Arquivo, "D" or "T"
+    // (step 2).
     virtual void ValidaItem() {}
     // Whether the layout writes records for this form of payment; an item of
     // any other form is rejected in step 2.
@@ -172,7 +174,9 @@ private:
 
 // The CNAB 240 walk shared by the banks of that layout: one lote per row of
 // Q_Lote, file header before the first lote header, details per item,
-// lote trailers and the file trailer, with their counters.
+// lote trailers and the file trailer, with their counters. The records and
+// rules that several banks write alike are here too (Cnab240Registros.cpp),
+// each taking what differs between banks as a value.
 class Cnab240Job : public RemessaJob {
 public:
     using RemessaJob::RemessaJob;
@@ -187,10 +191,13 @@ protected:
     // The segment codes the current item gets, in order ("A", "B").
     virtual QStringList SegmentosItem() = 0;
     virtual QString Segmento(const QString &Codigo) = 0;
-    // Computed once per item before its segments.
-    virtual void PreparaItem() {}
-    // The amount an item pays (its VALOR_BRUTO).
+    // Computed once per item before its segments: the paid amount, the
+    // additions and the deductions of a payable (none for a transfer).
+    virtual void PreparaItem();
+    // What an item adds to the file's total and to its lote's total; two
+    // points, for the layouts whose lote total counts otherwise.
     virtual double ValorPagoItem() { return ItemValor(QStringLiteral("VALOR_BRUTO")); }
+    virtual double ValorLoteItem() { return ValorPagoItem(); }
 
     void PreparaRegistros() override;
     void GravaRegistros() override;
@@ -200,8 +207,66 @@ protected:
     int NumeroSegmento = 0;         // of the detail record in its lote
     double ValorTotalLote = 0;
     bool HeaderGravado = false;
+    // A lote without items gets no header and no trailer; its header is
+    // then always written on its first item.
+    bool OmiteLoteVazio = false;
     QString ModalidadeLote() const;
     QString FinalidadeLote() const;
+    // Whether any item of the current lote pays FGTS.
+    bool LoteComFgts() const;
+
+    // The current item's values (PreparaItem).
+    double ValorPago = 0, Acrescimos = 0, Deducoes = 0;
+
+    // --- records and fields several layouts share
+    // Positions 1-14 of a detail record.
+    Registro InicioSegmento(const QString &Banco, const QString &Codigo) const;
+    // The paying company, positions 18-102 of the file and lote headers,
+    // with its agreement code as the layout wants it (filled to 20).
+    Registro &Empresa(Registro &R, const QString &Convenio) const;
+    // The company's address, positions 143-222 of a lote header.
+    Registro &EnderecoEmpresa(Registro &R) const;
+    // "D" or "T" and the item's number: the key the bank's return names it by.
+    QString ChaveItem() const;
+    // The boleto's 44-character barcode: as stored when the document has a
+    // value, otherwise rebuilt from the due date given with its check digit.
+    QString CodigoBarras(kavra::DateTime Vencimento) const;
+    // Why the current boleto's barcode cannot be built; empty when it can.
+    QString ErroCodigoBarras(kavra::DateTime Vencimento);
+    // Segment B up to position 210: the payee's id, address and amounts.
+    Registro SegmentoBFavorecido(const QString &Banco) const;
+    // Segment J-52: payer, beneficiary and drawer of the boleto.
+    QString SegmentoJ52(const QString &Banco, const QString &Movimento = QStringLiteral("00")) const;
+    // Segment W: the collection data of an FGTS bill, after its segment O.
+    QString SegmentoW(const QString &Banco) const;
+    // Segment J of a boleto, O of a bill with barcode, N of a tax without.
+    QString SegmentoJ(const QString &Banco, const QString &Barras, kavra::DateTime Vencimento, const QString &Chave,
+                      const QString &NossoNumero) const;
+    QString SegmentoO(const QString &Banco, kavra::DateTime Vencimento, kavra::DateTime PagamentoBoleto,
+                      const QString &Chave) const;
+    // The tax block follows the lote's form. Where a layout writes the tax
+    // codes as numbers (NumerosNosCodigos) they are zero-filled, otherwise
+    // blank-filled. A share of the gross revenue over a revenue of zero is
+    // written as zero.
+    QString SegmentoN(const QString &Banco, const QString &Chave, bool NumerosNosCodigos) const;
+    QString TrailerLote(const QString &Banco, bool ZerosNoFim) const;
+    QString TrailerArquivo(const QString &Banco) const;
+    // File and lote headers of the layouts that follow the common form:
+    // the bank's code and name, the file's version and density, the PIX mark.
+    QString HeaderArquivo(const QString &Banco, const QString &NomeBanco, const QString &Versao,
+                          const QString &Densidade) const;
+    QString HeaderLote(const QString &Banco, const QString &Versao, const QString &Convenio,
+                       const QString &Finalidade) const;
+
+    // --- rules several layouts share (step 2)
+    // A payable credited by form 01 with document type 01 or 03 needs a
+    // title number that reads as a number once "-" and "/" are dropped.
+    void ValidaNumeroTitulo();
+    // A boleto of another bank (31): its barcode data and due-date factor.
+    void ValidaLeituraBoleto();
+    void ValidaFatorVencimento();
+    // A boleto of bank 237 (31) needs its wallet.
+    void ValidaCarteira();
 
 private:
     void GravaControle(const QString &Linha);
@@ -209,4 +274,5 @@ private:
     // The rows of Q_Arquivo (as step 1 opened it) of each lote, keyed by
     // service and form, in the statement's order.
     QHash<QPair<QString, QString>, QList<int>> m_itensDoLote;
+    QList<int> m_itensLoteAtual;
 };
