@@ -64,6 +64,53 @@ Registro &Cnab240Job::EnderecoEmpresa(Registro &R) const {
     return R;
 }
 
+const FormaCnab240 *Cnab240Job::Forma(const QList<FormaCnab240> &Tabela, const QString &Modalidade) {
+    for (const FormaCnab240 &f : Tabela)
+        if (f.modalidades.contains(Modalidade)) return &f;
+    return nullptr;
+}
+
+QStringList Cnab240Job::SegmentosDaForma(const FormaCnab240 *Forma) const {
+    if (!Forma) return {};
+    QStringList segmentos = Forma->segmentos;
+    if (ItemValor(QStringLiteral("PAGAMENTO_FGTS")) != 1) segmentos.removeAll(QStringLiteral("W"));
+    return segmentos;
+}
+
+QString Cnab240Job::VersaoDaForma(const FormaCnab240 *Forma) const {
+    if (Forma) return Forma->versao;
+    return LoteComFgts() ? QStringLiteral("012") : QStringLiteral("000");
+}
+
+Registro &Cnab240Job::ContaFavorecido(Registro &R) const {
+    const QString digito = Item(QStringLiteral("digito_conta_corrente")).trimmed();
+    R.N(Item(QStringLiteral("codigo_banco_fornecedor")), 3)                       // 21-23
+        .N(Item(QStringLiteral("codigo_agencia_fornecedor")), 5)                  // 24-28
+        .A(Primeiros(Item(QStringLiteral("digito_agencia_fornecedor")), 1), 1)    // 29
+        .N(Item(QStringLiteral("conta_corrente")), 12)                            // 30-41
+        .A(Caractere(digito, 1), 1)                                               // 42
+        .A(Caractere(digito, 2), 1);                                              // 43
+    return R;
+}
+
+Registro &Cnab240Job::CreditoFavorecido(Registro &R, const QString &Chave) const {
+    R.L(nome(Item(QStringLiteral("razao_social_favorecido")), 30))   // 44-73
+        .A(Chave, 20)                                                 // 74-93
+        .Data(Data(Pagamento(), QStringLiteral("data_pagamento")))    // 94-101
+        .L(QStringLiteral("BRL"))                                     // 102-104
+        .Zeros(15)                                                    // 105-119
+        .Centavos(ValorPago, 15)                                      // 120-134
+        .B(20)                                                        // 135-154
+        .Zeros(8)                                                     // 155-162
+        .Zeros(15);                                                   // 163-177
+    return R;
+}
+
+QString Cnab240Job::TipoContaFavorecido() const {
+    const QString tipo = Item(QStringLiteral("TIPO_CONTA_TITULO_PAGAR")).trimmed();
+    return tipo == u"02" || tipo == u"12" ? QStringLiteral("PP") : QStringLiteral("CC");
+}
+
 QString Cnab240Job::ChaveItem() const {
     return Item(QStringLiteral("tipo")) + Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
 }
@@ -382,4 +429,21 @@ void Cnab240Job::ValidaFatorVencimento() {
 void Cnab240Job::ValidaCarteira() {
     if (ItemValor(QStringLiteral("codigo_banco_fornecedor")) == 237 && Item(QStringLiteral("CARTEIRA")).trimmed().isEmpty())
         Log(QStringLiteral("O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!"));
+}
+
+void Cnab240Job::ValidaContaFavorecido() {
+    if (ItemVazio(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")) || ItemVazio(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR")) ||
+        ItemVazio(QStringLiteral("CONTA_CORRENTE")) || ItemVazio(QStringLiteral("DIGITO_CONTA_CORRENTE")))
+        Log(QStringLiteral(
+            "Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"));
+}
+
+void Cnab240Job::ValidaAgenciaFavorecido() {
+    if (ItemVazio(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")) || ItemVazio(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR")))
+        Log(QStringLiteral("Verifique a Agencia e dígito da Agência!"));
+}
+
+void Cnab240Job::ValidaCodigoBarras(kavra::DateTime Vencimento) {
+    if (const QString erro = ErroCodigoBarras(Vencimento); !erro.isEmpty())
+        Log(QStringLiteral("Código de barras/campo livre inválido: ") + erro);
 }

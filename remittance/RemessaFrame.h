@@ -172,6 +172,15 @@ private:
     bool m_reservado = false;
 };
 
+// A form of payment of a CNAB 240 layout: the lote layout version its lote
+// header carries and the segments each of its items gets, in order ("W"
+// only for an item that pays FGTS).
+struct FormaCnab240 {
+    QStringList modalidades;
+    QString versao;
+    QStringList segmentos;
+};
+
 // The CNAB 240 walk shared by the banks of that layout: one lote per row of
 // Q_Lote, file header before the first lote header, details per item,
 // lote trailers and the file trailer, with their counters. The records and
@@ -218,6 +227,15 @@ protected:
     // The current item's values (PreparaItem).
     double ValorPago = 0, Acrescimos = 0, Deducoes = 0;
 
+    // The row of a layout's table for a form of payment; null when none.
+    static const FormaCnab240 *Forma(const QList<FormaCnab240> &Tabela, const QString &Modalidade);
+    // The current item's segments under its lote's form.
+    QStringList SegmentosDaForma(const FormaCnab240 *Forma) const;
+    // The lote's layout version. A form outside the table (step 2 refuses
+    // its items) still gets three digits: "012" when an item of the lote
+    // pays FGTS, "000" otherwise.
+    QString VersaoDaForma(const FormaCnab240 *Forma) const;
+
     // --- records and fields several layouts share
     // Positions 1-14 of a detail record.
     Registro InicioSegmento(const QString &Banco, const QString &Codigo) const;
@@ -226,6 +244,12 @@ protected:
     Registro &Empresa(Registro &R, const QString &Convenio) const;
     // The company's address, positions 143-222 of a lote header.
     Registro &EnderecoEmpresa(Registro &R) const;
+    // The payee's bank, agency and account, positions 21-43 of segment A.
+    Registro &ContaFavorecido(Registro &R) const;
+    // Positions 44-177 of segment A: payee, key, date and amount.
+    Registro &CreditoFavorecido(Registro &R, const QString &Chave) const;
+    // "PP" for a savings account of the payee, "CC" otherwise.
+    QString TipoContaFavorecido() const;
     // "D" or "T" and the item's number: the key the bank's return names it by.
     QString ChaveItem() const;
     // The boleto's 44-character barcode: as stored when the document has a
@@ -267,6 +291,13 @@ protected:
     void ValidaFatorVencimento();
     // A boleto of bank 237 (31) needs its wallet.
     void ValidaCarteira();
+    // A credit needs the payee's agency and account with their digits; a
+    // DOC its agency and digit.
+    void ValidaContaFavorecido();
+    void ValidaAgenciaFavorecido();
+    // The barcode a boleto's segment J will carry can be built.
+    void ValidaCodigoBarras(kavra::DateTime Vencimento);
+    bool ItemVazio(const QString &Column) const { return Item(Column).trimmed().isEmpty(); }
 
 private:
     void GravaControle(const QString &Linha);

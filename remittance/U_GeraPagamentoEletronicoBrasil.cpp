@@ -20,9 +20,6 @@ VariacaoRemessa variacao() {
     return v;
 }
 
-// The layout's "first n, up, A, acc" of a name or address.
-QString nome(const QString &S, int n) { return RemoveAcentos(CompletaEspacosDireita(Primeiros(S, n).toUpper(), n)); }
-
 } // namespace
 
 TRemessaBrasil::TRemessaBrasil(TF_Enviar_Pagamento_Banco **Envio,
@@ -65,9 +62,8 @@ void TRemessaBrasil::ValidaItem() {
         else if (Item(QStringLiteral("CAMPO_LIVRE")).trimmed().isEmpty())
             Log(QStringLiteral(
                 "Na Modalidade (pagamento título BB/Outros) deve ser informado os dados do Boleto (Campo Livre)!"));
-        else if (const QString erro = ErroCodigoBarras(ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")));
-                 !erro.isEmpty())
-            Log(QStringLiteral("Código de barras/campo livre inválido: ") + erro);
+        else
+            ValidaCodigoBarras(ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")));
     }
 }
 
@@ -141,11 +137,7 @@ QString TRemessaBrasil::Segmento(const QString &Codigo) {
             const QString digito = Item(QStringLiteral("digito_conta_corrente")).trimmed();
             r.A(Caractere(digito, 1), 1).A(Caractere(digito, 2), 1);
         }
-        r.L(nome(Item(QStringLiteral("razao_social_favorecido")), 30));
-        r.A(chave, 20);
-        r.Data(pagamento);
-        r.L(QStringLiteral("BRL")).Zeros(15).Centavos(ValorPago, 15).B(20).Zeros(8).Zeros(15).B(52);
-        r.L(QStringLiteral("0")).B(10);
+        CreditoFavorecido(r, chave).B(52).L(QStringLiteral("0")).B(10);
         return r.texto();
     }
     if (Codigo == u"B") return SegmentoBFavorecido(QStringLiteral("001")).B(30).texto();
