@@ -6,13 +6,6 @@
 
 namespace {
 
-VariacaoRemessa variacao() {
-    VariacaoRemessa v;
-    v.programa = QStringLiteral("#7863");
-    v.protecao = VariacaoRemessa::Protecao::FinallySilenciosa;
-    return v;
-}
-
 const QString kBanco = QStringLiteral("237");
 const QStringList kPix{QStringLiteral("45"), QStringLiteral("47")};
 // DOC, TED and the other transfers that name the payee's account.
@@ -61,7 +54,7 @@ QString TRemessaBradescoCNAB240::CodigoCompensacao(int BancoFavorecido, const QS
 
 TRemessaBradescoCNAB240::TRemessaBradescoCNAB240(TF_Enviar_Pagamento_Banco **Envio,
                                                  TF_Enviar_Pagamento_Banco_Senha *Senha)
-    : Cnab240Job(Envio, Senha, variacao()) {}
+    : Cnab240Job(Envio, Senha, {QStringLiteral("#7863")}) {}
 
 bool TRemessaBradescoCNAB240::ModalidadeAceita(const QString &Modalidade) const { return Forma(Formas(), Modalidade); }
 

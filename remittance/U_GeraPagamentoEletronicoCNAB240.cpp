@@ -8,13 +8,6 @@ using kavra::db::Query;
 
 namespace {
 
-VariacaoRemessa variacao() {
-    VariacaoRemessa v;
-    v.programa = QStringLiteral("#7863");
-    v.protecao = VariacaoRemessa::Protecao::FinallySilenciosa;
-    return v;
-}
-
 const QStringList kCredito{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("05"), QStringLiteral("41"),
                            QStringLiteral("43")};
 
@@ -32,7 +25,7 @@ const QList<FormaCnab240> &TRemessaCNAB240::Formas() {
 }
 
 TRemessaCNAB240::TRemessaCNAB240(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha)
-    : Cnab240Job(Envio, Senha, variacao()) {}
+    : Cnab240Job(Envio, Senha, {QStringLiteral("#7863")}) {}
 
 QString TRemessaCNAB240::Banco() const { return Texto(Parametro(), QStringLiteral("codigo_banco")); }
 

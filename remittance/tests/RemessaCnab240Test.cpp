@@ -19,12 +19,6 @@ using kavra::ui::DialogRecord;
 
 namespace {
 
-QByteArray lerBytes(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
 enum class Leiaute { Generico, Bradesco };
 
 class RemessaCnab240Test : public RemessaTest {
@@ -64,12 +58,6 @@ protected:
         return scalar(u"SELECT SITUACAO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = "_qs +
                       QString::number(lote(l)))
             .toString();
-    }
-    QStringList observacoes() {
-        QStringList out;
-        auto c = connection->query(u"SELECT OBSERVACAO FROM KAVRA_FIN.LOG_REMESSA_PAGFOR ORDER BY SEQUENCIAL_TITULO_PAGAR, OBSERVACAO"_qs);
-        while (c.next()) out << c.toString(0);
-        return out;
     }
     void somenteItens(const QString &itens) {
         exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO NOT IN ("_qs + itens + u")"_qs);
