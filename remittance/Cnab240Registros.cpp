@@ -24,7 +24,6 @@ QString nome(const QString &S, int n) { return RemoveAcentos(CompletaEspacosDire
 QString nomeSemAcento(const QString &S, int n) {
     return CompletaEspacosDireita(Primeiros(RemoveAcentos(S), n).toUpper(), n);
 }
-QString pessoa(const QString &tipo) { return tipo == u"F" ? QStringLiteral("1") : QStringLiteral("2"); }
 
 } // namespace
 
@@ -106,6 +105,10 @@ Registro &Cnab240Job::CreditoFavorecido(Registro &R, const QString &Chave) const
     return R;
 }
 
+QString Cnab240Job::TipoPessoa(const QString &Column) const {
+    return Item(Column) == u"F" ? QStringLiteral("1") : QStringLiteral("2");
+}
+
 QString Cnab240Job::TipoContaFavorecido() const {
     const QString tipo = Item(QStringLiteral("TIPO_CONTA_TITULO_PAGAR")).trimmed();
     return tipo == u"02" || tipo == u"12" ? QStringLiteral("PP") : QStringLiteral("CC");
@@ -159,7 +162,7 @@ Registro Cnab240Job::SegmentoBFavorecido(const QString &Banco) const {
     Registro r = InicioSegmento(Banco, QStringLiteral("B"));
     const QString cep = Numero8(Item(QStringLiteral("CEP_FORNECEDOR")));
     r.B(3)                                                                               // 15-17
-        .L(pessoa(Item(QStringLiteral("tipo_pessoa_favorecido"))))                       // 18
+        .L(TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")))                       // 18
         .N(Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), 14)   // 19-32
         .L(nomeSemAcento(Item(QStringLiteral("endereco_fornecedor")), 30))               // 33-62
         .B(5)                                                                            // 63-67
@@ -183,13 +186,13 @@ QString Cnab240Job::SegmentoJ52(const QString &Banco, const QString &Movimento) 
     r.B(1)                                                                                 // 15
         .L(Movimento)                                                                      // 16-17
         .L(QStringLiteral("52"))                                                           // 18-19
-        .L(pessoa(Item(QStringLiteral("TIPO_PESSOA_PAGADOR"))))                            // 20
+        .L(TipoPessoa(QStringLiteral("TIPO_PESSOA_PAGADOR")))                            // 20
         .N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_CPF_PAGADOR"))), 15), 15)    // 21-35
         .L(nomeSemAcento(Item(QStringLiteral("RAZAO_SOCIAL_PAGADOR")), 40))                // 36-75
-        .L(pessoa(Item(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))))                         // 76
+        .L(TipoPessoa(QStringLiteral("TIPO_PESSOA_FAVORECIDO")))                         // 76
         .N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_FAVORECIDO"))), 15), 15)     // 77-91
         .L(nomeSemAcento(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 40))             // 92-131
-        .L(pessoa(Item(QStringLiteral("TIPO_PESSOA_SACADOR"))))                            // 132
+        .L(TipoPessoa(QStringLiteral("TIPO_PESSOA_SACADOR")))                            // 132
         .N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_CPF_SACADOR"))), 15), 15)    // 133-147
         .L(nomeSemAcento(Item(QStringLiteral("RAZAO_SOCIAL_SACADOR")), 40))                // 148-187
         .B(53);                                                                            // 188-240
@@ -327,7 +330,7 @@ QString Cnab240Job::SegmentoN(const QString &Banco, const QString &Chave, bool N
     return r.texto();
 }
 
-QString Cnab240Job::TrailerLote(const QString &Banco, bool ZerosNoFim) const {
+QString Cnab240Job::TrailerLoteComum(const QString &Banco, bool ZerosNoFim) const {
     Registro r;
     r.N(Banco, 3)                                              // 1-3
         .N(Texto(Lote(), QStringLiteral("numero_lote")), 4)    // 4-7
@@ -342,7 +345,7 @@ QString Cnab240Job::TrailerLote(const QString &Banco, bool ZerosNoFim) const {
     return r.texto();
 }
 
-QString Cnab240Job::TrailerArquivo(const QString &Banco) const {
+QString Cnab240Job::TrailerArquivoComum(const QString &Banco) const {
     Registro r;
     r.N(Banco, 3)                                                                          // 1-3
         .L(QStringLiteral("9999"))                                                         // 4-7
@@ -355,8 +358,8 @@ QString Cnab240Job::TrailerArquivo(const QString &Banco) const {
     return r.texto();
 }
 
-QString Cnab240Job::HeaderArquivo(const QString &Banco, const QString &NomeBanco, const QString &Versao,
-                                  const QString &Densidade) const {
+QString Cnab240Job::HeaderArquivoComum(const QString &Banco, const QString &NomeBanco, const QString &Versao,
+                                       const QString &Densidade) const {
     const kavra::DateTime agora = kavra::DateTime::now();
     const bool pix = Valor(Pagamento(), QStringLiteral("remessa_pix")) == 1;
     Registro r;
@@ -378,8 +381,8 @@ QString Cnab240Job::HeaderArquivo(const QString &Banco, const QString &NomeBanco
     return r.texto();
 }
 
-QString Cnab240Job::HeaderLote(const QString &Banco, const QString &Versao, const QString &Convenio,
-                               const QString &Finalidade) const {
+QString Cnab240Job::HeaderLoteComum(const QString &Banco, const QString &Versao, const QString &Convenio,
+                                    const QString &Finalidade) const {
     Registro r;
     r.N(Banco, 3)                                              // 1-3
         .N(Texto(Lote(), QStringLiteral("numero_lote")), 4)    // 4-7

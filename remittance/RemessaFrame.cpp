@@ -366,6 +366,7 @@ QString Cnab240Job::ModalidadeLote() const { return Texto(Lote(), QStringLiteral
 QString Cnab240Job::FinalidadeLote() const { return Texto(Lote(), QStringLiteral("finalidade_doc")); }
 
 bool Cnab240Job::LoteComFgts() const {
+    if (m_itensLoteAtual.isEmpty()) return false;
     Query &item = Arquivo();
     const int atual = item.recNo();
     bool fgts = false;

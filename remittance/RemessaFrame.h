@@ -248,6 +248,8 @@ protected:
     Registro &ContaFavorecido(Registro &R) const;
     // Positions 44-177 of segment A: payee, key, date and amount.
     Registro &CreditoFavorecido(Registro &R, const QString &Chave) const;
+    // "1" for a person ("F" in the item's column), "2" for a company.
+    QString TipoPessoa(const QString &Column) const;
     // "PP" for a savings account of the payee, "CC" otherwise.
     QString TipoContaFavorecido() const;
     // "D" or "T" and the item's number: the key the bank's return names it by.
@@ -273,14 +275,14 @@ protected:
     // blank-filled. A share of the gross revenue over a revenue of zero is
     // written as zero.
     QString SegmentoN(const QString &Banco, const QString &Chave, bool NumerosNosCodigos) const;
-    QString TrailerLote(const QString &Banco, bool ZerosNoFim) const;
-    QString TrailerArquivo(const QString &Banco) const;
+    QString TrailerLoteComum(const QString &Banco, bool ZerosNoFim) const;
+    QString TrailerArquivoComum(const QString &Banco) const;
     // File and lote headers of the layouts that follow the common form:
     // the bank's code and name, the file's version and density, the PIX mark.
-    QString HeaderArquivo(const QString &Banco, const QString &NomeBanco, const QString &Versao,
-                          const QString &Densidade) const;
-    QString HeaderLote(const QString &Banco, const QString &Versao, const QString &Convenio,
-                       const QString &Finalidade) const;
+    QString HeaderArquivoComum(const QString &Banco, const QString &NomeBanco, const QString &Versao,
+                               const QString &Densidade) const;
+    QString HeaderLoteComum(const QString &Banco, const QString &Versao, const QString &Convenio,
+                            const QString &Finalidade) const;
 
     // --- rules several layouts share (step 2)
     // A payable credited by form 01 with document type 01 or 03 needs a

@@ -88,19 +88,19 @@ void TRemessaBradescoCNAB240::ValidaItem() {
 }
 
 QString TRemessaBradescoCNAB240::HeaderArquivo() {
-    return Cnab240Job::HeaderArquivo(kBanco, QStringLiteral("BANCO BRADESCO"), QStringLiteral("089"),
+    return HeaderArquivoComum(kBanco, QStringLiteral("BANCO BRADESCO"), QStringLiteral("089"),
                                      QStringLiteral("01600"));
 }
 
 QString TRemessaBradescoCNAB240::HeaderLote() {
-    return Cnab240Job::HeaderLote(kBanco, VersaoDaForma(Forma(Formas(), ModalidadeLote())),
+    return HeaderLoteComum(kBanco, VersaoDaForma(Forma(Formas(), ModalidadeLote())),
                                   Primeiros(Texto(Parametro(), QStringLiteral("codigo_convenio_pagamento")), 9),
                                   QStringLiteral("01"));
 }
 
-QString TRemessaBradescoCNAB240::TrailerLote() { return Cnab240Job::TrailerLote(kBanco, true); }
+QString TRemessaBradescoCNAB240::TrailerLote() { return TrailerLoteComum(kBanco, true); }
 
-QString TRemessaBradescoCNAB240::TrailerArquivo() { return Cnab240Job::TrailerArquivo(kBanco); }
+QString TRemessaBradescoCNAB240::TrailerArquivo() { return TrailerArquivoComum(kBanco); }
 
 QStringList TRemessaBradescoCNAB240::SegmentosItem() { return SegmentosDaForma(Forma(Formas(), ModalidadeLote())); }
 
@@ -128,12 +128,14 @@ QString TRemessaBradescoCNAB240::SegmentoA() {
 
 // The PIX lote's segment B carries the key and the transfer's information.
 QString TRemessaBradescoCNAB240::SegmentoBPix() {
-    const QString endereco = ModalidadeLote() == u"47"
-                                 ? CompletaEspacosDireita(Item(QStringLiteral("PIX_QRCODE")), 30)
-                                 : CompletaEspacosDireita(Primeiros(RemoveAcentos(Item(QStringLiteral("endereco_fornecedor"))), 30).toUpper(), 30);
+    // The QR code of a payment by QR code takes the place of the address.
+    const QString endereco =
+        ModalidadeLote() == u"47"
+            ? CompletaEspacosDireita(Item(QStringLiteral("PIX_QRCODE")), 30)
+            : CompletaEspacosDireita(Primeiros(RemoveAcentos(Item(QStringLiteral("endereco_fornecedor"))), 30).toUpper(), 30);
     Registro r = InicioSegmento(kBanco, QStringLiteral("B"));
     r.A(Item(QStringLiteral("TIPO_CHAVE")), 3)                                                          // 15-17
-        .L(Item(QStringLiteral("tipo_pessoa_favorecido")) == u"F" ? QStringLiteral("1") : QStringLiteral("2"))   // 18
+        .L(TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")))                                        // 18
         .N(Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), 14)                  // 19-32
         .L(endereco)                                                                                    // 33-62
         .A(Item(QStringLiteral("INFORMACAO_PIX")), 65)                                                  // 63-127

@@ -98,10 +98,10 @@ QString TRemessaBrasil::HeaderLote() {
 
 QString TRemessaBrasil::TrailerLote() {
     const QString forma = ModalidadeLote();
-    return Cnab240Job::TrailerLote(QStringLiteral("001"), forma == u"30" || forma == u"31");
+    return TrailerLoteComum(QStringLiteral("001"), forma == u"30" || forma == u"31");
 }
 
-QString TRemessaBrasil::TrailerArquivo() { return Cnab240Job::TrailerArquivo(QStringLiteral("001")); }
+QString TRemessaBrasil::TrailerArquivo() { return TrailerArquivoComum(QStringLiteral("001")); }
 
 QStringList TRemessaBrasil::SegmentosItem() {
     return SegmentosDaModalidade(ModalidadeLote(), ItemValor(QStringLiteral("pagamento_fgts")) == 1);

@@ -54,7 +54,7 @@ void TRemessaCNAB240::ValidaItem() {
 
 QString TRemessaCNAB240::HeaderArquivo() {
     Query &p = Parametro();
-    return Cnab240Job::HeaderArquivo(Banco(), Texto(p, QStringLiteral("BANCO")),
+    return HeaderArquivoComum(Banco(), Texto(p, QStringLiteral("BANCO")),
                                      Texto(p, QStringLiteral("VERSAO_LEIAUTE_ARQUIVO_PAGFOR")),
                                      Texto(p, QStringLiteral("DENSIDADE_GRAVACAO_PAGFOR")));
 }
@@ -67,12 +67,12 @@ QString TRemessaCNAB240::HeaderLote() {
         versao = Texto(Parametro(), QStringLiteral("VERSAO_LEIAUTE_ARQUIVO_PAGFOR"));
     const QString convenio =
         CompletaZerosEsquerda(Primeiros(Texto(Parametro(), QStringLiteral("codigo_convenio_pagamento")), 9), 9);
-    return Cnab240Job::HeaderLote(Banco(), versao, convenio, credito ? QStringLiteral("01") : QString());
+    return HeaderLoteComum(Banco(), versao, convenio, credito ? QStringLiteral("01") : QString());
 }
 
-QString TRemessaCNAB240::TrailerLote() { return Cnab240Job::TrailerLote(Banco(), true); }
+QString TRemessaCNAB240::TrailerLote() { return TrailerLoteComum(Banco(), true); }
 
-QString TRemessaCNAB240::TrailerArquivo() { return Cnab240Job::TrailerArquivo(Banco()); }
+QString TRemessaCNAB240::TrailerArquivo() { return TrailerArquivoComum(Banco()); }
 
 QStringList TRemessaCNAB240::SegmentosItem() { return SegmentosDaForma(Forma(Formas(), ModalidadeLote())); }
 
