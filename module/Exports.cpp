@@ -20,6 +20,8 @@ struct ExportOrdinal {
 [[maybe_unused]] constexpr ExportOrdinal kExportOrdinals[] = {
     {4, kavra::host_api::kTituloReceber},
     {30, "ex_gera_pagamento_eletronico_brasil"},
+    {31, "ex_gera_pagamento_eletronico_cnab240"},
+    {32, "ex_gera_pagamento_eletronico_bradescocnab240"},
     {5, "ex_processar_retorno_santander"},
     {7, "ex_processar_retorno_real"},
     {10, "ex_processar_retorno_brasil"},

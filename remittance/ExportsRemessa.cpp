@@ -1,7 +1,9 @@
 // The remittance exports of libkavrafin.so (ordinals kept with the others):
 // each only calls its job; Abort and every other failure go on to the host.
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
+#include "remittance/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "remittance/U_GeraPagamentoEletronicoBrasil.h"
+#include "remittance/U_GeraPagamentoEletronicoCNAB240.h"
 
 #include <type_traits>
 
@@ -13,4 +15,18 @@ KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_brasil(TF_Enviar_Pagament
     GeraPagamentoEletronicoBrasil(Envio, Senha);
 }
 
+// Ordinal 31.
+KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_cnab240(TF_Enviar_Pagamento_Banco **Envio,
+                                                               TF_Enviar_Pagamento_Banco_Senha *Senha) {
+    GeraPagamentoEletronicoCNAB240(Envio, Senha);
+}
+
+// Ordinal 32.
+KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_bradescocnab240(TF_Enviar_Pagamento_Banco **Envio,
+                                                                       TF_Enviar_Pagamento_Banco_Senha *Senha) {
+    GeraPagamentoEletronicoBradescoCNAB240(Envio, Senha);
+}
+
 static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_brasil), GeraPagamentoEletronicoProc>);
+static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_cnab240), GeraPagamentoEletronicoProc>);
+static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_bradescocnab240), GeraPagamentoEletronicoProc>);

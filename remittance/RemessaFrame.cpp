@@ -183,15 +183,15 @@ void RemessaJob::Passo2Valida() {
                     if (!Senha().CheckCPF1->Valid()) Log(QStringLiteral("CPF ") + cgc + QStringLiteral(" está inválido!"));
                 }
             }
-            ValidaItem();
         }
+        ValidaItem();
         const QString modalidade = Item(QStringLiteral("modalidade_pagamento")).trimmed();
         if (documento || m_variacao.modalidadeEmTransferencias) {
             if (modalidade.isEmpty()) Log(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
         }
         // An item that would get no record is not left out of the file
         // silently: the batch is refused instead.
-        if (Item(QStringLiteral("finalidade_doc")).trimmed().isEmpty())
+        if (m_variacao.exigeFinalidade && Item(QStringLiteral("finalidade_doc")).trimmed().isEmpty())
             Log(QStringLiteral("Finalidade (serviço) do pagamento não preenchida!"));
         if (modalidade.isEmpty()) {
             if (!documento && !m_variacao.modalidadeEmTransferencias)
@@ -365,6 +365,39 @@ void RemessaJob::Passo7AtualizaLote() {
 QString Cnab240Job::ModalidadeLote() const { return Texto(Lote(), QStringLiteral("modalidade_pagamento")); }
 QString Cnab240Job::FinalidadeLote() const { return Texto(Lote(), QStringLiteral("finalidade_doc")); }
 
+bool Cnab240Job::LoteComFgts() const {
+    if (m_itensLoteAtual.isEmpty()) return false;
+    Query &item = Arquivo();
+    const int atual = item.recNo();
+    bool fgts = false;
+    for (const int posicao : m_itensLoteAtual) {
+        item.setRecNo(posicao);
+        if (ItemValor(QStringLiteral("PAGAMENTO_FGTS")) == 1) fgts = true;
+    }
+    item.setRecNo(atual);
+    return fgts;
+}
+
+void Cnab240Job::PreparaItem() {
+    ValorPago = ItemValor(QStringLiteral("VALOR_BRUTO"));
+    Acrescimos = 0;
+    Deducoes = 0;
+    if (Item(QStringLiteral("tipo")) != u"D") return;
+    Acrescimos = ItemValor(QStringLiteral("MULTA")) + ItemValor(QStringLiteral("VALOR_MORA")) +
+                 ItemValor(QStringLiteral("TAXA_BOLETO")) + ItemValor(QStringLiteral("DESPESAS"));
+    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime hoje = kavra::DateTime::today();
+    Deducoes = ItemValor(QStringLiteral("ABATIMENTO"));
+    // An empty discount date reads as day 0, before any payment date.
+    if (ItemData(QStringLiteral("DATA_DESCONTO1")) >= pagamento) {
+        const double desconto = ItemValor(QStringLiteral("DESCONTO"));
+        Deducoes += Item(QStringLiteral("TIPO_DESCONTO")) == u"P" ? ValorPago * desconto / 100 : desconto;
+    }
+    const kavra::DateTime original = ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
+    if (original >= pagamento && hoje < original)
+        Deducoes += ItemValor(QStringLiteral("DESCONTO_DIARIO")) * (original.dateOnly() - hoje);
+}
+
 void Cnab240Job::PreparaRegistros() {
     QtdeRegistrosLote = 1;
     ValorTotalLote = 0;
@@ -410,9 +443,8 @@ void Cnab240Job::GravaItem() {
     QtdeRegistrosDetalhe += 1;
     QtdeRegistrosLote += 1;
     Senha().QtdeRegistrosArquivo += 1;
-    const double pago = ValorPagoItem();
-    ValorTotalLote += pago;
-    if (!segmentos.isEmpty()) Senha().ValorTotalGerado += pago;
+    ValorTotalLote += ValorLoteItem();
+    if (!segmentos.isEmpty()) Senha().ValorTotalGerado += ValorPagoItem();
 }
 
 void Cnab240Job::GravaRegistros() {
@@ -420,7 +452,9 @@ void Cnab240Job::GravaRegistros() {
     Query &item = Arquivo();
     for (lote.first(); !lote.eof(); lote.next()) {
         // On the lote's first item, so the lote header can read it.
-        const QList<int> posicoes = m_itensDoLote.value({FinalidadeLote(), ModalidadeLote()});
+        m_itensLoteAtual = m_itensDoLote.value({FinalidadeLote(), ModalidadeLote()});
+        const QList<int> &posicoes = m_itensLoteAtual;
+        if (posicoes.isEmpty() && OmiteLoteVazio) continue;
         if (!posicoes.isEmpty()) item.setRecNo(posicoes.first());
 
         if (!HeaderGravado) {

@@ -29,6 +29,7 @@ struct VariacaoRemessa {
     QString extensao = QStringLiteral(".REM");
     bool validaCnpjCpf = true;               // the supplier's tax id when the configuration asks
     bool modalidadeEmTransferencias = false; // the modality rule also on "T" rows
+    bool exigeFinalidade = true;             // an item without a service (purpose) is refused
     Protecao protecao = Protecao::FinallySilenciosa;
 };
 
@@ -84,7 +85,8 @@ public:
 
 protected:
     // --- variation points
-    // The job's own rules for the current "D" row of Q_Arquivo (step 2).
+    // The job's own rules for the current row of Q_Arquivo, "D" or "T"
+    // (step 2).
     virtual void ValidaItem() {}
     // Whether the layout writes records for this form of payment; an item of
     // any other form is rejected in step 2.
@@ -170,9 +172,20 @@ private:
     bool m_reservado = false;
 };
 
+// A form of payment of a CNAB 240 layout: the lote layout version its lote
+// header carries and the segments each of its items gets, in order ("W"
+// only for an item that pays FGTS).
+struct FormaCnab240 {
+    QStringList modalidades;
+    QString versao;
+    QStringList segmentos;
+};
+
 // The CNAB 240 walk shared by the banks of that layout: one lote per row of
 // Q_Lote, file header before the first lote header, details per item,
-// lote trailers and the file trailer, with their counters.
+// lote trailers and the file trailer, with their counters. The records and
+// rules that several banks write alike are here too (Cnab240Registros.cpp),
+// each taking what differs between banks as a value.
 class Cnab240Job : public RemessaJob {
 public:
     using RemessaJob::RemessaJob;
@@ -187,10 +200,13 @@ protected:
     // The segment codes the current item gets, in order ("A", "B").
     virtual QStringList SegmentosItem() = 0;
     virtual QString Segmento(const QString &Codigo) = 0;
-    // Computed once per item before its segments.
-    virtual void PreparaItem() {}
-    // The amount an item pays (its VALOR_BRUTO).
+    // Computed once per item before its segments: the paid amount, the
+    // additions and the deductions of a payable (none for a transfer).
+    virtual void PreparaItem();
+    // What an item adds to the file's total and to its lote's total; two
+    // points, for the layouts whose lote total counts otherwise.
     virtual double ValorPagoItem() { return ItemValor(QStringLiteral("VALOR_BRUTO")); }
+    virtual double ValorLoteItem() { return ValorPagoItem(); }
 
     void PreparaRegistros() override;
     void GravaRegistros() override;
@@ -200,8 +216,90 @@ protected:
     int NumeroSegmento = 0;         // of the detail record in its lote
     double ValorTotalLote = 0;
     bool HeaderGravado = false;
+    // A lote without items gets no header and no trailer; its header is
+    // then always written on its first item.
+    bool OmiteLoteVazio = false;
     QString ModalidadeLote() const;
     QString FinalidadeLote() const;
+    // Whether any item of the current lote pays FGTS.
+    bool LoteComFgts() const;
+
+    // The current item's values (PreparaItem).
+    double ValorPago = 0, Acrescimos = 0, Deducoes = 0;
+
+    // The row of a layout's table for a form of payment; null when none.
+    static const FormaCnab240 *Forma(const QList<FormaCnab240> &Tabela, const QString &Modalidade);
+    // The current item's segments under its lote's form.
+    QStringList SegmentosDaForma(const FormaCnab240 *Forma) const;
+    // The lote's layout version. A form outside the table (step 2 refuses
+    // its items) still gets three digits: "012" when an item of the lote
+    // pays FGTS, "000" otherwise.
+    QString VersaoDaForma(const FormaCnab240 *Forma) const;
+
+    // --- records and fields several layouts share
+    // Positions 1-14 of a detail record.
+    Registro InicioSegmento(const QString &Banco, const QString &Codigo) const;
+    // The paying company, positions 18-102 of the file and lote headers,
+    // with its agreement code as the layout wants it (filled to 20).
+    Registro &Empresa(Registro &R, const QString &Convenio) const;
+    // The company's address, positions 143-222 of a lote header.
+    Registro &EnderecoEmpresa(Registro &R) const;
+    // The payee's bank, agency and account, positions 21-43 of segment A.
+    Registro &ContaFavorecido(Registro &R) const;
+    // Positions 44-177 of segment A: payee, key, date and amount.
+    Registro &CreditoFavorecido(Registro &R, const QString &Chave) const;
+    // "1" for a person ("F" in the item's column), "2" for a company.
+    QString TipoPessoa(const QString &Column) const;
+    // "PP" for a savings account of the payee, "CC" otherwise.
+    QString TipoContaFavorecido() const;
+    // "D" or "T" and the item's number: the key the bank's return names it by.
+    QString ChaveItem() const;
+    // The boleto's 44-character barcode: as stored when the document has a
+    // value, otherwise rebuilt from the due date given with its check digit.
+    QString CodigoBarras(kavra::DateTime Vencimento) const;
+    // Why the current boleto's barcode cannot be built; empty when it can.
+    QString ErroCodigoBarras(kavra::DateTime Vencimento);
+    // Segment B up to position 210: the payee's id, address and amounts.
+    Registro SegmentoBFavorecido(const QString &Banco) const;
+    // Segment J-52: payer, beneficiary and drawer of the boleto.
+    QString SegmentoJ52(const QString &Banco, const QString &Movimento = QStringLiteral("00")) const;
+    // Segment W: the collection data of an FGTS bill, after its segment O.
+    QString SegmentoW(const QString &Banco) const;
+    // Segment J of a boleto, O of a bill with barcode, N of a tax without.
+    QString SegmentoJ(const QString &Banco, const QString &Barras, kavra::DateTime Vencimento, const QString &Chave,
+                      const QString &NossoNumero) const;
+    QString SegmentoO(const QString &Banco, kavra::DateTime Vencimento, kavra::DateTime PagamentoBoleto,
+                      const QString &Chave) const;
+    // The tax block follows the lote's form. Where a layout writes the tax
+    // codes as numbers (NumerosNosCodigos) they are zero-filled, otherwise
+    // blank-filled. A share of the gross revenue over a revenue of zero is
+    // written as zero.
+    QString SegmentoN(const QString &Banco, const QString &Chave, bool NumerosNosCodigos) const;
+    QString TrailerLoteComum(const QString &Banco, bool ZerosNoFim) const;
+    QString TrailerArquivoComum(const QString &Banco) const;
+    // File and lote headers of the layouts that follow the common form:
+    // the bank's code and name, the file's version and density, the PIX mark.
+    QString HeaderArquivoComum(const QString &Banco, const QString &NomeBanco, const QString &Versao,
+                               const QString &Densidade) const;
+    QString HeaderLoteComum(const QString &Banco, const QString &Versao, const QString &Convenio,
+                            const QString &Finalidade) const;
+
+    // --- rules several layouts share (step 2)
+    // A payable credited by form 01 with document type 01 or 03 needs a
+    // title number that reads as a number once "-" and "/" are dropped.
+    void ValidaNumeroTitulo();
+    // A boleto of another bank (31): its barcode data and due-date factor.
+    void ValidaLeituraBoleto();
+    void ValidaFatorVencimento();
+    // A boleto of bank 237 (31) needs its wallet.
+    void ValidaCarteira();
+    // A credit needs the payee's agency and account with their digits; a
+    // DOC its agency and digit.
+    void ValidaContaFavorecido();
+    void ValidaAgenciaFavorecido();
+    // The barcode a boleto's segment J will carry can be built.
+    void ValidaCodigoBarras(kavra::DateTime Vencimento);
+    bool ItemVazio(const QString &Column) const { return Item(Column).trimmed().isEmpty(); }
 
 private:
     void GravaControle(const QString &Linha);
@@ -209,4 +307,5 @@ private:
     // The rows of Q_Arquivo (as step 1 opened it) of each lote, keyed by
     // service and form, in the statement's order.
     QHash<QPair<QString, QString>, QList<int>> m_itensDoLote;
+    QList<int> m_itensLoteAtual;
 };

@@ -53,6 +53,34 @@ TEST_F(RemessaFrameTest, TaxIdRuleFollowsTheConfiguration) {
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs).toInt(), 0);
 }
 
+// A layout that never reads the service lets an item without one through;
+// the others refuse it.
+TEST_F(RemessaFrameTest, MissingServiceRejectsOnlyWhereTheLayoutNeedsIt) {
+    exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO <> 101"_qs);
+    exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA"_qs);
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 7001"_qs);
+    class SemServico : public RemessaJob {
+    public:
+        SemServico(TF_Enviar_Pagamento_Banco **e, TF_Enviar_Pagamento_Banco_Senha *s, bool exige)
+            : RemessaJob(e, s, [exige] {
+                  VariacaoRemessa v;
+                  v.programa = QStringLiteral("#1");
+                  v.exigeFinalidade = exige;
+                  return v;
+              }()) {}
+
+    protected:
+        bool ModalidadeAceita(const QString &) const override { return true; }
+        void GravaRegistros() override { GravaLinha(QString(240, u' ')); }
+    };
+    EXPECT_THROW(SemServico(&variavel, senha.get(), true).Executa(), kavra::Abort);
+    EXPECT_EQ(observacoes(), QStringList{u"Finalidade (serviço) do pagamento não preenchida!"_qs});
+    exec(u"DELETE FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs);
+    dialogs->takeRecords();
+    SemServico(&variavel, senha.get(), false).Executa();
+    EXPECT_TRUE(observacoes().isEmpty());
+}
+
 // The host's statements give every column the remittance layouts read.
 TEST_F(RemessaFrameTest, HostQueriesSupplyTheLayoutsColumns) {
     envio->Q_Arquivo->sql().setText(envio->SQLArquivo);

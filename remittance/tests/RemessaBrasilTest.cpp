@@ -20,12 +20,6 @@ QString lerTexto(const QString &path) {
     return QString::fromLatin1(f.readAll());
 }
 
-QByteArray lerBytes(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
 class RemessaBrasilTest : public RemessaTest {
 protected:
     void SetUp() override {
@@ -57,12 +51,6 @@ protected:
                       u"WHERE SEQUENCIAL_CONTA_CORRENTE = "_qs + QString::number(conta)).toInt();
     }
     int logs() { return scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs).toInt(); }
-    QStringList observacoes() {
-        QStringList out;
-        auto c = connection->query(u"SELECT OBSERVACAO FROM KAVRA_FIN.LOG_REMESSA_PAGFOR ORDER BY SEQUENCIAL_TITULO_PAGAR, OBSERVACAO"_qs);
-        while (c.next()) out << c.toString(0);
-        return out;
-    }
     // Keeps only these items of the batch (and its transfer when asked).
     void somenteItens(const QString &itens, bool transferencia = false) {
         exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO NOT IN ("_qs + itens + u")"_qs);

@@ -30,6 +30,12 @@ inline QApplication *remessaTestApp() {
     return app;
 }
 
+inline QByteArray lerBytes(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 // A fresh embedded server in memory attached to "Data_Base", the two host
@@ -61,6 +67,14 @@ protected:
     void exec(const QString &sql) { connection->execute(sql); }
     QVariant scalar(const QString &sql) { return connection->scalar(sql); }
     QString pasta() const { return dir.path() + u'/'; }
+    // The rejection log's messages, by payable.
+    QStringList observacoes() {
+        QStringList out;
+        auto c = connection->query(
+            u"SELECT OBSERVACAO FROM KAVRA_FIN.LOG_REMESSA_PAGFOR ORDER BY SEQUENCIAL_TITULO_PAGAR, OBSERVACAO"_qs);
+        while (c.next()) out << c.toString(0);
+        return out;
+    }
 
     std::unique_ptr<kavra::db::Connection> connection;
     kavra::db::Database database{QStringLiteral("Data_Base")};
