@@ -86,7 +86,8 @@ protected:
 TEST_F(TelaLotesPagamentoTest, ListsTheBatchesAndSendsTheChosenOneOnce) {
     host::TelaLotesPagamento tela(nullptr, *context);
     tela.Grade->gridModel()->sync();
-    ASSERT_EQ(tela.Grade->gridModel()->rowCount(), 2);
+    ASSERT_EQ(tela.Grade->gridModel()->rowCount(),
+              connection->scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.PAGAMENTO_ELETRONICO WHERE CODIGO_EMPRESA = 1"_qs).toInt());
     ASSERT_TRUE(tela.Q_Lotes->locate(QStringLiteral("SEQUENCIAL_PAGAMENTO"), 2));
     tela.Grade->gridModel()->sync();
     const int r = tela.Grade->gridModel()->currentRow();

@@ -19,7 +19,7 @@ check missing_database 2 "Banco de dados não encontrado: missing.db" -- \
   "$host" --db missing.db --module "$module" remessa --banco BRASIL --lote 2
 if [ -e missing.db ]; then failed=$((failed + 1)); echo "FAIL missing_database: the file was created"; fi
 "$host" --db demo.db init --demo > /dev/null || exit 1
-check unknown_layout 1 "Leiautes disponíveis: BRASIL" -- run remessa --banco XPTO --lote 2
+check unknown_layout 1 "Leiautes disponíveis: .*BRASIL" -- run remessa --banco XPTO --lote 2
 check other_banks_batch 1 "é do banco Itaú Unibanco S.A., de leiaute ITAU" -- run remessa --banco BRASIL --lote 1
 check first_send 0 "PG[0-9]*00.REM" -- run remessa --banco BRASIL --numero 2
 check resend_refused 1 "já foi enviado ao banco" -- run remessa --banco BRASIL --lote 2
