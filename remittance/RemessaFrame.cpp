@@ -78,7 +78,10 @@ bool RemessaJob::CreditoEmConta(const QString &Modalidade) const {
     return credito.contains(Modalidade);
 }
 
-void RemessaJob::GravaLinha(const QString &Linha) { ArquivoRemessa.WriteLine(Linha); }
+void RemessaJob::GravaLinha(const QString &Linha) {
+    ArquivoRemessa.WriteLine(Linha);
+    dialogs().stepProgress(++m_linhasGravadas);
+}
 
 void RemessaJob::AbreItens(const QStringList &Where, const QString &Modalidade, const QString &Finalidade) {
     m_colunas.clear();
@@ -102,10 +105,16 @@ void RemessaJob::Executa() {
     if (AssentaEnvioInterrompido()) return;
     RecusaLoteEnviado();
     Passo1AbreItens();
-    Passo2Valida();
+    {
+        kavra::ui::Progress progresso(QStringLiteral("Conferindo os pagamentos"), Arquivo().recordCount());
+        Passo2Valida();
+    }
     Passo3RelatorioECancela();
     Passo4NomeiaEAbre();
     try {
+        // Lines, not items: a layout writes as many records per item as it needs.
+        kavra::ui::Progress progresso(QStringLiteral("Gravando o arquivo de remessa (linhas)"), 0);
+        m_linhasGravadas = 0;
         Passo5a7();
     } catch (...) {
         DescartaArquivo();
@@ -151,6 +160,7 @@ void RemessaJob::Passo2Valida() {
         m_variacao.validaCnpjCpf && LeConfiguracao(QStringLiteral("validar_cnpj_cpf")).toInt() == 1;
     double total = 0;
     for (item.first(); !item.eof(); item.next()) {
+        dialogs().stepProgress(item.recNo());
         total += ItemValor(QStringLiteral("VALOR_BRUTO"));
         ValidaFavorecido();
         const bool documento = Item(QStringLiteral("tipo")) == u"D";

@@ -168,6 +168,7 @@ private:
     };
     mutable QHash<const QChar *, ColunaItem> m_colunas;
     double m_execucao = 0;   // this run's key in the rejection log
+    int m_linhasGravadas = 0;   // for the progress shown while writing
     ArquivoPendente m_pendente;
     bool m_reservado = false;
 };
