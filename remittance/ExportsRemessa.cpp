@@ -1,6 +1,7 @@
 // The remittance exports of libkavrafin.so (ordinals kept with the others):
 // each only calls its job; Abort and every other failure go on to the host.
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
+#include "remittance/U_GeraPagamentoEletronicoBradesco.h"
 #include "remittance/U_GeraPagamentoEletronicoBrasil.h"
 
 #include <type_traits>
@@ -14,3 +15,11 @@ KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_brasil(TF_Enviar_Pagament
 }
 
 static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_brasil), GeraPagamentoEletronicoProc>);
+
+// Ordinal 33.
+KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_bradesco(TF_Enviar_Pagamento_Banco **Envio,
+                                                                TF_Enviar_Pagamento_Banco_Senha *Senha) {
+    GeraPagamentoEletronicoBradesco(Envio, Senha);
+}
+
+static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_bradesco), GeraPagamentoEletronicoProc>);

@@ -71,6 +71,14 @@ void RemessaJob::Log(const QString &Mensagem) {
                           transferencia ? 0 : ItemValor(QStringLiteral("codigo_fornecedor")), m_execucao);
 }
 
+bool RemessaJob::FavorecidoProprio() const {
+    const QString nome = Item(QStringLiteral("razao_social_favorecido")).trimmed();
+    if (nome.isEmpty()) return false;
+    return nome != Item(QStringLiteral("razao_social_fornecedor")).trimmed() ||
+           SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))) !=
+               SomenteNumeros(Item(QStringLiteral("cgc_fornecedor")));
+}
+
 bool RemessaJob::CreditoEmConta(const QString &Modalidade) const {
     // Credit to a current or savings account, salary card, DOC/TED.
     static const QSet<QString> credito{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("04"),
@@ -102,6 +110,10 @@ void RemessaJob::Executa() {
     if (AssentaEnvioInterrompido()) return;
     RecusaLoteEnviado();
     Passo1AbreItens();
+    if (m_variacao.recusaLoteVazio && Arquivo().isEmpty()) {
+        dialogs().information(QStringLiteral("O lote de pagamento não tem itens: nenhum arquivo foi gerado."));
+        throw kavra::Abort();
+    }
     Passo2Valida();
     Passo3RelatorioECancela();
     Passo4NomeiaEAbre();
@@ -183,15 +195,15 @@ void RemessaJob::Passo2Valida() {
                     if (!Senha().CheckCPF1->Valid()) Log(QStringLiteral("CPF ") + cgc + QStringLiteral(" está inválido!"));
                 }
             }
-            ValidaItem();
         }
+        if (documento || m_variacao.regrasEmTransferencias) ValidaItem();
         const QString modalidade = Item(QStringLiteral("modalidade_pagamento")).trimmed();
         if (documento || m_variacao.modalidadeEmTransferencias) {
             if (modalidade.isEmpty()) Log(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
         }
         // An item that would get no record is not left out of the file
         // silently: the batch is refused instead.
-        if (Item(QStringLiteral("finalidade_doc")).trimmed().isEmpty())
+        if (m_variacao.finalidadeObrigatoria && Item(QStringLiteral("finalidade_doc")).trimmed().isEmpty())
             Log(QStringLiteral("Finalidade (serviço) do pagamento não preenchida!"));
         if (modalidade.isEmpty()) {
             if (!documento && !m_variacao.modalidadeEmTransferencias)

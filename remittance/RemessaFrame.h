@@ -29,6 +29,9 @@ struct VariacaoRemessa {
     QString extensao = QStringLiteral(".REM");
     bool validaCnpjCpf = true;               // the supplier's tax id when the configuration asks
     bool modalidadeEmTransferencias = false; // the modality rule also on "T" rows
+    bool regrasEmTransferencias = false;     // the job's own rules also on "T" rows
+    bool finalidadeObrigatoria = true;       // items are grouped by service (CNAB 240 lotes)
+    bool recusaLoteVazio = false;            // a batch without items is refused before anything else
     Protecao protecao = Protecao::FinallySilenciosa;
 };
 
@@ -84,7 +87,8 @@ public:
 
 protected:
     // --- variation points
-    // The job's own rules for the current "D" row of Q_Arquivo (step 2).
+    // The job's own rules for the current "D" row of Q_Arquivo (step 2; "T"
+    // rows too when the job says so).
     virtual void ValidaItem() {}
     // Whether the layout writes records for this form of payment; an item of
     // any other form is rejected in step 2.
@@ -113,6 +117,10 @@ protected:
     QString Item(const QString &Column) const;
     double ItemValor(const QString &Column) const;
     kavra::DateTime ItemData(const QString &Column) const;   // 0 when null
+    // Whether the current item has a payee of its own. The host fills the
+    // payee columns from the supplier when the payment instruction names
+    // none, so a payee that is the supplier by name and tax id is no payee.
+    bool FavorecidoProprio() const;
     // A statement with the job's tag after its first keyword.
     QString Tag(const QString &FirstKeyword) const;
     // Logs against the current Q_Arquivo row.
