@@ -79,6 +79,13 @@ QString Primeiros(const QString &S, int N) { return S.left(N); }
 
 QString Caractere(const QString &S, int K) { return K >= 1 && K <= S.size() ? S.mid(K - 1, 1) : QString(); }
 
+QString SemTracoEBarra(const QString &S) {
+    QString out = S;
+    if (const qsizetype traco = out.indexOf(u'-'); traco >= 0) out.remove(traco, 1);
+    if (const qsizetype barra = out.indexOf(u'/'); barra >= 0) out.remove(barra, 1);
+    return out;
+}
+
 QString NomeCampo(const QString &S, int N) { return RemoveAcentos(CompletaEspacosDireita(Primeiros(S, N).toUpper(), N)); }
 
 QString NomeCampoAcc(const QString &S, int N) {

@@ -61,6 +61,8 @@ QString MascaraZeros(qint64 Value, int Width);
 QString Primeiros(const QString &S, int N);                 // the first N characters
 QString Caractere(const QString &S, int K);                 // the K-th (1-based), '' past the end
 QString SomenteAlfanumericos(const QString &S);             // "0"-"9", "A"-"Z", "a"-"z"
+// A title number without its first "-" and then its first "/".
+QString SemTracoEBarra(const QString &S);
 // A name or address the way the layouts write it, filled to N with blanks:
 // cut to N, upper-cased, filled, then accents removed ("first n, up, A, acc")
 QString NomeCampo(const QString &S, int N);

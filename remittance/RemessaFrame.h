@@ -31,7 +31,10 @@ struct VariacaoRemessa {
     bool modalidadeEmTransferencias = false; // the modality rule also on "T" rows
     bool regrasEmTransferencias = false;     // the job's own rules also on "T" rows
     bool finalidadeObrigatoria = true;       // items are grouped by service (CNAB 240 lotes)
-    bool recusaLoteVazio = false;            // a batch without items is refused before anything else
+    // A batch without items: written as any other (the check then judges
+    // the file), refused with a message, or ended without a word.
+    enum class LoteVazio { Grava, Recusa, Encerra };
+    LoteVazio loteVazio = LoteVazio::Grava;
     Protecao protecao = Protecao::FinallySilenciosa;
 };
 
@@ -117,6 +120,18 @@ protected:
     QString Item(const QString &Column) const;
     double ItemValor(const QString &Column) const;
     kavra::DateTime ItemData(const QString &Column) const;   // 0 when null
+    // What the current item pays and what its document carries besides:
+    // expenses, then the fine or the interest when late; the rebate, then
+    // the fixed discount up to its date or the daily one up to the original
+    // due date. Transfers have neither; nor has a boleto whose document
+    // value is unknown (`SemDocumento`).
+    struct ValoresItem {
+        double pago = 0;
+        double encargos = 0;
+        double deducoes = 0;
+        double documento() const { return pago - encargos + deducoes; }
+    };
+    ValoresItem CalculaValoresItem(bool SemDocumento) const;
     // Whether the current item has a payee of its own. The host fills the
     // payee columns from the supplier when the payment instruction names
     // none, so a payee that is the supplier by name and tax id is no payee.
@@ -217,4 +232,24 @@ private:
     // The rows of Q_Arquivo (as step 1 opened it) of each lote, keyed by
     // service and form, in the statement's order.
     QHash<QPair<QString, QString>, QList<int>> m_itensDoLote;
+};
+
+// The walk of the layouts without lotes: a header, one detail per item in
+// the batch's order and a trailer, with the record number running from the
+// header's 1 to the trailer.
+class RemessaSemLotesJob : public RemessaJob {
+public:
+    using RemessaJob::RemessaJob;
+
+protected:
+    virtual QString Header() = 0;
+    // The detail of the current item (Q_Arquivo) with its amounts.
+    virtual QString Detalhe(const ValoresItem &Valores) = 0;
+    virtual QString Trailer() = 0;
+    // The current item's amounts.
+    virtual ValoresItem ValoresDoItem() = 0;
+
+    void GravaRegistros() override;
+
+    double NumeroRegistro = 0;
 };

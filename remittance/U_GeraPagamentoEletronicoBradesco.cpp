@@ -16,7 +16,7 @@ VariacaoRemessa variacao() {
     v.modalidadeEmTransferencias = true;
     v.regrasEmTransferencias = true;
     v.finalidadeObrigatoria = false;   // no lotes: the service is only written for DOC and TED
-    v.recusaLoteVazio = true;
+    v.loteVazio = VariacaoRemessa::LoteVazio::Recusa;
     v.protecao = VariacaoRemessa::Protecao::Nenhuma;
     return v;
 }
@@ -33,7 +33,7 @@ const QString kContaIncompleta =
 } // namespace
 
 TRemessaBradesco::TRemessaBradesco(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha)
-    : RemessaJob(Envio, Senha, variacao()) {}
+    : RemessaSemLotesJob(Envio, Senha, variacao()) {}
 
 bool TRemessaBradesco::ModalidadeAceita(const QString &Modalidade) const {
     return em(Modalidade, {u"01", u"02", u"03", u"05", u"07", u"08", u"30", u"31"});
@@ -46,10 +46,7 @@ bool TRemessaBradesco::FornecedorBradesco() const {
 }
 
 QString TRemessaBradesco::NumeroTituloBanco(const QString &NumeroTitulo) {
-    QString numero = NumeroTitulo;
-    if (const qsizetype traco = numero.indexOf(u'-'); traco >= 0) numero.remove(traco, 1);
-    if (const qsizetype barra = numero.indexOf(u'/'); barra >= 0) numero.remove(barra, 1);
-    return Primeiros(numero, 10);
+    return Primeiros(SemTracoEBarra(NumeroTitulo), 10);
 }
 
 QString TRemessaBradesco::DataItem(const QString &Column) const {
@@ -102,56 +99,7 @@ void TRemessaBradesco::ValidaItem() {
     }
 }
 
-// Charges and deductions of a payable: expenses, then the fine or the
-// interest when late; the rebate, then the fixed discount up to its date or
-// the daily one up to the original due date.
-TRemessaBradesco::Valores TRemessaBradesco::CalculaValores() const {
-    Valores v;
-    v.pago = ItemValor(QStringLiteral("VALOR_BRUTO"));
-    if (Item(QStringLiteral("tipo")) != u"D") return v;
-    if (Modalidade() == u"31" && ItemValor(QStringLiteral("valor_documento")) == 0) return v;
-
-    const double multa = ItemValor(QStringLiteral("MULTA"));
-    const double mora = ItemValor(QStringLiteral("VALOR_MORA"));
-    double encargo1 = ItemValor(QStringLiteral("DESPESAS"));
-    double encargo2 = 0;
-    if (ItemValor(QStringLiteral("DIAS_ATRASO")) > 0) {
-        if (encargo1 == 0) {
-            encargo1 = multa;
-            encargo2 = mora;
-        } else if (multa > 0) {
-            encargo2 = multa;
-        } else if (ItemValor(QStringLiteral("MORA_DIARIA")) > 0) {
-            encargo2 = mora;
-        }
-    }
-    v.encargos = encargo1 + encargo2;
-
-    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
-    const kavra::DateTime original = ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
-    const double desconto = ItemValor(QStringLiteral("DESCONTO"));
-    const double descontoDiario = ItemValor(QStringLiteral("DESCONTO_DIARIO"));
-    const double fixo = Item(QStringLiteral("TIPO_DESCONTO")) == u"P" ? v.pago * desconto / 100 : desconto;
-    const double diario = descontoDiario * (original.dateOnly() - kavra::DateTime::today());
-    const bool noPrazoDoDesconto = ItemData(QStringLiteral("DATA_DESCONTO1")) >= pagamento;
-    const bool diarioValido = original >= pagamento && descontoDiario > 0;
-
-    const double abatimento = ItemValor(QStringLiteral("ABATIMENTO"));
-    double deducao1 = abatimento > 0 ? abatimento : 0;
-    double deducao2 = 0;
-    if (deducao1 == 0) {
-        if (noPrazoDoDesconto) deducao1 = fixo;
-        if (diarioValido) deducao2 = diario;
-    } else if (noPrazoDoDesconto && desconto > 0) {
-        deducao2 = fixo;
-    } else if (diarioValido) {
-        deducao2 = diario;
-    }
-    v.deducoes = deducao1 + deducao2;
-    return v;
-}
-
-QString TRemessaBradesco::Header() const {
+QString TRemessaBradesco::Header() {
     Query &p = Parametro();
     const kavra::DateTime agora = kavra::DateTime::now();
     return MontaRegistro({
@@ -257,7 +205,7 @@ QString TRemessaBradesco::BlocoComplementar() const {
     return MontaRegistro({{374, 40, 'A', {}}});   // 01, 05, and 30 of Bradesco
 }
 
-QString TRemessaBradesco::Detalhe(const Valores &V) const {
+QString TRemessaBradesco::Detalhe(const ValoresItem &V) {
     const QString modalidade = Modalidade();
     const bool documento = Item(QStringLiteral("tipo")) == u"D";
     const bool boleto237 = modalidade == u"31" && FornecedorBradesco();
@@ -297,7 +245,7 @@ QString TRemessaBradesco::Detalhe(const Valores &V) const {
          [&] {
              if (!documento) return QString();
              if (modalidade == u"31") return centavos(ItemValor(QStringLiteral("valor_documento")));
-             return centavos(V.pago - V.encargos + V.deducoes);
+             return centavos(V.documento());
          }},
         {205, 15, 'N', [&] { return centavos(V.pago); }},
         {220, 15, 'N', [&] { return V.deducoes > 0 ? centavos(V.deducoes) : QString(); }},
@@ -334,39 +282,22 @@ QString TRemessaBradesco::Detalhe(const Valores &V) const {
         {479, 1, 'N', [&] { return em(modalidade, {u"01", u"05"}) ? Item(QStringLiteral("tipo_conta")) : QString(); }},
         {480, 7, 'N', [&] { return Texto(Parametro(), QStringLiteral("conta_complementar")); }},
         {487, 8, 'A', {}},
-        {495, 6, 'N', [&] { return QString::number(qint64(m_numeroRegistro)); }},
+        {495, 6, 'N', [&] { return QString::number(qint64(NumeroRegistro)); }},
     });
 }
 
-QString TRemessaBradesco::Trailer() const {
+QString TRemessaBradesco::Trailer() {
     return MontaRegistro({
         {1, 1, 'N', Fixo(QStringLiteral("9"))},
-        {2, 6, 'N', [&] { return QString::number(qint64(m_numeroRegistro)); }},
+        {2, 6, 'N', [&] { return QString::number(qint64(NumeroRegistro)); }},
         {8, 17, 'N', [&] { return MascaraCentavos(Senha().ValorTotalGerado, 1); }},
         {25, 470, 'A', {}},
         {495, 6, 'N', [&] { return QString::number(qint64(QtdeRegistrosDetalhe) + 2); }},
     });
 }
 
-// Step 5: header, one detail per item in the batch's order, trailer.
-void TRemessaBradesco::GravaRegistros() {
-    Query &item = Arquivo();
-    GravaLinha(Header());
-    ErroArquivoRemessa = 0;
-    m_numeroRegistro = 1;
-    Senha().ValorTotalGerado = 0;
-    QtdeRegistrosDetalhe = 0;
-    item.first();
-    Senha().ValorTotalPagamento = ItemValor(QStringLiteral("valor_total"));
-    for (; !item.eof(); item.next()) {
-        m_numeroRegistro += 1;
-        const Valores valores = CalculaValores();
-        GravaLinha(Detalhe(valores));
-        Senha().ValorTotalGerado += valores.pago;
-        QtdeRegistrosDetalhe += 1;
-    }
-    m_numeroRegistro += 1;
-    GravaLinha(Trailer());
+RemessaJob::ValoresItem TRemessaBradesco::ValoresDoItem() {
+    return CalculaValoresItem(Modalidade() == u"31" && ItemValor(QStringLiteral("valor_documento")) == 0);
 }
 
 void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha) {

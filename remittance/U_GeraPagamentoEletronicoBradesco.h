@@ -5,16 +5,9 @@
 // detail per item (no lotes) and a trailer. Credits to accounts (01, 05),
 // cheques and payment orders (02), DOC and TED (03, 07, 08) and boletos
 // (30 tracked by DDA, 31 of any bank).
-class TRemessaBradesco : public RemessaJob {
+class TRemessaBradesco : public RemessaSemLotesJob {
 public:
     TRemessaBradesco(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha);
-
-    // The amounts of one item as the detail writes them.
-    struct Valores {
-        double pago = 0;
-        double encargos = 0;   // expenses, fine, interest
-        double deducoes = 0;   // rebate and discounts
-    };
 
     // positions 252-261: the title number without its first "-" and "/".
     static QString NumeroTituloBanco(const QString &NumeroTitulo);
@@ -24,13 +17,12 @@ protected:
     bool ModalidadeAceita(const QString &Modalidade) const override;
     // The layout's own rules name the bank where it is needed.
     bool CreditoEmConta(const QString &) const override { return false; }
-    void GravaRegistros() override;
+    QString Header() override;
+    QString Detalhe(const ValoresItem &V) override;
+    QString Trailer() override;
+    ValoresItem ValoresDoItem() override;
 
 private:
-    Valores CalculaValores() const;
-    QString Header() const;
-    QString Detalhe(const Valores &V) const;
-    QString Trailer() const;
     QString BlocoFavorecido() const;
     QString BlocoConta() const;
     QString BlocoComplementar() const;
@@ -38,8 +30,6 @@ private:
     QString DataItem(const QString &Column) const;
     QString Modalidade() const;
     bool FornecedorBradesco() const;
-
-    double m_numeroRegistro = 0;
 };
 
 // The job behind the export ex_gera_pagamento_eletronico_bradesco.
