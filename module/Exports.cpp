@@ -19,6 +19,7 @@ struct ExportOrdinal {
 [[maybe_unused]] constexpr ExportOrdinal kExportOrdinals[] = {
     {30, "ex_gera_pagamento_eletronico_brasil"},
     {33, "ex_gera_pagamento_eletronico_bradesco"},
+    {23, "ex_gera_pagamento_eletronico_safra"},
     {5, "ex_processar_retorno_santander"},
     {7, "ex_processar_retorno_real"},
     {10, "ex_processar_retorno_brasil"},

@@ -3,6 +3,7 @@
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "remittance/U_GeraPagamentoEletronicoBradesco.h"
 #include "remittance/U_GeraPagamentoEletronicoBrasil.h"
+#include "remittance/U_GeraPagamentoEletronicoSafra.h"
 
 #include <type_traits>
 
@@ -23,3 +24,11 @@ KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_bradesco(TF_Enviar_Pagame
 }
 
 static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_bradesco), GeraPagamentoEletronicoProc>);
+
+// Ordinal 23.
+KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_safra(TF_Enviar_Pagamento_Banco **Envio,
+                                                             TF_Enviar_Pagamento_Banco_Senha *Senha) {
+    GeraPagamentoEletronicoSafra(Envio, Senha);
+}
+
+static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_safra), GeraPagamentoEletronicoProc>);
