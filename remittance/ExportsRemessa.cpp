@@ -4,6 +4,7 @@
 #include "remittance/U_GeraPagamentoEletronicoBradesco.h"
 #include "remittance/U_GeraPagamentoEletronicoBrasil.h"
 #include "remittance/U_GeraPagamentoEletronicoSafra.h"
+#include "remittance/U_GeraPagamentoEletronicoUnibanco.h"
 
 #include <type_traits>
 
@@ -32,3 +33,11 @@ KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_safra(TF_Enviar_Pagamento
 }
 
 static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_safra), GeraPagamentoEletronicoProc>);
+
+// Ordinal 25.
+KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_unibanco(TF_Enviar_Pagamento_Banco **Envio,
+                                                                TF_Enviar_Pagamento_Banco_Senha *Senha) {
+    GeraPagamentoEletronicoUnibanco(Envio, Senha);
+}
+
+static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_unibanco), GeraPagamentoEletronicoProc>);

@@ -79,6 +79,12 @@ QString Primeiros(const QString &S, int N) { return S.left(N); }
 
 QString Caractere(const QString &S, int K) { return K >= 1 && K <= S.size() ? S.mid(K - 1, 1) : QString(); }
 
+bool UmDe(const QString &Codigo, std::initializer_list<const char16_t *> Lista) {
+    for (const char16_t *c : Lista)
+        if (Codigo == QStringView(c)) return true;
+    return false;
+}
+
 QString SemTracoEBarra(const QString &S) {
     QString out = S;
     if (const qsizetype traco = out.indexOf(u'-'); traco >= 0) out.remove(traco, 1);

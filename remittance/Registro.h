@@ -61,6 +61,8 @@ QString MascaraZeros(qint64 Value, int Width);
 QString Primeiros(const QString &S, int N);                 // the first N characters
 QString Caractere(const QString &S, int K);                 // the K-th (1-based), '' past the end
 QString SomenteAlfanumericos(const QString &S);             // "0"-"9", "A"-"Z", "a"-"z"
+// Whether a code is one of the list's.
+bool UmDe(const QString &Codigo, std::initializer_list<const char16_t *> Lista);
 // A title number without its first "-" and then its first "/".
 QString SemTracoEBarra(const QString &S);
 // A name or address the way the layouts write it, filled to N with blanks:

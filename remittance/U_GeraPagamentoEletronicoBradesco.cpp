@@ -21,12 +21,6 @@ VariacaoRemessa variacao() {
     return v;
 }
 
-bool em(const QString &Modalidade, std::initializer_list<const char16_t *> Lista) {
-    for (const char16_t *m : Lista)
-        if (Modalidade == QStringView(m)) return true;
-    return false;
-}
-
 const QString kContaIncompleta =
     QStringLiteral("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!");
 
@@ -36,7 +30,7 @@ TRemessaBradesco::TRemessaBradesco(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_
     : RemessaSemLotesJob(Envio, Senha, variacao()) {}
 
 bool TRemessaBradesco::ModalidadeAceita(const QString &Modalidade) const {
-    return em(Modalidade, {u"01", u"02", u"03", u"05", u"07", u"08", u"30", u"31"});
+    return UmDe(Modalidade, {u"01", u"02", u"03", u"05", u"07", u"08", u"30", u"31"});
 }
 
 QString TRemessaBradesco::Modalidade() const { return Item(QStringLiteral("modalidade_pagamento")).trimmed(); }
@@ -66,13 +60,13 @@ void TRemessaBradesco::ValidaItem() {
     const bool contaIncompleta = vazio("codigo_agencia_fornecedor") || vazio("digito_agencia_fornecedor") ||
                                  vazio("conta_corrente") || vazio("digito_conta_corrente");
 
-    if (em(modalidade, {u"03", u"07", u"08", u"31"}) && vazio("codigo_banco_fornecedor"))
+    if (UmDe(modalidade, {u"03", u"07", u"08", u"31"}) && vazio("codigo_banco_fornecedor"))
         Log(QStringLiteral("Código banco fornecedor incorreto!"));
     if (boleto237 && contaIncompleta) Log(kContaIncompleta);
     if (modalidade == u"02" && (vazio("codigo_agencia_fornecedor") || vazio("digito_agencia_fornecedor")))
         Log(QStringLiteral("Verifique a Agencia e dígito da Agência!"));
-    if (em(modalidade, {u"01", u"05"}) && contaIncompleta) Log(kContaIncompleta);
-    if (em(modalidade, {u"03", u"07", u"08"}) &&
+    if (UmDe(modalidade, {u"01", u"05"}) && contaIncompleta) Log(kContaIncompleta);
+    if (UmDe(modalidade, {u"03", u"07", u"08"}) &&
         (vazio("codigo_agencia_fornecedor") || vazio("conta_corrente") || vazio("digito_conta_corrente")))
         Log(QStringLiteral("Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"));
     if (boleto237 && vazio("carteira"))
@@ -151,7 +145,7 @@ QString TRemessaBradesco::BlocoFavorecido() const {
 QString TRemessaBradesco::BlocoConta() const {
     const QString modalidade = Modalidade();
     const bool contaCompleta =
-        em(modalidade, {u"01", u"03", u"05", u"07", u"08"}) || (modalidade == u"31" && FornecedorBradesco());
+        UmDe(modalidade, {u"01", u"03", u"05", u"07", u"08"}) || (modalidade == u"31" && FornecedorBradesco());
     const auto agencia = [this] { return Item(QStringLiteral("codigo_agencia_fornecedor")); };
     const auto digitoAgencia = [this] { return Item(QStringLiteral("digito_agencia_fornecedor")); };
     if (contaCompleta) {
@@ -175,7 +169,7 @@ QString TRemessaBradesco::BlocoComplementar() const {
     const auto item = [this](const char *Column) { return [this, Column] { return Item(QString::fromLatin1(Column)); }; };
     if (modalidade == u"02")
         return MontaRegistro({{374, 40, 'L', [&] { return NomeCampoAcc(Item(QStringLiteral("Instrucao")), 40); }}});
-    if (em(modalidade, {u"03", u"07", u"08"})) {
+    if (UmDe(modalidade, {u"03", u"07", u"08"})) {
         return MontaRegistro({
             {374, 1, 'L', [&] { return NomeCampoAcc(Item(QStringLiteral("campo_livre")), 1); }},
             {375, 6, 'N', Fixo(QStringLiteral("000000"))},
@@ -219,7 +213,7 @@ QString TRemessaBradesco::Detalhe(const ValoresItem &V) {
         {2, 94, 'L', [&] { return BlocoFavorecido(); }},
         {96, 3, 'N',
          [&] {
-             if (em(modalidade, {u"01", u"02", u"05"})) return QStringLiteral("237");
+             if (UmDe(modalidade, {u"01", u"02", u"05"})) return QStringLiteral("237");
              return Item(QStringLiteral("codigo_banco_fornecedor"));
          }},
         {99, 21, 'L', [&] { return BlocoConta(); }},
@@ -279,7 +273,7 @@ QString TRemessaBradesco::Detalhe(const ValoresItem &V) {
         {451, 22, 'A', {}},
         {473, 5, 'N', [&] { return Item(QStringLiteral("origem")) == u"L" ? QStringLiteral("00298") : QString(); }},
         {478, 1, 'A', {}},
-        {479, 1, 'N', [&] { return em(modalidade, {u"01", u"05"}) ? Item(QStringLiteral("tipo_conta")) : QString(); }},
+        {479, 1, 'N', [&] { return UmDe(modalidade, {u"01", u"05"}) ? Item(QStringLiteral("tipo_conta")) : QString(); }},
         {480, 7, 'N', [&] { return Texto(Parametro(), QStringLiteral("conta_complementar")); }},
         {487, 8, 'A', {}},
         {495, 6, 'N', [&] { return QString::number(qint64(NumeroRegistro)); }},
