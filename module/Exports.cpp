@@ -21,6 +21,7 @@ struct ExportOrdinal {
     {33, "ex_gera_pagamento_eletronico_bradesco"},
     {23, "ex_gera_pagamento_eletronico_safra"},
     {25, "ex_gera_pagamento_eletronico_unibanco"},
+    {29, "ex_gera_pagamento_eletronico_citibank"},
     {5, "ex_processar_retorno_santander"},
     {7, "ex_processar_retorno_real"},
     {10, "ex_processar_retorno_brasil"},

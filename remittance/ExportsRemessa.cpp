@@ -3,6 +3,7 @@
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "remittance/U_GeraPagamentoEletronicoBradesco.h"
 #include "remittance/U_GeraPagamentoEletronicoBrasil.h"
+#include "remittance/U_GeraPagamentoEletronicoCitiBank.h"
 #include "remittance/U_GeraPagamentoEletronicoSafra.h"
 #include "remittance/U_GeraPagamentoEletronicoUnibanco.h"
 
@@ -41,3 +42,11 @@ KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_unibanco(TF_Enviar_Pagame
 }
 
 static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_unibanco), GeraPagamentoEletronicoProc>);
+
+// Ordinal 29.
+KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_citibank(TF_Enviar_Pagamento_Banco **Envio,
+                                                                TF_Enviar_Pagamento_Banco_Senha *Senha) {
+    GeraPagamentoEletronicoCitiBank(Envio, Senha);
+}
+
+static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_citibank), GeraPagamentoEletronicoProc>);
