@@ -92,6 +92,18 @@ QString TRemessaSafra::Grupo143a394(const ValoresItem &V) const {
     const Campo::Fonte pago = [&V] { return centavos13(V.pago); };
     const Campo::Fonte agencia = [this] { return Primeiros(Texto(Parametro(), QStringLiteral("CODIGO_AGENCIA")), 7); };
 
+    // Positions 248-383 of a credit or a cheque: the favorecidoEPagamento and the payment.
+    const Campo::Fonte favorecidoEPagamento = [&] {
+        return MontaRegistro({
+            {248, 16, 'N', {}},
+            {264, 30, 'L', favorecido},
+            {294, 54, 'A', {}},
+            {348, 13, 'N', {}},
+            {361, 6, 'N', pagamento},
+            {367, 13, 'N', pago},
+            {380, 4, 'A', Fixo(QStringLiteral("R$"))},
+        });
+    };
     switch (GrupoItem()) {
     case Grupo::Conta:
         return MontaRegistro({
@@ -104,13 +116,7 @@ QString TRemessaSafra::Grupo143a394(const ValoresItem &V) const {
             {193, 16, 'A', {}},
             {209, 8, 'N', item("CODIGO_ISPB", 8)},
             {217, 31, 'A', {}},
-            {248, 16, 'N', {}},
-            {264, 30, 'L', favorecido},
-            {294, 54, 'A', {}},
-            {348, 13, 'N', {}},
-            {361, 6, 'N', pagamento},
-            {367, 13, 'N', pago},
-            {380, 4, 'A', Fixo(QStringLiteral("R$"))},
+            {248, 136, 'L', favorecidoEPagamento},
             {384, 8, 'A', {}},
             {392, 1, 'A', item("DIGITO_AGENCIA_FORNECEDOR", 1)},
             {393, 2, 'A', {}},
@@ -121,13 +127,7 @@ QString TRemessaSafra::Grupo143a394(const ValoresItem &V) const {
             {166, 20, 'A', {}},
             {186, 7, 'N', {}},
             {193, 55, 'A', {}},
-            {248, 16, 'N', {}},
-            {264, 30, 'L', favorecido},
-            {294, 54, 'A', {}},
-            {348, 13, 'N', {}},
-            {361, 6, 'N', pagamento},
-            {367, 13, 'N', pago},
-            {380, 4, 'A', Fixo(QStringLiteral("R$"))},
+            {248, 136, 'L', favorecidoEPagamento},
             {384, 11, 'A', {}},
         });
     case Grupo::Boleto:
@@ -177,7 +177,7 @@ QString TRemessaSafra::Detalhe(const ValoresItem &V) {
              return Item(QStringLiteral("tipo")) +
                     CompletaZerosEsquerda(Item(QStringLiteral("sequencial_item_pagamento")).trimmed(), 24);
          }},
-        // The payee's CPF or CNPJ as its digits: the 15-character CPF form
+        // The favorecidoEPagamento's CPF or CNPJ as its digits: the 15-character CPF form
         // of the 500-position layout, cut to 14, would lose a check digit.
         {63, 14, 'N',
          [&] {

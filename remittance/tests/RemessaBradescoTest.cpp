@@ -18,24 +18,11 @@ protected:
         lote = 20;
         carregaLote(QStringLiteral(KAVRA_REMITTANCE_DATA "/bradesco_pagfor_lote.sql"));
     }
-    bool gera() {
-        if (!kavra::host::PreparaEnvioPagamento(*envio, lote)) {
-            ADD_FAILURE() << "batch not found";
-            return false;
-        }
-        try {
-            GeraPagamentoEletronicoBradesco(&variavel, senha.get());
-        } catch (const kavra::Abort &) {
-            return false;
-        }
-        return true;
-    }
+    bool gera() { return geraCom(GeraPagamentoEletronicoBradesco); }
     void somenteItens(const QString &itens) {
-        exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO NOT IN ("_qs + itens + u")"_qs);
+        RemessaTest::somenteItens(itens);
         exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA"_qs);
     }
-    // Positions as the layout counts them (1-based, inclusive).
-    static QString pos(const QString &linha, int de, int ate) { return linha.mid(de - 1, ate - de + 1); }
 };
 
 TEST_F(RemessaBradescoTest, FixtureBatchMatchesTheFrozenFile) {

@@ -20,19 +20,7 @@ protected:
         RemessaTest::SetUp();
         carregaLote(QStringLiteral(KAVRA_REMITTANCE_DATA "/brasil_lote.sql"));
     }
-    // Runs the job as the host does; true when it ended normally.
-    bool gera() {
-        if (!kavra::host::PreparaEnvioPagamento(*envio, 10)) {
-            ADD_FAILURE() << "batch 10 not found";
-            return false;
-        }
-        try {
-            GeraPagamentoEletronicoBrasil(&variavel, senha.get());
-        } catch (const kavra::Abort &) {
-            return false;
-        }
-        return true;
-    }
+    bool gera() { return geraCom(GeraPagamentoEletronicoBrasil); }
     // Keeps only these items of the batch (and its transfer when asked).
     void somenteItens(const QString &itens, bool transferencia = false) {
         exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO NOT IN ("_qs + itens + u")"_qs);

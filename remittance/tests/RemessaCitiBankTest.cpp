@@ -16,19 +16,7 @@ protected:
         lote = 50;
         carregaLote(QStringLiteral(KAVRA_REMITTANCE_DATA "/citibank_lote.sql"));
     }
-    bool gera() {
-        if (!kavra::host::PreparaEnvioPagamento(*envio, lote)) {
-            ADD_FAILURE() << "batch not found";
-            return false;
-        }
-        try {
-            GeraPagamentoEletronicoCitiBank(&variavel, senha.get());
-        } catch (const kavra::Abort &) {
-            return false;
-        }
-        return true;
-    }
-    static QString pos(const QString &linha, int de, int ate) { return linha.mid(de - 1, ate - de + 1); }
+    bool gera() { return geraCom(GeraPagamentoEletronicoCitiBank); }
 };
 
 TEST_F(RemessaCitiBankTest, ThreeItemsMatchTheFrozenFile) {

@@ -18,22 +18,7 @@ protected:
         lote = 30;
         carregaLote(QStringLiteral(KAVRA_REMITTANCE_DATA "/safra_lote.sql"));
     }
-    bool gera() {
-        if (!kavra::host::PreparaEnvioPagamento(*envio, lote)) {
-            ADD_FAILURE() << "batch not found";
-            return false;
-        }
-        try {
-            GeraPagamentoEletronicoSafra(&variavel, senha.get());
-        } catch (const kavra::Abort &) {
-            return false;
-        }
-        return true;
-    }
-    void somenteItens(const QString &itens) {
-        exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO NOT IN ("_qs + itens + u")"_qs);
-    }
-    static QString pos(const QString &linha, int de, int ate) { return linha.mid(de - 1, ate - de + 1); }
+    bool gera() { return geraCom(GeraPagamentoEletronicoSafra); }
 };
 
 TEST_F(RemessaSafraTest, FixtureBatchMatchesTheFrozenFile) {

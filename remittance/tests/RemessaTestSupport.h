@@ -3,6 +3,7 @@
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Exception.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/server/Server.h"
@@ -70,6 +71,26 @@ protected:
     QStringList linhas(const QString &name) {
         return QString::fromLatin1(lerBytes(pasta() + name)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
+    // Runs a job as the host does on the batch under test; true when it
+    // ended normally, false when it cancelled.
+    bool geraCom(GeraPagamentoEletronicoProc Job) {
+        if (!kavra::host::PreparaEnvioPagamento(*envio, lote)) {
+            ADD_FAILURE() << "batch " << lote << " not found";
+            return false;
+        }
+        try {
+            Job(&variavel, senha.get());
+        } catch (const kavra::Abort &) {
+            return false;
+        }
+        return true;
+    }
+    // Keeps only these items of the batch under test.
+    void somenteItens(const QString &itens) {
+        exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO NOT IN ("_qs + itens + u")"_qs);
+    }
+    // Positions of a record as a layout counts them (1-based, inclusive).
+    static QString pos(const QString &linha, int de, int ate) { return linha.mid(de - 1, ate - de + 1); }
     // The batch under test.
     QString situacao() {
         return scalar(u"SELECT SITUACAO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = "_qs + QString::number(lote)).toString();
