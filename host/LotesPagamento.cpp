@@ -20,30 +20,40 @@
 
 namespace kavra::host {
 
+namespace {
+// The layout a batch is sent in: its bank's, unless the account's own
+// settings choose another layout of that bank (Bradesco's 500-position file).
+const QString kLeiauteDaConta = QStringLiteral(
+    "DECODE(C.CODIGO_BANCO || '/' || PP.LEIAUTE_PAGFOR, '237/CNAB 500', 'BRADESCO', B.REMESSA_PAGAMENTO_ELETRONICO)");
+} // namespace
+
 QString SQLLotesPagamento() {
-    return QStringLiteral(
-        "SELECT P.SEQUENCIAL_PAGAMENTO, P.NUMERO_PAGAMENTO, P.DATA_PAGAMENTO, B.NOME NOME_BANCO,\n"
-        "       B.REMESSA_PAGAMENTO_ELETRONICO LEIAUTE, P.SITUACAO,\n"
-        "       DECODE(P.SITUACAO, 'E', 'Enviado', 'P', 'Pendente', 'Aberto') DESCRICAO_SITUACAO,\n"
-        "       NVL((SELECT SUM(I.VALOR_BRUTO) FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO I\n"
-        "             WHERE I.SEQUENCIAL_PAGAMENTO = P.SEQUENCIAL_PAGAMENTO), 0)\n"
-        "     + NVL((SELECT SUM(X.VALOR_BRUTO) FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA X\n"
-        "             WHERE X.SEQUENCIAL_PAGAMENTO = P.SEQUENCIAL_PAGAMENTO), 0) VALOR_TOTAL,\n"
-        "       P.NOME_ARQUIVO\n"
-        "  FROM KAVRA_FIN.PAGAMENTO_ELETRONICO P, KAVRA_FIN.CONTA_CORRENTE C, KAVRA_FIN.BANCO B\n"
-        " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-        "   AND C.SEQUENCIAL_CONTA_CORRENTE (+) = P.SEQUENCIAL_CONTA_CORRENTE\n"
-        "   AND B.CODIGO_BANCO (+) = C.CODIGO_BANCO\n"
-        " ORDER BY P.DATA_PAGAMENTO DESC, P.NUMERO_PAGAMENTO DESC");
+    return u"SELECT P.SEQUENCIAL_PAGAMENTO, P.NUMERO_PAGAMENTO, P.DATA_PAGAMENTO, B.NOME NOME_BANCO,\n"
+           "       "_qs + kLeiauteDaConta + u" LEIAUTE, P.SITUACAO,\n"
+           "       DECODE(P.SITUACAO, 'E', 'Enviado', 'P', 'Pendente', 'Aberto') DESCRICAO_SITUACAO,\n"
+           "       NVL((SELECT SUM(I.VALOR_BRUTO) FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO I\n"
+           "             WHERE I.SEQUENCIAL_PAGAMENTO = P.SEQUENCIAL_PAGAMENTO), 0)\n"
+           "     + NVL((SELECT SUM(X.VALOR_BRUTO) FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA X\n"
+           "             WHERE X.SEQUENCIAL_PAGAMENTO = P.SEQUENCIAL_PAGAMENTO), 0) VALOR_TOTAL,\n"
+           "       P.NOME_ARQUIVO\n"
+           "  FROM KAVRA_FIN.PAGAMENTO_ELETRONICO P, KAVRA_FIN.CONTA_CORRENTE C, KAVRA_FIN.BANCO B,\n"
+           "       KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO PP\n"
+           " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+           "   AND C.SEQUENCIAL_CONTA_CORRENTE (+) = P.SEQUENCIAL_CONTA_CORRENTE\n"
+           "   AND PP.SEQUENCIAL_CONTA_CORRENTE (+) = P.SEQUENCIAL_CONTA_CORRENTE\n"
+           "   AND B.CODIGO_BANCO (+) = C.CODIGO_BANCO\n"
+           " ORDER BY P.DATA_PAGAMENTO DESC, P.NUMERO_PAGAMENTO DESC"_qs;
 }
 
 namespace {
 
-const QString kSelectLote = QStringLiteral(
-    "SELECT P.SEQUENCIAL_PAGAMENTO, P.NUMERO_PAGAMENTO, P.SITUACAO, B.REMESSA_PAGAMENTO_ELETRONICO, B.NOME\n"
-    "  FROM KAVRA_FIN.PAGAMENTO_ELETRONICO P, KAVRA_FIN.CONTA_CORRENTE C, KAVRA_FIN.BANCO B\n"
+const QString kSelectLote =
+    u"SELECT P.SEQUENCIAL_PAGAMENTO, P.NUMERO_PAGAMENTO, P.SITUACAO, "_qs + kLeiauteDaConta + u", B.NOME\n"
+    "  FROM KAVRA_FIN.PAGAMENTO_ELETRONICO P, KAVRA_FIN.CONTA_CORRENTE C, KAVRA_FIN.BANCO B,\n"
+    "       KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO PP\n"
     " WHERE C.SEQUENCIAL_CONTA_CORRENTE (+) = P.SEQUENCIAL_CONTA_CORRENTE\n"
-    "   AND B.CODIGO_BANCO (+) = C.CODIGO_BANCO\n");
+    "   AND PP.SEQUENCIAL_CONTA_CORRENTE (+) = P.SEQUENCIAL_CONTA_CORRENTE\n"
+    "   AND B.CODIGO_BANCO (+) = C.CODIGO_BANCO\n";
 
 QList<LotePagamento> lotes(db::Connection &connection, const QString &where, const db::Params &params) {
     QList<LotePagamento> out;
@@ -101,14 +111,13 @@ LotePagamento LocalizaLote(db::Connection &connection, double empresa, const QSt
 }
 
 QStringList LeiautesDisponiveis(const HostContext &context) {
+    // Every remittance layout the system knows; the module may carry fewer.
+    static const char *const leiautes[] = {"BRADESCO", "BRADESCOCNAB240", "BRASIL", "CITIBANK", "CNAB240", "HSBC",
+                                           "ITAU", "REAL", "SAFRA", "SANTANDER", "UNIBANCO"};
     QStringList out;
-    db::Cursor c = context.connection.query(QStringLiteral(
-        "SELECT DISTINCT UPPER(TRIM(REMESSA_PAGAMENTO_ELETRONICO)) FROM KAVRA_FIN.BANCO\n"
-        " WHERE REMESSA_PAGAMENTO_ELETRONICO IS NOT NULL ORDER BY 1"));
-    while (c.next()) {
-        const QString leiaute = c.toString(0);
-        if (dlsym(context.library, NomeExportacaoRemessa(leiaute).toLatin1().constData())) out << leiaute;
-    }
+    for (const char *leiaute : leiautes)
+        if (dlsym(context.library, NomeExportacaoRemessa(QString::fromLatin1(leiaute)).toLatin1().constData()))
+            out << QString::fromLatin1(leiaute);
     return out;
 }
 

@@ -71,6 +71,59 @@ void RemessaJob::Log(const QString &Mensagem) {
                           transferencia ? 0 : ItemValor(QStringLiteral("codigo_fornecedor")), m_execucao);
 }
 
+RemessaJob::ValoresItem RemessaJob::CalculaValoresItem(bool SemDocumento) const {
+    ValoresItem v;
+    v.pago = ItemValor(QStringLiteral("VALOR_BRUTO"));
+    if (Item(QStringLiteral("tipo")) != u"D" || SemDocumento) return v;
+
+    const double multa = ItemValor(QStringLiteral("MULTA"));
+    const double mora = ItemValor(QStringLiteral("VALOR_MORA"));
+    double encargo1 = ItemValor(QStringLiteral("DESPESAS"));
+    double encargo2 = 0;
+    if (ItemValor(QStringLiteral("DIAS_ATRASO")) > 0) {
+        if (encargo1 == 0) {
+            encargo1 = multa;
+            encargo2 = mora;
+        } else if (multa > 0) {
+            encargo2 = multa;
+        } else if (ItemValor(QStringLiteral("MORA_DIARIA")) > 0) {
+            encargo2 = mora;
+        }
+    }
+    v.encargos = encargo1 + encargo2;
+
+    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime original = ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
+    const double desconto = ItemValor(QStringLiteral("DESCONTO"));
+    const double descontoDiario = ItemValor(QStringLiteral("DESCONTO_DIARIO"));
+    const double fixo = Item(QStringLiteral("TIPO_DESCONTO")) == u"P" ? v.pago * desconto / 100 : desconto;
+    const double diario = descontoDiario * (original.dateOnly() - kavra::DateTime::today());
+    const bool noPrazoDoDesconto = ItemData(QStringLiteral("DATA_DESCONTO1")) >= pagamento;
+    const bool diarioValido = original >= pagamento && descontoDiario > 0;
+
+    const double abatimento = ItemValor(QStringLiteral("ABATIMENTO"));
+    double deducao1 = abatimento > 0 ? abatimento : 0;
+    double deducao2 = 0;
+    if (deducao1 == 0) {
+        if (noPrazoDoDesconto) deducao1 = fixo;
+        if (diarioValido) deducao2 = diario;
+    } else if (noPrazoDoDesconto && desconto > 0) {
+        deducao2 = fixo;
+    } else if (diarioValido) {
+        deducao2 = diario;
+    }
+    v.deducoes = deducao1 + deducao2;
+    return v;
+}
+
+bool RemessaJob::FavorecidoProprio() const {
+    const QString nome = Item(QStringLiteral("razao_social_favorecido")).trimmed();
+    if (nome.isEmpty()) return false;
+    return nome != Item(QStringLiteral("razao_social_fornecedor")).trimmed() ||
+           SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))) !=
+               SomenteNumeros(Item(QStringLiteral("cgc_fornecedor")));
+}
+
 bool RemessaJob::CreditoEmConta(const QString &Modalidade) const {
     // Credit to a current or savings account, salary card, DOC/TED.
     static const QSet<QString> credito{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("04"),
@@ -105,6 +158,14 @@ void RemessaJob::Executa() {
     if (AssentaEnvioInterrompido()) return;
     RecusaLoteEnviado();
     Passo1AbreItens();
+    if (Arquivo().isEmpty()) {
+        using V = VariacaoRemessa::LoteVazio;
+        if (m_variacao.loteVazio == V::Encerra) return;
+        if (m_variacao.loteVazio == V::Recusa) {
+            dialogs().information(QStringLiteral("O lote de pagamento não tem itens: nenhum arquivo foi gerado."));
+            throw kavra::Abort();
+        }
+    }
     {
         kavra::ui::Progress progresso(QStringLiteral("Conferindo os pagamentos"), Arquivo().recordCount());
         Passo2Valida();
@@ -194,7 +255,7 @@ void RemessaJob::Passo2Valida() {
                 }
             }
         }
-        ValidaItem();
+        if (documento || m_variacao.regrasEmTransferencias) ValidaItem();
         const QString modalidade = Item(QStringLiteral("modalidade_pagamento")).trimmed();
         if (documento || m_variacao.modalidadeEmTransferencias) {
             if (modalidade.isEmpty()) Log(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
@@ -486,4 +547,26 @@ void Cnab240Job::GravaRegistros() {
     Senha().QtdeRegistrosControle += 1;
     Senha().QtdeRegistrosArquivo += 1;
     GravaLinha(TrailerArquivo());
+}
+
+// ---------------------------------------------------------------- no lotes
+
+void RemessaSemLotesJob::GravaRegistros() {
+    Query &item = Arquivo();
+    GravaLinha(Header());
+    ErroArquivoRemessa = 0;
+    NumeroRegistro = 1;
+    Senha().ValorTotalGerado = 0;
+    QtdeRegistrosDetalhe = 0;
+    item.first();
+    Senha().ValorTotalPagamento = item.eof() ? 0 : ItemValor(QStringLiteral("valor_total"));
+    for (; !item.eof(); item.next()) {
+        NumeroRegistro += 1;
+        const ValoresItem valores = ValoresDoItem();
+        GravaLinha(Detalhe(valores));
+        Senha().ValorTotalGerado += valores.pago;
+        QtdeRegistrosDetalhe += 1;
+    }
+    NumeroRegistro += 1;
+    GravaLinha(Trailer());
 }

@@ -30,6 +30,11 @@ struct VariacaoRemessa {
     bool validaCnpjCpf = true;               // the supplier's tax id when the configuration asks
     bool modalidadeEmTransferencias = false; // the modality rule also on "T" rows
     bool exigeFinalidade = true;             // an item without a service (purpose) is refused
+    bool regrasEmTransferencias = false;     // the job's own rules also on "T" rows
+    // A batch without items: written as any other (the check then judges
+    // the file), refused with a message, or ended without a word.
+    enum class LoteVazio { Grava, Recusa, Encerra };
+    LoteVazio loteVazio = LoteVazio::Grava;
     Protecao protecao = Protecao::FinallySilenciosa;
 };
 
@@ -85,8 +90,8 @@ public:
 
 protected:
     // --- variation points
-    // The job's own rules for the current row of Q_Arquivo, "D" or "T"
-    // (step 2).
+    // The job's own rules for the current "D" row of Q_Arquivo (step 2; "T"
+    // rows too when the job says so).
     virtual void ValidaItem() {}
     // Whether the layout writes records for this form of payment; an item of
     // any other form is rejected in step 2.
@@ -115,6 +120,22 @@ protected:
     QString Item(const QString &Column) const;
     double ItemValor(const QString &Column) const;
     kavra::DateTime ItemData(const QString &Column) const;   // 0 when null
+    // What the current item pays and what its document carries besides:
+    // expenses, then the fine or the interest when late; the rebate, then
+    // the fixed discount up to its date or the daily one up to the original
+    // due date. Transfers have neither; nor has a boleto whose document
+    // value is unknown (`SemDocumento`).
+    struct ValoresItem {
+        double pago = 0;
+        double encargos = 0;
+        double deducoes = 0;
+        double documento() const { return pago - encargos + deducoes; }
+    };
+    ValoresItem CalculaValoresItem(bool SemDocumento) const;
+    // Whether the current item has a payee of its own. The host fills the
+    // payee columns from the supplier when the payment instruction names
+    // none, so a payee that is the supplier by name and tax id is no payee.
+    bool FavorecidoProprio() const;
     // A statement with the job's tag after its first keyword.
     QString Tag(const QString &FirstKeyword) const;
     // Logs against the current Q_Arquivo row.
@@ -309,4 +330,24 @@ private:
     // service and form, in the statement's order.
     QHash<QPair<QString, QString>, QList<int>> m_itensDoLote;
     QList<int> m_itensLoteAtual;
+};
+
+// The walk of the layouts without lotes: a header, one detail per item in
+// the batch's order and a trailer, with the record number running from the
+// header's 1 to the trailer.
+class RemessaSemLotesJob : public RemessaJob {
+public:
+    using RemessaJob::RemessaJob;
+
+protected:
+    virtual QString Header() = 0;
+    // The detail of the current item (Q_Arquivo) with its amounts.
+    virtual QString Detalhe(const ValoresItem &Valores) = 0;
+    virtual QString Trailer() = 0;
+    // The current item's amounts.
+    virtual ValoresItem ValoresDoItem() = 0;
+
+    void GravaRegistros() override;
+
+    double NumeroRegistro = 0;
 };

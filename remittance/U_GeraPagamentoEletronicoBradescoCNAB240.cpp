@@ -54,7 +54,7 @@ QString TRemessaBradescoCNAB240::CodigoCompensacao(int BancoFavorecido, const QS
 
 TRemessaBradescoCNAB240::TRemessaBradescoCNAB240(TF_Enviar_Pagamento_Banco **Envio,
                                                  TF_Enviar_Pagamento_Banco_Senha *Senha)
-    : Cnab240Job(Envio, Senha, {QStringLiteral("#7863")}) {}
+    : Cnab240Job(Envio, Senha, {.programa = QStringLiteral("#7863"), .regrasEmTransferencias = true}) {}
 
 bool TRemessaBradescoCNAB240::ModalidadeAceita(const QString &Modalidade) const { return Forma(Formas(), Modalidade); }
 

@@ -25,7 +25,7 @@ const QList<FormaCnab240> &TRemessaCNAB240::Formas() {
 }
 
 TRemessaCNAB240::TRemessaCNAB240(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha)
-    : Cnab240Job(Envio, Senha, {QStringLiteral("#7863")}) {}
+    : Cnab240Job(Envio, Senha, {.programa = QStringLiteral("#7863"), .regrasEmTransferencias = true}) {}
 
 QString TRemessaCNAB240::Banco() const { return Texto(Parametro(), QStringLiteral("codigo_banco")); }
 
