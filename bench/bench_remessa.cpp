@@ -59,7 +59,7 @@ std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items, const L
                       u"VALUES (1001, 'Agropecuária Santa Luzia Ltda', 'J', '12.873.495/0001-42', 'Estrada MS-156', 'Zona Rural', 'Dourados', 'MS', '79800-000');"
                       u"INSERT INTO KAVRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, CODIGO_EMPRESA, NUMERO_PAGAMENTO, "
                       u"SEQUENCIAL_CONTA_CORRENTE, DATA_PAGAMENTO, SITUACAO) VALUES (1, 1, 1, 1, 46374, 'A');"_qs;
-    db->executeScript(script.replace(u":BANCO"_qs, QString::number(banco)));
+    db->executeScript(script.replace(u":BANCO"_qs, QString::number(l.banco)));
     db->startTransaction();
     for (int i = 1; i <= items; ++i) {
         // Credits (A, B) and transfers by TED (A, B, clearing code) under two services: four lotes,

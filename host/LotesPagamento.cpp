@@ -53,7 +53,7 @@ const QString kSelectLote =
     "       KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO PP\n"
     " WHERE C.SEQUENCIAL_CONTA_CORRENTE (+) = P.SEQUENCIAL_CONTA_CORRENTE\n"
     "   AND PP.SEQUENCIAL_CONTA_CORRENTE (+) = P.SEQUENCIAL_CONTA_CORRENTE\n"
-    "   AND B.CODIGO_BANCO (+) = C.CODIGO_BANCO\n";
+    "   AND B.CODIGO_BANCO (+) = C.CODIGO_BANCO\n"_qs;
 
 QList<LotePagamento> lotes(db::Connection &connection, const QString &where, const db::Params &params) {
     QList<LotePagamento> out;

@@ -109,8 +109,8 @@ TEST_F(TelaLotesPagamentoTest, ListsTheBatchesAndSendsTheChosenOneOnce) {
 }
 
 TEST_F(TelaLotesPagamentoTest, ABatchIsFoundByKeyOrByTheClerksNumber) {
-    connection->execute(QStringLiteral("UPDATE KAVRA_FIN.PAGAMENTO_ELETRONICO SET NUMERO_PAGAMENTO = 7 WHERE SEQUENCIAL_PAGAMENTO = 2"));
-    EXPECT_EQ(host::LocalizaLote(*connection, 1, QStringLiteral("7")).sequencial, 2);
+    connection->execute(QStringLiteral("UPDATE KAVRA_FIN.PAGAMENTO_ELETRONICO SET NUMERO_PAGAMENTO = 907 WHERE SEQUENCIAL_PAGAMENTO = 2"));
+    EXPECT_EQ(host::LocalizaLote(*connection, 1, QStringLiteral("907")).sequencial, 2);
     EXPECT_EQ(host::LocalizaLote(*connection, 1, QStringLiteral("2")).sequencial, 2);
     // 1 is batch 1 by key and batch 1 by number: one batch, no doubt.
     EXPECT_EQ(host::LocalizaLote(*connection, 1, QStringLiteral("1")).sequencial, 1);

@@ -98,11 +98,6 @@ QString SemTracoEBarra(const QString &S) {
     return out;
 }
 
-QString NomeCampo(const QString &S, int N) { return RemoveAcentos(CompletaEspacosDireita(Primeiros(S, N).toUpper(), N)); }
-
-QString NomeCampoAcc(const QString &S, int N) {
-    return CompletaEspacosDireita(Primeiros(RemoveAcentos(S), N).toUpper(), N);
-}
 
 QString SomenteAlfanumericos(const QString &S) {
     QString out;

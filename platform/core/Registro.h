@@ -69,11 +69,6 @@ QString SomenteAlfanumericos(const QString &S);             // "0"-"9", "A"-"Z",
 bool UmDe(const QString &Codigo, std::initializer_list<const char16_t *> Lista);
 // A title number without its first "-" and then its first "/".
 QString SemTracoEBarra(const QString &S);
-// A name or address the way the layouts write it, filled to N with blanks:
-// cut to N, upper-cased, filled, then accents removed ("first n, up, A, acc")
-QString NomeCampo(const QString &S, int N);
-// or accents removed first, then cut, upper-cased and filled ("acc, first n, up, A").
-QString NomeCampoAcc(const QString &S, int N);
 
 // Windows-style stored directories read as local paths: backslashes become
 // the local separator, and the directory always ends with one.

@@ -131,14 +131,6 @@ protected:
     void exec(const QString &sql) { connection->execute(sql); }
     QVariant scalar(const QString &sql) { return connection->scalar(sql); }
     QString pasta() const { return dir.path() + u'/'; }
-    // The rejection log's messages, by payable.
-    QStringList observacoes() {
-        QStringList out;
-        auto c = connection->query(
-            u"SELECT OBSERVACAO FROM KAVRA_FIN.LOG_REMESSA_PAGFOR ORDER BY SEQUENCIAL_TITULO_PAGAR, OBSERVACAO"_qs);
-        while (c.next()) out << c.toString(0);
-        return out;
-    }
 
     std::unique_ptr<kavra::db::Connection> connection;
     kavra::db::Database database{QStringLiteral("Data_Base")};
