@@ -1,0 +1,787 @@
+#include "goods_returns/U_DevolucaoDigitacaoPedido.h"
+
+#include "frame/C_EntryGrid2.h"
+#include "frame/C_PesquisaGlobal2.h"
+#include "frame/U_KAVRA.h"
+#include "goods_returns/U_AprovacaoTituloPagarDetalhe.h"
+#include "platform/core/Exception.h"
+#include "platform/db/Field.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+using namespace kavra;
+namespace Regras = DevolucaoPedidoRegras;
+
+TF_DevolucaoDigitacaoPedido *F_DevolucaoDigitacaoPedido = nullptr;
+
+namespace {
+
+const QString kMoeda = QStringLiteral("#,###,###,##0.00");
+const QString kValor = QStringLiteral("###,##0.00");
+
+QVariant valor(db::DataSet &d, const char *campo) { return d.fieldByName(QString::fromLatin1(campo)).value(); }
+
+bool informado(const QVariant &v) { return v.isValid() && !v.isNull() && v.toDouble() != 0; }
+
+void pinta(QWidget *w, bool habilitado) {
+    ui::setReadOnly(w, !habilitado);
+    ui::setColor(w, habilitado ? ui::colors::Window : ui::colors::BtnFace);
+}
+
+std::unique_ptr<db::Query> consulta(const QString &sql, const QList<std::pair<QString, QVariant>> &valores) {
+    auto q = std::make_unique<db::Query>(QStringLiteral("Data_Base"));
+    q->sql().setText(sql);
+    for (const auto &[nome, v] : valores) q->paramByName(nome).setValue(v);
+    q->open();
+    return q;
+}
+
+} // namespace
+
+TF_DevolucaoDigitacaoPedido::TF_DevolucaoDigitacaoPedido(QWidget *parent, PedidoDevolucao &Pedido,
+                                                         DevolucaoMercadoria &Devolucao)
+    : TF_DetailGrid2(parent), m_pedido(Pedido), m_devolucao(Devolucao) {
+    setObjectName(QStringLiteral("F_DevolucaoDigitacaoPedido"));
+    setCaption(QStringLiteral("Digitação Pedido"));
+    resize(980, 640);
+    ligaConsultas();
+    auto *cabecalho = new QWidget(this);
+    montaCabecalho(cabecalho);
+    FormLayout->addWidget(cabecalho);
+    montaItens();
+    FirstTabField = DBEdit2;
+
+    B_Grava->onClick = [this](QObject *) {
+        efetivado = true;
+        Grava();
+        close();
+    };
+    B_Novo->onClick = [this](QObject *s) {
+        B_NovoClick(s);
+        b_adiciona->setEnabled(true);
+    };
+    onCreate = [this, create = onCreate](QObject *s) {
+        create(s);
+        efetivado = false;
+        Historico_Pedido = false;
+    };
+    onShow = [this, show = onShow](QObject *s) {
+        show(s);
+        mostra();
+    };
+    onClose = [this, close = onClose](QObject *s, ui::CloseAction &action) {
+        close(s, action);
+        if (action != ui::CloseAction::None && !fecha()) action = ui::CloseAction::None;
+    };
+    onKeyDown = [this](QObject *sender, int &key, Qt::KeyboardModifiers) {
+        const std::pair<ui::DBEdit *, ui::SpeedButton *> botoes[] = {
+            {DBEdit2, SpeedButton1}, {DBEdit7, SpeedButton2}, {dbEquipeVenda, b_EquipeVenda}, {DBEdit1, b_representante},
+            {DBEdit4, b_Cliente}, {DBEdit9, b_secao}, {DBEdit3, B_Categoria}, {DBEdit5, B_TabelaPreco},
+            {DBEdit6, B_CondicaoPagamento}, {DBEdit11, B_EspeciePagamento}};
+        if (key == Qt::Key_F3)
+            for (const auto &[edit, botao] : botoes)
+                if (sender == edit && botao->isEnabled()) botao->click();
+        if (key == Qt::Key_Escape && sender == DBEdit4) {
+            DBEdit1->setFocus();
+            key = 0;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && sender == DBEdit11) {
+            b_adicionaClick();
+            key = 0;
+        }
+    };
+    onKeyPress = [this, press = onKeyPress](QObject *s, QChar &k) {
+        if (DBGrid1->hasFocus() && TeclaUnidade(k)) {
+            k = QChar();
+            return;
+        }
+        press(s, k);
+    };
+    F_DevolucaoDigitacaoPedido = this;
+}
+
+TF_DevolucaoDigitacaoPedido::~TF_DevolucaoDigitacaoPedido() {
+    if (F_DevolucaoDigitacaoPedido == this) F_DevolucaoDigitacaoPedido = nullptr;
+}
+
+void TF_DevolucaoDigitacaoPedido::ligaConsultas() {
+    Q_Item_Pedido.name = QStringLiteral("Q_Item_Pedido");
+    Q_Item_Pedido.cachedUpdates = true;
+    Q_Item_Pedido.updateObject = &UpdQ_Item_Pedido;
+    Q_Item_Pedido.sql().setLines(Regras::SqlItensPedido());
+    UpdQ_Item_Pedido.modifySql = QStringLiteral(
+        "UPDATE KAVRA_VEN.ITEM_PEDIDO SET QUANTIDADE = :QUANTIDADE, VALOR_UNITARIO = :VALOR_UNITARIO, "
+        "VALOR_UNITARIO_TABELA = :VALOR_UNITARIO_TABELA, PRECO_CUSTO = :PRECO_CUSTO, TIPO_UNIDADE_MEDIDA = :TIPO_UNIDADE_MEDIDA, "
+        "VALOR_UNITARIO_FATURAMENTO = :VALOR_UNITARIO_FATURAMENTO, UNIDADE_MEDIDA_FATURAMENTO = :UNIDADE_MEDIDA_FATURAMENTO, "
+        "QUANTIDADE_FATURAMENTO = :QUANTIDADE_FATURAMENTO, PESO_MINIMO_NEGOCIADO = :PESO_MINIMO_NEGOCIADO, "
+        "VALOR_UNITARIO_MINIMO = :VALOR_UNITARIO_MINIMO WHERE SEQUENCIAL_ITEM_PEDIDO = :OLD_SEQUENCIAL_ITEM_PEDIDO");
+    UpdQ_Item_Pedido.deleteSql =
+        QStringLiteral("DELETE FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :OLD_SEQUENCIAL_ITEM_PEDIDO");
+    Q_Item_Pedido.beforeInsert = [](db::DataSet &) { throw Abort(); };   // items come from the return only
+    Q_Item_Pedido.beforePost = [this](db::DataSet &d) { itemAntesDeGravar(d); };
+    Q_Item_Pedido.afterPost = [this](db::DataSet &d) { itemDepoisDeGravar(d); };
+    Q_Item_Pedido.afterDelete = [this](db::DataSet &) {
+        Q_Item_Pedido.applyUpdates();
+        Q_Item_Pedido.commitUpdates();
+        b_adiciona->setEnabled(true);
+    };
+    Q_Item_Pedido.afterOpen = [](db::DataSet &d) {
+        for (const char *c : {"VALOR_TOTAL", "DESCONTO"}) d.fieldByName(QString::fromLatin1(c)).setDisplayFormat(kMoeda);
+        for (const char *c : {"VALOR_UNITARIO", "VALOR_TOTAL_GERAL", "PRECO_CUSTO", "QUANTIDADE", "VALOR_UNITARIO_FATURAMENTO",
+                              "QUANTIDADE_FATURAMENTO"})
+            d.fieldByName(QString::fromLatin1(c)).setDisplayFormat(kValor);
+    };
+    Q_Peso.name = QStringLiteral("Q_Peso");
+    Q_Peso.sql().setText(Regras::SqlPesoPedido());
+    Q_Credito_Cliente.name = QStringLiteral("Q_Credito_Cliente");
+    Q_Credito_Cliente.sql().setText(QStringLiteral(
+        "SELECT /*PRG #5122*/ NVL(C.LIMITE_CREDITO, 0) LIMITE_CREDITO, NVL(C.LIMITE_PEDIDO, 0) LIMITE_PEDIDO, S.DESCRICAO, "
+        "NVL((SELECT SUM(T.VALOR - NVL(T.VALOR_RECEBIDO, 0)) FROM KAVRA_FIN.TITULO_RECEBER T WHERE T.CODIGO_CLIENTE = C.CODIGO_CLIENTE "
+        "AND T.DATA_BAIXA IS NULL), 0) LIMITE_DEBITO, "
+        "NVL((SELECT SUM(I.QUANTIDADE * I.VALOR_UNITARIO) FROM KAVRA_VEN.PEDIDO P, KAVRA_VEN.ITEM_PEDIDO I "
+        "WHERE P.CODIGO_CLIENTE = C.CODIGO_CLIENTE AND P.CODIGO_EMPRESA = :codigo_empresa AND P.SEQUENCIAL_PEDIDO <> :sequencial_pedido "
+        "AND P.SEQUENCIAL_ROMANEIO IS NULL AND I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO), 0) PEDIDOS_PENDENTES "
+        "FROM KAVRA_FIN.CLIENTE C, KAVRA_FIN.SITUACAO_CLIENTE S WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE "
+        "AND S.CODIGO_SITUACAO_CLIENTE(+) = C.CODIGO_SITUACAO_CLIENTE"));
+    Q_VerificaPermissao.name = QStringLiteral("Q_VerificaPermissao");
+    Q_VerificaPermissao.sql().setText(QStringLiteral(
+        "SELECT /*PRG #5122*/ VISUALIZAR_PEDIDOS, ALTERAR_PEDIDOS FROM KAVRA_RH.FUNCIONARIO WHERE USERNAME LIKE :USUARIO"));
+    Q_Cliente.name = QStringLiteral("Q_Cliente");
+    Q_Cliente.sql().setText(QStringLiteral(
+        "SELECT /*PRG #5122*/ E.ID_ENTIDADE, C.CGC_MATRIZ, (SELECT COUNT(*) FROM KAVRA_VEN.SECAO_COMERCIAL_CLIENTE S "
+        "WHERE S.CODIGO_CLIENTE = C.CODIGO_CLIENTE) TEM_SECAO FROM KAVRA_VEN.ENTIDADE E, KAVRA_FIN.CLIENTE C "
+        "WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE AND C.ID_ENTIDADE(+) = E.ID_ENTIDADE"));
+    Q_Cliente.afterOpen = [this](db::DataSet &d) {
+        const db::DataSetState estado = pedido().state();
+        if (estado != db::DataSetState::Edit && estado != db::DataSetState::Insert) return;
+        const int secoes = d.isEmpty() ? 0 : d.fieldByName(u"TEM_SECAO"_qs).asInteger();
+        pnlSecao->setVisible(secoes > 0);
+        if (estado == db::DataSetState::Insert) {
+            pinta(DBEdit5, secoes == 0);
+            B_TabelaPreco->setEnabled(secoes == 0);
+        }
+    };
+}
+
+void TF_DevolucaoDigitacaoPedido::montaCabecalho(QWidget *area) {
+    auto *grade = new QGridLayout(area);
+    grade->setContentsMargins(6, 4, 6, 4);
+    db::DataSource *fonte = &m_pedido.DS_Pedido;
+    const int letra = fontMetrics().horizontalAdvance(u'M');
+    int linha = 0;
+    // One panel: caption, code edit, lookup button and the name beside.
+    auto painel = [&](const QString &titulo, const char *editNome, const char *campo, const char *botaoNome,
+                      const char *nomeCampo, ui::SpeedButton *&botao, int coluna = 0) {
+        auto *caixa = new QGroupBox(titulo, area);
+        auto *l = new QHBoxLayout(caixa);
+        l->setContentsMargins(4, 2, 4, 2);
+        auto *edit = new ui::DBEdit(caixa, QString::fromLatin1(editNome));
+        edit->setDataSource(fonte);
+        edit->setDataField(QString::fromLatin1(campo));
+        edit->setFixedWidth(letra * 7);
+        botao = new ui::SpeedButton(caixa, QString::fromLatin1(botaoNome), QStringLiteral("..."));
+        auto *nome = new ui::DBText(caixa);
+        nome->setDataSource(fonte);
+        nome->setDataField(QString::fromLatin1(nomeCampo));
+        nome->setMinimumWidth(letra * 16);
+        l->addWidget(edit);
+        l->addWidget(botao);
+        l->addWidget(nome, 1);
+        grade->addWidget(caixa, linha / 2, coluna + (linha % 2));
+        ++linha;
+        return std::pair{edit, static_cast<QWidget *>(caixa)};
+    };
+    QWidget *p;
+    std::tie(DBEdit2, p) = painel(QStringLiteral("Empresa"), "DBEdit2", "CODIGO_EMPRESA", "SpeedButton1", "RAZAO_SOCIAL", SpeedButton1);
+    std::tie(DBEdit7, pnlRegiao) = painel(QStringLiteral("Região de Venda"), "DBEdit7", "SEQUENCIAL_REGIAO_VENDA", "SpeedButton2",
+                                          "REGIAO_VENDA", SpeedButton2);
+    --linha;   // the team and the region share a place: one of them shows
+    std::tie(dbEquipeVenda, pnlEquipe) = painel(QStringLiteral("Equipe de Venda"), "dbEquipeVenda", "CODIGO_EQUIPE_VENDA",
+                                                "b_EquipeVenda", "DESCRICAO_EQUIPE_VENDA", b_EquipeVenda);
+    std::tie(DBEdit1, p) = painel(QStringLiteral("Agente"), "DBEdit1", "CODIGO_ENTIDADE_REPRESENTANTE", "b_representante",
+                                  "NOME_FANTASIA_REPRESENTANTE", b_representante);
+    std::tie(DBEdit4, p) = painel(QStringLiteral("Cliente"), "DBEdit4", "CODIGO_ENTIDADE_CLIENTE", "b_Cliente",
+                                  "NOME_FANTASIA_CLIENTE", b_Cliente);
+    std::tie(DBEdit9, pnlSecao) = painel(QStringLiteral("Seção"), "DBEdit9", "ID_SECAO_COMERCIAL", "b_secao",
+                                         "DESCRICAO_SECAO_COMERCIAL", b_secao);
+    std::tie(DBEdit3, p) = painel(QStringLiteral("Categoria"), "DBEdit3", "SEQUENCIAL_CATEGORIA_PEDIDO", "B_Categoria",
+                                  "DESCRICAO_CATEGORIA", B_Categoria);
+    std::tie(DBEdit5, p) = painel(QStringLiteral("Tabela Preço"), "DBEdit5", "NUMERO_TABELA", "B_TabelaPreco",
+                                  "DESCRICAO_TABELA_PRECO", B_TabelaPreco);
+    std::tie(DBEdit6, p) = painel(QStringLiteral("Condição Pagamento"), "DBEdit6", "CODIGO_CONDICAO_PAGAMENTO",
+                                  "B_CondicaoPagamento", "DESCRICAO_CONDICAO_PAGAMENTO", B_CondicaoPagamento);
+    std::tie(DBEdit11, p) = painel(QStringLiteral("Espécie Pagamento"), "DBEdit11", "ID_ESPECIE_COBRANCA",
+                                   "B_EspeciePagamento", "DESCRICAO_ESPECIE_COBRANCA", B_EspeciePagamento);
+
+    // Date, order number and the client's credit at the right.
+    auto *lado = new QWidget(area);
+    auto *ladoLayout = new QFormLayout(lado);
+    auto *numero = new ui::DBText(lado, QStringLiteral("DBTextNumero"));
+    numero->setDataSource(fonte);
+    numero->setDataField(QStringLiteral("NUMERO_PEDIDO"));
+    QFont grande = numero->font();
+    grande.setPointSizeF(grande.pointSizeF() * 1.6);
+    grande.setBold(true);
+    numero->setFont(grande);
+    ladoLayout->addRow(QStringLiteral("Pedido"), numero);
+    auto *emissao = new ui::DBText(lado, QStringLiteral("DBTextEmissao"));
+    emissao->setDataSource(fonte);
+    emissao->setDataField(QStringLiteral("DATA_EMISSAO"));
+    ladoLayout->addRow(QStringLiteral("Data"), emissao);
+    cbDataEntrega = new QCheckBox(QStringLiteral("Data Entrega"), lado);
+    DBDataEntrega = new ui::DBDateEdit(lado, QStringLiteral("DBDataEntrega"));
+    DBDataEntrega->setDataSource(fonte);
+    DBDataEntrega->setDataField(QStringLiteral("DATA_ENTREGA"));
+    ladoLayout->addRow(cbDataEntrega, DBDataEntrega);
+    connect(cbDataEntrega, &QCheckBox::clicked, this, [this] { Form::guard([this] { cbDataEntregaClick(); }); });
+    auto *credito = new QGroupBox(QStringLiteral("Situação do Cliente "), lado);
+    auto *creditoLayout = new QFormLayout(credito);
+    const std::pair<const char *, const char *> linhas[] = {{"Limite p/ Pedido", "LIMITE_PEDIDO"},
+                                                            {"Limite Crédito", "LIMITE_CREDITO"},
+                                                            {"Débito", "LIMITE_DEBITO"},
+                                                            {"Saldo", "SALDO"},
+                                                            {"Situação", "DESCRICAO"}};
+    for (const auto &[titulo, campo] : linhas) {
+        auto *t = new ui::DBText(credito);
+        t->setDataSource(&DS_Credito_Cliente);
+        t->setDataField(QString::fromLatin1(campo));
+        creditoLayout->addRow(QString::fromUtf8(titulo), t);
+    }
+    ladoLayout->addRow(credito);
+    grade->addWidget(lado, 0, 2, 6, 1);
+    grade->setColumnStretch(0, 1);
+    grade->setColumnStretch(1, 1);
+
+    // What each lookup offers, bound to the order's current values.
+    SpeedButton1->onClick = [this](QObject *) {
+        pesquisa(DBEdit2,
+                 QStringLiteral("SELECT /*PRG#270*/ E.CODIGO_EMPRESA \"Código Empresa\", '(' || LPAD(E.CODIGO_EMPRESA, 2, '0') "
+                                "|| ') ' || E.RAZAO_SOCIAL \"Razão Social\" FROM KAVRA_FIS.EMPRESA E "
+                                "WHERE KAVRA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1 ORDER BY E.CODIGO_EMPRESA"),
+                 {}, 1, 2, 1, [this] { DBEdit2Exit(); });
+    };
+    SpeedButton2->onClick = [this](QObject *) {
+        const QString todas = QStringLiteral("SELECT /*PRG#270*/ R.SEQUENCIAL_REGIAO_VENDA \"Código\", R.NOME \"Nome\" "
+                                             "FROM KAVRA_FIN.REGIAO_VENDA R ORDER BY R.NOME");
+        const QString doUsuario = QStringLiteral(
+            "SELECT /*PRG#270*/ R.SEQUENCIAL_REGIAO_VENDA \"Código\", R.NOME \"Nome\" FROM KAVRA_FIN.REGIAO_VENDA R, "
+            "KAVRA_FIN.REGIAO_USUARIO U WHERE U.SEQUENCIAL_REGIAO_VENDA = R.SEQUENCIAL_REGIAO_VENDA AND U.USUARIO = :USUARIO "
+            "ORDER BY R.NOME");
+        pesquisa(DBEdit7, m_visualizarPedidos != 0 ? todas : doUsuario, {{u"USUARIO"_qs, UsuarioAtual().trimmed().toUpper()}}, 1, 2,
+                 1, [this] { DBEdit7Exit(); });
+    };
+    b_EquipeVenda->onClick = [this](QObject *) {
+        pesquisa(dbEquipeVenda,
+                 QStringLiteral("SELECT /*PRG#270*/ EV.CODIGO_EQUIPE_VENDA \"Código\", EV.DESCRICAO \"Descrição\" "
+                                "FROM KAVRA_VEN.EQUIPE_VENDA EV, KAVRA_VEN.EQUIPE_VENDA_USUARIO U "
+                                "WHERE U.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA AND U.USUARIO = :USUARIO ORDER BY EV.DESCRICAO"),
+                 {{u"USUARIO"_qs, UsuarioAtual().trimmed().toUpper()}}, 1, 2, 1, [this] { dbEquipeVendaExit(); });
+    };
+    b_representante->onClick = [this](QObject *) {
+        const QString porEquipe = QStringLiteral(
+            "SELECT /*PRG#270*/ DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Nome Fantasia\" FROM KAVRA_VEN.ENTIDADE E, "
+            "KAVRA_FIN.REPRESENTANTE R, KAVRA_VEN.EQUIPE_VENDA_MEMBRO M, KAVRA_VEN.EQUIPE_VENDA_USUARIO U, KAVRA_VEN.EQUIPE_VENDA EV "
+            "WHERE R.ID_ENTIDADE = E.ID_ENTIDADE AND M.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE "
+            "AND U.ID_EQUIPE_VENDA = M.ID_EQUIPE_VENDA AND U.USUARIO = :USUARIO AND EV.ID_EQUIPE_VENDA = M.ID_EQUIPE_VENDA "
+            "AND (NVL(:EQUIPE, 0) = 0 OR EV.CODIGO_EQUIPE_VENDA = :EQUIPE)");
+        const QString porRegiao = QStringLiteral(
+            "SELECT /*PRG#270*/ DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Nome Fantasia\" FROM KAVRA_VEN.ENTIDADE E, "
+            "KAVRA_FIN.REPRESENTANTE R, KAVRA_FIN.REGIAO_REPRESENTANTE RR WHERE R.ID_ENTIDADE = E.ID_ENTIDADE "
+            "AND RR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE AND RR.SEQUENCIAL_REGIAO_VENDA = :REGIAO "
+            "AND (:VISUALIZAR <> 0 OR RR.SEQUENCIAL_REGIAO_VENDA IN (SELECT SEQUENCIAL_REGIAO_VENDA FROM KAVRA_FIN.REGIAO_USUARIO "
+            "WHERE USUARIO = :USUARIO))");
+        pesquisa(DBEdit1, vFiltro_digitacao_pedido == u"R" ? porRegiao : porEquipe,
+                 {{u"USUARIO"_qs, UsuarioAtual().trimmed().toUpper()},
+                  {u"EQUIPE"_qs, valor(pedido(), "CODIGO_EQUIPE_VENDA")},
+                  {u"REGIAO"_qs, valor(pedido(), "SEQUENCIAL_REGIAO_VENDA")},
+                  {u"VISUALIZAR"_qs, m_visualizarPedidos}},
+                 1, 2, 1, [this] { DBEdit1Exit(); });
+    };
+    b_Cliente->onClick = [this](QObject *) {
+        pesquisa(DBEdit4,
+                 QStringLiteral("SELECT /*PRG#270*/ DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Fantasia\", "
+                                "C.RAZAO_SOCIAL \"Razão Social\", C.CGC \"CNPJ\" FROM KAVRA_FIN.CLIENTE_REPRESENTANTE CR, "
+                                "KAVRA_FIN.CLIENTE C, KAVRA_VEN.ENTIDADE E WHERE C.CODIGO_CLIENTE = CR.CODIGO_CLIENTE "
+                                "AND E.ID_ENTIDADE = C.ID_ENTIDADE AND (:REPRESENTANTE IS NULL OR CR.CODIGO_REPRESENTANTE = :REPRESENTANTE) "
+                                "AND (:POR_REGIAO = 0 OR CR.SEQUENCIAL_REGIAO_VENDA = :REGIAO) ORDER BY 2"),
+                 {{u"REPRESENTANTE"_qs, valor(pedido(), "CODIGO_REPRESENTANTE")},
+                  {u"POR_REGIAO"_qs, vFiltro_digitacao_pedido == u"R" ? 1 : 0},
+                  {u"REGIAO"_qs, valor(pedido(), "SEQUENCIAL_REGIAO_VENDA")}},
+                 1, 2, 1, [this] { DBEdit4Exit(); });
+    };
+    B_Categoria->onClick = [this](QObject *) {
+        if (vFiltroCategoriaVenda < 0 || vFiltroCategoriaVenda > 3) return;
+        const QString permitida = QStringLiteral(
+            " AND (C.PERMISSAO_EMPRESA = 0 OR (C.PERMISSAO_EMPRESA = 1 AND EXISTS (SELECT 1 FROM KAVRA_VEN.CATEGORIA_PEDIDO_EMPRESA CE "
+            "WHERE CE.SEQUENCIAL_CATEGORIA_PEDIDO = C.SEQUENCIAL_CATEGORIA_PEDIDO AND CE.CODIGO_EMPRESA = :EMPRESA)))");
+        const QString doAgente = QStringLiteral(
+            "SELECT C.SEQUENCIAL_CATEGORIA_PEDIDO \"Código\", C.DESCRICAO \"Descrição\", NVL(X.CATEGORIA_DEFAULT, 0) \"Default\", "
+            "'R' \"Tipo\" FROM KAVRA_VEN.CATEGORIA_PEDIDO C, KAVRA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE X "
+            "WHERE X.SEQUENCIAL_CATEGORIA_PEDIDO = C.SEQUENCIAL_CATEGORIA_PEDIDO AND X.CODIGO_REPRESENTANTE = :REPRESENTANTE")
+            + permitida;
+        const QString doCliente = QStringLiteral(
+            "SELECT C.SEQUENCIAL_CATEGORIA_PEDIDO \"Código\", C.DESCRICAO \"Descrição\", NVL(X.CATEGORIA_DEFAULT, 0) \"Default\", "
+            "'C' \"Tipo\" FROM KAVRA_VEN.CATEGORIA_PEDIDO C, KAVRA_VEN.CATEGORIA_PEDIDO_CLIENTE X "
+            "WHERE X.SEQUENCIAL_CATEGORIA_PEDIDO = C.SEQUENCIAL_CATEGORIA_PEDIDO AND X.CODIGO_CLIENTE = :CLIENTE")
+            + permitida;
+        static const char *const ordens[] = {" ORDER BY 3 DESC", " ORDER BY 3 DESC", " ORDER BY 4 DESC, 3 DESC, 1 DESC",
+                                             " ORDER BY 4, 3, 1 DESC"};
+        const QString corpo = vFiltroCategoriaVenda == 0   ? doAgente
+                              : vFiltroCategoriaVenda == 1 ? doCliente
+                                                           : doAgente + u" UNION "_qs + doCliente;
+        pesquisa(DBEdit3, u"SELECT /*PRG#270*/ * FROM ("_qs + corpo + u")"_qs + QString::fromLatin1(ordens[vFiltroCategoriaVenda]),
+                 {{u"REPRESENTANTE"_qs, valor(pedido(), "CODIGO_REPRESENTANTE")},
+                  {u"CLIENTE"_qs, valor(pedido(), "CODIGO_CLIENTE")},
+                  {u"EMPRESA"_qs, valor(pedido(), "CODIGO_EMPRESA")}},
+                 1, 1, 2, [this] { DBEdit3Exit(); });
+    };
+    B_TabelaPreco->onClick = [this](QObject *) {
+        pesquisa(DBEdit5,
+                 QStringLiteral("SELECT /*PRG#270*/ T.DESCRICAO \"Descrição\", T.NUMERO_TABELA \"Número\" FROM KAVRA_VEN.TABELA_PRECO T, "
+                                "KAVRA_VEN.TABELA_PRECO_REPRESENTANTE TR WHERE TR.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO "
+                                "AND TR.CODIGO_REPRESENTANTE = :REPRESENTANTE AND NVL(T.CANCELADO, 0) <> 1 "
+                                "AND (:DESCENTRALIZADA <> 1 OR T.CODIGO_EMPRESA = :EMPRESA)"),
+                 {{u"REPRESENTANTE"_qs, valor(pedido(), "CODIGO_REPRESENTANTE")},
+                  {u"DESCENTRALIZADA"_qs, tabela_preco_descentralizada},
+                  {u"EMPRESA"_qs, valor(pedido(), "CODIGO_EMPRESA")}},
+                 2, 1, 1, [this] { DBEdit5Exit(); });
+    };
+    B_CondicaoPagamento->onClick = [this](QObject *) {
+        pesquisa(DBEdit6,
+                 QStringLiteral("SELECT /*PRG#270*/ CP.DESCRICAO \"Descrição\", CP.CODIGO_CONDICAO_PAGAMENTO \"Código\" "
+                                "FROM KAVRA_FIN.CLIENTE C, KAVRA_FIN.CONDICAO_SITUACAO CS, KAVRA_VEN.CONDICAO_PAGAMENTO CP "
+                                "WHERE C.CODIGO_CLIENTE = :CLIENTE AND CS.CODIGO_SITUACAO_CLIENTE = C.CODIGO_SITUACAO_CLIENTE "
+                                "AND CP.SEQUENCIAL_CONDICAO_PAGAMENTO = CS.SEQUENCIAL_CONDICAO_PAGAMENTO"),
+                 {{u"CLIENTE"_qs, valor(pedido(), "CODIGO_CLIENTE")}}, 2, 1, 1, [this] { DBEdit6Exit(); });
+    };
+    B_EspeciePagamento->onClick = [this](QObject *) {
+        const QString tipo = QStringLiteral(
+            "DECODE(E.TIPO, 'CO', 'Cobrança', 'CA', 'Carteira', 'CH', 'Cheque-Pré', 'AV', 'À Vista', E.TIPO) \"Tipo\"");
+        const QString sql = especie_pagamento_cliente == 1
+            ? u"SELECT /*PRG#270*/ E.DESCRICAO \"Descrição\", E.ID_ESPECIE_COBRANCA \"Código\", "_qs + tipo
+                  + u" FROM KAVRA_FIN.ESPECIE_COBRANCA E, KAVRA_FIN.ESPECIE_COBRANCA_CLIENTE X "
+                    "WHERE X.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA AND X.CODIGO_CLIENTE = :CLIENTE"_qs
+            : u"SELECT /*PRG#270*/ E.DESCRICAO \"Descrição\", E.ID_ESPECIE_COBRANCA \"Código\", "_qs + tipo
+                  + u" FROM KAVRA_FIN.ESPECIE_COBRANCA E, KAVRA_FIN.ESPECIE_COBRANCA_REPRES X "
+                    "WHERE X.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA AND X.CODIGO_REPRESENTANTE = :REPRESENTANTE"_qs;
+        pesquisa(DBEdit11, sql,
+                 {{u"CLIENTE"_qs, valor(pedido(), "CODIGO_CLIENTE")},
+                  {u"REPRESENTANTE"_qs, valor(pedido(), "CODIGO_REPRESENTANTE")}},
+                 2, 1, 1, [this] { DBEdit11Exit(); });
+    };
+    b_secao->onClick = [this](QObject *) {
+        pesquisa(DBEdit9,
+                 QStringLiteral("SELECT /*PRG#270*/ S.DESCRICAO \"Descrição\", S.ID_SECAO_COMERCIAL \"Código\" "
+                                "FROM KAVRA_VEN.SECAO_COMERCIAL S, KAVRA_VEN.SECAO_COMERCIAL_CLIENTE SC "
+                                "WHERE SC.ID_SECAO_COMERCIAL = S.ID_SECAO_COMERCIAL AND SC.CODIGO_CLIENTE = :CLIENTE"),
+                 {{u"CLIENTE"_qs, valor(pedido(), "CODIGO_CLIENTE")}}, 2, 1, 2, [this] { DBEdit9Exit(); });
+    };
+    const std::pair<ui::DBEdit *, std::function<void()>> saidas[] = {
+        {DBEdit2, [this] { DBEdit2Exit(); }},   {DBEdit7, [this] { DBEdit7Exit(); }},
+        {dbEquipeVenda, [this] { dbEquipeVendaExit(); }}, {DBEdit1, [this] { DBEdit1Exit(); }},
+        {DBEdit4, [this] { DBEdit4Exit(); }},   {DBEdit9, [this] { DBEdit9Exit(); }},
+        {DBEdit3, [this] { DBEdit3Exit(); }},   {DBEdit5, [this] { DBEdit5Exit(); }},
+        {DBEdit6, [this] { DBEdit6Exit(); }},   {DBEdit11, [this] { DBEdit11Exit(); }}};
+    for (const auto &[edit, saida] : saidas) edit->onExit = [saida](QObject *) { saida(); };
+}
+
+void TF_DevolucaoDigitacaoPedido::montaItens() {
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    tsProdutos = new QWidget(PageControl1);
+    auto *produtos = new QVBoxLayout(tsProdutos);
+    auto *barra = new QHBoxLayout;
+    b_adiciona = new ui::SpeedButton(tsProdutos, QStringLiteral("b_adiciona"), QStringLiteral("&Adiciona Itens"));
+    b_Composicao = new ui::SpeedButton(tsProdutos, QStringLiteral("b_Composicao"), QStringLiteral("&Composição"));
+    b_Composicao->setToolTip(QStringLiteral("Inclui Produto Composição"));
+    b_Composicao->setEnabled(false);
+    SpeedButton4 = new ui::SpeedButton(tsProdutos, QStringLiteral("SpeedButton4"), QStringLiteral("Exclui Item"));
+    b_devolucao = new ui::SpeedButton(tsProdutos, QStringLiteral("b_devolucao"), QStringLiteral("&Devolução"));
+    for (QWidget *w : {static_cast<QWidget *>(b_adiciona), static_cast<QWidget *>(b_Composicao),
+                       static_cast<QWidget *>(SpeedButton4), static_cast<QWidget *>(b_devolucao)})
+        barra->addWidget(w);
+    barra->addStretch();
+    produtos->addLayout(barra);
+    DBGrid1 = new ui::DBGrid(tsProdutos, QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(&DS_Item_Pedido);
+    const int letra = fontMetrics().horizontalAdvance(u'M');
+    DBGrid1->setColumns({
+        {.fieldName = u"CODIGO_PRODUTO"_qs, .title = u"Produto"_qs, .width = letra * 6, .readOnly = true},
+        {.fieldName = u"NOME"_qs, .title = u"Descrição"_qs, .width = letra * 20, .readOnly = true},
+        {.fieldName = u"DATA_VALIDADE"_qs, .title = u"Validade"_qs, .width = letra * 6, .readOnly = true},
+        {.fieldName = u"QUANTIDADE"_qs, .title = u"Quantidade"_qs, .width = letra * 7},
+        {.fieldName = u"TIPO_UNIDADE_MEDIDA"_qs, .title = u"Und"_qs, .width = letra * 3, .readOnly = true},
+        {.fieldName = u"VALOR_UNITARIO"_qs, .title = u"Unitário"_qs, .width = letra * 7},
+        {.fieldName = u"VALOR_TOTAL"_qs, .title = u"Total"_qs, .width = letra * 8, .readOnly = true},
+        {.fieldName = u"UNIDADE_MEDIDA_FATURAMENTO"_qs, .title = u"Unidade Faturamento"_qs, .width = letra * 8},
+        {.fieldName = u"QUANTIDADE_FATURAMENTO"_qs, .title = u"Quantidade Faturamento"_qs, .width = letra * 9},
+        {.fieldName = u"VALOR_UNITARIO_FATURAMENTO"_qs, .title = u"Vr. Unitário Faturamento"_qs, .width = letra * 9},
+    });
+    produtos->addWidget(DBGrid1, 1);
+    auto *rodape = new QHBoxLayout;
+    lbValorTotal = new QLabel(tsProdutos);
+    lbPesoTotal = new QLabel(tsProdutos);
+    rodape->addStretch();
+    rodape->addWidget(lbValorTotal);
+    rodape->addSpacing(letra * 2);
+    rodape->addWidget(lbPesoTotal);
+    produtos->addLayout(rodape);
+    PageControl1->addTab(tsProdutos, QStringLiteral("&Produtos"));
+
+    tsObservacoes = new QWidget(PageControl1);
+    auto *obs = new QFormLayout(tsObservacoes);
+    auto memo = [&](const char *campo) {
+        auto *m = new ui::DBMemo(tsObservacoes);
+        m->setDataSource(&m_pedido.DS_Pedido);
+        m->setDataField(QString::fromLatin1(campo));
+        return m;
+    };
+    obs->addRow(QStringLiteral("Obs. Faturamento"), memo("OBSERVACAO_NOTA"));
+    obs->addRow(QStringLiteral("Obs. Expedição"), memo("OBSERVACAO"));
+    mmObsRomaneio = new QPlainTextEdit(tsObservacoes);
+    mmObsRomaneio->setObjectName(QStringLiteral("mmObsRomaneio"));
+    obs->addRow(QStringLiteral("Obs. Romaneio"), mmObsRomaneio);
+    PageControl1->addTab(tsObservacoes, QStringLiteral("&Observações"));
+
+    tsDescontos = new QWidget(PageControl1);
+    auto *descontos = new QFormLayout(tsDescontos);
+    auto desconto = [&](const char *titulo, const char *campo) {
+        auto *linha = new QWidget(tsDescontos);
+        auto *l = new QHBoxLayout(linha);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(new QLabel(QString::fromUtf8(titulo), linha));
+        auto *e = new ui::DBNumberEdit(linha);
+        e->setDataSource(&m_pedido.DS_Pedido);
+        e->setDataField(QString::fromLatin1(campo));
+        l->addWidget(e);
+        l->addWidget(new QLabel(QStringLiteral("%"), linha));
+        descontos->addRow(linha);
+        return linha;
+    };
+    pnlPromocional = desconto("Desconto Promocional", "DESCONTO_PROMOCIONAL");
+    pnlEspecial = desconto("Desconto Especial", "DESCONTO_ESPECIAL");
+    pnlFinanceiro = desconto("Desconto Financeiro", "DESCONTO_DUPLICATA");
+    PageControl1->addTab(tsDescontos, QStringLiteral("Descontos"));
+    FormLayout->addWidget(PageControl1, 1);
+
+    b_adiciona->onClick = [this](QObject *) { b_adicionaClick(); };
+    b_Composicao->onClick = [this](QObject *) { b_ComposicaoClick(); };
+    SpeedButton4->onClick = [this](QObject *) { SpeedButton4Click(); };
+    b_devolucao->onClick = [this](QObject *) { b_devolucaoClick(); };
+    DBGrid1->onTitleClick = [](ui::DBGrid *g, const ui::GridColumn &c) { CliqueTituloGrid(g, c); };
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &atual, const QModelIndex &anterior) {
+                if (!anterior.isValid() || atual.column() == anterior.column()) return;
+                const QString saiu = DBGrid1->column(anterior.column()).fieldName;
+                Form::guard([&] {
+                    if (Q_Item_Pedido.isActive() && !Q_Item_Pedido.isEmpty() && Q_Item_Pedido.state() == db::DataSetState::Browse)
+                        Q_Item_Pedido.edit();
+                    if (saiu == u"VALOR_UNITARIO" || saiu == u"QUANTIDADE") RecalculaTotal();
+                });
+            });
+}
+
+// ---------------------------------------------------------------- show
+
+void TF_DevolucaoDigitacaoPedido::mostra() {
+    db::Query &p = pedido();
+    vFiltroCategoriaVenda = BuscaValor(u"KAVRA_VEN.PARAMETROS"_qs, u"FILTRO_CATEGORIA_PEDIDO"_qs, u"CODIGO_EMPRESA"_qs,
+                                       m_devolucao.CodigoEmpresa).toInt();
+    vFiltro_digitacao_pedido = BuscaValor(u"KAVRA_VEN.PARAMETROS"_qs, u"FILTRO_DIGITACAO_PEDIDO"_qs, u"CODIGO_EMPRESA"_qs,
+                                          m_devolucao.CodigoEmpresa).toString();
+    pnlEquipe->setVisible(vFiltro_digitacao_pedido == u"E");
+    pnlRegiao->setVisible(!pnlEquipe->isVisibleTo(this));
+    tabela_preco_descentralizada = BuscaValor(u"KAVRA_VEN.PARAMETROS"_qs, u"TABELA_PRECO_DESCENTRALIZADA"_qs,
+                                              u"CODIGO_EMPRESA"_qs, valor(p, "CODIGO_EMPRESA")).toInt();
+    LimiteItensPedido = LeConfiguracao(u"LIMITE_ITENS_PEDIDO"_qs).toInt();
+    if (p.state() == db::DataSetState::Edit) {
+        cbDataEntrega->setChecked(!p.fieldByName(u"DATA_ENTREGA"_qs).isNull());
+        Visualiza_Descontos();
+    } else {
+        PageControl1->setTabVisible(PageControl1->indexOf(tsDescontos), false);
+    }
+    DBDataEntrega->setEnabled(cbDataEntrega->isChecked());
+    ui::setColor(DBDataEntrega, cbDataEntrega->isChecked() ? ui::colors::Window : ui::colors::BtnFace);
+    if (DBEdit2->isEnabled()) DBEdit2->setFocus();
+    pnlSecao->hide();
+
+    Q_Cliente.close();
+    Q_Cliente.paramByName(u"CODIGO_ENTIDADE"_qs).setValue(valor(p, "CODIGO_ENTIDADE_CLIENTE"));
+    Q_Cliente.open();
+    Q_Credito_Cliente.close();
+    Q_Credito_Cliente.paramByName(u"CODIGO_CLIENTE"_qs).setValue(valor(p, "CODIGO_CLIENTE"));
+    Q_Credito_Cliente.paramByName(u"codigo_empresa"_qs).setValue(valor(p, "CODIGO_EMPRESA"));
+    Q_Credito_Cliente.paramByName(u"sequencial_pedido"_qs).setValue(valor(p, "SEQUENCIAL_PEDIDO"));
+    Q_Credito_Cliente.open();
+    abreItens();
+    Q_VerificaPermissao.close();
+    Q_VerificaPermissao.paramByName(u"USUARIO"_qs).setValue(UsuarioAtual().trimmed().toUpper());
+    Q_VerificaPermissao.open();
+    m_visualizarPedidos = Q_VerificaPermissao.isEmpty() ? 0 : Q_VerificaPermissao.fieldByName(u"VISUALIZAR_PEDIDOS"_qs).asInteger();
+
+    const bool tabelaLivre = p.fieldByName(u"TABELA_CLIENTE"_qs).isNull();
+    pinta(DBEdit5, tabelaLivre);
+    B_TabelaPreco->setEnabled(tabelaLivre);
+    const bool condicaoLivre = p.state() == db::DataSetState::Insert || m_visualizarPedidos == 1;
+    pinta(DBEdit6, condicaoLivre);
+    B_CondicaoPagamento->setEnabled(condicaoLivre);
+
+    PageControl1->setCurrentWidget(tsProdutos);
+    b_devolucao->setVisible(Historico_Pedido);
+    b_devolucao->setEnabled(Historico_Pedido);
+    const bool faturamento = BuscaValor(u"KAVRA_VEN.PARAMETROS"_qs, u"HABILITA_CRITERIO_FATURAMENTO"_qs, u"CODIGO_EMPRESA"_qs,
+                                        valor(p, "CODIGO_EMPRESA")).toInt() == 1;
+    for (const char *c : {"UNIDADE_MEDIDA_FATURAMENTO", "QUANTIDADE_FATURAMENTO", "VALOR_UNITARIO_FATURAMENTO"})
+        DBGrid1->setColumnHidden(DBGrid1->columnOf(QString::fromLatin1(c)), !faturamento);
+
+    auto agente = consulta(QStringLiteral("SELECT /*PRG #5122*/ E.CODIGO_ENTIDADE, R.CODIGO_REPRESENTANTE, R.TIPO_AGENTE, E.FANTASIA "
+                                          "FROM KAVRA_FIN.REPRESENTANTE R, KAVRA_VEN.ENTIDADE E, KAVRA_RH.FUNCIONARIO F "
+                                          "WHERE E.ID_ENTIDADE = R.ID_ENTIDADE AND F.ID_ENTIDADE = E.ID_ENTIDADE AND F.USERNAME = :USUARIO"),
+                           {{u"USUARIO"_qs, UsuarioAtual().trimmed().toUpper()}});
+    m_representanteDigitando = !agente->isEmpty();
+    const bool inserindo = p.state() == db::DataSetState::Insert;
+    if (m_representanteDigitando) {
+        m_tipoRepresentante = agente->fieldByName(u"TIPO_AGENTE"_qs).asString();
+        if (vFiltro_digitacao_pedido == u"E") {
+            if (inserindo) {
+                p.fieldByName(u"CODIGO_ENTIDADE_REPRESENTANTE"_qs).setValue(agente->fieldByName(u"CODIGO_ENTIDADE"_qs).value());
+                p.fieldByName(u"CODIGO_REPRESENTANTE"_qs).setValue(agente->fieldByName(u"CODIGO_REPRESENTANTE"_qs).value());
+                p.fieldByName(u"NOME_FANTASIA_REPRESENTANTE"_qs).setValue(agente->fieldByName(u"FANTASIA"_qs).value());
+            }
+            const bool livre = m_tipoRepresentante == u"S" || m_tipoRepresentante == u"G";
+            pinta(DBEdit1, livre);
+            b_representante->setEnabled(livre);
+        }
+    } else {
+        if (inserindo)
+            for (const char *c : {"CODIGO_ENTIDADE_REPRESENTANTE", "CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE"})
+                p.fieldByName(QString::fromLatin1(c)).clear();
+        pinta(DBEdit1, true);
+        b_representante->setEnabled(true);
+    }
+}
+
+void TF_DevolucaoDigitacaoPedido::abreItens() {
+    Q_Item_Pedido.close();
+    Q_Item_Pedido.paramByName(u"SEQUENCIAL_PEDIDO"_qs).setValue(valor(pedido(), "SEQUENCIAL_PEDIDO"));
+    Q_Item_Pedido.open();
+    Q_Peso.close();
+    Q_Peso.paramByName(u"sequencial_pedido"_qs).setValue(valor(pedido(), "SEQUENCIAL_PEDIDO"));
+    Q_Peso.open();
+    const QVariant total = Q_Item_Pedido.isEmpty() ? QVariant(0.0) : Q_Item_Pedido.fieldByName(u"VALOR_TOTAL_GERAL"_qs).value();
+    lbValorTotal->setText(u"Valor Total Pedido: "_qs + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(total.toDouble(), 'f', 2));
+    lbPesoTotal->setText(u"Peso Total Pedido: "_qs
+                         + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(Q_Peso.fieldByName(u"PESO_BRUTO"_qs).asFloat(), 'f', 2));
+}
+
+// ---------------------------------------------------------------- lookups and exits
+
+void TF_DevolucaoDigitacaoPedido::pesquisa(ui::DBEdit *Edit, const QString &Sql,
+                                           const QList<std::pair<QString, QVariant>> &Valores, int Resultado, int Coluna,
+                                           int Operador, const std::function<void()> &Saida) {
+    Edit->setFocus();
+    std::unique_ptr<TF_PesquisaGlobal2> local;
+    TF_PesquisaGlobal2 *busca = F_PesquisaGlobal2;
+    if (!busca) {
+        local = std::make_unique<TF_PesquisaGlobal2>(this);
+        busca = local.get();
+    }
+    const QVariant escolhido = busca->Open(Sql, Valores, Resultado, Coluna, Operador, pgWordSearch);
+    if (escolhido.isNull() || !escolhido.isValid()) return;
+    db::Query &p = pedido();
+    if (p.state() == db::DataSetState::Browse) p.edit();
+    p.fieldByName(Edit->dataField()).setValue(escolhido);
+    Saida();
+}
+
+bool TF_DevolucaoDigitacaoPedido::podeVerificar(const char *Campo) const {
+    return informado(valor(pedido(), Campo)) && RegistroAlterado(&pedido());
+}
+
+void TF_DevolucaoDigitacaoPedido::DBEdit2Exit() {
+    pedido().fieldByName(u"RAZAO_SOCIAL"_qs)
+        .setValue(BuscaValor(u"KAVRA_FIS.EMPRESA"_qs, u"Razao_Social"_qs, u"codigo_empresa"_qs, valor(pedido(), "CODIGO_EMPRESA"))
+                      .toString());
+}
+
+void TF_DevolucaoDigitacaoPedido::DBEdit7Exit() {
+    db::Query &p = pedido();
+    const QVariant regiao = valor(p, "SEQUENCIAL_REGIAO_VENDA");
+    if (!informado(regiao)) {
+        p.fieldByName(u"REGIAO_VENDA"_qs).clear();
+        return;
+    }
+    if (m_visualizarPedidos == 0) {
+        auto minha = consulta(QStringLiteral("SELECT COUNT(*) QTDE FROM KAVRA_FIN.REGIAO_USUARIO WHERE SEQUENCIAL_REGIAO_VENDA = :R "
+                                             "AND USUARIO = :USUARIO"),
+                              {{u"R"_qs, regiao}, {u"USUARIO"_qs, UsuarioAtual().trimmed().toUpper()}});
+        if (minha->fieldByName(u"QTDE"_qs).asInteger() == 0) {
+            p.fieldByName(u"REGIAO_VENDA"_qs).clear();
+            DBEdit7->setFocus();
+            return;
+        }
+    }
+    p.fieldByName(u"REGIAO_VENDA"_qs).setValue(BuscaValor(u"KAVRA_FIN.REGIAO_VENDA"_qs, u"NOME"_qs, u"SEQUENCIAL_REGIAO_VENDA"_qs, regiao));
+}
+
+void TF_DevolucaoDigitacaoPedido::dbEquipeVendaExit() {
+    db::Query &p = pedido();
+    if (p.fieldByName(u"CODIGO_EQUIPE_VENDA"_qs).isNull() || !RegistroAlterado(&p)) return;
+    auto equipe = consulta(QStringLiteral("SELECT /*PRG #5122*/ EV.ID_EQUIPE_VENDA, EV.DESCRICAO FROM KAVRA_VEN.EQUIPE_VENDA EV, "
+                                          "KAVRA_VEN.EQUIPE_VENDA_USUARIO U WHERE U.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA "
+                                          "AND U.USUARIO = :USUARIO AND EV.CODIGO_EQUIPE_VENDA = :CODIGO"),
+                           {{u"USUARIO"_qs, UsuarioAtual().trimmed().toUpper()}, {u"CODIGO"_qs, valor(p, "CODIGO_EQUIPE_VENDA")}});
+    p.fieldByName(u"DESCRICAO_EQUIPE_VENDA"_qs).setValue(equipe->isEmpty() ? QVariant() : equipe->fieldByName(u"DESCRICAO"_qs).value());
+    p.fieldByName(u"ID_EQUIPE_VENDA"_qs).setValue(equipe->isEmpty() ? QVariant() : equipe->fieldByName(u"ID_EQUIPE_VENDA"_qs).value());
+}
+
+void TF_DevolucaoDigitacaoPedido::DBEdit1Exit() {
+    if (!podeVerificar("CODIGO_ENTIDADE_REPRESENTANTE")) return;
+    db::Query &p = pedido();
+    const QVariant entidade = valor(p, "CODIGO_ENTIDADE_REPRESENTANTE");
+    if (vFiltro_digitacao_pedido == u"E") {
+        auto agente = consulta(
+            QStringLiteral("SELECT /*PRG #5122*/ R.CODIGO_REPRESENTANTE, E.FANTASIA FROM KAVRA_VEN.ENTIDADE E, KAVRA_FIN.REPRESENTANTE R, "
+                           "KAVRA_VEN.EQUIPE_VENDA_MEMBRO M, KAVRA_VEN.EQUIPE_VENDA_USUARIO U, KAVRA_VEN.EQUIPE_VENDA EV "
+                           "WHERE E.CODIGO_ENTIDADE = :ENTIDADE AND R.ID_ENTIDADE = E.ID_ENTIDADE "
+                           "AND M.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE AND U.ID_EQUIPE_VENDA = M.ID_EQUIPE_VENDA "
+                           "AND U.USUARIO = :USUARIO AND EV.ID_EQUIPE_VENDA = M.ID_EQUIPE_VENDA "
+                           "AND (NVL(:EQUIPE, 0) = 0 OR EV.CODIGO_EQUIPE_VENDA = :EQUIPE)"),
+            {{u"ENTIDADE"_qs, entidade},
+             {u"USUARIO"_qs, UsuarioAtual().trimmed().toUpper()},
+             {u"EQUIPE"_qs, valor(p, "CODIGO_EQUIPE_VENDA")}});
+        if (agente->isEmpty()) {
+            ui::Application::instance().dialogs().warning(
+                QStringLiteral("Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !"));
+            if (!m_representanteDigitando) DBEdit1->setFocus();
+            throw Abort();
+        }
+        p.fieldByName(u"CODIGO_REPRESENTANTE"_qs).setValue(agente->fieldByName(u"CODIGO_REPRESENTANTE"_qs).value());
+        p.fieldByName(u"NOME_FANTASIA_REPRESENTANTE"_qs).setValue(agente->fieldByName(u"FANTASIA"_qs).value());
+    } else {
+        auto e = consulta(QStringLiteral("SELECT ID_ENTIDADE, FANTASIA FROM KAVRA_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
+                          {{u"CODIGO_ENTIDADE"_qs, entidade}});
+        const QVariant id = e->isEmpty() ? QVariant() : e->fieldByName(u"ID_ENTIDADE"_qs).value();
+        p.fieldByName(u"CODIGO_REPRESENTANTE"_qs)
+            .setValue(BuscaValor(u"KAVRA_FIN.REPRESENTANTE"_qs, u"CODIGO_REPRESENTANTE"_qs, u"ID_ENTIDADE"_qs, id));
+        p.fieldByName(u"NOME_FANTASIA_REPRESENTANTE"_qs).setValue(e->isEmpty() ? QVariant() : e->fieldByName(u"FANTASIA"_qs).value());
+    }
+    p.fieldByName(u"FORMA_PEDIDO"_qs)
+        .setValue(BuscaValor(u"KAVRA_FIN.REPRESENTANTE"_qs, u"VENDA_PADRAO"_qs, u"CODIGO_REPRESENTANTE"_qs,
+                             valor(p, "CODIGO_REPRESENTANTE")));
+    Visualiza_Descontos();
+}
+
+void TF_DevolucaoDigitacaoPedido::DBEdit4Exit() {
+    db::Query &p = pedido();
+    if (p.fieldByName(u"CODIGO_ENTIDADE_CLIENTE"_qs).isNull() || !RegistroAlterado(&p)) return;
+    Q_Cliente.close();
+    Q_Cliente.paramByName(u"CODIGO_ENTIDADE"_qs).setValue(valor(p, "CODIGO_ENTIDADE_CLIENTE"));
+    Q_Cliente.open();
+    Regras::VerificaCliente(p);
+    Visualiza_Descontos();
+    Q_Credito_Cliente.close();
+    Q_Credito_Cliente.paramByName(u"CODIGO_CLIENTE"_qs).setValue(valor(p, "CODIGO_CLIENTE"));
+    Q_Credito_Cliente.paramByName(u"codigo_empresa"_qs).setValue(valor(p, "CODIGO_EMPRESA"));
+    Q_Credito_Cliente.paramByName(u"sequencial_pedido"_qs).setValue(valor(p, "SEQUENCIAL_PEDIDO"));
+    Q_Credito_Cliente.open();
+    const bool semTabela = p.fieldByName(u"NUMERO_TABELA"_qs).isNull();
+    const Regras::PadroesCliente padroes = Regras::AplicaPadroesCliente(p);
+    if (padroes.temSecao == 0 && semTabela) {
+        pinta(DBEdit5, !padroes.tabelaDoCliente);
+        B_TabelaPreco->setEnabled(!padroes.tabelaDoCliente);
+    }
+    if (p.fieldByName(u"ID_ESPECIE_COBRANCA"_qs).isNull() || padroes.especieCliente == 1)
+        especie_pagamento_cliente = padroes.especieCliente;
+    if (pnlSecao->isVisibleTo(this) && DBEdit9->isEnabled()) DBEdit9->setFocus();
+    else if (DBEdit3->isEnabled()) DBEdit3->setFocus();
+}
+
+void TF_DevolucaoDigitacaoPedido::DBEdit9Exit() {
+    db::Query &p = pedido();
+    if (p.fieldByName(u"ID_SECAO_COMERCIAL"_qs).isNull() || !RegistroAlterado(&p)) return;
+    auto secao = consulta(QStringLiteral("SELECT /*PRG #5122*/ S.DESCRICAO, T.NUMERO_TABELA, T.DESCRICAO DESCRICAO_TABELA, "
+                                         "T.SEQUENCIAL_TABELA_PRECO FROM KAVRA_VEN.SECAO_COMERCIAL S, KAVRA_VEN.SECAO_COMERCIAL_CLIENTE SC, "
+                                         "KAVRA_VEN.TABELA_PRECO T WHERE S.ID_SECAO_COMERCIAL = :SECAO AND SC.ID_SECAO_COMERCIAL = S.ID_SECAO_COMERCIAL "
+                                         "AND SC.CODIGO_CLIENTE = :CLIENTE AND T.SEQUENCIAL_TABELA_PRECO = SC.SEQUENCIAL_TABELA_PRECO"),
+                          {{u"SECAO"_qs, valor(p, "ID_SECAO_COMERCIAL")}, {u"CLIENTE"_qs, valor(p, "CODIGO_CLIENTE")}});
+    if (secao->isEmpty()) return;
+    p.fieldByName(u"DESCRICAO_SECAO_COMERCIAL"_qs).setValue(secao->fieldByName(u"DESCRICAO"_qs).value());
+    p.fieldByName(u"NUMERO_TABELA"_qs).setValue(secao->fieldByName(u"NUMERO_TABELA"_qs).value());
+    p.fieldByName(u"SEQUENCIAL_TABELA_PRECO"_qs).setValue(secao->fieldByName(u"SEQUENCIAL_TABELA_PRECO"_qs).value());
+    p.fieldByName(u"DESCRICAO_TABELA_PRECO"_qs).setValue(secao->fieldByName(u"DESCRICAO_TABELA"_qs).value());
+}
+
+void TF_DevolucaoDigitacaoPedido::DBEdit3Exit() {
+    if (!podeVerificar("SEQUENCIAL_CATEGORIA_PEDIDO")) return;
+    try {
+        Regras::VerificaCategoria(pedido(), vFiltroCategoriaVenda);
+    } catch (const Abort &) {
+        DBEdit3->setFocus();
+        throw;
+    }
+}
+
+void TF_DevolucaoDigitacaoPedido::DBEdit5Exit() {
+    if (podeVerificar("NUMERO_TABELA")) Regras::VerificaTabelaPreco(pedido(), tabela_preco_descentralizada);
+}
+
+void TF_DevolucaoDigitacaoPedido::DBEdit6Exit() {
+    if (informado(valor(pedido(), "CODIGO_CONDICAO_PAGAMENTO"))) Regras::VerificaCondicaoPagamento(pedido());
+}
+
+void TF_DevolucaoDigitacaoPedido::DBEdit11Exit() {
+    if (podeVerificar("ID_ESPECIE_COBRANCA")) Regras::VerificaEspecie(pedido(), especie_pagamento_cliente);
+}
+
+void TF_DevolucaoDigitacaoPedido::Visualiza_Descontos() {
+    const Regras::Descontos d = Regras::AplicaDescontos(pedido());
+    PageControl1->setTabVisible(PageControl1->indexOf(tsDescontos), d.aba);
+    pnlPromocional->setVisible(d.promocional);
+    pnlFinanceiro->setVisible(d.financeiro);
+    pnlEspecial->setVisible(d.especial);
+}
+
+void TF_DevolucaoDigitacaoPedido::cbDataEntregaClick() {
+    const bool marcado = cbDataEntrega->isChecked();
+    DBDataEntrega->setEnabled(marcado);
+    ui::setColor(DBDataEntrega, marcado ? ui::colors::Window : ui::colors::BtnFace);
+    if (marcado) {
+        DBDataEntrega->setFocus();
+        return;
+    }
+    db::Query &p = pedido();
+    if (p.state() == db::DataSetState::Browse) p.edit();
+    p.fieldByName(u"DATA_ENTREGA"_qs).clear();
+    (p.state() == db::DataSetState::Insert ? DBEdit1 : DBEdit3)->setFocus();
+}
+
+// ---------------------------------------------------------------- save and close
+
+void TF_DevolucaoDigitacaoPedido::Grava() {
+    ExecutaOnExit();
+    db::Query &p = pedido();
+    if (p.state() == db::DataSetState::Browse) p.edit();
+    p.post();
+    p.applyUpdates();
+    p.commitUpdates();
+}
+
+bool TF_DevolucaoDigitacaoPedido::fecha() {
+    return Regras::FechaPedido(Q_Item_Pedido, m_devolucao, m_pedido.pedido, efetivado, mmObsRomaneio->toPlainText());
+}
+
+void TF_DevolucaoDigitacaoPedido::b_devolucaoClick() {
+    if (!Historico_Pedido) return;
+    AbreDetalhesDevolucao(this, SequencialTituloHistorico, valor(pedido(), "SEQUENCIAL_PEDIDO").toDouble());
+}
