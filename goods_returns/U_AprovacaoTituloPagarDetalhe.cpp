@@ -96,15 +96,16 @@ TF_AprovacaoTituloPagarDetalhe::TF_AprovacaoTituloPagarDetalhe(QWidget *parent) 
         auto *g = new ui::DBGrid(aba);
         g->setDataSource(fonte);
         g->setReadOnly(true);
+        g->setFitToWidth(true);
         g->setColumns(colunas);
         l->addWidget(g);
         PageControl1->addTab(aba, titulo);
         return g;
     };
     grdInstrucao = grade(tsInstrucoes, u"Instruções"_qs, &DS_Instrucao,
-                         {{.fieldName = u"DATA"_qs, .title = u"Data"_qs, .width = letra * 6},
+                         {{.fieldName = u"DATA"_qs, .title = u"Data"_qs, .width = letra * 8},
                           {.fieldName = u"USERNAME"_qs, .title = u"Usuário"_qs, .width = letra * 7},
-                          {.fieldName = u"DESCRICAO"_qs, .title = u"Descrição"_qs, .width = letra * 14},
+                          {.fieldName = u"DESCRICAO"_qs, .title = u"Descrição"_qs, .width = letra * 18},
                           {.fieldName = u"COMPLEMENTO"_qs, .title = u"Complemento"_qs, .width = letra * 9},
                           {.fieldName = u"OBSERVACAO_MOSTRAR"_qs, .title = u"Observação"_qs, .width = letra * 28}});
     grdComissao = grade(tsItens, u"Itens Devolvidos"_qs, &DS_Comissao,
@@ -115,9 +116,9 @@ TF_AprovacaoTituloPagarDetalhe::TF_AprovacaoTituloPagarDetalhe(QWidget *parent) 
                          {.fieldName = u"Tipo"_qs, .title = u"Tipo"_qs, .width = letra * 8}});
     grdContaCorrente = grade(tsContaCorrente, u"Conta Corrente"_qs, &DS_ContaCorrente,
                              {{.fieldName = u"TIPO"_qs, .title = u"Tipo"_qs, .width = letra * 3},
-                              {.fieldName = u"DATA_CRIACAO"_qs, .title = u"Data Criação"_qs, .width = letra * 6},
+                              {.fieldName = u"DATA_CRIACAO"_qs, .title = u"Data Criação"_qs, .width = letra * 8},
                               {.fieldName = u"USUARIO"_qs, .title = u"Usuário"_qs, .width = letra * 6},
-                              {.fieldName = u"DATA"_qs, .title = u"Liberação"_qs, .width = letra * 6},
+                              {.fieldName = u"DATA"_qs, .title = u"Liberação"_qs, .width = letra * 8},
                               {.fieldName = u"DOCUMENTO"_qs, .title = u"Documento"_qs, .width = letra * 6},
                               {.fieldName = u"VALOR"_qs, .title = u"Comissão"_qs, .width = letra * 6},
                               {.fieldName = u"VALOR_BASE"_qs, .title = u"Valor Base"_qs, .width = letra * 7},

@@ -145,6 +145,7 @@ void TF_DevolucaoDigitacaoPedido::ligaConsultas() {
     Q_Peso.sql().setText(Regras::SqlPesoPedido());
     Q_Credito_Cliente.name = QStringLiteral("Q_Credito_Cliente");
     Q_Credito_Cliente.sql().setText(QStringLiteral(
+        "SELECT X.*, X.LIMITE_CREDITO - X.LIMITE_DEBITO - X.PEDIDOS_PENDENTES SALDO FROM ("
         "SELECT /*PRG #5122*/ NVL(C.LIMITE_CREDITO, 0) LIMITE_CREDITO, NVL(C.LIMITE_PEDIDO, 0) LIMITE_PEDIDO, S.DESCRICAO, "
         "NVL((SELECT SUM(T.VALOR - NVL(T.VALOR_RECEBIDO, 0)) FROM KAVRA_FIN.TITULO_RECEBER T WHERE T.CODIGO_CLIENTE = C.CODIGO_CLIENTE "
         "AND T.DATA_BAIXA IS NULL), 0) LIMITE_DEBITO, "
@@ -152,7 +153,11 @@ void TF_DevolucaoDigitacaoPedido::ligaConsultas() {
         "WHERE P.CODIGO_CLIENTE = C.CODIGO_CLIENTE AND P.CODIGO_EMPRESA = :codigo_empresa AND P.SEQUENCIAL_PEDIDO <> :sequencial_pedido "
         "AND P.SEQUENCIAL_ROMANEIO IS NULL AND I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO), 0) PEDIDOS_PENDENTES "
         "FROM KAVRA_FIN.CLIENTE C, KAVRA_FIN.SITUACAO_CLIENTE S WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE "
-        "AND S.CODIGO_SITUACAO_CLIENTE(+) = C.CODIGO_SITUACAO_CLIENTE"));
+        "AND S.CODIGO_SITUACAO_CLIENTE(+) = C.CODIGO_SITUACAO_CLIENTE) X"));
+    Q_Credito_Cliente.afterOpen = [](db::DataSet &d) {
+        for (const char *c : {"LIMITE_PEDIDO", "LIMITE_CREDITO", "LIMITE_DEBITO", "SALDO"})
+            d.fieldByName(QString::fromLatin1(c)).setDisplayFormat(kMoeda);
+    };
     Q_VerificaPermissao.name = QStringLiteral("Q_VerificaPermissao");
     Q_VerificaPermissao.sql().setText(QStringLiteral(
         "SELECT /*PRG #5122*/ VISUALIZAR_PEDIDOS, ALTERAR_PEDIDOS FROM KAVRA_RH.FUNCIONARIO WHERE USERNAME LIKE :USUARIO"));
@@ -414,6 +419,7 @@ void TF_DevolucaoDigitacaoPedido::montaItens() {
     produtos->addLayout(barra);
     DBGrid1 = new ui::DBGrid(tsProdutos, QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(&DS_Item_Pedido);
+    DBGrid1->setFitToWidth(true);
     const int letra = fontMetrics().horizontalAdvance(u'M');
     DBGrid1->setColumns({
         {.fieldName = u"CODIGO_PRODUTO"_qs, .title = u"Produto"_qs, .width = letra * 6, .readOnly = true},
@@ -541,8 +547,13 @@ void TF_DevolucaoDigitacaoPedido::mostra() {
     b_devolucao->setEnabled(Historico_Pedido);
     const bool faturamento = BuscaValor(u"KAVRA_VEN.PARAMETROS"_qs, u"HABILITA_CRITERIO_FATURAMENTO"_qs, u"CODIGO_EMPRESA"_qs,
                                         valor(p, "CODIGO_EMPRESA")).toInt() == 1;
-    for (const char *c : {"UNIDADE_MEDIDA_FATURAMENTO", "QUANTIDADE_FATURAMENTO", "VALOR_UNITARIO_FATURAMENTO"})
-        DBGrid1->setColumnHidden(DBGrid1->columnOf(QString::fromLatin1(c)), !faturamento);
+    QList<ui::GridColumn> colunas;
+    for (int i = 0; i < DBGrid1->columnCount(); ++i) {
+        ui::GridColumn c = DBGrid1->column(i);
+        if (c.fieldName.endsWith(u"_FATURAMENTO")) c.visible = faturamento;
+        colunas << c;
+    }
+    DBGrid1->setColumns(colunas);
 
     auto agente = consulta(QStringLiteral("SELECT /*PRG #5122*/ E.CODIGO_ENTIDADE, R.CODIGO_REPRESENTANTE, R.TIPO_AGENTE, E.FANTASIA "
                                           "FROM KAVRA_FIN.REPRESENTANTE R, KAVRA_VEN.ENTIDADE E, KAVRA_RH.FUNCIONARIO F "

@@ -75,12 +75,13 @@ TF_MotivoDevolucao::TF_MotivoDevolucao(QWidget *parent) : TF_EntryGrid2(parent) 
     DBGrid1 = new ui::DBGrid(this, QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(&DS_MotivoDevolucao);
     DBGrid1->setReadOnly(true);
+    DBGrid1->setFitToWidth(true);
     const int letra = fontMetrics().horizontalAdvance(u'M');
     DBGrid1->setColumns({
         {.fieldName = QStringLiteral("CODIGO_MOTIVO_DEVOLUCAO_VENDA"), .title = QStringLiteral("Código"), .width = letra * 6},
-        {.fieldName = QStringLiteral("DESCRICAO"), .title = QStringLiteral("Descrição"), .width = letra * 24},
-        {.fieldName = QStringLiteral("DESCRICAO_QUEBRA_PESO"), .title = QStringLiteral("Quebra de Peso"), .width = letra * 8},
-        {.fieldName = QStringLiteral("DESCRICAO_CONFIRMAR"), .title = QStringLiteral("Confirmar Motivo"), .width = letra * 9},
+        {.fieldName = QStringLiteral("DESCRICAO"), .title = QStringLiteral("Descrição"), .width = letra * 30},
+        {.fieldName = QStringLiteral("DESCRICAO_QUEBRA_PESO"), .title = QStringLiteral("Quebra de Peso"), .width = letra * 10},
+        {.fieldName = QStringLiteral("DESCRICAO_CONFIRMAR"), .title = QStringLiteral("Confirmar Motivo"), .width = letra * 11},
     });
     FormLayout->addWidget(DBGrid1, 1);
     Grid = DBGrid1;

@@ -34,6 +34,8 @@ const QList<HostCommand> &hostCommands() {
         ComandoTitulos(),
         ComandoCobranca(),
         ComandoMotivosDevolucao(),
+        ComandoPedidoDevolucao(),
+        ComandoDetalhesDevolucao(),
     };
     return commands;
 }

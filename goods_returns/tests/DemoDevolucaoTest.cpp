@@ -1,0 +1,67 @@
+#include "GoodsReturnsFixture.h"
+
+#include "goods_returns/ExDevolucao.h"
+#include "goods_returns/U_AprovacaoTituloPagarDetalhe.h"
+#include "goods_returns/U_DevolucaoDigitacaoPedido.h"
+#include "platform/db/Field.h"
+
+#include <QTabWidget>
+
+using namespace kavra;
+
+namespace {
+
+// The demo database carries a whole return: a new re-invoiced order is
+// typed for it, and its earlier order shows its details.
+class DemoDevolucaoTest : public GoodsReturnsTest {
+protected:
+    void SetUp() override {
+        GoodsReturnsTest::SetUp();
+        database.detach();
+        connection = db::server::openDatabase(QStringLiteral(":memory:"));
+        database.attach(connection.get());
+        db::server::loadDemoData(*connection);
+        connection->session().company = 1;
+    }
+};
+
+TEST_F(DemoDevolucaoTest, ANewOrderForTheDemoReturnIsTypedAndSaved) {
+    driver.then([&](ui::Form *) {
+        TF_DevolucaoDigitacaoPedido &tela = *F_DevolucaoDigitacaoPedido;
+        db::Query &p = *tela.MainTable;
+        p.fieldByName(u"SEQUENCIAL_REGIAO_VENDA"_qs).setValue(1);
+        tela.DBEdit7Exit();
+        EXPECT_EQ(p.fieldByName(u"REGIAO_VENDA"_qs).asString(), u"Mato Grosso do Sul"_qs);
+        p.fieldByName(u"CODIGO_ENTIDADE_REPRESENTANTE"_qs).setValue(5001);
+        tela.DBEdit1Exit();
+        EXPECT_EQ(p.fieldByName(u"CODIGO_REPRESENTANTE"_qs).asInteger(), 1);
+        p.fieldByName(u"CODIGO_ENTIDADE_CLIENTE"_qs).setValue(2001);
+        tela.DBEdit4Exit();
+        EXPECT_EQ(p.fieldByName(u"CODIGO_CLIENTE"_qs).asInteger(), 1001);
+        EXPECT_EQ(p.fieldByName(u"NUMERO_TABELA"_qs).asInteger(), 100);   // the client's own table
+        // Agent 1 may give the promotional and the financial discounts.
+        EXPECT_TRUE(tela.PageControl1->isTabVisible(tela.PageControl1->indexOf(tela.tsDescontos)));
+        EXPECT_FALSE(tela.pnlEspecial->isVisibleTo(&tela));
+        tela.b_adiciona->click();
+        EXPECT_EQ(tela.Q_Item_Pedido.recordCount(), 2);
+        tela.B_Grava->click();
+    });
+    ExDevolucaoDigitacaoPedido(0);
+    shown();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001"_qs).toInt(), 2);
+    EXPECT_EQ(scalar(u"SELECT SEQUENCIAL_ROMANEIO FROM KAVRA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001"_qs).toInt(), 1001);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+}
+
+TEST_F(DemoDevolucaoTest, TheDemoTitleShowsItsReturnDetails) {
+    driver.then([&](ui::Form *form) {
+        db::Query &c = F_AprovacaoTituloPagarDetalhe->Q_Comissao;
+        EXPECT_EQ(c.recordCount(), 2);
+        EXPECT_DOUBLE_EQ(c.fieldByName(u"Desconto_Total"_qs).asFloat(), 347.5);
+        EXPECT_EQ(F_AprovacaoTituloPagarDetalhe->Q_Instrucao.recordCount(), 1);
+        form->close();
+    });
+    ExDetalhesDevolucao(9001);
+}
+
+} // namespace
