@@ -12,30 +12,24 @@ using namespace kavra;
 
 namespace DevolucaoPedidoRegras {
 
-namespace {
-
-using Valores = QList<std::pair<QString, QVariant>>;
-
-// A throw-away query on "Data_Base" with its values bound, opened.
-std::unique_ptr<db::Query> consulta(const QString &sql, const Valores &valores) {
+std::unique_ptr<db::Query> Consulta(const QString &Sql, const Valores &Valores) {
     auto q = std::make_unique<db::Query>(QStringLiteral("Data_Base"));
-    q->sql().setText(sql);
-    for (const auto &[nome, valor] : valores) q->paramByName(nome).setValue(valor);
+    q->sql().setText(Sql);
+    for (const auto &[nome, valor] : Valores) q->paramByName(nome).setValue(valor);
     q->open();
     return q;
 }
 
-void executa(const QString &sql, const Valores &valores) {
+void Executa(const QString &Sql, const Valores &Valores) {
     db::Query q(QStringLiteral("Data_Base"));
-    q.sql().setText(sql);
-    for (const auto &[nome, valor] : valores) q.paramByName(nome).setValue(valor);
+    q.sql().setText(Sql);
+    for (const auto &[nome, valor] : Valores) q.paramByName(nome).setValue(valor);
     q.execSql();
 }
 
-QVariant campo(db::DataSet &d, const char *nome) { return d.fieldByName(QString::fromLatin1(nome)).value(); }
+namespace {
 
-// A code field counts as given when it is neither null nor 0.
-bool informado(const QVariant &v) { return !v.isNull() && v.isValid() && v.toDouble() != 0; }
+QVariant campo(db::DataSet &d, const char *nome) { return d.fieldByName(QString::fromLatin1(nome)).value(); }
 
 [[noreturn]] void recusa(ui::MessageKind tipo, const QString &mensagem) {
     ui::Application::instance().dialogs().message(tipo, mensagem, {}, ui::Buttons(ui::Button::Ok));
@@ -64,10 +58,10 @@ Descontos RegrasDesconto(const QVariant &DescontoPromocional, const QVariant &De
 }
 
 Descontos AplicaDescontos(db::DataSet &Pedido) {
-    auto agente = consulta(QStringLiteral("SELECT /*PRG #5122*/ DESCONTO_PROMOCIONAL, DESCONTO_CONCEDIDO, DESCONTO_ESPECIAL "
+    auto agente = Consulta(QStringLiteral("SELECT /*PRG #5122*/ DESCONTO_PROMOCIONAL, DESCONTO_CONCEDIDO, DESCONTO_ESPECIAL "
                                           "FROM KAVRA_FIN.REPRESENTANTE WHERE CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"),
                            {{QStringLiteral("CODIGO_REPRESENTANTE"), campo(Pedido, "CODIGO_REPRESENTANTE")}});
-    auto cliente = consulta(QStringLiteral("SELECT /*PRG #5122*/ PERMITIR_DESCONTO_ESPECIAL FROM KAVRA_FIN.CLIENTE "
+    auto cliente = Consulta(QStringLiteral("SELECT /*PRG #5122*/ PERMITIR_DESCONTO_ESPECIAL FROM KAVRA_FIN.CLIENTE "
                                            "WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE"),
                             {{QStringLiteral("CODIGO_CLIENTE"), campo(Pedido, "CODIGO_CLIENTE")}});
     auto coluna = [](db::Query &q, const char *nome) {
@@ -137,7 +131,7 @@ void VerificaCliente(db::DataSet &Pedido) {
     const QVariant entidade = campo(Pedido, "CODIGO_ENTIDADE_CLIENTE");
     const Valores cliente{{QStringLiteral("CODIGO_ENTIDADE_CLIENTE"), entidade}};
     // An order of the same client today, other than this one.
-    auto mesmaData = consulta(
+    auto mesmaData = Consulta(
         QStringLiteral("SELECT /*PRG #5122*/ COUNT(*) QTDE FROM KAVRA_VEN.PEDIDO P WHERE P.CODIGO_CLIENTE IN (")
             + ClienteDaEntidade
             + QStringLiteral(") AND TRUNC(P.DATA_EMISSAO) = TRUNC(:DATA) AND P.SEQUENCIAL_PEDIDO <> :SEQUENCIAL_PEDIDO"),
@@ -148,7 +142,7 @@ void VerificaCliente(db::DataSet &Pedido) {
         && ui::Application::instance().dialogs().confirm(MsgPedidoMesmaData) != ui::mrYes)
         throw Abort();
     // The latest block-history row decides.
-    auto bloqueio = consulta(
+    auto bloqueio = Consulta(
         QStringLiteral("SELECT /*PRG #5122*/ H.TIPO FROM KAVRA_FIN.HISTORICO_BLOQUEIO_CLIENTE H WHERE H.CODIGO_CLIENTE IN (")
             + ClienteDaEntidade
             + QStringLiteral(") AND H.DATA = (SELECT MAX(H2.DATA) FROM KAVRA_FIN.HISTORICO_BLOQUEIO_CLIENTE H2 "
@@ -156,7 +150,7 @@ void VerificaCliente(db::DataSet &Pedido) {
         cliente);
     if (!bloqueio->isEmpty() && bloqueio->fieldByName(QStringLiteral("TIPO")).asString() == u"B")
         recusa(ui::MessageKind::Error, MsgClienteBloqueado);
-    auto doAgente = consulta(
+    auto doAgente = Consulta(
         QStringLiteral("SELECT /*PRG #5122*/ COUNT(*) QTDE FROM KAVRA_FIN.CLIENTE_REPRESENTANTE CR WHERE CR.CODIGO_CLIENTE IN (")
             + ClienteDaEntidade + QStringLiteral(") AND CR.CODIGO_REPRESENTANTE IN (") + RepresentanteDaEntidade
             + u')',
@@ -164,7 +158,7 @@ void VerificaCliente(db::DataSet &Pedido) {
          {QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE"), campo(Pedido, "CODIGO_ENTIDADE_REPRESENTANTE")}});
     if (doAgente->fieldByName(QStringLiteral("QTDE")).asInteger() == 0)
         recusa(ui::MessageKind::Error, MsgClienteRepresentante);
-    auto entidadeRow = consulta(QStringLiteral("SELECT /*PRG #5122*/ ID_ENTIDADE, FANTASIA FROM KAVRA_VEN.ENTIDADE "
+    auto entidadeRow = Consulta(QStringLiteral("SELECT /*PRG #5122*/ ID_ENTIDADE, FANTASIA FROM KAVRA_VEN.ENTIDADE "
                                                "WHERE CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
                                 {{QStringLiteral("CODIGO_ENTIDADE"), entidade}});
     const QVariant idEntidade = entidadeRow->isEmpty() ? QVariant() : entidadeRow->fieldByName(u"ID_ENTIDADE"_qs).value();
@@ -178,12 +172,12 @@ void VerificaCliente(db::DataSet &Pedido) {
 PadroesCliente AplicaPadroesCliente(db::DataSet &Pedido) {
     PadroesCliente p;
     const QVariant cliente = campo(Pedido, "CODIGO_CLIENTE");
-    p.temSecao = consulta(QStringLiteral("SELECT COUNT(*) QTDE FROM KAVRA_VEN.SECAO_COMERCIAL_CLIENTE WHERE CODIGO_CLIENTE = :C"),
+    p.temSecao = Consulta(QStringLiteral("SELECT COUNT(*) QTDE FROM KAVRA_VEN.SECAO_COMERCIAL_CLIENTE WHERE CODIGO_CLIENTE = :C"),
                           {{QStringLiteral("C"), cliente}})
                      ->fieldByName(u"QTDE"_qs)
                      .asInteger();
     if (p.temSecao == 0 && Pedido.fieldByName(QStringLiteral("NUMERO_TABELA")).isNull()) {
-        auto tabela = consulta(QStringLiteral("SELECT /*PRG #5122*/ T.SEQUENCIAL_TABELA_PRECO, T.NUMERO_TABELA "
+        auto tabela = Consulta(QStringLiteral("SELECT /*PRG #5122*/ T.SEQUENCIAL_TABELA_PRECO, T.NUMERO_TABELA "
                                               "FROM KAVRA_FIN.CLIENTE C, KAVRA_VEN.TABELA_PRECO T "
                                               "WHERE C.CODIGO_CLIENTE = :C AND T.SEQUENCIAL_TABELA_PRECO = C.SEQUENCIAL_TABELA_PRECO "
                                               "AND NVL(T.CANCELADO, 0) <> 1"),
@@ -200,7 +194,7 @@ PadroesCliente AplicaPadroesCliente(db::DataSet &Pedido) {
         }
     }
     if (Pedido.fieldByName(u"CODIGO_CONDICAO_PAGAMENTO"_qs).isNull()) {
-        auto condicoes = consulta(QStringLiteral("SELECT /*PRG #5122*/ CP.SEQUENCIAL_CONDICAO_PAGAMENTO, CP.CODIGO_CONDICAO_PAGAMENTO, "
+        auto condicoes = Consulta(QStringLiteral("SELECT /*PRG #5122*/ CP.SEQUENCIAL_CONDICAO_PAGAMENTO, CP.CODIGO_CONDICAO_PAGAMENTO, "
                                                  "CP.DESCRICAO FROM KAVRA_FIN.CLIENTE C, KAVRA_FIN.CONDICAO_SITUACAO CS, "
                                                  "KAVRA_VEN.CONDICAO_PAGAMENTO CP WHERE C.CODIGO_CLIENTE = :C "
                                                  "AND CS.CODIGO_SITUACAO_CLIENTE = C.CODIGO_SITUACAO_CLIENTE "
@@ -214,7 +208,7 @@ PadroesCliente AplicaPadroesCliente(db::DataSet &Pedido) {
         }
     }
     if (Pedido.fieldByName(u"ID_ESPECIE_COBRANCA"_qs).isNull()) {
-        auto especies = consulta(QStringLiteral("SELECT /*PRG #5122*/ EC.ID_ESPECIE_COBRANCA, E.DESCRICAO, EC.PADRAO "
+        auto especies = Consulta(QStringLiteral("SELECT /*PRG #5122*/ EC.ID_ESPECIE_COBRANCA, E.DESCRICAO, EC.PADRAO "
                                                 "FROM KAVRA_FIN.ESPECIE_COBRANCA_CLIENTE EC, KAVRA_FIN.ESPECIE_COBRANCA E "
                                                 "WHERE EC.CODIGO_CLIENTE = :C AND E.ID_ESPECIE_COBRANCA = EC.ID_ESPECIE_COBRANCA"),
                                  {{QStringLiteral("C"), cliente}});
@@ -236,7 +230,7 @@ PadroesCliente AplicaPadroesCliente(db::DataSet &Pedido) {
 }
 
 void VerificaCondicaoPagamento(db::DataSet &Pedido) {
-    auto c = consulta(QStringLiteral("SELECT /*PRG #5122*/ CP.SEQUENCIAL_CONDICAO_PAGAMENTO, CP.DESCRICAO "
+    auto c = Consulta(QStringLiteral("SELECT /*PRG #5122*/ CP.SEQUENCIAL_CONDICAO_PAGAMENTO, CP.DESCRICAO "
                                      "FROM KAVRA_FIN.CLIENTE C, KAVRA_FIN.CONDICAO_SITUACAO CS, KAVRA_VEN.CONDICAO_PAGAMENTO CP "
                                      "WHERE C.CODIGO_CLIENTE IN (")
                           + ClienteDaEntidade
@@ -258,7 +252,7 @@ void VerificaEspecie(db::DataSet &Pedido, int EspecieCliente) {
                          "AND CODIGO_CLIENTE IN (") + ClienteDaEntidade + u')'
         : QStringLiteral("SELECT /*PRG #5122*/ COUNT(*) QTDE FROM KAVRA_FIN.ESPECIE_COBRANCA_REPRES WHERE ID_ESPECIE_COBRANCA = :ID "
                          "AND CODIGO_REPRESENTANTE IN (") + RepresentanteDaEntidade + u')';
-    auto c = consulta(sql, {{QStringLiteral("ID"), campo(Pedido, "ID_ESPECIE_COBRANCA")},
+    auto c = Consulta(sql, {{QStringLiteral("ID"), campo(Pedido, "ID_ESPECIE_COBRANCA")},
                             doCliente ? std::pair{QStringLiteral("CODIGO_ENTIDADE_CLIENTE"), campo(Pedido, "CODIGO_ENTIDADE_CLIENTE")}
                                       : std::pair{QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE"),
                                                   campo(Pedido, "CODIGO_ENTIDADE_REPRESENTANTE")}});
@@ -276,7 +270,7 @@ void VerificaCategoria(db::DataSet &Pedido, int FiltroCategoria) {
     const QString doCliente = QStringLiteral("SELECT 1 FROM KAVRA_VEN.CATEGORIA_PEDIDO_CLIENTE WHERE "
                                              "SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA AND CODIGO_CLIENTE = :CODIGO_CLIENTE");
     const QString sql = FiltroCategoria == 0 ? doAgente : FiltroCategoria == 1 ? doCliente : doAgente + u" UNION "_qs + doCliente;
-    auto c = consulta(u"SELECT /*PRG#270*/ COUNT(*) QTDE FROM ("_qs + sql + u')',
+    auto c = Consulta(u"SELECT /*PRG#270*/ COUNT(*) QTDE FROM ("_qs + sql + u')',
                       {{QStringLiteral("CATEGORIA"), campo(Pedido, "SEQUENCIAL_CATEGORIA_PEDIDO")},
                        {QStringLiteral("CODIGO_REPRESENTANTE"), campo(Pedido, "CODIGO_REPRESENTANTE")},
                        {QStringLiteral("CODIGO_CLIENTE"), campo(Pedido, "CODIGO_CLIENTE")}});
@@ -288,7 +282,7 @@ void VerificaCategoria(db::DataSet &Pedido, int FiltroCategoria) {
 }
 
 void VerificaTabelaPreco(db::DataSet &Pedido, int TabelaDescentralizada) {
-    auto c = consulta(QStringLiteral("SELECT /*PRG#270*/ T.SEQUENCIAL_TABELA_PRECO, T.DESCRICAO FROM KAVRA_VEN.TABELA_PRECO T, "
+    auto c = Consulta(QStringLiteral("SELECT /*PRG#270*/ T.SEQUENCIAL_TABELA_PRECO, T.DESCRICAO FROM KAVRA_VEN.TABELA_PRECO T, "
                                      "KAVRA_VEN.TABELA_PRECO_REPRESENTANTE TR WHERE T.NUMERO_TABELA = :NUMERO_TABELA "
                                      "AND TR.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO "
                                      "AND TR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE "
@@ -312,7 +306,7 @@ bool FechaPedido(db::Query &Itens, const DevolucaoMercadoria &Devolucao, double 
         "DELETE FROM KAVRA_VEN.DEVOLUCAO_PEDIDO_REFATURADO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO "
         "AND ID_DEVOLUCAO_PEDIDO = :ID_DEVOLUCAO_PEDIDO;");
     if (Itens.isActive() && Itens.isEmpty())
-        executa(u"BEGIN "_qs + apagaVinculo
+        Executa(u"BEGIN "_qs + apagaVinculo
                     + u" DELETE FROM KAVRA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; END;"_qs,
                 {chave, devolucao});
     if (Itens.isActive())
@@ -323,18 +317,18 @@ bool FechaPedido(db::Query &Itens, const DevolucaoMercadoria &Devolucao, double 
                 != ui::mrYes)
                 return false;
             // The link to the return goes too: it would point at no order.
-            executa(u"BEGIN DELETE FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; "_qs + apagaVinculo
+            Executa(u"BEGIN DELETE FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; "_qs + apagaVinculo
                         + u" DELETE FROM KAVRA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; END;"_qs,
                     {chave, devolucao});
         }
     if (!Efetivado) return true;
-    auto pedido = consulta(QStringLiteral("SELECT CODIGO_EMPRESA, DATA_EMISSAO, SEQUENCIAL_REGIAO_VENDA FROM KAVRA_VEN.PEDIDO "
+    auto pedido = Consulta(QStringLiteral("SELECT CODIGO_EMPRESA, DATA_EMISSAO, SEQUENCIAL_REGIAO_VENDA FROM KAVRA_VEN.PEDIDO "
                                           "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"),
                            {chave});
     // A manifest for an order that the close deleted would carry nothing.
     if (pedido->isEmpty()) return true;
     const double romaneio = ProximoSequencial(QStringLiteral("KAVRA_VEN.SQ_ROMANEIO"));
-    executa(QStringLiteral("INSERT /*PRG #5122*/ INTO KAVRA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, DATA_SAIDA, "
+    Executa(QStringLiteral("INSERT /*PRG #5122*/ INTO KAVRA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, DATA_SAIDA, "
                            "SEQUENCIAL_REGIAO_VENDA, USUARIO_VISTO, OBSERVACOES, PLACA_VEICULO, NUMERO_LACRE, "
                            "SEQUENCIAL_TRANSPORTADORA, LIBERADO) VALUES (:SEQUENCIAL_ROMANEIO, :CODIGO_EMPRESA, SYSDATE, "
                            ":DATA_SAIDA, :SEQUENCIAL_REGIAO_VENDA, :USUARIO_VISTO, :OBSERVACOES, :PLACA_VEICULO, "
@@ -348,7 +342,7 @@ bool FechaPedido(db::Query &Itens, const DevolucaoMercadoria &Devolucao, double 
              {QStringLiteral("PLACA_VEICULO"), Devolucao.placa_devolucao},
              {QStringLiteral("NUMERO_LACRE"), Devolucao.lacre_devolucao},
              {QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), Devolucao.transportadora_devolucao}});
-    executa(QStringLiteral("UPDATE /*PRG #5122*/ KAVRA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = 0, SEQUENCIAL_ROMANEIO = :ROMANEIO "
+    Executa(QStringLiteral("UPDATE /*PRG #5122*/ KAVRA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = 0, SEQUENCIAL_ROMANEIO = :ROMANEIO "
                            "WHERE SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM KAVRA.CLAUSULA_IN WHERE CHAVE = 0)"),
             {{QStringLiteral("ROMANEIO"), romaneio}});
     return true;

@@ -1,7 +1,10 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <memory>
 
 namespace kavra::db {
 class DataSet;
@@ -13,6 +16,12 @@ struct DevolucaoMercadoria;
 // reads and writes the order record (the entry's MainTable) and the
 // database, and refuses with a message and a silent abort.
 namespace DevolucaoPedidoRegras {
+
+using Valores = QList<std::pair<QString, QVariant>>;
+// A throw-away query on "Data_Base" with its values bound, opened.
+std::unique_ptr<kavra::db::Query> Consulta(const QString &Sql, const Valores &Valores);
+// A statement (or anonymous block) run at once with its values bound.
+void Executa(const QString &Sql, const Valores &Valores);
 
 // Which discounts the order may carry: by the agent's rights and the
 // client's permission for the special discount (each right counts only

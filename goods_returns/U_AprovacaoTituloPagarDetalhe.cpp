@@ -5,6 +5,7 @@
 #include "frame/KavraFin.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Application.h"
+#include "goods_returns/Coluna.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
@@ -103,26 +104,26 @@ TF_AprovacaoTituloPagarDetalhe::TF_AprovacaoTituloPagarDetalhe(QWidget *parent) 
         return g;
     };
     grdInstrucao = grade(tsInstrucoes, u"Instruções"_qs, &DS_Instrucao,
-                         {{.fieldName = u"DATA"_qs, .title = u"Data"_qs, .width = letra * 8},
-                          {.fieldName = u"USERNAME"_qs, .title = u"Usuário"_qs, .width = letra * 7},
-                          {.fieldName = u"DESCRICAO"_qs, .title = u"Descrição"_qs, .width = letra * 18},
-                          {.fieldName = u"COMPLEMENTO"_qs, .title = u"Complemento"_qs, .width = letra * 9},
-                          {.fieldName = u"OBSERVACAO_MOSTRAR"_qs, .title = u"Observação"_qs, .width = letra * 28}});
+                         {Coluna(u"DATA"_qs, u"Data"_qs, letra * 8),
+                          Coluna(u"USERNAME"_qs, u"Usuário"_qs, letra * 7),
+                          Coluna(u"DESCRICAO"_qs, u"Descrição"_qs, letra * 18),
+                          Coluna(u"COMPLEMENTO"_qs, u"Complemento"_qs, letra * 9),
+                          Coluna(u"OBSERVACAO_MOSTRAR"_qs, u"Observação"_qs, letra * 28)});
     grdComissao = grade(tsItens, u"Itens Devolvidos"_qs, &DS_Comissao,
-                        {{.fieldName = u"Produto"_qs, .title = u"Produto"_qs, .width = letra * 20},
-                         {.fieldName = u"Qtd Devolvida"_qs, .title = u"Qtde Devolvida"_qs, .width = letra * 7},
-                         {.fieldName = u"Desconto"_qs, .title = u"Desconto"_qs, .width = letra * 7},
-                         {.fieldName = u"Motivo"_qs, .title = u"Motivo"_qs, .width = letra * 16},
-                         {.fieldName = u"Tipo"_qs, .title = u"Tipo"_qs, .width = letra * 8}});
+                        {Coluna(u"Produto"_qs, u"Produto"_qs, letra * 20),
+                         Coluna(u"Qtd Devolvida"_qs, u"Qtde Devolvida"_qs, letra * 7),
+                         Coluna(u"Desconto"_qs, u"Desconto"_qs, letra * 7),
+                         Coluna(u"Motivo"_qs, u"Motivo"_qs, letra * 16),
+                         Coluna(u"Tipo"_qs, u"Tipo"_qs, letra * 8)});
     grdContaCorrente = grade(tsContaCorrente, u"Conta Corrente"_qs, &DS_ContaCorrente,
-                             {{.fieldName = u"TIPO"_qs, .title = u"Tipo"_qs, .width = letra * 3},
-                              {.fieldName = u"DATA_CRIACAO"_qs, .title = u"Data Criação"_qs, .width = letra * 8},
-                              {.fieldName = u"USUARIO"_qs, .title = u"Usuário"_qs, .width = letra * 6},
-                              {.fieldName = u"DATA"_qs, .title = u"Liberação"_qs, .width = letra * 8},
-                              {.fieldName = u"DOCUMENTO"_qs, .title = u"Documento"_qs, .width = letra * 6},
-                              {.fieldName = u"VALOR"_qs, .title = u"Comissão"_qs, .width = letra * 6},
-                              {.fieldName = u"VALOR_BASE"_qs, .title = u"Valor Base"_qs, .width = letra * 7},
-                              {.fieldName = u"ALIQUOTA_COMISSAO"_qs, .title = u"Alíquota"_qs, .width = letra * 5}});
+                             {Coluna(u"TIPO"_qs, u"Tipo"_qs, letra * 3),
+                              Coluna(u"DATA_CRIACAO"_qs, u"Data Criação"_qs, letra * 8),
+                              Coluna(u"USUARIO"_qs, u"Usuário"_qs, letra * 6),
+                              Coluna(u"DATA"_qs, u"Liberação"_qs, letra * 8),
+                              Coluna(u"DOCUMENTO"_qs, u"Documento"_qs, letra * 6),
+                              Coluna(u"VALOR"_qs, u"Comissão"_qs, letra * 6),
+                              Coluna(u"VALOR_BASE"_qs, u"Valor Base"_qs, letra * 7),
+                              Coluna(u"ALIQUOTA_COMISSAO"_qs, u"Alíquota"_qs, letra * 5)});
     FormLayout->addWidget(PageControl1, 1);
     auto *rodape = new QWidget(this);
     auto *rod = new QHBoxLayout(rodape);

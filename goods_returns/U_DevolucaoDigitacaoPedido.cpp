@@ -7,6 +7,7 @@
 #include "platform/core/Exception.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Application.h"
+#include "goods_returns/Coluna.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 
@@ -36,14 +37,6 @@ bool informado(const QVariant &v) { return v.isValid() && !v.isNull() && v.toDou
 void pinta(QWidget *w, bool habilitado) {
     ui::setReadOnly(w, !habilitado);
     ui::setColor(w, habilitado ? ui::colors::Window : ui::colors::BtnFace);
-}
-
-std::unique_ptr<db::Query> consulta(const QString &sql, const QList<std::pair<QString, QVariant>> &valores) {
-    auto q = std::make_unique<db::Query>(QStringLiteral("Data_Base"));
-    q->sql().setText(sql);
-    for (const auto &[nome, v] : valores) q->paramByName(nome).setValue(v);
-    q->open();
-    return q;
 }
 
 } // namespace
@@ -422,16 +415,16 @@ void TF_DevolucaoDigitacaoPedido::montaItens() {
     DBGrid1->setFitToWidth(true);
     const int letra = fontMetrics().horizontalAdvance(u'M');
     DBGrid1->setColumns({
-        {.fieldName = u"CODIGO_PRODUTO"_qs, .title = u"Produto"_qs, .width = letra * 6, .readOnly = true},
-        {.fieldName = u"NOME"_qs, .title = u"Descrição"_qs, .width = letra * 20, .readOnly = true},
-        {.fieldName = u"DATA_VALIDADE"_qs, .title = u"Validade"_qs, .width = letra * 6, .readOnly = true},
-        {.fieldName = u"QUANTIDADE"_qs, .title = u"Quantidade"_qs, .width = letra * 7},
-        {.fieldName = u"TIPO_UNIDADE_MEDIDA"_qs, .title = u"Und"_qs, .width = letra * 3, .readOnly = true},
-        {.fieldName = u"VALOR_UNITARIO"_qs, .title = u"Unitário"_qs, .width = letra * 7},
-        {.fieldName = u"VALOR_TOTAL"_qs, .title = u"Total"_qs, .width = letra * 8, .readOnly = true},
-        {.fieldName = u"UNIDADE_MEDIDA_FATURAMENTO"_qs, .title = u"Unidade Faturamento"_qs, .width = letra * 8},
-        {.fieldName = u"QUANTIDADE_FATURAMENTO"_qs, .title = u"Quantidade Faturamento"_qs, .width = letra * 9},
-        {.fieldName = u"VALOR_UNITARIO_FATURAMENTO"_qs, .title = u"Vr. Unitário Faturamento"_qs, .width = letra * 9},
+        Coluna(u"CODIGO_PRODUTO"_qs, u"Produto"_qs, letra * 6, true),
+        Coluna(u"NOME"_qs, u"Descrição"_qs, letra * 20, true),
+        Coluna(u"DATA_VALIDADE"_qs, u"Validade"_qs, letra * 6, true),
+        Coluna(u"QUANTIDADE"_qs, u"Quantidade"_qs, letra * 7),
+        Coluna(u"TIPO_UNIDADE_MEDIDA"_qs, u"Und"_qs, letra * 3, true),
+        Coluna(u"VALOR_UNITARIO"_qs, u"Unitário"_qs, letra * 7),
+        Coluna(u"VALOR_TOTAL"_qs, u"Total"_qs, letra * 8, true),
+        Coluna(u"UNIDADE_MEDIDA_FATURAMENTO"_qs, u"Unidade Faturamento"_qs, letra * 8),
+        Coluna(u"QUANTIDADE_FATURAMENTO"_qs, u"Quantidade Faturamento"_qs, letra * 9),
+        Coluna(u"VALOR_UNITARIO_FATURAMENTO"_qs, u"Vr. Unitário Faturamento"_qs, letra * 9),
     });
     produtos->addWidget(DBGrid1, 1);
     auto *rodape = new QHBoxLayout;
@@ -555,7 +548,7 @@ void TF_DevolucaoDigitacaoPedido::mostra() {
     }
     DBGrid1->setColumns(colunas);
 
-    auto agente = consulta(QStringLiteral("SELECT /*PRG #5122*/ E.CODIGO_ENTIDADE, R.CODIGO_REPRESENTANTE, R.TIPO_AGENTE, E.FANTASIA "
+    auto agente = Regras::Consulta(QStringLiteral("SELECT /*PRG #5122*/ E.CODIGO_ENTIDADE, R.CODIGO_REPRESENTANTE, R.TIPO_AGENTE, E.FANTASIA "
                                           "FROM KAVRA_FIN.REPRESENTANTE R, KAVRA_VEN.ENTIDADE E, KAVRA_RH.FUNCIONARIO F "
                                           "WHERE E.ID_ENTIDADE = R.ID_ENTIDADE AND F.ID_ENTIDADE = E.ID_ENTIDADE AND F.USERNAME = :USUARIO"),
                            {{u"USUARIO"_qs, UsuarioAtual().trimmed().toUpper()}});
@@ -633,7 +626,7 @@ void TF_DevolucaoDigitacaoPedido::DBEdit7Exit() {
         return;
     }
     if (m_visualizarPedidos == 0) {
-        auto minha = consulta(QStringLiteral("SELECT COUNT(*) QTDE FROM KAVRA_FIN.REGIAO_USUARIO WHERE SEQUENCIAL_REGIAO_VENDA = :R "
+        auto minha = Regras::Consulta(QStringLiteral("SELECT COUNT(*) QTDE FROM KAVRA_FIN.REGIAO_USUARIO WHERE SEQUENCIAL_REGIAO_VENDA = :R "
                                              "AND USUARIO = :USUARIO"),
                               {{u"R"_qs, regiao}, {u"USUARIO"_qs, UsuarioAtual().trimmed().toUpper()}});
         if (minha->fieldByName(u"QTDE"_qs).asInteger() == 0) {
@@ -648,7 +641,7 @@ void TF_DevolucaoDigitacaoPedido::DBEdit7Exit() {
 void TF_DevolucaoDigitacaoPedido::dbEquipeVendaExit() {
     db::Query &p = pedido();
     if (p.fieldByName(u"CODIGO_EQUIPE_VENDA"_qs).isNull() || !RegistroAlterado(&p)) return;
-    auto equipe = consulta(QStringLiteral("SELECT /*PRG #5122*/ EV.ID_EQUIPE_VENDA, EV.DESCRICAO FROM KAVRA_VEN.EQUIPE_VENDA EV, "
+    auto equipe = Regras::Consulta(QStringLiteral("SELECT /*PRG #5122*/ EV.ID_EQUIPE_VENDA, EV.DESCRICAO FROM KAVRA_VEN.EQUIPE_VENDA EV, "
                                           "KAVRA_VEN.EQUIPE_VENDA_USUARIO U WHERE U.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA "
                                           "AND U.USUARIO = :USUARIO AND EV.CODIGO_EQUIPE_VENDA = :CODIGO"),
                            {{u"USUARIO"_qs, UsuarioAtual().trimmed().toUpper()}, {u"CODIGO"_qs, valor(p, "CODIGO_EQUIPE_VENDA")}});
@@ -661,7 +654,7 @@ void TF_DevolucaoDigitacaoPedido::DBEdit1Exit() {
     db::Query &p = pedido();
     const QVariant entidade = valor(p, "CODIGO_ENTIDADE_REPRESENTANTE");
     if (vFiltro_digitacao_pedido == u"E") {
-        auto agente = consulta(
+        auto agente = Regras::Consulta(
             QStringLiteral("SELECT /*PRG #5122*/ R.CODIGO_REPRESENTANTE, E.FANTASIA FROM KAVRA_VEN.ENTIDADE E, KAVRA_FIN.REPRESENTANTE R, "
                            "KAVRA_VEN.EQUIPE_VENDA_MEMBRO M, KAVRA_VEN.EQUIPE_VENDA_USUARIO U, KAVRA_VEN.EQUIPE_VENDA EV "
                            "WHERE E.CODIGO_ENTIDADE = :ENTIDADE AND R.ID_ENTIDADE = E.ID_ENTIDADE "
@@ -680,7 +673,7 @@ void TF_DevolucaoDigitacaoPedido::DBEdit1Exit() {
         p.fieldByName(u"CODIGO_REPRESENTANTE"_qs).setValue(agente->fieldByName(u"CODIGO_REPRESENTANTE"_qs).value());
         p.fieldByName(u"NOME_FANTASIA_REPRESENTANTE"_qs).setValue(agente->fieldByName(u"FANTASIA"_qs).value());
     } else {
-        auto e = consulta(QStringLiteral("SELECT ID_ENTIDADE, FANTASIA FROM KAVRA_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
+        auto e = Regras::Consulta(QStringLiteral("SELECT ID_ENTIDADE, FANTASIA FROM KAVRA_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
                           {{u"CODIGO_ENTIDADE"_qs, entidade}});
         const QVariant id = e->isEmpty() ? QVariant() : e->fieldByName(u"ID_ENTIDADE"_qs).value();
         p.fieldByName(u"CODIGO_REPRESENTANTE"_qs)
@@ -721,7 +714,7 @@ void TF_DevolucaoDigitacaoPedido::DBEdit4Exit() {
 void TF_DevolucaoDigitacaoPedido::DBEdit9Exit() {
     db::Query &p = pedido();
     if (p.fieldByName(u"ID_SECAO_COMERCIAL"_qs).isNull() || !RegistroAlterado(&p)) return;
-    auto secao = consulta(QStringLiteral("SELECT /*PRG #5122*/ S.DESCRICAO, T.NUMERO_TABELA, T.DESCRICAO DESCRICAO_TABELA, "
+    auto secao = Regras::Consulta(QStringLiteral("SELECT /*PRG #5122*/ S.DESCRICAO, T.NUMERO_TABELA, T.DESCRICAO DESCRICAO_TABELA, "
                                          "T.SEQUENCIAL_TABELA_PRECO FROM KAVRA_VEN.SECAO_COMERCIAL S, KAVRA_VEN.SECAO_COMERCIAL_CLIENTE SC, "
                                          "KAVRA_VEN.TABELA_PRECO T WHERE S.ID_SECAO_COMERCIAL = :SECAO AND SC.ID_SECAO_COMERCIAL = S.ID_SECAO_COMERCIAL "
                                          "AND SC.CODIGO_CLIENTE = :CLIENTE AND T.SEQUENCIAL_TABELA_PRECO = SC.SEQUENCIAL_TABELA_PRECO"),

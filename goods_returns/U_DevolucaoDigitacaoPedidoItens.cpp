@@ -13,13 +13,6 @@ namespace Regras = DevolucaoPedidoRegras;
 
 namespace {
 
-void executa(const QString &sql, const QList<std::pair<QString, QVariant>> &valores) {
-    db::Query q(QStringLiteral("Data_Base"));
-    q.sql().setText(sql);
-    for (const auto &[nome, v] : valores) q.paramByName(nome).setValue(v);
-    q.execSql();
-}
-
 bool emEdicao(const db::DataSet &d) {
     return d.state() == db::DataSetState::Edit || d.state() == db::DataSetState::Insert;
 }
@@ -45,7 +38,7 @@ void TF_DevolucaoDigitacaoPedido::b_adicionaClick() {
             p.post();
             p.applyUpdates();
             p.commitUpdates();
-            executa(QStringLiteral("INSERT /*PRG #5122*/ INTO KAVRA_VEN.DEVOLUCAO_PEDIDO_REFATURADO (ID_DEVOLUCAO_PEDIDO_REFATURADO, "
+            Regras::Executa(QStringLiteral("INSERT /*PRG #5122*/ INTO KAVRA_VEN.DEVOLUCAO_PEDIDO_REFATURADO (ID_DEVOLUCAO_PEDIDO_REFATURADO, "
                                    "ID_DEVOLUCAO_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (:ID, :ID_DEVOLUCAO_PEDIDO, :SEQUENCIAL_PEDIDO)"),
                     {{u"ID"_qs, ProximoSequencial(u"KAVRA_VEN.SQ_DEVOLUCAO_PEDIDO_REFATURADO"_qs)},
                      {u"ID_DEVOLUCAO_PEDIDO"_qs, m_devolucao.id_devolucao_pedido},
@@ -65,7 +58,7 @@ void TF_DevolucaoDigitacaoPedido::b_adicionaClick() {
             }
             if (!existente.isNull() && existente.isValid()) continue;
             const bool unidades = item.TIPO_UNIDADE_MEDIDA == u"U";
-            executa(InsereItem,
+            Regras::Executa(InsereItem,
                     {{u"SEQUENCIAL_ITEM_PEDIDO"_qs, ProximoSequencial(u"KAVRA_VEN.SQ_ITEM_PEDIDO"_qs)},
                      {u"SEQUENCIAL_PEDIDO"_qs, chave},
                      {u"SEQUENCIAL_PRODUTO"_qs, item.SEQUENCIAL_PRODUTO},
@@ -113,7 +106,7 @@ void TF_DevolucaoDigitacaoPedido::b_ComposicaoClick() {
     const QString unidade = atual < 0 ? QStringLiteral("P") : m_devolucao.Itens.at(atual).TIPO_UNIDADE_MEDIDA;
     for (composicao.first(); !composicao.eof(); composicao.next()) {
         const double filho = composicao.fieldByName(u"SEQUENCIAL_PRODUTO_FILHO"_qs).asFloat();
-        executa(InsereItem, {{u"SEQUENCIAL_ITEM_PEDIDO"_qs, ProximoSequencial(u"KAVRA_VEN.SQ_ITEM_PEDIDO"_qs)},
+        Regras::Executa(InsereItem, {{u"SEQUENCIAL_ITEM_PEDIDO"_qs, ProximoSequencial(u"KAVRA_VEN.SQ_ITEM_PEDIDO"_qs)},
                              {u"SEQUENCIAL_PEDIDO"_qs, p.fieldByName(u"SEQUENCIAL_PEDIDO"_qs).value()},
                              {u"SEQUENCIAL_PRODUTO"_qs, filho},
                              {u"QUANTIDADE"_qs, 0},

@@ -6,6 +6,7 @@
 #include "goods_returns/U_MotivoDevolucaoDetalhe.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Application.h"
+#include "goods_returns/Coluna.h"
 #include "platform/ui/DBGrid.h"
 
 #include <QButtonGroup>
@@ -78,10 +79,10 @@ TF_MotivoDevolucao::TF_MotivoDevolucao(QWidget *parent) : TF_EntryGrid2(parent) 
     DBGrid1->setFitToWidth(true);
     const int letra = fontMetrics().horizontalAdvance(u'M');
     DBGrid1->setColumns({
-        {.fieldName = QStringLiteral("CODIGO_MOTIVO_DEVOLUCAO_VENDA"), .title = QStringLiteral("Código"), .width = letra * 6},
-        {.fieldName = QStringLiteral("DESCRICAO"), .title = QStringLiteral("Descrição"), .width = letra * 30},
-        {.fieldName = QStringLiteral("DESCRICAO_QUEBRA_PESO"), .title = QStringLiteral("Quebra de Peso"), .width = letra * 10},
-        {.fieldName = QStringLiteral("DESCRICAO_CONFIRMAR"), .title = QStringLiteral("Confirmar Motivo"), .width = letra * 11},
+        Coluna(QStringLiteral("CODIGO_MOTIVO_DEVOLUCAO_VENDA"), QStringLiteral("Código"), letra * 6),
+        Coluna(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), letra * 30),
+        Coluna(QStringLiteral("DESCRICAO_QUEBRA_PESO"), QStringLiteral("Quebra de Peso"), letra * 10),
+        Coluna(QStringLiteral("DESCRICAO_CONFIRMAR"), QStringLiteral("Confirmar Motivo"), letra * 11),
     });
     FormLayout->addWidget(DBGrid1, 1);
     Grid = DBGrid1;
