@@ -125,6 +125,51 @@ QString SqlPesoPedido() {
                           "WHERE I.SEQUENCIAL_PEDIDO = :sequencial_pedido AND P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO");
 }
 
+LimitePreco LePrecoTabela(const CondicoesPreco &c) {
+    // What the price function gives for a table: the product's own limits,
+    // and for a derived table the product's base price in the base table.
+    auto q = Consulta(QStringLiteral(
+                          "SELECT NVL(IP.PRECO_MINIMO, 0) PRECO_MINIMO, NVL(T.SEQUENCIAL_TABELA_BASE, 0) TABELA_PRECO_BASE, "
+                          "IB.SEQUENCIAL_PRODUTO SEQUENCIAL_PRODUTO_BASE, TB.NUMERO_TABELA NUMERO_TABELA_BASE, "
+                          "NVL(NVL(IB.PRECO_BASE, IB.PRECO_MINIMO), 0) PRECO_BASE, NVL(IP.PRECO_LIBERADO, 0) PRECO_LIBERADO, "
+                          "NVL(IP.PRECO_PROMOCAO, 0) PRECO_PROMOCAO, IP.PESO_MINIMO_NEGOCIADO "
+                          "FROM KAVRA_VEN.TABELA_PRECO T "
+                          "LEFT JOIN KAVRA_VEN.ITEM_PRECO IP ON IP.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO "
+                          "AND IP.SEQUENCIAL_PRODUTO = :SEQ_PRODUTO "
+                          "LEFT JOIN KAVRA_VEN.TABELA_PRECO TB ON TB.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_BASE "
+                          "LEFT JOIN KAVRA_VEN.ITEM_PRECO IB ON IB.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_BASE "
+                          "AND IB.SEQUENCIAL_PRODUTO = :SEQ_PRODUTO "
+                          "WHERE T.SEQUENCIAL_TABELA_PRECO = :SEQ_TABELA_PRECO"),
+                      {{QStringLiteral("SEQ_TABELA_PRECO"), c.SEQ_TABELA_PRECO}, {QStringLiteral("SEQ_PRODUTO"), c.SEQ_PRODUTO}});
+    LimitePreco l;
+    if (q->isEmpty()) return l;
+    l.PRECO_MINIMO = q->fieldByName(u"PRECO_MINIMO"_qs).asFloat();
+    l.TABELA_PRECO_BASE = q->fieldByName(u"TABELA_PRECO_BASE"_qs).asFloat();
+    l.SEQUENCIAL_PRODUTO_BASE = q->fieldByName(u"SEQUENCIAL_PRODUTO_BASE"_qs).value();
+    l.NUMERO_TABELA_BASE = q->fieldByName(u"NUMERO_TABELA_BASE"_qs).asString();
+    l.PRECO_BASE = q->fieldByName(u"PRECO_BASE"_qs).asFloat();
+    l.PRECO_LIBERADO = q->fieldByName(u"PRECO_LIBERADO"_qs).asFloat();
+    l.PRECO_PROMOCAO = q->fieldByName(u"PRECO_PROMOCAO"_qs).asFloat();
+    l.PESO_MINIMO_NEGOCIADO = q->fieldByName(u"PESO_MINIMO_NEGOCIADO"_qs).value();
+    return l;
+}
+
+QString RecusaPreco(const LimitePreco &l, double Unitario, const QString &CodigoProduto) {
+    const auto centavos = [](double v) { return roundHalfEven(v, 2); };
+    const auto menor = [](double preco) {
+        return u"Valor unitário não pode ser menor que "_qs + QString::number(preco, 'f', 2).replace(u'.', u',') + u" !"_qs;
+    };
+    const double unitario = centavos(Unitario);
+    if (l.TABELA_PRECO_BASE == 0) return centavos(l.PRECO_MINIMO) > unitario ? menor(l.PRECO_MINIMO) : QString();
+    if (l.SEQUENCIAL_PRODUTO_BASE.isNull() || !l.SEQUENCIAL_PRODUTO_BASE.isValid())
+        return u"O Produto "_qs + CodigoProduto + u" não está informado na Tabela Base "_qs + l.NUMERO_TABELA_BASE + u" .Verifique!"_qs;
+    if (centavos(l.PRECO_BASE) <= unitario) return {};
+    if (l.PRECO_LIBERADO > 0) return centavos(l.PRECO_LIBERADO) > unitario ? menor(l.PRECO_LIBERADO) : QString();
+    if (centavos(l.PRECO_PROMOCAO) <= 0) return menor(l.PRECO_BASE);
+    if (centavos(l.PRECO_PROMOCAO) > unitario) return menor(centavos(l.PRECO_PROMOCAO));
+    return {};
+}
+
 bool ExcedeLimiteItens(int Itens, int Limite) { return Limite > 0 && Itens > Limite; }
 
 void VerificaCliente(db::DataSet &Pedido) {

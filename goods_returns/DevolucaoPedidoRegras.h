@@ -47,6 +47,25 @@ QString SqlPesoPedido();
 bool ExcedeLimiteItens(int Itens, int Limite);
 inline const QString MsgLimiteItens = QStringLiteral("Quantidade de itens maior que a quantidade permitida.");
 
+// The price limits of one product in the order's price table.
+struct LimitePreco {
+    double PRECO_MINIMO = 0;
+    double TABELA_PRECO_BASE = 0;       // not 0: the table derives from a base table
+    QVariant SEQUENCIAL_PRODUTO_BASE;   // null: the base table lacks the product
+    QString NUMERO_TABELA_BASE;
+    double PRECO_BASE = 0, PRECO_LIBERADO = 0, PRECO_PROMOCAO = 0;
+    QVariant PESO_MINIMO_NEGOCIADO;
+};
+// The limits for the order's conditions (the price function's row).
+struct CondicoesPreco {
+    QVariant SEQ_TABELA_PRECO, SEQ_PRODUTO, CODIGO_EMPRESA, CODIGO_CLIENTE, SEQ_CONDICAO_PAGAMENTO, DATA, SEQUENCIAL_LINHA,
+        SEQUENCIAL_REGIAO_VENDA, CODIGO_REPRESENTANTE, SEQ_ESPECIE_COBRANCA, ID_SECAO_COMERCIAL, PESO;
+};
+LimitePreco LePrecoTabela(const CondicoesPreco &Condicoes);
+// Why the unit price is refused (empty: accepted); prices are compared in
+// cents, an equal price passes.
+QString RecusaPreco(const LimitePreco &Limite, double Unitario, const QString &CodigoProduto);
+
 // The client exit's checks and fills (duplicate order today, blocked
 // client, client of the agent, the client's code and name). Entity codes
 // are turned into the client's and agent's codes through

@@ -13,6 +13,15 @@ namespace Regras = DevolucaoPedidoRegras;
 
 namespace {
 
+// A configuration column; a failed read counts as null.
+QVariant configuracao(const QString &coluna) {
+    try {
+        return LeConfiguracao(coluna);
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
 bool emEdicao(const db::DataSet &d) {
     return d.state() == db::DataSetState::Edit || d.state() == db::DataSetState::Insert;
 }
@@ -163,14 +172,72 @@ void TF_DevolucaoDigitacaoPedido::itemAntesDeGravar(db::DataSet &Item) {
         ui::Application::instance().dialogs().warning(Regras::MsgLimiteItens);
         throw Abort();
     }
+    db::Query &p = pedido();
     const QVariant naTabela = BuscaValor(
         u"KAVRA_VEN.ITEM_PRECO"_qs, u"SEQUENCIAL_PRODUTO"_qs, u"SEQUENCIAL_PRODUTO"_qs,
         Item.fieldByName(u"SEQUENCIAL_PRODUTO"_qs).value(),
-        u"SEQUENCIAL_TABELA_PRECO = "_qs + QString::number(pedido().fieldByName(u"SEQUENCIAL_TABELA_PRECO"_qs).value().toLongLong()));
+        u"SEQUENCIAL_TABELA_PRECO = "_qs + QString::number(p.fieldByName(u"SEQUENCIAL_TABELA_PRECO"_qs).value().toLongLong()));
     if (naTabela.isNull() || !naTabela.isValid()) {
         ui::Application::instance().dialogs().error(QStringLiteral("Este produto não pertence à esta tabela! "));
         throw Abort();
     }
+    const QVariant tabelaAntes = Item.fieldByName(u"VALOR_UNITARIO_TABELA"_qs).value();
+    double precoMinimo = 0;
+    if (configuracao(u"UTILIZA_TABELA_PRECO"_qs).toInt() == 1) {
+        const QString tipoPreco = BuscaValor(u"KAVRA_VEN.TABELA_PRECO"_qs, u"TIPO_PRECO"_qs, u"SEQUENCIAL_TABELA_PRECO"_qs,
+                                             p.fieldByName(u"SEQUENCIAL_TABELA_PRECO"_qs).value())
+                                      .toString();
+        const QVariant vista = configuracao(u"condicao_pagamento_vista"_qs);
+        const bool avista = (tipoPreco == u"CA" || tipoPreco == u"CO") && !vista.isNull() && vista.toDouble() != 0;
+        const bool quilos = Item.fieldByName(u"TIPO_UNIDADE_MEDIDA"_qs).asString() == u"P";
+        const double quantidade = Item.fieldByName(u"QUANTIDADE"_qs).asFloat();
+        Regras::CondicoesPreco c;
+        c.SEQ_TABELA_PRECO = p.fieldByName(u"SEQUENCIAL_TABELA_PRECO"_qs).value();
+        c.SEQ_PRODUTO = Item.fieldByName(u"SEQUENCIAL_PRODUTO"_qs).value();
+        c.CODIGO_EMPRESA = p.fieldByName(u"CODIGO_EMPRESA"_qs).value();
+        c.CODIGO_CLIENTE = p.fieldByName(u"CODIGO_CLIENTE"_qs).value();
+        c.SEQ_CONDICAO_PAGAMENTO = avista ? vista : p.fieldByName(u"SEQUENCIAL_CONDICAO_PAGAMENTO"_qs).value();
+        c.DATA = p.fieldByName(u"DATA_EMISSAO"_qs).value();
+        c.SEQUENCIAL_LINHA = sequencial_linha;
+        c.SEQUENCIAL_REGIAO_VENDA = p.fieldByName(u"SEQUENCIAL_REGIAO_VENDA"_qs).value();
+        c.CODIGO_REPRESENTANTE = p.fieldByName(u"CODIGO_REPRESENTANTE"_qs).value();
+        c.SEQ_ESPECIE_COBRANCA = p.fieldByName(u"ID_ESPECIE_COBRANCA"_qs).value();
+        c.ID_SECAO_COMERCIAL = p.fieldByName(u"ID_SECAO_COMERCIAL"_qs).value();
+        c.PESO = quilos ? quantidade : quantidade * Item.fieldByName(u"PESO_BRUTO"_qs).asFloat();
+        const Regras::LimitePreco limite = Regras::LePrecoTabela(c);
+        const QString recusa = Regras::RecusaPreco(limite, Item.fieldByName(u"VALOR_UNITARIO"_qs).asFloat(),
+                                                   Item.fieldByName(u"CODIGO_PRODUTO"_qs).asString());
+        if (!recusa.isEmpty()) {
+            ui::Application::instance().dialogs().warning(recusa);
+            throw Abort();
+        }
+        Item.fieldByName(u"VALOR_UNITARIO_TABELA"_qs).setValue(limite.PRECO_MINIMO);
+        Item.fieldByName(u"VALOR_UNITARIO_MINIMO"_qs).setValue(limite.PRECO_MINIMO);
+        Item.fieldByName(u"PESO_MINIMO_NEGOCIADO"_qs).setValue(limite.PESO_MINIMO_NEGOCIADO);
+        precoMinimo = limite.PRECO_MINIMO;
+    }
+    if (m_devolucao.Refaturamento) {
+        Item.fieldByName(u"VALOR_UNITARIO_TABELA"_qs).setValue(tabelaAntes);
+        return;
+    }
+    auto tipoComissao = Regras::Consulta(QStringLiteral("SELECT /*PRG #5122*/ T.COMPOSICAO FROM KAVRA_FIN.TIPO_COMISSAO T, "
+                                                        "KAVRA_FIN.REPRESENTANTE R WHERE T.ID_TIPO_COMISSAO = R.ID_TIPO_COMISSAO "
+                                                        "AND R.CODIGO_REPRESENTANTE = :codigo_representante"),
+                                         {{u"codigo_representante"_qs, p.fieldByName(u"CODIGO_REPRESENTANTE"_qs).value()}});
+    if (tipoComissao->isEmpty() || tipoComissao->fieldByName(u"COMPOSICAO"_qs).asString() != u"O") return;
+    if (configuracao(u"valor_unitario_tabela_preco"_qs).toString() != u"T") {
+        Item.fieldByName(u"VALOR_UNITARIO_TABELA"_qs).setValue(precoMinimo);
+        return;
+    }
+    auto tabela = Regras::Consulta(QStringLiteral("SELECT KAVRA_VEN.PKG_TABELA_PRECO.VALOR_UNITARIO_TABELA(:TABELA, :PRODUTO, :LINHA, "
+                                                  ":CONDICAO, :CLIENTE, :REGIAO) VALOR_TABELA FROM DUAL"),
+                                   {{u"TABELA"_qs, p.fieldByName(u"SEQUENCIAL_TABELA_PRECO"_qs).value()},
+                                    {u"PRODUTO"_qs, Item.fieldByName(u"SEQUENCIAL_PRODUTO"_qs).value()},
+                                    {u"LINHA"_qs, sequencial_linha},
+                                    {u"CONDICAO"_qs, p.fieldByName(u"SEQUENCIAL_CONDICAO_PAGAMENTO"_qs).value()},
+                                    {u"CLIENTE"_qs, p.fieldByName(u"CODIGO_CLIENTE"_qs).value()},
+                                    {u"REGIAO"_qs, p.fieldByName(u"SEQUENCIAL_REGIAO_VENDA"_qs).value()}});
+    Item.fieldByName(u"VALOR_UNITARIO_TABELA"_qs).setValue(tabela->fieldByName(u"VALOR_TABELA"_qs).value());
 }
 
 void TF_DevolucaoDigitacaoPedido::itemDepoisDeGravar(db::DataSet &Item) {

@@ -237,6 +237,80 @@ TEST_F(DigitacaoPedidoTest, TheClientExitChain) {
     }
 }
 
+TEST_F(DigitacaoPedidoTest, PriceLimitsOfTheTableAndItsBaseTable) {
+    auto limite = [](double minimo, double base = 0, double basePreco = 0, double liberado = 0, double promocao = 0,
+                     QVariant produtoBase = 1) {
+        Regras::LimitePreco l;
+        l.PRECO_MINIMO = minimo;
+        l.TABELA_PRECO_BASE = base;
+        l.SEQUENCIAL_PRODUTO_BASE = produtoBase;
+        l.NUMERO_TABELA_BASE = u"200"_qs;
+        l.PRECO_BASE = basePreco;
+        l.PRECO_LIBERADO = liberado;
+        l.PRECO_PROMOCAO = promocao;
+        return l;
+    };
+    const QString menor = u"Valor unitário não pode ser menor que "_qs;
+    struct Caso {
+        const char *porque;
+        Regras::LimitePreco limite;
+        double unitario;
+        QString recusa;
+    };
+    const Caso casos[] = {
+        {"the minimum itself passes", limite(62.9), 62.9, {}},
+        {"below the minimum", limite(62.9), 62.89, menor + u"62,90 !"_qs},
+        {"derived table without the product", limite(0, 7, 0, 0, 0, QVariant()), 99, u"O Produto 100 não está informado na Tabela Base 200 .Verifique!"_qs},
+        {"at the base price", limite(0, 7, 50), 50, {}},
+        {"released price above", limite(0, 7, 50, 45), 44, menor + u"45,00 !"_qs},
+        {"released price met", limite(0, 7, 50, 45), 45, {}},
+        {"no release, no promotion", limite(0, 7, 50), 49, menor + u"50,00 !"_qs},
+        {"promotion above", limite(0, 7, 50, 0, 48), 47, menor + u"48,00 !"_qs},
+        {"promotion met", limite(0, 7, 50, 0, 48), 48, {}},
+    };
+    for (const Caso &c : casos) EXPECT_EQ(Regras::RecusaPreco(c.limite, c.unitario, u"100"_qs), c.recusa) << c.porque;
+}
+
+// With price tables on, an item below its minimum is refused and a priced
+// one takes the table's values; an agent whose commission is composed from
+// the table gets the minimum as the table value.
+TEST_F(DigitacaoPedidoTest, AnItemPostFollowsThePriceTableAndTheCommissionType) {
+    exec(u"UPDATE KAVRA.CONFIG_KAVRA SET UTILIZA_TABELA_PRECO = 1, VALOR_UNITARIO_TABELA_PRECO = 'M';"
+         "UPDATE KAVRA_VEN.ITEM_PRECO SET PRECO_MINIMO = 50, PESO_MINIMO_NEGOCIADO = 10 WHERE SEQUENCIAL_PRODUTO = 1;"
+         "INSERT INTO KAVRA_FIN.TIPO_COMISSAO (ID_TIPO_COMISSAO, COMPOSICAO) VALUES (1, 'O');"
+         "UPDATE KAVRA_FIN.REPRESENTANTE SET ID_TIPO_COMISSAO = 1;"_qs);
+    novoPedido([&](TF_DevolucaoDigitacaoPedido &tela) {
+        db::Query &itens = tela.Q_Item_Pedido;
+        itens.locate(u"SEQUENCIAL_PRODUTO"_qs, 1);
+        itens.edit();
+        itens.fieldByName(u"VALOR_UNITARIO"_qs).setValue(49.99);
+        EXPECT_THROW(itens.post(), Abort);
+        EXPECT_EQ(shown(), (QStringList{u"Valor unitário não pode ser menor que 50,00 !"_qs}));
+        itens.fieldByName(u"VALOR_UNITARIO"_qs).setValue(50);
+        itens.post();
+        tela.B_Grava->click();
+    });
+    const QString sql = u"SELECT %1 FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PRODUTO = 1"_qs;
+    EXPECT_EQ(scalar(sql.arg(u"VALOR_UNITARIO"_qs)).toDouble(), 50);
+    EXPECT_EQ(scalar(sql.arg(u"VALOR_UNITARIO_TABELA"_qs)).toDouble(), 50);
+    EXPECT_EQ(scalar(sql.arg(u"VALOR_UNITARIO_MINIMO"_qs)).toDouble(), 50);
+    EXPECT_EQ(scalar(sql.arg(u"PESO_MINIMO_NEGOCIADO"_qs)).toDouble(), 10);
+
+    // Without price tables any price goes, and the composed table value is 0.
+    exec(u"DELETE FROM KAVRA_VEN.ITEM_PEDIDO; DELETE FROM KAVRA_VEN.PEDIDO; UPDATE KAVRA.CONFIG_KAVRA SET UTILIZA_TABELA_PRECO = 0;"_qs);
+    pedido.Abre(-1);
+    novoPedido([&](TF_DevolucaoDigitacaoPedido &tela) {
+        db::Query &itens = tela.Q_Item_Pedido;
+        itens.locate(u"SEQUENCIAL_PRODUTO"_qs, 1);
+        itens.edit();
+        itens.fieldByName(u"VALOR_UNITARIO"_qs).setValue(1);
+        itens.post();
+        tela.B_Grava->click();
+    });
+    EXPECT_EQ(scalar(sql.arg(u"VALOR_UNITARIO"_qs)).toDouble(), 1);
+    EXPECT_EQ(scalar(sql.arg(u"VALOR_UNITARIO_TABELA"_qs)).toDouble(), 0);
+}
+
 TEST_F(DigitacaoPedidoTest, DiscountRightsCountOnlyWhenOne) {
     struct Caso {
         QVariant promocional, concedido, especial, permitir;
