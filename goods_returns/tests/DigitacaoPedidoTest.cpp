@@ -237,6 +237,35 @@ TEST_F(DigitacaoPedidoTest, TheClientExitChain) {
     }
 }
 
+// A kit is replaced by its components, unpriced; a product without
+// components is left as it is.
+TEST_F(DigitacaoPedidoTest, CompositionReplacesTheItemByItsComponents) {
+    exec(u"INSERT INTO KAVRA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (4, '400', 'Kit');"
+         "INSERT INTO KAVRA_VEN.COMPOSICAO (SEQUENCIAL_PRODUTO, SEQUENCIAL_PRODUTO_FILHO, QUANTIDADE) VALUES (4, 1, 2);"
+         "INSERT INTO KAVRA_VEN.COMPOSICAO (SEQUENCIAL_PRODUTO, SEQUENCIAL_PRODUTO_FILHO, QUANTIDADE) VALUES (4, 3, 1);"_qs);
+    devolucao.Itens = {item(2, 0, 4, u"U"_qs, 19.9), item(4, 6, 0, u"P"_qs, 30)};
+    novoPedido([&](TF_DevolucaoDigitacaoPedido &tela) {
+        db::Query &itens = tela.Q_Item_Pedido;
+        itens.locate(u"SEQUENCIAL_PRODUTO"_qs, 2);
+        tela.b_Composicao->click();
+        EXPECT_EQ(shown(), (QStringList{u"Este produto não possui composição!"_qs}));
+        EXPECT_EQ(itens.recordCount(), 2);
+        itens.locate(u"SEQUENCIAL_PRODUTO"_qs, 4);
+        tela.b_Composicao->click();
+        QStringList produtos;
+        for (itens.first(); !itens.eof(); itens.next())
+            produtos << itens.fieldByName(u"CODIGO_PRODUTO"_qs).asString() + u'/' + itens.fieldByName(u"QUANTIDADE"_qs).asString()
+                            + u'/' + itens.fieldByName(u"VALOR_UNITARIO"_qs).asString();
+        EXPECT_EQ(produtos, (QStringList{u"200/4/19,9"_qs, u"100/0/0"_qs, u"300/0/0"_qs}));
+        EXPECT_TRUE(tela.b_adiciona->isEnabled());   // the deletion re-enables it
+        // Leaving asks once per zero-priced component.
+        dialogs->answer(ui::mrYes);
+        dialogs->answer(ui::mrYes);
+        tela.B_Sair->click();
+    });
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_VEN.PEDIDO"_qs).toInt(), 0);
+}
+
 TEST_F(DigitacaoPedidoTest, PriceLimitsOfTheTableAndItsBaseTable) {
     auto limite = [](double minimo, double base = 0, double basePreco = 0, double liberado = 0, double promocao = 0,
                      QVariant produtoBase = 1) {
