@@ -39,6 +39,12 @@ TEST_F(DemoDevolucaoTest, ANewOrderForTheDemoReturnIsTypedAndSaved) {
         tela.DBEdit4Exit();
         EXPECT_EQ(p.fieldByName(u"CODIGO_CLIENTE"_qs).asInteger(), 1001);
         EXPECT_EQ(p.fieldByName(u"NUMERO_TABELA"_qs).asInteger(), 100);   // the client's own table
+        db::Query &credito = tela.Q_Credito_Cliente;
+        EXPECT_EQ(credito.fieldByName(u"LIMITE_CREDITO"_qs).asFloat(), 150000);
+        EXPECT_GT(credito.fieldByName(u"LIMITE_DEBITO"_qs).asFloat(), 0);
+        EXPECT_DOUBLE_EQ(credito.fieldByName(u"SALDO"_qs).asFloat(),
+                         150000 - credito.fieldByName(u"LIMITE_DEBITO"_qs).asFloat()
+                             - credito.fieldByName(u"PEDIDOS_PENDENTES"_qs).asFloat());
         // Agent 1 may give the promotional and the financial discounts.
         EXPECT_TRUE(tela.PageControl1->isTabVisible(tela.PageControl1->indexOf(tela.tsDescontos)));
         EXPECT_FALSE(tela.pnlEspecial->isVisibleTo(&tela));
