@@ -94,6 +94,7 @@ public:
 private:
     void montaCabecalho(QWidget *area);
     void montaItens();
+    void ligaPesquisas();
     void ligaConsultas();
     void mostra();
     bool fecha();
@@ -103,6 +104,11 @@ private:
     void pesquisa(kavra::ui::DBEdit *Edit, const QString &Sql, const QList<std::pair<QString, QVariant>> &Valores,
                   int Resultado, int Coluna, int Operador, const std::function<void()> &Saida);
     bool podeVerificar(const char *Campo) const;
+    static QVariant valor(kavra::db::DataSet &d, const char *campo);
+    // A code field counts as given when it is neither null nor 0.
+    static bool informado(const QVariant &v);
+    // An edit editable (white) or locked (grey).
+    static void pinta(QWidget *w, bool habilitado);
     kavra::db::Query &pedido() const { return m_pedido.Q_Pedido; }
     PedidoDevolucao &m_pedido;
     DevolucaoMercadoria &m_devolucao;
