@@ -34,7 +34,9 @@ QVariant TF_PesquisaGlobal2::Open(const QString &SQL, const QList<std::pair<QStr
                                   int ResultField, int DefaultField, int DefaultOperator, pgStyle Style) {
     Query.close();
     Query.sql().setLines(wrapped(SQL, u"SELECT * FROM ("_qs, u")"_qs));
-    for (const auto &[nome, valor] : Valores) Query.paramByName(nome).setValue(valor);
+    // A value the statement does not name is left out.
+    for (const auto &[nome, valor] : Valores)
+        if (db::Param *p = Query.params().findParam(nome)) p->setValue(valor);
     Query.open();
     const bool search = Style == pgWordSearch;
     B_Pesquisa->setVisible(search);

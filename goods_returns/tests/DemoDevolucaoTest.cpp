@@ -3,6 +3,7 @@
 #include "goods_returns/ExDevolucao.h"
 #include "goods_returns/U_AprovacaoTituloPagarDetalhe.h"
 #include "goods_returns/U_DevolucaoDigitacaoPedido.h"
+#include "frame/PesquisaMarcadores.h"
 #include "platform/db/Field.h"
 
 #include <QTabWidget>
@@ -22,6 +23,7 @@ protected:
         database.attach(connection.get());
         db::server::loadDemoData(*connection);
         connection->session().company = 1;
+        connection->session().userName = u"KAVRA"_qs;
     }
 };
 
@@ -57,6 +59,46 @@ TEST_F(DemoDevolucaoTest, ANewOrderForTheDemoReturnIsTypedAndSaved) {
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001"_qs).toInt(), 2);
     EXPECT_EQ(scalar(u"SELECT SEQUENCIAL_ROMANEIO FROM KAVRA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001"_qs).toInt(), 1001);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+}
+
+// Every lookup of the header runs on the demo order (each mode of the
+// category lookup too) and offers its rows.
+TEST_F(DemoDevolucaoTest, EveryHeaderLookupRuns) {
+    DevolucaoMercadoria devolucao;
+    devolucao.CodigoEmpresa = 1;
+    PedidoDevolucao pedido;
+    pedido.Abre(2);
+    auto *tela = ui::Application::instance().createForm<TF_DevolucaoDigitacaoPedido>(pedido, devolucao);
+    pedido.Q_Pedido.edit();
+    tela->show();
+    QStringList vazias;
+    auto pesquisa = [&](ui::SpeedButton *botao, const QString &nome) {
+        driver.then([&, nome](ui::Form *f) {
+            auto *busca = static_cast<TPesquisaMarcadores *>(f);
+            if (busca->Query.isEmpty()) vazias << nome;
+            f->close();
+        });
+        botao->click();
+        EXPECT_EQ(driver.pending(), 0) << nome.toStdString();
+    };
+    pesquisa(tela->SpeedButton1, u"empresa"_qs);
+    pesquisa(tela->SpeedButton2, u"região"_qs);
+    pesquisa(tela->b_EquipeVenda, u"equipe"_qs);
+    pesquisa(tela->b_representante, u"agente"_qs);
+    pesquisa(tela->b_Cliente, u"cliente"_qs);
+    pesquisa(tela->b_secao, u"seção"_qs);
+    for (int filtro = 0; filtro <= 3; ++filtro) {
+        tela->vFiltroCategoriaVenda = filtro;
+        pesquisa(tela->B_Categoria, u"categoria "_qs + QString::number(filtro));
+    }
+    pesquisa(tela->B_TabelaPreco, u"tabela"_qs);
+    pesquisa(tela->B_CondicaoPagamento, u"condição"_qs);
+    pesquisa(tela->B_EspeciePagamento, u"espécie"_qs);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    // The demo has no sales teams nor commercial sections.
+    EXPECT_EQ(vazias, (QStringList{u"equipe"_qs, u"seção"_qs}));
+    tela->hide();
+    pedido.Q_Pedido.cancel();
 }
 
 TEST_F(DemoDevolucaoTest, TheDemoTitleShowsItsReturnDetails) {
