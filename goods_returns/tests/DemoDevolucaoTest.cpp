@@ -1,5 +1,6 @@
 #include "GoodsReturnsFixture.h"
 
+#include "goods_returns/DevolucaoPedidoRegras.h"
 #include "goods_returns/ExDevolucao.h"
 #include "goods_returns/U_AprovacaoTituloPagarDetalhe.h"
 #include "goods_returns/U_DevolucaoDigitacaoPedido.h"
@@ -99,6 +100,55 @@ TEST_F(DemoDevolucaoTest, EveryHeaderLookupRuns) {
     EXPECT_EQ(vazias, (QStringList{u"equipe"_qs, u"seção"_qs}));
     tela->hide();
     pedido.Q_Pedido.cancel();
+}
+
+// The header checks on the demo order: each field passes with a value of
+// the order's client or agent and is refused with another one.
+TEST_F(DemoDevolucaoTest, HeaderChecksAcceptTheirOwnAndRefuseOthers) {
+    namespace Regras = DevolucaoPedidoRegras;
+    PedidoDevolucao pedido;
+    pedido.Abre(2);
+    db::Query &p = pedido.Q_Pedido;
+    struct Caso {
+        const char *campo;
+        QVariant valor;
+        std::function<void()> verifica;
+        QString recusa;   // empty: passes
+    };
+    const auto categoria = [&] { Regras::VerificaCategoria(p, 2); };
+    const auto tabela = [&] { Regras::VerificaTabelaPreco(p, 0); };
+    const auto condicao = [&] { Regras::VerificaCondicaoPagamento(p); };
+    const auto especie = [&] { Regras::VerificaEspecie(p, 0); };
+    const Caso casos[] = {
+        {"SEQUENCIAL_CATEGORIA_PEDIDO", 2, categoria, {}},   // the client's
+        {"SEQUENCIAL_CATEGORIA_PEDIDO", 1, categoria, {}},   // the agent's
+        {"SEQUENCIAL_CATEGORIA_PEDIDO", 99, categoria, u"Essa Categoria não pertence a este Cliente ou Representante!"_qs},
+        {"NUMERO_TABELA", 100, tabela, {}},
+        {"NUMERO_TABELA", 555, tabela, u"Essa Tabela de Preço não pertence a este Representante!"_qs},
+        {"CODIGO_CONDICAO_PAGAMENTO", 1, condicao, {}},
+        {"CODIGO_CONDICAO_PAGAMENTO", 99, condicao, u"Esta Condição de Pagamento não é autorizada para este Cliente!"_qs},
+        {"ID_ESPECIE_COBRANCA", 1, especie, {}},
+        {"ID_ESPECIE_COBRANCA", 2, especie, u"Essa Espécie de Pagamento não é desse Representante!"_qs},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + "=" + c.valor.toString().toStdString());
+        p.edit();
+        p.fieldByName(QString::fromLatin1(c.campo)).setValue(c.valor);
+        if (c.recusa.isEmpty()) {
+            c.verifica();
+            EXPECT_TRUE(shown().isEmpty());
+        } else {
+            EXPECT_THROW(c.verifica(), Abort);
+            EXPECT_EQ(shown(), QStringList{c.recusa});
+        }
+        p.cancel();
+    }
+    p.edit();
+    p.fieldByName(u"CODIGO_CONDICAO_PAGAMENTO"_qs).setValue(1);
+    Regras::VerificaCondicaoPagamento(p);
+    EXPECT_EQ(p.fieldByName(u"DESCRICAO_CONDICAO_PAGAMENTO"_qs).asString(), u"À vista"_qs);
+    EXPECT_EQ(p.fieldByName(u"SEQUENCIAL_CONDICAO_PAGAMENTO"_qs).asInteger(), 2);
+    p.cancel();
 }
 
 TEST_F(DemoDevolucaoTest, TheDemoTitleShowsItsReturnDetails) {
