@@ -27,8 +27,16 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent)
 
 QVariant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   pgStyle Style) {
+    return Open(SQL, {}, ResultField, DefaultField, DefaultOperator, Style);
+}
+
+QVariant TF_PesquisaGlobal2::Open(const QString &SQL, const QList<std::pair<QString, QVariant>> &Valores,
+                                  int ResultField, int DefaultField, int DefaultOperator, pgStyle Style) {
     Query.close();
     Query.sql().setLines(wrapped(SQL, u"SELECT * FROM ("_qs, u")"_qs));
+    // A value the statement does not name is left out.
+    for (const auto &[nome, valor] : Valores)
+        if (db::Param *p = Query.params().findParam(nome)) p->setValue(valor);
     Query.open();
     const bool search = Style == pgWordSearch;
     B_Pesquisa->setVisible(search);

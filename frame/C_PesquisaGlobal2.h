@@ -12,6 +12,9 @@ public:
 
     // Column ResultField (1-based) of the chosen row; Null on cancel.
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
+    // The same with values bound to those of the statement's :names it holds.
+    QVariant Open(const QString &SQL, const QList<std::pair<QString, QVariant>> &Valores, int ResultField,
+                  int DefaultField, int DefaultOperator, pgStyle Style);
 
     void B_PesquisaClick(QObject *Sender);
     void FormShow(QObject *Sender);

@@ -2,6 +2,7 @@
 
 #include "host/BoletoHost.h"
 #include "host/CobrancaHost.h"
+#include "host/Devolucao.h"
 #include "host/LotesPagamento.h"
 #include "host/ReturnCommand.h"
 #include "host/TitulosReceber.h"
@@ -24,6 +25,9 @@ const QList<HostCommand> &hostCommands() {
         ComandoBoleto(),
         ComandoTitulos(),
         ComandoCobranca(),
+        ComandoMotivosDevolucao(),
+        ComandoPedidoDevolucao(),
+        ComandoDetalhesDevolucao(),
     };
     return commands;
 }

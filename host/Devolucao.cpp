@@ -1,0 +1,67 @@
+#include "host/Devolucao.h"
+
+#include "host_api/DevolucaoExports.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QGuiApplication>
+
+namespace kavra::host {
+
+namespace {
+
+// A screen needs a display; the console gets a plain refusal instead.
+bool semTela(HostContext &context, const char *tela) {
+    if (QGuiApplication::platformName() != u"offscreen") return false;
+    context.out << "A tela de " << tela << " precisa de uma tela gráfica (DISPLAY).\n";
+    return true;
+}
+
+int motivos(HostContext &context) {
+    if (semTela(context, "motivos de devolução")) return 2;
+    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    context.proc<host_api::MotivoDevolucaoProc>(host_api::kMotivoDevolucao)(nullptr, true);
+    return 0;
+}
+
+// The command's first argument as a key; 0 when absent.
+double chave(const HostContext &context) { return context.arguments.isEmpty() ? 0 : context.arguments.first().toDouble(); }
+
+int pedido(HostContext &context) {
+    if (semTela(context, "digitação de pedido de devolução")) return 2;
+    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    context.proc<host_api::DevolucaoDigitacaoPedidoProc>(host_api::kDevolucaoDigitacaoPedido)(chave(context));
+    return 0;
+}
+
+int detalhes(HostContext &context) {
+    if (semTela(context, "detalhes da devolução")) return 2;
+    if (context.arguments.isEmpty()) {
+        context.out << "Informe o sequencial do título a receber.\n";
+        return 2;
+    }
+    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    context.proc<host_api::DetalhesDevolucaoProc>(host_api::kDetalhesDevolucao)(chave(context));
+    return 0;
+}
+
+} // namespace
+
+HostCommand ComandoPedidoDevolucao() {
+    return {QStringLiteral("pedido-devolucao"),
+            QStringLiteral("[pedido] digita o pedido refaturado da última devolução, ou abre um pedido (precisa de uma tela gráfica)"),
+            QStringLiteral("&Pedido de Devolução"), pedido};
+}
+
+HostCommand ComandoDetalhesDevolucao() {
+    return {QStringLiteral("detalhes-devolucao"),
+            QStringLiteral("<título> mostra os detalhes da devolução de um título a receber (precisa de uma tela gráfica)"), {},
+            detalhes};
+}
+
+HostCommand ComandoMotivosDevolucao() {
+    return {QStringLiteral("motivos"), QStringLiteral("abre o cadastro de motivos de devolução (precisa de uma tela gráfica)"),
+            QStringLiteral("&Motivos de Devolução"), motivos};
+}
+
+} // namespace kavra::host
