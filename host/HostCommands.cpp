@@ -9,7 +9,6 @@
 #include "host_api/ModuleExports.h"
 #include "platform/core/Exception.h"
 
-
 namespace kavra::host {
 
 const QList<HostCommand> &hostCommands() {
