@@ -16,6 +16,12 @@ QStringList argumentosSpool(const Destino &destino) {
 
 namespace {
 
+void acrescentaArquivo(const QByteArray &bytes, const QString &caminho) {
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::Append) || arquivo.write(bytes) != bytes.size() || !arquivo.flush())
+        throw Exception(QStringLiteral("Não foi possível gravar a impressão em %1: %2").arg(caminho, arquivo.errorString()));
+}
+
 void gravaArquivo(const QByteArray &bytes, const QString &caminho) {
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit())
@@ -43,7 +49,9 @@ void enviaSpool(const QByteArray &bytes, const Destino &destino) {
 } // namespace
 
 void entrega(const QByteArray &bytes, const Destino &destino) {
-    if (destino.tipo == Destino::Tipo::Arquivo)
+    if (destino.tipo == Destino::Tipo::Arquivo && destino.acrescenta)
+        acrescentaArquivo(bytes, destino.arquivo);
+    else if (destino.tipo == Destino::Tipo::Arquivo)
         gravaArquivo(bytes, destino.arquivo);
     else
         enviaSpool(bytes, destino);

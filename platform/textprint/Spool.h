@@ -12,11 +12,14 @@ struct Destino {
     enum class Tipo { Arquivo, Impressora };
     Tipo tipo = Tipo::Impressora;
     QString arquivo;                          // Arquivo: the file written
+    bool acrescenta = false;                  // Arquivo: add each job at its end
     QString fila;                             // Impressora: the queue; empty = the default printer
     QString programa = QStringLiteral("lp");  // the spool's client
 
-    static Destino paraArquivo(const QString &caminho) { return {Tipo::Arquivo, caminho, {}}; }
-    static Destino paraImpressora(const QString &fila = {}) { return {Tipo::Impressora, {}, fila}; }
+    static Destino paraArquivo(const QString &caminho, bool acrescenta = false) {
+        return {Tipo::Arquivo, caminho, acrescenta, {}};
+    }
+    static Destino paraImpressora(const QString &fila = {}) { return {Tipo::Impressora, {}, false, fila}; }
 };
 
 // The arguments of the raw job for a queue: the data comes on standard input.

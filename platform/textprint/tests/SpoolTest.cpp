@@ -37,6 +37,8 @@ TEST(Spool, FileDestinationGetsTheBytesAndAnUnwritableOneFails) {
     const QByteArray bytes("\x1B@texto\r\n\x0C", 11);
     entrega(bytes, Destino::paraArquivo(dir.filePath(QStringLiteral("saida.prn"))));
     EXPECT_EQ(le(dir.filePath(QStringLiteral("saida.prn"))), bytes);
+    entrega(QByteArray("mais"), Destino::paraArquivo(dir.filePath(QStringLiteral("saida.prn")), true));
+    EXPECT_EQ(le(dir.filePath(QStringLiteral("saida.prn"))), bytes + "mais");
     EXPECT_THROW(entrega(bytes, Destino::paraArquivo(dir.filePath(QStringLiteral("falta/saida.prn")))),
                  kavra::Exception);
 }
