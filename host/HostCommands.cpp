@@ -2,6 +2,7 @@
 
 #include "host/BoletoHost.h"
 #include "host/CobrancaHost.h"
+#include "host/ImprimeHost.h"
 #include "host/RemittanceQueries.h"
 #include "host/ReturnCommand.h"
 #include "host/TitulosReceber.h"
@@ -32,6 +33,7 @@ const QList<HostCommand> &hostCommands() {
         ComandoBoleto(),
         ComandoTitulos(),
         ComandoCobranca(),
+        ComandoImprime(),
     };
     return commands;
 }
