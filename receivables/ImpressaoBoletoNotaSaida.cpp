@@ -37,6 +37,9 @@ QString enderecoBairro(const Linha &l) { return l.txt("ENDERECO") + u" - "_qs + 
 QString cepCidade(const Linha &l) { return l.txt("CEP") + u" - "_qs + l.txt("CIDADE"); }
 QString cepCidadeUf(const Linha &l) { return cepCidade(l) + u" - "_qs + l.txt("UF"); }
 QString sacado(const Linha &l) { return l.txt("RAZAO_SOCIAL") + u" - "_qs + l.txt("CNPJ_CLIENTE"); }
+// The invoice text on two lines of the form.
+QString notaFiscal1(const Linha &l) { return l.notaFiscal.left(55); }
+QString notaFiscal2(const Linha &l) { return l.notaFiscal.mid(55, 111); }
 QString texto(const char *t) { return QString::fromUtf8(t); }
 
 enum Alinha { Esquerda, DireitaAte };   // DireitaAte: the text ends just before the column
@@ -135,8 +138,8 @@ const Layout &layout(FormularioBoleto f) {
         {9, 70, DireitaAte, P, valor},
         {12, 1, Esquerda, C12, fixo("APOS O VENCIMENTO COBRAR COMISSAO DE PERMANENCIA")},
         {13, 1, Esquerda, C12, fixo("DE 5% AO MES")},
-        {15, 1, Esquerda, C20, [](const Linha &l) { return l.notaFiscal.left(55); }},
-        {16, 1, Esquerda, C20, [](const Linha &l) { return l.notaFiscal.mid(55, 111); }},
+        {15, 1, Esquerda, C20, notaFiscal1},
+        {16, 1, Esquerda, C20, notaFiscal2},
         {21, 3, Esquerda, C20, sacado},
         {22, 3, Esquerda, C20, enderecoBairro},
         {23, 3, Esquerda, C20, cepCidadeUf},
@@ -150,8 +153,8 @@ const Layout &layout(FormularioBoleto f) {
         {7, 78, DireitaAte, P, valor},
         {9, 1, Esquerda, P, fixo("APOS O VENCIMENTO COBRAR COMISSAO DE PERMANENCIA DE 5%")},
         {10, 1, Esquerda, P, fixo("AO MES")},
-        {12, 1, Esquerda, C20, [](const Linha &l) { return l.notaFiscal.left(55); }},
-        {13, 1, Esquerda, C20, [](const Linha &l) { return l.notaFiscal.mid(55, 111); }},
+        {12, 1, Esquerda, C20, notaFiscal1},
+        {13, 1, Esquerda, C20, notaFiscal2},
         {15, 5, Esquerda, C20, sacado},
         {16, 5, Esquerda, C20, enderecoBairro},
         {17, 5, Esquerda, C20, cepCidadeUf},

@@ -12,8 +12,6 @@ namespace kavra::textprint {
 namespace {
 
 constexpr char ESC = '\x1B';
-constexpr char SI = '\x0F';   // condensed on
-constexpr char DC2 = '\x12';  // condensed off
 constexpr char FF = '\x0C';
 
 // The pitch commands: a base pitch, condensed on top of it for 17 and 20 cpi.
@@ -89,12 +87,11 @@ namespace {
 struct SaidaBytes {
     QByteArray bytes;
     void texto(const QString &t, Fonte fonte, Fonte base) {
-        const bool outra = !(fonte == base);
         if (fonte.cpi != base.cpi) bytes += comandoPitch(fonte.cpi);
         if (fonte.negrito) bytes += "\x1B" "E";
         bytes += cp850::encode(t);
         if (fonte.negrito) bytes += "\x1B" "F";
-        if (outra && fonte.cpi != base.cpi) bytes += comandoPitch(base.cpi);
+        if (fonte.cpi != base.cpi) bytes += comandoPitch(base.cpi);
     }
     void fimLinha() { bytes += "\r\n"; }
     void fimPagina() { bytes += FF; }
