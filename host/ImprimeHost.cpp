@@ -25,7 +25,7 @@ QString valor(const QStringList &args, const char *flag) {
 int uso(QTextStream &out) {
     out << "uso: imprime --job EXPORT --nota NUMERO (--saida ARQUIVO | --impressora FILA)\n"
            "     EXPORT: ex_imprime_boletos_nota_saida_banco_do_brasil, ..._bradesco, ..._credinosp, ..._real,\n"
-           "             ex_impressao_boleto_mirasco, ex_impressao_duplicata_quarnel\n";
+           "             ex_impressao_boleto_mirasco, ex_impressao_duplicata_quarnel, ex_impressao_duplicata_lorvanta\n";
     return 2;
 }
 
@@ -101,7 +101,8 @@ int imprime(HostContext &context) {
     }
 
     const QByteArray nome = job.toLatin1();
-    if (job == QLatin1String(host_api::kImpressaoDuplicataQuarnel)) {
+    if (job == QLatin1String(host_api::kImpressaoDuplicataQuarnel)
+        || job == QLatin1String(host_api::kImpressaoDuplicataLorvanta)) {
         auto *form = new host_api::TF_Nota_Fiscal_Saida;
         std::unique_ptr<host_api::TF_Nota_Fiscal_Saida> dono(form);
         form->SqlDuplicata = QString::fromUtf8(kDuplicatas);
@@ -113,12 +114,17 @@ int imprime(HostContext &context) {
             "SELECT COUNT(*) QUANTIDADE FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO"));
         form->Q_Duplicata_Romaneio.sql().setText(QString::fromUtf8(kDuplicatas) + u"\n   AND t.sequencial_romaneio = nf.sequencial_romaneio"_qs);
         form->Impressora.Destino = impressora.Destino;
-        // The invoices to print go in key list 0.
-        context.connection.execute(QStringLiteral("DELETE FROM KAVRA.CLAUSULA_IN WHERE CHAVE = 0"));
+        // The invoice goes in key list 0, its titles in key list 2.
+        const QVariant chave = form->Q_Nota_Saida.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).value();
+        context.connection.execute(QStringLiteral("DELETE FROM KAVRA.CLAUSULA_IN WHERE CHAVE IN (0, 2)"));
         context.connection.execute(QStringLiteral("INSERT INTO KAVRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, :N)"),
-                                   {{QStringLiteral("N"), form->Q_Nota_Saida.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).value()}});
+                                   {{QStringLiteral("N"), chave}});
+        context.connection.execute(QStringLiteral("INSERT INTO KAVRA.CLAUSULA_IN (CHAVE, NUMERO) SELECT 2, SEQUENCIAL_TITULO_RECEBER "
+                                                  "FROM KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_NOTA_SAIDA = :N"),
+                                   {{QStringLiteral("N"), chave}});
         context.proc<host_api::ImprimeDuplicataProc>(nome.constData())(form);
-        context.out << "Duplicatas em " << QFileInfo(QStringLiteral("Dup.txt")).absoluteFilePath() << '\n';
+        if (job == QLatin1String(host_api::kImpressaoDuplicataQuarnel))
+            context.out << "Duplicatas em " << QFileInfo(QStringLiteral("Dup.txt")).absoluteFilePath() << '\n';
     } else {
         auto *titulos = new db::Query;
         std::unique_ptr<db::Query> dono(titulos);

@@ -35,6 +35,7 @@ struct ExportOrdinal {
     {14, "ex_imprime_boletos_nota_saida_real"},
     {21, "ex_impressao_boleto_mirasco"},
     {19, "ex_impressao_duplicata_quarnel"},
+    {18, "ex_impressao_duplicata_lorvanta"},
     {34, kavra::host_api::kDBSync},
     {35, kavra::host_api::kLibExit},
 };

@@ -54,6 +54,11 @@ KAVRA_PRINT_EXPORT void ex_impressao_duplicata_quarnel(TF_Nota_Fiscal_Saida *&Fo
     receivables::ImprimeDuplicataQuarnel(objetoDoHost(Form));
 }
 
+// Ordinal 18.
+KAVRA_PRINT_EXPORT void ex_impressao_duplicata_lorvanta(TF_Nota_Fiscal_Saida *&Form) {
+    receivables::ImprimeDuplicataLorvanta(objetoDoHost(Form));
+}
+
 using kavra::host_api::ImprimeBoletosProc;
 static_assert(std::is_same_v<decltype(&ex_imprime_boletos_nota_saida_banco_do_brasil), ImprimeBoletosProc>);
 static_assert(std::is_same_v<decltype(&ex_imprime_boletos_nota_saida_bradesco), ImprimeBoletosProc>);
@@ -61,3 +66,4 @@ static_assert(std::is_same_v<decltype(&ex_imprime_boletos_nota_saida_credinosp),
 static_assert(std::is_same_v<decltype(&ex_imprime_boletos_nota_saida_real), ImprimeBoletosProc>);
 static_assert(std::is_same_v<decltype(&ex_impressao_boleto_mirasco), ImprimeBoletosProc>);
 static_assert(std::is_same_v<decltype(&ex_impressao_duplicata_quarnel), kavra::host_api::ImprimeDuplicataProc>);
+static_assert(std::is_same_v<decltype(&ex_impressao_duplicata_lorvanta), kavra::host_api::ImprimeDuplicataProc>);

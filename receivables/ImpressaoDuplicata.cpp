@@ -79,7 +79,9 @@ void abreDuplicatas(kavra::host_api::TF_Nota_Fiscal_Saida &Form) {
     Form.Q_Duplicata.open();
 }
 
-void marcaDuplicataImpressa(double chave) {
+} // namespace
+
+void MarcaDuplicataImpressa(double chave) {
     kavra::db::Query q;
     q.sql().add(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET situacao_duplicata = 'I'"));
     q.sql().add(QStringLiteral(" WHERE sequencial_titulo_receber = :p_sequencial_titulo_receber"));
@@ -87,8 +89,6 @@ void marcaDuplicataImpressa(double chave) {
     q.paramByName(QStringLiteral("p_sequencial_titulo_receber")).setValue(chave);
     q.execSql();
 }
-
-} // namespace
 
 ExtensoPartes PartesExtenso(const QString &texto, int largura) {
     return {texto, texto.mid(0, largura), texto.mid(largura, largura), texto.mid(2 * largura, largura)};
@@ -149,7 +149,7 @@ void ImprimeDuplicataQuarnel(kavra::host_api::TF_Nota_Fiscal_Saida &Form) {
     } catch (const kavra::Exception &e) {
         throw kavra::Exception(u"As duplicatas não foram impressas e os títulos continuam como estavam.\n"_qs + e.message());
     }
-    for (const double chave : titulos) marcaDuplicataImpressa(chave);
+    for (const double chave : titulos) MarcaDuplicataImpressa(chave);
 }
 
 } // namespace receivables

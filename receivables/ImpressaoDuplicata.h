@@ -14,6 +14,15 @@ namespace receivables {
 // then are the titles in state "G" marked printed ("I"). Does not commit.
 void ImprimeDuplicataQuarnel(kavra::host_api::TF_Nota_Fiscal_Saida &Form);
 
+// One RDprint document per title of key list 2 not yet settled, each with
+// its printer dialog; a title whose dialog was confirmed and whose document
+// the printer took goes from "G" to "I". The "Condições Especiais" are asked
+// once per invoice screen. Does not commit.
+void ImprimeDuplicataLorvanta(kavra::host_api::TF_Nota_Fiscal_Saida &Form);
+
+// A title's duplicata printed: "G" becomes "I"; any other state stays.
+void MarcaDuplicataImpressa(double SequencialTituloReceber);
+
 // The amount in words cut into the form's three lines of `largura`
 // characters; what does not fit is left out.
 struct ExtensoPartes {

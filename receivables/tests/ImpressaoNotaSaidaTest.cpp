@@ -264,3 +264,95 @@ TEST(ImpressaoDuplicata, TaxNumberMasks) {
     QString semDigitos = QStringLiteral("ISENTO"), r;
     EXPECT_THROW(MascaraCPF(semDigitos, r), kavra::Exception);
 }
+
+// The RDprint duplicata: titles of key list 2, the customer's or the rural
+// producer's address, agreement and condition lines, observations.
+class DuplicataLorvantaTest : public DuplicataTest {
+protected:
+    void SetUp() override {
+        DuplicataTest::SetUp();
+        // Tables of the instructions and sales areas, as far as this job reads them.
+        criaSeFalta(u"KAVRA_FIN__INSTRUCAO_COBRANCA"_qs,
+                    u"CREATE TABLE KAVRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA NUMBER(5) NOT NULL, "
+                    "CAMPO_MODIFICACAO VARCHAR2(1));"_qs);
+        criaSeFalta(u"KAVRA_FIN__INSTRUCAO_TITULO"_qs,
+                    u"CREATE TABLE KAVRA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER NUMBER(10) NOT NULL, "
+                    "SEQUENCIAL_TITULO_RECEBER NUMBER(10) NOT NULL, CODIGO_INSTRUCAO_COBRANCA NUMBER(5));"_qs);
+        criaSeFalta(u"KAVRA_VEN__ITEM_PEDIDO"_qs,
+                    u"CREATE TABLE KAVRA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO NUMBER(10) NOT NULL, SEQUENCIAL_PEDIDO "
+                    "NUMBER(10) NOT NULL, SEQUENCIAL_PRODUTO NUMBER(10) NOT NULL, DESCONTO_CONTRATUAL NUMBER(15,2));"_qs);
+        exec(QStringLiteral(R"(
+INSERT INTO KAVRA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, TIPO_PESSOA, CGC, ENDERECO, NUMERO, BAIRRO, CEP, CODIGO_CIDADE, INSCRICAO_ESTADUAL)
+  VALUES (8, 'JOSÉ DA SILVA', 'F', '3456789-09', 'SITIO BOA VISTA', 'S/N', NULL, '13100-000', 1, 'ISENTO');
+UPDATE KAVRA_FIN.CLIENTE SET NUMERO = '100', ENDERECO_COBRANCA = 'CAIXA POSTAL', NUMERO_COBRANCA = '45', CEP_COBRANCA = '13012-970',
+  CIDADE_COBRANCA = 'CAMPINAS', UF_COBRANCA = 'SP' WHERE CODIGO_CLIENTE = 7;
+INSERT INTO KAVRA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL) VALUES (31, 'JOÃO VENDAS REPRESENTAÇÕES COMERCIAIS LTDA');
+INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (237, 'BRADESCO');
+UPDATE KAVRA_FIN.TITULO_RECEBER SET ID_ESPECIE_COBRANCA = 1, CODIGO_BANCO = 237;
+UPDATE KAVRA_FIN.TITULO_RECEBER SET ABATIMENTO = 50 WHERE SEQUENCIAL_TITULO_RECEBER = 1;
+UPDATE KAVRA_FIN.TITULO_RECEBER SET CODIGO_CLIENTE = 8, DATA_VENCIMENTO = DATA_EMISSAO, CODIGO_REPRESENTANTE = NULL WHERE SEQUENCIAL_TITULO_RECEBER = 2;
+UPDATE KAVRA_MAT.NOTA_SAIDA SET DATA_SAIDA = TO_DATE('03/03/2026', 'DD/MM/YYYY');
+INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO) VALUES (1, 1, 90, 70);
+INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA, ID_VENDA_PDV) VALUES (3, 3, 90, 5);
+INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, CAMPO_MODIFICACAO) VALUES (4, 'A');
+INSERT INTO KAVRA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA) VALUES (1, 1, 4);
+INSERT INTO KAVRA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, DESCONTO_CONTRATUAL) VALUES (1, 70, 1, 3.5);
+INSERT INTO KAVRA_FIN.VENDA_PDV (ID_VENDA_PDV, ID_PROPRIEDADE_RURAL) VALUES (5, 6);
+INSERT INTO KAVRA_COOP.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, INSCRICAO_PRODUTOR, ENDERECO, CIDADE, CEP, UF)
+  VALUES (6, 'PR-778.112', 'ESTRADA MUNICIPAL KM 12', 'ITAPIRA', '13970-000', 'SP');
+INSERT INTO KAVRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 1);
+INSERT INTO KAVRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 2);
+INSERT INTO KAVRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 3);
+)"));
+        exec(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER_OBSERVACAO SET OBSERVACAO1 = 'A', OBSERVACAO3 = 'OBS', OBSERVACAO4 = 12.5;"));
+    }
+    void criaSeFalta(const QString &tabela, const QString &sql) {
+        if (scalar(u"SELECT COUNT(*) FROM SQLITE_MASTER WHERE NAME = '"_qs + tabela + u"'"_qs).toInt() == 0) exec(sql);
+    }
+};
+
+TEST_F(DuplicataLorvantaTest, OneDocumentPerTitleAsFrozenAndTheConditionsAskedOnce) {
+    dialogs->answerInput(QStringLiteral("2,00%"));
+    exec(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET SITUACAO_DUPLICATA = 'G';"));
+    ImprimeDuplicataLorvanta(form);
+    confereGolden(le(saida), QStringLiteral("duplicata_lorvanta.prn"));
+    EXPECT_EQ(form.CondicoesEspeciais, u"APOS VCTO COBRAR COMIS.DE PERMANEN.DE 2,00% AO MES"_qs);
+    EXPECT_EQ(estado(), (QStringList{u"- A I"_qs, u"- A I"_qs, u"- A I"_qs}));
+
+    // The same screen asks no more; a settled title is left out.
+    exec(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET DATA_BAIXA = DATA_EMISSAO WHERE SEQUENCIAL_TITULO_RECEBER <> 2;"));
+    QFile::remove(saida);
+    ImprimeDuplicataLorvanta(form);
+    EXPECT_EQ(le(saida).count('\x0C'), 1);
+}
+
+TEST_F(DuplicataLorvantaTest, CancelledConditionsKeepTheDefaultAndABlankAnswerDropsTheLine) {
+    dialogs->cancelInput();
+    exec(QStringLiteral("DELETE FROM KAVRA.CLAUSULA_IN WHERE NUMERO <> 2;"));
+    ImprimeDuplicataLorvanta(form);
+    EXPECT_EQ(form.CondicoesEspeciais, u"APOS VCTO COBRAR COMIS.DE PERMANEN.DE 5,00% AO MES"_qs);
+
+    kavra::host_api::TF_Nota_Fiscal_Saida outra;
+    outra.Impressora.Destino = form.Impressora.Destino;
+    dialogs->answerInput(QStringLiteral("  "));
+    ImprimeDuplicataLorvanta(outra);
+    EXPECT_EQ(outra.CondicoesEspeciais, QString());
+}
+
+TEST_F(DuplicataLorvantaTest, ACancelledPrinterDialogOrAFailingPrinterLeavesTheTitleGenerated) {
+    form.CondicoesPerguntadas = true;
+    form.Impressora.ConfirmaSetup = false;
+    ImprimeDuplicataLorvanta(form);
+    EXPECT_EQ(estado(), (QStringList{u"- A G"_qs, u"- A G"_qs, u"- A P"_qs}));
+    EXPECT_EQ(le(saida).count('\x0C'), 3) << "printed all the same";
+
+    form.Impressora.ConfirmaSetup = true;
+    form.Impressora.Destino = kavra::textprint::Destino::paraArquivo(dir.filePath(QStringLiteral("sem/pasta.prn")));
+    try {
+        ImprimeDuplicataLorvanta(form);
+        FAIL() << "no exception";
+    } catch (const kavra::Exception &e) {
+        EXPECT_TRUE(e.message().startsWith(u"A duplicata 4321/1 não foi impressa e continua como estava."_qs));
+    }
+    EXPECT_EQ(estado(), (QStringList{u"- A G"_qs, u"- A G"_qs, u"- A P"_qs}));
+}
