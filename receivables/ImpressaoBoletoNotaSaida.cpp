@@ -7,7 +7,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
+#include <QRegularExpression>
+
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -186,26 +189,39 @@ struct Numerado {
 };
 
 // A bank number is the title's identity at its bank: another title of the
-// same company and account must not hold it already.
+// same company and account must not hold it already, zero-filled or not.
+// One pass over the numbered titles, whatever the size of the run.
 void verificaNumerosBanco(const std::vector<Numerado> &titulos) {
-    Query q;
-    q.sql().add(QStringLiteral("SELECT outro.SEQUENCIAL_TITULO_RECEBER, outro.NUMERO_TITULO"));
-    q.sql().add(QStringLiteral("  FROM KAVRA_FIN.TITULO_RECEBER tit, KAVRA_FIN.TITULO_RECEBER outro"));
-    q.sql().add(QStringLiteral(" WHERE tit.SEQUENCIAL_TITULO_RECEBER = :CHAVE"));
-    q.sql().add(QStringLiteral("   AND outro.NUMERO_TITULO_BANCO = :NUMERO_BANCO"));
-    q.sql().add(QStringLiteral("   AND outro.SEQUENCIAL_TITULO_RECEBER <> tit.SEQUENCIAL_TITULO_RECEBER"));
-    q.sql().add(QStringLiteral("   AND NVL(outro.CODIGO_EMPRESA, -1) = NVL(tit.CODIGO_EMPRESA, -1)"));
-    q.sql().add(QStringLiteral("   AND NVL(outro.SEQUENCIAL_CONTA_CORRENTE, -1) = NVL(tit.SEQUENCIAL_CONTA_CORRENTE, -1)"));
+    struct Dono {
+        double chave;
+        QString empresaConta;
+    };
+    std::map<QString, Dono> porNumero;   // the run's numbers, as written without zero fill
+    Query titulo;
+    titulo.sql().add(QStringLiteral("SELECT NVL(CODIGO_EMPRESA, -1) || '/' || NVL(SEQUENCIAL_CONTA_CORRENTE, -1) EMPRESA_CONTA"));
+    titulo.sql().add(QStringLiteral("  FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE"));
     for (const Numerado &t : titulos) {
-        q.close();
-        q.paramByName(QStringLiteral("CHAVE")).setValue(t.chave);
-        q.paramByName(QStringLiteral("NUMERO_BANCO")).setValue(ptbr::formatFloat(QStringLiteral("0"), t.numeroBanco));
-        q.open();
-        if (!q.isEmpty())
-            throw kavra::Exception(
-                QStringLiteral("O número bancário %1 já pertence ao título %2. Nenhum boleto foi impresso.")
-                    .arg(ptbr::formatFloat(QStringLiteral("0"), t.numeroBanco),
-                         q.fieldByName(QStringLiteral("NUMERO_TITULO")).asString()));
+        titulo.close();
+        titulo.paramByName(QStringLiteral("CHAVE")).setValue(t.chave);
+        titulo.open();
+        porNumero[ptbr::formatFloat(QStringLiteral("0"), t.numeroBanco)] = {
+            t.chave, titulo.fieldByName(QStringLiteral("EMPRESA_CONTA")).asString()};
+    }
+    if (porNumero.empty()) return;
+    Query q;
+    q.sql().add(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, NUMERO_TITULO_BANCO,"));
+    q.sql().add(QStringLiteral("       NVL(CODIGO_EMPRESA, -1) || '/' || NVL(SEQUENCIAL_CONTA_CORRENTE, -1) EMPRESA_CONTA"));
+    q.sql().add(QStringLiteral("  FROM KAVRA_FIN.TITULO_RECEBER WHERE NUMERO_TITULO_BANCO IS NOT NULL"));
+    q.open();
+    static const QRegularExpression zeros(QStringLiteral("^0+(?=\\d)"));
+    for (q.first(); !q.eof(); q.next()) {
+        const QString numero = q.fieldByName(QStringLiteral("NUMERO_TITULO_BANCO")).asString().trimmed().remove(zeros);
+        const auto dono = porNumero.find(numero);
+        if (dono == porNumero.end() || dono->second.chave == q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).asFloat()
+            || dono->second.empresaConta != q.fieldByName(QStringLiteral("EMPRESA_CONTA")).asString())
+            continue;
+        throw kavra::Exception(QStringLiteral("O número bancário %1 já pertence ao título %2. Nenhum boleto foi impresso.")
+                                   .arg(numero, q.fieldByName(QStringLiteral("NUMERO_TITULO")).asString()));
     }
 }
 

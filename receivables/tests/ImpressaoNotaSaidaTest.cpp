@@ -138,7 +138,7 @@ TEST_F(ImpressaoNotaSaidaTest, AFailingPrinterLeavesEveryTitleAsItWas) {
 
 TEST_F(ImpressaoNotaSaidaTest, ABankNumberAlreadyHeldStopsTheRunBeforePrinting) {
     exec(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, "
-                        "SEQUENCIAL_CONTA_CORRENTE, NUMERO_TITULO_BANCO, SITUACAO) VALUES (9, 1, '1000/1', 4, '501', 'I');"
+                        "SEQUENCIAL_CONTA_CORRENTE, NUMERO_TITULO_BANCO, SITUACAO) VALUES (9, 1, '1000/1', 4, '00000501', 'I');"
                         "INSERT INTO KAVRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, "
                         "SEQUENCIAL_CONTA_CORRENTE, NUMERO_TITULO_BANCO, SITUACAO) VALUES (8, 1, '1000/2', 5, '500', 'I');"));
     q.sql().setText(QString::fromUtf8(kTitulos).replace(u"c.CODIGO_CLIENTE = t.CODIGO_CLIENTE"_qs,
@@ -147,7 +147,7 @@ TEST_F(ImpressaoNotaSaidaTest, ABankNumberAlreadyHeldStopsTheRunBeforePrinting) 
         ImprimeBoletosNotaSaidaBancoDoBrasil(q, impressora);
         FAIL() << "no exception";
     } catch (const kavra::Exception &e) {
-        // 500 at another account is no clash; 501 at the same one is.
+        // 500 at another account is no clash; 501 at the same one is, zero-filled as it is.
         EXPECT_EQ(e.message(), u"O número bancário 501 já pertence ao título 1000/1. Nenhum boleto foi impresso."_qs);
     }
     EXPECT_FALSE(QFile::exists(saida));
