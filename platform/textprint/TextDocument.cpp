@@ -67,10 +67,15 @@ template <typename Saida> void TextDocument::percorre(Saida &saida) const {
                                  [](const Trecho &a, const Trecho &b) { return a.coluna < b.coluna; });
                 double cabeca = 0;
                 for (const Trecho &t : trechos) {
-                    const int brancos = int(std::ceil(t.coluna - 1 - cabeca - 1e-9));
-                    if (brancos > 0) {
-                        saida.texto(QString(brancos, u' '), base, base);
-                        cabeca += brancos;
+                    const double alvo = t.coluna - 1;
+                    if (cabeca < alvo - 1e-9) {
+                        // Off the grid after another pitch: blanks would land
+                        // between columns, so jump to the column itself.
+                        if (std::abs(cabeca - std::round(cabeca)) > 1e-9)
+                            saida.posiciona(cabeca, alvo, m_formato.cpi);
+                        else
+                            saida.texto(QString(int(std::round(alvo - cabeca)), u' '), base, base);
+                        cabeca = alvo;
                     }
                     saida.texto(t.texto, t.fonte, base);
                     cabeca += double(t.texto.size()) * m_formato.cpi / t.fonte.cpi;
@@ -93,6 +98,13 @@ struct SaidaBytes {
         if (fonte.negrito) bytes += "\x1B" "F";
         if (fonte.cpi != base.cpi) bytes += comandoPitch(base.cpi);
     }
+    // ESC $: absolute position from the left margin in 1/60 inch.
+    void posiciona(double, double coluna, int cpi) {
+        const int unidades = int(std::lround(coluna * 60.0 / cpi));
+        bytes += "\x1B$";
+        bytes += char(unidades % 256);
+        bytes += char(unidades / 256);
+    }
     void fimLinha() { bytes += "\r\n"; }
     void fimPagina() { bytes += FF; }
 };
@@ -105,6 +117,7 @@ struct SaidaTexto {
         if (fonte.negrito) marca += QStringLiteral("{N}");
         out += marca.isEmpty() ? t : marca + t + u"{}"_qs;
     }
+    void posiciona(double de, double coluna, int) { out += QString(int(std::ceil(coluna - de)), u' '); }
     void fimLinha() { out += u'\n'; }
     void fimPagina() { out += QStringLiteral("\f\n"); }
 };

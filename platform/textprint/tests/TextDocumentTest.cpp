@@ -7,7 +7,8 @@
 using namespace kavra::textprint;
 
 // Every byte of a two-page form: set-up, blanks in the base pitch up to each
-// column, pitch and bold changes around their piece, CR LF, form feeds.
+// column (an absolute move after condensed text), pitch and bold changes
+// around their piece, CR LF, form feeds.
 TEST(TextDocument, RendersPagesWithControlSequences) {
     TextDocument doc({12, 82, 24, 6});
     doc.imprime(2, 3, QStringLiteral("AB"));
@@ -19,7 +20,7 @@ TEST(TextDocument, RendersPagesWithControlSequences) {
     const QByteArray esperado = QByteArray("\x1B@\x1B" "2\x1B" "C\x18\x12\x1BM")    // reset, 6 lpi, 24 lines, 12 cpi
                                 + "\r\n"                                            // line 1 empty
                                 + "  AB     \x1B" "E01/02/2026\x1B" "F\r\n"
-                                + "\x1BP\x0F\x87\xC6\x12\x1BM   X\r\n"              // 2 condensed chars take 1.4 columns
+                                + "\x1BP\x0F\x87\xC6\x12\x1BM" + QByteArray("\x1B$\x14\x00", 4) + "X\r\n"  // off the grid: to 20/60"
                                 + "\x0C"
                                 + " Z\r\n\x0C";
     EXPECT_EQ(doc.render(), esperado);
