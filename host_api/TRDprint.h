@@ -40,6 +40,8 @@ public:
     // Hands the document to the printer; raises when it cannot. The document
     // is closed either way.
     void Fechar();
+    // Drops the open document unprinted.
+    void Descartar() { m_documento.reset(); }
     // Sends bytes prepared elsewhere to the same printer, untouched.
     void EnviaBruto(const QByteArray &Bytes) const;
 

@@ -266,7 +266,6 @@ void ImprimeBoletosNotaSaida(FormularioBoleto Formulario, Query &Titulos, TRDpri
     const Layout &form = layout(Formulario);
     Titulos.open();
     double n = Titulos.fieldByName(QStringLiteral("numero_primeiro_boleto")).asFloat();
-    Titulos.first();
     if (form.pagina) {
         Impressora.FonteTamanhoPadrao = kavra::host_api::TFonteTamanho(form.pagina->cpi);
         Impressora.TamanhoQteColunas = form.pagina->colunas;
@@ -288,7 +287,11 @@ void ImprimeBoletosNotaSaida(FormularioBoleto Formulario, Query &Titulos, TRDpri
         Titulos.next();
         if (!Titulos.eof()) Impressora.Novapagina();
     }
-    Impressora.Setup();
+    // A printer dialog the user cancelled prints nothing and numbers nothing.
+    if (!Impressora.Setup()) {
+        Impressora.Descartar();
+        return;
+    }
     try {
         Impressora.Fechar();
     } catch (const kavra::Exception &e) {

@@ -16,7 +16,8 @@ namespace receivables {
 
 enum class FormularioBoleto { Mirasco, BancoDoBrasil, Bradesco, Credinosp, Real };
 
-// Prints the forms, then stores the numbers and the state. A bank number that
+// Prints the forms, then stores the numbers and the state; a cancelled
+// printer dialog leaves everything as it was. A bank number that
 // another title of the same company and account already holds stops the run
 // before anything is printed; a printer failure leaves every title as it was.
 // Commits only a transaction it started itself.

@@ -15,8 +15,8 @@ namespace receivables {
 void ImprimeDuplicataQuarnel(kavra::host_api::TF_Nota_Fiscal_Saida &Form);
 
 // One RDprint document per title of key list 2 not yet settled, each with
-// its printer dialog; a title whose dialog was confirmed and whose document
-// the printer took goes from "G" to "I". The "Condições Especiais" are asked
+// its printer dialog; a cancelled dialog prints nothing, and a title whose
+// document the printer took goes from "G" to "I". The "Condições Especiais" are asked
 // once per invoice screen. Does not commit.
 void ImprimeDuplicataLorvanta(kavra::host_api::TF_Nota_Fiscal_Saida &Form);
 

@@ -192,7 +192,11 @@ void ImprimeDuplicataLorvanta(kavra::host_api::TF_Nota_Fiscal_Saida &Form) {
         produtor.open();
         imprimePagina(Form, produtor, acordo.isEmpty() ? QString() : QStringLiteral("REF. ACORDO COMERCIAL"));
         imprimeObservacoes(Form, chave);
-        const bool confirmou = Form.Impressora.Setup();
+        // A cancelled printer dialog prints nothing and the title stays "G".
+        if (!Form.Impressora.Setup()) {
+            Form.Impressora.Descartar();
+            continue;
+        }
         try {
             Form.Impressora.Fechar();
         } catch (const kavra::Exception &e) {
@@ -200,7 +204,7 @@ void ImprimeDuplicataLorvanta(kavra::host_api::TF_Nota_Fiscal_Saida &Form) {
                                        .arg(Form.Q_Duplicata.fieldByName(QStringLiteral("numero_titulo")).asString(),
                                             e.message()));
         }
-        if (confirmou) MarcaDuplicataImpressa(chave);
+        MarcaDuplicataImpressa(chave);
     }
 }
 

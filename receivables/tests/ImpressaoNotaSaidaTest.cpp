@@ -125,6 +125,14 @@ TEST_F(ImpressaoNotaSaidaTest, WithoutCooperativeCodeTheInvoiceLinesStayEmpty) {
     EXPECT_FALSE(le(saida).contains("Nota Fiscal"));
 }
 
+TEST_F(ImpressaoNotaSaidaTest, ACancelledPrinterDialogPrintsAndNumbersNothing) {
+    impressora.ConfirmaSetup = false;
+    ImprimeBoletosNotaSaidaBancoDoBrasil(q, impressora);
+    EXPECT_FALSE(QFile::exists(saida));
+    EXPECT_FALSE(impressora.Aberto());
+    EXPECT_EQ(estado(), intocados);
+}
+
 TEST_F(ImpressaoNotaSaidaTest, AFailingPrinterLeavesEveryTitleAsItWas) {
     impressora.Destino = kavra::textprint::Destino::paraArquivo(dir.filePath(QStringLiteral("sem/pasta.prn")));
     try {
@@ -344,7 +352,7 @@ TEST_F(DuplicataLorvantaTest, ACancelledPrinterDialogOrAFailingPrinterLeavesTheT
     form.Impressora.ConfirmaSetup = false;
     ImprimeDuplicataLorvanta(form);
     EXPECT_EQ(estado(), (QStringList{u"- A G"_qs, u"- A G"_qs, u"- A P"_qs}));
-    EXPECT_EQ(le(saida).count('\x0C'), 3) << "printed all the same";
+    EXPECT_FALSE(QFile::exists(saida)) << "nothing printed";
 
     form.Impressora.ConfirmaSetup = true;
     form.Impressora.Destino = kavra::textprint::Destino::paraArquivo(dir.filePath(QStringLiteral("sem/pasta.prn")));
