@@ -3,6 +3,7 @@
 #include "host/BoletoHost.h"
 #include "host/CobrancaHost.h"
 #include "host/Devolucao.h"
+#include "host/ImprimeHost.h"
 #include "host/LotesPagamento.h"
 #include "host/ReturnCommand.h"
 #include "host/TitulosReceber.h"
@@ -27,6 +28,7 @@ const QList<HostCommand> &hostCommands() {
         ComandoMotivosDevolucao(),
         ComandoPedidoDevolucao(),
         ComandoDetalhesDevolucao(),
+        ComandoImprime(),
     };
     return commands;
 }

@@ -36,6 +36,13 @@ struct ExportOrdinal {
     {13, "ex_processar_retorno_bradesco"},
     {22, "ex_processar_retorno_safra"},
     {6, "ex_processar_retorno_unibanco"},
+    {17, "ex_imprime_boletos_nota_saida_banco_do_brasil"},
+    {16, "ex_imprime_boletos_nota_saida_bradesco"},
+    {15, "ex_imprime_boletos_nota_saida_credinosp"},
+    {14, "ex_imprime_boletos_nota_saida_real"},
+    {21, "ex_impressao_boleto_mirasco"},
+    {19, "ex_impressao_duplicata_quarnel"},
+    {18, "ex_impressao_duplicata_lorvanta"},
     {34, kavra::host_api::kDBSync},
     {35, kavra::host_api::kLibExit},
 };

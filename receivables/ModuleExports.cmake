@@ -1,3 +1,3 @@
 # Included by module/CMakeLists.txt: the receivables exports join libkavrafin.so.
-target_sources(kavrafin PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ExportsTituloReceber.cpp)
+target_sources(kavrafin PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ExportsTituloReceber.cpp ${CMAKE_CURRENT_LIST_DIR}/ExportsImpressao.cpp)
 target_link_libraries(kavrafin PRIVATE kavra_receivables)
