@@ -68,7 +68,7 @@ TEST_F(DetalhesDevolucaoTest, EachDiscountedItemMeetsOnlyItsOwnDebit) {
 }
 
 TEST_F(DetalhesDevolucaoTest, HeaderAndInstructionsOfTheTitleInHistoryMode) {
-    exec(u"INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA VALUES (4, 'Abatimento');"
+    exec(u"INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO) VALUES (4, 'Abatimento');"
          "INSERT INTO KAVRA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, USUARIO_CRIACAO) "
          "VALUES (1, 50, 4, 'ANA');"_qs);
     detalhes->Abre();
