@@ -4,6 +4,7 @@
 #include "host/CobrancaHost.h"
 #include "host/RemittanceQueries.h"
 #include "host/ReturnCommand.h"
+#include "host/Telas.h"
 #include "host/TitulosReceber.h"
 #include "host_api/ModuleExports.h"
 #include "platform/core/Exception.h"
@@ -32,6 +33,7 @@ const QList<HostCommand> &hostCommands() {
         ComandoBoleto(),
         ComandoTitulos(),
         ComandoCobranca(),
+        ComandoTela(),
     };
     return commands;
 }

@@ -18,6 +18,7 @@ struct ExportOrdinal {
 };
 [[maybe_unused]] constexpr ExportOrdinal kExportOrdinals[] = {
     {4, kavra::host_api::kTituloReceber},
+    {60, kavra::host_api::kCadastroBanco},
     {30, "ex_gera_pagamento_eletronico_brasil"},
     {5, "ex_processar_retorno_santander"},
     {7, "ex_processar_retorno_real"},
