@@ -289,7 +289,7 @@ QString SqlHistoricos(Natureza Tipo) {
                           "  FROM KAVRA_FIN.HISTORICO_BANCARIO hb, KAVRA_FIN.ESPECIE_MOVIMENTO em\n"
                           " WHERE em.CODIGO_ESPECIE_MOVIMENTO = hb.CODIGO_ESPECIE_MOVIMENTO\n"
                           "   AND em.TIPO = '%1'\n"
-                          "   AND hb.DESCRICAO like :WordSearch")
+                          "   AND UPPER(hb.DESCRICAO) like :WordSearch")
         .arg(Tipo == Natureza::Credito ? u'C' : u'D');
 }
 

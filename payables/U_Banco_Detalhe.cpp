@@ -184,6 +184,7 @@ QWidget *TF_Banco_Detalhe::montaCheque() {
         QPushButton *b = botao(cheque, campos[i].botao, campos[i].legenda);
         b->setFlat(true);
         b->setCursor(Qt::PointingHandCursor);
+        b->setToolTip(QStringLiteral("Linha e coluna em que o campo é impresso"));
         connect(b, &QPushButton::clicked, this, [this, i] { ui::Form::guard([&] { AbreCampoCheque(i); }); });
         BotoesCheque << b;
     }
@@ -263,9 +264,9 @@ QWidget *TF_Banco_Detalhe::montaExtrato() {
     auto *aba = new QWidget;
     auto *layout = new QVBoxLayout(aba);
     grdExtrato = new ui::DBGrid(aba, QStringLiteral("grdExtrato"));
-    grdExtrato->setColumns({coluna("HISTORICO_CORRESPONDENTE", "Descrição Extrato", 28),
-                            coluna("CODIGO_HISTORICO_BANCARIO", "Histórico Crédito", 9), coluna("DESC_HIST_CRE", "Descrição", 22),
-                            coluna("CODIGO_HISTORICO_BANCARIO_DEB", "Histórico Débito", 9), coluna("DESC_HIST_DEB", "Descrição", 22)});
+    grdExtrato->setColumns({coluna("HISTORICO_CORRESPONDENTE", "Descrição Extrato", 24),
+                            coluna("CODIGO_HISTORICO_BANCARIO", "Histórico Crédito", 16), coluna("DESC_HIST_CRE", "Descrição", 18),
+                            coluna("CODIGO_HISTORICO_BANCARIO_DEB", "Histórico Débito", 16), coluna("DESC_HIST_DEB", "Descrição", 18)});
     grdExtrato->setDataSource(&DS_HistConcBanco);
     grdExtrato->setReadOnly(true);
     layout->addWidget(grdExtrato, 1);
@@ -415,7 +416,7 @@ void TF_Banco_Detalhe::b_excluiClick() {
 void TF_Banco_Detalhe::SpeedButton2Click() {
     requireRight(NO_Insert, MsgSemPermissaoIncluir);
     gravaBancoAntes();
-    const QVariant produto = PesquisaBanco(BancoRegras::SqlProdutosDisponiveis() + u"\n   AND P.DESCRICAO like :WordSearch"_qs, 1,
+    const QVariant produto = PesquisaBanco(BancoRegras::SqlProdutosDisponiveis() + u"\n   AND UPPER(P.DESCRICAO) like :WordSearch"_qs, 1,
                                            true, {{QStringLiteral("CODIGO_BANCO"), CodigoBanco()}});
     if (produto.isNull()) return;
     db::Database *database = Q_ProdutoFinanceiro.database();

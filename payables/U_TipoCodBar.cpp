@@ -79,7 +79,7 @@ TF_TipoCodBar::TF_TipoCodBar(QWidget *parent, db::DataSource *Tipo) : TF_DetailG
         return c;
     };
     DBGrid1->setColumns({col("DESCRICAO_TIPO", "Tipo", 14), col("ORDEM", "Ordem", 6), col("NOME_CAMPO", "Campo", 22),
-                         col("DESCRICAO", "Descrição Campo", 22), col("POSICAO", "Posição", 7), col("TAMANHO", "Tamanho", 7)});
+                         col("DESCRICAO", "Descrição Campo", 22), col("POSICAO", "Posição", 8), col("TAMANHO", "Tamanho", 8)});
     DBGrid1->setDataSource(&DS_Config_Boleto);
     DBGrid1->setReadOnly(true);
     layout->addWidget(DBGrid1, 1);
@@ -97,7 +97,7 @@ TF_TipoCodBar::TF_TipoCodBar(QWidget *parent, db::DataSource *Tipo) : TF_DetailG
     FormLayout->addWidget(corpo, 1);
     FirstTabField = DBEdit1;
     DBGrid1->onDblClick = [this](QObject *) { b_Modifica->click(); };
-    resize(640, 440);
+    resize(720, 440);
     onCreate = [this, create = onCreate](QObject *s) {
         if (create) create(s);
         ConfigBoleto = new TF_Config_Boleto(this, &DS_Config_Boleto);
@@ -229,7 +229,7 @@ TF_Copia_Config_Boleto::TF_Copia_Config_Boleto(QWidget *parent) : TFilter(parent
 
 void TF_Copia_Config_Boleto::b_bancoClick() {
     const QVariant codigo = PesquisaBanco(QStringLiteral("SELECT /*PRG #3564*/ Nome \"Nome\", codigo_banco \"Código\" FROM KAVRA_FIN.Banco"
-                                                         " WHERE nome like :wordsearch"),
+                                                         " WHERE UPPER(nome) like :wordsearch"),
                                           2, true);
     if (codigo.isNull()) return;
     edtBanco->setText(QString::number(codigo.toLongLong()));
