@@ -54,6 +54,23 @@ const char *const kColunasZeradas[] = {
 
 } // namespace
 
+void GravaAgora(DataSet &Dados, const std::function<void()> &Alteracao) {
+    kavra::db::Database *database = Dados.database();
+    const bool proprio = !database->inTransaction();
+    if (proprio) database->startTransaction();
+    try {
+        Alteracao();
+        Dados.applyUpdates();
+        if (proprio) database->commit();
+        Dados.commitUpdates();
+    } catch (...) {
+        if (proprio) database->rollback();
+        if (Dados.state() == DataSetState::Insert || Dados.state() == DataSetState::Edit) Dados.cancel();
+        Dados.cancelUpdates();
+        throw;
+    }
+}
+
 void NovoBanco(DataSet &Banco) {
     campo(Banco, "BANCO_CORRESPONDENTE").setAsInteger(0);
     campo(Banco, "TIPO_NUMERACAO_BOLETO").setAsString(QStringLiteral("B"));
@@ -156,21 +173,11 @@ bool ExcluiTipoCodBar(DataSet &Tipos) {
                                                      kavra::ui::Button::Yes | kavra::ui::Button::No, CaptionConfirmacao)
                                    : dialogs.confirm(QStringLiteral("Deseja excluir registro?"));
     if (resposta != kavra::ui::mrYes) return false;
-    kavra::db::Database *database = Tipos.database();
-    const bool proprio = !database->inTransaction();
-    if (proprio) database->startTransaction();
-    try {
+    GravaAgora(Tipos, [&] {
         executa(QStringLiteral("DELETE FROM KAVRA_FIN.CONFIG_BOLETO WHERE ID_TIPO_CODBAR = :ID_TIPO_CODBAR"),
                 {{QStringLiteral("ID_TIPO_CODBAR"), id}});
         Tipos.remove();
-        Tipos.applyUpdates();
-        if (proprio) database->commit();
-        Tipos.commitUpdates();
-    } catch (...) {
-        if (proprio) database->rollback();
-        Tipos.cancelUpdates();
-        throw;
-    }
+    });
     return true;
 }
 

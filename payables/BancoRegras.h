@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 namespace kavra::db {
 class DataSet;
 }
@@ -15,6 +17,11 @@ namespace BancoRegras {
 inline const QString CaptionAdvertencia = QStringLiteral(".:: Advertência ::.");
 inline const QString CaptionConfirmacao = QStringLiteral(".:: Confirmação ::.");
 inline const QString CaptionInformacao = QStringLiteral(".:: Informação ::.");
+
+// Runs a change of a cached data set (an insert posted, a delete) and
+// writes it at once in a transaction of its own (joined when one is open);
+// on failure the change is undone.
+void GravaAgora(kavra::db::DataSet &Dados, const std::function<void()> &Alteracao);
 
 // --- the bank row
 // Defaults of a new bank: cheque positions 0, layout "CNAB 240", year of 4

@@ -33,8 +33,16 @@ const QStringList &colunasLidas() {
     return colunas;
 }
 
+// The query keeps its changes until they are written through the update object.
+void emCache(kavra::db::Query &Query, kavra::db::UpdateSql &Update) {
+    Query.cachedUpdates = true;
+    Query.updateObject = &Update;
+}
+
 // Insert of the columns, update of them and delete, both by the old key.
-void escritaPorChave(kavra::db::UpdateSql &Update, const QString &tabela, const QString &colunas, const QString &chave) {
+void escritaPorChave(kavra::db::Query &Query, kavra::db::UpdateSql &Update, const QString &tabela, const QString &colunas,
+                     const QString &chave) {
+    emCache(Query, Update);
     const QStringList lista = colunas.split(QStringLiteral(", "));
     QStringList params, sets;
     for (const QString &c : lista) {
@@ -71,8 +79,7 @@ void ConfiguraBancos(kavra::db::Query &Query, kavra::db::UpdateSql &Update) {
     Update.modifySql = u"UPDATE /*PRG# 3466*/ KAVRA_FIN.BANCO SET "_qs + sets.join(QStringLiteral(", "))
                        + u" WHERE CODIGO_BANCO = :OLD_CODIGO_BANCO"_qs;
     Update.deleteSql = QStringLiteral("DELETE /*PRG# 3466*/ FROM KAVRA_FIN.BANCO WHERE CODIGO_BANCO = :OLD_CODIGO_BANCO");
-    Query.cachedUpdates = true;
-    Query.updateObject = &Update;
+    emCache(Query, Update);
 }
 
 void ConfiguraProdutos(kavra::db::Query &Query, kavra::db::UpdateSql &Update) {
@@ -90,8 +97,7 @@ void ConfiguraProdutos(kavra::db::Query &Query, kavra::db::UpdateSql &Update) {
         "WHERE ID_BANCO_PRODUTO_FINANCEIRO = :OLD_ID_BANCO_PRODUTO_FINANCEIRO");
     Update.deleteSql = QStringLiteral("DELETE /*PRG# 3467*/ FROM KAVRA_FIN.BANCO_PRODUTO_FINANCEIRO "
                                       "WHERE ID_BANCO_PRODUTO_FINANCEIRO = :OLD_ID_BANCO_PRODUTO_FINANCEIRO");
-    Query.cachedUpdates = true;
-    Query.updateObject = &Update;
+    emCache(Query, Update);
 }
 
 void ConfiguraTiposCodBar(kavra::db::Query &Query, kavra::db::UpdateSql &Update) {
@@ -100,10 +106,8 @@ void ConfiguraTiposCodBar(kavra::db::Query &Query, kavra::db::UpdateSql &Update)
                                        "  FROM KAVRA_FIN.TIPO_CODBAR\n"
                                        " WHERE codigo_banco = :codigo_banco\n"
                                        " ORDER BY id_tipo_codbar"));
-    escritaPorChave(Update, QStringLiteral("KAVRA_FIN.TIPO_CODBAR"), QStringLiteral("ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO"),
+    escritaPorChave(Query, Update, QStringLiteral("KAVRA_FIN.TIPO_CODBAR"), QStringLiteral("ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO"),
                     QStringLiteral("ID_TIPO_CODBAR"));
-    Query.cachedUpdates = true;
-    Query.updateObject = &Update;
 }
 
 void ConfiguraCamposBoleto(kavra::db::Query &Query, kavra::db::UpdateSql &Update) {
@@ -112,11 +116,9 @@ void ConfiguraCamposBoleto(kavra::db::Query &Query, kavra::db::UpdateSql &Update
                                        "  FROM KAVRA_FIN.V_CONFIG_BOLETO\n"
                                        " WHERE ID_TIPO_CODBAR = :ID_TIPO_CODBAR\n"
                                        " ORDER BY TIPO, ORDEM"));
-    escritaPorChave(Update, QStringLiteral("KAVRA_FIN.CONFIG_BOLETO"),
+    escritaPorChave(Query, Update, QStringLiteral("KAVRA_FIN.CONFIG_BOLETO"),
                     QStringLiteral("CODIGO_BANCO, SEQUENCIAL_CONFIG_BOLETO, ID_TIPO_CODBAR, ORDEM, DESCRICAO, NOME_CAMPO, POSICAO, TAMANHO, TIPO"),
                     QStringLiteral("SEQUENCIAL_CONFIG_BOLETO"));
-    Query.cachedUpdates = true;
-    Query.updateObject = &Update;
 }
 
 void ConfiguraMapeamentos(kavra::db::Query &Query, kavra::db::UpdateSql &Update) {
@@ -129,12 +131,10 @@ void ConfiguraMapeamentos(kavra::db::Query &Query, kavra::db::UpdateSql &Update)
         "   AND HD.CODIGO_HISTORICO_BANCARIO(+) = H.CODIGO_HISTORICO_BANCARIO_DEB\n"
         "   AND H.CODIGO_BANCO = :CODIGO_BANCO\n"
         " ORDER BY H.HISTORICO_CORRESPONDENTE"));
-    escritaPorChave(Update, QStringLiteral("KAVRA_FIN.HISTORICO_CONCILIACAO_EXTRATO"),
+    escritaPorChave(Query, Update, QStringLiteral("KAVRA_FIN.HISTORICO_CONCILIACAO_EXTRATO"),
                     QStringLiteral("ID_HISTOR_CONCILIACAO_EXTRATO, CODIGO_BANCO, HISTORICO_CORRESPONDENTE, CODIGO_HISTORICO_BANCARIO, "
                                    "CODIGO_HISTORICO_BANCARIO_DEB, ATUALIZA_EXTRATO, FORMA_BUSCA_HIST_BANCARIO"),
                     QStringLiteral("ID_HISTOR_CONCILIACAO_EXTRATO"));
-    Query.cachedUpdates = true;
-    Query.updateObject = &Update;
 }
 
 } // namespace BancoSql

@@ -419,9 +419,7 @@ void TF_Banco_Detalhe::SpeedButton2Click() {
     const QVariant produto = PesquisaBanco(BancoRegras::SqlProdutosDisponiveis() + u"\n   AND UPPER(P.DESCRICAO) like :WordSearch"_qs, 1,
                                            true, {{QStringLiteral("CODIGO_BANCO"), CodigoBanco()}});
     if (produto.isNull()) return;
-    db::Database *database = Q_ProdutoFinanceiro.database();
-    database->startTransaction();
-    try {
+    BancoRegras::GravaAgora(Q_ProdutoFinanceiro, [&] {
         Q_ProdutoFinanceiro.append();
         Q_ProdutoFinanceiro.fieldByName(QStringLiteral("ID_BANCO_PRODUTO_FINANCEIRO"))
             .setAsFloat(ProximoSequencial(QStringLiteral("KAVRA_FIN.SQ_BANCO_PRODUTO_FINANCEIRO")));
@@ -431,14 +429,7 @@ void TF_Banco_Detalhe::SpeedButton2Click() {
             .setValue(BuscaValor(QStringLiteral("KAVRA_FIN.PRODUTO_FINANCEIRO"), QStringLiteral("DESCRICAO"),
                                  QStringLiteral("ID_PRODUTO_FINANCEIRO"), produto));
         Q_ProdutoFinanceiro.post();
-        Q_ProdutoFinanceiro.applyUpdates();
-        database->commit();
-        Q_ProdutoFinanceiro.commitUpdates();
-    } catch (...) {
-        database->rollback();
-        Q_ProdutoFinanceiro.cancelUpdates();
-        throw;
-    }
+    });
 }
 
 void TF_Banco_Detalhe::SpeedButton4Click() {
@@ -446,16 +437,5 @@ void TF_Banco_Detalhe::SpeedButton4Click() {
     if (m_lista->Q_Banco.state() == db::DataSetState::Browse) m_lista->Q_Banco.edit();
     if (Q_ProdutoFinanceiro.isEmpty()) return;
     if (ui::Application::instance().dialogs().confirm(QStringLiteral("Deseja excluir o registro ?")) != ui::mrYes) return;
-    db::Database *database = Q_ProdutoFinanceiro.database();
-    database->startTransaction();
-    try {
-        Q_ProdutoFinanceiro.remove();
-        Q_ProdutoFinanceiro.applyUpdates();
-        database->commit();
-        Q_ProdutoFinanceiro.commitUpdates();
-    } catch (...) {
-        database->rollback();
-        Q_ProdutoFinanceiro.cancelUpdates();
-        throw;
-    }
+    BancoRegras::GravaAgora(Q_ProdutoFinanceiro, [&] { Q_ProdutoFinanceiro.remove(); });
 }

@@ -1,13 +1,12 @@
 #include "PayablesFixture.h"
 
+#include "frame/tests/SqlCorpus.h"
 #include "payables/BancoRegras.h"
 #include "payables/BancoSql.h"
 #include "payables/U_Banco_Detalhe.h"
 #include "payables/U_Banco_Detalhe_Extrato_Bancario.h"
 #include "payables/U_TipoCodBar.h"
-#include "platform/db/oracle/Translator.h"
 
-#include <QFile>
 #include <QLineEdit>
 
 using namespace kavra;
@@ -275,21 +274,9 @@ TEST_F(BancosTest, StatementMappingChecks) {
 
 // The register's statements as the module writes them run on the schema.
 TEST(BancoCorpus, EveryStatementOfTheRegisterRuns) {
-    QFile f(QStringLiteral(KAVRA_TEST_DATA "/receivables_and_modality_editor.sql"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QStringList sqls;
-    QString name, sql;
-    for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
-        if (line.trimmed() == u";;") {
-            if (name.startsWith(u"TF_Banco") || name.startsWith(u"TF_TipoCodBar") || name.startsWith(u"TF_Copia_Config_Boleto")) sqls << sql;
-            name.clear();
-            sql.clear();
-        } else if (sql.isEmpty() && line.startsWith(u"-- ")) {
-            name = line.mid(3);
-        } else if (!name.isEmpty()) {
-            sql += line + u'\n';
-        }
-    }
+    QStringList sqls = LeCorpus(QStringLiteral(KAVRA_TEST_DATA "/receivables_and_modality_editor.sql"), [](const QString &name) {
+        return name.startsWith(u"TF_Banco") || name.startsWith(u"TF_TipoCodBar") || name.startsWith(u"TF_Copia_Config_Boleto");
+    });
     ASSERT_GE(sqls.size(), 6);
     db::Query q[5] = {db::Query(QStringLiteral("x")), db::Query(QStringLiteral("x")), db::Query(QStringLiteral("x")),
                       db::Query(QStringLiteral("x")), db::Query(QStringLiteral("x"))};
@@ -303,21 +290,10 @@ TEST(BancoCorpus, EveryStatementOfTheRegisterRuns) {
     sqls << BancoRegras::SqlProdutosDisponiveis() << BancoRegras::SqlHistoricos(BancoRegras::Natureza::Debito);
     // Every parameter is bound to 1 on an empty register.
     auto db = db::server::openDatabase(QStringLiteral(":memory:"));
-    for (const QString &s : sqls) {
-        db::Params params;
-        for (const auto &st : db::oracle::translate(s, db->catalog()).statements)
-            for (const auto &p : st.params) params.set(p, 1);
-        try {
-            db->startTransaction();
-            if (s.contains(u"INTO KAVRA_FIN.CONFIG_BOLETO"))   // a field needs its type
-                db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO) VALUES (1, 1)"));
-            db->execute(s, params);
-            db->rollback();
-        } catch (const Exception &e) {
-            db->rollback();
-            ADD_FAILURE() << s.left(200).toStdString() << ": " << e.message().toStdString();
-        }
-    }
+    ExecutaCorpus(*db, sqls, [&](const QString &sql) {
+        if (sql.contains(u"INTO KAVRA_FIN.CONFIG_BOLETO"))   // a field needs its type
+            db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO) VALUES (1, 1)"));
+    });
 }
 
 } // namespace
