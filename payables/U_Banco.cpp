@@ -4,6 +4,7 @@
 #include "frame/U_KAVRA.h"
 #include "payables/BancoRegras.h"
 #include "payables/BancoSql.h"
+#include "payables/ColunaGrade.h"
 #include "payables/U_Banco_Detalhe.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
@@ -23,16 +24,9 @@ TF_Banco::TF_Banco(QWidget *parent) : TF_EntryGrid2(parent) {
     Q_Banco.beforePost = [](db::DataSet &q) { BancoRegras::AntesGravarBanco(q); };
     MainTable = &Q_Banco;
     B_Filtro->hide();
+    B_Print->setEnabled(true);
     DBGrid1 = new ui::DBGrid(this, QStringLiteral("DBGrid1"));
-    auto coluna = [](const char *field, const char *title, int chars) {
-        ui::GridColumn c;
-        c.fieldName = QString::fromLatin1(field);
-        c.title = QString::fromUtf8(title);
-        c.width = chars * 8;
-        c.readOnly = true;
-        return c;
-    };
-    DBGrid1->setColumns({coluna("CODIGO_BANCO", "Código", 8), coluna("NOME", "Nome", 48), coluna("HOME_PAGE", "Home Page", 30)});
+    DBGrid1->setColumns({ColunaGrade("CODIGO_BANCO", "Código", 8), ColunaGrade("NOME", "Nome", 48), ColunaGrade("HOME_PAGE", "Home Page", 30)});
     DBGrid1->setDataSource(&DS_Banco);
     DBGrid1->setReadOnly(true);
     Grid = DBGrid1;

@@ -3,6 +3,7 @@
 #include "frame/U_KAVRA.h"
 #include "payables/BancoRegras.h"
 #include "payables/BancoSql.h"
+#include "payables/ColunaGrade.h"
 #include "payables/U_Banco.h"
 #include "payables/U_Banco_Detalhe_Extrato_Bancario.h"
 #include "payables/U_Detalhe_Banco_Cheque.h"
@@ -25,15 +26,6 @@
 using namespace kavra;
 
 namespace {
-
-ui::GridColumn coluna(const char *field, const char *title, int chars) {
-    ui::GridColumn c;
-    c.fieldName = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    c.width = chars * 8;
-    c.readOnly = true;
-    return c;
-}
 
 QPushButton *botao(QWidget *parent, const char *name, const char *caption) {
     auto *b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -227,7 +219,7 @@ QWidget *TF_Banco_Detalhe::montaTipos() {
     auto *aba = new QWidget;
     auto *layout = new QVBoxLayout(aba);
     DBGrid1 = new ui::DBGrid(aba, QStringLiteral("DBGrid1"));
-    DBGrid1->setColumns({coluna("ID_TIPO_CODBAR", "Código", 8), coluna("DESCRICAO", "Descrição", 50)});
+    DBGrid1->setColumns({ColunaGrade("ID_TIPO_CODBAR", "Código", 8), ColunaGrade("DESCRICAO", "Descrição", 50)});
     DBGrid1->setDataSource(&DS_TipoCodBar);
     DBGrid1->setReadOnly(true);
     // The bank's default type is written in blue.
@@ -255,6 +247,16 @@ QWidget *TF_Banco_Detalhe::montaTipos() {
     liga(bt_ModificaTpCodBar, &TF_Banco_Detalhe::bt_ModificaTpCodBarClick);
     liga(bt_ExcluirTpCodBar, &TF_Banco_Detalhe::bt_ExcluirTpCodBarClick);
     liga(b_copiaTpCodBar, &TF_Banco_Detalhe::b_copiaTpCodBarClick);
+    auto *menu = new ui::PopupMenu(this, QStringLiteral("PopupMenu3"));
+    const std::pair<const char *, QPushButton *> itens[] = {{"Adiciona", bt_AdicionaTpCodBar}, {"Modifica", bt_ModificaTpCodBar},
+                                                          {"Exclui", bt_ExcluirTpCodBar}, {"Cópia", b_copiaTpCodBar}};
+    for (const auto &[legenda, alvo] : itens) {
+        ui::MenuItem *item = menu->addItem(QString(), QString::fromUtf8(legenda));
+        item->onClick = [alvo](QObject *) {
+            if (alvo->isEnabled() && alvo->isVisible()) alvo->click();
+        };
+    }
+    ui::setPopupMenu(DBGrid1, menu);
     DBGrid1->onDblClick = [this](QObject *) { bt_ModificaTpCodBar->click(); };
     DBGrid1->onTitleClick = [](ui::DBGrid *grid, const ui::GridColumn &column) { CliqueTituloGrid(grid, column); };
     return aba;
@@ -264,9 +266,9 @@ QWidget *TF_Banco_Detalhe::montaExtrato() {
     auto *aba = new QWidget;
     auto *layout = new QVBoxLayout(aba);
     grdExtrato = new ui::DBGrid(aba, QStringLiteral("grdExtrato"));
-    grdExtrato->setColumns({coluna("HISTORICO_CORRESPONDENTE", "Descrição Extrato", 24),
-                            coluna("CODIGO_HISTORICO_BANCARIO", "Histórico Crédito", 16), coluna("DESC_HIST_CRE", "Descrição", 18),
-                            coluna("CODIGO_HISTORICO_BANCARIO_DEB", "Histórico Débito", 16), coluna("DESC_HIST_DEB", "Descrição", 18)});
+    grdExtrato->setColumns({ColunaGrade("HISTORICO_CORRESPONDENTE", "Descrição Extrato", 24),
+                            ColunaGrade("CODIGO_HISTORICO_BANCARIO", "Histórico Crédito", 16), ColunaGrade("DESC_HIST_CRE", "Descrição", 18),
+                            ColunaGrade("CODIGO_HISTORICO_BANCARIO_DEB", "Histórico Débito", 16), ColunaGrade("DESC_HIST_DEB", "Descrição", 18)});
     grdExtrato->setDataSource(&DS_HistConcBanco);
     grdExtrato->setReadOnly(true);
     layout->addWidget(grdExtrato, 1);
@@ -280,6 +282,10 @@ QWidget *TF_Banco_Detalhe::montaExtrato() {
     connect(b_adiciona, &QPushButton::clicked, this, [this] { ui::Form::guard([&] { b_adicionaClick(); }); });
     connect(b_modifica, &QPushButton::clicked, this, [this] { ui::Form::guard([&] { b_modificaClick(); }); });
     connect(b_exclui, &QPushButton::clicked, this, [this] { ui::Form::guard([&] { b_excluiClick(); }); });
+    Adiciona1->onClick = [this](QObject *) { b_adiciona->click(); };
+    Modifica1->onClick = [this](QObject *) { b_modifica->click(); };
+    Exclui1->onClick = [this](QObject *) { b_exclui->click(); };
+    ui::setPopupMenu(grdExtrato, PopupMenu2);
     grdExtrato->onDblClick = [this](QObject *) { b_modifica->click(); };
     grdExtrato->onTitleClick = [](ui::DBGrid *grid, const ui::GridColumn &column) { CliqueTituloGrid(grid, column); };
     return aba;
@@ -289,7 +295,7 @@ QWidget *TF_Banco_Detalhe::montaProdutos() {
     auto *aba = new QWidget;
     auto *layout = new QVBoxLayout(aba);
     grdProdutos = new ui::DBGrid(aba, QStringLiteral("grdProdutos"));
-    grdProdutos->setColumns({coluna("ID_PRODUTO_FINANCEIRO", "Código", 8), coluna("DESCRICAO", "Descrição", 50)});
+    grdProdutos->setColumns({ColunaGrade("ID_PRODUTO_FINANCEIRO", "Código", 8), ColunaGrade("DESCRICAO", "Descrição", 50)});
     grdProdutos->setDataSource(&DS_ProdutoFinanceiro);
     grdProdutos->setReadOnly(true);
     layout->addWidget(grdProdutos, 1);

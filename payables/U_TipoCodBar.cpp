@@ -4,6 +4,7 @@
 #include "frame/U_KAVRA.h"
 #include "payables/BancoRegras.h"
 #include "payables/BancoSql.h"
+#include "payables/ColunaGrade.h"
 #include "platform/core/Exception.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
@@ -70,16 +71,8 @@ TF_TipoCodBar::TF_TipoCodBar(QWidget *parent, db::DataSource *Tipo) : TF_DetailG
     form->addRow(QString(), cbPadrao);
     layout->addLayout(form);
     DBGrid1 = new ui::DBGrid(corpo, QStringLiteral("DBGrid1"));
-    auto col = [](const char *field, const char *title, int chars) {
-        ui::GridColumn c;
-        c.fieldName = QString::fromLatin1(field);
-        c.title = QString::fromUtf8(title);
-        c.width = chars * 8;
-        c.readOnly = true;
-        return c;
-    };
-    DBGrid1->setColumns({col("DESCRICAO_TIPO", "Tipo", 14), col("ORDEM", "Ordem", 6), col("NOME_CAMPO", "Campo", 22),
-                         col("DESCRICAO", "Descrição Campo", 22), col("POSICAO", "Posição", 8), col("TAMANHO", "Tamanho", 8)});
+    DBGrid1->setColumns({ColunaGrade("DESCRICAO_TIPO", "Tipo", 14), ColunaGrade("ORDEM", "Ordem", 6), ColunaGrade("NOME_CAMPO", "Campo", 22),
+                         ColunaGrade("DESCRICAO", "Descrição Campo", 22), ColunaGrade("POSICAO", "Posição", 8), ColunaGrade("TAMANHO", "Tamanho", 8)});
     DBGrid1->setDataSource(&DS_Config_Boleto);
     DBGrid1->setReadOnly(true);
     layout->addWidget(DBGrid1, 1);

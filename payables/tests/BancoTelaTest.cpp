@@ -258,3 +258,27 @@ TEST_F(BancosTest, MappingDialogRefusesACreditHistoryAsDebit) {
 }
 
 } // namespace
+
+namespace {
+
+// Without the delete right, neither a barcode type nor a product goes.
+TEST_F(BancosTest, DeletesFollowTheDeleteRight) {
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO) VALUES (1, 1, 'Padrão');"
+                        "INSERT INTO KAVRA_FIN.PRODUTO_FINANCEIRO VALUES (1, 'Cobrança Registrada');"
+                        "INSERT INTO KAVRA_FIN.BANCO_PRODUTO_FINANCEIRO VALUES (1, 1, 1);"));
+    rights(false, false, true);
+    TF_Banco *lista = abreLista();
+    ASSERT_TRUE(lista->Q_Banco.locate(QStringLiteral("CODIGO_BANCO"), 1));
+    driver.then([&](ui::Form *dialog) {
+        TF_Banco_Detalhe *detalhe = detalheDe(dialog);
+        detalhe->bt_ExcluirTpCodBar->click();
+        detalhe->SpeedButton4->click();
+        EXPECT_EQ(shown(), (QStringList{MsgSemPermissaoExcluir, MsgSemPermissaoExcluir}));
+        detalhe->B_Sair->click();
+    });
+    lista->B_AlteraClick(nullptr);
+    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.TIPO_CODBAR")), 1);
+    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.BANCO_PRODUTO_FINANCEIRO")), 1);
+}
+
+} // namespace
