@@ -354,7 +354,10 @@ void TF_Banco_Detalhe::AbreCampoCheque(int Indice) {
 void TF_Banco_Detalhe::gravaBancoAntes() {
     db::Query &banco = m_lista->Q_Banco;
     if (banco.state() == db::DataSetState::Edit || banco.state() == db::DataSetState::Insert) {
+        const bool novo = banco.state() == db::DataSetState::Insert;
         Grava();
+        // The tabs were opened before the new bank had its code.
+        if (novo) reabreAbas();
         HabilitaCamposChaveBanco(!BancoRegras::BancoPossuiHomologacao(int(CodigoBanco())));
     }
     if (banco.state() == db::DataSetState::Browse) banco.edit();

@@ -282,3 +282,33 @@ TEST_F(BancosTest, DeletesFollowTheDeleteRight) {
 }
 
 } // namespace
+
+namespace {
+
+// A type added to a bank being created saves the bank first and belongs to
+// its code.
+TEST_F(BancosTest, TypeAddedToANewBank) {
+    TF_Banco *lista = abreLista();
+    driver.then([&](ui::Form *dialog) {
+        TF_Banco_Detalhe *detalhe = detalheDe(dialog);
+        detalhe->MainTable->fieldByName(QStringLiteral("CODIGO_BANCO")).setValue(756);
+        detalhe->MainTable->fieldByName(QStringLiteral("NOME")).setValue(QStringLiteral("Banco Cooperativo"));
+        QTimer::singleShot(0, detalhe, [&, detalhe] {
+            detalhe->bt_AdicionaTpCodBar->click();
+            EXPECT_EQ(detalhe->Q_TipoCodBar.recordCount(), 1);
+            detalhe->B_Sair->click();
+        });
+    });
+    driver.then([&](ui::Form *dialog) {
+        auto *tipo = qobject_cast<TF_TipoCodBar *>(dialog);
+        ASSERT_NE(tipo, nullptr);
+        tipo->MainTable->fieldByName(QStringLiteral("DESCRICAO")).setValue(QStringLiteral("Boleto da cooperativa"));
+        tipo->B_Grava->click();
+    });
+    lista->B_NovoClick(nullptr);
+    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.BANCO WHERE CODIGO_BANCO = 756")), 1);
+    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.TIPO_CODBAR WHERE CODIGO_BANCO = 756 AND DESCRICAO = 'Boleto da cooperativa'")), 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+} // namespace
