@@ -69,7 +69,8 @@ public:
     void B_OKClick(QObject *Sender);
 };
 
-// Runs a title-free lookup over a statement with :WordSearch (or none) and
-// optional bound values; the chosen row's column, Null on cancel.
+// The global lookup over a statement (searched through its :WordSearch when
+// WordSearch is set), with further values bound; the chosen row's column
+// ResultField, Null on cancel.
 QVariant PesquisaBanco(const QString &Sql, int ResultField, bool WordSearch,
                        const QList<std::pair<QString, QVariant>> &Params = {});
