@@ -6,6 +6,7 @@
 #include "host/ImprimeHost.h"
 #include "host/LotesPagamento.h"
 #include "host/ReturnCommand.h"
+#include "host/Telas.h"
 #include "host/TitulosReceber.h"
 #include "host_api/ModuleExports.h"
 #include "platform/core/Exception.h"
@@ -29,6 +30,7 @@ const QList<HostCommand> &hostCommands() {
         ComandoPedidoDevolucao(),
         ComandoDetalhesDevolucao(),
         ComandoImprime(),
+        ComandoTela(),
     };
     return commands;
 }

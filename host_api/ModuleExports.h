@@ -25,4 +25,8 @@ inline constexpr const char *kLibExit = "LibExit";
 using TituloReceberProc = void (*)(void *, bool Modal);
 inline constexpr const char *kTituloReceber = "ex_titulo_receber";
 
+// ex_cadastro_banco(not used): the bank register, modal.
+using CadastroBancoProc = void (*)(void *);
+inline constexpr const char *kCadastroBanco = "ex_cadastro_banco";
+
 } // namespace kavra::host_api

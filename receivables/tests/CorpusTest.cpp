@@ -1,7 +1,7 @@
+#include "frame/tests/SqlCorpus.h"
 #include "platform/db/server/Server.h"
 #include "receivables/TituloReceberSql.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace kavra;
@@ -12,24 +12,12 @@ namespace {
 // writes them: each prepares and runs on the embedded schema with every
 // parameter bound to 1.
 TEST(ReceivablesCorpus, EveryStatementOfTheListRuns) {
-    QFile f(QStringLiteral(KAVRA_TEST_DATA "/receivables_and_modality_editor.sql"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QStringList sqls;
-    QString name, sql;
-    for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
-        if (line.trimmed() == u";;") {
-            // The frame's routines and the list's own statements.
-            if (!name.startsWith(u"TF_") || name.startsWith(u"TF_Titulo_Receber_Novo.") || name.startsWith(u"TF_EntryGrid2")
+    // The frame's routines and the list's own statements.
+    QStringList sqls = LeCorpus(QStringLiteral(KAVRA_TEST_DATA "/receivables_and_modality_editor.sql"), [](const QString &name) {
+        return (!name.startsWith(u"TF_") || name.startsWith(u"TF_Titulo_Receber_Novo.") || name.startsWith(u"TF_EntryGrid2")
                 || name.startsWith(u"TF_DetailGrid2") || name.startsWith(u"TF_PesquisaGlobal2"))
-                if (!name.startsWith(u"Imprime")) sqls << sql;
-            name.clear();
-            sql.clear();
-        } else if (sql.isEmpty() && line.startsWith(u"-- ")) {
-            name = line.mid(3);
-        } else if (!name.isEmpty()) {
-            sql += line + u'\n';
-        }
-    }
+               && !name.startsWith(u"Imprime");
+    });
     ASSERT_GT(sqls.size(), 10);
     // The list with its optional blocks switched off, then each block on.
     QStringList semBlocos, blocos;
@@ -45,19 +33,7 @@ TEST(ReceivablesCorpus, EveryStatementOfTheListRuns) {
     auto db = db::server::openDatabase(QStringLiteral(":memory:"));
     db::server::loadDemoData(*db);
     db->execute(QStringLiteral("CREATE TABLE T (A NUMBER)"));
-    for (const QString &s : sqls) {
-        db::Params params;
-        for (const auto &st : db::oracle::translate(s, db->catalog()).statements)
-            for (const auto &p : st.params) params.set(p, 1);
-        try {
-            db->startTransaction();
-            db->execute(s, params);
-            db->rollback();
-        } catch (const Exception &e) {
-            db->rollback();
-            ADD_FAILURE() << s.left(200).toStdString() << ": " << e.message().toStdString();
-        }
-    }
+    ExecutaCorpus(*db, sqls);
 }
 
 } // namespace

@@ -1,0 +1,49 @@
+#include "host/Telas.h"
+
+#include "host_api/ModuleExports.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QGuiApplication>
+
+namespace kavra::host {
+
+namespace {
+
+struct Tela {
+    const char *nome;
+    const char *exportacao;
+    const char *descricao;
+};
+
+const Tela kTelas[] = {
+    {"banco", host_api::kCadastroBanco, "cadastro de bancos"},
+};
+
+int tela(HostContext &context) {
+    const QString nome = context.arguments.value(0, QStringLiteral("banco"));
+    const Tela *escolhida = nullptr;
+    for (const Tela &t : kTelas)
+        if (nome == QLatin1String(t.nome)) escolhida = &t;
+    if (!escolhida) {
+        context.out << "Tela desconhecida: " << nome << "\n";
+        return 2;
+    }
+    if (QGuiApplication::platformName() == u"offscreen") {
+        context.out << "A tela de " << escolhida->descricao << " precisa de uma tela gráfica (DISPLAY).\n";
+        return 2;
+    }
+    // A screen talks to its user through windows, not the console.
+    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    context.proc<host_api::CadastroBancoProc>(escolhida->exportacao)(nullptr);
+    return 0;
+}
+
+} // namespace
+
+HostCommand ComandoTela() {
+    return {QStringLiteral("tela"), QStringLiteral("abre uma tela de cadastro: banco (precisa de uma tela gráfica)"),
+            QStringLiteral("Cadastro de &Bancos"), tela};
+}
+
+} // namespace kavra::host
