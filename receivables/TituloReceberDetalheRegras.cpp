@@ -247,18 +247,17 @@ bool EnviaAprovacao(Query &t, bool Enviar) {
                         + (ours ? ours->message() : QString::fromUtf8(e.what())));
         return false;
     }
-    // The cached row follows without becoming a change of its own.
-    const DataSetState antes = t.state();
-    editando(t);
+    // A row being edited follows in its cache (the title's save does not
+    // write these columns); a browsed row is read again.
+    if (t.state() != DataSetState::Edit && t.state() != DataSetState::Insert) {
+        t.refresh();
+        return true;
+    }
     campo(t, "SITUACAO_APROVACAO").setAsString(nova);
     campo(t, "DESCRICAO_SITUACAO_APROVACAO").setAsString(Enviar ? QStringLiteral("Aguardando Aprovação") : QStringLiteral("Pendente"));
     campo(t, "USUARIO_APROVA").clear();
     campo(t, "DATA_APROVA").clear();
     campo(t, "SITUACAO_APROVA").setAsString(nova);
-    if (antes == DataSetState::Browse) {
-        t.post();
-        t.commitUpdates();
-    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 
+#include "frame/C_PesquisaGlobal.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Database.h"
@@ -55,6 +56,64 @@ const CampoDocumento kDocumento[] = {
     {"DBEdit9", "DESPESAS", "Despesas", nullptr, nullptr},
     {"DBEdit10", "NUMERO_TITULO_BANCO", "Nº Título Banco", nullptr, nullptr},
 };
+
+// The lookup of each code button: its statement (the search text binds to
+// :WordSearch), the 1-based column returned, and the column it writes. The
+// edit's exit runs afterwards, as if the user had typed the code.
+struct Pesquisa {
+    const char *botao, *sql;
+    int resultado;
+    const char *coluna;
+};
+const Pesquisa kPesquisas[] = {
+    {"b_cliente", "SELECT /*PRG #4050*/ C.RAZAO_SOCIAL \"Razão Social\", C.CODIGO_CLIENTE \"Código\", C.CGC \"CGC\" FROM KAVRA_FIN.CLIENTE C "
+                  "WHERE C.RAZAO_SOCIAL LIKE :WordSearch ORDER BY 1", 2, "CODIGO_CLIENTE"},
+    {"btnCedente", "SELECT /*PRG #4050*/ C.RAZAO_SOCIAL \"Razão Social\", C.CODIGO_CLIENTE \"Código\", C.CGC \"CGC\" FROM KAVRA_FIN.CLIENTE C "
+                   "WHERE C.RAZAO_SOCIAL LIKE :WordSearch ORDER BY 1", 2, "CODIGO_CEDENTE"},
+    {"b_emitente", "SELECT /*PRG #4050*/ C.RAZAO_SOCIAL \"Razão Social\", C.CODIGO_CLIENTE \"Código\" FROM KAVRA_FIN.CLIENTE C "
+                   "WHERE C.RAZAO_SOCIAL LIKE :WordSearch ORDER BY 1", 2, "CODIGO_CLIENTE_EMITENTE"},
+    {"b_representante", "SELECT /*PRG #4050*/ R.RAZAO_SOCIAL \"Razão Social\", R.CODIGO_REPRESENTANTE \"Código\" FROM KAVRA_FIN.REPRESENTANTE R "
+                        "WHERE R.RAZAO_SOCIAL LIKE :WordSearch ORDER BY 1", 2, "CODIGO_REPRESENTANTE"},
+    {"b_empenho", "SELECT /*PRG #4050*/ X.* FROM (SELECT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código\" FROM KAVRA_GER.EMPENHO E, "
+                  "KAVRA_GER.GRUPO_EMPENHO G WHERE G.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO AND G.TIPO IN ('R', 'I') AND E.ATIVO = 1 "
+                  "AND E.DESCRICAO LIKE :WordSearch) X ORDER BY 2", 2, "CODIGO_EMPENHO"},
+    {"b_banco", "SELECT /*PRG #4050*/ NOME \"Nome\", CODIGO_BANCO \"Código\" FROM KAVRA_FIN.BANCO WHERE NOME LIKE :WordSearch ORDER BY 1", 2,
+     "CODIGO_BANCO"},
+    {"b_empresa", "SELECT /*PRG #4050*/ RAZAO_SOCIAL \"Empresa\", CODIGO_EMPRESA \"Código\" FROM KAVRA_FIS.EMPRESA "
+                  "WHERE RAZAO_SOCIAL LIKE :WordSearch AND KAVRA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1 ORDER BY 1", 2, "CODIGO_EMPRESA"},
+    {"b_Local", "SELECT /*PRG #4050*/ RAZAO_SOCIAL \"Empresa\", CODIGO_EMPRESA \"Código\" FROM KAVRA_FIS.EMPRESA "
+                "WHERE RAZAO_SOCIAL LIKE :WordSearch AND KAVRA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1 ORDER BY 1", 2, "CODIGO_EMPRESA_LOCAL"},
+    {"B_Especie", "SELECT /*PRG #4050*/ DESCRICAO \"Descrição\", CODIGO_ESPECIE \"Código\" FROM KAVRA_FIN.ESPECIE_TITULO ORDER BY DESCRICAO", 2,
+     "CODIGO_ESPECIE"},
+    {"b_indice", "SELECT /*PRG #4050*/ DESCRICAO \"Descricao\", CODIGO_INDICE \"Código\" FROM KAVRA_FIN.INDICE", 2, "CODIGO_INDICE"},
+    {"b_Especie_Cobranca", "SELECT /*PRG #4050*/ ID_ESPECIE_COBRANCA \"Código\", DESCRICAO \"Descrição\" FROM KAVRA_FIN.ESPECIE_COBRANCA "
+                           "WHERE DESCRICAO LIKE :WordSearch", 1, "ID_ESPECIE_COBRANCA"},
+    {"b_objeto_custo", "SELECT /*PRG #4050*/ DESCRICAO \"Descrição\", CODIGO_OBJETO_CUSTO \"Código\" FROM KAVRA_GER.OBJETO_CUSTO "
+                       "WHERE ATIVO = 1 AND DESCRICAO LIKE :WordSearch", 2, "CODIGO_OBJETO_CUSTO"},
+};
+
+// The name shown beside a code, filled when the code's edit is left.
+struct Nome {
+    const char *coluna, *nome, *tabela, *campo, *chave;
+};
+const Nome kNomes[] = {
+    {"CODIGO_EMPRESA", "RAZAO_SOCIAL_EMPRESA", "KAVRA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA"},
+    {"CODIGO_EMPRESA_LOCAL", "RAZAO_SOCIAL_EMPRESA_ORIGEM", "KAVRA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA"},
+    {"CODIGO_ESPECIE", "DESCRICAO_ESPECIE_TITULO", "KAVRA_FIN.ESPECIE_TITULO", "DESCRICAO", "CODIGO_ESPECIE"},
+    {"CODIGO_CEDENTE", "RAZAO_SOCIAL_CEDENTE", "KAVRA_FIN.CLIENTE", "RAZAO_SOCIAL", "CODIGO_CLIENTE"},
+    {"CODIGO_CLIENTE_EMITENTE", "EMITENTE", "KAVRA_FIN.CLIENTE", "RAZAO_SOCIAL", "CODIGO_CLIENTE"},
+    {"CODIGO_REPRESENTANTE", "RAZAO_SOCIAL_REPRESENTANTE", "KAVRA_FIN.REPRESENTANTE", "RAZAO_SOCIAL", "CODIGO_REPRESENTANTE"},
+    {"CODIGO_EMPENHO", "DESCRICAO_EMPENHO", "KAVRA_GER.EMPENHO", "DESCRICAO", "CODIGO_EMPENHO"},
+    {"CODIGO_OBJETO_CUSTO", "DESCRICAO_OBJETO_CUSTO", "KAVRA_GER.OBJETO_CUSTO", "DESCRICAO", "CODIGO_OBJETO_CUSTO"},
+    {"CODIGO_INDICE", "DESCRICAO_INDICE", "KAVRA_FIN.INDICE", "DESCRICAO", "CODIGO_INDICE"},
+};
+
+// Exits only write what changed, so leaving a field is no change of the row.
+void atribui(db::Field &f, const QVariant &v) {
+    if (f.isNull() && v.isNull()) return;
+    if (!f.isNull() && !v.isNull() && f.asString() == v.toString()) return;
+    f.setValue(v);
+}
 
 void abre(QWidget *w, bool aberto) {
     ui::setReadOnly(w, !aberto);
@@ -205,7 +264,8 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
     Label4 = page->findChild<QLabel *>(QStringLiteral("Label_CODIGO_EMPENHO"));
     Label5 = page->findChild<QLabel *>(QStringLiteral("Label_DATA_EMISSAO"));
 
-    const int fim = std::max(linha[0], linha[1]);
+    // The origin choice fills the right column below the amounts.
+    const int fim = std::max(linha[0], linha[1] + 6);
     Label32 = new QLabel(page);
     Label32->setObjectName(QStringLiteral("Label32"));   // the client's CNPJ
     grid->addWidget(new QLabel(QStringLiteral("CNPJ"), page), linha[1], 4);
@@ -234,7 +294,7 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
     }
     AdrockDBRadioGroup1->setItems(legendas, valores);
     liga(AdrockDBRadioGroup1, QStringLiteral("ORIGEM"));
-    grid->addWidget(AdrockDBRadioGroup1, fim + 1, 0, 1, 8);
+    grid->addWidget(AdrockDBRadioGroup1, linha[1] + 1, 4, 5, 4);
     DBMemo1 = new ui::DBMemo(page, QStringLiteral("DBMemo1"));
     liga(DBMemo1, QStringLiteral("OBSERVACAO"));
     DBMemo1->setMaximumHeight(60);
@@ -242,6 +302,23 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
     grid->addWidget(DBMemo1, fim + 2, 1, 1, 7);
     grid->setRowStretch(fim + 3, 1);
 
+    for (const Pesquisa &p : kPesquisas) {
+        QPushButton *b = Botoes.value(QString::fromLatin1(p.botao));
+        if (!b) continue;
+        QObject::connect(b, &QPushButton::clicked, this, [this, &p] { guard([this, &p] { pesquisa(p.sql, p.resultado, p.coluna); }); });
+    }
+    for (const Nome &n : kNomes) {
+        auto *e = qobject_cast<ui::DBEdit *>(m_campos.value(QString::fromLatin1(n.coluna)));
+        e->onExit = [this, &n](QObject *) {
+            db::Query &t = titulo();
+            if (t.state() != db::DataSetState::Edit && t.state() != db::DataSetState::Insert) return;
+            const QVariant codigo = t.fieldByName(QString::fromLatin1(n.coluna)).value();
+            atribui(t.fieldByName(QString::fromLatin1(n.nome)),
+                    codigo.isNull() ? QVariant()
+                                          : BuscaValor(QString::fromLatin1(n.tabela), QString::fromLatin1(n.campo), QString::fromLatin1(n.chave),
+                                                       codigo));
+        };
+    }
     DBEdit4->onExit = [this](QObject *) { DBEdit4Exit(); };
     DBEdit8->onExit = [this](QObject *) { DBEdit8Exit(); };
     DBEdit27->onExit = [this](QObject *) { DBEdit27Exit(); };
@@ -336,6 +413,28 @@ void TF_Titulo_Receber_Novo_Detalhe::montaAbas() {
                      col("USUARIO", "Usuário")});
     DBGrid4->setToolTip(QStringLiteral("Duplo clique para visualizar o comentário"));
     l->addWidget(DBGrid4);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::pesquisa(const char *Sql, int Resultado, const char *Coluna) {
+    const QString coluna = QString::fromLatin1(Coluna);
+    QWidget *edit = m_campos.value(coluna);
+    if (edit && edit->isEnabled()) edit->setFocus();
+    std::unique_ptr<TF_PesquisaGlobal> propria;
+    TF_PesquisaGlobal *dialogo = F_PesquisaGlobal;
+    if (!dialogo) {
+        propria = std::make_unique<TF_PesquisaGlobal>(this);
+        dialogo = propria.get();
+    }
+    dialogo->Query.close();
+    dialogo->Query.sql().setText(QString::fromUtf8(Sql));
+    dialogo->ResultField = Resultado;
+    dialogo->WordSearch = dialogo->Query.sql().text().contains(u":WordSearch"_qs);
+    const QVariant escolhido = dialogo->Open();
+    if (escolhido.isNull()) return;
+    db::Query &t = titulo();
+    if (t.state() == db::DataSetState::Browse) t.edit();
+    t.fieldByName(coluna).setValue(escolhido);
+    if (auto *e = qobject_cast<ui::DBEdit *>(edit); e && e->onExit) e->onExit(e);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::mostraTitulo() {
@@ -564,8 +663,8 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit8Exit() {
     db::Query &t = titulo();
     if (t.state() != db::DataSetState::Edit && t.state() != db::DataSetState::Insert) return;
     const QVariant id = t.fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).value();
-    t.fieldByName(QStringLiteral("DESCRICAO_ESPECIE_COBRANCA"))
-        .setValue(id.isNull() ? QVariant(QStringLiteral("< Todos >"))
+    atribui(t.fieldByName(QStringLiteral("DESCRICAO_ESPECIE_COBRANCA")),
+            id.isNull() ? QVariant(QStringLiteral("< Todos >"))
                               : BuscaValor(QStringLiteral("KAVRA_FIN.ESPECIE_COBRANCA"), QStringLiteral("DESCRICAO"),
                                            QStringLiteral("ID_ESPECIE_COBRANCA"), id));
     QPushButton *bBanco = Botoes.value(QStringLiteral("b_banco"));
@@ -577,13 +676,13 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit8Exit() {
         QStringLiteral("SELECT /*PRG #4050*/ tipo, codigo_banco, percentual_mora_diaria, multa FROM KAVRA_FIN.ESPECIE_COBRANCA "
                        "WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA"),
         {{QStringLiteral("ID_ESPECIE_COBRANCA"), id}});
-    for (const char *c : {"SEQUENCIAL_CONTA_CORRENTE", "NUMERO_CONTA", "NOME_CONTA_CORRENTE"}) t.fieldByName(QString::fromLatin1(c)).clear();
+    for (const char *c : {"SEQUENCIAL_CONTA_CORRENTE", "NUMERO_CONTA", "NOME_CONTA_CORRENTE"}) atribui(t.fieldByName(QString::fromLatin1(c)), {});
     if (especie->isEmpty() || especie->fieldByName(QStringLiteral("TIPO")).asString() != u"CO") {
         abre(DBEdit27, true), bBanco->setEnabled(true), abre(DBEdit6, true), abre(DBEdit5, true);
         mora = multa = 0;
         return;
     }
-    t.fieldByName(QStringLiteral("CODIGO_BANCO")).setValue(especie->fieldByName(QStringLiteral("CODIGO_BANCO")).value());
+    atribui(t.fieldByName(QStringLiteral("CODIGO_BANCO")), especie->fieldByName(QStringLiteral("CODIGO_BANCO")).value());
     DBEdit27Exit();
     abre(DBEdit27, false);
     bBanco->setEnabled(false);
@@ -595,8 +694,8 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit27Exit() {
     db::Query &t = titulo();
     if (t.state() != db::DataSetState::Edit && t.state() != db::DataSetState::Insert) return;
     if (t.fieldByName(QStringLiteral("CODIGO_BANCO")).isNull()) return;
-    t.fieldByName(QStringLiteral("NOME_BANCO"))
-        .setValue(BuscaValor(QStringLiteral("KAVRA_FIN.BANCO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"), valor(t, "CODIGO_BANCO")));
+    atribui(t.fieldByName(QStringLiteral("NOME_BANCO")),
+            BuscaValor(QStringLiteral("KAVRA_FIN.BANCO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"), valor(t, "CODIGO_BANCO")));
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit2Exit() {
@@ -604,8 +703,8 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit2Exit() {
     if (t.state() != db::DataSetState::Edit && t.state() != db::DataSetState::Insert) return;
     if (DBEdit2->text().trimmed().isEmpty()) return;
     const QVariant cliente = t.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value();
-    t.fieldByName(QStringLiteral("RAZAO_SOCIAL_CLIENTE"))
-        .setValue(BuscaValor(QStringLiteral("KAVRA_FIN.CLIENTE"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_CLIENTE"), cliente));
+    atribui(t.fieldByName(QStringLiteral("RAZAO_SOCIAL_CLIENTE")),
+            BuscaValor(QStringLiteral("KAVRA_FIN.CLIENTE"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_CLIENTE"), cliente));
     Label32->setText(BuscaValor(QStringLiteral("KAVRA_FIN.CLIENTE"), QStringLiteral("CGC"), QStringLiteral("CODIGO_CLIENTE"), cliente).toString());
     if (valor(t, "CODIGO_CEDENTE") == 0) t.fieldByName(QStringLiteral("CODIGO_CEDENTE")).setValue(cliente);
 }

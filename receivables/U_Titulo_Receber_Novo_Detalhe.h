@@ -97,6 +97,7 @@ public:
 private:
     void montaDocumento(QWidget *page);
     void montaAbas();
+    void pesquisa(const char *Sql, int Resultado, const char *Coluna);
     void mostraTitulo();
     void configuraAprovacao();
     void pintaSituacaoAprovacao();
