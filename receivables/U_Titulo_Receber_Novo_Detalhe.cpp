@@ -132,7 +132,7 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget *parent, 
     resize(900, 640);
 
     // Approval and instalments sit beside the record buttons.
-    auto *barra = new QWidget(this);
+    auto *barra = m_barra = new QWidget(this);
     auto *barraLayout = new QHBoxLayout(barra);
     barraLayout->setContentsMargins(4, 0, 4, 0);
     B_EnviarAprovacao = new QPushButton(QStringLiteral("Enviar Aprovação"), barra);
@@ -264,8 +264,7 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
     Label4 = page->findChild<QLabel *>(QStringLiteral("Label_CODIGO_EMPENHO"));
     Label5 = page->findChild<QLabel *>(QStringLiteral("Label_DATA_EMISSAO"));
 
-    // The origin choice fills the right column below the amounts.
-    const int fim = std::max(linha[0], linha[1] + 6);
+    const int fim = std::max(linha[0], linha[1] + 1);
     Label32 = new QLabel(page);
     Label32->setObjectName(QStringLiteral("Label32"));   // the client's CNPJ
     grid->addWidget(new QLabel(QStringLiteral("CNPJ"), page), linha[1], 4);
@@ -294,7 +293,13 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
     }
     AdrockDBRadioGroup1->setItems(legendas, valores);
     liga(AdrockDBRadioGroup1, QStringLiteral("ORIGEM"));
-    grid->addWidget(AdrockDBRadioGroup1, linha[1] + 1, 4, 5, 4);
+    // The origins side by side: the choice is short and the page is tall.
+    const QList<QRadioButton *> origens = AdrockDBRadioGroup1->findChildren<QRadioButton *>();
+    delete AdrockDBRadioGroup1->layout();
+    auto *linhaOrigens = new QHBoxLayout(AdrockDBRadioGroup1);
+    for (QRadioButton *b : origens) linhaOrigens->addWidget(b);
+    linhaOrigens->addStretch(1);
+    grid->addWidget(AdrockDBRadioGroup1, fim + 1, 0, 1, 8);
     DBMemo1 = new ui::DBMemo(page, QStringLiteral("DBMemo1"));
     liga(DBMemo1, QStringLiteral("OBSERVACAO"));
     DBMemo1->setMaximumHeight(60);
@@ -350,11 +355,16 @@ void TF_Titulo_Receber_Novo_Detalhe::montaAbas() {
         l->addLayout(coluna);
     };
     const QString dinheiro = QStringLiteral("##,###,##0.00");
-    auto col = [](const char *f, const char *t, const QString &fmt = {}) {
+    // Texts that a clerk reads whole get room; the rest keep the default width.
+    const QMap<QString, int> largura{{u"DATA"_qs, 150},       {u"DESCRICAO"_qs, 180},       {u"DESCRICAO_BAIXA"_qs, 160},
+                                     {u"OBSERVACAO"_qs, 220}, {u"OBSERVACAO_MOSTRAR"_qs, 220}, {u"COMENTARIO"_qs, 420},
+                                     {u"DATA_OCORRENCIA"_qs, 150}, {u"DATA_CRIACAO"_qs, 150}, {u"DATA_PROX_OCORRENCIA"_qs, 150}};
+    auto col = [&largura](const char *f, const char *t, const QString &fmt = {}) {
         ui::GridColumn c;
         c.fieldName = QString::fromLatin1(f);
         c.title = QString::fromUtf8(t);
         c.displayFormat = fmt;
+        c.width = largura.value(c.fieldName, 0);
         return c;
     };
 
@@ -561,6 +571,7 @@ void TF_Titulo_Receber_Novo_Detalhe::configuraAprovacao() {
                                                                                                         : texto(t, "ORIGEM"));
     B_EnviarAprovacao->setVisible(mostra);
     pnlSituacaoAprovacao->setVisible(mostra);
+    m_barra->setVisible(mostra || !b_parcela->isHidden());
     if (!mostra) return;
     pintaSituacaoAprovacao();
     const bool pendente = texto(t, "SITUACAO_APROVACAO") == u"P" || t.fieldByName(QStringLiteral("SITUACAO_APROVACAO")).isNull();

@@ -109,6 +109,7 @@ private:
     TF_Titulo_Receber_Novo *m_lista;
     QMap<QString, QWidget *> m_campos;   // column -> edit
     bool m_aprovacaoObrigatoria = false;
+    QWidget *m_barra;
 };
 
 extern TF_Titulo_Receber_Novo_Detalhe *F_Titulo_Receber_Novo_Detalhe;

@@ -7,6 +7,7 @@
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QTabWidget>
@@ -372,10 +373,17 @@ TEST_F(DetalheTituloTest, DemoTitleOpensWithItsTabs) {
         EXPECT_FALSE(detalhe->DBEdit4->text().isEmpty());
         const QString dir = qEnvironmentVariable("KAVRA_SCREENSHOT_DIR");
         for (int p = 0; p < detalhe->PageControl1->count(); ++p) {
+            if (!detalhe->PageControl1->isTabVisible(p)) continue;
             detalhe->PageControl1->setCurrentIndex(p);
+            QCoreApplication::processEvents();
             if (!dir.isEmpty())
                 detalhe->grab().save(QDir(dir).filePath(QStringLiteral("detalhe_%1.png").arg(p)));
         }
+        // Comments are read when their tab is chosen, newest first.
+        ASSERT_TRUE(detalhe->Q_Comentario.isActive());
+        EXPECT_EQ(detalhe->Q_Comentario.recordCount(), int(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.COMENTARIO_TITULO_RECEBER "
+                                                                   "WHERE SEQUENCIAL_TITULO_RECEBER = %1"_qs.arg(chave)).toInt()));
+        EXPECT_GT(detalhe->Q_Instrucao.recordCount(), 0);
         detalhe->B_Sair->click();
     });
     form->B_AlteraClick(nullptr);
