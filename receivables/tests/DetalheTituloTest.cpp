@@ -2,6 +2,7 @@
 
 #include "frame/tests/FormsFixture.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Components.h"
 #include "platform/ui/DataControls.h"
 #include "receivables/TituloReceberDetalheRegras.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
@@ -185,6 +186,39 @@ TEST_F(DetalheTituloTest, AccountOfTheTitlesBank) {
     // Unchanged bank and account: nothing is read again.
     Regras::ValidaContaCorrente(q, ultima, true);
     EXPECT_TRUE(shown().isEmpty());
+    q.cancel();
+}
+
+// On a "Diversos" title a bank-collection species fixes the bank and clears
+// the account; its rates become late interest and fine when the value is left.
+TEST_F(DetalheTituloTest, CollectionSpeciesAndValueExits) {
+    exec(QStringLiteral("UPDATE KAVRA_FIN.ESPECIE_COBRANCA SET CODIGO_BANCO = 341, PERCENTUAL_MORA_DIARIA = 0.5, MULTA = 2 WHERE ID_ESPECIE_COBRANCA = 1;"
+                        "UPDATE KAVRA.CONFIG_KAVRA SET CALCULO_MORA = 'METODO_C', CALCULO_MULTA = 'METODO_C';"));
+    titulo(1, 5, {}, QStringLiteral("ORIGEM = 'D', ID_ESPECIE_COBRANCA = 2, CODIGO_BANCO = 1, SEQUENCIAL_CONTA_CORRENTE = 10"));
+    auto *form = abreTitulo(1);
+    TF_Titulo_Receber_Novo_Detalhe *detalhe = form->Detalhe;
+    db::Query &q = form->Q_Titulo_Receber;
+    q.edit();
+    ASSERT_EQ(detalhe->AdrockDBRadioGroup1->itemIndex(), 0);
+    q.fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).setAsFloat(1);
+    detalhe->DBEdit8Exit();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO_BANCO")).asString(), u"341");
+    EXPECT_EQ(q.fieldByName(QStringLiteral("NOME_BANCO")).asString(), u"Itaú");
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).isNull());
+    EXPECT_TRUE(ui::isReadOnly(detalhe->DBEdit27));
+    q.fieldByName(QStringLiteral("VALOR")).setAsFloat(1000);
+    detalhe->DBEdit4Exit();
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("MORA_DIARIA")).asFloat(), 0.5);
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("MULTA")).asFloat(), 20);
+    EXPECT_TRUE(ui::isReadOnly(detalhe->DBEdit6));
+    // A species of the company's own portfolio frees bank, late interest and fine.
+    q.fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).setAsFloat(2);
+    detalhe->DBEdit8Exit();
+    EXPECT_FALSE(ui::isReadOnly(detalhe->DBEdit27));
+    q.fieldByName(QStringLiteral("MORA_DIARIA")).setAsFloat(1.25);
+    detalhe->DBEdit4Exit();
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("MORA_DIARIA")).asFloat(), 1.25);
+    EXPECT_FALSE(ui::isReadOnly(detalhe->DBEdit6));
     q.cancel();
 }
 
