@@ -313,4 +313,25 @@ bool ExisteInstrucaoCampo(double Chave, const QString &Campo) {
     return q->fieldByName(QStringLiteral("LIBERADO")).asFloat() > 0;
 }
 
+const QString MsgAlterarComentario =
+    QStringLiteral("Não foi possível alterar o comentário. Apenas o usuário de criação poderá altera-lo!");
+const QString MsgExcluirComentario = QStringLiteral(
+    "Não foi possível excluir o comentário. Por favor, verifique os parametros de \"Crédito e Cobrança\" nos Parâmetros de Vendas!");
+
+bool PodeAlterarComentario(const QString &Autor) { return !Autor.isEmpty() && Autor == UsuarioAtual(); }
+
+bool PodeExcluirComentario(double Empresa, const QString &Autor) {
+    auto p = Consulta(QStringLiteral(
+                          "SELECT P.BO_PERMITE_USUARIO_EXCLUIR, P.BO_PERMITE_OUTROS_EXCLUIR, U.USUARIO\n"
+                          "  FROM KAVRA_VEN.PARAMETROS P\n"
+                          "  LEFT JOIN KAVRA_VEN.PARAMETROS_USUARIO_COBRANCA U ON U.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND U.USUARIO = :USUARIO\n"
+                          " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                      {{QStringLiteral("CODIGO_EMPRESA"), Empresa}, {QStringLiteral("USUARIO"), UsuarioAtual()}});
+    if (p->isEmpty()) return false;
+    const QString usuario = UsuarioAtual();
+    if (p->fieldByName(QStringLiteral("BO_PERMITE_USUARIO_EXCLUIR")).asFloat() == 1 && Autor == usuario) return true;
+    return p->fieldByName(QStringLiteral("BO_PERMITE_OUTROS_EXCLUIR")).asFloat() == 1
+           && p->fieldByName(QStringLiteral("USUARIO")).asString() == usuario;
+}
+
 } // namespace TituloReceberDetalheRegras

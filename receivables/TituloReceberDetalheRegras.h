@@ -86,4 +86,12 @@ void ValidaPermissaoExcluirInstrucao();
 // True when an instruction of the title changes the given field ("T", "L").
 bool ExisteInstrucaoCampo(double Chave, const QString &Campo);
 
+// Comments: only the author changes one; deleting follows the company's sales
+// parameters (authors their own, registered collection users any). Both
+// compare the session user exactly.
+bool PodeAlterarComentario(const QString &Autor);
+bool PodeExcluirComentario(double Empresa, const QString &Autor);
+extern const QString MsgAlterarComentario;
+extern const QString MsgExcluirComentario;
+
 } // namespace TituloReceberDetalheRegras

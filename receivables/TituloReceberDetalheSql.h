@@ -20,6 +20,7 @@ QStringList Observacao();
 void ConfiguraObservacao(kavra::db::UpdateSql &Update);
 // The title's follow-up comments, newest first (:SEQUENCIAL_TITULO_RECEBER).
 QStringList Comentario();
+void ConfiguraComentario(kavra::db::UpdateSql &Update);
 // The title row again, as the server left it (:sequencial).
 QStringList Recarrega();
 

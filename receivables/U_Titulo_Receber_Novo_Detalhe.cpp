@@ -8,6 +8,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "receivables/TituloReceberDetalheSql.h"
+#include "receivables/U_Acompanhamento_Titulo_Receber.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 
 #include <QGridLayout>
@@ -185,6 +186,18 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget *parent, 
         if (q.fieldByName(QStringLiteral("DIA")).isNull() || q.fieldByName(QStringLiteral("VALOR")).isNull()) q.remove();
     };
     Q_Comentario.sql().setLines(TituloReceberDetalheSql::Comentario());
+    TituloReceberDetalheSql::ConfiguraComentario(Upd_Comentario);
+    Q_Comentario.cachedUpdates = true;
+    Q_Comentario.updateObject = &Upd_Comentario;
+    Q_Comentario.afterInsert = [this](db::DataSet &q) {
+        q.fieldByName(QStringLiteral("ID_COMENTARIO_TITULO_RECEBER"))
+            .setAsFloat(ProximoSequencial(QStringLiteral("KAVRA_FIN.SQ_COMENTARIO_TITULO_RECEBER")));
+        q.fieldByName(QStringLiteral("DATA_OCORRENCIA")).setAsDateTime(DateTime::now());
+        q.fieldByName(QStringLiteral("USUARIO")).setAsString(UsuarioAtual());
+        q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).setAsFloat(valor(titulo(), "CHAVE"));
+    };
+    F_Acompanhamento_Titulo_Receber = new TF_Acompanhamento_Titulo_Receber(this, &Ds_Comentario);
+    F_Acompanhamento_Titulo_Receber->create();
 
     FirstTabField = DBEdit11;
     onShow = [this, show = onShow](QObject *s) {
@@ -422,7 +435,16 @@ void TF_Titulo_Receber_Novo_Detalhe::montaAbas() {
                     {col("DATA_OCORRENCIA", "Data"), col("COMENTARIO", "Comentário"), col("DATA_PROX_OCORRENCIA", "Próx. Acompanhamento"),
                      col("USUARIO", "Usuário")});
     DBGrid4->setToolTip(QStringLiteral("Duplo clique para visualizar o comentário"));
-    l->addWidget(DBGrid4);
+    l->addWidget(DBGrid4, 1);
+    botoes(l, TabSheet6, {{&b_add_adiciona, "b_add_adiciona"}, {&b_Mod_Comentario, "b_Mod_Comentario"}, {&b_Del_comentario, "b_Del_comentario"}});
+    b_add_adiciona->setText(QStringLiteral("Adiciona"));
+    b_Mod_Comentario->setText(QStringLiteral("Modifica"));
+    b_Mod_Comentario->setToolTip(QStringLiteral("O comentário só poderá ser alterado pelo mesmo usuário que criou."));
+    b_Del_comentario->setText(QStringLiteral("Exclui"));
+    b_Del_comentario->setToolTip(QStringLiteral("A exclusão só será possível caso os paramêtros de venda estejam configurados."));
+    QObject::connect(b_add_adiciona, &QPushButton::clicked, this, [this] { guard([this] { b_add_adicionaClick(); }); });
+    QObject::connect(b_Mod_Comentario, &QPushButton::clicked, this, [this] { guard([this] { b_Mod_ComentarioClick(); }); });
+    QObject::connect(b_Del_comentario, &QPushButton::clicked, this, [this] { guard([this] { b_exclui_comentarioClick(); }); });
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::pesquisa(const char *Sql, int Resultado, const char *Coluna) {
@@ -780,6 +802,31 @@ void TF_Titulo_Receber_Novo_Detalhe::PageControl1Change() {
         Q_Comentario.open();
     }
     habilitaPorInstrucoes();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_add_adicionaClick() {
+    if (!Q_Comentario.isActive()) PageControl1Change();
+    F_Acompanhamento_Titulo_Receber->NovoRegistro(Q_Comentario);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_Mod_ComentarioClick() {
+    const QString autor = Q_Comentario.isActive() && !Q_Comentario.isEmpty() ? texto(Q_Comentario, "USUARIO") : QString();
+    if (!Regras::PodeAlterarComentario(autor)) {
+        ui::Application::instance().dialogs().message(ui::MessageKind::Information, Regras::MsgAlterarComentario,
+                                                      QStringLiteral("Mensagem do Sistema"), int(ui::Button::Ok));
+        return;
+    }
+    F_Acompanhamento_Titulo_Receber->AlteraRegistro(Q_Comentario);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_exclui_comentarioClick() {
+    if (!Q_Comentario.isActive() || Q_Comentario.isEmpty()) return;
+    if (!Regras::PodeExcluirComentario(valor(titulo(), "CODIGO_EMPRESA"), texto(Q_Comentario, "USUARIO"))) {
+        ui::Application::instance().dialogs().message(ui::MessageKind::Information, Regras::MsgExcluirComentario,
+                                                      QStringLiteral("Mensagem do Sistema"), int(ui::Button::Ok));
+        return;
+    }
+    F_Acompanhamento_Titulo_Receber->ExcluiRegistro(Q_Comentario, true, 0);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::HabilitaOrigens(const QList<bool> &Habilitadas) {

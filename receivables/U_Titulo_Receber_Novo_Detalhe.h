@@ -13,6 +13,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class TF_Titulo_Receber_Novo;
+class TF_Acompanhamento_Titulo_Receber;
 namespace kavra::ui {
 class DBEdit;
 class DBDateEdit;
@@ -47,6 +48,7 @@ public:
     kavra::ui::DBGrid *DBGrid1, *DBGrid2, *DBGrid3, *DBGrid4;
     QPushButton *b_add_instrucao, *b_mod_Instrucao, *b_del_instrucao;
     QPushButton *b_add_pagar, *b_modifica_pagar, *b_exclui_pagar;
+    QPushButton *b_add_adiciona, *b_Mod_Comentario, *b_Del_comentario;
 
     kavra::db::Query Q_Baixa{QStringLiteral("Data_Base")};
     kavra::db::DataSource DS_Baixa{&Q_Baixa};
@@ -57,7 +59,9 @@ public:
     kavra::db::UpdateSql Upd_Observacao;
     kavra::db::DataSource DS_Observacao{&Q_Observacao};
     kavra::db::Query Q_Comentario{QStringLiteral("Data_Base")};
+    kavra::db::UpdateSql Upd_Comentario;
     kavra::db::DataSource Ds_Comentario{&Q_Comentario};
+    TF_Acompanhamento_Titulo_Receber *F_Acompanhamento_Titulo_Receber = nullptr;   // the comment editor
 
     // State of one opening.
     double mora = 0, multa = 0;
@@ -90,6 +94,9 @@ public:
     void b_add_pagarClick();
     void b_exclui_pagarClick();
     void PageControl1Change();
+    void b_add_adicionaClick();
+    void b_Mod_ComentarioClick();
+    void b_exclui_comentarioClick();
 
     // The controls a situation gives, applied to the widgets.
     void AplicaControles(const TituloReceberDetalheRegras::Controles &Estado);

@@ -1,6 +1,7 @@
 #include "ReceivablesFixture.h"
 
 #include "frame/tests/FormsFixture.h"
+#include "frame/U_KAVRA.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DataControls.h"
@@ -392,6 +393,48 @@ INSERT INTO KAVRA_FIN.RECEBIMENTO_FATURA (ID_RECEBIMENTO_FATURA, SEQUENCIAL_TITU
     ASSERT_EQ(b.recordCount(), 1);
     EXPECT_EQ(b.fieldByName(QStringLiteral("ESPECIE")).asString(), u"BAI");
     EXPECT_EQ(b.fieldByName(QStringLiteral("USUARIO")).asString(), u"CAIXA");
+}
+
+// Only the author changes a comment; deleting follows the sales parameters:
+// authors their own, the company's collection users any, nobody without a
+// parameters row. Users differing only in case are different users.
+TEST_F(DetalheTituloTest, CommentRights) {
+    titulo(1, 5);
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.COMENTARIO_TITULO_RECEBER (ID_COMENTARIO_TITULO_RECEBER, SEQUENCIAL_TITULO_RECEBER, COMENTARIO, "
+                        "DATA_CRIACAO, USUARIO_CRIACAO) VALUES (1, 1, 'Ligar amanhã', SYSDATE, 'kavra');"));
+    const QString eu = UsuarioAtual();
+    EXPECT_TRUE(Regras::PodeAlterarComentario(eu));
+    EXPECT_FALSE(Regras::PodeAlterarComentario(eu.toLower()));
+    EXPECT_FALSE(Regras::PodeAlterarComentario(QString()));
+    struct Caso {
+        const char *nome, *parametros;
+        bool proprio, alheio;
+    };
+    const Caso casos[] = {
+        {"no parameters row", "", false, false},
+        {"authors", "INSERT INTO KAVRA_VEN.PARAMETROS VALUES (1, 1, 0);", true, false},
+        {"collection users", "INSERT INTO KAVRA_VEN.PARAMETROS VALUES (1, 0, 1); INSERT INTO KAVRA_VEN.PARAMETROS_USUARIO_COBRANCA VALUES (1, '%1');",
+         false, true},
+        {"others without registration", "INSERT INTO KAVRA_VEN.PARAMETROS VALUES (1, 0, 1);", false, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM KAVRA_VEN.PARAMETROS; DELETE FROM KAVRA_VEN.PARAMETROS_USUARIO_COBRANCA;"));
+        if (*c.parametros) exec(QString::fromLatin1(c.parametros).arg(eu));
+        EXPECT_EQ(Regras::PodeExcluirComentario(1, eu), c.proprio || c.alheio);
+        EXPECT_EQ(Regras::PodeExcluirComentario(1, u"OUTRO"_qs), c.alheio);
+    }
+    // Through the tab: another user's comment is refused with its box.
+    auto *form = abreTitulo(1);
+    TF_Titulo_Receber_Novo_Detalhe *detalhe = form->Detalhe;
+    detalhe->PageControl1->setCurrentWidget(detalhe->TabSheet6);
+    ASSERT_EQ(detalhe->Q_Comentario.recordCount(), 1);
+    detalhe->b_Mod_ComentarioClick();
+    EXPECT_EQ(shown(), QStringList{Regras::MsgAlterarComentario});
+    exec(QStringLiteral("DELETE FROM KAVRA_VEN.PARAMETROS;"));
+    detalhe->b_exclui_comentarioClick();
+    EXPECT_EQ(shown(), QStringList{Regras::MsgExcluirComentario});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.COMENTARIO_TITULO_RECEBER")).toInt(), 1);
 }
 
 // The detail of a demo title: every tab opens on it; the document tab is
