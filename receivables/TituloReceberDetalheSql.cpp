@@ -57,6 +57,18 @@ QStringList Baixa() {
         ") ORDER BY DATA, BANCO").split(u'\n');
 }
 
+QStringList Bordero() {
+    return QStringLiteral(
+        "SELECT /*PRG #4050*/ B.SEQUENCIAL_BORDERO, B.DATA_BORDERO DATA, CC.CODIGO_BANCO,\n"
+        "       CC.CODIGO_BANCO || ' ' || BA.NOME NOME_BANCO,\n"
+        "       CASE WHEN CC.CODIGO_AGENCIA IS NULL THEN NULL ELSE 'Agência: ' || CC.CODIGO_AGENCIA || ' ' || CC.NOME END CONTA_CORRENTE,\n"
+        "       (SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_BORDERO = B.SEQUENCIAL_BORDERO) QTD_TITULOS\n"
+        "  FROM KAVRA_FIN.BORDERO B\n"
+        "  LEFT JOIN KAVRA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = B.SEQUENCIAL_CONTA_CORRENTE\n"
+        "  LEFT JOIN KAVRA_FIN.BANCO BA ON BA.CODIGO_BANCO = CC.CODIGO_BANCO\n"
+        " WHERE B.SEQUENCIAL_BORDERO = :SEQUENCIAL").split(u'\n');
+}
+
 QStringList Instrucao() {
     // Several users may give a "visto" (or approve): the grid shows one of them.
     return QStringLiteral(

@@ -11,6 +11,9 @@ namespace TituloReceberDetalheSql {
 // Every receipt of a title (:sequencial): bank, cheque and invoice receipts,
 // and the title's own settlement when nothing else settled it.
 QStringList Baixa();
+// The bordero that negotiated the title (:SEQUENCIAL), with its bank account
+// and how many titles it holds.
+QStringList Bordero();
 // The title's collection instructions (:sequencial) with the remittance,
 // return and approval marks of each.
 QStringList Instrucao();

@@ -11,6 +11,7 @@
 #include "receivables/U_Acompanhamento_Titulo_Receber.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -393,6 +394,24 @@ void TF_Titulo_Receber_Novo_Detalhe::montaAbas() {
                      col("DESCRICAO_ORIGEM_LANCAMENTO", "Origem")});
     l->addWidget(DBGrid1);
 
+    l = pagina(TabSheet4, "TabSheet4", "Negociação");
+    {
+        auto *painel = new QFormLayout;
+        const char *const campos[][2] = {{"SEQUENCIAL_BORDERO", "Borderô"}, {"DATA", "Data "}, {"NOME_BANCO", "Banco"},
+                                         {"CONTA_CORRENTE", "Conta Corrente"}, {"QTD_TITULOS", "Qtde. Títulos"}};
+        for (const auto &c : campos) {
+            auto *e = new ui::DBEdit(TabSheet4, u"DBText_Bordero_"_qs + QString::fromLatin1(c[0]));
+            e->setDataSource(&DS_Bordero);
+            e->setDataField(QString::fromLatin1(c[0]));
+            abre(e, false);
+            e->setFocusPolicy(Qt::NoFocus);
+            painel->addRow(QString::fromUtf8(c[1]), e);
+        }
+        l->addLayout(painel, 1);
+        l->addStretch(1);
+    }
+    Q_Bordero.sql().setLines(TituloReceberDetalheSql::Bordero());
+
     l = pagina(TabSheet5, "TabSheet5", "Instruções");
     DBGrid2 = grade(TabSheet5, "DBGrid2", &DSQ_Instrucao_Titulo,
                     {col("SEQUENCIAL_INSTRUCAO_RECEBER", "Chave"), col("DATA", "Data", QStringLiteral("DD/MM/YYYY HH:NN")),
@@ -549,6 +568,11 @@ void TF_Titulo_Receber_Novo_Detalhe::abreAbas() {
     Q_Instrucao.paramByName(QStringLiteral("sequencial")).setAsFloat(chave);
     Q_Instrucao.open();
     atualizaBotoesInstrucao();
+    // The negotiation tab shows only for a title in a bordero.
+    Q_Bordero.close();
+    Q_Bordero.paramByName(QStringLiteral("SEQUENCIAL")).setAsFloat(valor(t, "SEQUENCIAL_BORDERO"));
+    Q_Bordero.open();
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet4), !Q_Bordero.isEmpty());
     Q_Observacao.close();
     Q_Observacao.paramByName(QStringLiteral("SEQUENCIAL")).setAsFloat(chave);
     Q_Observacao.open();

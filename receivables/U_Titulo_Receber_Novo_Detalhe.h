@@ -44,7 +44,7 @@ public:
     QMap<QString, QPushButton *> Botoes;   // lookup buttons by name (b_cliente, b_banco, ...)
 
     QTabWidget *PageControl1;
-    QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet5, *TabSheet6;
+    QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4, *TabSheet5, *TabSheet6;
     kavra::ui::DBGrid *DBGrid1, *DBGrid2, *DBGrid3, *DBGrid4;
     QPushButton *b_add_instrucao, *b_mod_Instrucao, *b_del_instrucao;
     QPushButton *b_add_pagar, *b_modifica_pagar, *b_exclui_pagar;
@@ -52,6 +52,8 @@ public:
 
     kavra::db::Query Q_Baixa{QStringLiteral("Data_Base")};
     kavra::db::DataSource DS_Baixa{&Q_Baixa};
+    kavra::db::Query Q_Bordero{QStringLiteral("Data_Base")};
+    kavra::db::DataSource DS_Bordero{&Q_Bordero};
     kavra::db::Query Q_Instrucao{QStringLiteral("Data_Base")};
     kavra::db::UpdateSql Upd_Instrucao;
     kavra::db::DataSource DSQ_Instrucao_Titulo{&Q_Instrucao};

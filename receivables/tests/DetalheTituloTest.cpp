@@ -228,13 +228,18 @@ TEST_F(DetalheTituloTest, CollectionSpeciesAndValueExits) {
 // both together.
 TEST_F(DetalheTituloTest, RefusedSaveLeavesNoNoteLines) {
     exec(QStringLiteral("UPDATE KAVRA.CONFIG_KAVRA SET CODIGO_COOPERATIVA = 1, CONTA_CORRENTE_TITULO_RECEBER = 1;"));
-    titulo(1, 5, {}, QStringLiteral("CODIGO_BANCO = 1"));
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.BORDERO (SEQUENCIAL_BORDERO, DATA_BORDERO, SEQUENCIAL_CONTA_CORRENTE) VALUES (7, SYSDATE, 20);"));
+    titulo(1, 5, {}, QStringLiteral("CODIGO_BANCO = 1, SEQUENCIAL_BORDERO = 7"));
     auto *form = abreTitulo(1);
     ModalDriver driver;
     driver.then([&](ui::Form *dialog) {
         auto *detalhe = qobject_cast<TF_Titulo_Receber_Novo_Detalhe *>(dialog);
         ASSERT_NE(detalhe, nullptr);
         EXPECT_TRUE(detalhe->PageControl1->isTabVisible(detalhe->PageControl1->indexOf(detalhe->TabSheet3)));
+        // A title in a bordero shows its negotiation.
+        EXPECT_TRUE(detalhe->PageControl1->isTabVisible(detalhe->PageControl1->indexOf(detalhe->TabSheet4)));
+        EXPECT_EQ(detalhe->Q_Bordero.fieldByName(QStringLiteral("NOME_BANCO")).asString(), u"341 Itaú");
+        EXPECT_EQ(detalhe->Q_Bordero.fieldByName(QStringLiteral("QTD_TITULOS")).asFloat(), 1);
         detalhe->b_add_pagar->click();
         db::Query &obs = detalhe->Q_Observacao;
         obs.fieldByName(QStringLiteral("DIA")).setAsString(QStringLiteral("05"));
@@ -448,6 +453,7 @@ TEST_F(DetalheTituloTest, DemoTitleOpensWithItsTabs) {
         auto *detalhe = qobject_cast<TF_Titulo_Receber_Novo_Detalhe *>(dialog);
         ASSERT_NE(detalhe, nullptr);
         EXPECT_FALSE(detalhe->DBEdit4->text().isEmpty());
+        EXPECT_FALSE(detalhe->PageControl1->isTabVisible(detalhe->PageControl1->indexOf(detalhe->TabSheet4)));
         const QString dir = qEnvironmentVariable("KAVRA_SCREENSHOT_DIR");
         for (int p = 0; p < detalhe->PageControl1->count(); ++p) {
             if (!detalhe->PageControl1->isTabVisible(p)) continue;
