@@ -201,6 +201,18 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget *parent, 
     F_Acompanhamento_Titulo_Receber->create();
 
     FirstTabField = DBEdit11;
+    // F3 on a code field opens its lookup, when the lookup is available.
+    onKeyDown = [this, down = onKeyDown](QObject *sender, int &key, Qt::KeyboardModifiers mods) {
+        if (key == Qt::Key_F3) {
+            QPushButton *b = m_botaoDoCampo.value(focusWidget());
+            if (b && b->isEnabled() && b->isVisible()) {
+                key = 0;
+                b->click();
+                return;
+            }
+        }
+        if (down) down(sender, key, mods);
+    };
     onShow = [this, show = onShow](QObject *s) {
         if (show && !ImpressaoBoletoPelaTelaTituloReceber) show(s);
         mostraTitulo();
@@ -249,6 +261,7 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
             b->setFixedWidth(26);
             b->setFocusPolicy(Qt::NoFocus);
             Botoes.insert(b->objectName(), b);
+            m_botaoDoCampo.insert(e, b);
             grid->addWidget(b, linha[lado], col + 2);
         }
         if (c.nome) {

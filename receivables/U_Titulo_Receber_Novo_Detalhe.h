@@ -119,6 +119,7 @@ private:
     QMap<QString, QWidget *> m_campos;   // column -> edit
     bool m_aprovacaoObrigatoria = false;
     QWidget *m_barra;
+    QMap<QWidget *, QPushButton *> m_botaoDoCampo;   // code edit -> its lookup button
 };
 
 extern TF_Titulo_Receber_Novo_Detalhe *F_Titulo_Receber_Novo_Detalhe;

@@ -1,6 +1,7 @@
 #include "ReceivablesFixture.h"
 
 #include "frame/tests/FormsFixture.h"
+#include "frame/C_PesquisaGlobal.h"
 #include "frame/U_KAVRA.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Components.h"
@@ -11,6 +12,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -467,6 +471,19 @@ TEST_F(DetalheTituloTest, DemoTitleOpensWithItsTabs) {
         EXPECT_EQ(detalhe->Q_Comentario.recordCount(), int(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.COMENTARIO_TITULO_RECEBER "
                                                                    "WHERE SEQUENCIAL_TITULO_RECEBER = %1"_qs.arg(chave)).toInt()));
         EXPECT_GT(detalhe->Q_Instrucao.recordCount(), 0);
+        // F3 on a code field opens its lookup; cancelling it changes nothing.
+        detalhe->PageControl1->setCurrentWidget(detalhe->TabSheet1);
+        detalhe->DBEdit11->setFocus();
+        auto abriu = std::make_shared<bool>(false);
+        QTimer::singleShot(0, [abriu] {
+            auto *pesquisa = qobject_cast<TF_PesquisaGlobal *>(QApplication::activeModalWidget());
+            *abriu = pesquisa && pesquisa->Query.recordCount() > 0;
+            if (pesquisa) pesquisa->B_Cancela->click();
+        });
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QCoreApplication::sendEvent(detalhe->DBEdit11, &f3);
+        EXPECT_TRUE(*abriu);
+        EXPECT_EQ(detalhe->MainTable->fieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).asFloat(), 1);
         detalhe->B_Sair->click();
     });
     form->B_AlteraClick(nullptr);
