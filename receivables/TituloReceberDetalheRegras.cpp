@@ -48,6 +48,10 @@ void regraEmpresa(Controles &e, const Situacao &t) {
 
 } // namespace
 
+QVariant DireitoDoUsuario(const QString &Coluna) {
+    return BuscaValor(QStringLiteral("KAVRA_RH.FUNCIONARIO"), Coluna, QStringLiteral("USERNAME"), UsuarioAtual().trimmed());
+}
+
 void HabilitaCamposTitulo(Controles &e, bool Habilita, const Situacao &t) {
     if (Habilita) {
         liga(e, {"b_banco", "b_Especie_Cobranca", "b_empresa", "B_Especie", "b_representante", "b_cliente", "b_empenho", "b_indice",
@@ -215,8 +219,7 @@ bool EnviaAprovacao(Query &t, bool Enviar) {
                               "para Reabrir e realizar novas alterações!."));
     // A decision is undone only by someone who may decide.
     if (!Enviar && (situacao == u"A" || situacao == u"R")) {
-        const QVariant direito = BuscaValor(QStringLiteral("KAVRA_RH.FUNCIONARIO"), QStringLiteral("APROVA_TITULO_RECEBER"),
-                                            QStringLiteral("USERNAME"), UsuarioAtual().trimmed());
+        const QVariant direito = DireitoDoUsuario(QStringLiteral("APROVA_TITULO_RECEBER"));
         if (direito.toInt() != 1)
             recusa(kavra::ui::MessageKind::Information,
                    QStringLiteral("Usuário não possui permissão para remover a aprovação do Título à Receber!"));
@@ -297,8 +300,7 @@ void ValidaExclusaoInstrucao(DataSet &i) {
 }
 
 void ValidaPermissaoExcluirInstrucao() {
-    const QVariant permite = BuscaValor(QStringLiteral("KAVRA_RH.FUNCIONARIO"), QStringLiteral("PERMITE_EXCLUIR_INSTRUCOES"),
-                                        QStringLiteral("USERNAME"), UsuarioAtual().trimmed());
+    const QVariant permite = DireitoDoUsuario(QStringLiteral("PERMITE_EXCLUIR_INSTRUCOES"));
     if (permite.toInt() == 0)
         recusa(kavra::ui::MessageKind::Information, QStringLiteral("Usuário não possui permissão para excluir a Instrução !"));
 }

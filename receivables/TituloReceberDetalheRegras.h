@@ -2,6 +2,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -14,6 +15,10 @@ class Query;
 // which controls a title opens or locks, the species' late interest and fine,
 // the account check of a save, approval sending and the instruction rules.
 namespace TituloReceberDetalheRegras {
+
+// A right of the session user on receivables (a column of its employee row;
+// Null when the user has none).
+QVariant DireitoDoUsuario(const QString &Coluna);
 
 // What decides the controls of an opened title.
 struct Situacao {

@@ -530,10 +530,7 @@ void TF_Titulo_Receber_Novo_Detalhe::mostraTitulo() {
     Situacao = {};
     Situacao.inserindo = inserindo;
     Situacao.origem = texto(t, "ORIGEM");
-    Situacao.alterarTitulo = BuscaValor(QStringLiteral("KAVRA_RH.FUNCIONARIO"), QStringLiteral("ALTERAR_TITULO"), QStringLiteral("USERNAME"),
-                                        UsuarioAtual().trimmed())
-                                 .toString()
-                             == u"1";
+    Situacao.alterarTitulo = Regras::DireitoDoUsuario(QStringLiteral("ALTERAR_TITULO")).toString() == u"1";
     Situacao.replicacaoDados = LeConfiguracao(QStringLiteral("utiliza_replicacao_dados")).toInt() == 1;
     Situacao.cobraPorEspecie = cobraPorEspecie;
     const db::Field *integracao = t.findField(QStringLiteral("DATA_INTEGRACAO"));
