@@ -12,6 +12,18 @@ using kavra::db::DataSetState;
 using kavra::db::Query;
 
 namespace TituloReceberRegras {
+
+std::unique_ptr<Query> Consulta(const QString &sql, const QList<std::pair<QString, QVariant>> &params) {
+    auto q = std::make_unique<Query>(QStringLiteral("Data_Base"));
+    q->sql().setText(sql);
+    for (const auto &[name, value] : params) {
+        if (value.userType() == qMetaTypeId<DateTime>()) q->paramByName(name).setAsDateTime(value.value<DateTime>());
+        else q->paramByName(name).setValue(value);
+    }
+    q->open();
+    return q;
+}
+
 namespace {
 
 kavra::ui::Dialogs &dialogs() { return kavra::ui::Application::instance().dialogs(); }
@@ -24,17 +36,8 @@ kavra::ui::Dialogs &dialogs() { return kavra::ui::Application::instance().dialog
 kavra::db::Field &campo(kavra::db::DataSet &q, const char *name) { return q.fieldByName(QString::fromLatin1(name)); }
 bool vazio(kavra::db::Field &f) { return f.isNull() || f.asString().trimmed().isEmpty(); }
 
-// One throw-away query with bound values.
-std::unique_ptr<Query> consulta(const QString &sql, const QList<std::pair<QString, QVariant>> &params) {
-    auto q = std::make_unique<Query>(QStringLiteral("Data_Base"));
-    q->sql().setText(sql);
-    for (const auto &[name, value] : params) {
-        if (value.userType() == qMetaTypeId<DateTime>()) q->paramByName(name).setAsDateTime(value.value<DateTime>());
-        else q->paramByName(name).setValue(value);
-    }
-    q->open();
-    return q;
-}
+using TituloReceberRegras::Consulta;
+std::unique_ptr<Query> consulta(const QString &sql, const QList<std::pair<QString, QVariant>> &params) { return Consulta(sql, params); }
 
 void verificaEntidade(kavra::db::DataSet &t, const char *codigo, const char *nome, const QString &tabela,
                       const QString &chave, const QString &mensagem) {

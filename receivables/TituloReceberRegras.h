@@ -3,7 +3,11 @@
 
 #include <QString>
 
+#include <QList>
+#include <QVariant>
+
 #include <functional>
+#include <memory>
 
 namespace kavra::db {
 class DataSet;
@@ -15,6 +19,9 @@ class Query;
 // The detail dialog edits that row; what these rules need of the dialog comes
 // through the hooks (each optional).
 namespace TituloReceberRegras {
+
+// One throw-away query on "Data_Base" with bound values, opened.
+std::unique_ptr<kavra::db::Query> Consulta(const QString &sql, const QList<std::pair<QString, QVariant>> &params = {});
 
 struct Detalhe {
     bool mostrando = false;                       // the detail dialog is showing

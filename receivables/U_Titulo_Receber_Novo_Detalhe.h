@@ -1,38 +1,125 @@
 #pragma once
 #include "frame/C_DetailGrid2.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "receivables/TituloReceberDetalheRegras.h"
 #include "receivables/TituloReceberRegras.h"
 
+#include <QMap>
+
+class QAbstractButton;
+class QLabel;
 class QPushButton;
+class QTabWidget;
 class TF_Titulo_Receber_Novo;
+class TF_Acompanhamento_Titulo_Receber;
 namespace kavra::ui {
 class DBEdit;
 class DBDateEdit;
+class DBGrid;
 class DBMemo;
 class DBRadioGroup;
 }
 
-// The title dialog of the receivables list: it edits the list's current row
-// (the list's query and update object are its data) with the fields a
-// manual title needs; the list's query handlers are its save rules.
+// The title dialog of the receivables list. It owns no row: it edits the
+// list's current row, and the list's query handlers are its save rules. Its
+// tabs show the title's receipts, collection instructions, note lines and
+// follow-up comments.
 class TF_Titulo_Receber_Novo_Detalhe : public TF_DetailGrid2 {
     Q_OBJECT
 public:
     TF_Titulo_Receber_Novo_Detalhe(QWidget *parent, TF_Titulo_Receber_Novo *Lista);
 
-    kavra::ui::DBEdit *DBEditEmpresa, *DBEditEmpresaLocal, *DBEditEspecie, *DBEditNumero, *DBEditCliente, *DBEditEmpenho,
-        *DBEditObjetoCusto, *DBEditValor, *DBEditEspecieCobranca, *DBEditBanco, *DBEditConta;
-    kavra::ui::DBDateEdit *DBEditEmissao, *DBEditVencimento;
-    kavra::ui::DBMemo *DBMemoObservacao;
+    // Document tab, named after the columns they show.
+    kavra::ui::DBEdit *DBEdit1, *DBEdit2, *DBEdit3, *DBEdit4, *DBEdit5, *DBEdit6, *DBEdit7, *DBEdit8, *DBEdit9, *DBEdit10,
+        *DBEdit11, *DBEdit12, *DBEdit13, *DBEdit14, *DBEdit15, *DBEdit16, *DBEdit17, *DBEdit18, *DBEdit19, *DBEdit27, *DBEdit30,
+        *edtCedente;
+    kavra::ui::DBDateEdit *AdrockDBDateTimeEdit1, *AdrockDBDateTimeEdit2, *AdrockDBDateTimeEdit3, *DBDateEdit4;
+    kavra::ui::DBMemo *DBMemo1;
     kavra::ui::DBRadioGroup *AdrockDBRadioGroup1;   // the title's origin
-    QPushButton *b_parcela;
+    QLabel *Label32, *Label4, *Label5, *Label36, *DBText_DESCRICAO_SITUACAO;
+    QWidget *Panel8, *pnlSituacaoAprovacao;
+    QPushButton *b_parcela, *B_EnviarAprovacao;
+    QMap<QString, QPushButton *> Botoes;   // lookup buttons by name (b_cliente, b_banco, ...)
+
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4, *TabSheet5, *TabSheet6;
+    kavra::ui::DBGrid *DBGrid1, *DBGrid2, *DBGrid3, *DBGrid4;
+    QPushButton *b_add_instrucao, *b_mod_Instrucao, *b_del_instrucao;
+    QPushButton *b_add_pagar, *b_modifica_pagar, *b_exclui_pagar;
+    QPushButton *b_add_adiciona, *b_Mod_Comentario, *b_Del_comentario;
+
+    kavra::db::Query Q_Baixa{QStringLiteral("Data_Base")};
+    kavra::db::DataSource DS_Baixa{&Q_Baixa};
+    kavra::db::Query Q_Bordero{QStringLiteral("Data_Base")};
+    kavra::db::DataSource DS_Bordero{&Q_Bordero};
+    kavra::db::Query Q_Instrucao{QStringLiteral("Data_Base")};
+    kavra::db::UpdateSql Upd_Instrucao;
+    kavra::db::DataSource DSQ_Instrucao_Titulo{&Q_Instrucao};
+    kavra::db::Query Q_Observacao{QStringLiteral("Data_Base")};
+    kavra::db::UpdateSql Upd_Observacao;
+    kavra::db::DataSource DS_Observacao{&Q_Observacao};
+    kavra::db::Query Q_Comentario{QStringLiteral("Data_Base")};
+    kavra::db::UpdateSql Upd_Comentario;
+    kavra::db::DataSource Ds_Comentario{&Q_Comentario};
+    TF_Acompanhamento_Titulo_Receber *F_Acompanhamento_Titulo_Receber = nullptr;   // the comment editor
+
+    // State of one opening.
+    double mora = 0, multa = 0;
+    int gerou_abatimento_integral = 0;
+    bool plano_contas_unificado = false;
+    bool nUtilizaEmpresaLocal = false;
+    bool ImpressaoBoletoPelaTelaTituloReceber = false;
+    TituloReceberDetalheRegras::ContaValidada ContaAnterior;   // old_banco, old_conta
+    TituloReceberDetalheRegras::Situacao Situacao;             // what set the controls
 
     // What the list's rules need of this dialog.
     void PreencheRegras(TituloReceberRegras::Detalhe &Regras);
     // Enables the origin choices one by one (all of them for a new title).
     void HabilitaOrigens(const QList<bool> &Habilitadas);
 
+    // Saves the title with its note lines in one transaction.
+    void Grava() override;
+    // Reloads the current title from the server into the list row (inside the
+    // caller's transaction, after an instruction changed the title).
+    void RecarregaTitulo();
+    void AtualizaTituloReceber() { RecarregaTitulo(); }
+    void ValidaContaCorrente();
+
+    void DBEdit4Exit();    // value: late interest and fine of the species
+    void DBEdit8Exit();    // collection species
+    void DBEdit27Exit();   // bank
+    void DBEdit2Exit();    // client
+    void B_EnviarAprovacaoClick();
+    void b_del_instrucaoClick();
+    void b_add_pagarClick();
+    void b_exclui_pagarClick();
+    void PageControl1Change();
+    void b_add_adicionaClick();
+    void b_Mod_ComentarioClick();
+    void b_exclui_comentarioClick();
+
+    // The controls a situation gives, applied to the widgets.
+    void AplicaControles(const TituloReceberDetalheRegras::Controles &Estado);
+
 private:
+    void montaDocumento(QWidget *page);
+    void montaAbas();
+    void pesquisa(const char *Sql, int Resultado, const char *Coluna);
+    void mostraTitulo();
+    void configuraAprovacao();
+    void pintaSituacaoAprovacao();
+    void habilitaCamposTitulo(bool Habilita);
+    void habilitaPorInstrucoes();
+    void atualizaBotoesInstrucao();
+    void abreAbas();
+    kavra::db::Query &titulo();
     TF_Titulo_Receber_Novo *m_lista;
+    QMap<QString, QWidget *> m_campos;   // column -> edit
+    bool m_aprovacaoObrigatoria = false;
+    QWidget *m_barra;
+    QMap<QWidget *, QPushButton *> m_botaoDoCampo;   // code edit -> its lookup button
 };
 
 extern TF_Titulo_Receber_Novo_Detalhe *F_Titulo_Receber_Novo_Detalhe;

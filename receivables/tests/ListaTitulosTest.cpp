@@ -311,7 +311,7 @@ TEST_F(ListaTitulosTest, ChangingATitleInItsDialog) {
         const QList<QRadioButton *> origens = detalhe->AdrockDBRadioGroup1->findChildren<QRadioButton *>();
         ASSERT_GE(origens.size(), 3);
         EXPECT_FALSE(origens[0]->isEnabled());   // invoiced: no other origin
-        EXPECT_EQ(detalhe->DBEditValor->text(), u"100,00");
+        EXPECT_EQ(detalhe->DBEdit4->text(), u"100,00");
         if (const QString dir = qEnvironmentVariable("KAVRA_SCREENSHOT_DIR"); !dir.isEmpty())
             detalhe->grab().save(QDir(dir).filePath(QStringLiteral("titulo_receber.png")));
         detalhe->MainTable->fieldByName(QStringLiteral("VALOR")).setValue(250.75);

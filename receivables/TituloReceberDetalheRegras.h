@@ -1,0 +1,102 @@
+#pragma once
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace kavra::db {
+class DataSet;
+class Query;
+}
+
+// The rules of the receivable title detail that a headless caller can run:
+// which controls a title opens or locks, the species' late interest and fine,
+// the account check of a save, approval sending and the instruction rules.
+namespace TituloReceberDetalheRegras {
+
+// A right of the session user on receivables (a column of its employee row;
+// Null when the user has none).
+QVariant DireitoDoUsuario(const QString &Coluna);
+
+// What decides the controls of an opened title.
+struct Situacao {
+    bool inserindo = false;
+    QString origem;                     // ORIGEM
+    bool alterarTitulo = false;         // the user's ALTERAR_TITULO right
+    bool replicacaoDados = false;       // configuration utiliza_replicacao_dados = 1
+    bool cobraPorEspecie = true;        // company parameter CODIGO_ESPECIE_COBRANCA not 0
+    bool integradoExterno = false;      // DATA_INTEGRACAO and NUMERO_RECNO_DATAFLEX both filled
+    bool manual = false;                // MANUAL = 1
+    QString situacaoAprovacao;          // SITUACAO_APROVACAO
+    bool possuiRecebimentos = false;     // the title has receipts
+    bool romaneio = false;              // SEQUENCIAL_ROMANEIO not 0
+};
+
+// Editable columns and enabled buttons; a name absent from both maps keeps
+// the state the form gave it.
+struct Controles {
+    QMap<QString, bool> campos;   // column -> open
+    QMap<QString, bool> botoes;   // button -> on
+    bool origemFixa = false;      // the origin group is disabled
+    bool aberto(const QString &c) const { return campos.value(c, false); }
+    bool ligado(const QString &b) const { return botoes.value(b, false); }
+};
+
+// The editable (true) or locked (false) set of a title.
+void HabilitaCamposTitulo(Controles &Estado, bool Habilita, const Situacao &Titulo);
+// The controls of a title as the dialog opens it.
+Controles ControlesDoTitulo(const Situacao &Titulo);
+
+// The species' rates turned into MORA_DIARIA and MULTA of a "Diversos"
+// title: "METODO_C" takes late interest as an amount and the fine as a
+// percentage of the value, any other method the reverse. Unset when the
+// species brings no rate (the field stays typed by the user).
+struct MoraMulta {
+    std::optional<double> moraDiaria;
+    std::optional<double> multa;
+};
+MoraMulta CalculaMoraMulta(double Valor, double Mora, double Multa, const QString &MetodoMora, const QString &MetodoMulta);
+
+// The bank and account last accepted by the save.
+struct ContaValidada {
+    double banco = 0;
+    double conta = 0;
+};
+// The account check of a save: the account must belong to the title's bank
+// (and to the local company when accounts are filtered by it); a bank that
+// collects through a correspondent moves the title to the correspondent
+// account. A refusal shows its message, empties the account and aborts.
+void ValidaContaCorrente(kavra::db::DataSet &Titulo, ContaValidada &Ultima, bool UtilizaEmpresaLocal);
+
+// Approval of a manual title: whether the company asks for it on this title.
+bool AprovacaoObrigatoria(bool ParametroObrigatorio, bool Manual, const QString &Origem);
+// Sends the current title for approval (Enviar) or takes it back to editing;
+// asks, writes the title in the caller's transaction and updates the cached
+// row. Returns whether it changed anything. Refusals abort after their box.
+bool EnviaAprovacao(kavra::db::Query &Titulo, bool Enviar);
+
+// Instruction rules of the tab.
+struct BotoesInstrucao {
+    bool modifica = false;
+    bool exclui = false;
+};
+BotoesInstrucao EstadoBotoesInstrucao(kavra::db::DataSet &Instrucao, bool AprovacaoPagamento);
+// The checks before an instruction row is deleted (order of creation of the
+// instructions that update the title; rows made by a goods return).
+void ValidaExclusaoInstrucao(kavra::db::DataSet &Instrucao);
+// The session user may delete instructions.
+void ValidaPermissaoExcluirInstrucao();
+// True when an instruction of the title changes the given field ("T", "L").
+bool ExisteInstrucaoCampo(double Chave, const QString &Campo);
+
+// Comments: only the author changes one; deleting follows the company's sales
+// parameters (authors their own, registered collection users any). Both
+// compare the session user exactly.
+bool PodeAlterarComentario(const QString &Autor);
+bool PodeExcluirComentario(double Empresa, const QString &Autor);
+extern const QString MsgAlterarComentario;
+extern const QString MsgExcluirComentario;
+
+} // namespace TituloReceberDetalheRegras

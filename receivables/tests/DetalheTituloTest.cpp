@@ -1,0 +1,494 @@
+#include "ReceivablesFixture.h"
+
+#include "frame/tests/FormsFixture.h"
+#include "frame/C_PesquisaGlobal.h"
+#include "frame/U_KAVRA.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/DataControls.h"
+#include "receivables/TituloReceberDetalheRegras.h"
+#include "receivables/U_Titulo_Receber_Novo.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace kavra;
+namespace Regras = TituloReceberDetalheRegras;
+
+namespace {
+
+// The controls a title opens with, by origin, insert, the user's right,
+// approval and shipment.
+TEST(DetalheTituloControles, ControlStateTable) {
+    struct Caso {
+        const char *nome;
+        Regras::Situacao situacao;
+        QStringList abertos, travados, ligados, desligados;
+        bool origemFixa = false;
+    };
+    auto s = [](const char *origem) {
+        Regras::Situacao r;
+        r.origem = QString::fromLatin1(origem);
+        return r;
+    };
+    auto with = [](Regras::Situacao r, auto change) {
+        change(r);
+        return r;
+    };
+    const Caso casos[] = {
+        {"insert", with(s("D"), [](auto &r) { r.inserindo = true; }),
+         {"NUMERO_TITULO", "CODIGO_CLIENTE", "VALOR", "CODIGO_EMPRESA", "DATA_VENCIMENTO", "CODIGO_BANCO"}, {}, {"b_cliente", "b_empresa"}, {}},
+        {"invoiced", s("F"), {"CODIGO_BANCO", "CODIGO_EMPRESA"},
+         {"NUMERO_TITULO", "CODIGO_CLIENTE", "CODIGO_REPRESENTANTE", "CODIGO_EMPENHO", "CODIGO_OBJETO_CUSTO", "VALOR", "CODIGO_INDICE",
+          "DATA_EMISSAO", "DATA_VENCIMENTO_ORIGINAL", "DATA_VENCIMENTO"},
+         {"b_empresa"}, {"b_cliente", "b_representante", "b_empenho", "b_indice", "b_objeto_custo"}},
+        {"monthly fee with replication", with(s("M"), [](auto &r) { r.replicacaoDados = true; }), {"CODIGO_BANCO"},
+         {"VALOR", "CODIGO_EMPRESA"}, {}, {"b_empresa", "b_cliente"}},
+        {"invoiced, company without species", with(s("F"), [](auto &r) { r.cobraPorEspecie = false; }), {},
+         {"MORA_DIARIA", "ID_ESPECIE_COBRANCA", "CODIGO_CLIENTE"}, {}, {"b_cliente"}},
+        {"invoiced from the integration", with(s("F"), [](auto &r) { r.cobraPorEspecie = false; r.integradoExterno = true; }),
+         {"MORA_DIARIA", "ID_ESPECIE_COBRANCA", "CODIGO_CLIENTE", "CODIGO_REPRESENTANTE"}, {"VALOR"}, {"b_cliente", "b_representante"}, {}},
+        {"forecast", s("P"), {"NUMERO_TITULO", "VALOR", "CODIGO_ESPECIE", "DATA_VENCIMENTO"}, {"CODIGO_CLIENTE"}, {"B_Especie", "b_empenho"},
+         {"b_cliente"}},
+        {"contract with the right", with(s("T"), [](auto &r) { r.alterarTitulo = true; }), {"CODIGO_CLIENTE", "VALOR"}, {},
+         {"b_cliente"}, {}},
+        {"contract without the right", s("T"), {"CODIGO_EMPRESA"}, {"CODIGO_CLIENTE", "VALOR", "NUMERO_TITULO", "DATA_VENCIMENTO"}, {},
+         {"b_cliente", "b_indice"}},
+        {"with receipts", with(s("P"), [](auto &r) { r.possuiRecebimentos = true; }), {"VALOR"}, {"CODIGO_INDICE"}, {}, {"b_indice"}},
+        {"manual pending", with(s("D"), [](auto &r) { r.manual = true; r.alterarTitulo = true; r.situacaoAprovacao = QStringLiteral("P"); }),
+         {"VALOR", "CODIGO_CLIENTE"}, {}, {"b_cliente"}, {}},
+        {"manual awaiting approval", with(s("D"), [](auto &r) { r.manual = true; r.alterarTitulo = true; r.situacaoAprovacao = QStringLiteral("N"); }),
+         {"CODIGO_BANCO"}, {"VALOR", "CODIGO_CLIENTE", "DATA_VENCIMENTO"}, {}, {"b_cliente"}},
+        {"manual approved", with(s("D"), [](auto &r) { r.manual = true; r.alterarTitulo = true; r.situacaoAprovacao = QStringLiteral("A"); }),
+         {}, {"VALOR"}, {}, {}},
+        {"shipment", with(s("D"), [](auto &r) { r.alterarTitulo = true; r.romaneio = true; }), {"VALOR"},
+         {"CODIGO_CLIENTE", "CODIGO_EMPRESA_LOCAL", "CODIGO_EMPRESA"}, {}, {"b_cliente", "b_Local", "b_empresa"}, true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Regras::Controles e = Regras::ControlesDoTitulo(c.situacao);
+        for (const QString &n : c.abertos) EXPECT_TRUE(e.aberto(n)) << n.toStdString();
+        for (const QString &n : c.travados) {
+            EXPECT_TRUE(e.campos.contains(n)) << n.toStdString();
+            EXPECT_FALSE(e.aberto(n)) << n.toStdString();
+        }
+        for (const QString &n : c.ligados) EXPECT_TRUE(e.ligado(n)) << n.toStdString();
+        for (const QString &n : c.desligados) {
+            EXPECT_TRUE(e.botoes.contains(n)) << n.toStdString();
+            EXPECT_FALSE(e.ligado(n)) << n.toStdString();
+        }
+        EXPECT_EQ(e.origemFixa, c.origemFixa);
+    }
+}
+
+// A species with late interest 0.5 and fine 2 on a value of 1000: the two
+// methods are mirror images; a rate of 0 leaves the field to the user.
+TEST(DetalheTituloControles, LateInterestAndFineOfTheSpecies) {
+    struct Caso {
+        const char *mora, *multa;
+        double moraDiaria, valorMulta;
+    };
+    for (const Caso &c : {Caso{"METODO_C", "METODO_C", 0.5, 20}, Caso{"", "", 5, 2}, Caso{"metodo_c", "METODO_B", 0.5, 2}}) {
+        const auto r = Regras::CalculaMoraMulta(1000, 0.5, 2, QString::fromLatin1(c.mora), QString::fromLatin1(c.multa));
+        ASSERT_TRUE(r.moraDiaria && r.multa);
+        EXPECT_DOUBLE_EQ(*r.moraDiaria, c.moraDiaria);
+        EXPECT_DOUBLE_EQ(*r.multa, c.valorMulta);
+    }
+    const auto nenhuma = Regras::CalculaMoraMulta(1000, 0, 0, QStringLiteral("METODO_C"), QStringLiteral("METODO_C"));
+    EXPECT_FALSE(nenhuma.moraDiaria);
+    EXPECT_FALSE(nenhuma.multa);
+}
+
+class DetalheTituloTest : public ReceivablesTest {
+protected:
+    void SetUp() override {
+        ReceivablesTest::SetUp();
+        exec(QStringLiteral(R"(
+INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (1, 'Banco do Brasil');
+INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'Itaú');
+INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, BANCO_CORRESPONDENTE) VALUES (756, 'Sicoob', 1);
+INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, NOME, NUMERO_CONTA, ATIVA) VALUES (10, 1, 1, 'BB Movimento', '1000', 1);
+INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, NOME, NUMERO_CONTA, ATIVA) VALUES (20, 1, 341, 'Itaú Cobrança', '2000', 1);
+INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, NOME, NUMERO_CONTA, ATIVA, SEQ_CONTA_CORRESPONDENTE) VALUES (30, 1, 756, 'Sicoob Cobrança', '3000', 1, 10);
+INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, NOME, NUMERO_CONTA, ATIVA) VALUES (31, 2, 756, 'Sicoob Filial', '3100', 1);
+)"));
+    }
+    TF_Titulo_Receber_Novo *abreTitulo(double chave) {
+        auto *form = ui::Application::instance().createForm<TF_Titulo_Receber_Novo>();
+        db::Query &q = form->Q_Titulo_Receber;
+        q.close();
+        q.paramByName(QStringLiteral("EMPRESA")).setAsFloat(0);
+        q.paramByName(QStringLiteral("CHAVE")).setAsFloat(chave);
+        for (const char *p : {"ABERTO", "LIQUIDADO", "VENCIDO"}) q.paramByName(QString::fromLatin1(p)).setAsString(QStringLiteral("S"));
+        q.open();
+        return form;
+    }
+    QString coluna(const char *c, int chave = 1) {
+        return scalar(QStringLiteral("SELECT %1 FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = %2")
+                          .arg(QString::fromLatin1(c))
+                          .arg(chave))
+            .toString();
+    }
+};
+
+// The account must belong to the title's bank; a bank that collects through
+// a correspondent moves the title to the correspondent account.
+TEST_F(DetalheTituloTest, AccountOfTheTitlesBank) {
+    titulo(1, 5, {}, QStringLiteral("CODIGO_BANCO = 1"));
+    auto *form = abreTitulo(1);
+    db::Query &q = form->Q_Titulo_Receber;
+    struct Caso {
+        const char *nome;
+        double banco, conta;
+        const char *numero;
+        bool empresaLocal;
+        const char *mensagem;   // empty: accepted
+    };
+    const Caso casos[] = {
+        {"other bank", 1, 20, "2000", false, "Conta corrente inválida ou não pertence ao banco informado!"},
+        {"own bank", 1, 10, "1000", false, ""},
+        {"other company", 756, 31, "3100", true, "A Conta Corrente informada pertence a outra empresa. Por favor verifique!"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        q.edit();
+        q.fieldByName(QStringLiteral("CODIGO_BANCO")).setAsFloat(c.banco);
+        q.fieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).setAsFloat(c.conta);
+        q.fieldByName(QStringLiteral("NUMERO_CONTA")).setAsString(QString::fromLatin1(c.numero));
+        Regras::ContaValidada ultima{1, 0};
+        if (*c.mensagem) {
+            EXPECT_THROW(Regras::ValidaContaCorrente(q, ultima, c.empresaLocal), Abort);
+            EXPECT_EQ(shown(), QStringList{QString::fromUtf8(c.mensagem)});
+            EXPECT_TRUE(q.fieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).isNull());
+        } else {
+            Regras::ValidaContaCorrente(q, ultima, c.empresaLocal);
+            EXPECT_EQ(q.fieldByName(QStringLiteral("NOME_CONTA_CORRENTE")).asString(), u"BB Movimento");
+            EXPECT_EQ(ultima.conta, c.conta);
+        }
+        q.cancel();
+    }
+    // The correspondent swap.
+    q.edit();
+    q.fieldByName(QStringLiteral("CODIGO_BANCO")).setAsFloat(756);
+    q.fieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).setAsFloat(30);
+    q.fieldByName(QStringLiteral("NUMERO_CONTA")).setAsString(QStringLiteral("3000"));
+    Regras::ContaValidada ultima{1, 0};
+    Regras::ValidaContaCorrente(q, ultima, false);
+    auto f = [&](const char *n) { return q.fieldByName(QString::fromLatin1(n)).asString(); };
+    EXPECT_EQ(f("CODIGO_BANCO"), u"1");
+    EXPECT_EQ(f("SEQUENCIAL_CONTA_CORRENTE"), u"10");
+    EXPECT_EQ(f("NUMERO_CONTA"), u"1000");
+    EXPECT_EQ(f("NOME_CONTA_CORRENTE"), u"BB Movimento");
+    EXPECT_EQ(f("SEQ_CONTA_CORRESPONDENTE"), u"30");
+    EXPECT_EQ(f("BANCO_CORRESPONDENTE"), u"756");
+    EXPECT_EQ(f("NOME_BANCO_CORRESPONDENTE"), u"Sicoob");
+    // Unchanged bank and account: nothing is read again.
+    Regras::ValidaContaCorrente(q, ultima, true);
+    EXPECT_TRUE(shown().isEmpty());
+    q.cancel();
+}
+
+// On a "Diversos" title a bank-collection species fixes the bank and clears
+// the account; its rates become late interest and fine when the value is left.
+TEST_F(DetalheTituloTest, CollectionSpeciesAndValueExits) {
+    exec(QStringLiteral("UPDATE KAVRA_FIN.ESPECIE_COBRANCA SET CODIGO_BANCO = 341, PERCENTUAL_MORA_DIARIA = 0.5, MULTA = 2 WHERE ID_ESPECIE_COBRANCA = 1;"
+                        "UPDATE KAVRA.CONFIG_KAVRA SET CALCULO_MORA = 'METODO_C', CALCULO_MULTA = 'METODO_C';"));
+    titulo(1, 5, {}, QStringLiteral("ORIGEM = 'D', ID_ESPECIE_COBRANCA = 2, CODIGO_BANCO = 1, SEQUENCIAL_CONTA_CORRENTE = 10"));
+    auto *form = abreTitulo(1);
+    TF_Titulo_Receber_Novo_Detalhe *detalhe = form->Detalhe;
+    db::Query &q = form->Q_Titulo_Receber;
+    q.edit();
+    ASSERT_EQ(detalhe->AdrockDBRadioGroup1->itemIndex(), 0);
+    q.fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).setAsFloat(1);
+    detalhe->DBEdit8Exit();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO_BANCO")).asString(), u"341");
+    EXPECT_EQ(q.fieldByName(QStringLiteral("NOME_BANCO")).asString(), u"Itaú");
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).isNull());
+    EXPECT_TRUE(ui::isReadOnly(detalhe->DBEdit27));
+    q.fieldByName(QStringLiteral("VALOR")).setAsFloat(1000);
+    detalhe->DBEdit4Exit();
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("MORA_DIARIA")).asFloat(), 0.5);
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("MULTA")).asFloat(), 20);
+    EXPECT_TRUE(ui::isReadOnly(detalhe->DBEdit6));
+    // A species of the company's own portfolio frees bank, late interest and fine.
+    q.fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).setAsFloat(2);
+    detalhe->DBEdit8Exit();
+    EXPECT_FALSE(ui::isReadOnly(detalhe->DBEdit27));
+    q.fieldByName(QStringLiteral("MORA_DIARIA")).setAsFloat(1.25);
+    detalhe->DBEdit4Exit();
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("MORA_DIARIA")).asFloat(), 1.25);
+    EXPECT_FALSE(ui::isReadOnly(detalhe->DBEdit6));
+    q.cancel();
+}
+
+// Saving the dialog with an account of another bank is refused and writes
+// nothing, not even the note lines typed with it; the corrected title saves
+// both together.
+TEST_F(DetalheTituloTest, RefusedSaveLeavesNoNoteLines) {
+    exec(QStringLiteral("UPDATE KAVRA.CONFIG_KAVRA SET CODIGO_COOPERATIVA = 1, CONTA_CORRENTE_TITULO_RECEBER = 1;"));
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.BORDERO (SEQUENCIAL_BORDERO, DATA_BORDERO, SEQUENCIAL_CONTA_CORRENTE) VALUES (7, SYSDATE, 20);"));
+    titulo(1, 5, {}, QStringLiteral("CODIGO_BANCO = 1, SEQUENCIAL_BORDERO = 7"));
+    auto *form = abreTitulo(1);
+    ModalDriver driver;
+    driver.then([&](ui::Form *dialog) {
+        auto *detalhe = qobject_cast<TF_Titulo_Receber_Novo_Detalhe *>(dialog);
+        ASSERT_NE(detalhe, nullptr);
+        EXPECT_TRUE(detalhe->PageControl1->isTabVisible(detalhe->PageControl1->indexOf(detalhe->TabSheet3)));
+        // A title in a bordero shows its negotiation.
+        EXPECT_TRUE(detalhe->PageControl1->isTabVisible(detalhe->PageControl1->indexOf(detalhe->TabSheet4)));
+        EXPECT_EQ(detalhe->Q_Bordero.fieldByName(QStringLiteral("NOME_BANCO")).asString(), u"341 Itaú");
+        EXPECT_EQ(detalhe->Q_Bordero.fieldByName(QStringLiteral("QTD_TITULOS")).asFloat(), 1);
+        detalhe->b_add_pagar->click();
+        db::Query &obs = detalhe->Q_Observacao;
+        obs.fieldByName(QStringLiteral("DIA")).setAsString(QStringLiteral("05"));
+        obs.fieldByName(QStringLiteral("VALOR")).setAsFloat(12.5);
+        obs.post();
+        obs.append();   // a line without day nor value is dropped when posted
+        obs.post();
+        EXPECT_EQ(obs.recordCount(), 1);
+        db::Query &t = *detalhe->MainTable;
+        t.fieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).setAsFloat(20);
+        t.fieldByName(QStringLiteral("NUMERO_CONTA")).setAsString(QStringLiteral("2000"));
+        detalhe->B_Grava->click();
+        EXPECT_EQ(shown(), QStringList{QStringLiteral("Conta corrente inválida ou não pertence ao banco informado!")});
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER_OBSERVACAO")).toInt(), 0);
+        EXPECT_TRUE(detalhe->isVisible());
+        t.fieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).setAsFloat(10);
+        t.fieldByName(QStringLiteral("NUMERO_CONTA")).setAsString(QStringLiteral("1000"));
+        detalhe->B_Grava->click();
+    });
+    form->B_AlteraClick(nullptr);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(coluna("SEQUENCIAL_CONTA_CORRENTE"), u"10");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT OBSERVACAO1 FROM KAVRA_FIN.TITULO_RECEBER_OBSERVACAO")).toString(), u"05");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT OBSERVACAO4 FROM KAVRA_FIN.TITULO_RECEBER_OBSERVACAO")).toDouble(), 12.5);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A manual title goes to approval and back; a decision is undone only by a
+// user with the approval right; a settled title or one awaiting approval
+// cannot move.
+TEST_F(DetalheTituloTest, ApprovalPendingAwaitingPending) {
+    titulo(1, 5, {}, QStringLiteral("ORIGEM = 'D', MANUAL = 1, SITUACAO_APROVACAO = 'P'"));
+    auto *form = abreTitulo(1);
+    db::Query &q = form->Q_Titulo_Receber;
+    dialogs->answer(ui::mrYes);
+    EXPECT_TRUE(Regras::EnviaAprovacao(q, true));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Deseja Enviar para Aprovação o Título à Receber?")});
+    EXPECT_EQ(coluna("SITUACAO_APROVACAO"), u"N");
+    EXPECT_EQ(q.fieldByName(QStringLiteral("DESCRICAO_SITUACAO_APROVACAO")).asString(), u"Aguardando Aprovação");
+    EXPECT_EQ(q.state(), db::DataSetState::Browse);
+
+    EXPECT_THROW(Regras::EnviaAprovacao(q, false), Abort);
+    EXPECT_TRUE(shown().first().startsWith(u"Existem Solicitações Pendentes de Aprovação"));
+
+    // Approved outside the module.
+    exec(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET SITUACAO_APROVACAO = 'A', USUARIO_APROVACAO = 'GERENTE', "
+                        "DATA_APROVACAO = SYSDATE WHERE SEQUENCIAL_TITULO_RECEBER = 1;"));
+    q.refresh();
+    EXPECT_THROW(Regras::EnviaAprovacao(q, false), Abort);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Usuário não possui permissão para remover a aprovação do Título à Receber!")});
+    EXPECT_EQ(coluna("SITUACAO_APROVACAO"), u"A");
+
+    exec(QStringLiteral("UPDATE KAVRA_RH.FUNCIONARIO SET APROVA_TITULO_RECEBER = 1;"));
+    dialogs->answer(ui::mrYes);
+    EXPECT_TRUE(Regras::EnviaAprovacao(q, false));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Título a Receber já Aprovado! Deseja remover a aprovação?")});
+    EXPECT_EQ(coluna("SITUACAO_APROVACAO || '/' || USUARIO_APROVACAO || '/' || DATA_APROVACAO"), u"P//");
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("USUARIO_APROVA")).isNull());
+
+    // Answering No changes nothing; a settled title is refused first.
+    dialogs->answer(ui::mrNo);
+    EXPECT_FALSE(Regras::EnviaAprovacao(q, true));
+    shown();
+    EXPECT_EQ(coluna("SITUACAO_APROVACAO"), u"P");
+    exec(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET DATA_BAIXA = SYSDATE;"));
+    q.refresh();
+    EXPECT_THROW(Regras::EnviaAprovacao(q, true), Abort);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Operação não permitida! O Título já foi baixado.")});
+}
+
+// Instructions that update the title are deleted newest first; one that went
+// to the bank cannot be deleted; deleting needs the user's right and reloads
+// the title row.
+TEST_F(DetalheTituloTest, InstructionDeleteOrder) {
+    titulo(1, 5);
+    exec(QStringLiteral(R"(
+INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, ATUALIZA_TITULO) VALUES (6, 'Alteração de vencimento', 1);
+INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, ATUALIZA_TITULO, NECESSITA_APROVACAO) VALUES (9, 'Protesto', 0, 1);
+INSERT INTO KAVRA_FIN.REMESSA (SEQUENCIAL_REMESSA, NUMERO_REMESSA, DATA) VALUES (1, 77, SYSDATE);
+INSERT INTO KAVRA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, DATA, DATA_CRIACAO, USUARIO_CRIACAO) VALUES (1, 1, 6, SYSDATE - 2, SYSDATE - 2, 'KAVRA');
+INSERT INTO KAVRA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, DATA, DATA_CRIACAO, USUARIO_CRIACAO) VALUES (2, 1, 6, SYSDATE - 1, SYSDATE - 1, 'KAVRA');
+INSERT INTO KAVRA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, DATA, DATA_CRIACAO, USUARIO_CRIACAO, SEQUENCIAL_REMESSA, SITUACAO_APROVACAO) VALUES (3, 1, 9, SYSDATE, SYSDATE, 'KAVRA', 1, 'A');
+INSERT INTO KAVRA_FIN.TITULO_PAGAR_APROVACAO (ID_TITULO_PAGAR_APROVACAO, SEQUENCIAL_INSTRUCAO_RECEBER, TIPO, USUARIO, DATA) VALUES (1, 3, 'V', 'ANA', SYSDATE);
+INSERT INTO KAVRA_FIN.TITULO_PAGAR_APROVACAO (ID_TITULO_PAGAR_APROVACAO, SEQUENCIAL_INSTRUCAO_RECEBER, TIPO, USUARIO, DATA) VALUES (2, 3, 'V', 'BIA', SYSDATE);
+)"));
+    auto *form = abreTitulo(1);
+    TF_Titulo_Receber_Novo_Detalhe *detalhe = form->Detalhe;
+    db::Query &i = detalhe->Q_Instrucao;
+    i.paramByName(QStringLiteral("sequencial")).setAsFloat(1);
+    i.open();
+    ASSERT_EQ(i.recordCount(), 3);
+    i.last();   // remitted, approved, two "vistos"
+    EXPECT_EQ(i.fieldByName(QStringLiteral("NUMERO_REMESSA")).asString(), u"77");
+    EXPECT_EQ(i.fieldByName(QStringLiteral("USUARIO_VISTO")).asString(), u"BIA");
+    EXPECT_FALSE(detalhe->b_del_instrucao->isEnabled());
+    EXPECT_FALSE(Regras::EstadoBotoesInstrucao(i, true).modifica);
+    EXPECT_TRUE(Regras::EstadoBotoesInstrucao(i, false).modifica);
+
+    i.first();
+    EXPECT_THROW(detalhe->b_del_instrucaoClick(), Abort);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Usuário não possui permissão para excluir a Instrução !")});
+    exec(QStringLiteral("UPDATE KAVRA_RH.FUNCIONARIO SET PERMITE_EXCLUIR_INSTRUCOES = 1;"));
+    EXPECT_THROW(detalhe->b_del_instrucaoClick(), Abort);
+    EXPECT_TRUE(shown().first().startsWith(u"Exclusão Não Permitida!"));
+
+    i.next();
+    ASSERT_TRUE(detalhe->b_del_instrucao->isEnabled());
+    // The server changed the title meanwhile: the reload brings it in.
+    const double vencimento = form->Q_Titulo_Receber.fieldByName(QStringLiteral("DATA_VENCIMENTO")).asFloat();
+    exec(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET DATA_VENCIMENTO = DATA_VENCIMENTO + 3;"));
+    dialogs->answer(ui::mrYes);
+    detalhe->b_del_instrucaoClick();
+    shown();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.INSTRUCAO_TITULO")).toInt(), 2);
+    EXPECT_EQ(form->Q_Titulo_Receber.fieldByName(QStringLiteral("DATA_VENCIMENTO")).asFloat(), vencimento + 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA.CLAUSULA_IN WHERE CHAVE = 43")).toInt(), 1);
+    // Now the older one is the newest that updates the title.
+    i.first();
+    dialogs->answer(ui::mrYes);
+    detalhe->b_del_instrucaoClick();
+    shown();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.INSTRUCAO_TITULO")).toInt(), 1);
+}
+
+// The receipts tab lists bank, cheque and invoice receipts with their own
+// columns; a receipt without settlement type is left out, and a title settled
+// with no receipt shows its own settlement.
+TEST_F(DetalheTituloTest, ReceiptsTabOverEveryKindOfReceipt) {
+    titulo(1, 5);
+    titulo(2, 5, 1, QStringLiteral("CODIGO_TIPO_BAIXA = 1, VALOR_RECEBIDO = 100, USUARIO_BAIXA = 'CAIXA'"));
+    exec(QStringLiteral(R"(
+INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO) VALUES (1, 'Baixa Normal', 'N');
+INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO) VALUES (2, 'Cheque', 'C');
+INSERT INTO KAVRA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, TIPO, VALOR, CODIGO_TIPO_BAIXA, USUARIO, ACRESCIMO1, DESCONTO1, VALOR_LIQUIDO, MOEDA_RECEBIMENTO, SEQUENCIAL_CONTA_CORRENTE) VALUES (1, 1, TRUNC(SYSDATE) - 3, 'R', 40, 1, 'ANA', 2, 1, 41, 1, 20);
+INSERT INTO KAVRA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, TIPO, VALOR) VALUES (2, 1, TRUNC(SYSDATE) - 3, 'R', 5);
+INSERT INTO KAVRA_FIN.RECEBIMENTO_TITULO_CHEQUE (ID_RECEBIMENTO_TITULO_CHEQUE, SEQUENCIAL_TITULO_RECEBER, NUMERO_CHEQUE, CODIGO_BANCO, AGENCIA, CONTA, DATA, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, MOEDA_RECEBIMENTO) VALUES (1, 1, '850012', 341, '0123', '99881', TRUNC(SYSDATE) - 2, 2, 30, 30, 1);
+INSERT INTO KAVRA_FIN.RECEBIMENTO_FATURA (ID_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER, NUMERO_FATURA, DATA, DATA_PAGAMENTO, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, VALOR_COTACAO, OBSERVACAO) VALUES (1, 1, 'FT-9', TRUNC(SYSDATE) - 1, TRUNC(SYSDATE) - 1, 1, 30, 29, 5.1, 'Retenção de IR');
+)"));
+    auto *form = abreTitulo(1);
+    db::Query &b = form->Detalhe->Q_Baixa;
+    b.paramByName(QStringLiteral("sequencial")).setAsFloat(1);
+    b.open();
+    QStringList linhas;
+    for (b.first(); !b.eof(); b.next()) {
+        QStringList l;
+        for (const char *c : {"ESPECIE", "DOCUMENTO", "BANCO", "AGENCIA", "CONTA", "DESCRICAO_BAIXA", "VALOR", "ACRESCIMOS", "DESCONTOS",
+                              "VALOR_LIQUIDO", "CIFRA", "NUMERO_FATURA", "OBSERVACAO"})
+            l << b.fieldByName(QString::fromLatin1(c)).asString().trimmed();
+        linhas << l.join(u'|');
+    }
+    EXPECT_EQ(linhas, (QStringList{u"BCO|0|341|0|2000|Baixa Normal|40|2|1|41|R$||"_qs, u"PRE|850012|341|0123|99881|Cheque|30|0|0|30|R$||"_qs,
+                                   u"FAT|T1|0||0|Baixa Normal|30|0|0|29|R$|FT-9|Retenção de IR"_qs}));
+    b.close();
+    b.paramByName(QStringLiteral("sequencial")).setAsFloat(2);
+    b.open();
+    ASSERT_EQ(b.recordCount(), 1);
+    EXPECT_EQ(b.fieldByName(QStringLiteral("ESPECIE")).asString(), u"BAI");
+    EXPECT_EQ(b.fieldByName(QStringLiteral("USUARIO")).asString(), u"CAIXA");
+}
+
+// Only the author changes a comment; deleting follows the sales parameters:
+// authors their own, the company's collection users any, nobody without a
+// parameters row. Users differing only in case are different users.
+TEST_F(DetalheTituloTest, CommentRights) {
+    titulo(1, 5);
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.COMENTARIO_TITULO_RECEBER (ID_COMENTARIO_TITULO_RECEBER, SEQUENCIAL_TITULO_RECEBER, COMENTARIO, "
+                        "DATA_CRIACAO, USUARIO_CRIACAO) VALUES (1, 1, 'Ligar amanhã', SYSDATE, 'kavra');"));
+    const QString eu = UsuarioAtual();
+    EXPECT_TRUE(Regras::PodeAlterarComentario(eu));
+    EXPECT_FALSE(Regras::PodeAlterarComentario(eu.toLower()));
+    EXPECT_FALSE(Regras::PodeAlterarComentario(QString()));
+    struct Caso {
+        const char *nome, *parametros;
+        bool proprio, alheio;
+    };
+    const Caso casos[] = {
+        {"no parameters row", "", false, false},
+        {"authors", "INSERT INTO KAVRA_VEN.PARAMETROS VALUES (1, 1, 0);", true, false},
+        {"collection users", "INSERT INTO KAVRA_VEN.PARAMETROS VALUES (1, 0, 1); INSERT INTO KAVRA_VEN.PARAMETROS_USUARIO_COBRANCA VALUES (1, '%1');",
+         false, true},
+        {"others without registration", "INSERT INTO KAVRA_VEN.PARAMETROS VALUES (1, 0, 1);", false, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM KAVRA_VEN.PARAMETROS; DELETE FROM KAVRA_VEN.PARAMETROS_USUARIO_COBRANCA;"));
+        if (*c.parametros) exec(QString::fromLatin1(c.parametros).arg(eu));
+        EXPECT_EQ(Regras::PodeExcluirComentario(1, eu), c.proprio || c.alheio);
+        EXPECT_EQ(Regras::PodeExcluirComentario(1, u"OUTRO"_qs), c.alheio);
+    }
+    // Through the tab: another user's comment is refused with its box.
+    auto *form = abreTitulo(1);
+    TF_Titulo_Receber_Novo_Detalhe *detalhe = form->Detalhe;
+    detalhe->PageControl1->setCurrentWidget(detalhe->TabSheet6);
+    ASSERT_EQ(detalhe->Q_Comentario.recordCount(), 1);
+    detalhe->b_Mod_ComentarioClick();
+    EXPECT_EQ(shown(), QStringList{Regras::MsgAlterarComentario});
+    exec(QStringLiteral("DELETE FROM KAVRA_VEN.PARAMETROS;"));
+    detalhe->b_exclui_comentarioClick();
+    EXPECT_EQ(shown(), QStringList{Regras::MsgExcluirComentario});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.COMENTARIO_TITULO_RECEBER")).toInt(), 1);
+}
+
+// The detail of a demo title: every tab opens on it; the document tab is
+// grabbed for review when a screenshot folder is given.
+TEST_F(DetalheTituloTest, DemoTitleOpensWithItsTabs) {
+    usaDemo();
+    const double chave = scalar(QStringLiteral("SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM KAVRA_FIN.TITULO_RECEBER")).toDouble();
+    auto *form = abreTitulo(chave);
+    ModalDriver driver;
+    driver.then([&](ui::Form *dialog) {
+        auto *detalhe = qobject_cast<TF_Titulo_Receber_Novo_Detalhe *>(dialog);
+        ASSERT_NE(detalhe, nullptr);
+        EXPECT_FALSE(detalhe->DBEdit4->text().isEmpty());
+        EXPECT_FALSE(detalhe->PageControl1->isTabVisible(detalhe->PageControl1->indexOf(detalhe->TabSheet4)));
+        const QString dir = qEnvironmentVariable("KAVRA_SCREENSHOT_DIR");
+        for (int p = 0; p < detalhe->PageControl1->count(); ++p) {
+            if (!detalhe->PageControl1->isTabVisible(p)) continue;
+            detalhe->PageControl1->setCurrentIndex(p);
+            QCoreApplication::processEvents();
+            if (!dir.isEmpty())
+                detalhe->grab().save(QDir(dir).filePath(QStringLiteral("detalhe_%1.png").arg(p)));
+        }
+        // Comments are read when their tab is chosen, newest first.
+        ASSERT_TRUE(detalhe->Q_Comentario.isActive());
+        EXPECT_EQ(detalhe->Q_Comentario.recordCount(), int(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.COMENTARIO_TITULO_RECEBER "
+                                                                   "WHERE SEQUENCIAL_TITULO_RECEBER = %1"_qs.arg(chave)).toInt()));
+        EXPECT_GT(detalhe->Q_Instrucao.recordCount(), 0);
+        // F3 on a code field opens its lookup; cancelling it changes nothing.
+        detalhe->PageControl1->setCurrentWidget(detalhe->TabSheet1);
+        detalhe->DBEdit11->setFocus();
+        auto abriu = std::make_shared<bool>(false);
+        QTimer::singleShot(0, [abriu] {
+            auto *pesquisa = qobject_cast<TF_PesquisaGlobal *>(QApplication::activeModalWidget());
+            *abriu = pesquisa && pesquisa->Query.recordCount() > 0;
+            if (pesquisa) pesquisa->B_Cancela->click();
+        });
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QCoreApplication::sendEvent(detalhe->DBEdit11, &f3);
+        EXPECT_TRUE(*abriu);
+        EXPECT_EQ(detalhe->MainTable->fieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).asFloat(), 1);
+        detalhe->B_Sair->click();
+    });
+    form->B_AlteraClick(nullptr);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+} // namespace
