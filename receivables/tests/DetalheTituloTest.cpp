@@ -421,10 +421,10 @@ TEST_F(DetalheTituloTest, CommentRights) {
     };
     const Caso casos[] = {
         {"no parameters row", "", false, false},
-        {"authors", "INSERT INTO KAVRA_VEN.PARAMETROS VALUES (1, 1, 0);", true, false},
-        {"collection users", "INSERT INTO KAVRA_VEN.PARAMETROS VALUES (1, 0, 1); INSERT INTO KAVRA_VEN.PARAMETROS_USUARIO_COBRANCA VALUES (1, '%1');",
+        {"authors", "INSERT INTO KAVRA_VEN.PARAMETROS (CODIGO_EMPRESA, BO_PERMITE_USUARIO_EXCLUIR, BO_PERMITE_OUTROS_EXCLUIR) VALUES (1, 1, 0);", true, false},
+        {"collection users", "INSERT INTO KAVRA_VEN.PARAMETROS (CODIGO_EMPRESA, BO_PERMITE_USUARIO_EXCLUIR, BO_PERMITE_OUTROS_EXCLUIR) VALUES (1, 0, 1); INSERT INTO KAVRA_VEN.PARAMETROS_USUARIO_COBRANCA VALUES (1, '%1');",
          false, true},
-        {"others without registration", "INSERT INTO KAVRA_VEN.PARAMETROS VALUES (1, 0, 1);", false, false},
+        {"others without registration", "INSERT INTO KAVRA_VEN.PARAMETROS (CODIGO_EMPRESA, BO_PERMITE_USUARIO_EXCLUIR, BO_PERMITE_OUTROS_EXCLUIR) VALUES (1, 0, 1);", false, false},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
