@@ -365,6 +365,49 @@ void RemessaJob::Passo7AtualizaLote() {
 QString Cnab240Job::ModalidadeLote() const { return Texto(Lote(), QStringLiteral("modalidade_pagamento")); }
 QString Cnab240Job::FinalidadeLote() const { return Texto(Lote(), QStringLiteral("finalidade_doc")); }
 
+QString NomeMaiusculo(const QString &S, int N) {
+    return RemoveAcentos(CompletaEspacosDireita(Primeiros(S, N).toUpper(), N));
+}
+QString SemAcentoMaiusculo(const QString &S, int N) {
+    return CompletaEspacosDireita(Primeiros(RemoveAcentos(S), N).toUpper(), N);
+}
+QString CodigoPessoa(const QString &Tipo) { return Tipo == u"F" ? QStringLiteral("1") : QStringLiteral("2"); }
+
+Registro Cnab240Job::InicioDetalhe(const QString &Banco, const QString &Codigo) const {
+    Registro r;
+    r.N(Banco, 3).N(Texto(Lote(), QStringLiteral("numero_lote")), 4).L(QStringLiteral("3")).N(NumeroSegmento, 5);
+    r.A(Codigo, 1);
+    return r;
+}
+
+QString Cnab240Job::PartesJ52() const {
+    Registro r;
+    r.L(CodigoPessoa(Item(QStringLiteral("TIPO_PESSOA_PAGADOR"))));
+    r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_CPF_PAGADOR"))), 15), 15);
+    r.L(SemAcentoMaiusculo(Item(QStringLiteral("RAZAO_SOCIAL_PAGADOR")), 40));
+    r.L(CodigoPessoa(Item(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))));
+    r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_FAVORECIDO"))), 15), 15);
+    r.L(SemAcentoMaiusculo(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 40));
+    return r.texto();
+}
+
+QString Cnab240Job::SacadorJ52() const {
+    Registro r;
+    r.L(CodigoPessoa(Item(QStringLiteral("TIPO_PESSOA_SACADOR"))));
+    r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_CPF_SACADOR"))), 15), 15);
+    r.L(SemAcentoMaiusculo(Item(QStringLiteral("RAZAO_SOCIAL_SACADOR")), 40));
+    r.B(53);
+    return r.texto();
+}
+
+QString Cnab240Job::CodigoBarrasInformado() const {
+    return CompletaZerosEsquerda(Item(QStringLiteral("codigo_banco_fornecedor")), 3) + QStringLiteral("9") +
+           CompletaZerosEsquerda(Primeiros(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1), 1) +
+           CompletaZerosEsquerda(Item(QStringLiteral("fator_vencimento")), 4) +
+           MascaraCentavos(ItemValor(QStringLiteral("VALOR_DOCUMENTO")), 10) +
+           CompletaEspacosDireita(RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper(), 25);
+}
+
 void Cnab240Job::PreparaRegistros() {
     QtdeRegistrosLote = 1;
     ValorTotalLote = 0;
@@ -410,9 +453,8 @@ void Cnab240Job::GravaItem() {
     QtdeRegistrosDetalhe += 1;
     QtdeRegistrosLote += 1;
     Senha().QtdeRegistrosArquivo += 1;
-    const double pago = ValorPagoItem();
-    ValorTotalLote += pago;
-    if (!segmentos.isEmpty()) Senha().ValorTotalGerado += pago;
+    ValorTotalLote += ValorLoteItem();
+    if (!segmentos.isEmpty()) Senha().ValorTotalGerado += ValorPagoItem();
 }
 
 void Cnab240Job::GravaRegistros() {

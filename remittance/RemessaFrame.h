@@ -170,6 +170,13 @@ private:
     bool m_reservado = false;
 };
 
+// Name-like sources as the layouts write them: "first n, up, A, acc" and
+// "acc, first n, up, A".
+QString NomeMaiusculo(const QString &S, int N);
+QString SemAcentoMaiusculo(const QString &S, int N);
+// "1" for a person ("F"), "2" for a company.
+QString CodigoPessoa(const QString &Tipo);
+
 // The CNAB 240 walk shared by the banks of that layout: one lote per row of
 // Q_Lote, file header before the first lote header, details per item,
 // lote trailers and the file trailer, with their counters.
@@ -191,6 +198,9 @@ protected:
     virtual void PreparaItem() {}
     // The amount an item pays (its VALOR_BRUTO).
     virtual double ValorPagoItem() { return ItemValor(QStringLiteral("VALOR_BRUTO")); }
+    // What the item adds to its lote trailer's total; what it pays unless
+    // the layout totals another amount.
+    virtual double ValorLoteItem() { return ValorPagoItem(); }
 
     void PreparaRegistros() override;
     void GravaRegistros() override;
@@ -202,6 +212,17 @@ protected:
     bool HeaderGravado = false;
     QString ModalidadeLote() const;
     QString FinalidadeLote() const;
+
+    // Positions 1-14 of a detail record: bank, lote, "3", segment number in
+    // the lote, segment code.
+    Registro InicioDetalhe(const QString &Banco, const QString &Codigo) const;
+    // Positions 20-131 of segment J-52 (payer and payee: kind, tax id, name).
+    QString PartesJ52() const;
+    // Positions 132-240 of segment J-52: the drawer.
+    QString SacadorJ52() const;
+    // The boleto's barcode from the parts its modality keeps (bank, check
+    // digit, due-date factor, document value, free field).
+    QString CodigoBarrasInformado() const;
 
 private:
     void GravaControle(const QString &Linha);

@@ -24,14 +24,6 @@ VariacaoRemessa variacao() {
     return v;
 }
 
-// The layout's "first n, up, A, acc" of a name or address.
-QString nome(const QString &S, int n) { return RemoveAcentos(CompletaEspacosDireita(Primeiros(S, n).toUpper(), n)); }
-// "acc, first n, up" then filled.
-QString nomeAcc(const QString &S, int n) {
-    return CompletaEspacosDireita(Primeiros(RemoveAcentos(S), n).toUpper(), n);
-}
-QString pessoa(const QString &tipo) { return tipo == u"F" ? QStringLiteral("1") : QStringLiteral("2"); }
-
 } // namespace
 
 TRemessaBrasil::TRemessaBrasil(TF_Enviar_Pagamento_Banco **Envio,
@@ -115,9 +107,7 @@ void TRemessaBrasil::PreparaItem() {
 }
 
 Registro TRemessaBrasil::Inicio(const QString &Banco, const QString &Codigo) const {
-    Registro r;
-    r.N(Banco, 3).N(Texto(Lote(), QStringLiteral("numero_lote")), 4).L(QStringLiteral("3")).N(NumeroSegmento, 5).A(Codigo, 1);
-    return r;
+    return InicioDetalhe(Banco, Codigo);
 }
 
 QString TRemessaBrasil::Empresa18a102() {
@@ -134,7 +124,7 @@ QString TRemessaBrasil::Empresa18a102() {
     const QString digito = Texto(p, QStringLiteral("digito_conta"));
     r.A(Caractere(digito, 1).toUpper(), 1);
     r.A(Caractere(digito, 2).toUpper(), 1);
-    r.L(nome(Texto(p, QStringLiteral("razao_social_empresa")), 30));
+    r.L(NomeMaiusculo(Texto(p, QStringLiteral("razao_social_empresa")), 30));
     return r.texto();
 }
 
@@ -158,12 +148,12 @@ QString TRemessaBrasil::HeaderLote() {
     r.L(QStringLiteral("C")).N(FinalidadeLote(), 2).N(ModalidadeLote(), 2).L(QStringLiteral("020")).B(1);
     r.L(Empresa18a102());
     r.B(40);
-    r.L(nome(Texto(p, QStringLiteral("endereco")), 30));
+    r.L(NomeMaiusculo(Texto(p, QStringLiteral("endereco")), 30));
     r.B(20);
-    r.L(nome(Texto(p, QStringLiteral("cidade")), 20));
+    r.L(NomeMaiusculo(Texto(p, QStringLiteral("cidade")), 20));
     r.N(Texto(p, QStringLiteral("cep")), 5);
     r.N(Texto(p, QStringLiteral("complemento_cep")), 3);
-    r.L(nome(Texto(p, QStringLiteral("uf")), 2));
+    r.L(NomeMaiusculo(Texto(p, QStringLiteral("uf")), 2));
     r.B(18);
     return r.texto();
 }
@@ -195,15 +185,9 @@ QStringList TRemessaBrasil::SegmentosItem() {
 }
 
 QString TRemessaBrasil::CodigoBarras() {
-    const double documento = ItemValor(QStringLiteral("VALOR_DOCUMENTO"));
+    if (ItemValor(QStringLiteral("VALOR_DOCUMENTO")) != 0) return CodigoBarrasInformado();
     const QString banco = CompletaZerosEsquerda(Item(QStringLiteral("codigo_banco_fornecedor")), 3);
     const QString livre = CompletaEspacosDireita(RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper(), 25);
-    if (documento != 0) {
-        return banco + QStringLiteral("9") +
-               CompletaZerosEsquerda(Primeiros(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1), 1) +
-               CompletaZerosEsquerda(Item(QStringLiteral("fator_vencimento")), 4) + MascaraCentavos(documento, 10) +
-               livre;
-    }
     QString codigo = banco + QStringLiteral("9") + QStringLiteral("0") +
                      CompletaZerosEsquerda(QString::number(kavra::dueDateFactor(
                                                ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))),
@@ -263,7 +247,7 @@ QString TRemessaBrasil::Segmento(const QString &Codigo) {
             const QString digito = Item(QStringLiteral("digito_conta_corrente")).trimmed();
             r.A(Caractere(digito, 1), 1).A(Caractere(digito, 2), 1);
         }
-        r.L(nome(Item(QStringLiteral("razao_social_favorecido")), 30));
+        r.L(NomeMaiusculo(Item(QStringLiteral("razao_social_favorecido")), 30));
         r.A(chave, 20);
         r.Data(pagamento);
         r.L(QStringLiteral("BRL")).Zeros(15).Centavos(m_pago, 15).B(20).Zeros(8).Zeros(15).B(52);
@@ -273,12 +257,12 @@ QString TRemessaBrasil::Segmento(const QString &Codigo) {
     if (Codigo == u"B") {
         Registro r = Inicio(QStringLiteral("001"), Codigo);
         r.B(3);
-        r.L(pessoa(Item(QStringLiteral("tipo_pessoa_favorecido"))));
+        r.L(CodigoPessoa(Item(QStringLiteral("tipo_pessoa_favorecido"))));
         r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), 14);
-        r.L(nomeAcc(Item(QStringLiteral("endereco_fornecedor")), 30));
+        r.L(SemAcentoMaiusculo(Item(QStringLiteral("endereco_fornecedor")), 30));
         r.B(5).B(15);
-        r.L(nomeAcc(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15));
-        r.L(nomeAcc(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20));
+        r.L(SemAcentoMaiusculo(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15));
+        r.L(SemAcentoMaiusculo(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20));
         const QString cep = Numero8(Item(QStringLiteral("CEP_FORNECEDOR")));
         r.N(cep.mid(0, 5), 5);
         r.A(cep.mid(5, 3), 3);
@@ -295,7 +279,7 @@ QString TRemessaBrasil::Segmento(const QString &Codigo) {
         Registro r = Inicio(QStringLiteral("001"), Codigo);
         r.L(QStringLiteral("0")).L(QStringLiteral("00"));
         r.N(RemoveAcentos(CodigoBarras()).toUpper(), 44);
-        r.L(nome(Item(QStringLiteral("razao_social_favorecido")), 30));
+        r.L(NomeMaiusculo(Item(QStringLiteral("razao_social_favorecido")), 30));
         r.Data(vencimento);
         r.Centavos(m_pago - m_acrescimos + m_deducoes, 15);
         r.Centavos(m_deducoes, 15);
@@ -303,7 +287,7 @@ QString TRemessaBrasil::Segmento(const QString &Codigo) {
         r.Data(pagamento);
         r.Centavos(m_pago, 15);
         r.Zeros(15);
-        r.L(nome(chave, 20));
+        r.L(NomeMaiusculo(chave, 20));
         r.A(Primeiros(Item(QStringLiteral("nosso_numero")), 20), 20);
         r.N(Item(QStringLiteral("codigo_indice")), 2);
         r.B(16);
@@ -312,27 +296,18 @@ QString TRemessaBrasil::Segmento(const QString &Codigo) {
     if (Codigo == u"J52") {
         Registro r = Inicio(Texto(Parametro(), QStringLiteral("codigo_banco")), QStringLiteral("J"));
         r.B(1).L(QStringLiteral("00")).L(QStringLiteral("52"));
-        r.L(pessoa(Item(QStringLiteral("TIPO_PESSOA_PAGADOR"))));
-        r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_CPF_PAGADOR"))), 15), 15);
-        r.L(nomeAcc(Item(QStringLiteral("RAZAO_SOCIAL_PAGADOR")), 40));
-        r.L(pessoa(Item(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))));
-        r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_FAVORECIDO"))), 15), 15);
-        r.L(nomeAcc(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 40));
-        r.L(pessoa(Item(QStringLiteral("TIPO_PESSOA_SACADOR"))));
-        r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_CPF_SACADOR"))), 15), 15);
-        r.L(nomeAcc(Item(QStringLiteral("RAZAO_SOCIAL_SACADOR")), 40));
-        r.B(53);
+        r.L(PartesJ52()).L(SacadorJ52());
         return r.texto();
     }
     if (Codigo == u"O") {
         Registro r = Inicio(QStringLiteral("001"), Codigo);
         r.L(QStringLiteral("0")).L(QStringLiteral("00"));
         r.A(RemoveAcentos(Primeiros(Item(QStringLiteral("codigo_barra_boleto")), 44)).toUpper(), 44);
-        r.L(nome(Item(QStringLiteral("razao_social_favorecido")), 30));
+        r.L(NomeMaiusculo(Item(QStringLiteral("razao_social_favorecido")), 30));
         r.Data(vencimento);
         r.Data(pagamento);
         r.Centavos(m_pago, 15);
-        r.L(nome(chave, 20));
+        r.L(NomeMaiusculo(chave, 20));
         r.A(Primeiros(Item(QStringLiteral("nosso_numero")), 20), 20);
         r.B(78);
         return r.texto();
@@ -341,9 +316,9 @@ QString TRemessaBrasil::Segmento(const QString &Codigo) {
     if (Codigo == u"N") {
         Registro r = Inicio(QStringLiteral("001"), Codigo);
         r.L(QStringLiteral("0")).L(QStringLiteral("00"));
-        r.L(nome(chave, 20));
+        r.L(NomeMaiusculo(chave, 20));
         r.B(20);
-        r.L(nome(Item(QStringLiteral("nome_contribuinte")), 30));
+        r.L(NomeMaiusculo(Item(QStringLiteral("nome_contribuinte")), 30));
         r.Data(pagamento);
         r.Centavos(m_pago, 15);
         r.N(Primeiros(Item(QStringLiteral("codigo_receita_tributo")), 6), 6);
