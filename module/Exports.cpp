@@ -19,6 +19,7 @@ struct ExportOrdinal {
 [[maybe_unused]] constexpr ExportOrdinal kExportOrdinals[] = {
     {4, kavra::host_api::kTituloReceber},
     {30, "ex_gera_pagamento_eletronico_brasil"},
+    {27, "ex_gera_pagamento_eletronico_itau"},
     {5, "ex_processar_retorno_santander"},
     {7, "ex_processar_retorno_real"},
     {10, "ex_processar_retorno_brasil"},

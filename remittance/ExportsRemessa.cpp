@@ -2,6 +2,7 @@
 // each only calls its job; Abort and every other failure go on to the host.
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "remittance/U_GeraPagamentoEletronicoBrasil.h"
+#include "remittance/U_GeraPagamentoEletronicoItau.h"
 
 #include <type_traits>
 
@@ -13,4 +14,11 @@ KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_brasil(TF_Enviar_Pagament
     GeraPagamentoEletronicoBrasil(Envio, Senha);
 }
 
+// Ordinal 27.
+KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_itau(TF_Enviar_Pagamento_Banco **Envio,
+                                                            TF_Enviar_Pagamento_Banco_Senha *Senha) {
+    GeraPagamentoEletronicoItau(Envio, Senha);
+}
+
 static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_brasil), GeraPagamentoEletronicoProc>);
+static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_itau), GeraPagamentoEletronicoProc>);
