@@ -21,3 +21,11 @@ $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa 
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_remessa_reenvio PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   PASS_REGULAR_EXPRESSION "confirme o reenvio.*var/remessa/PG[0-9]+01\\.REM\n14 linhas")
+# The demo's Itau batch sent through the module.
+add_test(NAME host_remessa_itau
+  COMMAND sh -c "rm -rf remessa_itau && mkdir -p remessa_itau/var/remessa && cd remessa_itau && \
+$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
+$<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco ITAU --lote 1"
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(host_remessa_itau PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  PASS_REGULAR_EXPRESSION "var/remessa/PG[0-9]+00\\.REM\n19 linhas")
