@@ -3,6 +3,7 @@
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "remittance/U_GeraPagamentoEletronicoBrasil.h"
 #include "remittance/U_GeraPagamentoEletronicoItau.h"
+#include "remittance/U_GeraPagamentoEletronicoSantander.h"
 
 #include <type_traits>
 
@@ -20,5 +21,12 @@ KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_itau(TF_Enviar_Pagamento_
     GeraPagamentoEletronicoItau(Envio, Senha);
 }
 
+// Ordinal 24.
+KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_santander(TF_Enviar_Pagamento_Banco **Envio,
+                                                                 TF_Enviar_Pagamento_Banco_Senha *Senha) {
+    GeraPagamentoEletronicoSantander(Envio, Senha);
+}
+
 static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_brasil), GeraPagamentoEletronicoProc>);
 static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_itau), GeraPagamentoEletronicoProc>);
+static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_santander), GeraPagamentoEletronicoProc>);

@@ -15,6 +15,7 @@
 #include "remittance/U_Relatorio_Log_Remessa_Pagfor.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 
 #include <exception>
@@ -69,6 +70,16 @@ void RemessaJob::Log(const QString &Mensagem) {
     const bool transferencia = Item(QStringLiteral("tipo")) == u"T";
     GravaLogRemessaPagfor(Senha(), Mensagem, transferencia ? 0 : ItemValor(QStringLiteral("sequencial_titulo_pagar")),
                           transferencia ? 0 : ItemValor(QStringLiteral("codigo_fornecedor")), m_execucao);
+}
+
+void RemessaJob::ValidaFormaServicoELinha() {
+    const QString modalidade = Item(QStringLiteral("modalidade_pagamento")).trimmed();
+    if (modalidade.isEmpty()) Log(QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!"));
+    if (Item(QStringLiteral("finalidade_doc")).trimmed().isEmpty())
+        Log(QStringLiteral("\"Tipo de Serviço\" inválido ou não preenchido!"));
+    if ((modalidade == u"13" || modalidade == u"19" || modalidade == u"28") &&
+        Item(QStringLiteral("linha_digitavel_boleto")).trimmed().isEmpty())
+        Log(QStringLiteral("\"Pagamento\" obriga que seja informado a linha digitável do boleto!"));
 }
 
 bool RemessaJob::CreditoEmConta(const QString &Modalidade) const {
@@ -357,7 +368,7 @@ void RemessaJob::Passo7AtualizaLote() {
         return;
     }
     PublicaArquivo();
-    dialogs().information(QStringLiteral("Arquivo ") + m_caminho + QStringLiteral(" gerado !"));
+    dialogs().information(QStringLiteral("Arquivo ") + m_caminho + m_variacao.gerado);
 }
 
 // ---------------------------------------------------------------- CNAB 240
@@ -372,6 +383,48 @@ QString SemAcentoMaiusculo(const QString &S, int N) {
     return CompletaEspacosDireita(Primeiros(RemoveAcentos(S), N).toUpper(), N);
 }
 QString CodigoPessoa(const QString &Tipo) { return Tipo == u"F" ? QStringLiteral("1") : QStringLiteral("2"); }
+
+void Cnab240Job::AcrescimosEDeducoes(double &Acrescimos, double &Deducoes) const {
+    Acrescimos = 0;
+    Deducoes = 0;
+    if (Item(QStringLiteral("tipo")) != u"D") return;
+    double encargo1 = ItemValor(QStringLiteral("DESPESAS"));
+    double encargo2 = 0;
+    if (ItemValor(QStringLiteral("DIAS_ATRASO")) > 0) {
+        const double multa = ItemValor(QStringLiteral("MULTA"));
+        const double mora = ItemValor(QStringLiteral("VALOR_MORA"));
+        if (encargo1 == 0) {
+            encargo1 = multa;
+            encargo2 = mora;
+        } else if (multa > 0) {
+            encargo2 = multa;
+        } else if (ItemValor(QStringLiteral("MORA_DIARIA")) > 0) {
+            encargo2 = mora;
+        }
+    }
+    Acrescimos = encargo1 + encargo2;
+
+    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime hoje = kavra::DateTime::today();
+    const kavra::DateTime original = ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
+    const double pago = ItemValor(QStringLiteral("VALOR_BRUTO"));
+    const double desconto = ItemValor(QStringLiteral("DESCONTO"));
+    const double diario = ItemValor(QStringLiteral("DESCONTO_DIARIO"));
+    const double fixo = Item(QStringLiteral("TIPO_DESCONTO")) == u"P" ? pago * desconto / 100 : desconto;
+    const double porDia = diario * (original.dateOnly() - hoje);
+    const bool noPrazoDoDesconto = ItemData(QStringLiteral("DATA_DESCONTO1")) >= pagamento;
+    double deducao1 = std::max(ItemValor(QStringLiteral("ABATIMENTO")), 0.0);
+    double deducao2 = 0;
+    if (deducao1 == 0) {
+        if (noPrazoDoDesconto) deducao1 = fixo;
+        if (original >= pagamento && diario > 0 && hoje < original) deducao2 = porDia;
+    } else if (noPrazoDoDesconto && desconto > 0) {
+        deducao2 = fixo;
+    } else if (original >= pagamento && diario > 0) {
+        deducao2 = porDia;
+    }
+    Deducoes = deducao1 + deducao2;
+}
 
 Registro Cnab240Job::InicioDetalhe(const QString &Banco, const QString &Codigo) const {
     Registro r;

@@ -27,6 +27,7 @@ struct VariacaoRemessa {
 
     QString programa;                        // "#7863": the tag after each statement's first keyword
     QString extensao = QStringLiteral(".REM");
+    QString gerado = QStringLiteral(" gerado !");   // the closing message's end
     bool validaCnpjCpf = true;               // the supplier's tax id when the configuration asks
     bool modalidadeEmTransferencias = false; // the modality rule also on "T" rows
     Protecao protecao = Protecao::FinallySilenciosa;
@@ -117,6 +118,9 @@ protected:
     QString Tag(const QString &FirstKeyword) const;
     // Logs against the current Q_Arquivo row.
     void Log(const QString &Mensagem);
+    // The form, the service and, for bills, the typeable line a "D" item
+    // must have.
+    void ValidaFormaServicoELinha();
     void GravaLinha(const QString &Linha);
 
     // Reloads Q_Arquivo from SQLArquivo with the batch's parameters and the
@@ -198,6 +202,9 @@ protected:
     virtual void PreparaItem() {}
     // The amount an item pays (its VALOR_BRUTO).
     virtual double ValorPagoItem() { return ItemValor(QStringLiteral("VALOR_BRUTO")); }
+    // The current item's charges and deductions (0 for a transfer), as the
+    // layouts that show them apart work them out.
+    void AcrescimosEDeducoes(double &Acrescimos, double &Deducoes) const;
     // What the item adds to its lote trailer's total; what it pays unless
     // the layout totals another amount.
     virtual double ValorLoteItem() { return ValorPagoItem(); }

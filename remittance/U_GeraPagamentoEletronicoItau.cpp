@@ -78,58 +78,12 @@ bool TRemessaItau::ModalidadeAceita(const QString &Modalidade) const { return fo
 
 QStringList TRemessaItau::SegmentosItem() { return SegmentosDaModalidade(ModalidadeLote()); }
 
-void TRemessaItau::ValidaItem() {
-    const QString modalidade = Item(QStringLiteral("modalidade_pagamento")).trimmed();
-    if (modalidade.isEmpty()) Log(QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!"));
-    if (Item(QStringLiteral("finalidade_doc")).trimmed().isEmpty())
-        Log(QStringLiteral("\"Tipo de Serviço\" inválido ou não preenchido!"));
-    if ((modalidade == u"13" || modalidade == u"19" || modalidade == u"28") &&
-        Item(QStringLiteral("linha_digitavel_boleto")).trimmed().isEmpty())
-        Log(QStringLiteral("\"Pagamento\" obriga que seja informado a linha digitável do boleto!"));
-}
+void TRemessaItau::ValidaItem() { ValidaFormaServicoELinha(); }
 
 void TRemessaItau::PreparaItem() {
     const QString forma = ModalidadeLote();
     m_pago = ItemValor(QStringLiteral("VALOR_BRUTO"));
-    m_encargos = 0;
-    m_deducoes = 0;
-    if (Item(QStringLiteral("tipo")) == u"D") {
-        double encargo1 = ItemValor(QStringLiteral("DESPESAS"));
-        double encargo2 = 0;
-        if (ItemValor(QStringLiteral("DIAS_ATRASO")) > 0) {
-            const double multa = ItemValor(QStringLiteral("MULTA"));
-            const double mora = ItemValor(QStringLiteral("VALOR_MORA"));
-            if (encargo1 == 0) {
-                encargo1 = multa;
-                encargo2 = mora;
-            } else if (multa > 0) {
-                encargo2 = multa;
-            } else if (ItemValor(QStringLiteral("MORA_DIARIA")) > 0) {
-                encargo2 = mora;
-            }
-        }
-        m_encargos = encargo1 + encargo2;
-
-        const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
-        const kavra::DateTime hoje = kavra::DateTime::today();
-        const kavra::DateTime original = ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
-        const double desconto = ItemValor(QStringLiteral("DESCONTO"));
-        const double diario = ItemValor(QStringLiteral("DESCONTO_DIARIO"));
-        const double fixo = Item(QStringLiteral("TIPO_DESCONTO")) == u"P" ? m_pago * desconto / 100 : desconto;
-        const double porDia = diario * (original.dateOnly() - hoje);
-        const bool noPrazoDoDesconto = ItemData(QStringLiteral("DATA_DESCONTO1")) >= pagamento;
-        double deducao1 = std::max(ItemValor(QStringLiteral("ABATIMENTO")), 0.0);
-        double deducao2 = 0;
-        if (deducao1 == 0) {
-            if (noPrazoDoDesconto) deducao1 = fixo;
-            if (original >= pagamento && diario > 0 && hoje < original) deducao2 = porDia;
-        } else if (noPrazoDoDesconto && desconto > 0) {
-            deducao2 = fixo;
-        } else if (original >= pagamento && diario > 0) {
-            deducao2 = porDia;
-        }
-        m_deducoes = deducao1 + deducao2;
-    }
+    AcrescimosEDeducoes(m_encargos, m_deducoes);
     m_aPagar = pagaValorBruto(forma) ? m_pago : m_pago - m_encargos + m_deducoes;
 
     const FormaItau tipo = formas().value(forma);

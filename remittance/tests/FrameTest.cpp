@@ -106,7 +106,7 @@ TEST_F(RemessaFrameTest, HostQueriesSupplyTheLayoutsColumns) {
     EXPECT_EQ(envio->Q_Parametro->fieldByName(u"COMPLEMENTO_CEP"_qs).asString(), u"560"_qs);
     EXPECT_EQ(envio->Q_Parametro->fieldByName(u"NUMERO_CONTA_HSBC"_qs).asString(), u"45781x"_qs);
     EXPECT_EQ(envio->Q_Parametro->fieldByName(u"DIGITO_CONTA_HSBC"_qs).asString(), u"2"_qs);
-    EXPECT_EQ(envio->Q_Parametro->fieldByName(u"CODIGO_CONVENIO_SANTANDER"_qs).asString(), u"13182000000000000"_qs);
+    EXPECT_EQ(envio->Q_Parametro->fieldByName(u"CODIGO_CONVENIO_SANTANDER"_qs).asString(), u"00103182000000000000"_qs);   // bank 3, agency 5, identification 12
     EXPECT_EQ(envio->Q_Pagamento->fieldByName(u"DATA_PAGAMENTO_ARQUIVO"_qs).asString(), u"20261218"_qs);
     ASSERT_TRUE(envio->Q_Arquivo->locate(u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, 102));
     EXPECT_EQ(envio->Q_Arquivo->fieldByName(u"CPF_FORNECEDOR"_qs).asString(), u"183746295000009"_qs);
