@@ -29,3 +29,11 @@ $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa 
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_remessa_itau PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   PASS_REGULAR_EXPRESSION "var/remessa/PG[0-9]+00\\.REM\n19 linhas")
+# The demo's Santander batch: a ".TXT" file.
+add_test(NAME host_remessa_santander
+  COMMAND sh -c "rm -rf remessa_santander && mkdir -p remessa_santander/var/remessa && cd remessa_santander && \
+$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
+$<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco SANTANDER --lote 33"
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(host_remessa_santander PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  PASS_REGULAR_EXPRESSION "var/remessa/PG[0-9]+00\\.TXT\n10 linhas")
