@@ -37,3 +37,11 @@ $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa 
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_remessa_santander PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   PASS_REGULAR_EXPRESSION "var/remessa/PG[0-9]+00\\.TXT\n10 linhas")
+# The demo's HSBC batch, with an INSS payment.
+add_test(NAME host_remessa_hsbc
+  COMMAND sh -c "rm -rf remessa_hsbc && mkdir -p remessa_hsbc/var/remessa && cd remessa_hsbc && \
+$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
+$<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco HSBC --lote 399"
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(host_remessa_hsbc PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  PASS_REGULAR_EXPRESSION "var/remessa/PG[0-9]+00\\.REM\n11 linhas")

@@ -21,6 +21,7 @@ struct ExportOrdinal {
     {30, "ex_gera_pagamento_eletronico_brasil"},
     {27, "ex_gera_pagamento_eletronico_itau"},
     {24, "ex_gera_pagamento_eletronico_santander"},
+    {28, "ex_gera_pagamento_eletronico_hsbc"},
     {5, "ex_processar_retorno_santander"},
     {7, "ex_processar_retorno_real"},
     {10, "ex_processar_retorno_brasil"},

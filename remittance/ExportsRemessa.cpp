@@ -2,6 +2,7 @@
 // each only calls its job; Abort and every other failure go on to the host.
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "remittance/U_GeraPagamentoEletronicoBrasil.h"
+#include "remittance/U_GeraPagamentoEletronicoHSBC.h"
 #include "remittance/U_GeraPagamentoEletronicoItau.h"
 #include "remittance/U_GeraPagamentoEletronicoSantander.h"
 
@@ -27,6 +28,13 @@ KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_santander(TF_Enviar_Pagam
     GeraPagamentoEletronicoSantander(Envio, Senha);
 }
 
+// Ordinal 28.
+KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_hsbc(TF_Enviar_Pagamento_Banco **Envio,
+                                                            TF_Enviar_Pagamento_Banco_Senha *Senha) {
+    GeraPagamentoEletronicoHSBC(Envio, Senha);
+}
+
 static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_brasil), GeraPagamentoEletronicoProc>);
 static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_itau), GeraPagamentoEletronicoProc>);
 static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_santander), GeraPagamentoEletronicoProc>);
+static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_hsbc), GeraPagamentoEletronicoProc>);

@@ -196,6 +196,7 @@ void RemessaJob::Passo2Valida() {
             }
             ValidaItem();
         }
+        ValidaLinha();
         const QString modalidade = Item(QStringLiteral("modalidade_pagamento")).trimmed();
         if (documento || m_variacao.modalidadeEmTransferencias) {
             if (modalidade.isEmpty()) Log(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
@@ -496,7 +497,7 @@ void Cnab240Job::GravaItem() {
     const QStringList segmentos = SegmentosItem();
     for (int i = 0; i < segmentos.size(); ++i) {
         if (i > 0) {
-            NumeroSegmento += 1;
+            if (NumeraCadaSegmento()) NumeroSegmento += 1;
             QtdeRegistrosDetalhe += 1;
             QtdeRegistrosLote += 1;
             Senha().QtdeRegistrosArquivo += 1;

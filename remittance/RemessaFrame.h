@@ -87,6 +87,8 @@ protected:
     // --- variation points
     // The job's own rules for the current "D" row of Q_Arquivo (step 2).
     virtual void ValidaItem() {}
+    // Its rules for every row, payable or transfer, after those above.
+    virtual void ValidaLinha() {}
     // Whether the layout writes records for this form of payment; an item of
     // any other form is rejected in step 2.
     virtual bool ModalidadeAceita(const QString &Modalidade) const = 0;
@@ -200,6 +202,9 @@ protected:
     virtual QString Segmento(const QString &Codigo) = 0;
     // Computed once per item before its segments.
     virtual void PreparaItem() {}
+    // Whether each record of an item gets the next number in the lote, or
+    // all of them the item's.
+    virtual bool NumeraCadaSegmento() const { return true; }
     // The amount an item pays (its VALOR_BRUTO).
     virtual double ValorPagoItem() { return ItemValor(QStringLiteral("VALOR_BRUTO")); }
     // The current item's charges and deductions (0 for a transfer), as the
