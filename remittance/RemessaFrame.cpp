@@ -13,10 +13,13 @@
 #include "platform/ui/Application.h"
 #include "remittance/RemessaRotinas.h"
 #include "remittance/U_Relatorio_Log_Remessa_Pagfor.h"
+#include "platform/core/DueDateFactor.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <array>
 
 #include <exception>
 #include <memory>
@@ -127,6 +130,7 @@ void RemessaJob::Executa() {
 // Step 1: the batch's items, and every counter this job uses back at zero,
 // whatever an earlier job on the same screens left.
 void RemessaJob::Passo1AbreItens() {
+    AntesDeValidar();
     AbreItens();
     ErroArquivoRemessa = 0;
     QtdeRegistrosDetalhe = 0;
@@ -199,7 +203,7 @@ void RemessaJob::Passo2Valida() {
         ValidaLinha();
         const QString modalidade = Item(QStringLiteral("modalidade_pagamento")).trimmed();
         if (documento || m_variacao.modalidadeEmTransferencias) {
-            if (modalidade.isEmpty()) Log(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
+            if (modalidade.isEmpty()) Log(m_variacao.modalidadeVazia);
         }
         // An item that would get no record is not left out of the file
         // silently: the batch is refused instead.
@@ -207,7 +211,7 @@ void RemessaJob::Passo2Valida() {
             Log(QStringLiteral("Finalidade (serviço) do pagamento não preenchida!"));
         if (modalidade.isEmpty()) {
             if (!documento && !m_variacao.modalidadeEmTransferencias)
-                Log(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
+                Log(m_variacao.modalidadeVazia);
         } else if (!ModalidadeAceita(modalidade)) {
             Log(QStringLiteral("Modalidade de pagamento ") + modalidade +
                 QStringLiteral(" não é aceita no arquivo de remessa deste banco!"));
@@ -460,6 +464,39 @@ QString Cnab240Job::CodigoBarrasInformado() const {
            CompletaZerosEsquerda(Item(QStringLiteral("fator_vencimento")), 4) +
            MascaraCentavos(ItemValor(QStringLiteral("VALOR_DOCUMENTO")), 10) +
            CompletaEspacosDireita(RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper(), 25);
+}
+
+QString Cnab240Job::CodigoBarrasMontado() const {
+    if (ItemValor(QStringLiteral("VALOR_DOCUMENTO")) != 0) return CodigoBarrasInformado();
+    const QString banco = CompletaZerosEsquerda(Item(QStringLiteral("codigo_banco_fornecedor")), 3);
+    const QString livre = CompletaEspacosDireita(RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper(), 25);
+    QString codigo = banco + QStringLiteral("9") + QStringLiteral("0") +
+                     CompletaZerosEsquerda(QString::number(kavra::dueDateFactor(
+                                               ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))),
+                                           4) +
+                     MascaraCentavos(ItemValor(QStringLiteral("VALOR_BRUTO")), 10) + livre;
+    if (codigo.size() != 44) throw kavra::Exception(u"'"_qs + codigo + u"' não é um código de barras válido"_qs);
+    std::array<int, 44> digitos{};
+    for (int i = 0; i < 44; ++i) {
+        const QChar c = codigo.at(i);
+        if (!c.isDigit()) throw kavra::Exception(u"'"_qs + codigo + u"' não é um código de barras válido"_qs);
+        digitos[size_t(i)] = c.digitValue();
+    }
+    codigo[4] = QChar(u'0' + kavra::barcodeGeneralDigit(digitos));
+    return codigo;
+}
+
+QString Cnab240Job::SegmentoW(const QString &Banco) const {
+    Registro r = InicioDetalhe(Banco, QStringLiteral("W"));
+    r.L(QStringLiteral("1")).L(QStringLiteral("1")).B(80).B(80).L(QStringLiteral("01"));
+    r.A(Primeiros(Item(QStringLiteral("codigo_receita_tributo")), 6), 6);
+    r.A(Primeiros(Item(QStringLiteral("tipo_contribuinte")), 2), 2);
+    r.A(Primeiros(SomenteAlfanumericos(Item(QStringLiteral("id_contribuinte"))), 14), 14);
+    r.A(Primeiros(Item(QStringLiteral("id_fgts")), 16), 16);
+    r.N(Primeiros(Item(QStringLiteral("numero_lacre_conect_social")), 9), 9);
+    r.N(Primeiros(Item(QStringLiteral("digito_lacre_conect_social")), 2), 2);
+    r.B(13);
+    return r.texto();
 }
 
 void Cnab240Job::PreparaRegistros() {

@@ -28,6 +28,7 @@ struct VariacaoRemessa {
     QString programa;                        // "#7863": the tag after each statement's first keyword
     QString extensao = QStringLiteral(".REM");
     QString gerado = QStringLiteral(" gerado !");   // the closing message's end
+    QString modalidadeVazia = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     bool validaCnpjCpf = true;               // the supplier's tax id when the configuration asks
     bool modalidadeEmTransferencias = false; // the modality rule also on "T" rows
     Protecao protecao = Protecao::FinallySilenciosa;
@@ -89,6 +90,8 @@ protected:
     virtual void ValidaItem() {}
     // Its rules for every row, payable or transfer, after those above.
     virtual void ValidaLinha() {}
+    // Run before the batch's items are read and validated.
+    virtual void AntesDeValidar() {}
     // Whether the layout writes records for this form of payment; an item of
     // any other form is rejected in step 2.
     virtual bool ModalidadeAceita(const QString &Modalidade) const = 0;
@@ -235,6 +238,11 @@ protected:
     // The boleto's barcode from the parts its modality keeps (bank, check
     // digit, due-date factor, document value, free field).
     QString CodigoBarrasInformado() const;
+    // The same, or when the document has no value, rebuilt from the due
+    // date and the amount paid with its general check digit.
+    QString CodigoBarrasMontado() const;
+    // Segment W (FGTS collection data) of the current item.
+    QString SegmentoW(const QString &Banco) const;
 
 private:
     void GravaControle(const QString &Linha);

@@ -1,7 +1,6 @@
 #include "remittance/U_GeraPagamentoEletronicoBrasil.h"
 
 #include "frame/Rotinas.h"
-#include "platform/core/DueDateFactor.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/core/Rounding.h"
@@ -9,7 +8,6 @@
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
 #include "remittance/RemessaRotinas.h"
 
-#include <array>
 
 using kavra::db::Query;
 
@@ -184,38 +182,10 @@ QStringList TRemessaBrasil::SegmentosItem() {
     return SegmentosDaModalidade(ModalidadeLote(), ItemValor(QStringLiteral("pagamento_fgts")) == 1);
 }
 
-QString TRemessaBrasil::CodigoBarras() {
-    if (ItemValor(QStringLiteral("VALOR_DOCUMENTO")) != 0) return CodigoBarrasInformado();
-    const QString banco = CompletaZerosEsquerda(Item(QStringLiteral("codigo_banco_fornecedor")), 3);
-    const QString livre = CompletaEspacosDireita(RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper(), 25);
-    QString codigo = banco + QStringLiteral("9") + QStringLiteral("0") +
-                     CompletaZerosEsquerda(QString::number(kavra::dueDateFactor(
-                                               ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))),
-                                           4) +
-                     MascaraCentavos(m_pago, 10) + livre;
-    if (codigo.size() != 44) throw kavra::Exception(u"'"_qs + codigo + u"' não é um código de barras válido"_qs);
-    std::array<int, 44> digitos{};
-    for (int i = 0; i < 44; ++i) {
-        const QChar c = codigo.at(i);
-        if (!c.isDigit()) throw kavra::Exception(u"'"_qs + codigo + u"' não é um código de barras válido"_qs);
-        digitos[size_t(i)] = c.digitValue();
-    }
-    codigo[4] = QChar(u'0' + kavra::barcodeGeneralDigit(digitos));
-    return codigo;
-}
+// m_pago is the item's VALOR_BRUTO, so the frame's rebuild is this bank's.
+QString TRemessaBrasil::CodigoBarras() { return CodigoBarrasMontado(); }
 
-QString TRemessaBrasil::GravaSegmentoW() {
-    Registro r = Inicio(QStringLiteral("001"), QStringLiteral("W"));
-    r.L(QStringLiteral("1")).L(QStringLiteral("1")).B(80).B(80).L(QStringLiteral("01"));
-    r.A(Primeiros(Item(QStringLiteral("codigo_receita_tributo")), 6), 6);
-    r.A(Primeiros(Item(QStringLiteral("tipo_contribuinte")), 2), 2);
-    r.A(Primeiros(SomenteAlfanumericos(Item(QStringLiteral("id_contribuinte"))), 14), 14);
-    r.A(Primeiros(Item(QStringLiteral("id_fgts")), 16), 16);
-    r.N(Primeiros(Item(QStringLiteral("numero_lacre_conect_social")), 9), 9);
-    r.N(Primeiros(Item(QStringLiteral("digito_lacre_conect_social")), 2), 2);
-    r.B(13);
-    return r.texto();
-}
+QString TRemessaBrasil::GravaSegmentoW() { return SegmentoW(QStringLiteral("001")); }
 
 QString TRemessaBrasil::Segmento(const QString &Codigo) {
     const QString forma = ModalidadeLote();
