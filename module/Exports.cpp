@@ -22,6 +22,7 @@ struct ExportOrdinal {
     {27, "ex_gera_pagamento_eletronico_itau"},
     {24, "ex_gera_pagamento_eletronico_santander"},
     {28, "ex_gera_pagamento_eletronico_hsbc"},
+    {26, "ex_gera_pagamento_eletronico_real"},
     {5, "ex_processar_retorno_santander"},
     {7, "ex_processar_retorno_real"},
     {10, "ex_processar_retorno_brasil"},

@@ -4,6 +4,7 @@
 #include "remittance/U_GeraPagamentoEletronicoBrasil.h"
 #include "remittance/U_GeraPagamentoEletronicoHSBC.h"
 #include "remittance/U_GeraPagamentoEletronicoItau.h"
+#include "remittance/U_GeraPagamentoEletronicoReal.h"
 #include "remittance/U_GeraPagamentoEletronicoSantander.h"
 
 #include <type_traits>
@@ -34,7 +35,14 @@ KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_hsbc(TF_Enviar_Pagamento_
     GeraPagamentoEletronicoHSBC(Envio, Senha);
 }
 
+// Ordinal 26.
+KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_real(TF_Enviar_Pagamento_Banco **Envio,
+                                                            TF_Enviar_Pagamento_Banco_Senha *Senha) {
+    GeraPagamentoEletronicoReal(Envio, Senha);
+}
+
 static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_brasil), GeraPagamentoEletronicoProc>);
 static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_itau), GeraPagamentoEletronicoProc>);
 static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_santander), GeraPagamentoEletronicoProc>);
 static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_hsbc), GeraPagamentoEletronicoProc>);
+static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_real), GeraPagamentoEletronicoProc>);
