@@ -45,3 +45,11 @@ $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa 
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_remessa_hsbc PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   PASS_REGULAR_EXPRESSION "var/remessa/PG[0-9]+00\\.REM\n11 linhas")
+# The demo's Banco Real batch.
+add_test(NAME host_remessa_real
+  COMMAND sh -c "rm -rf remessa_real && mkdir -p remessa_real/var/remessa && cd remessa_real && \
+$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
+$<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco REAL --lote 356"
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(host_remessa_real PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  PASS_REGULAR_EXPRESSION "var/remessa/PG[0-9]+00\\.REM\n9 linhas")
