@@ -23,33 +23,33 @@ set_tests_properties(host_remessa_reenvio PROPERTIES ENVIRONMENT "QT_QPA_PLATFOR
   PASS_REGULAR_EXPRESSION "confirme o reenvio.*var/remessa/PG[0-9]+01\\.REM\n14 linhas")
 # The demo's Itau batch sent through the module.
 add_test(NAME host_remessa_itau
-  COMMAND sh -c "rm -rf remessa_itau && mkdir -p remessa_itau/var/remessa && cd remessa_itau && \
+  COMMAND sh -c "rm -rf remessa_itau && mkdir -p remessa_itau/var/remessa/itau && cd remessa_itau && \
 $<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
 $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco ITAU --lote 1"
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_remessa_itau PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-  PASS_REGULAR_EXPRESSION "var/remessa/PG[0-9]+00\\.REM\n19 linhas")
+  PASS_REGULAR_EXPRESSION "var/remessa/itau/PG[0-9]+00\\.REM\n19 linhas")
 # The demo's Santander batch: a ".TXT" file.
 add_test(NAME host_remessa_santander
-  COMMAND sh -c "rm -rf remessa_santander && mkdir -p remessa_santander/var/remessa && cd remessa_santander && \
+  COMMAND sh -c "rm -rf remessa_santander && mkdir -p remessa_santander/var/remessa/santander && cd remessa_santander && \
 $<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
 $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco SANTANDER --lote 33"
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_remessa_santander PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-  PASS_REGULAR_EXPRESSION "var/remessa/PG[0-9]+00\\.TXT\n10 linhas")
+  PASS_REGULAR_EXPRESSION "var/remessa/santander/PG[0-9]+00\\.TXT\n10 linhas")
 # The demo's HSBC batch, with an INSS payment.
 add_test(NAME host_remessa_hsbc
-  COMMAND sh -c "rm -rf remessa_hsbc && mkdir -p remessa_hsbc/var/remessa && cd remessa_hsbc && \
+  COMMAND sh -c "rm -rf remessa_hsbc && mkdir -p remessa_hsbc/var/remessa/hsbc && cd remessa_hsbc && \
 $<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
 $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco HSBC --lote 399"
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_remessa_hsbc PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-  PASS_REGULAR_EXPRESSION "var/remessa/PG[0-9]+00\\.REM\n11 linhas")
+  PASS_REGULAR_EXPRESSION "var/remessa/hsbc/PG[0-9]+00\\.REM\n11 linhas")
 # The demo's Banco Real batch.
 add_test(NAME host_remessa_real
-  COMMAND sh -c "rm -rf remessa_real && mkdir -p remessa_real/var/remessa && cd remessa_real && \
+  COMMAND sh -c "rm -rf remessa_real && mkdir -p remessa_real/var/remessa/real && cd remessa_real && \
 $<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
 $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco REAL --lote 356"
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_remessa_real PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-  PASS_REGULAR_EXPRESSION "var/remessa/PG[0-9]+00\\.REM\n9 linhas")
+  PASS_REGULAR_EXPRESSION "var/remessa/real/PG[0-9]+00\\.REM\n9 linhas")
