@@ -1,5 +1,6 @@
-// A Banco do Brasil remittance of 10 000 and 100 000 items from the embedded
-// database to file: the whole job (items read, validated, written, checked).
+// CNAB 240 remittances of 10 000 and 100 000 items from the embedded database
+// to file: the whole job (items read, validated, written, checked), for
+// Banco do Brasil and, on the same batch, Itau, Santander, HSBC and Real.
 #include "host/RemittanceQueries.h"
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
@@ -9,6 +10,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "remittance/U_GeraPagamentoEletronicoBrasil.h"
+#include "remittance/U_GeraPagamentoEletronicoHSBC.h"
+#include "remittance/U_GeraPagamentoEletronicoItau.h"
+#include "remittance/U_GeraPagamentoEletronicoReal.h"
+#include "remittance/U_GeraPagamentoEletronicoSantander.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,19 +26,23 @@ using namespace kavra;
 
 namespace {
 
-std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items) {
+using Job = void (*)(TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *);
+
+// The batch pays through an account of bank `banco`.
+std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items, int banco) {
     auto db = db::server::openDatabase(dir + u"/bench.db"_qs);
-    db->executeScript(u"INSERT INTO KAVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, TIPO_INSCRICAO, CNPJ, ENDERECO, CIDADE, UF, CEP) "
+    QString script(u"INSERT INTO KAVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, TIPO_INSCRICAO, CNPJ, ENDERECO, CIDADE, UF, CEP) "
                       u"VALUES (1, 'Frigorífico Bench Ltda', '02', '47.385.216/0001-86', 'Rua A, 1', 'Campo Grande', 'MS', '79108-560');"
-                      u"INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR) VALUES (1, 'Banco do Brasil S.A.', 'CNAB 240');"
+                      u"INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR) VALUES (:BANCO, 'Banco', 'CNAB 240');"
                       u"INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, CODIGO_AGENCIA, "
-                      u"DIGITO_AGENCIA, NUMERO_CONTA, DIGITO_CONTA) VALUES (1, 1, 1, '3182', '7', '45781', '2');"
+                      u"DIGITO_AGENCIA, NUMERO_CONTA, DIGITO_CONTA) VALUES (1, 1, :BANCO, '3182', '7', '45781', '2');"
                       u"INSERT INTO KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO (SEQUENCIAL_CONTA_CORRENTE, DIRETORIO_ARQUIVO_REMESSA, "
                       u"CODIGO_CONVENIO_PAGAMENTO) VALUES (1, '"_qs + dir + u"/', '481236');"
                       u"INSERT INTO KAVRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, TIPO_PESSOA, CGC, ENDERECO, BAIRRO, CIDADE, UF, CEP) "
                       u"VALUES (1001, 'Agropecuária Santa Luzia Ltda', 'J', '12.873.495/0001-42', 'Estrada MS-156', 'Zona Rural', 'Dourados', 'MS', '79800-000');"
                       u"INSERT INTO KAVRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, CODIGO_EMPRESA, NUMERO_PAGAMENTO, "
                       u"SEQUENCIAL_CONTA_CORRENTE, DATA_PAGAMENTO, SITUACAO) VALUES (1, 1, 1, 1, 46374, 'A');"_qs);
+    db->executeScript(script.replace(u":BANCO"_qs, QString::number(banco)));
     db->startTransaction();
     for (int i = 1; i <= items; ++i) {
         // Credits (A, B) and transfers by TED (A, B, clearing code) under two services: four lotes,
@@ -61,10 +70,10 @@ long peakKb() {
     return usage.ru_maxrss;
 }
 
-void BM_RemessaBrasil(benchmark::State &state) {
+void BM_Remessa(benchmark::State &state, int banco, Job job) {
     const int items = int(state.range(0));
     QTemporaryDir dir;
-    auto connection = makeBatch(dir.path(), items);
+    auto connection = makeBatch(dir.path(), items, banco);
     db::Database database(u"Data_Base"_qs);
     database.attach(connection.get());
     auto dialogs = std::make_unique<ui::ScriptedDialogs>();
@@ -73,14 +82,14 @@ void BM_RemessaBrasil(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         connection->execute(u"UPDATE KAVRA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL"_qs);
-        for (const QString &f : QDir(dir.path()).entryList({u"*.REM"_qs}, QDir::Files)) QFile::remove(dir.path() + u'/' + f);
+        for (const QString &f : QDir(dir.path()).entryList({u"*.REM"_qs, u"*.TXT"_qs}, QDir::Files)) QFile::remove(dir.path() + u'/' + f);
         scripted->takeRecords();
         TF_Enviar_Pagamento_Banco envio(nullptr, &database);
         TF_Enviar_Pagamento_Banco_Senha senha;
         TF_Enviar_Pagamento_Banco *variavel = &envio;
         host::PreparaEnvioPagamento(envio, 1);
         state.ResumeTiming();
-        GeraPagamentoEletronicoBrasil(&variavel, &senha);
+        job(&variavel, &senha);
         state.PauseTiming();
         if (connection->scalar(u"SELECT SITUACAO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO"_qs).toString() != u"E") {
             QStringList told;
@@ -94,7 +103,16 @@ void BM_RemessaBrasil(benchmark::State &state) {
     state.counters["peak_rss_MB"] = double(peakKb()) / 1024.0;
     ui::Application::instance().setDialogs(nullptr);
 }
-BENCHMARK(BM_RemessaBrasil)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, Brasil, 1, &GeraPagamentoEletronicoBrasil)
+    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, Itau, 341, &GeraPagamentoEletronicoItau)
+    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, Santander, 33, &GeraPagamentoEletronicoSantander)
+    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, HSBC, 399, &GeraPagamentoEletronicoHSBC)
+    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, Real, 356, &GeraPagamentoEletronicoReal)
+    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

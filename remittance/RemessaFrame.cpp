@@ -431,6 +431,52 @@ void Cnab240Job::AcrescimosEDeducoes(double &Acrescimos, double &Deducoes) const
     Deducoes = deducao1 + deducao2;
 }
 
+QString Cnab240Job::FechoHeaderArquivo(const QString &Versao) const {
+    const kavra::DateTime agora = kavra::DateTime::now();
+    Registro r;
+    r.B(10).L(QStringLiteral("1"));
+    r.Data(agora);
+    r.L(kavra::ptbr::formatDateTime(QStringLiteral("hhnnss"), agora));
+    r.N(Texto(Pagamento(), QStringLiteral("numero_pagamento")), 6);
+    r.L(Versao).L(QStringLiteral("00000")).B(69);
+    return r.texto();
+}
+
+Registro Cnab240Job::InicioHeaderLote(const QString &Banco, const QString &Finalidade, const QString &Versao) const {
+    Registro r;
+    r.L(Banco).N(Texto(Lote(), QStringLiteral("numero_lote")), 4).L(QStringLiteral("1")).L(QStringLiteral("C"));
+    r.N(Finalidade, 2).N(ModalidadeLote(), 2).L(Versao).B(1);
+    return r;
+}
+
+QString Cnab240Job::EnderecoEmpresaLote(const QString &Numero) const {
+    Query &p = Parametro();
+    Registro r;
+    r.L(NomeMaiusculo(Texto(p, QStringLiteral("endereco")), 30));
+    r.A(Numero, 20);
+    r.L(NomeMaiusculo(Texto(p, QStringLiteral("cidade")), 20));
+    r.N(Texto(p, QStringLiteral("cep")), 5);
+    r.N(Texto(p, QStringLiteral("complemento_cep")), 3);
+    r.L(NomeMaiusculo(Texto(p, QStringLiteral("uf")), 2));
+    return r.texto();
+}
+
+Registro Cnab240Job::InicioTrailerArquivo(const QString &Banco) const {
+    Registro r;
+    r.L(Banco).L(QStringLiteral("9999")).L(QStringLiteral("9")).B(9);
+    r.N(Lote().isEmpty() ? QString() : Texto(Lote(), QStringLiteral("qtde_lotes")), 6);
+    r.N(qint64(Senha().QtdeRegistrosArquivo), 6);
+    return r;
+}
+
+QString Cnab240Job::TrailerLoteComum(const QString &Banco) const {
+    Registro r;
+    r.L(Banco).N(Texto(Lote(), QStringLiteral("numero_lote")), 4).L(QStringLiteral("5")).B(9);
+    r.N(qint64(QtdeRegistrosLote), 6);
+    r.Centavos(ValorTotalLote, 18).Zeros(18).Zeros(6).B(175);
+    return r.texto();
+}
+
 Registro Cnab240Job::InicioDetalhe(const QString &Banco, const QString &Codigo) const {
     Registro r;
     r.N(Banco, 3).N(Texto(Lote(), QStringLiteral("numero_lote")), 4).L(QStringLiteral("3")).N(NumeroSegmento, 5);
@@ -455,6 +501,13 @@ QString Cnab240Job::SacadorJ52() const {
     r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_CPF_SACADOR"))), 15), 15);
     r.L(SemAcentoMaiusculo(Item(QStringLiteral("RAZAO_SOCIAL_SACADOR")), 40));
     r.B(53);
+    return r.texto();
+}
+
+QString Cnab240Job::SegmentoJ52() const {
+    Registro r = InicioDetalhe(Texto(Parametro(), QStringLiteral("codigo_banco")), QStringLiteral("J"));
+    r.B(1).L(QStringLiteral("00")).L(QStringLiteral("52"));
+    r.L(PartesJ52()).L(SacadorJ52());
     return r.texto();
 }
 

@@ -228,6 +228,19 @@ protected:
     QString ModalidadeLote() const;
     QString FinalidadeLote() const;
 
+    // Positions 133-240 of the common file header: the bank's blanks, "1",
+    // date and time of writing, the batch's number and the layout version.
+    QString FechoHeaderArquivo(const QString &Versao) const;
+    // Positions 1-17 of a lote header: bank, lote, "1", "C", service, form,
+    // layout version, blank.
+    Registro InicioHeaderLote(const QString &Banco, const QString &Finalidade, const QString &Versao) const;
+    // Positions 143-222 of a lote header: the company's address, the 20
+    // positions of its number and complement as given, city, postal code, state.
+    QString EnderecoEmpresaLote(const QString &Numero) const;
+    // Positions 1-29 of the file trailer: bank, "9999", "9", lotes, records.
+    Registro InicioTrailerArquivo(const QString &Banco) const;
+    // The common lote trailer: record count, the lote's total and zeros.
+    QString TrailerLoteComum(const QString &Banco) const;
     // Positions 1-14 of a detail record: bank, lote, "3", segment number in
     // the lote, segment code.
     Registro InicioDetalhe(const QString &Banco, const QString &Codigo) const;
@@ -235,6 +248,8 @@ protected:
     QString PartesJ52() const;
     // Positions 132-240 of segment J-52: the drawer.
     QString SacadorJ52() const;
+    // The common segment J-52, under the bank of the paying account.
+    QString SegmentoJ52() const;
     // The boleto's barcode from the parts its modality keeps (bank, check
     // digit, due-date factor, document value, free field).
     QString CodigoBarrasInformado() const;

@@ -140,19 +140,8 @@ QString TRemessaBrasil::HeaderArquivo() {
 }
 
 QString TRemessaBrasil::HeaderLote() {
-    Query &p = Parametro();
-    Registro r;
-    r.L(QStringLiteral("001")).N(Texto(Lote(), QStringLiteral("numero_lote")), 4).L(QStringLiteral("1"));
-    r.L(QStringLiteral("C")).N(FinalidadeLote(), 2).N(ModalidadeLote(), 2).L(QStringLiteral("020")).B(1);
-    r.L(Empresa18a102());
-    r.B(40);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("endereco")), 30));
-    r.B(20);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("cidade")), 20));
-    r.N(Texto(p, QStringLiteral("cep")), 5);
-    r.N(Texto(p, QStringLiteral("complemento_cep")), 3);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("uf")), 2));
-    r.B(18);
+    Registro r = InicioHeaderLote(QStringLiteral("001"), FinalidadeLote(), QStringLiteral("020"));
+    r.L(Empresa18a102()).B(40).L(EnderecoEmpresaLote({})).B(18);
     return r.texto();
 }
 
@@ -170,10 +159,7 @@ QString TRemessaBrasil::TrailerLote() {
 }
 
 QString TRemessaBrasil::TrailerArquivo() {
-    Registro r;
-    r.L(QStringLiteral("001")).L(QStringLiteral("9999")).L(QStringLiteral("9")).B(9);
-    r.N(Lote().isEmpty() ? QString() : Texto(Lote(), QStringLiteral("qtde_lotes")), 6);
-    r.N(qint64(Senha().QtdeRegistrosArquivo), 6);
+    Registro r = InicioTrailerArquivo(QStringLiteral("001"));
     r.L(QStringLiteral("000000")).B(205);
     return r.texto();
 }
@@ -263,12 +249,7 @@ QString TRemessaBrasil::Segmento(const QString &Codigo) {
         r.B(16);
         return r.texto();
     }
-    if (Codigo == u"J52") {
-        Registro r = Inicio(Texto(Parametro(), QStringLiteral("codigo_banco")), QStringLiteral("J"));
-        r.B(1).L(QStringLiteral("00")).L(QStringLiteral("52"));
-        r.L(PartesJ52()).L(SacadorJ52());
-        return r.texto();
-    }
+    if (Codigo == u"J52") return SegmentoJ52();
     if (Codigo == u"O") {
         Registro r = Inicio(QStringLiteral("001"), Codigo);
         r.L(QStringLiteral("0")).L(QStringLiteral("00"));

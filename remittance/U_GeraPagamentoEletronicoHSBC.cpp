@@ -108,19 +108,10 @@ QString TRemessaHSBC::HeaderArquivo() {
 }
 
 QString TRemessaHSBC::HeaderLote() {
-    Query &p = Parametro();
-    Registro r;
-    r.L(QStringLiteral("399")).N(Texto(Lote(), QStringLiteral("NUMERO_LOTE")), 4).L(QStringLiteral("1")).L(QStringLiteral("C"));
-    r.N(LoteDeBoletos() ? QStringLiteral("01") : FinalidadeLote(), 2);
-    r.N(ModalidadeLote(), 2).L(QStringLiteral("020")).B(1);
-    r.L(Empresa18a102());
-    r.B(40);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("ENDERECO")), 30));
-    r.B(20);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("CIDADE")), 20));
-    r.N(Texto(p, QStringLiteral("CEP")), 5);
-    r.N(Texto(p, QStringLiteral("COMPLEMENTO_CEP")), 3);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("UF")), 2));
+    // A boleto lote goes under service "01" whatever its items say.
+    Registro r = InicioHeaderLote(QStringLiteral("399"), LoteDeBoletos() ? QStringLiteral("01") : FinalidadeLote(),
+                                  QStringLiteral("020"));
+    r.L(Empresa18a102()).B(40).L(EnderecoEmpresaLote({}));
     r.L(QStringLiteral("N")).B(17);
     return r.texto();
 }
@@ -136,10 +127,7 @@ QString TRemessaHSBC::TrailerLote() {
 }
 
 QString TRemessaHSBC::TrailerArquivo() {
-    Registro r;
-    r.L(QStringLiteral("399")).L(QStringLiteral("9999")).L(QStringLiteral("9")).B(9);
-    r.N(Lote().isEmpty() ? QString() : Texto(Lote(), QStringLiteral("QTDE_LOTES")), 6);
-    r.N(qint64(Senha().QtdeRegistrosArquivo), 6);
+    Registro r = InicioTrailerArquivo(QStringLiteral("399"));
     r.B(211);
     return r.texto();
 }

@@ -122,19 +122,8 @@ QString TRemessaItau::HeaderArquivo() {
 QString TRemessaItau::HeaderLote() {
     m_encargosLote = 0;
     m_deducoesIpvaLote = 0;
-    Query &p = Parametro();
-    Registro r;
-    r.L(QStringLiteral("341")).N(Texto(Lote(), QStringLiteral("numero_lote")), 4).L(QStringLiteral("1"));
-    r.L(QStringLiteral("C")).N(FinalidadeLote(), 2).N(ModalidadeLote(), 2).L(QStringLiteral("040")).B(1);
-    r.L(Empresa18a102());
-    r.B(30).B(10);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("endereco")), 30));
-    r.Zeros(5).B(15);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("cidade")), 20));
-    r.N(Texto(p, QStringLiteral("cep")), 5);
-    r.N(Texto(p, QStringLiteral("complemento_cep")), 3);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("uf")), 2));
-    r.B(8).B(10);
+    Registro r = InicioHeaderLote(QStringLiteral("341"), FinalidadeLote(), QStringLiteral("040"));
+    r.L(Empresa18a102()).B(30).B(10).L(EnderecoEmpresaLote(QStringLiteral("00000"))).B(8).B(10);
     return r.texto();
 }
 
@@ -158,10 +147,7 @@ QString TRemessaItau::TrailerLote() {
 }
 
 QString TRemessaItau::TrailerArquivo() {
-    Registro r;
-    r.L(QStringLiteral("341")).L(QStringLiteral("9999")).L(QStringLiteral("9")).B(9);
-    r.N(Lote().isEmpty() ? QString() : Texto(Lote(), QStringLiteral("qtde_lotes")), 6);
-    r.N(qint64(Senha().QtdeRegistrosArquivo), 6);
+    Registro r = InicioTrailerArquivo(QStringLiteral("341"));
     r.B(211);
     return r.texto();
 }

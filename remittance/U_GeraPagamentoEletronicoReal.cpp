@@ -103,48 +103,23 @@ QString TRemessaReal::Empresa18a102() {
 }
 
 QString TRemessaReal::HeaderArquivo() {
-    const kavra::DateTime agora = kavra::DateTime::now();
     Registro r;
     r.L(QStringLiteral("356")).L(QStringLiteral("0000")).L(QStringLiteral("0")).B(9);
     r.L(Empresa18a102());
-    r.A(QStringLiteral("ABN AMRO REAL S.A."), 30).B(10).L(QStringLiteral("1"));
-    r.Data(agora);
-    r.L(kavra::ptbr::formatDateTime(QStringLiteral("hhnnss"), agora));
-    r.N(Texto(Pagamento(), QStringLiteral("numero_pagamento")), 6);
-    r.L(QStringLiteral("040")).L(QStringLiteral("00000")).B(69);
+    r.A(QStringLiteral("ABN AMRO REAL S.A."), 30).L(FechoHeaderArquivo(QStringLiteral("040")));
     return r.texto();
 }
 
 QString TRemessaReal::HeaderLote() {
-    Query &p = Parametro();
-    Registro r;
-    r.L(QStringLiteral("356")).N(Texto(Lote(), QStringLiteral("numero_lote")), 4).L(QStringLiteral("1"));
-    r.L(QStringLiteral("C")).N(FinalidadeLote(), 2).N(ModalidadeLote(), 2).L(versaoLote(ModalidadeLote())).B(1);
-    r.L(Empresa18a102());
-    r.B(40);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("endereco")), 30));
-    r.B(20);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("cidade")), 20));
-    r.N(Texto(p, QStringLiteral("cep")), 5);
-    r.N(Texto(p, QStringLiteral("complemento_cep")), 3);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("uf")), 2));
-    r.B(18);
+    Registro r = InicioHeaderLote(QStringLiteral("356"), FinalidadeLote(), versaoLote(ModalidadeLote()));
+    r.L(Empresa18a102()).B(40).L(EnderecoEmpresaLote({})).B(18);
     return r.texto();
 }
 
-QString TRemessaReal::TrailerLote() {
-    Registro r;
-    r.L(QStringLiteral("356")).N(Texto(Lote(), QStringLiteral("numero_lote")), 4).L(QStringLiteral("5")).B(9);
-    r.N(qint64(QtdeRegistrosLote), 6);
-    r.Centavos(ValorTotalLote, 18).Zeros(18).Zeros(6).B(175);
-    return r.texto();
-}
+QString TRemessaReal::TrailerLote() { return TrailerLoteComum(QStringLiteral("356")); }
 
 QString TRemessaReal::TrailerArquivo() {
-    Registro r;
-    r.L(QStringLiteral("356")).L(QStringLiteral("9999")).L(QStringLiteral("9")).B(9);
-    r.N(Lote().isEmpty() ? QString() : Texto(Lote(), QStringLiteral("qtde_lotes")), 6);
-    r.N(qint64(Senha().QtdeRegistrosArquivo), 6);
+    Registro r = InicioTrailerArquivo(QStringLiteral("356"));
     r.L(QStringLiteral("000000")).B(205);
     return r.texto();
 }

@@ -88,50 +88,24 @@ QString TRemessaSantander::Empresa18a102() {
 }
 
 QString TRemessaSantander::HeaderArquivo() {
-    const kavra::DateTime agora = kavra::DateTime::now();
     Registro r;
     r.L(QStringLiteral("033")).L(QStringLiteral("0000")).L(QStringLiteral("0")).B(9);
     r.L(Empresa18a102());
-    r.A(QStringLiteral("Banco Santander"), 30).B(10).L(QStringLiteral("1"));
-    r.Data(agora);
-    r.L(kavra::ptbr::formatDateTime(QStringLiteral("hhnnss"), agora));
-    r.N(Texto(Pagamento(), QStringLiteral("numero_pagamento")), 6);
-    r.L(QStringLiteral("060")).L(QStringLiteral("00000")).B(69);
+    r.A(QStringLiteral("Banco Santander"), 30).L(FechoHeaderArquivo(QStringLiteral("060")));
     return r.texto();
 }
 
-// GravaHeaderLoteSantander: the version and form of the lote's kind.
+// GravaHeaderLoteSantander: the version of the lote's kind.
 QString TRemessaSantander::HeaderLote() {
-    Query &p = Parametro();
-    Registro r;
-    r.L(QStringLiteral("033")).N(Texto(Lote(), QStringLiteral("numero_lote")), 4).L(QStringLiteral("1"));
-    r.L(QStringLiteral("C")).N(FinalidadeLote(), 2).N(ModalidadeLote(), 2);
-    r.L(formas().value(ModalidadeLote()).versao).B(1);
-    r.L(Empresa18a102());
-    r.B(40);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("endereco")), 30));
-    r.L(QStringLiteral("00000")).B(15);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("cidade")), 20));
-    r.N(Texto(p, QStringLiteral("cep")), 5);
-    r.N(Texto(p, QStringLiteral("complemento_cep")), 3);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("uf")), 2));
-    r.B(18);
+    Registro r = InicioHeaderLote(QStringLiteral("033"), FinalidadeLote(), formas().value(ModalidadeLote()).versao);
+    r.L(Empresa18a102()).B(40).L(EnderecoEmpresaLote(QStringLiteral("00000"))).B(18);
     return r.texto();
 }
 
-QString TRemessaSantander::TrailerLote() {
-    Registro r;
-    r.L(QStringLiteral("033")).N(Texto(Lote(), QStringLiteral("numero_lote")), 4).L(QStringLiteral("5")).B(9);
-    r.N(qint64(QtdeRegistrosLote), 6);
-    r.Centavos(ValorTotalLote, 18).Zeros(18).Zeros(6).B(175);
-    return r.texto();
-}
+QString TRemessaSantander::TrailerLote() { return TrailerLoteComum(QStringLiteral("033")); }
 
 QString TRemessaSantander::TrailerArquivo() {
-    Registro r;
-    r.L(QStringLiteral("033")).L(QStringLiteral("9999")).L(QStringLiteral("9")).B(9);
-    r.N(Lote().isEmpty() ? QString() : Texto(Lote(), QStringLiteral("qtde_lotes")), 6);
-    r.N(qint64(Senha().QtdeRegistrosArquivo), 6);
+    Registro r = InicioTrailerArquivo(QStringLiteral("033"));
     r.B(211);
     return r.texto();
 }
@@ -275,12 +249,7 @@ QString TRemessaSantander::Segmento(const QString &Codigo) {
         r.B(18);
         return r.texto();
     }
-    if (Codigo == u"J52") {
-        Registro r = InicioDetalhe(Texto(Parametro(), QStringLiteral("codigo_banco")), QStringLiteral("J"));
-        r.B(1).L(QStringLiteral("00")).L(QStringLiteral("52"));
-        r.L(PartesJ52()).L(SacadorJ52());
-        return r.texto();
-    }
+    if (Codigo == u"J52") return SegmentoJ52();
     if (Codigo == u"O") {
         Registro r = InicioDetalhe(QStringLiteral("033"), Codigo);
         r.L(QStringLiteral("0")).L(QStringLiteral("00"));
