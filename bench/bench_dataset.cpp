@@ -1,11 +1,14 @@
 // Opening and walking 100k rows through a Query (fetch, typed fields, Next)
-// against reading the same rows with raw sqlite3.
+// against reading the same rows with raw sqlite3. The Query side also
+// reports what an open result holds per row (bytes_per_row) and what stays
+// after closing (bytes_after_close).
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
 #include "bench/TitleTable.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 using namespace kavra::db;
@@ -13,6 +16,12 @@ using namespace kavra::db;
 namespace {
 
 constexpr int kRows = 100000;
+
+// Heap and mapped blocks in use, as the C library counts them.
+double memoryInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
 
 void BM_Walk100k_Query(benchmark::State &state) {
     auto connection = bench::titleTable(kRows);
@@ -32,6 +41,12 @@ void BM_Walk100k_Query(benchmark::State &state) {
         q.close();
     }
     state.SetItemsProcessed(state.iterations() * kRows);
+
+    const double closed = memoryInUse();
+    q.open();
+    state.counters["bytes_per_row"] = (memoryInUse() - closed) / kRows;
+    q.close();
+    state.counters["bytes_after_close"] = memoryInUse() - closed;
 }
 BENCHMARK(BM_Walk100k_Query)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,5 @@
-// CNAB 240 remittances of 10 000 and 100 000 items from the embedded database
-// to file: the whole job (items read, validated, written, checked), for
-// Banco do Brasil and, on the same batch, Itau, Santander, HSBC and Real.
+// Remittances of 10 000 and 100 000 items from the embedded database to file,
+// one per layout: the whole job (items read, validated, written, checked).
 #include "host/RemittanceQueries.h"
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
@@ -9,11 +8,17 @@
 #include "platform/db/server/Server.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "remittance/U_GeraPagamentoEletronicoBradesco.h"
+#include "remittance/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "remittance/U_GeraPagamentoEletronicoBrasil.h"
+#include "remittance/U_GeraPagamentoEletronicoCNAB240.h"
+#include "remittance/U_GeraPagamentoEletronicoCitiBank.h"
 #include "remittance/U_GeraPagamentoEletronicoHSBC.h"
 #include "remittance/U_GeraPagamentoEletronicoItau.h"
 #include "remittance/U_GeraPagamentoEletronicoReal.h"
+#include "remittance/U_GeraPagamentoEletronicoSafra.h"
 #include "remittance/U_GeraPagamentoEletronicoSantander.h"
+#include "remittance/U_GeraPagamentoEletronicoUnibanco.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,23 +31,43 @@ using namespace kavra;
 
 namespace {
 
-using Job = void (*)(TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *);
+// A layout's bank and the two forms of payment its items alternate: a credit
+// in an account and a transfer to another bank.
+struct Leiaute {
+    int banco;
+    const char16_t *leiaute;
+    GeraPagamentoEletronicoProc job;
+    const char16_t *credito, *transferencia;
+    int bancoCredito, bancoTransferencia;
+    const char16_t *compensacao;
+};
+const Leiaute kBrasil{1, u"CNAB 240", GeraPagamentoEletronicoBrasil, u"01", u"03", 1, 237, u"018"};
+const Leiaute kBradesco{237, u"CNAB 500", GeraPagamentoEletronicoBradesco, u"01", u"03", 237, 341, u"018"};
+const Leiaute kSafra{422, u"CNAB 400", GeraPagamentoEletronicoSafra, u"CC", u"TED", 422, 341, u"018"};
+const Leiaute kUnibanco{409, u"CNAB 320", GeraPagamentoEletronicoUnibanco, u"01", u"01", 341, 237, u"5"};
+const Leiaute kCitiBank{745, u"CITIBANK", GeraPagamentoEletronicoCitiBank, u"072", u"083", 745, 341, u"018"};
+const Leiaute kCnab240{41, u"CNAB 240", GeraPagamentoEletronicoCNAB240, u"01", u"03", 1, 237, u"018"};
+const Leiaute kBradescoCnab240{237, u"CNAB 240", GeraPagamentoEletronicoBradescoCNAB240, u"01", u"03", 237, 341, u"018"};
+const Leiaute kItau{341, u"CNAB 240", GeraPagamentoEletronicoItau, u"01", u"03", 1, 237, u"018"};
+const Leiaute kSantander{33, u"CNAB 240", GeraPagamentoEletronicoSantander, u"01", u"03", 1, 237, u"018"};
+const Leiaute kHSBC{399, u"CNAB 240", GeraPagamentoEletronicoHSBC, u"01", u"03", 1, 237, u"018"};
+const Leiaute kReal{356, u"CNAB 240", GeraPagamentoEletronicoReal, u"01", u"03", 1, 237, u"018"};
 
-// The batch pays through an account of bank `banco`.
-std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items, int banco) {
+std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items, const Leiaute &l) {
     auto db = db::server::openDatabase(dir + u"/bench.db"_qs);
-    QString script(u"INSERT INTO KAVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, TIPO_INSCRICAO, CNPJ, ENDERECO, CIDADE, UF, CEP) "
+    QString script = u"INSERT INTO KAVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, TIPO_INSCRICAO, CNPJ, ENDERECO, CIDADE, UF, CEP) "
                       u"VALUES (1, 'Frigorífico Bench Ltda', '02', '47.385.216/0001-86', 'Rua A, 1', 'Campo Grande', 'MS', '79108-560');"
-                      u"INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR) VALUES (:BANCO, 'Banco', 'CNAB 240');"
+                      u"INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, VERSAO_LEIAUTE_ARQUIVO_PAGFOR, DENSIDADE_GRAVACAO_PAGFOR) "
+                      u"VALUES ("_qs + QString::number(l.banco) + u", 'Banco', '"_qs + QString::fromUtf16(l.leiaute) + u"', '040', '01600');"
                       u"INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, CODIGO_AGENCIA, "
-                      u"DIGITO_AGENCIA, NUMERO_CONTA, DIGITO_CONTA) VALUES (1, 1, :BANCO, '3182', '7', '45781', '2');"
+                      u"DIGITO_AGENCIA, NUMERO_CONTA, DIGITO_CONTA) VALUES (1, 1, "_qs + QString::number(l.banco) + u", '3182', '7', '45781', '2');"
                       u"INSERT INTO KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO (SEQUENCIAL_CONTA_CORRENTE, DIRETORIO_ARQUIVO_REMESSA, "
-                      u"CODIGO_CONVENIO_PAGAMENTO) VALUES (1, '"_qs + dir + u"/', '481236');"
+                      u"CODIGO_CONVENIO_PAGAMENTO, IDENTIFICACAO_EMPRESA) VALUES (1, '"_qs + dir + u"/', '481236', '418273');"
                       u"INSERT INTO KAVRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, TIPO_PESSOA, CGC, ENDERECO, BAIRRO, CIDADE, UF, CEP) "
                       u"VALUES (1001, 'Agropecuária Santa Luzia Ltda', 'J', '12.873.495/0001-42', 'Estrada MS-156', 'Zona Rural', 'Dourados', 'MS', '79800-000');"
                       u"INSERT INTO KAVRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, CODIGO_EMPRESA, NUMERO_PAGAMENTO, "
-                      u"SEQUENCIAL_CONTA_CORRENTE, DATA_PAGAMENTO, SITUACAO) VALUES (1, 1, 1, 1, 46374, 'A');"_qs);
-    db->executeScript(script.replace(u":BANCO"_qs, QString::number(banco)));
+                      u"SEQUENCIAL_CONTA_CORRENTE, DATA_PAGAMENTO, SITUACAO) VALUES (1, 1, 1, 1, 46374, 'A');"_qs;
+    db->executeScript(script.replace(u":BANCO"_qs, QString::number(l.banco)));
     db->startTransaction();
     for (int i = 1; i <= items; ++i) {
         // Credits (A, B) and transfers by TED (A, B, clearing code) under two services: four lotes,
@@ -54,8 +79,10 @@ std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items, int ban
         db->execute(u"INSERT INTO KAVRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, "
                     u"MODALIDADE_PAGAMENTO, FINALIDADE_DOC, CODIGO_COMPENSACAO, CODIGO_BANCO_FORNECEDOR, CODIGO_AGENCIA_FORNECEDOR, "
                     u"DIGITO_AGENCIA_FORNECEDOR, CONTA_CORRENTE, DIGITO_CONTA_CORRENTE) VALUES (:S, :S, :M, :F, :C, :B, '0765', '4', '12034', '5')"_qs,
-                    {{u"S"_qs, i}, {u"F"_qs, (i / 2) % 2 ? u"20"_qs : u"98"_qs}, {u"M"_qs, credito ? u"01"_qs : u"03"_qs}, {u"C"_qs, credito ? QString() : u"018"_qs},
-                     {u"B"_qs, credito ? 1 : 237}});
+                    {{u"S"_qs, i}, {u"F"_qs, (i / 2) % 2 ? u"20"_qs : u"98"_qs},
+                     {u"M"_qs, QString::fromUtf16(credito ? l.credito : l.transferencia)},
+                     {u"C"_qs, credito && l.banco != 409 ? QString() : QString::fromUtf16(l.compensacao)},
+                     {u"B"_qs, credito ? l.bancoCredito : l.bancoTransferencia}});
         db->execute(u"INSERT INTO KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, "
                     u"SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE, VALOR_BRUTO, DATA_PAGAMENTO) VALUES (:S, 1, :S, :S, :V, 46374)"_qs,
                     {{u"S"_qs, i}, {u"V"_qs, 100 + i * 0.01}});
@@ -70,10 +97,10 @@ long peakKb() {
     return usage.ru_maxrss;
 }
 
-void BM_Remessa(benchmark::State &state, int banco, Job job) {
+void BM_Remessa(benchmark::State &state, const Leiaute &l) {
     const int items = int(state.range(0));
     QTemporaryDir dir;
-    auto connection = makeBatch(dir.path(), items, banco);
+    auto connection = makeBatch(dir.path(), items, l);
     db::Database database(u"Data_Base"_qs);
     database.attach(connection.get());
     auto dialogs = std::make_unique<ui::ScriptedDialogs>();
@@ -89,7 +116,7 @@ void BM_Remessa(benchmark::State &state, int banco, Job job) {
         TF_Enviar_Pagamento_Banco *variavel = &envio;
         host::PreparaEnvioPagamento(envio, 1);
         state.ResumeTiming();
-        job(&variavel, &senha);
+        l.job(&variavel, &senha);
         state.PauseTiming();
         if (connection->scalar(u"SELECT SITUACAO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO"_qs).toString() != u"E") {
             QStringList told;
@@ -103,16 +130,17 @@ void BM_Remessa(benchmark::State &state, int banco, Job job) {
     state.counters["peak_rss_MB"] = double(peakKb()) / 1024.0;
     ui::Application::instance().setDialogs(nullptr);
 }
-BENCHMARK_CAPTURE(BM_Remessa, Brasil, 1, &GeraPagamentoEletronicoBrasil)
-    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_Remessa, Itau, 341, &GeraPagamentoEletronicoItau)
-    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_Remessa, Santander, 33, &GeraPagamentoEletronicoSantander)
-    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_Remessa, HSBC, 399, &GeraPagamentoEletronicoHSBC)
-    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_Remessa, Real, 356, &GeraPagamentoEletronicoReal)
-    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, Brasil, kBrasil)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, Bradesco, kBradesco)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, Safra, kSafra)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, Unibanco, kUnibanco)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, CitiBank, kCitiBank)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, CNAB240, kCnab240)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, BradescoCNAB240, kBradescoCnab240)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, Itau, kItau)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, Santander, kSantander)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, HSBC, kHSBC)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, Real, kReal)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

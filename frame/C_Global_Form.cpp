@@ -1,5 +1,6 @@
 #include "frame/C_Global_Form.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -8,9 +9,15 @@ using namespace kavra;
 TToolBarStrip::TToolBarStrip(QWidget *form, QVBoxLayout *formLayout, Generation generation, const QColor &color,
                              int topHeight)
     : QObject(form), m_form(form), m_generation(generation) {
+    // The buttons' caption font sets the strip's height: 26 pixels as drawn,
+    // more where the desktop's fonts are larger.
+    QFont captionFont = form->font();
+    captionFont.setPointSize(8);
+    captionFont.setBold(true);
+    m_buttonHeight = qMax(26, QFontMetrics(captionFont).height() + 12);
     Panel_ToolBar = new QFrame(form);
     Panel_ToolBar->setObjectName(u"Panel_ToolBar"_qs);
-    Panel_ToolBar->setFixedHeight(37);
+    Panel_ToolBar->setFixedHeight(topHeight + m_buttonHeight + 4 + 3);
     Panel_ToolBar->setAutoFillBackground(true);
     QPalette palette = Panel_ToolBar->palette();
     palette.setColor(QPalette::Window, color);
@@ -24,7 +31,7 @@ TToolBarStrip::TToolBarStrip(QWidget *form, QVBoxLayout *formLayout, Generation 
     Panel_TopToolBar->setFixedHeight(topHeight);
     ToolBar1 = new QFrame(Panel_ToolBar);
     ToolBar1->setObjectName(u"ToolBar1"_qs);
-    ToolBar1->setFixedHeight(30);
+    ToolBar1->setFixedHeight(m_buttonHeight + 4);
     m_buttons = new QHBoxLayout(ToolBar1);
     m_buttons->setContentsMargins(2, 2, 2, 2);
     m_buttons->setSpacing(1);
@@ -44,7 +51,7 @@ TToolBarStrip::TToolBarStrip(QWidget *form, QVBoxLayout *formLayout, Generation 
 ui::SpeedButton *TToolBarStrip::addButton(const QString &name, const QString &caption, const QString &hint) {
     auto *button = new ui::SpeedButton(ToolBar1, name, caption);
     button->setToolTip(hint);
-    button->setFixedHeight(26);
+    button->setFixedHeight(m_buttonHeight);
     button->setStyleSheet(u"QToolButton { font-weight: bold; font-size: 8pt; color: navy; }"_qs);
     if (m_generation == Generation::G2) {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

@@ -37,6 +37,7 @@ private:
     QWidget *m_form;
     QHBoxLayout *m_buttons;
     Generation m_generation;
+    int m_buttonHeight = 26;
 };
 
 // The plainest base: the toolbar strip, and B_SairClick closing the form.

@@ -2,9 +2,12 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
+#include "platform/report/Render.h"
 #include "platform/ui/DBGrid.h"
 
 #include <QHeaderView>
+
+#include <cmath>
 
 using namespace kavra::report;
 
@@ -24,13 +27,15 @@ void MontaColunasListagem(TRelatorioBanda &Relatorio, Band &Cabecalho, Band &Det
     for (int i = 0; i < Colunas.size(); ++i) {
         const TColunaListagem &c = Colunas[i];
         const double left = Cabecalho.items.empty() ? 1 : Cabecalho.contentRight() + 10;
+        const double largura = qMax(c.largura, std::ceil(textWidth(FonteTitulo, c.titulo)) + 2);
         const QString titulo = QStringLiteral("QRLabelColuna%1").arg(i + 1);
         const QString dados = QStringLiteral("QRDBTextColuna%1").arg(i + 1);
-        BandItem &label = Cabecalho.addLabel(titulo, QRectF(left, TopoTitulo, c.largura, Altura), c.titulo,
+        BandItem &label = Cabecalho.addLabel(titulo, QRectF(left, TopoTitulo, largura, Altura), c.titulo,
                                              FonteTitulo, c.alinhamentoTitulo);
         label.item.fill = QColor();   // transparent
-        Detalhe.addField(dados, QRectF(left, TopoDados, c.largura, Altura), c.campo, FonteDados, c.alinhamento);
-        const double right = left + c.largura;
+        Detalhe.addField(dados, QRectF(left, TopoDados, largura, Altura), c.campo, FonteDados, c.alinhamento,
+                         c.formato);
+        const double right = left + largura;
         if (right > Relatorio.bandWidth() && !Relatorio.page.landscape) Relatorio.Paisagem();
         if (right > Relatorio.bandWidth()) {
             Cabecalho.removeItem(titulo);
@@ -38,7 +43,7 @@ void MontaColunasListagem(TRelatorioBanda &Relatorio, Band &Cabecalho, Band &Det
             Omitidas << c.titulo;
             continue;
         }
-        if (c.resumo != 0) resumos.append({QRectF(left, 3, c.largura, Altura), c});
+        if (c.resumo != 0) resumos.append({QRectF(left, 3, largura, Altura), c});
     }
 
     if (!Omitidas.isEmpty()) {
@@ -101,6 +106,7 @@ void TF_Listagem::CriaRelatorio(kavra::ui::DBGrid *Grid) {
         TColunaListagem c;
         c.titulo = g.title.isEmpty() ? g.fieldName : g.title;
         c.campo = g.fieldName;
+        c.formato = g.displayFormat;
         c.largura = larguraColuna(Grid, i);
         // titles keep the grid's default (left); cells the column's alignment
         Qt::Alignment cell = g.alignment & Qt::AlignHorizontal_Mask;

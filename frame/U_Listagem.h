@@ -12,6 +12,7 @@ class DBGrid;
 struct TColunaListagem {
     QString titulo;
     QString campo;
+    QString formato;           // the grid column's number or date mask; the field's own when empty
     double largura = 0;
     Qt::Alignment alinhamentoTitulo = Qt::AlignLeft;
     Qt::Alignment alinhamento = Qt::AlignLeft;
@@ -22,7 +23,8 @@ struct TColunaListagem {
 
 // Builds a listing's columns: each label goes 10 units right of the rightmost
 // one on the column-header band (the first at 1) with its data text under it
-// on the detail band; a column passing the band turns a portrait page to
+// on the detail band, printed as the grid shows it, and as wide as the
+// column or its title, whichever is wider; a column passing the band turns a portrait page to
 // landscape, and one passing even that is left out (its title goes into
 // Omitidas). The left-out columns are named on the first page, and the
 // footer summaries printed after the rows.

@@ -40,6 +40,7 @@ void cria(TF_Listagem5 &listagem, kavra::ui::DBGrid *grid, Origem origem) {
         TColunaListagem c;
         c.titulo = g.title.isEmpty() ? g.fieldName : g.title;
         c.campo = g.fieldName;
+        c.formato = g.displayFormat;
         const int shown = grid->isColumnHidden(i) ? 0 : grid->columnWidth(i);
         c.largura = shown > 0 ? shown : g.width > 0 ? g.width : grid->horizontalHeader()->defaultSectionSize();
         const kavra::db::Field *f = listagem.master.dataSet->findField(g.fieldName);

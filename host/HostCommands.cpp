@@ -2,22 +2,14 @@
 
 #include "host/BoletoHost.h"
 #include "host/CobrancaHost.h"
-#include "host/RemittanceQueries.h"
+#include "host/LotesPagamento.h"
 #include "host/ReturnCommand.h"
 #include "host/TitulosReceber.h"
 #include "host_api/ModuleExports.h"
 #include "platform/core/Exception.h"
 
-#include <dlfcn.h>
 
 namespace kavra::host {
-
-void *HostContext::symbol(const char *name) const {
-    void *address = dlsym(library, name);
-    if (!address)
-        throw Exception(u"O módulo não exporta "_qs + QString::fromLatin1(name));
-    return address;
-}
 
 const QList<HostCommand> &hostCommands() {
     static const QList<HostCommand> commands{

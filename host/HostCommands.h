@@ -18,6 +18,7 @@ struct HostContext {
     void *library;
     QStringList arguments;
     QTextStream &out;
+    bool confirmed = false;   // --yes: the clerk confirmed beforehand (a resend, say)
 
     // An export of the module; raises kavra::Exception when it is missing.
     void *symbol(const char *name) const;
@@ -26,7 +27,7 @@ struct HostContext {
 };
 
 // One sub-command per export that the module has; with a menu caption it
-// is also an item of the main window's menu.
+// is also an item of the main window's menu (under `menu`).
 struct HostCommand {
     QString name;
     QString help;

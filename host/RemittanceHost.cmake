@@ -1,5 +1,6 @@
 # The send-payment screens and the remittance command of kavra-host.
-target_sources(kavra-host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RemittanceQueries.cpp)
+target_sources(kavra-host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RemittanceQueries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LotesPagamento.cpp ${CMAKE_CURRENT_LIST_DIR}/TelaLotesPagamento.cpp)
 target_link_libraries(kavra-host PRIVATE kavra_host_screens)
 
 # The demo's Banco do Brasil batch sent through the module, as ./kavra demo does.
@@ -10,6 +11,19 @@ $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa 
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_remessa_brasil PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   PASS_REGULAR_EXPRESSION "var/remessa/PG[0-9]+00\\.REM\n14 linhas")
+
+add_test(NAME host_command_line_checks
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/tests/command_line_checks.sh $<TARGET_FILE:kavra-host> $<TARGET_FILE:kavrafin>
+          ${CMAKE_CURRENT_BINARY_DIR}/command_line_checks)
+
+kavra_add_tests(host_tests
+  SOURCES tests/TelaLotesPagamentoTest.cpp ${CMAKE_CURRENT_LIST_DIR}/TelaLotesPagamento.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/LotesPagamento.cpp ${CMAKE_CURRENT_LIST_DIR}/RemittanceQueries.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/HostContext.cpp
+  LIBS kavra_host_screens kavra_ui kavra_platform ${CMAKE_DL_LIBS})
+add_dependencies(host_tests kavrafin)
+target_compile_definitions(host_tests PRIVATE KAVRA_MODULE_PATH="$<TARGET_FILE:kavrafin>")
+
 # A batch already sent is refused unless the clerk says --yes; then it goes
 # as a new file.
 add_test(NAME host_remessa_reenvio
@@ -20,36 +34,22 @@ $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa 
 $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco BRASIL --lote 2 --yes"
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_remessa_reenvio PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-  PASS_REGULAR_EXPRESSION "confirme o reenvio.*var/remessa/PG[0-9]+01\\.REM\n14 linhas")
-# The demo's Itau batch sent through the module.
-add_test(NAME host_remessa_itau
-  COMMAND sh -c "rm -rf remessa_itau && mkdir -p remessa_itau/var/remessa/itau && cd remessa_itau && \
+  PASS_REGULAR_EXPRESSION "repita o comando com --yes.*var/remessa/PG[0-9]+01\\.REM\n14 linhas")
+
+# The demo's batches of the layouts sent from the command line: layout, batch,
+# lines written, the account's folder under var/remessa and the file's extension.
+foreach(caso "CNAB240;3;13;;REM" "BRADESCOCNAB240;4;20;;REM" "ITAU;1;19;itau/;REM" "SANTANDER;33;10;santander/;TXT"
+             "HSBC;399;11;hsbc/;REM" "REAL;356;9;real/;REM")
+  list(GET caso 0 leiaute)
+  list(GET caso 1 lote)
+  list(GET caso 2 linhas)
+  list(GET caso 3 pasta)
+  list(GET caso 4 extensao)
+  add_test(NAME host_remessa_${leiaute}
+    COMMAND sh -c "rm -rf remessa_${leiaute} && mkdir -p remessa_${leiaute}/var/remessa/${pasta} && cd remessa_${leiaute} && \
 $<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
-$<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco ITAU --lote 1"
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-set_tests_properties(host_remessa_itau PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-  PASS_REGULAR_EXPRESSION "var/remessa/itau/PG[0-9]+00\\.REM\n19 linhas")
-# The demo's Santander batch: a ".TXT" file.
-add_test(NAME host_remessa_santander
-  COMMAND sh -c "rm -rf remessa_santander && mkdir -p remessa_santander/var/remessa/santander && cd remessa_santander && \
-$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
-$<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco SANTANDER --lote 33"
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-set_tests_properties(host_remessa_santander PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-  PASS_REGULAR_EXPRESSION "var/remessa/santander/PG[0-9]+00\\.TXT\n10 linhas")
-# The demo's HSBC batch, with an INSS payment.
-add_test(NAME host_remessa_hsbc
-  COMMAND sh -c "rm -rf remessa_hsbc && mkdir -p remessa_hsbc/var/remessa/hsbc && cd remessa_hsbc && \
-$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
-$<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco HSBC --lote 399"
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-set_tests_properties(host_remessa_hsbc PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-  PASS_REGULAR_EXPRESSION "var/remessa/hsbc/PG[0-9]+00\\.REM\n11 linhas")
-# The demo's Banco Real batch.
-add_test(NAME host_remessa_real
-  COMMAND sh -c "rm -rf remessa_real && mkdir -p remessa_real/var/remessa/real && cd remessa_real && \
-$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
-$<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco REAL --lote 356"
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-set_tests_properties(host_remessa_real PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-  PASS_REGULAR_EXPRESSION "var/remessa/real/PG[0-9]+00\\.REM\n9 linhas")
+$<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco ${leiaute} --lote ${lote}"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(host_remessa_${leiaute} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PASS_REGULAR_EXPRESSION "var/remessa/${pasta}PG[0-9]+00\\.${extensao}\n${linhas} linhas")
+endforeach()

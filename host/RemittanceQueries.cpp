@@ -1,20 +1,7 @@
 #include "host/RemittanceQueries.h"
 
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
-#include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
-#include "platform/core/Exception.h"
-#include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/ui/Application.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTextStream>
-
-#include <memory>
-
-#include <dlfcn.h>
 
 namespace kavra::host {
 
@@ -51,6 +38,8 @@ QString SQLArquivoPagamento() {
       << QStringLiteral("SELECT B.TIPO, B.SEQUENCIAL_ITEM_PAGAMENTO, B.SEQUENCIAL_PAGAMENTO,")
       << QStringLiteral("       NVL(T.SEQUENCIAL_TITULO_PAGAR, 0) SEQUENCIAL_TITULO_PAGAR, NVL(T.CODIGO_FORNECEDOR, 0) CODIGO_FORNECEDOR,")
       << QStringLiteral("       T.NUMERO_TITULO, T.NUMERO_TITULO_BANCO, T.TIPO_DOCUMENTO, T.PARCELA, T.DATA_EMISSAO,")
+      << QStringLiteral("       T.ORIGEM, (SELECT PP.HORA_CONSULTA_SALDO FROM KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO PP")
+      << QStringLiteral("                   WHERE PP.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE) HORA_CONSULTA_SALDO,")
       << QStringLiteral("       F.TIPO_PESSOA, F.CGC CGC_FORNECEDOR, ") + cpf15(QStringLiteral("F.CGC")) + QStringLiteral(" CPF_FORNECEDOR,")
       << QStringLiteral("       ") + fav + QStringLiteral("E.RAZAO_SOCIAL, F.RAZAO_SOCIAL) RAZAO_SOCIAL_FORNECEDOR,")
       << QStringLiteral("       ") + fav + QStringLiteral("E.ENDERECO, F.ENDERECO) ENDERECO_FORNECEDOR,")
@@ -133,12 +122,14 @@ QString SQLPagamento() {
         "SELECT /*PRG #7800*/ P.SEQUENCIAL_PAGAMENTO, P.CODIGO_EMPRESA, P.NUMERO_PAGAMENTO, P.SEQUENCIAL_CONTA_CORRENTE,\n"
         "       P.DATA_PAGAMENTO, TO_CHAR(P.DATA_PAGAMENTO, 'YYYYMMDD') DATA_PAGAMENTO_ARQUIVO, P.SITUACAO, P.NOME_ARQUIVO,\n"
         "       NVL(P.REMESSA_PIX, 0) REMESSA_PIX, E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, C.CODIGO_BANCO,\n"
-        "       B.LEIAUTE_PAGFOR, B.REMESSA_PAGAMENTO_ELETRONICO, B.NOME NOME_BANCO\n"
-        "  FROM KAVRA_FIN.PAGAMENTO_ELETRONICO P, KAVRA_FIN.CONTA_CORRENTE C, KAVRA_FIN.BANCO B, KAVRA_FIS.EMPRESA E\n"
+        "       NVL(PP.LEIAUTE_PAGFOR, B.LEIAUTE_PAGFOR) LEIAUTE_PAGFOR, B.REMESSA_PAGAMENTO_ELETRONICO, B.NOME NOME_BANCO\n"
+        "  FROM KAVRA_FIN.PAGAMENTO_ELETRONICO P, KAVRA_FIN.CONTA_CORRENTE C, KAVRA_FIN.BANCO B, KAVRA_FIS.EMPRESA E,\n"
+        "       KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO PP\n"
         " WHERE P.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO\n"
         "   AND C.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE\n"
         "   AND B.CODIGO_BANCO = C.CODIGO_BANCO\n"
-        "   AND E.CODIGO_EMPRESA (+) = P.CODIGO_EMPRESA");
+        "   AND E.CODIGO_EMPRESA (+) = P.CODIGO_EMPRESA\n"
+        "   AND PP.SEQUENCIAL_CONTA_CORRENTE (+) = P.SEQUENCIAL_CONTA_CORRENTE");
 }
 
 QString SQLParametro() {
@@ -217,78 +208,6 @@ bool PreparaEnvioPagamento(TF_Enviar_Pagamento_Banco &Envio, double SequencialPa
 
 QString NomeExportacaoRemessa(const QString &Leiaute) {
     return QStringLiteral("ex_gera_pagamento_eletronico_") + Leiaute.trimmed().toLower();
-}
-
-namespace {
-
-int remessa(HostContext &context) {
-    QString leiaute;
-    double lote = 0;
-    const QStringList &args = context.arguments;
-    for (int i = 0; i + 1 < args.size(); ++i) {
-        if (args[i] == u"--banco") leiaute = args[++i];
-        else if (args[i] == u"--lote") lote = args[++i].toDouble();
-    }
-    if (leiaute.isEmpty() || lote <= 0) {
-        context.out << "uso: remessa --banco LEIAUTE --lote SEQUENCIAL_PAGAMENTO\n";
-        return 2;
-    }
-    const QByteArray nome = NomeExportacaoRemessa(leiaute).toLatin1();
-    auto exporta = reinterpret_cast<GeraPagamentoEletronicoProc>(dlsym(context.library, nome.constData()));
-    if (!exporta) throw kavra::Exception(u"O módulo não exporta "_qs + QString::fromLatin1(nome));
-
-    // The host's own database object on the same connection. Each run logs
-    // its rejections under its own key, so the log is not emptied here: that
-    // would wipe the rejections of a send running at the same time.
-    kavra::db::Database base(QStringLiteral("Host_Remessa"));
-    base.attach(&context.connection);
-    auto envio = std::make_unique<TF_Enviar_Pagamento_Banco>(nullptr, &base);
-    TF_Enviar_Pagamento_Banco_Senha senha;
-    TF_Enviar_Pagamento_Banco *variavel = envio.get();
-    if (!PreparaEnvioPagamento(*envio, lote)) {
-        context.out << "Lote de pagamento " << lote << " não encontrado\n";
-        return 2;
-    }
-    // Sending a batch again is the clerk's decision (--yes on the command line).
-    if (envio->Q_Pagamento->fieldByName(QStringLiteral("SITUACAO")).asString() == u"E")
-        senha.Reenviar = kavra::ui::Application::instance().dialogs().confirm(
-                             u"O lote de pagamento "_qs + QString::number(lote) + u" já foi enviado no arquivo "_qs +
-                             envio->Q_Pagamento->fieldByName(QStringLiteral("NOME_ARQUIVO")).asString() +
-                             u". Deseja gerar o arquivo novamente?"_qs) == kavra::ui::mrYes;
-    exporta(&variavel, &senha);   // an Abort (cancelled) goes on to the host
-
-    envio->Q_Pagamento->close();
-    envio->Q_Pagamento->open();
-    const QString arquivo = envio->Q_Pagamento->fieldByName(QStringLiteral("NOME_ARQUIVO")).asString();
-    if (arquivo.isEmpty() || envio->Q_Pagamento->fieldByName(QStringLiteral("SITUACAO")).asString() != u"E") {
-        context.out << "Arquivo não gerado\n";
-        return 1;
-    }
-    // The file the job named: the batch's file name in the account's directory.
-    QString pasta = envio->Q_Parametro->fieldByName(QStringLiteral("DIRETORIO_ARQUIVO_REMESSA")).asString().trimmed();
-    pasta.replace(u'\\', u'/');
-    const QFileInfoList candidatos = QDir(pasta.isEmpty() ? QStringLiteral(".") : pasta)
-                                         .entryInfoList({arquivo.toUpper() + QStringLiteral(".*")}, QDir::Files);
-    if (candidatos.isEmpty()) {
-        context.out << "Arquivo " << arquivo << " não encontrado em " << pasta << "\n";
-        return 1;
-    }
-    QFile f(candidatos.first().absoluteFilePath());
-    int linhas = 0;
-    if (f.open(QIODevice::ReadOnly))
-        while (!f.atEnd()) {
-            f.readLine();
-            ++linhas;
-        }
-    context.out << candidatos.first().absoluteFilePath() << "\n" << linhas << " linhas\n";
-    return 0;
-}
-
-} // namespace
-
-HostCommand ComandoRemessa() {
-    return {QStringLiteral("remessa"), QStringLiteral("--banco LEIAUTE --lote N: gera o arquivo de remessa do lote de pagamento"),
-            {}, remessa};
 }
 
 } // namespace kavra::host

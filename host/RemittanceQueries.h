@@ -1,6 +1,4 @@
 #pragma once
-#include "host/HostCommands.h"
-
 #include <QString>
 
 class TF_Enviar_Pagamento_Banco;
@@ -21,10 +19,5 @@ bool PreparaEnvioPagamento(TF_Enviar_Pagamento_Banco &Envio, double SequencialPa
 // The export's name for a bank's remittance layout ("BRASIL" ->
 // "ex_gera_pagamento_eletronico_brasil").
 QString NomeExportacaoRemessa(const QString &Leiaute);
-
-// `kavra-host remessa --banco <layout> --lote <n>`: empties the rejection
-// log, fills the screens for batch n (its SEQUENCIAL_PAGAMENTO), calls the
-// layout's export and prints the file written and its line count.
-HostCommand ComandoRemessa();
 
 } // namespace kavra::host

@@ -2,6 +2,7 @@
 // rows for the module, loads it, hands over the connection with DBSync, runs
 // one command (or the main window), and says goodbye with LibExit.
 #include "host/HostCommands.h"
+#include "host/TelaLotesPagamento.h"
 #include "host_api/ModuleExports.h"
 #include "platform/core/Exception.h"
 #include "platform/db/server/Server.h"
@@ -12,7 +13,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QLabel>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTextStream>
 
 #include <dlfcn.h>
@@ -25,7 +28,7 @@ using namespace kavra;
 namespace {
 
 struct Options {
-    QString db = QStringLiteral("var/kavra.db");
+    QString db = QStringLiteral("var/demo.db");   // the demo's, as the README says
     QString module;
     QString user = QStringLiteral("KAVRA");
     QString company = QStringLiteral("1");
@@ -36,7 +39,7 @@ struct Options {
 };
 
 void usage(QTextStream &out) {
-    out << "uso: kavra-host [--db ARQUIVO] [--module BIBLIOTECA] [--user USUARIO] [--company EMPRESA]\n"
+    out << "uso: kavra-host [--db ARQUIVO (var/demo.db)] [--module BIBLIOTECA] [--user USUARIO] [--company EMPRESA]\n"
            "                [--language 1|2|3] [--yes|--no|--cancel] [--input=TEXTO] [--file=ARQUIVO]\n"
            "                [COMANDO ...]\n"
            "comandos:\n"
@@ -165,20 +168,46 @@ private:
     void *m_handle = nullptr;
 };
 
-int mainWindow(host::HostContext &context) {
+QString nomeEmpresa(db::Connection &connection) {
+    db::Cursor c = connection.query(QStringLiteral("SELECT RAZAO_SOCIAL FROM KAVRA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E"),
+                                    {{QStringLiteral("E"), connection.session().company}});
+    return c.next() ? c.toString(0) : QString();
+}
+
+int mainWindow(host::HostContext &context, const Options &o) {
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("KAVRA - Financeiro"));
-    window.resize(800, 500);
-    QMenu *menu = window.menuBar()->addMenu(QStringLiteral("&Módulo"));
+    window.resize(900, 560);
+    auto run = [](const std::function<void()> &action) { ui::Application::instance().guard(action); };
+
+    QMenu *arquivo = window.menuBar()->addMenu(QStringLiteral("&Arquivo"));
+    QMenu *pagamentos = window.menuBar()->addMenu(QStringLiteral("&Pagamentos"));
+    QObject::connect(pagamentos->addAction(QStringLiteral("&Enviar pagamento eletrônico ao banco...")),
+                     &QAction::triggered, &window, [&] {
+                         run([&] {
+                             host::TelaLotesPagamento tela(&window, context);
+                             tela.showModal();
+                         });
+                     });
+    QMenu *rotinas = nullptr;
     for (const host::HostCommand &c : host::hostCommands()) {
         if (c.menuCaption.isEmpty())
             continue;
-        QObject::connect(menu->addAction(c.menuCaption), &QAction::triggered, &window, [&context, c] {
-            ui::Application::instance().guard([&] { c.run(context); });
-        });
+        if (!rotinas)
+            rotinas = window.menuBar()->addMenu(QStringLiteral("&Rotinas"));
+        QObject::connect(rotinas->addAction(c.menuCaption), &QAction::triggered, &window,
+                         [&run, &context, c] { run([&] { c.run(context); }); });
     }
-    menu->addSeparator();
-    QObject::connect(menu->addAction(QStringLiteral("&Sair")), &QAction::triggered, &window, &QWidget::close);
+    QObject::connect(arquivo->addAction(QStringLiteral("&Sair")), &QAction::triggered, &window, &QWidget::close);
+
+    auto *boasVindas = new QLabel(&window);
+    boasVindas->setAlignment(Qt::AlignCenter);
+    boasVindas->setWordWrap(true);
+    boasVindas->setText(u"<h2>KAVRA - Financeiro</h2><p>"_qs + nomeEmpresa(context.connection).toHtmlEscaped() +
+                        u"</p><p>Use o menu <b>Pagamentos</b> para enviar os lotes de pagamento ao banco.</p>"_qs);
+    window.setCentralWidget(boasVindas);
+    window.statusBar()->showMessage(u"Usuário: "_qs + o.user.toUpper() + u"   Empresa: "_qs + o.company +
+                                    u"   Banco de dados: "_qs + QFileInfo(o.db).absoluteFilePath());
     ui::Application::instance().setWindow(&window);
     window.show();
     const int rc = QApplication::exec();
@@ -231,14 +260,21 @@ int main(int argc, char **argv) {
             return init(o, out);
         if (!o.command.isEmpty())
             ui::Application::instance().setDialogs(std::make_unique<ui::ConsoleDialogs>(dialogOptions));
+        // Only init creates a database: a mistyped path must not start an empty one.
+        if (!QFileInfo::exists(o.db)) {
+            err << "Banco de dados não encontrado: " << o.db << "\n"
+                << "Crie-o com: kavra-host --db " << o.db << " init --demo\n";
+            return 2;
+        }
         auto connection = db::server::openDatabase(o.db);
         writeSession(*connection, o);
         Library library(modulePath(o));
-        host::HostContext context{*connection, library.handle(), o.commandArguments, out};
+        host::HostContext context{*connection, library.handle(), o.commandArguments, out,
+                                  dialogOptions.answer == ui::mrYes};
         int rc = 0;
         try {
             context.proc<host_api::DBSyncProc>(host_api::kDBSync)(nullptr, connection.get(), nullptr);
-            rc = command ? command->run(context) : mainWindow(context);
+            rc = command ? command->run(context) : mainWindow(context, o);
         } catch (...) {
             context.proc<host_api::LibExitProc>(host_api::kLibExit)();
             throw;

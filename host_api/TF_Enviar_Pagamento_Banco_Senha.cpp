@@ -11,7 +11,8 @@ bool TOpenDialog::Execute() {
     options.initialDir = InitialDir;
     options.fileName = FileName;
     options.defaultExt = DefaultExt;
-    const auto chosen = kavra::ui::Application::instance().dialogs().openFile(options);
+    // The jobs ask here for a new name: a dialog that accepts one.
+    const auto chosen = kavra::ui::Application::instance().dialogs().saveFile(options);
     if (!chosen) return false;
     FileName = *chosen;
     return true;

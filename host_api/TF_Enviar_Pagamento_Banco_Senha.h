@@ -6,8 +6,8 @@
 class TCheckCGC;
 class TCheckCPF;
 
-// A file-open dialog component: FileName goes in as the proposal and comes
-// back as the user's choice.
+// The file dialog the jobs use to ask for another name: FileName goes in as
+// the proposal and comes back as the user's choice, which may be a new file.
 class TOpenDialog {
 public:
     QString FileName;

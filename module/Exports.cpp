@@ -1,6 +1,7 @@
 // The library's exports. Each forwards to its job unchanged: what the job
 // raises goes on to the host.
 #include "frame/KavraFin.h"
+#include "platform/ui/Application.h"
 #include "host_api/ModuleExports.h"
 #include "ws_contracts/Contracts.h"
 
@@ -19,6 +20,12 @@ struct ExportOrdinal {
 [[maybe_unused]] constexpr ExportOrdinal kExportOrdinals[] = {
     {4, kavra::host_api::kTituloReceber},
     {30, "ex_gera_pagamento_eletronico_brasil"},
+    {31, "ex_gera_pagamento_eletronico_cnab240"},
+    {32, "ex_gera_pagamento_eletronico_bradescocnab240"},
+    {33, "ex_gera_pagamento_eletronico_bradesco"},
+    {23, "ex_gera_pagamento_eletronico_safra"},
+    {25, "ex_gera_pagamento_eletronico_unibanco"},
+    {29, "ex_gera_pagamento_eletronico_citibank"},
     {27, "ex_gera_pagamento_eletronico_itau"},
     {24, "ex_gera_pagamento_eletronico_santander"},
     {28, "ex_gera_pagamento_eletronico_hsbc"},
@@ -44,6 +51,9 @@ __attribute__((constructor)) void loadLibrary() {
     KavraFin::InicializaModulo();
 }
 __attribute__((destructor)) void unloadLibrary() {
+    // A library that stays loaded until the process ends is finalised after
+    // the process's own objects: nothing is left to free.
+    if (!kavra::ui::Application::exists()) return;
     KavraFin::FinalizaModulo();
     kavra::ws::UnloadContracts();
 }

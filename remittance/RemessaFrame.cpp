@@ -13,13 +13,9 @@
 #include "platform/ui/Application.h"
 #include "remittance/RemessaRotinas.h"
 #include "remittance/U_Relatorio_Log_Remessa_Pagfor.h"
-#include "platform/core/DueDateFactor.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <algorithm>
-#include <array>
 
 #include <exception>
 #include <memory>
@@ -75,6 +71,53 @@ void RemessaJob::Log(const QString &Mensagem) {
                           transferencia ? 0 : ItemValor(QStringLiteral("codigo_fornecedor")), m_execucao);
 }
 
+RemessaJob::ValoresItem RemessaJob::CalculaValoresItem(bool SemDocumento) const {
+    ValoresItem v;
+    v.pago = ItemValor(QStringLiteral("VALOR_BRUTO"));
+    if (Item(QStringLiteral("tipo")) != u"D" || SemDocumento) return v;
+
+    const double multa = ItemValor(QStringLiteral("MULTA"));
+    const double mora = ItemValor(QStringLiteral("VALOR_MORA"));
+    double encargo1 = ItemValor(QStringLiteral("DESPESAS"));
+    double encargo2 = 0;
+    if (ItemValor(QStringLiteral("DIAS_ATRASO")) > 0) {
+        if (encargo1 == 0) {
+            encargo1 = multa;
+            encargo2 = mora;
+        } else if (multa > 0) {
+            encargo2 = multa;
+        } else if (ItemValor(QStringLiteral("MORA_DIARIA")) > 0) {
+            encargo2 = mora;
+        }
+    }
+    v.encargos = encargo1 + encargo2;
+
+    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime original = ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
+    const double desconto = ItemValor(QStringLiteral("DESCONTO"));
+    const double descontoDiario = ItemValor(QStringLiteral("DESCONTO_DIARIO"));
+    const double fixo = Item(QStringLiteral("TIPO_DESCONTO")) == u"P" ? v.pago * desconto / 100 : desconto;
+    const kavra::DateTime hoje = kavra::DateTime::today();
+    const double diario = descontoDiario * (original.dateOnly() - hoje);
+    const bool noPrazoDoDesconto = ItemData(QStringLiteral("DATA_DESCONTO1")) >= pagamento;
+    const bool diarioValido = original >= pagamento && descontoDiario > 0;
+
+    const double abatimento = ItemValor(QStringLiteral("ABATIMENTO"));
+    double deducao1 = abatimento > 0 ? abatimento : 0;
+    double deducao2 = 0;
+    if (deducao1 == 0) {
+        if (noPrazoDoDesconto) deducao1 = fixo;
+        if (diarioValido && (m_variacao.descontoDiarioVencido || hoje < original))
+            deducao2 = diario;
+    } else if (noPrazoDoDesconto && desconto > 0) {
+        deducao2 = fixo;
+    } else if (diarioValido) {
+        deducao2 = diario;
+    }
+    v.deducoes = deducao1 + deducao2;
+    return v;
+}
+
 void RemessaJob::ValidaFormaServicoELinha() {
     const QString modalidade = Item(QStringLiteral("modalidade_pagamento")).trimmed();
     if (modalidade.isEmpty()) Log(QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!"));
@@ -85,6 +128,14 @@ void RemessaJob::ValidaFormaServicoELinha() {
         Log(QStringLiteral("\"Pagamento\" obriga que seja informado a linha digitável do boleto!"));
 }
 
+bool RemessaJob::FavorecidoProprio() const {
+    const QString nome = Item(QStringLiteral("razao_social_favorecido")).trimmed();
+    if (nome.isEmpty()) return false;
+    return nome != Item(QStringLiteral("razao_social_fornecedor")).trimmed() ||
+           SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))) !=
+               SomenteNumeros(Item(QStringLiteral("cgc_fornecedor")));
+}
+
 bool RemessaJob::CreditoEmConta(const QString &Modalidade) const {
     // Credit to a current or savings account, salary card, DOC/TED.
     static const QSet<QString> credito{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("04"),
@@ -92,7 +143,10 @@ bool RemessaJob::CreditoEmConta(const QString &Modalidade) const {
     return credito.contains(Modalidade);
 }
 
-void RemessaJob::GravaLinha(const QString &Linha) { ArquivoRemessa.WriteLine(Linha); }
+void RemessaJob::GravaLinha(const QString &Linha) {
+    ArquivoRemessa.WriteLine(Linha);
+    dialogs().stepProgress(++m_linhasGravadas);
+}
 
 void RemessaJob::AbreItens(const QStringList &Where, const QString &Modalidade, const QString &Finalidade) {
     m_colunas.clear();
@@ -116,10 +170,24 @@ void RemessaJob::Executa() {
     if (AssentaEnvioInterrompido()) return;
     RecusaLoteEnviado();
     Passo1AbreItens();
-    Passo2Valida();
+    if (Arquivo().isEmpty()) {
+        using V = VariacaoRemessa::LoteVazio;
+        if (m_variacao.loteVazio == V::Encerra) return;
+        if (m_variacao.loteVazio == V::Recusa) {
+            dialogs().information(QStringLiteral("O lote de pagamento não tem itens: nenhum arquivo foi gerado."));
+            throw kavra::Abort();
+        }
+    }
+    {
+        kavra::ui::Progress progresso(QStringLiteral("Conferindo os pagamentos"), Arquivo().recordCount());
+        Passo2Valida();
+    }
     Passo3RelatorioECancela();
     Passo4NomeiaEAbre();
     try {
+        // Lines, not items: a layout writes as many records per item as it needs.
+        kavra::ui::Progress progresso(QStringLiteral("Gravando o arquivo de remessa (linhas)"), 0);
+        m_linhasGravadas = 0;
         Passo5a7();
     } catch (...) {
         DescartaArquivo();
@@ -166,6 +234,7 @@ void RemessaJob::Passo2Valida() {
         m_variacao.validaCnpjCpf && LeConfiguracao(QStringLiteral("validar_cnpj_cpf")).toInt() == 1;
     double total = 0;
     for (item.first(); !item.eof(); item.next()) {
+        dialogs().stepProgress(item.recNo());
         total += ItemValor(QStringLiteral("VALOR_BRUTO"));
         ValidaFavorecido();
         const bool documento = Item(QStringLiteral("tipo")) == u"D";
@@ -198,16 +267,15 @@ void RemessaJob::Passo2Valida() {
                     if (!Senha().CheckCPF1->Valid()) Log(QStringLiteral("CPF ") + cgc + QStringLiteral(" está inválido!"));
                 }
             }
-            ValidaItem();
         }
-        ValidaLinha();
+        if (documento || m_variacao.regrasEmTransferencias) ValidaItem();
         const QString modalidade = Item(QStringLiteral("modalidade_pagamento")).trimmed();
         if (documento || m_variacao.modalidadeEmTransferencias) {
             if (modalidade.isEmpty()) Log(m_variacao.modalidadeVazia);
         }
         // An item that would get no record is not left out of the file
         // silently: the batch is refused instead.
-        if (Item(QStringLiteral("finalidade_doc")).trimmed().isEmpty())
+        if (m_variacao.exigeFinalidade && Item(QStringLiteral("finalidade_doc")).trimmed().isEmpty())
             Log(QStringLiteral("Finalidade (serviço) do pagamento não preenchida!"));
         if (modalidade.isEmpty()) {
             if (!documento && !m_variacao.modalidadeEmTransferencias)
@@ -381,175 +449,37 @@ void RemessaJob::Passo7AtualizaLote() {
 QString Cnab240Job::ModalidadeLote() const { return Texto(Lote(), QStringLiteral("modalidade_pagamento")); }
 QString Cnab240Job::FinalidadeLote() const { return Texto(Lote(), QStringLiteral("finalidade_doc")); }
 
-QString NomeMaiusculo(const QString &S, int N) {
-    return RemoveAcentos(CompletaEspacosDireita(Primeiros(S, N).toUpper(), N));
+bool Cnab240Job::LoteComFgts() const {
+    if (m_itensLoteAtual.isEmpty()) return false;
+    Query &item = Arquivo();
+    const int atual = item.recNo();
+    bool fgts = false;
+    for (const int posicao : m_itensLoteAtual) {
+        item.setRecNo(posicao);
+        if (ItemValor(QStringLiteral("PAGAMENTO_FGTS")) == 1) fgts = true;
+    }
+    item.setRecNo(atual);
+    return fgts;
 }
-QString SemAcentoMaiusculo(const QString &S, int N) {
-    return CompletaEspacosDireita(Primeiros(RemoveAcentos(S), N).toUpper(), N);
-}
-QString CodigoPessoa(const QString &Tipo) { return Tipo == u"F" ? QStringLiteral("1") : QStringLiteral("2"); }
 
-void Cnab240Job::AcrescimosEDeducoes(double &Acrescimos, double &Deducoes) const {
+void Cnab240Job::PreparaItem() {
+    ValorPago = ItemValor(QStringLiteral("VALOR_BRUTO"));
     Acrescimos = 0;
     Deducoes = 0;
     if (Item(QStringLiteral("tipo")) != u"D") return;
-    double encargo1 = ItemValor(QStringLiteral("DESPESAS"));
-    double encargo2 = 0;
-    if (ItemValor(QStringLiteral("DIAS_ATRASO")) > 0) {
-        const double multa = ItemValor(QStringLiteral("MULTA"));
-        const double mora = ItemValor(QStringLiteral("VALOR_MORA"));
-        if (encargo1 == 0) {
-            encargo1 = multa;
-            encargo2 = mora;
-        } else if (multa > 0) {
-            encargo2 = multa;
-        } else if (ItemValor(QStringLiteral("MORA_DIARIA")) > 0) {
-            encargo2 = mora;
-        }
-    }
-    Acrescimos = encargo1 + encargo2;
-
+    Acrescimos = ItemValor(QStringLiteral("MULTA")) + ItemValor(QStringLiteral("VALOR_MORA")) +
+                 ItemValor(QStringLiteral("TAXA_BOLETO")) + ItemValor(QStringLiteral("DESPESAS"));
     const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
     const kavra::DateTime hoje = kavra::DateTime::today();
+    Deducoes = ItemValor(QStringLiteral("ABATIMENTO"));
+    // An empty discount date reads as day 0, before any payment date.
+    if (ItemData(QStringLiteral("DATA_DESCONTO1")) >= pagamento) {
+        const double desconto = ItemValor(QStringLiteral("DESCONTO"));
+        Deducoes += Item(QStringLiteral("TIPO_DESCONTO")) == u"P" ? ValorPago * desconto / 100 : desconto;
+    }
     const kavra::DateTime original = ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
-    const double pago = ItemValor(QStringLiteral("VALOR_BRUTO"));
-    const double desconto = ItemValor(QStringLiteral("DESCONTO"));
-    const double diario = ItemValor(QStringLiteral("DESCONTO_DIARIO"));
-    const double fixo = Item(QStringLiteral("TIPO_DESCONTO")) == u"P" ? pago * desconto / 100 : desconto;
-    const double porDia = diario * (original.dateOnly() - hoje);
-    const bool noPrazoDoDesconto = ItemData(QStringLiteral("DATA_DESCONTO1")) >= pagamento;
-    double deducao1 = std::max(ItemValor(QStringLiteral("ABATIMENTO")), 0.0);
-    double deducao2 = 0;
-    if (deducao1 == 0) {
-        if (noPrazoDoDesconto) deducao1 = fixo;
-        if (original >= pagamento && diario > 0 && hoje < original) deducao2 = porDia;
-    } else if (noPrazoDoDesconto && desconto > 0) {
-        deducao2 = fixo;
-    } else if (original >= pagamento && diario > 0) {
-        deducao2 = porDia;
-    }
-    Deducoes = deducao1 + deducao2;
-}
-
-QString Cnab240Job::FechoHeaderArquivo(const QString &Versao) const {
-    const kavra::DateTime agora = kavra::DateTime::now();
-    Registro r;
-    r.B(10).L(QStringLiteral("1"));
-    r.Data(agora);
-    r.L(kavra::ptbr::formatDateTime(QStringLiteral("hhnnss"), agora));
-    r.N(Texto(Pagamento(), QStringLiteral("numero_pagamento")), 6);
-    r.L(Versao).L(QStringLiteral("00000")).B(69);
-    return r.texto();
-}
-
-Registro Cnab240Job::InicioHeaderLote(const QString &Banco, const QString &Finalidade, const QString &Versao) const {
-    Registro r;
-    r.L(Banco).N(Texto(Lote(), QStringLiteral("numero_lote")), 4).L(QStringLiteral("1")).L(QStringLiteral("C"));
-    r.N(Finalidade, 2).N(ModalidadeLote(), 2).L(Versao).B(1);
-    return r;
-}
-
-QString Cnab240Job::EnderecoEmpresaLote(const QString &Numero) const {
-    Query &p = Parametro();
-    Registro r;
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("endereco")), 30));
-    r.A(Numero, 20);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("cidade")), 20));
-    r.N(Texto(p, QStringLiteral("cep")), 5);
-    r.N(Texto(p, QStringLiteral("complemento_cep")), 3);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("uf")), 2));
-    return r.texto();
-}
-
-Registro Cnab240Job::InicioTrailerArquivo(const QString &Banco) const {
-    Registro r;
-    r.L(Banco).L(QStringLiteral("9999")).L(QStringLiteral("9")).B(9);
-    r.N(Lote().isEmpty() ? QString() : Texto(Lote(), QStringLiteral("qtde_lotes")), 6);
-    r.N(qint64(Senha().QtdeRegistrosArquivo), 6);
-    return r;
-}
-
-QString Cnab240Job::TrailerLoteComum(const QString &Banco) const {
-    Registro r;
-    r.L(Banco).N(Texto(Lote(), QStringLiteral("numero_lote")), 4).L(QStringLiteral("5")).B(9);
-    r.N(qint64(QtdeRegistrosLote), 6);
-    r.Centavos(ValorTotalLote, 18).Zeros(18).Zeros(6).B(175);
-    return r.texto();
-}
-
-Registro Cnab240Job::InicioDetalhe(const QString &Banco, const QString &Codigo) const {
-    Registro r;
-    r.N(Banco, 3).N(Texto(Lote(), QStringLiteral("numero_lote")), 4).L(QStringLiteral("3")).N(NumeroSegmento, 5);
-    r.A(Codigo, 1);
-    return r;
-}
-
-QString Cnab240Job::PartesJ52() const {
-    Registro r;
-    r.L(CodigoPessoa(Item(QStringLiteral("TIPO_PESSOA_PAGADOR"))));
-    r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_CPF_PAGADOR"))), 15), 15);
-    r.L(SemAcentoMaiusculo(Item(QStringLiteral("RAZAO_SOCIAL_PAGADOR")), 40));
-    r.L(CodigoPessoa(Item(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))));
-    r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_FAVORECIDO"))), 15), 15);
-    r.L(SemAcentoMaiusculo(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 40));
-    return r.texto();
-}
-
-QString Cnab240Job::SacadorJ52() const {
-    Registro r;
-    r.L(CodigoPessoa(Item(QStringLiteral("TIPO_PESSOA_SACADOR"))));
-    r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_CPF_SACADOR"))), 15), 15);
-    r.L(SemAcentoMaiusculo(Item(QStringLiteral("RAZAO_SOCIAL_SACADOR")), 40));
-    r.B(53);
-    return r.texto();
-}
-
-QString Cnab240Job::SegmentoJ52() const {
-    Registro r = InicioDetalhe(Texto(Parametro(), QStringLiteral("codigo_banco")), QStringLiteral("J"));
-    r.B(1).L(QStringLiteral("00")).L(QStringLiteral("52"));
-    r.L(PartesJ52()).L(SacadorJ52());
-    return r.texto();
-}
-
-QString Cnab240Job::CodigoBarrasInformado() const {
-    return CompletaZerosEsquerda(Item(QStringLiteral("codigo_banco_fornecedor")), 3) + QStringLiteral("9") +
-           CompletaZerosEsquerda(Primeiros(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1), 1) +
-           CompletaZerosEsquerda(Item(QStringLiteral("fator_vencimento")), 4) +
-           MascaraCentavos(ItemValor(QStringLiteral("VALOR_DOCUMENTO")), 10) +
-           CompletaEspacosDireita(RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper(), 25);
-}
-
-QString Cnab240Job::CodigoBarrasMontado() const {
-    if (ItemValor(QStringLiteral("VALOR_DOCUMENTO")) != 0) return CodigoBarrasInformado();
-    const QString banco = CompletaZerosEsquerda(Item(QStringLiteral("codigo_banco_fornecedor")), 3);
-    const QString livre = CompletaEspacosDireita(RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper(), 25);
-    QString codigo = banco + QStringLiteral("9") + QStringLiteral("0") +
-                     CompletaZerosEsquerda(QString::number(kavra::dueDateFactor(
-                                               ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))),
-                                           4) +
-                     MascaraCentavos(ItemValor(QStringLiteral("VALOR_BRUTO")), 10) + livre;
-    if (codigo.size() != 44) throw kavra::Exception(u"'"_qs + codigo + u"' não é um código de barras válido"_qs);
-    std::array<int, 44> digitos{};
-    for (int i = 0; i < 44; ++i) {
-        const QChar c = codigo.at(i);
-        if (!c.isDigit()) throw kavra::Exception(u"'"_qs + codigo + u"' não é um código de barras válido"_qs);
-        digitos[size_t(i)] = c.digitValue();
-    }
-    codigo[4] = QChar(u'0' + kavra::barcodeGeneralDigit(digitos));
-    return codigo;
-}
-
-QString Cnab240Job::SegmentoW(const QString &Banco) const {
-    Registro r = InicioDetalhe(Banco, QStringLiteral("W"));
-    r.L(QStringLiteral("1")).L(QStringLiteral("1")).B(80).B(80).L(QStringLiteral("01"));
-    r.A(Primeiros(Item(QStringLiteral("codigo_receita_tributo")), 6), 6);
-    r.A(Primeiros(Item(QStringLiteral("tipo_contribuinte")), 2), 2);
-    r.A(Primeiros(SomenteAlfanumericos(Item(QStringLiteral("id_contribuinte"))), 14), 14);
-    r.A(Primeiros(Item(QStringLiteral("id_fgts")), 16), 16);
-    r.N(Primeiros(Item(QStringLiteral("numero_lacre_conect_social")), 9), 9);
-    r.N(Primeiros(Item(QStringLiteral("digito_lacre_conect_social")), 2), 2);
-    r.B(13);
-    return r.texto();
+    if (original >= pagamento && hoje < original)
+        Deducoes += ItemValor(QStringLiteral("DESCONTO_DIARIO")) * (original.dateOnly() - hoje);
 }
 
 void Cnab240Job::PreparaRegistros() {
@@ -606,7 +536,9 @@ void Cnab240Job::GravaRegistros() {
     Query &item = Arquivo();
     for (lote.first(); !lote.eof(); lote.next()) {
         // On the lote's first item, so the lote header can read it.
-        const QList<int> posicoes = m_itensDoLote.value({FinalidadeLote(), ModalidadeLote()});
+        m_itensLoteAtual = m_itensDoLote.value({FinalidadeLote(), ModalidadeLote()});
+        const QList<int> &posicoes = m_itensLoteAtual;
+        if (posicoes.isEmpty() && OmiteLoteVazio) continue;
         if (!posicoes.isEmpty()) item.setRecNo(posicoes.first());
 
         if (!HeaderGravado) {
@@ -628,4 +560,26 @@ void Cnab240Job::GravaRegistros() {
     Senha().QtdeRegistrosControle += 1;
     Senha().QtdeRegistrosArquivo += 1;
     GravaLinha(TrailerArquivo());
+}
+
+// ---------------------------------------------------------------- no lotes
+
+void RemessaSemLotesJob::GravaRegistros() {
+    Query &item = Arquivo();
+    GravaLinha(Header());
+    ErroArquivoRemessa = 0;
+    NumeroRegistro = 1;
+    Senha().ValorTotalGerado = 0;
+    QtdeRegistrosDetalhe = 0;
+    item.first();
+    Senha().ValorTotalPagamento = item.eof() ? 0 : ItemValor(QStringLiteral("valor_total"));
+    for (; !item.eof(); item.next()) {
+        NumeroRegistro += 1;
+        const ValoresItem valores = ValoresDoItem();
+        GravaLinha(Detalhe(valores));
+        Senha().ValorTotalGerado += valores.pago;
+        QtdeRegistrosDetalhe += 1;
+    }
+    NumeroRegistro += 1;
+    GravaLinha(Trailer());
 }

@@ -31,6 +31,15 @@ struct VariacaoRemessa {
     QString modalidadeVazia = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     bool validaCnpjCpf = true;               // the supplier's tax id when the configuration asks
     bool modalidadeEmTransferencias = false; // the modality rule also on "T" rows
+    bool exigeFinalidade = true;             // an item without a service (purpose) is refused
+    bool regrasEmTransferencias = false;     // the job's own rules also on "T" rows
+    // Without a rebate, the daily discount counts also once today has
+    // reached the original due date (it is then zero or negative).
+    bool descontoDiarioVencido = true;
+    // A batch without items: written as any other (the check then judges
+    // the file), refused with a message, or ended without a word.
+    enum class LoteVazio { Grava, Recusa, Encerra };
+    LoteVazio loteVazio = LoteVazio::Grava;
     Protecao protecao = Protecao::FinallySilenciosa;
 };
 
@@ -86,10 +95,9 @@ public:
 
 protected:
     // --- variation points
-    // The job's own rules for the current "D" row of Q_Arquivo (step 2).
+    // The job's own rules for the current "D" row of Q_Arquivo (step 2; "T"
+    // rows too when the job says so).
     virtual void ValidaItem() {}
-    // Its rules for every row, payable or transfer, after those above.
-    virtual void ValidaLinha() {}
     // Run before the batch's items are read and validated.
     virtual void AntesDeValidar() {}
     // Whether the layout writes records for this form of payment; an item of
@@ -119,12 +127,28 @@ protected:
     QString Item(const QString &Column) const;
     double ItemValor(const QString &Column) const;
     kavra::DateTime ItemData(const QString &Column) const;   // 0 when null
+    // What the current item pays and what its document carries besides:
+    // expenses, then the fine or the interest when late; the rebate, then
+    // the fixed discount up to its date or the daily one up to the original
+    // due date. Transfers have neither; nor has a boleto whose document
+    // value is unknown (`SemDocumento`).
+    struct ValoresItem {
+        double pago = 0;
+        double encargos = 0;
+        double deducoes = 0;
+        double documento() const { return pago - encargos + deducoes; }
+    };
+    ValoresItem CalculaValoresItem(bool SemDocumento) const;
+    // Whether the current item has a payee of its own. The host fills the
+    // payee columns from the supplier when the payment instruction names
+    // none, so a payee that is the supplier by name and tax id is no payee.
+    bool FavorecidoProprio() const;
     // A statement with the job's tag after its first keyword.
     QString Tag(const QString &FirstKeyword) const;
     // Logs against the current Q_Arquivo row.
     void Log(const QString &Mensagem);
-    // The form, the service and, for bills, the typeable line a "D" item
-    // must have.
+    // The form, the service and, for bills, the typeable line an item must
+    // have, in the wording of the layouts that check them together.
     void ValidaFormaServicoELinha();
     void GravaLinha(const QString &Linha);
 
@@ -175,20 +199,25 @@ private:
     };
     mutable QHash<const QChar *, ColunaItem> m_colunas;
     double m_execucao = 0;   // this run's key in the rejection log
+    int m_linhasGravadas = 0;   // for the progress shown while writing
     ArquivoPendente m_pendente;
     bool m_reservado = false;
 };
 
-// Name-like sources as the layouts write them: "first n, up, A, acc" and
-// "acc, first n, up, A".
-QString NomeMaiusculo(const QString &S, int N);
-QString SemAcentoMaiusculo(const QString &S, int N);
-// "1" for a person ("F"), "2" for a company.
-QString CodigoPessoa(const QString &Tipo);
+// A form of payment of a CNAB 240 layout: the lote layout version its lote
+// header carries and the segments each of its items gets, in order ("W"
+// only for an item that pays FGTS).
+struct FormaCnab240 {
+    QStringList modalidades;
+    QString versao;
+    QStringList segmentos;
+};
 
 // The CNAB 240 walk shared by the banks of that layout: one lote per row of
 // Q_Lote, file header before the first lote header, details per item,
-// lote trailers and the file trailer, with their counters.
+// lote trailers and the file trailer, with their counters. The records and
+// rules that several banks write alike are here too (Cnab240Registros.cpp),
+// each taking what differs between banks as a value.
 class Cnab240Job : public RemessaJob {
 public:
     using RemessaJob::RemessaJob;
@@ -203,19 +232,16 @@ protected:
     // The segment codes the current item gets, in order ("A", "B").
     virtual QStringList SegmentosItem() = 0;
     virtual QString Segmento(const QString &Codigo) = 0;
-    // Computed once per item before its segments.
-    virtual void PreparaItem() {}
+    // Computed once per item before its segments: the paid amount, the
+    // additions and the deductions of a payable (none for a transfer).
+    virtual void PreparaItem();
+    // What an item adds to the file's total and to its lote's total; two
+    // points, for the layouts whose lote total counts otherwise.
+    virtual double ValorPagoItem() { return ItemValor(QStringLiteral("VALOR_BRUTO")); }
+    virtual double ValorLoteItem() { return ValorPagoItem(); }
     // Whether each record of an item gets the next number in the lote, or
     // all of them the item's.
     virtual bool NumeraCadaSegmento() const { return true; }
-    // The amount an item pays (its VALOR_BRUTO).
-    virtual double ValorPagoItem() { return ItemValor(QStringLiteral("VALOR_BRUTO")); }
-    // The current item's charges and deductions (0 for a transfer), as the
-    // layouts that show them apart work them out.
-    void AcrescimosEDeducoes(double &Acrescimos, double &Deducoes) const;
-    // What the item adds to its lote trailer's total; what it pays unless
-    // the layout totals another amount.
-    virtual double ValorLoteItem() { return ValorPagoItem(); }
 
     void PreparaRegistros() override;
     void GravaRegistros() override;
@@ -225,39 +251,104 @@ protected:
     int NumeroSegmento = 0;         // of the detail record in its lote
     double ValorTotalLote = 0;
     bool HeaderGravado = false;
+    // A lote without items gets no header and no trailer; its header is
+    // then always written on its first item.
+    bool OmiteLoteVazio = false;
     QString ModalidadeLote() const;
     QString FinalidadeLote() const;
+    // Whether any item of the current lote pays FGTS.
+    bool LoteComFgts() const;
 
-    // Positions 133-240 of the common file header: the bank's blanks, "1",
-    // date and time of writing, the batch's number and the layout version.
-    QString FechoHeaderArquivo(const QString &Versao) const;
-    // Positions 1-17 of a lote header: bank, lote, "1", "C", service, form,
-    // layout version, blank.
-    Registro InicioHeaderLote(const QString &Banco, const QString &Finalidade, const QString &Versao) const;
-    // Positions 143-222 of a lote header: the company's address, the 20
-    // positions of its number and complement as given, city, postal code, state.
-    QString EnderecoEmpresaLote(const QString &Numero) const;
-    // Positions 1-29 of the file trailer: bank, "9999", "9", lotes, records.
-    Registro InicioTrailerArquivo(const QString &Banco) const;
-    // The common lote trailer: record count, the lote's total and zeros.
-    QString TrailerLoteComum(const QString &Banco) const;
-    // Positions 1-14 of a detail record: bank, lote, "3", segment number in
-    // the lote, segment code.
-    Registro InicioDetalhe(const QString &Banco, const QString &Codigo) const;
-    // Positions 20-131 of segment J-52 (payer and payee: kind, tax id, name).
-    QString PartesJ52() const;
-    // Positions 132-240 of segment J-52: the drawer.
-    QString SacadorJ52() const;
-    // The common segment J-52, under the bank of the paying account.
-    QString SegmentoJ52() const;
-    // The boleto's barcode from the parts its modality keeps (bank, check
-    // digit, due-date factor, document value, free field).
+    // The current item's values (PreparaItem).
+    double ValorPago = 0, Acrescimos = 0, Deducoes = 0;
+
+    // The row of a layout's table for a form of payment; null when none.
+    static const FormaCnab240 *Forma(const QList<FormaCnab240> &Tabela, const QString &Modalidade);
+    // The current item's segments under its lote's form.
+    QStringList SegmentosDaForma(const FormaCnab240 *Forma) const;
+    // The lote's layout version. A form outside the table (step 2 refuses
+    // its items) still gets three digits: "012" when an item of the lote
+    // pays FGTS, "000" otherwise.
+    QString VersaoDaForma(const FormaCnab240 *Forma) const;
+
+    // --- records and fields several layouts share
+    // Positions 1-14 of a detail record.
+    Registro InicioSegmento(const QString &Banco, const QString &Codigo) const;
+    // Positions 1-17 of a lote header: bank, lote, service, form, version.
+    Registro InicioHeaderLote(const QString &Banco, const QString &Versao, const QString &Servico) const;
+    // The paying company, positions 18-102 of the file and lote headers,
+    // with its agreement code as the layout wants it (filled to 20).
+    Registro &Empresa(Registro &R, const QString &Convenio) const;
+    // The company's address, positions 143-222 of a lote header, with the
+    // 20 positions of its number and complement as the layout fills them.
+    Registro &EnderecoEmpresa(Registro &R, const QString &Numero = {}) const;
+    // Positions 133-171 of a file header: "1", date and time of writing, the
+    // batch's number, the file's version and density.
+    Registro &GeracaoArquivo(Registro &R, const QString &Versao, const QString &Densidade) const;
+    // The payee's bank, agency and account, positions 21-43 of segment A.
+    Registro &ContaFavorecido(Registro &R) const;
+    // Positions 44-177 of segment A: payee, key, date and amount.
+    Registro &CreditoFavorecido(Registro &R, const QString &Chave) const;
+    // "1" for a person ("F" in the item's column), "2" for a company.
+    QString TipoPessoa(const QString &Column) const;
+    // "PP" for a savings account of the payee, "CC" otherwise.
+    QString TipoContaFavorecido() const;
+    // "D" or "T" and the item's number: the key the bank's return names it by.
+    QString ChaveItem() const;
+    // The boleto's 44-character barcode: as stored when the document has a
+    // value, otherwise rebuilt from the due date given with its check digit.
+    QString CodigoBarras(kavra::DateTime Vencimento) const;
+    // The barcode as stored: bank, check digit, due-date factor, document
+    // value and free field.
     QString CodigoBarrasInformado() const;
-    // The same, or when the document has no value, rebuilt from the due
-    // date and the amount paid with its general check digit.
-    QString CodigoBarrasMontado() const;
-    // Segment W (FGTS collection data) of the current item.
+    // Why the current boleto's barcode cannot be built; empty when it can.
+    QString ErroCodigoBarras(kavra::DateTime Vencimento);
+    // Segment B up to position 210: the payee's id, address and amounts.
+    Registro SegmentoBFavorecido(const QString &Banco) const;
+    // Segment J-52: payer, beneficiary and drawer of the boleto.
+    QString SegmentoJ52(const QString &Banco, const QString &Movimento = QStringLiteral("00")) const;
+    // Its positions 20-131 (payer and beneficiary) and 132-240 (drawer).
+    Registro &PartesJ52(Registro &R) const;
+    Registro &SacadorJ52(Registro &R) const;
+    // Segment W: the collection data of an FGTS bill, after its segment O.
     QString SegmentoW(const QString &Banco) const;
+    // Segment J of a boleto, O of a bill with barcode, N of a tax without.
+    QString SegmentoJ(const QString &Banco, const QString &Barras, kavra::DateTime Vencimento, const QString &Chave,
+                      const QString &NossoNumero) const;
+    QString SegmentoO(const QString &Banco, kavra::DateTime Vencimento, kavra::DateTime PagamentoBoleto,
+                      const QString &Chave) const;
+    // The tax block follows the lote's form. Where a layout writes the tax
+    // codes as numbers (NumerosNosCodigos) they are zero-filled, otherwise
+    // blank-filled. A share of the gross revenue over a revenue of zero is
+    // written as zero.
+    QString SegmentoN(const QString &Banco, const QString &Chave, bool NumerosNosCodigos) const;
+    QString TrailerLoteComum(const QString &Banco, bool ZerosNoFim) const;
+    // Positions 30-35 (accounts) zero-filled, or blank where the layout
+    // leaves them so.
+    QString TrailerArquivoComum(const QString &Banco, bool ZerosNoFim = true) const;
+    // File and lote headers of the layouts that follow the common form:
+    // the bank's code and name, the file's version and density, the PIX mark.
+    QString HeaderArquivoComum(const QString &Banco, const QString &NomeBanco, const QString &Versao,
+                               const QString &Densidade) const;
+    QString HeaderLoteComum(const QString &Banco, const QString &Versao, const QString &Convenio,
+                            const QString &Finalidade) const;
+
+    // --- rules several layouts share (step 2)
+    // A payable credited by form 01 with document type 01 or 03 needs a
+    // title number that reads as a number once "-" and "/" are dropped.
+    void ValidaNumeroTitulo();
+    // A boleto of another bank (31): its barcode data and due-date factor.
+    void ValidaLeituraBoleto();
+    void ValidaFatorVencimento();
+    // A boleto of bank 237 (31) needs its wallet.
+    void ValidaCarteira();
+    // A credit needs the payee's agency and account with their digits; a
+    // DOC its agency and digit.
+    void ValidaContaFavorecido();
+    void ValidaAgenciaFavorecido();
+    // The barcode a boleto's segment J will carry can be built.
+    void ValidaCodigoBarras(kavra::DateTime Vencimento);
+    bool ItemVazio(const QString &Column) const { return Item(Column).trimmed().isEmpty(); }
 
 private:
     void GravaControle(const QString &Linha);
@@ -265,4 +356,25 @@ private:
     // The rows of Q_Arquivo (as step 1 opened it) of each lote, keyed by
     // service and form, in the statement's order.
     QHash<QPair<QString, QString>, QList<int>> m_itensDoLote;
+    QList<int> m_itensLoteAtual;
+};
+
+// The walk of the layouts without lotes: a header, one detail per item in
+// the batch's order and a trailer, with the record number running from the
+// header's 1 to the trailer.
+class RemessaSemLotesJob : public RemessaJob {
+public:
+    using RemessaJob::RemessaJob;
+
+protected:
+    virtual QString Header() = 0;
+    // The detail of the current item (Q_Arquivo) with its amounts.
+    virtual QString Detalhe(const ValoresItem &Valores) = 0;
+    virtual QString Trailer() = 0;
+    // The current item's amounts.
+    virtual ValoresItem ValoresDoItem() = 0;
+
+    void GravaRegistros() override;
+
+    double NumeroRegistro = 0;
 };

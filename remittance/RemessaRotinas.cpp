@@ -1,5 +1,6 @@
 #include "remittance/RemessaRotinas.h"
 
+#include "frame/Rotinas.h"
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
 #include "platform/core/Cp1252.h"
@@ -356,4 +357,10 @@ void VerificaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha &Senha, int Banco, c
         kavra::ptbr::formatFloat(QStringLiteral("0.00"), Senha.ValorTotalPagamento))
         falha(QStringLiteral("O Valor Total a Pagar não confere com a soma ") + u'\r' +
               QStringLiteral("dos valores de pagamento de cada título!"));
+}
+
+QString NomeCampo(const QString &S, int N) { return RemoveAcentos(CompletaEspacosDireita(Primeiros(S, N).toUpper(), N)); }
+
+QString NomeCampoAcc(const QString &S, int N) {
+    return CompletaEspacosDireita(Primeiros(RemoveAcentos(S), N).toUpper(), N);
 }

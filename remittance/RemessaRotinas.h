@@ -80,3 +80,9 @@ void GravaLogRemessaPagfor(TF_Enviar_Pagamento_Banco_Senha &Senha, const QString
 void VerificaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha &Senha, TF_Enviar_Pagamento_Banco &Envio);
 // The same check on explicit values (bank code, layout).
 void VerificaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha &Senha, int Banco, const QString &Leiaute);
+
+// A name or address the way the layouts write it, filled to N with blanks:
+// cut to N, upper-cased, filled, then accents removed ("first n, up, A, acc")
+QString NomeCampo(const QString &S, int N);
+// or accents removed first, then cut, upper-cased and filled ("acc, first n, up, A").
+QString NomeCampoAcc(const QString &S, int N);

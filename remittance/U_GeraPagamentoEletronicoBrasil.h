@@ -14,7 +14,6 @@ public:
 protected:
     void ValidaItem() override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
-    void PreparaItem() override;
     QString HeaderArquivo() override;
     QString HeaderLote() override;
     QString TrailerLote() override;
@@ -22,15 +21,8 @@ protected:
     QStringList SegmentosItem() override;
     QString Segmento(const QString &Codigo) override;
 
-    QString CodigoBarras();
-    // Why the current boleto's barcode cannot be rebuilt; empty when it can.
-    QString ErroCodigoBarras();
-    QString GravaSegmentoW();
-
 private:
-    Registro Inicio(const QString &Banco, const QString &Codigo) const;
-    QString Empresa18a102();   // positions 18-102 of the file and lote headers
-    double m_pago = 0, m_acrescimos = 0, m_deducoes = 0;
+    Registro &Empresa18a102(Registro &R) const;   // the agreement code carries "0126"
 };
 
 // The job behind the export ex_gera_pagamento_eletronico_brasil.

@@ -4,6 +4,7 @@
 #include "platform/core/Format.h"
 #include "platform/db/Query.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
+#include "remittance/RemessaRotinas.h"
 
 using kavra::db::Query;
 
@@ -14,6 +15,7 @@ VariacaoRemessa variacao() {
     v.programa = QStringLiteral("#7325");
     v.validaCnpjCpf = true;
     v.modalidadeEmTransferencias = true;
+    v.regrasEmTransferencias = true;
     // A failure while writing goes on to the host at once, unchecked.
     v.protecao = VariacaoRemessa::Protecao::Nenhuma;
     return v;
@@ -51,7 +53,7 @@ QStringList TRemessaHSBC::SegmentosItem() {
     return {QStringLiteral("A"), QStringLiteral("B")};
 }
 
-void TRemessaHSBC::ValidaLinha() {
+void TRemessaHSBC::ValidaItem() {
     const QString forma = Item(QStringLiteral("MODALIDADE_PAGAMENTO")).trimmed();
     const QString banco = Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).trimmed();
     const bool hsbc = ItemValor(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 399;
@@ -71,8 +73,10 @@ void TRemessaHSBC::ValidaLinha() {
 }
 
 void TRemessaHSBC::PreparaItem() {
-    m_pago = ItemValor(QStringLiteral("VALOR_BRUTO"));
-    AcrescimosEDeducoes(m_acrescimos, m_deducoes);
+    const ValoresItem valores = CalculaValoresItem(false);
+    ValorPago = valores.pago;
+    Acrescimos = valores.encargos;
+    Deducoes = valores.deducoes;
 }
 
 double TRemessaHSBC::ValorLoteItem() { return LoteDeBoletos() ? ValorTitulo() : ValorSegmentoA(); }
@@ -89,7 +93,7 @@ QString TRemessaHSBC::Empresa18a102() {
     r.N(Texto(p, QStringLiteral("NUMERO_CONTA_HSBC")), 12);
     r.A(Caractere(Texto(p, QStringLiteral("DIGITO_CONTA_HSBC")), 1).toUpper(), 1);
     r.B(1);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("RAZAO_SOCIAL_EMPRESA")), 30));
+    r.L(NomeCampo(Texto(p, QStringLiteral("RAZAO_SOCIAL_EMPRESA")), 30));
     return r.texto();
 }
 
@@ -98,7 +102,7 @@ QString TRemessaHSBC::HeaderArquivo() {
     Registro r;
     r.L(QStringLiteral("399")).L(QStringLiteral("0000")).L(QStringLiteral("0")).B(9);
     r.L(Empresa18a102());
-    r.L(NomeMaiusculo(Texto(Parametro(), QStringLiteral("BANCO")), 30));
+    r.L(NomeCampo(Texto(Parametro(), QStringLiteral("BANCO")), 30));
     r.B(10).L(QStringLiteral("1"));
     r.Data(agora);
     r.L(kavra::ptbr::formatDateTime(QStringLiteral("hhnnss"), agora));
@@ -109,9 +113,10 @@ QString TRemessaHSBC::HeaderArquivo() {
 
 QString TRemessaHSBC::HeaderLote() {
     // A boleto lote goes under service "01" whatever its items say.
-    Registro r = InicioHeaderLote(QStringLiteral("399"), LoteDeBoletos() ? QStringLiteral("01") : FinalidadeLote(),
-                                  QStringLiteral("020"));
-    r.L(Empresa18a102()).B(40).L(EnderecoEmpresaLote({}));
+    Registro r = InicioHeaderLote(QStringLiteral("399"), QStringLiteral("020"),
+                                  LoteDeBoletos() ? QStringLiteral("01") : FinalidadeLote());
+    r.L(Empresa18a102()).B(40);
+    EnderecoEmpresa(r);
     r.L(QStringLiteral("N")).B(17);
     return r.texto();
 }
@@ -127,9 +132,7 @@ QString TRemessaHSBC::TrailerLote() {
 }
 
 QString TRemessaHSBC::TrailerArquivo() {
-    Registro r = InicioTrailerArquivo(QStringLiteral("399"));
-    r.B(211);
-    return r.texto();
+    return TrailerArquivoComum(QStringLiteral("399"), false);
 }
 
 QString TRemessaHSBC::ContaFavorecido() {
@@ -152,12 +155,12 @@ QString TRemessaHSBC::ContaFavorecido() {
 QString TRemessaHSBC::Segmento(const QString &Codigo) {
     const QString favorecido = inscricao(Item(QStringLiteral("CNPJ_FAVORECIDO")));
     if (Codigo == u"A") {
-        Registro r = InicioDetalhe(QStringLiteral("399"), Codigo);
+        Registro r = InicioSegmento(QStringLiteral("399"), Codigo);
         r.L(QStringLiteral("0")).L(QStringLiteral("00"));
-        r.L(NomeMaiusculo(Item(QStringLiteral("CODIGO_COMPENSACAO")), 3));
+        r.L(NomeCampo(Item(QStringLiteral("CODIGO_COMPENSACAO")), 3));
         r.N(Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), 3);
         r.L(ContaFavorecido()).B(1);
-        r.L(NomeMaiusculo(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30));
+        r.L(NomeCampo(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30));
         r.A(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")).trimmed(), 16).B(4);
         r.Data(ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")));
         r.A(QStringLiteral("R$"), 3).B(17);
@@ -167,47 +170,47 @@ QString TRemessaHSBC::Segmento(const QString &Codigo) {
     }
     if (Codigo == u"B") {
         const QString cep = Item(QStringLiteral("CEP_FORNECEDOR"));
-        Registro r = InicioDetalhe(QStringLiteral("399"), Codigo);
-        r.B(3).L(CodigoPessoa(Item(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))));
+        Registro r = InicioSegmento(QStringLiteral("399"), Codigo);
+        r.B(3).L(TipoPessoa(QStringLiteral("TIPO_PESSOA_FAVORECIDO")));
         r.N(favorecido, 14);
-        r.L(SemAcentoMaiusculo(Item(QStringLiteral("ENDERECO_FORNECEDOR")), 30));
+        r.L(NomeCampoAcc(Item(QStringLiteral("ENDERECO_FORNECEDOR")), 30));
         r.B(20);
-        r.L(SemAcentoMaiusculo(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15));
-        r.L(SemAcentoMaiusculo(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20));
+        r.L(NomeCampoAcc(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15));
+        r.L(NomeCampoAcc(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20));
         r.A(cep.mid(0, 5).toUpper(), 5).A(cep.mid(6, 3).toUpper(), 3);
         r.A(Item(QStringLiteral("UF_FORNECEDOR")).toUpper(), 2);
         r.B(113);
         return r.texto();
     }
     if (Codigo == u"D") {
-        Registro r = InicioDetalhe(QStringLiteral("399"), Codigo);
+        Registro r = InicioSegmento(QStringLiteral("399"), Codigo);
         r.B(25).N(favorecido, 14);
         r.N(Item(QStringLiteral("CODIGO_PARAMETRO_PAG_INSS")), 4);
         r.L(kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), ItemData(QStringLiteral("DATA_VENCIMENTO"))).mid(2));
-        r.Centavos(ValorSegmentoA(), 15).Zeros(15).Centavos(m_acrescimos, 15);
+        r.Centavos(ValorSegmentoA(), 15).Zeros(15).Centavos(Acrescimos, 15);
         r.B(132);
         return r.texto();
     }
     if (Codigo == u"J") {
-        Registro r = InicioDetalhe(QStringLiteral("399"), Codigo);
+        Registro r = InicioSegmento(QStringLiteral("399"), Codigo);
         r.L(QStringLiteral("0")).L(QStringLiteral("00"));
         r.N(Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), 3).L(QStringLiteral("9"));
         r.L(Caractere(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1));
         r.N(Item(QStringLiteral("FATOR_VENCIMENTO")), 4);
         r.Centavos(ItemValor(QStringLiteral("VALOR_DOCUMENTO")), 10);
         r.A(RemoveAcentos(Item(QStringLiteral("CAMPO_LIVRE"))).toUpper(), 25);
-        r.L(NomeMaiusculo(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30));
+        r.L(NomeCampo(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30));
         r.Data(ItemData(QStringLiteral("DATA_VENCIMENTO"))).B(2);
         r.Centavos(ValorTitulo(), 13).B(2);
         // Deductions and additions are never shown together.
-        if (m_deducoes > 0) r.Centavos(m_deducoes, 13);
+        if (Deducoes > 0) r.Centavos(Deducoes, 13);
         else r.Zeros(13);
         r.B(2);
-        if (m_deducoes <= 0 && m_acrescimos > 0) r.Centavos(m_acrescimos, 13);
+        if (Deducoes <= 0 && Acrescimos > 0) r.Centavos(Acrescimos, 13);
         else r.Zeros(13);
         r.Data(Data(Pagamento(), QStringLiteral("DATA_PAGAMENTO"))).B(2);
         r.Centavos(ItemValor(QStringLiteral("VALOR_DOCUMENTO")), 13).B(2).Zeros(13);
-        r.L(NomeMaiusculo(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")), 20));
+        r.L(NomeCampo(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")), 20));
         r.B(22).L(QStringLiteral("N")).B(15);
         return r.texto();
     }

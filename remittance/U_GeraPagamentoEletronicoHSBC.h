@@ -9,7 +9,7 @@ public:
     TRemessaHSBC(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha);
 
 protected:
-    void ValidaLinha() override;
+    void ValidaItem() override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     void PreparaItem() override;
     bool NumeraCadaSegmento() const override { return false; }
@@ -25,9 +25,8 @@ private:
     bool LoteDeBoletos() const;
     QString Empresa18a102();
     QString ContaFavorecido();   // positions 24-42 of segment A
-    double ValorSegmentoA() const { return m_pago - m_acrescimos; }
-    double ValorTitulo() const { return m_pago - m_acrescimos + m_deducoes; }
-    double m_pago = 0, m_acrescimos = 0, m_deducoes = 0;
+    double ValorSegmentoA() const { return ValorPago - Acrescimos; }
+    double ValorTitulo() const { return ValorPago - Acrescimos + Deducoes; }
 };
 
 // The job behind the export ex_gera_pagamento_eletronico_hsbc.

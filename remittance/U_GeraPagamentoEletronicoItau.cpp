@@ -6,6 +6,7 @@
 #include "platform/core/Rounding.h"
 #include "platform/db/Query.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
+#include "remittance/RemessaRotinas.h"
 
 #include <QHash>
 
@@ -18,6 +19,7 @@ VariacaoRemessa variacao() {
     v.programa = QStringLiteral("#7990");
     v.validaCnpjCpf = true;
     v.modalidadeEmTransferencias = true;
+    v.descontoDiarioVencido = false;
     v.protecao = VariacaoRemessa::Protecao::FinallySilenciosa;
     return v;
 }
@@ -82,13 +84,15 @@ void TRemessaItau::ValidaItem() { ValidaFormaServicoELinha(); }
 
 void TRemessaItau::PreparaItem() {
     const QString forma = ModalidadeLote();
-    m_pago = ItemValor(QStringLiteral("VALOR_BRUTO"));
-    AcrescimosEDeducoes(m_encargos, m_deducoes);
-    m_aPagar = pagaValorBruto(forma) ? m_pago : m_pago - m_encargos + m_deducoes;
+    const ValoresItem valores = CalculaValoresItem(false);
+    ValorPago = valores.pago;
+    Acrescimos = valores.encargos;
+    Deducoes = valores.deducoes;
+    m_aPagar = pagaValorBruto(forma) ? ValorPago : ValorPago - Acrescimos + Deducoes;
 
     const FormaItau tipo = formas().value(forma);
-    if (tipo.tipo.startsWith(u'N')) m_encargosLote += m_encargos;
-    if (forma == u"25") m_deducoesIpvaLote += m_deducoes;
+    if (tipo.tipo.startsWith(u'N')) m_encargosLote += Acrescimos;
+    if (forma == u"25") m_deducoesIpvaLote += Deducoes;
     if (!tipo.tipo.isEmpty()) m_tipoUltimo = tipo.tipo;
 }
 
@@ -103,7 +107,7 @@ QString TRemessaItau::Empresa18a102() {
     r.N(Primeiros(Texto(p, QStringLiteral("numero_conta")), 12), 12);
     r.B(1);
     r.N(Primeiros(Texto(p, QStringLiteral("digito_conta")), 1).toUpper(), 1);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("razao_social_empresa")), 30));
+    r.L(NomeCampo(Texto(p, QStringLiteral("razao_social_empresa")), 30));
     return r.texto();
 }
 
@@ -122,8 +126,9 @@ QString TRemessaItau::HeaderArquivo() {
 QString TRemessaItau::HeaderLote() {
     m_encargosLote = 0;
     m_deducoesIpvaLote = 0;
-    Registro r = InicioHeaderLote(QStringLiteral("341"), FinalidadeLote(), QStringLiteral("040"));
-    r.L(Empresa18a102()).B(30).B(10).L(EnderecoEmpresaLote(QStringLiteral("00000"))).B(8).B(10);
+    Registro r = InicioHeaderLote(QStringLiteral("341"), QStringLiteral("040"), FinalidadeLote());
+    r.L(Empresa18a102()).B(30).B(10);
+    EnderecoEmpresa(r, QStringLiteral("00000")).B(8).B(10);
     return r.texto();
 }
 
@@ -147,9 +152,7 @@ QString TRemessaItau::TrailerLote() {
 }
 
 QString TRemessaItau::TrailerArquivo() {
-    Registro r = InicioTrailerArquivo(QStringLiteral("341"));
-    r.B(211);
-    return r.texto();
+    return TrailerArquivoComum(QStringLiteral("341"), false);
 }
 
 QString TRemessaItau::ContaFavorecido() {
@@ -180,10 +183,10 @@ QString TRemessaItau::ContaFavorecido() {
 
 QString TRemessaItau::EnderecoFavorecido() {
     Registro r;
-    r.L(SemAcentoMaiusculo(Item(QStringLiteral("endereco_fornecedor")), 30));
+    r.L(NomeCampoAcc(Item(QStringLiteral("endereco_fornecedor")), 30));
     r.B(5).B(15);
-    r.L(SemAcentoMaiusculo(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15));
-    r.L(SemAcentoMaiusculo(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20));
+    r.L(NomeCampoAcc(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15));
+    r.L(NomeCampoAcc(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20));
     r.N(Primeiros(Numero8(Item(QStringLiteral("CEP_FORNECEDOR"))), 8), 8);
     r.A(Item(QStringLiteral("UF_FORNECEDOR")).toUpper(), 2);
     return r.texto();
@@ -191,25 +194,25 @@ QString TRemessaItau::EnderecoFavorecido() {
 
 QString TRemessaItau::GravaSegmentoBItau() {
     const bool pix = ModalidadeLote() == u"45";
-    Registro r = InicioDetalhe(QStringLiteral("341"), QStringLiteral("B"));
+    Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("B"));
     if (pix) r.A(Item(QStringLiteral("tipo_chave")), 3);
     else r.B(3);
-    r.L(CodigoPessoa(Item(QStringLiteral("tipo_pessoa_favorecido"))));
+    r.L(TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")));
     r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), 14);
     r.L(EnderecoFavorecido());
     if (pix) r.A(Item(QStringLiteral("CHAVE_PIX")).toUpper(), 100);
-    else r.L(SemAcentoMaiusculo(Item(QStringLiteral("EMAIL_FORNECEDOR")), 100));
+    else r.L(NomeCampoAcc(Item(QStringLiteral("EMAIL_FORNECEDOR")), 100));
     r.B(3).B(10);
     return r.texto();
 }
 
 QString TRemessaItau::SegmentoBTributo() {
-    Registro r = InicioDetalhe(QStringLiteral("341"), QStringLiteral("B"));
+    Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("B"));
     r.B(18);
     r.L(EnderecoFavorecido());
     if (ModalidadeLote() == u"22") {
         r.A(digitos(Item(QStringLiteral("FONE_FORNECEDOR")), 11).toUpper(), 11);
-        r.Centavos(m_encargos, 14).Centavos(ItemValor(QStringLiteral("valor_honorario")), 14);
+        r.Centavos(Acrescimos, 14).Centavos(ItemValor(QStringLiteral("valor_honorario")), 14);
     } else {
         r.B(39);
     }
@@ -228,19 +231,19 @@ QString TRemessaItau::SegmentoN() {
     const double multa = ItemValor(QStringLiteral("MULTA"));
     const double mora = ItemValor(QStringLiteral("VALOR_MORA"));
 
-    Registro r = InicioDetalhe(QStringLiteral("341"), QStringLiteral("N"));
+    Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("N"));
     r.L(QStringLiteral("000"));
     if (forma == u"17") {   // GPS
         r.L(QStringLiteral("01"));
         r.N(Primeiros(Item(QStringLiteral("codigo_parametro_pag_inss")), 4), 4);
         r.N(Primeiros(exercicio, 6), 6).N(id, 14);
-        r.Centavos(m_pago, 14).Centavos(m_encargos, 14).Zeros(14).Centavos(m_aPagar, 14);
+        r.Centavos(ValorPago, 14).Centavos(Acrescimos, 14).Zeros(14).Centavos(m_aPagar, 14);
         r.Data(pagamento).B(8).B(50);
     } else if (forma == u"16") {   // DARF
         r.L(QStringLiteral("02")).A(receita, 4).N(contribuinte, 1).N(id, 14);
         r.N(Primeiros(exercicio, 8), 8);
         r.N(Primeiros(Item(QStringLiteral("numero_referencia_tributo")), 17), 17);
-        r.Centavos(m_pago, 14).Zeros(14).Centavos(m_encargos, 14).Centavos(m_aPagar, 14);
+        r.Centavos(ValorPago, 14).Zeros(14).Centavos(Acrescimos, 14).Centavos(m_aPagar, 14);
         r.Data(vencimento).Data(pagamento).B(30);
     } else if (forma == u"18") {   // DARF Simples
         const double bruta = ItemValor(QStringLiteral("valor_receita_bruta_acumulada"));
@@ -250,7 +253,7 @@ QString TRemessaItau::SegmentoN() {
         r.Centavos(bruta, 9);
         r.L(MascaraZeros(qint64(kavra::roundHalfEven(m_aPagar / bruta * 10000)), 4));
         r.B(4);
-        r.Centavos(m_pago, 14).Centavos(multa, 14).Centavos(mora, 14).Centavos(m_aPagar, 14);
+        r.Centavos(ValorPago, 14).Centavos(multa, 14).Centavos(mora, 14).Centavos(m_aPagar, 14);
         r.Data(vencimento).Data(pagamento).B(30);
     } else if (forma == u"22") {   // GARE-SP ICMS
         r.L(QStringLiteral("05")).A(receita, 4).N(contribuinte, 1).N(id, 14);
@@ -258,7 +261,7 @@ QString TRemessaItau::SegmentoN() {
         r.N(digitos(Item(QStringLiteral("codigo_divida_ativa")), 13), 13);
         r.N(Primeiros(exercicio, 6), 6);
         r.N(digitos(Item(QStringLiteral("numero_parcela_notificacao")), 13), 13);
-        r.Centavos(m_pago, 14).Centavos(mora, 14).Centavos(multa, 14).Centavos(m_aPagar, 14);
+        r.Centavos(ValorPago, 14).Centavos(mora, 14).Centavos(multa, 14).Centavos(m_aPagar, 14);
         r.Data(vencimento).Data(pagamento).B(11);
     } else {   // 25 IPVA, 27 DPVAT
         r.L(forma == u"25" ? QStringLiteral("07") : QStringLiteral("08")).B(4).N(contribuinte, 1).N(id, 14);
@@ -268,10 +271,10 @@ QString TRemessaItau::SegmentoN() {
         r.N(digitos(Item(QStringLiteral("codigo_municipio")), 5), 5);
         r.N(digitos(Item(QStringLiteral("placa")), 7), 7);
         r.A(Primeiros(Item(QStringLiteral("numero_parcela_notificacao")), 1), 1);
-        r.Centavos(m_aPagar, 14).Centavos(m_deducoes, 14).Centavos(m_aPagar, 14);
+        r.Centavos(m_aPagar, 14).Centavos(Deducoes, 14).Centavos(m_aPagar, 14);
         r.Data(vencimento).Data(pagamento).B(41);
     }
-    r.L(NomeMaiusculo(Item(QStringLiteral("nome_contribuinte")), 30));
+    r.L(NomeCampo(Item(QStringLiteral("nome_contribuinte")), 30));
     r.A(Item(QStringLiteral("sequencial_item_pagamento")).trimmed(), 20);
     r.B(15).B(10);
     return r.texto();
@@ -284,9 +287,9 @@ QString TRemessaItau::Segmento(const QString &Codigo) {
     const QString chave = Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
 
     if (Codigo == u"A") {
-        Registro r = InicioDetalhe(QStringLiteral("341"), Codigo);
+        Registro r = InicioSegmento(QStringLiteral("341"), Codigo);
         r.L(QStringLiteral("000")).L(ContaFavorecido());
-        r.L(NomeMaiusculo(Item(QStringLiteral("razao_social_favorecido")), 30));
+        r.L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30));
         r.A(chave, 20);
         r.Data(ItemData(QStringLiteral("data_pagamento_sem_formato")));
         r.L(QStringLiteral("009"));
@@ -294,7 +297,7 @@ QString TRemessaItau::Segmento(const QString &Codigo) {
             r.N(Item(QStringLiteral("codigo_ispb")), 8).L(QStringLiteral("04")).L(QStringLiteral("00000"));
         else
             r.Zeros(15);
-        r.Centavos(m_pago, 15);
+        r.Centavos(ValorPago, 15);
         r.B(15).B(5).Zeros(8).Zeros(15).B(18).B(2).Zeros(6);
         r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), 14);
         r.B(2).B(5).B(5).L(QStringLiteral("0")).B(10);
@@ -304,32 +307,33 @@ QString TRemessaItau::Segmento(const QString &Codigo) {
     if (Codigo == u"BN") return SegmentoBTributo();
     if (Codigo == u"N") return SegmentoN();
     if (Codigo == u"J") {
-        Registro r = InicioDetalhe(QStringLiteral("341"), Codigo);
+        Registro r = InicioSegmento(QStringLiteral("341"), Codigo);
         r.L(QStringLiteral("000"));
         r.L(forma == u"47" ? QString(44, u'0') : CodigoBarrasInformado());
-        r.L(NomeMaiusculo(Item(QStringLiteral("razao_social_favorecido")), 30));
+        r.L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30));
         r.Data(vencimento);
-        r.Centavos(m_aPagar, 15).Centavos(m_deducoes, 15);
+        r.Centavos(m_aPagar, 15).Centavos(Deducoes, 15);
         r.Centavos(ItemValor(QStringLiteral("VALOR_MORA")) + ItemValor(QStringLiteral("MULTA")), 15);
         r.Data(pagamento);
         r.Centavos(m_aPagar, 15).Zeros(15);
-        r.L(NomeMaiusculo(chave, 20));
+        r.L(NomeCampo(chave, 20));
         r.B(13).B(15).B(10);
         return r.texto();
     }
     if (Codigo == u"J52") {
-        Registro r = InicioDetalhe(QStringLiteral("341"), QStringLiteral("J"));
-        r.L(QStringLiteral("000")).L(QStringLiteral("52")).L(PartesJ52());
+        Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("J"));
+        r.L(QStringLiteral("000")).L(QStringLiteral("52"));
+        PartesJ52(r);
         if (forma == u"47") {
             r.A(Item(QStringLiteral("PIX_QRCODE")), 77);
             r.A(Item(QStringLiteral("CHAVE_PIX")), 32);
         } else {
-            r.L(SacadorJ52());
+            SacadorJ52(r);
         }
         return r.texto();
     }
     if (Codigo == u"O") {
-        Registro r = InicioDetalhe(QStringLiteral("341"), Codigo);
+        Registro r = InicioSegmento(QStringLiteral("341"), Codigo);
         r.L(QStringLiteral("000"));
         r.A(Primeiros(Item(QStringLiteral("linha_digitavel_boleto")), 48), 48);
         r.A(Primeiros(Item(QStringLiteral("nome_contribuinte")), 30), 30);

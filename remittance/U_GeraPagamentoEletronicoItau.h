@@ -32,8 +32,8 @@ private:
     QString SegmentoBTributo();
     QString SegmentoN();
 
-    // The current item's amounts.
-    double m_pago = 0, m_encargos = 0, m_deducoes = 0, m_aPagar = 0;
+    // What the current item pays by its form.
+    double m_aPagar = 0;
     // The current lote's sums for its trailer.
     double m_encargosLote = 0, m_deducoesIpvaLote = 0;
     // The kind of the last detail written, which shapes the lote trailer.

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
+#include "remittance/RemessaRotinas.h"
 
 using kavra::db::Query;
 
@@ -79,49 +80,41 @@ void TRemessaReal::AntesDeValidar() {
 }
 
 void TRemessaReal::PreparaItem() {
-    AcrescimosEDeducoes(m_acrescimos, m_deducoes);
-    m_documento = ItemValor(QStringLiteral("VALOR_BRUTO")) - m_acrescimos + m_deducoes;
+    const ValoresItem valores = CalculaValoresItem(false);
+    ValorPago = valores.pago;
+    Acrescimos = valores.encargos;
+    Deducoes = valores.deducoes;
+    m_documento = valores.documento();
 }
 
-QString TRemessaReal::Empresa18a102() {
+// The company block, its agreement code being agency, account and "PG".
+Registro &TRemessaReal::Empresa18a102(Registro &R) const {
     Query &p = Parametro();
-    const QString agencia = Texto(p, QStringLiteral("codigo_agencia"));
-    const QString conta = Texto(p, QStringLiteral("numero_conta"));
-    const QString digito = Texto(p, QStringLiteral("digito_conta"));
-    Registro r;
-    r.N(QString::number(Texto(p, QStringLiteral("tipo_inscricao_empresa")).trimmed().toInt()), 1);
-    r.N(Primeiros(SomenteNumeros(Texto(p, QStringLiteral("cnpj_empresa"))), 14), 14);
-    r.A(CompletaZerosEsquerda(Primeiros(agencia, 4), 4) + CompletaZerosEsquerda(Primeiros(conta, 7), 7) +
-            QStringLiteral("PG"),
-        20);
-    r.N(Primeiros(agencia, 5), 5);
-    r.A(Primeiros(Texto(p, QStringLiteral("digito_agencia")), 1), 1);
-    r.N(Primeiros(conta, 12), 12);
-    r.A(Caractere(digito, 1).toUpper(), 1).A(Caractere(digito, 2).toUpper(), 1);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("razao_social_empresa")), 30));
-    return r.texto();
+    return Empresa(R, CompletaZerosEsquerda(Primeiros(Texto(p, QStringLiteral("codigo_agencia")), 4), 4) +
+                          CompletaZerosEsquerda(Primeiros(Texto(p, QStringLiteral("numero_conta")), 7), 7) +
+                          QStringLiteral("PG"));
 }
 
 QString TRemessaReal::HeaderArquivo() {
     Registro r;
     r.L(QStringLiteral("356")).L(QStringLiteral("0000")).L(QStringLiteral("0")).B(9);
-    r.L(Empresa18a102());
-    r.A(QStringLiteral("ABN AMRO REAL S.A."), 30).L(FechoHeaderArquivo(QStringLiteral("040")));
+    Empresa18a102(r);
+    r.A(QStringLiteral("ABN AMRO REAL S.A."), 30).B(10);
+    GeracaoArquivo(r, QStringLiteral("040"), QStringLiteral("00000")).B(69);
     return r.texto();
 }
 
 QString TRemessaReal::HeaderLote() {
-    Registro r = InicioHeaderLote(QStringLiteral("356"), FinalidadeLote(), versaoLote(ModalidadeLote()));
-    r.L(Empresa18a102()).B(40).L(EnderecoEmpresaLote({})).B(18);
+    Registro r = InicioHeaderLote(QStringLiteral("356"), versaoLote(ModalidadeLote()), FinalidadeLote());
+    Empresa18a102(r).B(40);
+    EnderecoEmpresa(r).B(18);
     return r.texto();
 }
 
-QString TRemessaReal::TrailerLote() { return TrailerLoteComum(QStringLiteral("356")); }
+QString TRemessaReal::TrailerLote() { return TrailerLoteComum(QStringLiteral("356"), true); }
 
 QString TRemessaReal::TrailerArquivo() {
-    Registro r = InicioTrailerArquivo(QStringLiteral("356"));
-    r.L(QStringLiteral("000000")).B(205);
-    return r.texto();
+    return TrailerArquivoComum(QStringLiteral("356"));
 }
 
 QString TRemessaReal::SegmentoN() {
@@ -131,11 +124,11 @@ QString TRemessaReal::SegmentoN() {
     const double multa = ItemValor(QStringLiteral("MULTA"));
     const double mora = ItemValor(QStringLiteral("VALOR_MORA"));
 
-    Registro r = InicioDetalhe(QStringLiteral("356"), QStringLiteral("N"));
+    Registro r = InicioSegmento(QStringLiteral("356"), QStringLiteral("N"));
     r.L(QStringLiteral("0")).L(QStringLiteral("00"));
-    r.L(NomeMaiusculo(Item(QStringLiteral("sequencial_item_pagamento")), 20));
+    r.L(NomeCampo(Item(QStringLiteral("sequencial_item_pagamento")), 20));
     r.B(20);
-    r.L(NomeMaiusculo(Item(QStringLiteral("nome_contribuinte")), 30));
+    r.L(NomeCampo(Item(QStringLiteral("nome_contribuinte")), 30));
     r.Data(Data(Pagamento(), QStringLiteral("data_pagamento")));
     r.Centavos(m_documento, 15);
 
@@ -145,7 +138,7 @@ QString TRemessaReal::SegmentoN() {
     r.A(Primeiros(forma, 2), 2);
     if (forma == u"17") {   // GPS
         r.N(Primeiros(exercicio, 6), 6);
-        r.Centavos(m_documento, 15).Centavos(m_acrescimos, 15).Zeros(15).B(45);
+        r.Centavos(m_documento, 15).Centavos(Acrescimos, 15).Zeros(15).B(45);
     } else if (forma == u"16") {   // DARF
         r.N(Primeiros(exercicio, 8), 8);
         r.N(Primeiros(Item(QStringLiteral("numero_referencia_tributo")), 17), 17);
@@ -189,7 +182,7 @@ QString TRemessaReal::Segmento(const QString &Codigo) {
     const QString chave = Item(QStringLiteral("sequencial_item_pagamento"));
 
     if (Codigo == u"A") {
-        Registro r = InicioDetalhe(QStringLiteral("356"), Codigo);
+        Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
         r.L(QStringLiteral("0")).L(QStringLiteral("00"));
         r.N(Primeiros(Item(QStringLiteral("codigo_compensacao")), 3), 3);
         r.N(Item(QStringLiteral("codigo_banco_fornecedor")), 3);
@@ -198,7 +191,7 @@ QString TRemessaReal::Segmento(const QString &Codigo) {
         r.N(Item(QStringLiteral("conta_corrente")), 12);
         const QString digito = Item(QStringLiteral("digito_conta_corrente")).trimmed();
         r.A(Caractere(digito, 1), 1).A(Caractere(digito, 2), 1);
-        r.L(NomeMaiusculo(Item(QStringLiteral("razao_social_favorecido")), 30));
+        r.L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30));
         r.A(chave.trimmed(), 20);
         r.Data(vencimento);
         r.L(QStringLiteral("BRL")).Zeros(15).Centavos(m_documento, 15);
@@ -207,43 +200,43 @@ QString TRemessaReal::Segmento(const QString &Codigo) {
     }
     if (Codigo == u"B") {
         const QString cep = Numero8(Item(QStringLiteral("CEP_FORNECEDOR")));
-        Registro r = InicioDetalhe(QStringLiteral("356"), Codigo);
-        r.B(3).L(CodigoPessoa(Item(QStringLiteral("tipo_pessoa_favorecido"))));
+        Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
+        r.B(3).L(TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")));
         r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), 14);
-        r.L(SemAcentoMaiusculo(Item(QStringLiteral("endereco_fornecedor")), 30));
+        r.L(NomeCampoAcc(Item(QStringLiteral("endereco_fornecedor")), 30));
         r.B(20);
-        r.L(SemAcentoMaiusculo(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15));
-        r.L(SemAcentoMaiusculo(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20));
+        r.L(NomeCampoAcc(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15));
+        r.L(NomeCampoAcc(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20));
         r.N(cep.mid(0, 5), 5).A(cep.mid(5, 3), 3);
         r.A(Item(QStringLiteral("UF_FORNECEDOR")).toUpper(), 2);
         r.Zeros(8).Zeros(15);
-        r.Centavos(ItemValor(QStringLiteral("ABATIMENTO")), 15).Centavos(m_deducoes, 15);
+        r.Centavos(ItemValor(QStringLiteral("ABATIMENTO")), 15).Centavos(Deducoes, 15);
         r.Centavos(ItemValor(QStringLiteral("VALOR_MORA")), 15).Centavos(ItemValor(QStringLiteral("MULTA")), 15);
         r.B(15).L(QStringLiteral("0")).B(14);
         return r.texto();
     }
     if (Codigo == u"J") {
-        Registro r = InicioDetalhe(QStringLiteral("356"), Codigo);
+        Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
         r.L(QStringLiteral("0")).L(QStringLiteral("00"));
-        r.N(RemoveAcentos(CodigoBarrasMontado()).toUpper(), 44);
-        r.L(NomeMaiusculo(Item(QStringLiteral("razao_social_favorecido")), 30));
+        r.N(RemoveAcentos(CodigoBarras(vencimento)).toUpper(), 44);
+        r.L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30));
         r.Data(vencimento);
-        r.Centavos(m_documento, 15).Centavos(m_deducoes, 15).Centavos(m_acrescimos, 15);
+        r.Centavos(m_documento, 15).Centavos(Deducoes, 15).Centavos(Acrescimos, 15);
         r.Data(pagamento);
         r.Centavos(ItemValor(QStringLiteral("valor_documento")), 15).Zeros(15);
-        r.L(NomeMaiusculo(chave, 20));
+        r.L(NomeCampo(chave, 20));
         r.A(Primeiros(Item(QStringLiteral("nosso_numero")), 20), 20);
         r.B(18);
         return r.texto();
     }
     if (Codigo == u"O") {
-        Registro r = InicioDetalhe(QStringLiteral("356"), Codigo);
+        Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
         r.L(QStringLiteral("0")).L(QStringLiteral("00"));
         r.A(RemoveAcentos(Primeiros(Item(QStringLiteral("codigo_barra_boleto")), 44)).toUpper(), 44);
-        r.L(NomeMaiusculo(Item(QStringLiteral("razao_social_favorecido")), 30));
+        r.L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30));
         r.Data(vencimento).Data(pagamento);
         r.Centavos(m_documento, 15);
-        r.L(NomeMaiusculo(chave, 20));
+        r.L(NomeCampo(chave, 20));
         r.A(Primeiros(Item(QStringLiteral("nosso_numero")), 20), 20);
         r.B(78);
         return r.texto();

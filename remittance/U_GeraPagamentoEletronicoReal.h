@@ -25,9 +25,9 @@ protected:
     QString Segmento(const QString &Codigo) override;
 
 private:
-    QString Empresa18a102();
+    Registro &Empresa18a102(Registro &R) const;
     QString SegmentoN();
-    double m_acrescimos = 0, m_deducoes = 0, m_documento = 0;
+    double m_documento = 0;   // what the item's document is worth
 };
 
 // The job behind the export ex_gera_pagamento_eletronico_real.

@@ -6,6 +6,7 @@
 #include "platform/core/Rounding.h"
 #include "platform/db/Query.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
+#include "remittance/RemessaRotinas.h"
 
 #include <QHash>
 
@@ -20,6 +21,7 @@ VariacaoRemessa variacao() {
     v.gerado = QStringLiteral(" gerado!");
     v.validaCnpjCpf = true;
     v.modalidadeEmTransferencias = true;
+    v.descontoDiarioVencido = false;
     v.protecao = VariacaoRemessa::Protecao::FinallySilenciosa;
     return v;
 }
@@ -65,9 +67,11 @@ QStringList TRemessaSantander::SegmentosItem() { return SegmentosDaModalidade(Mo
 void TRemessaSantander::ValidaItem() { ValidaFormaServicoELinha(); }
 
 void TRemessaSantander::PreparaItem() {
-    m_pago = ItemValor(QStringLiteral("VALOR_BRUTO"));
-    AcrescimosEDeducoes(m_acrescimos, m_deducoes);
-    m_documento = m_pago - m_acrescimos + m_deducoes;
+    const ValoresItem valores = CalculaValoresItem(false);
+    ValorPago = valores.pago;
+    Acrescimos = valores.encargos;
+    Deducoes = valores.deducoes;
+    m_documento = valores.documento();
 }
 
 QString TRemessaSantander::Identificacao() const { return Texto(Parametro(), QStringLiteral("identificacao_empresa")); }
@@ -83,7 +87,7 @@ QString TRemessaSantander::Empresa18a102() {
     r.N(Primeiros(Texto(p, QStringLiteral("numero_conta")), 12), 12);
     r.N(Primeiros(Texto(p, QStringLiteral("digito_conta")), 1).toUpper(), 1);
     r.B(1);
-    r.L(NomeMaiusculo(Texto(p, QStringLiteral("razao_social_empresa")), 30));
+    r.L(NomeCampo(Texto(p, QStringLiteral("razao_social_empresa")), 30));
     return r.texto();
 }
 
@@ -91,34 +95,34 @@ QString TRemessaSantander::HeaderArquivo() {
     Registro r;
     r.L(QStringLiteral("033")).L(QStringLiteral("0000")).L(QStringLiteral("0")).B(9);
     r.L(Empresa18a102());
-    r.A(QStringLiteral("Banco Santander"), 30).L(FechoHeaderArquivo(QStringLiteral("060")));
+    r.A(QStringLiteral("Banco Santander"), 30).B(10);
+    GeracaoArquivo(r, QStringLiteral("060"), QStringLiteral("00000")).B(69);
     return r.texto();
 }
 
 // GravaHeaderLoteSantander: the version of the lote's kind.
 QString TRemessaSantander::HeaderLote() {
-    Registro r = InicioHeaderLote(QStringLiteral("033"), FinalidadeLote(), formas().value(ModalidadeLote()).versao);
-    r.L(Empresa18a102()).B(40).L(EnderecoEmpresaLote(QStringLiteral("00000"))).B(18);
+    Registro r = InicioHeaderLote(QStringLiteral("033"), formas().value(ModalidadeLote()).versao, FinalidadeLote());
+    r.L(Empresa18a102()).B(40);
+    EnderecoEmpresa(r, QStringLiteral("00000")).B(18);
     return r.texto();
 }
 
-QString TRemessaSantander::TrailerLote() { return TrailerLoteComum(QStringLiteral("033")); }
+QString TRemessaSantander::TrailerLote() { return TrailerLoteComum(QStringLiteral("033"), true); }
 
 QString TRemessaSantander::TrailerArquivo() {
-    Registro r = InicioTrailerArquivo(QStringLiteral("033"));
-    r.B(211);
-    return r.texto();
+    return TrailerArquivoComum(QStringLiteral("033"), false);
 }
 
 QString TRemessaSantander::GravaSegmentoBSantander() {
-    Registro r = InicioDetalhe(QStringLiteral("033"), QStringLiteral("B"));
+    Registro r = InicioSegmento(QStringLiteral("033"), QStringLiteral("B"));
     r.B(3);
-    r.L(CodigoPessoa(Item(QStringLiteral("tipo_pessoa_favorecido"))));
+    r.L(TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")));
     r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), 14);
-    r.L(SemAcentoMaiusculo(Item(QStringLiteral("endereco_fornecedor")), 30));
+    r.L(NomeCampoAcc(Item(QStringLiteral("endereco_fornecedor")), 30));
     r.B(5).B(15);
-    r.L(SemAcentoMaiusculo(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15));
-    r.L(SemAcentoMaiusculo(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20));
+    r.L(NomeCampoAcc(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15));
+    r.L(NomeCampoAcc(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20));
     r.N(Primeiros(Numero8(Item(QStringLiteral("CEP_FORNECEDOR"))), 8), 8);
     r.A(Item(QStringLiteral("UF_FORNECEDOR")).toUpper(), 2);
     r.Data(ItemData(QStringLiteral("data_vencimento_sem_formato")));
@@ -140,13 +144,13 @@ QString TRemessaSantander::SegmentoN() {
     const double multa = ItemValor(QStringLiteral("MULTA"));
     const double mora = ItemValor(QStringLiteral("VALOR_MORA"));
 
-    Registro r = InicioDetalhe(QStringLiteral("033"), QStringLiteral("N"));
+    Registro r = InicioSegmento(QStringLiteral("033"), QStringLiteral("N"));
     r.L(QStringLiteral("0")).L(QStringLiteral("00"));
-    r.L(NomeMaiusculo(Item(QStringLiteral("sequencial_item_pagamento")), 20));
+    r.L(NomeCampo(Item(QStringLiteral("sequencial_item_pagamento")), 20));
     r.N(Identificacao(), 20);
     r.A(Primeiros(Item(QStringLiteral("nome_contribuinte")), 30), 30);
     r.Data(pagamento);
-    r.Centavos(m_pago, 15);
+    r.Centavos(ValorPago, 15);
 
     r.A(Primeiros(Item(QStringLiteral("codigo_receita_tributo")), 6), 6);
     const QString contribuinte = Item(QStringLiteral("tipo_contribuinte"));
@@ -154,11 +158,11 @@ QString TRemessaSantander::SegmentoN() {
     r.N(digitos(Item(QStringLiteral("id_contribuinte")), 14), 14);
     if (forma == u"17") {   // GPS
         r.L(QStringLiteral("17")).N(Primeiros(exercicio, 6), 6);
-        r.Centavos(m_pago, 15).Centavos(m_acrescimos, 15).Zeros(15).B(45);
+        r.Centavos(ValorPago, 15).Centavos(Acrescimos, 15).Zeros(15).B(45);
     } else if (forma == u"16") {   // DARF
         r.L(QStringLiteral("16")).Data(pagamento);
         r.N(Primeiros(Item(QStringLiteral("numero_referencia_tributo")), 17), 17);
-        r.Centavos(m_pago, 15).Zeros(15).Centavos(m_acrescimos, 15);
+        r.Centavos(ValorPago, 15).Zeros(15).Centavos(Acrescimos, 15);
         r.Data(vencimento).B(18);
     } else if (forma == u"18") {   // DARF Simples
         const double bruta = ItemValor(QStringLiteral("valor_receita_bruta_acumulada"));
@@ -166,14 +170,14 @@ QString TRemessaSantander::SegmentoN() {
         r.L(QStringLiteral("18")).Data(pagamento);
         r.Centavos(bruta, 15);
         r.L(MascaraZeros(qint64(kavra::roundHalfEven(m_documento / bruta * 10000)), 7));
-        r.Centavos(m_pago, 15).Centavos(multa, 15).Centavos(mora, 15).B(21);
+        r.Centavos(ValorPago, 15).Centavos(multa, 15).Centavos(mora, 15).B(21);
     } else if (forma == u"22" || forma == u"23" || forma == u"24") {   // GARE-SP
         r.L(forma).Data(vencimento);
         r.N(digitos(Item(QStringLiteral("inscricao_estadual_tributo")), 12), 12);
         r.N(digitos(Item(QStringLiteral("codigo_divida_ativa")), 13), 13);
         r.N(Primeiros(exercicio, 6), 6);
         r.N(digitos(Item(QStringLiteral("numero_parcela_notificacao")), 13), 13);
-        r.Centavos(m_pago, 15).Centavos(mora, 14).Centavos(multa, 14).B(1);
+        r.Centavos(ValorPago, 15).Centavos(mora, 14).Centavos(multa, 14).B(1);
     } else {   // 25 IPVA, 26 licensing, 27 DPVAT
         r.N(SomenteNumeros(forma), 2);
         r.N(Primeiros(exercicio, 4), 4);
@@ -199,7 +203,7 @@ QString TRemessaSantander::Segmento(const QString &Codigo) {
     const QString chave = Item(QStringLiteral("sequencial_item_pagamento"));
 
     if (Codigo == u"A") {
-        Registro r = InicioDetalhe(QStringLiteral("033"), Codigo);
+        Registro r = InicioSegmento(QStringLiteral("033"), Codigo);
         r.L(QStringLiteral("0")).L(QStringLiteral("00"));
         r.N(Item(QStringLiteral("codigo_compensacao")), 3);
         r.N(Item(QStringLiteral("codigo_banco_fornecedor")), 3);
@@ -207,12 +211,12 @@ QString TRemessaSantander::Segmento(const QString &Codigo) {
         r.N(Primeiros(Item(QStringLiteral("conta_corrente")), 12), 12);
         const QString digito = Item(QStringLiteral("digito_conta_corrente")).trimmed();
         r.A(Caractere(digito, 1), 1).A(Caractere(digito, 2), 1);
-        r.L(NomeMaiusculo(Item(QStringLiteral("razao_social_favorecido")), 30));
+        r.L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30));
         r.A(chave.trimmed(), 20);
         r.Data(ItemData(QStringLiteral("data_pagamento_sem_formato")));
-        r.L(QStringLiteral("BRL")).Zeros(15).Centavos(m_pago, 15);
+        r.L(QStringLiteral("BRL")).Zeros(15).Centavos(ValorPago, 15);
         r.N(Item(QStringLiteral("nosso_numero")), 20);
-        r.Zeros(8).Centavos(m_pago, 15);
+        r.Zeros(8).Centavos(ValorPago, 15);
         r.A(Primeiros(Item(QStringLiteral("OBSERVACAO_PAGFOR")), 40), 40);
         r.B(12).L(QStringLiteral("0")).B(10);
         return r.texto();
@@ -223,41 +227,41 @@ QString TRemessaSantander::Segmento(const QString &Codigo) {
         // The agreement code is bank, agency and the 12-digit identification;
         // the order carries the identification's last nine digits.
         const QString convenio = Texto(Parametro(), QStringLiteral("codigo_convenio_santander"));
-        Registro r = InicioDetalhe(QStringLiteral("033"), Codigo);
+        Registro r = InicioSegmento(QStringLiteral("033"), Codigo);
         r.L(QStringLiteral("0")).L(QStringLiteral("00")).B(15);
-        r.L(NomeMaiusculo(Texto(Parametro(), QStringLiteral("razao_social_empresa")), 40));
+        r.L(NomeCampo(Texto(Parametro(), QStringLiteral("razao_social_empresa")), 40));
         r.L(RemoveAcentos(CompletaEspacosDireita(QStringLiteral("OCT identificada"), 40)));
         r.Centavos(m_documento, 15);
         r.Data(pagamento);
-        r.L(NomeMaiusculo(chave, 20));
+        r.L(NomeCampo(chave, 20));
         r.N(Identificacao(), 20);
         r.N(convenio.right(9), 9);
         r.B(56);
         return r.texto();
     }
     if (Codigo == u"J") {
-        Registro r = InicioDetalhe(QStringLiteral("033"), Codigo);
+        Registro r = InicioSegmento(QStringLiteral("033"), Codigo);
         r.L(QStringLiteral("0")).L(QStringLiteral("00"));
         r.N(Primeiros(Item(QStringLiteral("CODIGO_BARRA_BOLETO")), 44), 44);
         r.A(Primeiros(Item(QStringLiteral("razao_social_favorecido")), 30), 30);
         r.Data(vencimento);
         r.Centavos(m_documento, 15).Zeros(15).Zeros(15);
         r.Data(ItemData(QStringLiteral("data_pagamento_sem_formato")));
-        r.Centavos(m_pago, 15).Centavos(m_documento, 15);
-        r.L(NomeMaiusculo(chave, 20));
+        r.Centavos(ValorPago, 15).Centavos(m_documento, 15);
+        r.L(NomeCampo(chave, 20));
         r.N(Identificacao(), 20);
         r.B(18);
         return r.texto();
     }
-    if (Codigo == u"J52") return SegmentoJ52();
+    if (Codigo == u"J52") return SegmentoJ52(Texto(Parametro(), QStringLiteral("codigo_banco")));
     if (Codigo == u"O") {
-        Registro r = InicioDetalhe(QStringLiteral("033"), Codigo);
+        Registro r = InicioSegmento(QStringLiteral("033"), Codigo);
         r.L(QStringLiteral("0")).L(QStringLiteral("00"));
         r.N(Primeiros(Item(QStringLiteral("CODIGO_BARRA_BOLETO")), 44), 44);
         r.A(Primeiros(Item(QStringLiteral("nome_contribuinte")), 30), 30);
         r.Data(vencimento).Data(pagamento);
-        r.Centavos(m_pago, 15);
-        r.L(NomeMaiusculo(chave, 20));
+        r.Centavos(ValorPago, 15);
+        r.L(NomeCampo(chave, 20));
         r.N(Identificacao(), 20);
         r.B(78);
         return r.texto();

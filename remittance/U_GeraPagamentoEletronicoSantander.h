@@ -28,7 +28,7 @@ private:
     QString GravaSegmentoBSantander();
     QString SegmentoN();
     QString Identificacao() const;   // the company's identification at the bank
-    double m_pago = 0, m_acrescimos = 0, m_deducoes = 0, m_documento = 0;
+    double m_documento = 0;   // what the item's document is worth
 };
 
 // The job behind the export ex_gera_pagamento_eletronico_santander.

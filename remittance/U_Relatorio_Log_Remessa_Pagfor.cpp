@@ -46,7 +46,9 @@ TF_Relatorio_Log_Remessa_Pagfor::TF_Relatorio_Log_Remessa_Pagfor(QObject *)
     linha.addField(QStringLiteral("QRDBText2"), QRectF(x[1], 1, 96, 16), QStringLiteral("NUMERO_TITULO"), detalhe);
     linha.addField(QStringLiteral("QRDBText3"), QRectF(x[2], 1, 62, 16), QStringLiteral("CODIGO_FORNECEDOR"), detalhe);
     linha.addField(QStringLiteral("QRDBText4"), QRectF(x[3], 1, 210, 16), QStringLiteral("RAZAO_SOCIAL"), detalhe);
-    linha.addField(QStringLiteral("QRDBText5"), QRectF(x[4], 1, w - x[4], 16), QStringLiteral("OBSERVACAO"), detalhe);
+    // A reason can be long: it wraps, and its row grows.
+    linha.addField(QStringLiteral("QRDBText5"), QRectF(x[4], 1, w - x[4], 16), QStringLiteral("OBSERVACAO"), detalhe)
+        .stretch = true;
     master.dataSet = Q_Relatorio;
 }
 

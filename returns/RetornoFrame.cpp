@@ -323,9 +323,11 @@ void RetornoJob::VerificaArquivo(const QString &Caminho) {
 
 void RetornoJob::LeRegistros(const QString &Caminho) {
     LeitorLinhas leitor(Caminho, LarguraLinha());
+    kavra::ui::Progress progresso(QStringLiteral("Lendo o arquivo de retorno (linhas)"), 0);
     QByteArrayView bytes;
     bool primeira = true;
     while (leitor.Proxima(bytes)) {
+        progresso.step(int(leitor.Numero()));
         if (bytes.isEmpty()) continue;
         const LinhaArquivo linha(kavra::cp1252::decode(bytes), leitor.Numero());
         if (std::exchange(primeira, false) && Cabecalho(linha)) continue;

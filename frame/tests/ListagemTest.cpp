@@ -56,6 +56,17 @@ protected:
         return {column(u"SEQUENCIAL_TITULO_PAGAR"_qs, u"Chave"_qs, 60), column(u"NUMERO_TITULO"_qs, u"Título"_qs, 90),
                 column(u"NUMERO_TITULO_BANCO"_qs, u"Nosso Número"_qs, 250), valor};
     }
+    // The grid's listing on the generation's page.
+    std::unique_ptr<TRelatorioBanda> listagem(int generation) {
+        if (generation == 2) {
+            auto l = std::make_unique<TF_Listagem>();
+            l->CriaRelatorio(&grid);
+            return l;
+        }
+        auto l = std::make_unique<TF_Listagem5>();
+        l->CriaRelatorio(&grid);
+        return l;
+    }
     static QStringList labels(Band &band) {
         QStringList texts;
         for (const BandItem &bi : band.items) texts << bi.item.text;
@@ -129,16 +140,7 @@ TEST_F(ListagemTest, FooterFollowsTheLandscapePage) {
     wide << column(u"TIPO_DOCUMENTO"_qs, u"Tipo"_qs, 400);
     columns(wide);
     for (int generation : {2, 5}) {
-        std::unique_ptr<TRelatorioBanda> report;
-        if (generation == 2) {
-            auto l = std::make_unique<TF_Listagem>();
-            l->CriaRelatorio(&grid);
-            report = std::move(l);
-        } else {
-            auto l = std::make_unique<TF_Listagem5>();
-            l->CriaRelatorio(&grid);
-            report = std::move(l);
-        }
+        std::unique_ptr<TRelatorioBanda> report = listagem(generation);
         EXPECT_TRUE(report->page.landscape) << generation;
         EXPECT_DOUBLE_EQ(report->QRBand4().item(u"QRLabel5"_qs).item.rect.left(), 330 + 328) << generation;
         EXPECT_DOUBLE_EQ(report->QRBand4().item(u"QRLabel6"_qs).item.rect.left(), 590 + 328) << generation;
@@ -269,4 +271,26 @@ TEST_F(ListagemTest, EmptyReportsAndThePreview) {
     EXPECT_TRUE(shown.text.contains(u"Listagem Títulos\nTítulo\n"_qs)) << shown.text.toStdString();
     EXPECT_TRUE(shown.text.contains(u"\nKAVRA - Sistemas Corporativos Emissão: 09/03/2026 08:00:00 Página: 1"_qs))
         << shown.text.toStdString();
+}
+
+// What the clerk sees on the grid is what the listing prints: the column's
+// mask, and a heading that is not cut by a narrow column.
+TEST_F(ListagemTest, ColumnsPrintAsTheGridShowsThemUnderWholeHeadings) {
+    if (!printtest::haveTool(u"pdftotext"_qs)) GTEST_SKIP() << "pdftotext is not installed";
+    connection->execute(u"UPDATE KAVRA_FIN.TITULO_PAGAR SET VALOR_TITULO = 12380.5 WHERE SEQUENCIAL_TITULO_PAGAR = 1"_qs);
+    query.close();
+    query.open();
+    ui::GridColumn valor = column(u"VALOR_TITULO"_qs, u"Valor"_qs, 90);
+    valor.displayFormat = u",0.00"_qs;
+    columns({column(u"SEQUENCIAL_TITULO_PAGAR"_qs, u"Chave"_qs, 40),
+             column(u"NUMERO_TITULO_BANCO"_qs, u"Número do Título no Banco"_qs, 30), valor});
+    for (int generation : {2, 5}) {
+        std::unique_ptr<TRelatorioBanda> report = listagem(generation);
+        const QString file = dir.filePath(u"formato%1.pdf"_qs.arg(generation));
+        report->ExportaPDF(file);
+        const QString text = printtest::pdfText(file);
+        EXPECT_TRUE(text.contains(u"Chave Número do Título no Banco Valor"_qs)) << generation << text.toStdString();
+        EXPECT_TRUE(text.contains(u"1 00000001 12.380,50"_qs)) << generation << text.toStdString();
+        EXPECT_TRUE(text.contains(u"100 00000100 1.025,00"_qs)) << generation;
+    }
 }

@@ -4,6 +4,8 @@
 #include "platform/core/Rounding.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 void Registro::acrescenta(const QString &S) {
     const qsizetype inicio = m_text.size();
@@ -52,6 +54,25 @@ QString CompletaEspacosDireita(const QString &S, int Width) {
     return S.size() >= Width ? S : S + QString(Width - S.size(), u' ');
 }
 
+QString MontaRegistro(std::initializer_list<Campo> Campos) {
+    Registro r;
+    int proxima = Campos.size() ? Campos.begin()->posicao : 1;
+    for (const Campo &c : Campos) {
+        // A gap or overlap would shift every later field of every record.
+        if (c.posicao != proxima)
+            throw std::logic_error("layout table: field at " + std::to_string(c.posicao) + " should start at " +
+                                   std::to_string(proxima));
+        proxima = c.posicao + c.tamanho;
+        const QString fonte = c.fonte ? c.fonte() : QString();
+        switch (c.tipo) {
+        case 'N': r.N(fonte, c.tamanho); break;
+        case 'A': r.A(fonte, c.tamanho); break;
+        default: r.L(fonte); break;
+        }
+    }
+    return r.texto();
+}
+
 QString MascaraZeros(qint64 Value, int Width) {
     const QString digits = QString::number(Value < 0 ? -Value : Value);
     const QString filled = digits.size() >= Width ? digits : QString(Width - digits.size(), u'0') + digits;
@@ -63,6 +84,20 @@ QString MascaraCentavos(double Value, int Width) { return MascaraZeros(kavra::to
 QString Primeiros(const QString &S, int N) { return S.left(N); }
 
 QString Caractere(const QString &S, int K) { return K >= 1 && K <= S.size() ? S.mid(K - 1, 1) : QString(); }
+
+bool UmDe(const QString &Codigo, std::initializer_list<const char16_t *> Lista) {
+    for (const char16_t *c : Lista)
+        if (Codigo == QStringView(c)) return true;
+    return false;
+}
+
+QString SemTracoEBarra(const QString &S) {
+    QString out = S;
+    if (const qsizetype traco = out.indexOf(u'-'); traco >= 0) out.remove(traco, 1);
+    if (const qsizetype barra = out.indexOf(u'/'); barra >= 0) out.remove(barra, 1);
+    return out;
+}
+
 
 QString SomenteAlfanumericos(const QString &S) {
     QString out;

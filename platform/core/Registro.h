@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <initializer_list>
+
 // One fixed-length record built field by field, left to right. N fills with
 // "0" on the left, A with blanks on the right; neither cuts, so a source that
 // the layout does not cut first makes the record longer (the file check tells).
@@ -32,6 +35,26 @@ private:
 QString CompletaZerosEsquerda(const QString &S, int Width);
 QString CompletaEspacosDireita(const QString &S, int Width);
 
+// One field of a record layout as the bank's table gives it: where it starts
+// (1-based), its width, how it is filled (N: "0" on the left; A: blanks on
+// the right; L: a block already built to its width, written as it stands)
+// and what it holds (no source: an empty text, so blanks or zeros).
+struct Campo {
+    using Fonte = std::function<QString()>;
+    int posicao;
+    int tamanho;
+    char tipo;
+    Fonte fonte;
+};
+inline Campo::Fonte Fixo(QString Texto) {
+    return [Texto = std::move(Texto)] { return Texto; };
+}
+// The record of a table of fields, left to right. A table whose fields do
+// not follow one another is a fault of the layout and throws logic_error; a
+// source longer than its field still makes the record longer, as with
+// Registro.
+QString MontaRegistro(std::initializer_list<Campo> Campos);
+
 // Value times 100 written with a mask of Width zeros, half away from zero; a
 // negative value keeps its sign in front.
 QString MascaraCentavos(double Value, int Width);
@@ -42,6 +65,10 @@ QString MascaraZeros(qint64 Value, int Width);
 QString Primeiros(const QString &S, int N);                 // the first N characters
 QString Caractere(const QString &S, int K);                 // the K-th (1-based), '' past the end
 QString SomenteAlfanumericos(const QString &S);             // "0"-"9", "A"-"Z", "a"-"z"
+// Whether a code is one of the list's.
+bool UmDe(const QString &Codigo, std::initializer_list<const char16_t *> Lista);
+// A title number without its first "-" and then its first "/".
+QString SemTracoEBarra(const QString &S);
 
 // Windows-style stored directories read as local paths: backslashes become
 // the local separator, and the directory always ends with one.

@@ -169,6 +169,13 @@ QString Cursor::toString(int i) const {
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(s, i)) : QString();
 }
 
+sqlite3_stmt *Cursor::handle() const { return m_statement ? m_statement->stmt : nullptr; }
+
+QByteArray Cursor::toBlob(int i) const {
+    sqlite3_stmt *s = m_statement->stmt;
+    return QByteArray(static_cast<const char *>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i));
+}
+
 QVariant Cursor::value(int i) const {
     sqlite3_stmt *s = m_statement->stmt;
     const int storage = sqlite3_column_type(s, i);
@@ -186,8 +193,7 @@ QVariant Cursor::value(int i) const {
     switch (storage) {
     case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(s, i));
     case SQLITE_FLOAT: return sqlite3_column_double(s, i);
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i));
+    case SQLITE_BLOB: return toBlob(i);
     default: {
         // Built in place: a QVariant made from a QString would copy it.
         QVariant text(QMetaType::fromType<QString>());

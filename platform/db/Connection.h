@@ -40,6 +40,9 @@ public:
     double toDouble(int i) const;
     qint64 toInt64(int i) const;
     QString toString(int i) const;
+    QByteArray toBlob(int i) const;
+    // The engine's statement, for readers that take whole rows at a time.
+    sqlite3_stmt *handle() const;
 
 private:
     friend class Connection;

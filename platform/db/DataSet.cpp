@@ -31,10 +31,9 @@ void DataSet::open() {
     if (m_masterSource && m_masterSource->dataSet() && m_masterSource->dataSet()->isActive())
         bindFromMaster(*m_masterSource->dataSet());
     QList<Column> columns;
-    std::vector<QVariant> values = std::move(m_values);   // reopening reuses the buffer
-    values.clear();
-    readRows(columns, values);
-    load(columns, values);
+    ColumnStore store;
+    read(store, columns);
+    load(columns, store);
     m_state = DataSetState::Browse;
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
@@ -47,11 +46,7 @@ void DataSet::open() {
 void DataSet::close() {
     if (!isActive()) return;
     fire(beforeClose, *this);
-    m_rows.clear();
-    m_values.clear();   // keeps its capacity for the next opening
-    m_originals.clear();
-    m_deleted = 0;
-    m_editBuffer.clear();
+    release();
     m_current = -1;
     m_eof = m_bof = true;
     m_state = DataSetState::Inactive;
@@ -65,43 +60,62 @@ void DataSet::refresh() {
     checkBrowse();
     const int position = recNo();
     QList<Column> columns;
-    std::vector<QVariant> values = std::move(m_values);   // reopening reuses the buffer
-    values.clear();
-    readRows(columns, values);
-    load(columns, values);
+    ColumnStore store;
+    read(store, columns);   // a failing read keeps the rows there are
+    load(columns, store);
     m_current = -1;
     m_bof = m_eof = m_rows.empty();
-    if (!m_rows.empty()) setRecNo(std::clamp(position, 1, int(m_rows.size())));
+    if (!m_rows.empty()) setRecNo(std::clamp(position, 1, m_rows.size()));
     notify(false);
 }
 
-void DataSet::load(QList<Column> &columns, std::vector<QVariant> &values) {
-    resetFields(columns);
-    m_values = std::move(values);
-    const int n = columns.isEmpty() ? 0 : int(m_values.size() / columns.size());
-    m_rows.resize(n);
-    for (RowInfo &r : m_rows) r = RowInfo{++m_lastRowId, RowStatus::Unmodified};
-    m_originals.clear();
-    m_deleted = 0;
+void DataSet::readRows(QList<Column> &, std::vector<QVariant> &) {}
+
+void DataSet::fillRows(QList<Column> &columns, ColumnStore &store) {
+    std::vector<QVariant> values;
+    readRows(columns, values);
+    for (const Column &c : std::as_const(columns)) store.addValueColumn(c.type);
+    const size_t n = columns.size();
+    for (size_t at = 0; n > 0 && at + n <= values.size(); at += n) store.appendRow(values.data() + at);
 }
 
-DataSet::RowValues DataSet::rowRef(int rowIndex) const {
-    const QVariant *values = rowValues(rowIndex);
-    const auto it = m_originals.constFind(m_rows[rowIndex].id);
-    return {values, it == m_originals.constEnd() ? values : it->data()};
+void DataSet::read(ColumnStore &store, QList<Column> &columns) {
+    store.expect(m_lastExtent);
+    fillRows(columns, store);
+    store.finish();
+    Q_ASSERT(store.columnCount() == columns.size());
+}
+
+void DataSet::load(QList<Column> &columns, ColumnStore &store) {
+    resetFields(columns);
+    release();
+    m_store = std::move(store);
+    m_lastExtent = m_store.extent();
+    m_rows.reset(m_store.rowCount(), m_lastRowId + 1);
+    m_lastRowId += m_store.rowCount();
+}
+
+// Closing gives the rows' memory back; the next opening reads into a new store.
+void DataSet::release() {
+    m_store = ColumnStore();
+    m_rows.reset(0, m_lastRowId + 1);
+    m_originals.clear();
+    m_deleted = 0;
+    std::vector<QVariant>().swap(m_editBuffer);
+    std::vector<QVariant>().swap(m_rowCache);
+    m_rowCacheId = 0;
 }
 
 void DataSet::insertRow(int rowIndex, const std::vector<QVariant> &values, RowStatus status) {
-    m_values.insert(m_values.begin() + qsizetype(rowIndex) * columns(), values.begin(), values.end());
-    m_rows.insert(m_rows.begin() + rowIndex, RowInfo{++m_lastRowId, status});
+    m_store.insertRow(rowIndex, values);
+    m_rows.insert(rowIndex, ++m_lastRowId, status);
 }
 
 void DataSet::eraseRow(int rowIndex) {
-    const auto at = m_values.begin() + qsizetype(rowIndex) * columns();
-    m_values.erase(at, at + columns());
-    if (m_rows[rowIndex].status == RowStatus::Deleted) --m_deleted;
-    m_originals.remove(m_rows[rowIndex].id);
-    m_rows.erase(m_rows.begin() + rowIndex);
+    m_store.eraseRow(rowIndex);
+    if (m_rows.status(rowIndex) == RowStatus::Deleted) --m_deleted;
+    m_originals.remove(m_rows.id(rowIndex));
+    m_rows.erase(rowIndex);
 }
 
 void DataSet::resetFields(const QList<Column> &columns) {
@@ -154,7 +168,19 @@ const QVariant &DataSet::currentValue(int index, bool old) const {
     if (!old && isEditing(m_state)) return m_editBuffer.at(index);
     if (old && m_state == DataSetState::Insert) return null;
     if (!hasRow() || index < 0 || index >= columns()) return null;
-    return (old ? rowRef(m_current).original : rowValues(m_current))[index];
+    const qint64 id = m_rows.id(m_current);
+    if (old) {
+        const auto it = m_originals.constFind(id);
+        if (it != m_originals.constEnd()) return (*it)[index];
+    }
+    // Stored values are not QVariants: the row is built once for callers
+    // that keep the reference.
+    if (m_rowCacheId != id || m_rowCacheVersion != m_store.version()) {
+        m_rowCache = m_store.row(m_current);
+        m_rowCacheId = id;
+        m_rowCacheVersion = m_store.version();
+    }
+    return m_rowCache[index];
 }
 
 void DataSet::setCurrentValue(int index, const QVariant &value) {
@@ -170,21 +196,21 @@ void DataSet::setCurrentValue(int index, const QVariant &value) {
 
 // ---------------------------------------------------------------- navigation
 
-int DataSet::visibleCount() const { return int(m_rows.size()) - m_deleted; }
+int DataSet::visibleCount() const { return m_rows.size() - m_deleted; }
 
 int DataSet::recNo() const {
     if (m_current < 0) return 0;
     if (m_deleted == 0) return m_current + 1;
     int n = 0;
-    for (int i = 0; i <= m_current; ++i) n += m_rows[i].status != RowStatus::Deleted;
+    for (int i = 0; i <= m_current; ++i) n += m_rows.status(i) != RowStatus::Deleted;
     return n;
 }
 
 int DataSet::rowIndexOfVisible(int visible) const {
-    if (m_deleted == 0) return visible >= 1 && visible <= int(m_rows.size()) ? visible - 1 : -1;
+    if (m_deleted == 0) return visible >= 1 && visible <= m_rows.size() ? visible - 1 : -1;
     int n = 0;
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (m_rows[i].status == RowStatus::Deleted) continue;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.status(i) == RowStatus::Deleted) continue;
         if (++n == visible) return i;
     }
     return -1;
@@ -216,8 +242,8 @@ void DataSet::first() {
 void DataSet::last() {
     checkActive();
     int index = -1;
-    for (int i = int(m_rows.size()) - 1; i >= 0 && index < 0; --i)
-        if (m_rows[i].status != RowStatus::Deleted) index = i;
+    for (int i = m_rows.size() - 1; i >= 0 && index < 0; --i)
+        if (m_rows.status(i) != RowStatus::Deleted) index = i;
     if (index >= 0) moveTo(index);
     else checkBrowse();
     m_eof = true;
@@ -228,8 +254,8 @@ void DataSet::next() {
     checkActive();
     checkBrowse();
     int index = m_current + 1;
-    while (index < int(m_rows.size()) && m_rows[index].status == RowStatus::Deleted) ++index;
-    if (m_current >= 0 && index < int(m_rows.size())) {
+    while (index < m_rows.size() && m_rows.status(index) == RowStatus::Deleted) ++index;
+    if (m_current >= 0 && index < m_rows.size()) {
         moveTo(index);
         m_bof = false;
         m_eof = false;
@@ -242,7 +268,7 @@ void DataSet::prior() {
     checkActive();
     checkBrowse();
     int index = m_current - 1;
-    while (index >= 0 && m_rows[index].status == RowStatus::Deleted) --index;
+    while (index >= 0 && m_rows.status(index) == RowStatus::Deleted) --index;
     if (index >= 0) {
         moveTo(index);
         m_bof = false;
@@ -279,9 +305,9 @@ bool DataSet::locate(const QString &keyFields, const QVariantList &values, Locat
         fields << &f;
         wanted << (f.dataType() == FieldType::String ? QVariant(variantText(values[k])) : f.convert(values[k]));
     }
-    auto matches = [&](const QVariant *row) {
+    auto matches = [&](int row) {
         for (int k = 0; k < fields.size(); ++k) {
-            const QVariant &have = row[fields[k]->index()];
+            const QVariant have = m_store.value(fields[k]->index(), row);
             const QVariant &want = wanted[k];
             const bool wantNull = !want.isValid() || (want.userType() == QMetaType::QString && want.toString().isEmpty());
             if (!have.isValid() || wantNull) {
@@ -300,8 +326,8 @@ bool DataSet::locate(const QString &keyFields, const QVariantList &values, Locat
         }
         return true;
     };
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (m_rows[i].status == RowStatus::Deleted || !matches(rowValues(i))) continue;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.status(i) == RowStatus::Deleted || !matches(i)) continue;
         moveTo(i);
         m_bof = m_eof = false;
         return true;
@@ -313,24 +339,23 @@ QVariant DataSet::valueAt(int row, int fieldIndex) const {
     const int index = rowIndexOfVisible(row + 1);
     if (index < 0 || fieldIndex < 0 || fieldIndex >= columns()) return {};
     if (index == m_current && m_state == DataSetState::Edit) return m_editBuffer.at(fieldIndex);
-    return rowValues(index)[fieldIndex];
+    return m_store.value(fieldIndex, index);
 }
 
-DataSet::Bookmark DataSet::bookmark() const { return hasRow() ? m_rows[m_current].id : 0; }
+DataSet::Bookmark DataSet::bookmark() const { return hasRow() ? m_rows.id(m_current) : 0; }
 
 bool DataSet::bookmarkValid(Bookmark b) const {
-    return b != 0 && std::any_of(m_rows.begin(), m_rows.end(),
-                                 [b](const RowInfo &r) { return r.id == b && r.status != RowStatus::Deleted; });
+    const int row = b != 0 ? m_rows.find(b) : -1;
+    return row >= 0 && m_rows.status(row) != RowStatus::Deleted;
 }
 
 void DataSet::gotoBookmark(Bookmark b) {
     checkActive();
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (m_rows[i].id == b && m_rows[i].status != RowStatus::Deleted) {
-            moveTo(i);
-            m_bof = m_eof = false;
-            return;
-        }
+    const int row = b != 0 ? m_rows.find(b) : -1;
+    if (row >= 0 && m_rows.status(row) != RowStatus::Deleted) {
+        moveTo(row);
+        m_bof = m_eof = false;
+        return;
     }
     throw Exception(u"Registro não encontrado"_qs);
 }
@@ -360,7 +385,7 @@ void DataSet::beginInsert(bool atEnd) {
     if (!canModify()) throw Exception(u"Não é possível modificar um conjunto de dados somente leitura"_qs);
     checkBrowse();
     fire(beforeInsert, *this);
-    m_insertAt = atEnd || m_current < 0 ? int(m_rows.size()) : m_current;
+    m_insertAt = atEnd || m_current < 0 ? m_rows.size() : m_current;
     m_editBuffer.assign(m_fields.size(), QVariant());
     m_state = DataSetState::Insert;
     m_modified = false;
@@ -379,7 +404,7 @@ void DataSet::edit() {
     if (!canModify()) throw Exception(u"Não é possível modificar um conjunto de dados somente leitura"_qs);
     if (!hasRow()) return insert();   // editing an empty data set inserts, as the legacy engine did
     fire(beforeEdit, *this);
-    m_editBuffer.assign(rowValues(m_current), rowValues(m_current) + columns());
+    m_editBuffer = m_store.row(m_current);
     m_state = DataSetState::Edit;
     m_modified = false;
     notify(true);
@@ -394,21 +419,20 @@ void DataSet::post() {
             throw Exception(u"O campo '"_qs + f->displayLabel() + u"' deve ter um valor"_qs);
     if (m_state == DataSetState::Insert) {
         if (!cachedUpdates) writeRow(UpdateKind::Insert, {m_editBuffer.data(), m_editBuffer.data()});
-        const int at = std::min<int>(m_insertAt, int(m_rows.size()));
+        const int at = std::min<int>(m_insertAt, m_rows.size());
         insertRow(at, m_editBuffer, cachedUpdates ? RowStatus::Inserted : RowStatus::Unmodified);
         m_current = at;
     } else {
-        RowInfo &row = m_rows[m_current];
-        QVariant *values = rowValues(m_current);
         if (cachedUpdates) {
-            if (row.status == RowStatus::Unmodified) {
-                m_originals.insert(row.id, std::vector<QVariant>(values, values + columns()));
-                row.status = RowStatus::Modified;
+            if (m_rows.status(m_current) == RowStatus::Unmodified) {
+                m_originals.insert(m_rows.id(m_current), m_store.row(m_current));
+                m_rows.setStatus(m_current, RowStatus::Modified);
             }
         } else {
-            writeRow(UpdateKind::Modify, {m_editBuffer.data(), values});
+            const std::vector<QVariant> before = m_store.row(m_current);
+            writeRow(UpdateKind::Modify, {m_editBuffer.data(), before.data()});
         }
-        std::copy(m_editBuffer.begin(), m_editBuffer.end(), values);
+        m_store.setRow(m_current, m_editBuffer);
     }
     m_state = DataSetState::Browse;
     m_modified = false;
@@ -424,7 +448,7 @@ void DataSet::cancel() {
     m_state = DataSetState::Browse;
     m_modified = false;
     m_editBuffer.clear();
-    if (m_current >= int(m_rows.size())) m_current = int(m_rows.size()) - 1;
+    if (m_current >= m_rows.size()) m_current = m_rows.size() - 1;
     notify(true);
     fire(afterCancel, *this);
 }
@@ -436,24 +460,24 @@ void DataSet::remove() {
     if (!canModify()) throw Exception(u"Não é possível modificar um conjunto de dados somente leitura"_qs);
     if (m_state == DataSetState::Edit) cancel();
     fire(beforeDelete, *this);
-    RowInfo &row = m_rows[m_current];
     if (cachedUpdates) {
-        if (row.status == RowStatus::Inserted) {
+        if (m_rows.status(m_current) == RowStatus::Inserted) {
             eraseRow(m_current);
         } else {
-            row.status = RowStatus::Deleted;
+            m_rows.setStatus(m_current, RowStatus::Deleted);
             ++m_deleted;
         }
     } else {
-        writeRow(UpdateKind::Delete, rowRef(m_current));
+        const std::vector<QVariant> values = m_store.row(m_current);
+        writeRow(UpdateKind::Delete, {values.data(), values.data()});
         eraseRow(m_current);
     }
     // The next row becomes current; at the end, the one before.
     int index = m_current;
-    while (index < int(m_rows.size()) && m_rows[index].status == RowStatus::Deleted) ++index;
-    if (index >= int(m_rows.size())) {
-        index = std::min<int>(m_current, int(m_rows.size())) - 1;
-        while (index >= 0 && m_rows[index].status == RowStatus::Deleted) --index;
+    while (index < m_rows.size() && m_rows.status(index) == RowStatus::Deleted) ++index;
+    if (index >= m_rows.size()) {
+        index = std::min<int>(m_current, m_rows.size()) - 1;
+        while (index >= 0 && m_rows.status(index) == RowStatus::Deleted) --index;
     }
     m_current = index;
     m_eof = m_current < 0;
@@ -488,33 +512,34 @@ void DataSet::applyRow(UpdateKind kind, RowValues row) {
 // ---------------------------------------------------------------- cached updates
 
 bool DataSet::updatesPending() const {
-    return std::any_of(m_rows.begin(), m_rows.end(), [](const RowInfo &r) { return r.status != RowStatus::Unmodified; })
-           || (isEditing(m_state) && m_modified);
+    return m_rows.anyChanged() || (isEditing(m_state) && m_modified);
 }
 
 RowStatus DataSet::updateStatus() const {
     if (m_state == DataSetState::Insert) return RowStatus::Inserted;
-    return hasRow() ? m_rows[m_current].status : RowStatus::Unmodified;
+    return hasRow() ? m_rows.status(m_current) : RowStatus::Unmodified;
 }
 
 void DataSet::applyUpdates() {
     checkActive();
     checkBrowse();
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        switch (m_rows[i].status) {
-        case RowStatus::Unmodified: break;
-        case RowStatus::Modified: applyRow(UpdateKind::Modify, rowRef(i)); break;
-        case RowStatus::Inserted: applyRow(UpdateKind::Insert, rowRef(i)); break;
-        case RowStatus::Deleted: applyRow(UpdateKind::Delete, rowRef(i)); break;
-        }
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const RowStatus status = m_rows.status(i);
+        if (status == RowStatus::Unmodified) continue;
+        const UpdateKind kind = status == RowStatus::Inserted  ? UpdateKind::Insert
+                                : status == RowStatus::Deleted ? UpdateKind::Delete
+                                                               : UpdateKind::Modify;
+        const std::vector<QVariant> values = m_store.row(i);
+        const auto it = m_originals.constFind(m_rows.id(i));
+        applyRow(kind, {values.data(), it == m_originals.constEnd() ? values.data() : it->data()});
     }
 }
 
 void DataSet::commitUpdates() {
     const Bookmark at = bookmark();
-    for (int i = int(m_rows.size()) - 1; i >= 0; --i)
-        if (m_rows[i].status == RowStatus::Deleted) eraseRow(i);
-    for (RowInfo &r : m_rows) r.status = RowStatus::Unmodified;
+    for (int i = m_rows.size() - 1; i >= 0; --i)
+        if (m_rows.status(i) == RowStatus::Deleted) eraseRow(i);
+    m_rows.clearStatuses();
     m_originals.clear();
     relocate(at);
 }
@@ -522,16 +547,15 @@ void DataSet::commitUpdates() {
 void DataSet::cancelUpdates() {
     if (isEditing(m_state)) cancel();
     const Bookmark at = bookmark();
-    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
-        RowInfo &r = m_rows[i];
-        if (r.status == RowStatus::Inserted) {
+    for (int i = m_rows.size() - 1; i >= 0; --i) {
+        if (m_rows.status(i) == RowStatus::Inserted) {
             eraseRow(i);
             continue;
         }
-        const auto it = m_originals.constFind(r.id);
-        if (it != m_originals.constEnd()) std::copy(it->begin(), it->end(), rowValues(i));
-        r.status = RowStatus::Unmodified;
+        const auto it = m_originals.constFind(m_rows.id(i));
+        if (it != m_originals.constEnd()) m_store.setRow(i, *it);
     }
+    m_rows.clearStatuses();
     m_originals.clear();
     m_deleted = 0;
     relocate(at);
@@ -540,9 +564,8 @@ void DataSet::cancelUpdates() {
 
 // Back on the row with this bookmark, or the first row when it is gone.
 void DataSet::relocate(Bookmark at) {
-    m_current = m_rows.empty() ? -1 : 0;
-    for (int i = 0; i < int(m_rows.size()); ++i)
-        if (m_rows[i].id == at) m_current = i;
+    const int row = at != 0 ? m_rows.find(at) : -1;
+    m_current = row >= 0 ? row : m_rows.empty() ? -1 : 0;
     m_eof = m_bof = m_rows.empty();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
+#include "platform/db/ColumnStore.h"
 #include "platform/db/Field.h"
+#include "platform/db/RowTable.h"
 
 #include <QHash>
 #include <QList>
@@ -19,7 +21,6 @@ class UpdateSql;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 enum class UpdateKind { Modify, Insert, Delete };
-enum class RowStatus { Unmodified, Modified, Inserted, Deleted };
 
 struct LocateOptions {
     bool caseInsensitive = false;
@@ -136,9 +137,14 @@ protected:
         const QVariant *original;   // equals values when unchanged
     };
 
-    // Subclasses read their rows here: the columns, then every row's values
-    // one row after another (rows x columns).
-    virtual void readRows(QList<Column> &columns, std::vector<QVariant> &values) = 0;
+    // Subclasses holding their rows as values hand them over here: the
+    // columns, then every row's values one row after another (rows x
+    // columns). None by default.
+    virtual void readRows(QList<Column> &columns, std::vector<QVariant> &values);
+    // Subclasses reading a cursor fill the store straight from it (columns
+    // added first, their types as found after the fill); by default the
+    // store takes what readRows gives.
+    virtual void fillRows(QList<Column> &columns, ColumnStore &store);
     // Subclasses whose parameters come from a master.
     virtual void bindFromMaster(DataSet &) {}
     // A change written at once (no cached updates): through the update object.
@@ -149,20 +155,23 @@ protected:
 
 private:
     friend class DataSource;
-    // Rows live in one flat array of values (rows x columns); the row table
-    // keeps each row's identity (its bookmark) and cache status. Values a
-    // cached change replaced are kept aside by row id.
-    struct RowInfo {
-        qint64 id = 0;
-        RowStatus status = RowStatus::Unmodified;
-    };
+    friend class Field;
+    // Rows live in a column store; the row table keeps each row's identity
+    // (its bookmark) and cache status. Values a cached change replaced are
+    // kept aside by row id.
     int columns() const { return int(m_fields.size()); }
-    const QVariant *rowValues(int rowIndex) const { return m_values.data() + qsizetype(rowIndex) * columns(); }
-    QVariant *rowValues(int rowIndex) { return m_values.data() + qsizetype(rowIndex) * columns(); }
-    RowValues rowRef(int rowIndex) const;
+    // The stored column a field reads on the current row, and that row;
+    // nullptr while the row is being edited or there is none.
+    const ColumnStore::Column *storedColumn(int index, int &row) const {
+        if (m_state != DataSetState::Browse || !hasRow()) return nullptr;
+        row = m_current;
+        return &m_store.column(index);
+    }
     void insertRow(int rowIndex, const std::vector<QVariant> &values, RowStatus status);
     void eraseRow(int rowIndex);
-    void load(QList<Column> &columns, std::vector<QVariant> &values);
+    void read(ColumnStore &store, QList<Column> &columns);
+    void load(QList<Column> &columns, ColumnStore &store);
+    void release();
 
     int visibleCount() const;
     int rowIndexOfVisible(int visible) const;
@@ -173,11 +182,17 @@ private:
     void resetFields(const QList<Column> &columns);
     void beginInsert(bool atEnd);
     void relocate(Bookmark at);
-    bool hasRow() const { return m_current >= 0 && m_current < int(m_rows.size()); }
+    bool hasRow() const { return m_current >= 0 && m_current < m_rows.size(); }
 
     std::vector<std::unique_ptr<Field>> m_fields;
-    std::vector<QVariant> m_values;
-    std::vector<RowInfo> m_rows;
+    ColumnStore m_store;
+    ColumnStore::Extent m_lastExtent;   // what the last reading held, kept when the rows are released
+    RowTable m_rows;
+    // The current row as QVariants, for callers holding a reference from
+    // currentValue; built when asked, for one row id and store version.
+    mutable std::vector<QVariant> m_rowCache;
+    mutable qint64 m_rowCacheId = 0;
+    mutable quint64 m_rowCacheVersion = 0;
     QHash<qint64, std::vector<QVariant>> m_originals;
     int m_deleted = 0;          // rows marked deleted in the cache
     int m_current = -1;         // index in m_rows; -1 when empty

@@ -6,12 +6,48 @@
 
 namespace kavra::db {
 
+using Kind = ColumnStore::Kind;
+
+namespace {
+double floatOf(const QVariant &v) {
+    if (!v.isValid()) return 0;
+    if (v.userType() == qMetaTypeId<DateTime>()) return v.value<DateTime>().days();
+    if (v.userType() == QMetaType::QString) {
+        const auto parsed = ptbr::parseFloat(v.toString());
+        if (!parsed) throw Exception(u"'"_qs + v.toString() + u"' não é um valor numérico válido"_qs);
+        return *parsed;
+    }
+    return v.toDouble();
+}
+
+DateTime dateTimeOf(const QVariant &v) {
+    if (!v.isValid()) return DateTime();
+    if (v.userType() == qMetaTypeId<DateTime>()) return v.value<DateTime>();
+    if (v.userType() == QMetaType::QString) {
+        const auto parsed = ptbr::parseDateTime(v.toString());
+        if (!parsed) throw Exception(u"'"_qs + v.toString() + u"' não é uma data válida"_qs);
+        return *parsed;
+    }
+    return DateTime(v.toDouble());
+}
+} // namespace
+
 Field::Field(DataSet *dataSet, QString name, FieldType type, int index)
     : m_dataSet(dataSet), m_name(std::move(name)), m_type(type), m_index(index) {}
 
-QVariant Field::value() const { return m_dataSet->currentValue(m_index, false); }
+// Reads on a stored row go to the field's column; the edit buffer holds
+// QVariants.
+QVariant Field::value() const {
+    int row;
+    if (const auto *c = m_dataSet->storedColumn(m_index, row)) return c->value(row);
+    return m_dataSet->currentValue(m_index, false);
+}
 
-bool Field::isNull() const { return !m_dataSet->currentValue(m_index, false).isValid(); }
+bool Field::isNull() const {
+    int row;
+    if (const auto *c = m_dataSet->storedColumn(m_index, row)) return c->isNull(row);
+    return !m_dataSet->currentValue(m_index, false).isValid();
+}
 
 QVariant Field::oldValue() const { return m_dataSet->currentValue(m_index, true); }
 
@@ -33,32 +69,39 @@ QString variantText(const QVariant &v) {
     }
 }
 
-QString Field::asString() const { return variantText(m_dataSet->currentValue(m_index, false)); }
+QString Field::asString() const {
+    int row;
+    const auto *c = m_dataSet->storedColumn(m_index, row);
+    if (c && c->kind == Kind::Text) return c->isNull(row) ? QString() : c->text(row);
+    return variantText(c ? c->value(row) : m_dataSet->currentValue(m_index, false));
+}
 
 double Field::asFloat() const {
-    const QVariant &v = m_dataSet->currentValue(m_index, false);
-    if (!v.isValid()) return 0;
-    if (v.userType() == qMetaTypeId<DateTime>()) return v.value<DateTime>().days();
-    if (v.userType() == QMetaType::QString) {
-        const auto parsed = ptbr::parseFloat(v.toString());
-        if (!parsed) throw Exception(u"'"_qs + v.toString() + u"' não é um valor numérico válido"_qs);
-        return *parsed;
+    int row;
+    const auto *c = m_dataSet->storedColumn(m_index, row);
+    if (!c) return floatOf(m_dataSet->currentValue(m_index, false));
+    if (c->isNull(row)) return 0;
+    switch (c->kind) {
+    case Kind::Real:
+    case Kind::Date: return c->reals[row];
+    case Kind::Integer: return double(c->integers[row]);
+    default: return floatOf(c->value(row));
     }
-    return v.toDouble();
 }
 
 qint64 Field::asInteger() const { return qint64(std::llround(asFloat())); }
 
 DateTime Field::asDateTime() const {
-    const QVariant &v = m_dataSet->currentValue(m_index, false);
-    if (!v.isValid()) return DateTime();
-    if (v.userType() == qMetaTypeId<DateTime>()) return v.value<DateTime>();
-    if (v.userType() == QMetaType::QString) {
-        const auto parsed = ptbr::parseDateTime(v.toString());
-        if (!parsed) throw Exception(u"'"_qs + v.toString() + u"' não é uma data válida"_qs);
-        return *parsed;
+    int row;
+    const auto *c = m_dataSet->storedColumn(m_index, row);
+    if (!c) return dateTimeOf(m_dataSet->currentValue(m_index, false));
+    if (c->isNull(row)) return DateTime();
+    switch (c->kind) {
+    case Kind::Real:
+    case Kind::Date: return DateTime(c->reals[row]);
+    case Kind::Integer: return DateTime(double(c->integers[row]));
+    default: return dateTimeOf(c->value(row));
     }
-    return DateTime(v.toDouble());
 }
 
 bool Field::asBoolean() const {

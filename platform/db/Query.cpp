@@ -35,18 +35,6 @@ FieldType fieldTypeOf(ColumnType t) {
     }
     return FieldType::Unknown;
 }
-
-// An expression column takes the type of its first value: numbers are the
-// database's NUMBER, so floating point.
-FieldType typeOfValue(const QVariant &v) {
-    if (v.userType() == qMetaTypeId<DateTime>()) return FieldType::DateTime;
-    switch (v.userType()) {
-    case QMetaType::LongLong:
-    case QMetaType::Double: return FieldType::Float;
-    case QMetaType::QByteArray: return FieldType::Blob;
-    default: return FieldType::String;
-    }
-}
 } // namespace
 
 Query::Query(const QString &databaseName) : m_databaseName(databaseName) {
@@ -78,33 +66,16 @@ void Query::sqlChanged() {
     m_params.reset(parseParamNames(m_sql.text()));
 }
 
-void Query::readRows(QList<Column> &columns, std::vector<QVariant> &values) {
+void Query::fillRows(QList<Column> &columns, ColumnStore &store) {
     Database *db = database();
     if (!db) throw Exception(u"Banco de dados '"_qs + m_databaseName + u"' não encontrado"_qs);
     db->registerDataSet(this);
     Cursor cursor = db->connection().query(m_sql.text(), m_params.bindings());
     const int n = cursor.columnCount();
-    QList<int> unknown;
-    for (int i = 0; i < n; ++i) {
-        columns.append({cursor.columnName(i), fieldTypeOf(cursor.columnType(i))});
-        if (columns.last().type == FieldType::Unknown) unknown << i;
-    }
-    while (cursor.next())
-        for (int i = 0; i < n; ++i) values.push_back(cursor.value(i));
-    const size_t rows = n ? values.size() / n : 0;
-    for (int i : std::as_const(unknown)) {
-        FieldType type = FieldType::String;
-        for (size_t r = 0; r < rows; ++r) {
-            const QVariant &v = values[r * n + i];
-            if (v.isValid()) { type = typeOfValue(v); break; }
-        }
-        columns[i].type = type;
-        if (type == FieldType::Float)
-            for (size_t r = 0; r < rows; ++r) {
-                QVariant &v = values[r * n + i];
-                if (v.isValid()) v = v.toDouble();
-            }
-    }
+    for (int i = 0; i < n; ++i) store.addCursorColumn(fieldTypeOf(cursor.columnType(i)));
+    store.fillFrom(cursor);
+    store.finish();   // an expression column takes the type of its first value
+    for (int i = 0; i < n; ++i) columns.append({cursor.columnName(i), store.column(i).type});
 }
 
 void Query::bindFromMaster(DataSet &master) {

@@ -55,7 +55,7 @@ public:
     void prepare() {}   // statements are prepared and cached on first use
 
 protected:
-    void readRows(QList<Column> &columns, std::vector<QVariant> &values) override;
+    void fillRows(QList<Column> &columns, ColumnStore &store) override;
     void bindFromMaster(DataSet &master) override;
 
 private:

@@ -281,12 +281,13 @@ private:
         bool doPrint = true;
         if (band.beforePrint) band.beforePrint(band, doPrint);
         if (!doPrint) return false;
-        if (y + band.height > bodyBottom + 0.01 && !bodyEmpty) {
+        const double height = stretchedHeight(band, ds);
+        if (y + height > bodyBottom + 0.01 && !bodyEmpty) {
             closePage(false);
             openPage();
         }
-        emitBand(band, y, ds);
-        y += band.height;
+        emitBand(band, y, ds, height);
+        y += height;
         bodyEmpty = false;
         if (band.afterPrint) band.afterPrint(band);
         return true;
@@ -302,9 +303,23 @@ private:
         resetTotals(*band);
     }
 
-    void emitBand(Band &band, double top, db::DataSet *ds) {
+    // The band's height for the current row: a stretching item's wrapped
+    // text may need more room than the band was drawn with.
+    double stretchedHeight(const Band &band, db::DataSet *ds) const {
+        double height = band.height;
+        for (const BandItem &bi : band.items) {
+            if (!bi.enabled || !bi.stretch || bi.item.kind != ItemKind::Text) continue;
+            const int lines = int(wrapText(bi.item.font, textOf(bi, ds), bi.item.rect.width()).size());
+            const double needed = lines * lineHeight(bi.item.font);
+            height = qMax(height, band.height + needed - bi.item.rect.height());
+        }
+        return height;
+    }
+
+    void emitBand(Band &band, double top, db::DataSet *ds, std::optional<double> stretched = {}) {
         Page &page = doc.pages.back();
-        const QRectF area(left(), top, r.bandWidth(), band.height);
+        const double height = stretched.value_or(band.height);
+        const QRectF area(left(), top, r.bandWidth(), height);
         if (band.color.isValid() || band.frameSides != NoSides) {
             PageItem frame;
             frame.kind = ItemKind::Frame;
@@ -319,6 +334,10 @@ private:
             if (!bi.enabled) continue;
             PageItem item = bi.item;
             item.rect.translate(area.topLeft());
+            if (bi.stretch) {
+                item.wordWrap = true;
+                item.rect.setHeight(item.rect.height() + height - band.height);
+            }
             if (item.kind == ItemKind::Text) {
                 if (bi.source == Source::PageCount) {
                     pendingCounts.push_back({doc.pageCount() - 1, int(page.items.size()), bi.autoSize});

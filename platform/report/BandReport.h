@@ -38,6 +38,8 @@ struct BandItem {
     // The width follows the printed text: left-aligned items grow to the
     // right, right-aligned ones to the left, centred ones both ways.
     bool autoSize = false;
+    // The text word-wraps and the band grows, row by row, to hold all of it.
+    bool stretch = false;
 
     // Running totals of Sum and Count items, kept while the report is built.
     double runningSum = 0;

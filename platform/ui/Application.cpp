@@ -14,13 +14,22 @@ Application &Application::instance() {
     return app;
 }
 
-Application::Application() = default;
+namespace {
+// Plain and constant-initialised, so it can still be read after the
+// process's static objects are gone.
+bool g_alive = false;
+} // namespace
+
+Application::Application() { g_alive = true; }
 
 // The library's unload (releaseOwned) frees the forms; at process exit Qt
 // may already be gone, so widgets left here are left alone.
 Application::~Application() {
+    g_alive = false;
     for (Owned &owned : m_owned) owned.object.reset();
 }
+
+bool Application::exists() { return g_alive; }
 
 void Application::handleException(const std::exception &error) noexcept {
     if (dynamic_cast<const Abort *>(&error)) return;

@@ -23,6 +23,9 @@ class Form;
 class Application {
 public:
     static Application &instance();
+    // False once the process's static objects were destroyed at exit (a
+    // library still loaded then must not reach for them).
+    static bool exists();
 
     Application(const Application &) = delete;
     Application &operator=(const Application &) = delete;

@@ -55,14 +55,16 @@ ConsoleDialogs::Options ConsoleDialogs::parseArguments(QStringList &arguments) {
     return options;
 }
 
-ConsoleDialogs::ConsoleDialogs(Options options, QIODevice *in, QIODevice *out)
+ConsoleDialogs::ConsoleDialogs(Options options, QIODevice *in, QIODevice *out, QIODevice *err)
     : m_options(std::move(options)),
       m_in(in ? new QTextStream(in) : new QTextStream(stdin, QIODevice::ReadOnly)),
-      m_out(out ? new QTextStream(out) : new QTextStream(stdout, QIODevice::WriteOnly)) {}
+      m_out(out ? new QTextStream(out) : new QTextStream(stdout, QIODevice::WriteOnly)),
+      m_err(err ? new QTextStream(err) : new QTextStream(stderr, QIODevice::WriteOnly)) {}
 
 ConsoleDialogs::~ConsoleDialogs() {
     delete m_in;
     delete m_out;
+    delete m_err;
 }
 
 std::optional<QString> ConsoleDialogs::readLine() {
@@ -138,6 +140,37 @@ std::optional<QString> ConsoleDialogs::openFile(const FileDialogOptions &options
 
 std::optional<QString> ConsoleDialogs::saveFile(const FileDialogOptions &options) {
     return file(QStringLiteral("Salvar"), options);
+}
+
+void ConsoleDialogs::beginProgress(const QString &caption, int total) {
+    Dialogs::beginProgress(caption, total);
+    if (progressDepth() > 1) return;
+    m_progressCaption = caption;
+    m_progressTotal = qMax(total, 0);
+    m_progressDone = 0;
+    m_progressPrinted = false;
+    m_progressClock.start();
+}
+
+// Quiet for work that ends quickly; past the interval, one line now and then.
+void ConsoleDialogs::stepProgress(int done) {
+    if (progressDepth() != 1) return;   // a nested piece of work counts its own items
+    m_progressDone = done;
+    if (m_progressClock.elapsed() < m_options.progressIntervalMs) return;
+    *m_err << m_progressCaption << ": " << done;
+    if (m_progressTotal > 0) *m_err << " de " << m_progressTotal;
+    *m_err << "\n";
+    m_err->flush();
+    m_progressPrinted = true;
+    m_progressClock.start();
+}
+
+void ConsoleDialogs::endProgress() {
+    const bool outermost = progressDepth() == 1;
+    Dialogs::endProgress();
+    if (!outermost || !m_progressPrinted) return;
+    *m_err << m_progressCaption << ": " << m_progressDone << " concluído(s)\n";
+    m_err->flush();
 }
 
 void ConsoleDialogs::preview(PreviewDocument &document) {

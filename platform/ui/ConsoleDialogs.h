@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/Dialogs.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QStringList>
 
@@ -22,6 +23,7 @@ public:
         std::optional<int> answer;   // --yes, --no, --cancel: every question
         QStringList inputs;          // --input=TEXT, repeatable
         QString filePath;            // --file=PATH
+        int progressIntervalMs = 1000;   // how often long work prints its count
     };
     // Text safe for a terminal: line breaks as "\n", no other control
     // character (a lone "\r" would overwrite the line, an escape restyle it).
@@ -29,8 +31,10 @@ public:
     // Takes the flags it knows out of `arguments` and leaves the rest.
     static Options parseArguments(QStringList &arguments);
 
-    // in and out default to the process's standard input and output.
-    explicit ConsoleDialogs(Options options, QIODevice *in = nullptr, QIODevice *out = nullptr);
+    // in, out and err default to the process's standard input, output and
+    // error; progress goes to err, so a script's output stays clean.
+    explicit ConsoleDialogs(Options options, QIODevice *in = nullptr, QIODevice *out = nullptr,
+                            QIODevice *err = nullptr);
     ~ConsoleDialogs() override;
 
     int message(MessageKind kind, const QString &text, const QString &caption, Buttons buttons) override;
@@ -38,6 +42,9 @@ public:
     std::optional<QString> openFile(const FileDialogOptions &options) override;
     std::optional<QString> saveFile(const FileDialogOptions &options) override;
     void preview(PreviewDocument &document) override;
+    void beginProgress(const QString &caption, int total) override;
+    void stepProgress(int done) override;
+    void endProgress() override;
 
 private:
     std::optional<QString> readLine();
@@ -46,6 +53,12 @@ private:
     QSet<QString> m_answeredFiles;   // file dialogs that took the --file path
     QTextStream *m_in;
     QTextStream *m_out;
+    QTextStream *m_err;
+    QString m_progressCaption;
+    int m_progressTotal = 0;
+    int m_progressDone = 0;
+    bool m_progressPrinted = false;
+    QElapsedTimer m_progressClock;
 };
 
 } // namespace kavra::ui

@@ -21,13 +21,33 @@ protected:
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(0, 0, width(), 0);
         painter.setPen(palette().color(QPalette::ButtonText));
+        for (const Cell &cell : cells())
+            painter.drawText(cell.rect, Qt::AlignRight | Qt::AlignVCenter, cell.text);
+    }
+
+public:
+    struct Cell {
+        int column;
+        QRect rect;
+        QString text;
+    };
+    // Each summary right-aligned in its column; one wider than its column
+    // takes room to its left, up to the summary before it.
+    QList<Cell> cells() const {
+        QList<Cell> out;
+        int freeFrom = 0;
+        const QFontMetrics metrics = fontMetrics();
         for (int c = 0; c < m_grid->columnCount(); ++c) {
             if (m_grid->isColumnHidden(c)) continue;
             const QString text = m_grid->footerText(c);
             if (text.isEmpty()) continue;
-            const QRect cell(m_grid->columnViewportPosition(c) + 2, 0, m_grid->columnWidth(c) - 4, height());
-            painter.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, text);
+            const int right = m_grid->columnViewportPosition(c) + m_grid->columnWidth(c) - 2;
+            const int left = qMax(freeFrom, qMin(m_grid->columnViewportPosition(c) + 2,
+                                                 right - metrics.horizontalAdvance(text)));
+            out.append({c, QRect(left, 0, right - left, height()), text});
+            freeFrom = right + 4;
         }
+        return out;
     }
 
 private:
@@ -104,6 +124,12 @@ void DBGrid::setReadOnly(bool readOnly) {
 void DBGrid::setFitToWidth(bool fit) {
     m_fitToWidth = fit;
     applyColumns();
+}
+
+QRect DBGrid::footerRect(int column) const {
+    for (const GridFooter::Cell &cell : m_footer->cells())
+        if (cell.column == column) return cell.rect;
+    return {};
 }
 
 void DBGrid::setFooterVisible(bool visible) {

@@ -43,6 +43,8 @@ public:
     void setFooterVisible(bool visible);
     bool footerVisible() const { return m_footerVisible; }
     QString footerText(int column) const { return m_model->summaryText(column); }
+    // Where the footer draws a column's summary (empty without one).
+    QRect footerRect(int column) const;
     void setSelectionColors(const QColor &text, const QColor &background);
 
     Event<DBGrid *, const GridColumn &> onTitleClick;

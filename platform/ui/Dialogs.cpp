@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace kavra::ui {
@@ -67,6 +68,19 @@ bool Dialogs::inputQuery(const QString &caption, const QString &prompt, QString 
     const std::optional<QString> answer = input(caption, prompt, value);
     if (answer) value = *answer;
     return answer.has_value();
+}
+
+void Dialogs::beginProgress(const QString &, int) {
+    ++m_progressDepth;
+    beginWait();
+}
+
+void Dialogs::stepProgress(int) {}
+
+void Dialogs::endProgress() {
+    if (m_progressDepth == 0) return;
+    --m_progressDepth;
+    endWait();
 }
 
 // ---------------------------------------------------------------- Qt
@@ -136,6 +150,44 @@ void QtDialogs::endWait() {
     Dialogs::endWait();
     QApplication::restoreOverrideCursor();
 }
+
+void QtDialogs::beginProgress(const QString &caption, int total) {
+    Dialogs::beginProgress(caption, total);
+    if (progressDepth() > 1) return;
+    m_progress = new QProgressDialog(caption, QString(), 0, qMax(total, 0), Application::instance().window());
+    m_progress->setWindowTitle(caption);
+    m_progress->setWindowModality(Qt::ApplicationModal);
+    m_progress->setMinimumDuration(1000);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    m_progress->setValue(0);
+    m_progressShown.invalidate();
+}
+
+void QtDialogs::stepProgress(int done) {
+    // A window repainted ten times a second is enough; per item it would
+    // cost more than the work.
+    if (!m_progress || progressDepth() != 1 || (m_progressShown.isValid() && m_progressShown.elapsed() < 100)) return;
+    m_progressShown.start();
+    if (m_progress->maximum() > 0) m_progress->setValue(qMin(done, m_progress->maximum()));
+    m_progress->setLabelText(m_progress->windowTitle() + u": "_qs + QString::number(done) +
+                             (m_progress->maximum() > 0 ? u" de "_qs + QString::number(m_progress->maximum()) : QString()));
+}
+
+void QtDialogs::endProgress() {
+    Dialogs::endProgress();
+    if (progressDepth() > 0 || !m_progress) return;
+    delete m_progress;
+    m_progress = nullptr;
+}
+
+// ---------------------------------------------------------------- Progress
+
+Progress::Progress(const QString &caption, int total) { Application::instance().dialogs().beginProgress(caption, total); }
+
+Progress::~Progress() { Application::instance().dialogs().endProgress(); }
+
+void Progress::step(int done) { Application::instance().dialogs().stepProgress(done); }
 
 // ---------------------------------------------------------------- WaitCursor
 

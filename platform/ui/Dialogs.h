@@ -1,11 +1,13 @@
 #pragma once
 #include "platform/ui/Event.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
+class QProgressDialog;
 class QWidget;
 
 namespace kavra::ui {
@@ -87,8 +89,18 @@ public:
     }
     int waitDepth() const { return m_waitDepth; }
 
+    // Long work, `done` out of `total` (0: not known): the busy cursor at
+    // once; the Qt dialogs add a progress window once the work has taken
+    // about a second, the console prints the count to standard error now and
+    // then. Nested calls count; only the outermost shows.
+    virtual void beginProgress(const QString &caption, int total);
+    virtual void stepProgress(int done);
+    virtual void endProgress();
+    int progressDepth() const { return m_progressDepth; }
+
 private:
     int m_waitDepth = 0;
+    int m_progressDepth = 0;
 };
 
 // The production implementation: Qt windows, parented to the application's
@@ -102,6 +114,24 @@ public:
     void preview(PreviewDocument &document) override;
     void beginWait() override;
     void endWait() override;
+    void beginProgress(const QString &caption, int total) override;
+    void stepProgress(int done) override;
+    void endProgress() override;
+
+private:
+    QProgressDialog *m_progress = nullptr;
+    QElapsedTimer m_progressShown;
+};
+
+// Progress of long work for a scope: ended also when the scope ends by an
+// exception.
+class Progress {
+public:
+    Progress(const QString &caption, int total);
+    ~Progress();
+    void step(int done);
+    Progress(const Progress &) = delete;
+    Progress &operator=(const Progress &) = delete;
 };
 
 // The busy cursor for a scope: restored also when the scope ends by an

@@ -1,5 +1,8 @@
 #include "platform/ui/ScriptedDialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace kavra::ui {
 
 QString dialogKindName(DialogKind kind) {
@@ -72,6 +75,16 @@ std::optional<QString> ScriptedDialogs::file(DialogKind kind, const FileDialogOp
     m_records << record;
     const std::optional<Answer> answer = next(AnswerKind::File, record);
     if (!answer || answer->result == mrCancel) return std::nullopt;
+    // Refuse what the real dialogs refuse, so a test cannot pass on a looser double.
+    const QFileInfo chosen(answer->text);
+    if (kind == DialogKind::OpenFile && !chosen.isFile()) {
+        fail(QStringLiteral("the open dialog only takes an existing file: ") + answer->text);
+        return std::nullopt;
+    }
+    if (kind == DialogKind::SaveFile && (chosen.fileName().isEmpty() || !chosen.absoluteDir().exists())) {
+        fail(QStringLiteral("the save dialog only takes a file name in an existing folder: ") + answer->text);
+        return std::nullopt;
+    }
     return answer->text;
 }
 

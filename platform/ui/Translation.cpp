@@ -2,8 +2,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 
 namespace kavra::ui {
@@ -71,8 +75,31 @@ TranslationDispatcher &TranslationDispatcher::instance() {
     return dispatcher;
 }
 
+namespace {
+// Qt's own texts (file dialogs, standard buttons, context menus) follow the
+// module's language; English needs no catalogue.
+void loadQtCatalogue(Language language) {
+    static QPointer<QTranslator> installed;
+    if (!QCoreApplication::instance()) return;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    if (language == Language::English) return;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    const QString name = language == Language::Spanish ? QStringLiteral("qtbase_es") : QStringLiteral("qtbase_pt_BR");
+    if (translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        installed = translator;
+    } else {
+        delete translator;
+    }
+}
+} // namespace
+
 void TranslationDispatcher::setLanguage(Language language) {
     m_language = language;
+    loadQtCatalogue(language);
     const auto all = m_translations;
     for (Translation *t : all) t->apply(language);
 }

@@ -1,7 +1,9 @@
 #include "RemessaTestSupport.h"
 
 #include "platform/core/Exception.h"
+#include "frame/tests/PrintSupport.h"
 #include "remittance/RemessaFrame.h"
+#include "remittance/U_Relatorio_Log_Remessa_Pagfor.h"
 
 namespace {
 
@@ -49,6 +51,86 @@ TEST_F(RemessaFrameTest, TaxIdRuleFollowsTheConfiguration) {
     dialogs->takeRecords();
     JobComCnpj(&variavel, senha.get()).Executa();
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs).toInt(), 0);
+}
+
+// A layout that never reads the service lets an item without one through;
+// the others refuse it.
+TEST_F(RemessaFrameTest, MissingServiceRejectsOnlyWhereTheLayoutNeedsIt) {
+    exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO <> 101"_qs);
+    exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA"_qs);
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 7001"_qs);
+    class SemServico : public RemessaJob {
+    public:
+        SemServico(TF_Enviar_Pagamento_Banco **e, TF_Enviar_Pagamento_Banco_Senha *s, bool exige)
+            : RemessaJob(e, s, [exige] {
+                  VariacaoRemessa v;
+                  v.programa = QStringLiteral("#1");
+                  v.exigeFinalidade = exige;
+                  return v;
+              }()) {}
+
+    protected:
+        bool ModalidadeAceita(const QString &) const override { return true; }
+        void GravaRegistros() override { GravaLinha(QString(240, u' ')); }
+    };
+    EXPECT_THROW(SemServico(&variavel, senha.get(), true).Executa(), kavra::Abort);
+    EXPECT_EQ(observacoes(), QStringList{u"Finalidade (serviço) do pagamento não preenchida!"_qs});
+    exec(u"DELETE FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs);
+    dialogs->takeRecords();
+    SemServico(&variavel, senha.get(), false).Executa();
+    EXPECT_TRUE(observacoes().isEmpty());
+}
+
+// Reads the first payable's deductions in step 2 and stops there.
+class JobDeducoes : public RemessaJob {
+public:
+    JobDeducoes(TF_Enviar_Pagamento_Banco **e, TF_Enviar_Pagamento_Banco_Senha *s, bool DiarioVencido)
+        : RemessaJob(e, s, [DiarioVencido] {
+              VariacaoRemessa v;
+              v.programa = QStringLiteral("#1");
+              v.descontoDiarioVencido = DiarioVencido;
+              return v;
+          }()) {}
+    double deducoes = 0;
+
+protected:
+    bool ModalidadeAceita(const QString &) const override { return true; }
+    void ValidaItem() override {
+        deducoes = CalculaValoresItem(false).deducoes;
+        throw kavra::Abort();
+    }
+    void GravaRegistros() override {}
+};
+
+// Today is past the batch's date: the daily discount up to an original due
+// date already reached is negative. Without a rebate some layouts leave it
+// out; with one, every layout counts it.
+TEST_F(RemessaFrameTest, DailyDiscountOnceTheOriginalDueDateIsReached) {
+    kavra::Clock::setFixed(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+    exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO <> 101"_qs);
+    exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA"_qs);
+    struct Caso {
+        const char *vencimentoOriginal;
+        double abatimento;
+        double comVencido, semVencido;
+    };
+    const Caso casos[] = {
+        {"19/12/2026", 0, -2, 0},    // reached: one day back
+        {"22/12/2026", 0, 4, 4},     // two days ahead
+        {"19/12/2026", 10, 8, 8},    // with a rebate, the test on today does not apply
+    };
+    for (const Caso &c : casos) {
+        exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO_ORIGINAL = TO_DATE('"_qs +
+             QString::fromLatin1(c.vencimentoOriginal) + u"','DD/MM/YYYY'), DESCONTO_DIARIO = 2, DESCONTO = 0, "
+             "DATA_DESCONTO = NULL, ABATIMENTO = "_qs + QString::number(c.abatimento) +
+             u" WHERE SEQUENCIAL_TITULO_PAGAR = 5001"_qs);
+        for (const bool vencido : {true, false}) {
+            JobDeducoes job(&variavel, senha.get(), vencido);
+            EXPECT_THROW(job.Executa(), kavra::Abort);
+            EXPECT_DOUBLE_EQ(job.deducoes, vencido ? c.comVencido : c.semVencido)
+                << c.vencimentoOriginal << " rebate " << c.abatimento << (vencido ? " counted" : " left out");
+        }
+    }
 }
 
 // The host's statements give every column the remittance layouts read.
@@ -129,3 +211,23 @@ TEST_F(RemessaFrameTest, HostQueriesSupplyTheLayoutsColumns) {
 }
 
 } // namespace
+
+// A long rejection reason is printed whole, over as many lines as it takes.
+TEST_F(RemessaTest, TheRejectionReportWrapsEachReason) {
+    if (!printtest::haveTool(u"pdftotext"_qs)) GTEST_SKIP() << "pdftotext is not installed";
+    const QString longo = u"Código de barras do boleto não confere com a linha digitável informada no título: confira "
+                          "os quarenta e sete dígitos digitados, o valor e o vencimento antes de enviar de novo"_qs;
+    exec(u"INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO, ID_EXECUCAO) "
+         "VALUES (1, 0, '"_qs + longo + u"', 7)"_qs);
+    exec(u"INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO, ID_EXECUCAO) "
+         "VALUES (2, 0, 'Valor do pagamento não informado!', 7)"_qs);
+    TF_Relatorio_Log_Remessa_Pagfor relatorio;
+    relatorio.Q_Relatorio->paramByName(u"ID_EXECUCAO"_qs).setAsFloat(7);
+    relatorio.Q_Relatorio->open();
+    const QString file = pasta() + u"log.pdf"_qs;
+    relatorio.ExportaPDF(file);
+    QString text = printtest::pdfText(file);
+    text.replace(QRegularExpression(u"\\s+"_qs), u" "_qs);
+    EXPECT_TRUE(text.contains(longo)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"2 0 Valor do pagamento não informado!"_qs)) << text.toStdString();
+}

@@ -14,55 +14,13 @@ using kavra::ui::DialogRecord;
 
 namespace {
 
-QString lerTexto(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromLatin1(f.readAll());
-}
-
-QByteArray lerBytes(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
 class RemessaBrasilTest : public RemessaTest {
 protected:
     void SetUp() override {
         RemessaTest::SetUp();
-        QString script = lerTexto(QStringLiteral(KAVRA_REMITTANCE_DATA "/brasil_lote.sql"));
-        script.replace(QStringLiteral("@DIR@"), pasta());
-        connection->executeScript(QString::fromUtf8(script.toLatin1()));
+        carregaLote(QStringLiteral(KAVRA_REMITTANCE_DATA "/brasil_lote.sql"));
     }
-    // Runs the job as the host does; true when it ended normally.
-    bool gera() {
-        if (!kavra::host::PreparaEnvioPagamento(*envio, 10)) {
-            ADD_FAILURE() << "batch 10 not found";
-            return false;
-        }
-        try {
-            GeraPagamentoEletronicoBrasil(&variavel, senha.get());
-        } catch (const kavra::Abort &) {
-            return false;
-        }
-        return true;
-    }
-    QStringList linhas(const QString &name) {
-        return QString::fromLatin1(lerBytes(pasta() + name)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    }
-    QString situacao() { return scalar(u"SELECT SITUACAO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 10"_qs).toString(); }
-    QVariant nomeArquivo() { return scalar(u"SELECT NOME_ARQUIVO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 10"_qs); }
-    int contador(int conta) {
-        return scalar(u"SELECT SEQUENCIAL_PAGA_ELETRONICO FROM KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO "
-                      u"WHERE SEQUENCIAL_CONTA_CORRENTE = "_qs + QString::number(conta)).toInt();
-    }
-    int logs() { return scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs).toInt(); }
-    QStringList observacoes() {
-        QStringList out;
-        auto c = connection->query(u"SELECT OBSERVACAO FROM KAVRA_FIN.LOG_REMESSA_PAGFOR ORDER BY SEQUENCIAL_TITULO_PAGAR, OBSERVACAO"_qs);
-        while (c.next()) out << c.toString(0);
-        return out;
-    }
+    bool gera() { return geraCom(GeraPagamentoEletronicoBrasil); }
     // Keeps only these items of the batch (and its transfer when asked).
     void somenteItens(const QString &itens, bool transferencia = false) {
         exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO NOT IN ("_qs + itens + u")"_qs);
@@ -76,14 +34,7 @@ TEST_F(RemessaBrasilTest, FixtureBatchMatchesTheFrozenFile) {
     ASSERT_TRUE(gera());
     const QString path = pasta() + u"PG151200.REM"_qs;
     ASSERT_TRUE(QFileInfo::exists(path));
-    const QByteArray written = lerBytes(path);
-    const QString golden = QStringLiteral(KAVRA_REMITTANCE_GOLDEN "/brasil_cnab240.rem");
-    if (qEnvironmentVariableIsSet("KAVRA_UPDATE_GOLDEN")) {
-        QFile out(golden);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(written);
-    }
-    EXPECT_EQ(written, lerBytes(golden));
+    comparaComCongelado(lerBytes(path), QStringLiteral(KAVRA_REMITTANCE_GOLDEN "/brasil_cnab240.rem"));
 
     EXPECT_EQ(dialogs->records(),
               (QList<DialogRecord>{{DialogKind::Information, u"Informação"_qs, u"Arquivo "_qs + path + u" gerado !"_qs}}));
@@ -236,7 +187,7 @@ TEST_F(RemessaBrasilTest, ExistingFileAsksForAnotherName) {
     ASSERT_EQ(records.size(), 5);
     EXPECT_EQ(records[0], (DialogRecord{DialogKind::Warning, u"Aviso"_qs,
                                         u"O arquivo "_qs + pasta() + u"PG151200.REM já existe no diretório! Por favor, digite outro nome!"_qs}));
-    EXPECT_EQ(records[1].kind, DialogKind::OpenFile);
+    EXPECT_EQ(records[1].kind, DialogKind::SaveFile);
     EXPECT_EQ(records[2].text, u"O arquivo "_qs + pasta() + u"outro.rem já existe no diretório! Por favor, digite outro nome!"_qs);
     EXPECT_EQ(QFileInfo(pasta() + u"OUTRO.REM"_qs).size(), 0);
     EXPECT_EQ(records[4].text, u"Arquivo "_qs + pasta() + u"novo.lote.rem gerado !"_qs);

@@ -10,13 +10,13 @@ using kavra::ui::DialogRecord;
 
 namespace {
 
-class RemessaHSBCTest : public RemessaLoteTest {
+class RemessaHSBCTest : public RemessaTest {
 protected:
     void SetUp() override {
-        RemessaLoteTest::SetUp();
-        carrega(QStringLiteral("hsbc_lote.sql"));
+        RemessaTest::SetUp();
+        carregaLote(QStringLiteral(KAVRA_REMITTANCE_DATA "/hsbc_lote.sql"));
     }
-    bool gera() { return RemessaLoteTest::gera(&GeraPagamentoEletronicoHSBC); }
+    bool gera() { return geraCom(GeraPagamentoEletronicoHSBC); }
     QStringList arquivo() { return linhas(u"PG151200.REM"_qs); }
 };
 
@@ -26,7 +26,7 @@ TEST_F(RemessaHSBCTest, FixtureBatchMatchesTheFrozenFile) {
     ASSERT_TRUE(gera());
     const QString path = pasta() + u"PG151200.REM"_qs;
     ASSERT_TRUE(QFileInfo::exists(path));
-    comparaComCongelado(u"PG151200.REM"_qs, u"hsbc_cnab240.rem"_qs);
+    comparaComCongelado(lerBytes(pasta() + u"PG151200.REM"_qs), QStringLiteral(KAVRA_REMITTANCE_GOLDEN "/hsbc_cnab240.rem"));
     EXPECT_EQ(dialogs->records(),
               (QList<DialogRecord>{{DialogKind::Information, u"Informação"_qs, u"Arquivo "_qs + path + u" gerado !"_qs}}));
     EXPECT_EQ(situacao(), u"E"_qs);

@@ -11,13 +11,13 @@ using kavra::ui::DialogRecord;
 
 namespace {
 
-class RemessaItauTest : public RemessaLoteTest {
+class RemessaItauTest : public RemessaTest {
 protected:
     void SetUp() override {
-        RemessaLoteTest::SetUp();
-        carrega(QStringLiteral("itau_lote.sql"));
+        RemessaTest::SetUp();
+        carregaLote(QStringLiteral(KAVRA_REMITTANCE_DATA "/itau_lote.sql"));
     }
-    bool gera() { return RemessaLoteTest::gera(&GeraPagamentoEletronicoItau); }
+    bool gera() { return geraCom(GeraPagamentoEletronicoItau); }
     QStringList arquivo() { return linhas(u"PG151200.REM"_qs); }
 };
 
@@ -27,7 +27,7 @@ TEST_F(RemessaItauTest, FixtureBatchMatchesTheFrozenFile) {
     ASSERT_TRUE(gera());
     const QString path = pasta() + u"PG151200.REM"_qs;
     ASSERT_TRUE(QFileInfo::exists(path));
-    comparaComCongelado(u"PG151200.REM"_qs, u"itau_cnab240.rem"_qs);
+    comparaComCongelado(lerBytes(pasta() + u"PG151200.REM"_qs), QStringLiteral(KAVRA_REMITTANCE_GOLDEN "/itau_cnab240.rem"));
     EXPECT_EQ(dialogs->records(),
               (QList<DialogRecord>{{DialogKind::Information, u"Informação"_qs, u"Arquivo "_qs + path + u" gerado !"_qs}}));
     EXPECT_EQ(situacao(), u"E"_qs);

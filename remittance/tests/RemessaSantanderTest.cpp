@@ -10,13 +10,13 @@ using kavra::ui::DialogRecord;
 
 namespace {
 
-class RemessaSantanderTest : public RemessaLoteTest {
+class RemessaSantanderTest : public RemessaTest {
 protected:
     void SetUp() override {
-        RemessaLoteTest::SetUp();
-        carrega(QStringLiteral("santander_lote.sql"));
+        RemessaTest::SetUp();
+        carregaLote(QStringLiteral(KAVRA_REMITTANCE_DATA "/santander_lote.sql"));
     }
-    bool gera() { return RemessaLoteTest::gera(&GeraPagamentoEletronicoSantander); }
+    bool gera() { return geraCom(GeraPagamentoEletronicoSantander); }
     QStringList arquivo() { return linhas(u"PG151200.TXT"_qs); }
 };
 
@@ -26,7 +26,7 @@ TEST_F(RemessaSantanderTest, FixtureBatchMatchesTheFrozenFile) {
     ASSERT_TRUE(gera());
     const QString path = pasta() + u"PG151200.TXT"_qs;
     ASSERT_TRUE(QFileInfo::exists(path));
-    comparaComCongelado(u"PG151200.TXT"_qs, u"santander_cnab240.txt"_qs);
+    comparaComCongelado(lerBytes(pasta() + u"PG151200.TXT"_qs), QStringLiteral(KAVRA_REMITTANCE_GOLDEN "/santander_cnab240.txt"));
     EXPECT_EQ(dialogs->records(),
               (QList<DialogRecord>{{DialogKind::Information, u"Informação"_qs, u"Arquivo "_qs + path + u" gerado!"_qs}}));
     EXPECT_EQ(situacao(), u"E"_qs);

@@ -3,6 +3,7 @@
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Exception.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/server/Server.h"
@@ -28,6 +29,12 @@ inline QApplication *remessaTestApp() {
         return new QApplication(argc, argv);
     }();
     return app;
+}
+
+inline QByteArray lerBytes(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
 }
 
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
@@ -56,68 +63,57 @@ protected:
         kavra::ui::Application::instance().setDialogs(nullptr);
         kavra::Clock::set({});
     }
-    // In memory, unless a test needs other processes to share it.
-    virtual QString arquivoBanco() const { return QStringLiteral(":memory:"); }
-    void exec(const QString &sql) { connection->execute(sql); }
-    QVariant scalar(const QString &sql) { return connection->scalar(sql); }
-    QString pasta() const { return dir.path() + u'/'; }
-
-    std::unique_ptr<kavra::db::Connection> connection;
-    kavra::db::Database database{QStringLiteral("Data_Base")};
-    kavra::ui::ScriptedDialogs *dialogs = nullptr;
-    std::unique_ptr<TF_Enviar_Pagamento_Banco> envio;
-    std::unique_ptr<TF_Enviar_Pagamento_Banco_Senha> senha;
-    TF_Enviar_Pagamento_Banco *variavel = nullptr;
-    QTemporaryDir dir;
-};
-
-// A batch 10 loaded from a fixture script of tests/data and sent by a job as
-// the host sends it.
-class RemessaLoteTest : public RemessaTest {
-protected:
-    using Job = void (*)(TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *);
-
+    // Runs a batch script of tests/data with @DIR@ standing for the test's folder.
+    void carregaLote(const QString &path) {
+        QString script = QString::fromLatin1(lerBytes(path));
+        script.replace(QStringLiteral("@DIR@"), pasta());
+        connection->executeScript(QString::fromUtf8(script.toLatin1()));
+    }
     static QByteArray lerBytes(const QString &path) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return {};
         return f.readAll();
     }
-    void carrega(const QString &fixture) {
-        QString script = QString::fromUtf8(lerBytes(QStringLiteral(KAVRA_REMITTANCE_DATA "/") + fixture));
-        script.replace(QStringLiteral("@DIR@"), pasta());
-        connection->executeScript(script);
+    QStringList linhas(const QString &name) {
+        return QString::fromLatin1(lerBytes(pasta() + name)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
-    // True when the job ended normally.
-    bool gera(Job job) {
-        if (!kavra::host::PreparaEnvioPagamento(*envio, 10)) {
-            ADD_FAILURE() << "batch 10 not found";
+    // Runs a job as the host does on the batch under test; true when it
+    // ended normally, false when it cancelled.
+    bool geraCom(GeraPagamentoEletronicoProc Job) {
+        if (!kavra::host::PreparaEnvioPagamento(*envio, lote)) {
+            ADD_FAILURE() << "batch " << lote << " not found";
             return false;
         }
         try {
-            job(&variavel, senha.get());
+            Job(&variavel, senha.get());
         } catch (const kavra::Abort &) {
             return false;
         }
         return true;
     }
-    QStringList linhas(const QString &name) {
-        return QString::fromLatin1(lerBytes(pasta() + name)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // Keeps only these items of the batch under test.
+    void somenteItens(const QString &itens) {
+        exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO NOT IN ("_qs + itens + u")"_qs);
     }
-    // The written file against its frozen copy (rewritten when
-    // KAVRA_UPDATE_GOLDEN is set, for review).
-    void comparaComCongelado(const QString &name, const QString &golden) {
-        const QByteArray written = lerBytes(pasta() + name);
-        const QString path = QStringLiteral(KAVRA_REMITTANCE_GOLDEN "/") + golden;
-        if (qEnvironmentVariableIsSet("KAVRA_UPDATE_GOLDEN")) {
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(written);
-        }
-        EXPECT_FALSE(written.isEmpty());
-        EXPECT_EQ(written, lerBytes(path));
-    }
+    // Positions of a record as a layout counts them (1-based, inclusive).
+    static QString pos(const QString &linha, int de, int ate) { return linha.mid(de - 1, ate - de + 1); }
+    // The batch under test.
     QString situacao() {
-        return scalar(u"SELECT SITUACAO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 10"_qs).toString();
+        return scalar(u"SELECT SITUACAO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = "_qs + QString::number(lote)).toString();
+    }
+    QVariant nomeArquivo() {
+        return scalar(u"SELECT NOME_ARQUIVO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = "_qs + QString::number(lote));
+    }
+    int contador(int conta) {
+        return scalar(u"SELECT SEQUENCIAL_PAGA_ELETRONICO FROM KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO "
+                      u"WHERE SEQUENCIAL_CONTA_CORRENTE = "_qs + QString::number(conta)).toInt();
+    }
+    int logs() { return scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs).toInt(); }
+    QStringList observacoes() {
+        QStringList out;
+        auto c = connection->query(u"SELECT OBSERVACAO FROM KAVRA_FIN.LOG_REMESSA_PAGFOR ORDER BY SEQUENCIAL_TITULO_PAGAR, OBSERVACAO"_qs);
+        while (c.next()) out << c.toString(0);
+        return out;
     }
     // Rejections logged, as "key: message", in key and message order.
     QStringList rejeicoes() {
@@ -133,6 +129,29 @@ protected:
             if (line.startsWith(prefix)) return line;
         return {};
     }
-    // Positions from..to (1-based) of a line.
-    static QString pos(const QString &line, int from, int to) { return line.mid(from - 1, to - from + 1); }
+    // Written once, checked field by field against the layout, and frozen:
+    // the file must come out byte for byte the same.
+    void comparaComCongelado(const QByteArray &written, const QString &golden) {
+        if (qEnvironmentVariableIsSet("KAVRA_UPDATE_GOLDEN")) {
+            QFile out(golden);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(written);
+        }
+        EXPECT_EQ(written, lerBytes(golden));
+    }
+
+    // In memory, unless a test needs other processes to share it.
+    virtual QString arquivoBanco() const { return QStringLiteral(":memory:"); }
+    void exec(const QString &sql) { connection->execute(sql); }
+    QVariant scalar(const QString &sql) { return connection->scalar(sql); }
+    QString pasta() const { return dir.path() + u'/'; }
+
+    std::unique_ptr<kavra::db::Connection> connection;
+    kavra::db::Database database{QStringLiteral("Data_Base")};
+    kavra::ui::ScriptedDialogs *dialogs = nullptr;
+    std::unique_ptr<TF_Enviar_Pagamento_Banco> envio;
+    std::unique_ptr<TF_Enviar_Pagamento_Banco_Senha> senha;
+    TF_Enviar_Pagamento_Banco *variavel = nullptr;
+    QTemporaryDir dir;
+    double lote = 10;
 };

@@ -23,6 +23,18 @@ TEST(RemessaFill, CentsMasksRoundHalfAwayAndKeepTheSign) {
     EXPECT_EQ(r.texto(), u"0012x    00015002012026"_qs);
 }
 
+// A record from its table of fields; a table with a gap or an overlap would
+// shift every later field, so it is refused.
+TEST(RemessaFill, FieldTables) {
+    EXPECT_EQ(MontaRegistro({{1, 1, 'N', Fixo(u"9"_qs)}, {2, 4, 'N', Fixo(u"12"_qs)}, {6, 3, 'A', Fixo(u"AB"_qs)},
+                             {9, 2, 'L', Fixo(u"XY"_qs)}, {11, 2, 'A', {}}}),
+              u"90012AB XY  "_qs);
+    // A longer source is not cut: the record grows and the check tells.
+    EXPECT_EQ(MontaRegistro({{1, 2, 'N', Fixo(u"123"_qs)}, {3, 1, 'A', {}}}), u"123 "_qs);
+    EXPECT_THROW(MontaRegistro({{1, 2, 'N', {}}, {4, 1, 'A', {}}}), std::logic_error);
+    EXPECT_THROW(MontaRegistro({{1, 2, 'N', {}}, {2, 1, 'A', {}}}), std::logic_error);
+}
+
 TEST(RemessaFill, StoredDirectoriesReadAsLocalPaths) {
     EXPECT_EQ(DiretorioLocal(u"C:\\Remessa\\Pagamentos\\"_qs), u"C:/Remessa/Pagamentos/"_qs);
     EXPECT_EQ(DiretorioLocal(u"/srv/remessa"_qs), u"/srv/remessa/"_qs);

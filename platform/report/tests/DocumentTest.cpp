@@ -122,3 +122,18 @@ TEST_F(DocumentTest, PageImageDrawsShapesPicturesAndCutsTexts) {
     EXPECT_TRUE(inked);
     EXPECT_FALSE(beyond);   // a label does not grow past its rectangle
 }
+
+// A label drawn shorter than its font still shows the tails of "g", "j", "p".
+TEST_F(DocumentTest, ALowLabelKeepsItsDescenders) {
+    Page page{QSizeF(200, 60), {}};
+    PageItem label;
+    label.rect = QRectF(10, 10, 150, 12);
+    label.text = u"gjpqy gjpqy"_qs;
+    label.font.pointSize = 12;   // taller than 12 units
+    page.items.push_back(label);
+    const QImage image = pageImage(page, 384);   // 4 pixels a unit
+    bool below = false;
+    for (int y = 22 * 4; y < 32 * 4; ++y)
+        for (int x = 10 * 4; x < 160 * 4; ++x) below |= image.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_TRUE(below);
+}

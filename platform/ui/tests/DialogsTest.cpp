@@ -3,6 +3,9 @@
 #include "platform/ui/ConsoleDialogs.h"
 
 #include <QBuffer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -54,6 +57,75 @@ TEST_F(DialogsTest, ScriptedDialogsFailOnUnexpectedOrMismatchedDialogs) {
     EXPECT_EQ(own.confirm(u"Excluir?"_qs), mrNo);   // the input answer is still first
     EXPECT_EQ(own.failures().size(), 3);
     EXPECT_TRUE(own.failures().first().contains(u"Deseja gravar"_qs));
+}
+
+TEST_F(DialogsTest, ScriptedFileDialogsRefuseWhatTheRealOnesRefuse) {
+    QTemporaryDir dir;
+    ScriptedDialogs own;
+    own.answerFile(dir.filePath(u"nao_existe.ret"_qs));
+    EXPECT_FALSE(own.openFile({u"Retorno"_qs, {}, {}, {}, {}}).has_value());
+    own.answerFile(dir.filePath(u"pasta_que_falta/PG0101.REM"_qs));
+    EXPECT_FALSE(own.saveFile({u"Remessa"_qs, {}, {}, {}, {}}).has_value());
+    own.answerFile(dir.filePath(u"NOVO.REM"_qs));   // a new name in an existing folder is fine
+    EXPECT_EQ(own.saveFile({u"Remessa"_qs, {}, {}, {}, {}}), dir.filePath(u"NOVO.REM"_qs));
+    EXPECT_EQ(own.failures().size(), 2);
+}
+
+// The real file dialogs, typed into: the save dialog takes a name that does
+// not exist yet; the open dialog does not.
+TEST_F(DialogsTest, QtSaveDialogAcceptsANewNameWhereTheOpenDialogRefusesIt) {
+    QTemporaryDir dir;
+    QtDialogs qt;
+    // Types the name into the dialog that shows and presses Enter; a refusal
+    // (the dialog's own message, or the dialog staying open) is noted, and
+    // the dialog closed.
+    QTimer timer;
+    timer.setInterval(10);
+    QString name;
+    bool typed = false, refused = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            refused = true;
+            box->accept();
+            return;
+        }
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        auto *edit = dialog ? dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs) : nullptr;
+        if (!edit) return;
+        if (typed) {
+            refused = true;
+            dialog->reject();
+            return;
+        }
+        typed = true;
+        edit->clear();
+        QTest::keyClicks(edit, name);
+        // Queued: a refusal opens a message box of its own, which this timer closes.
+        QMetaObject::invokeMethod(edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); }, Qt::QueuedConnection);
+    });
+    auto show = [&](const QString &typedName) {
+        name = typedName;
+        typed = refused = false;
+        timer.start();
+    };
+    const FileDialogOptions options{u"Remessa"_qs, {}, dir.path(), {}, {}};
+    show(u"NOVO.REM"_qs);
+    EXPECT_EQ(qt.saveFile(options), dir.filePath(u"NOVO.REM"_qs));
+    EXPECT_FALSE(refused);
+    show(u"NOVO2.REM"_qs);
+    EXPECT_FALSE(qt.openFile(options).has_value());
+    EXPECT_TRUE(refused);
+}
+
+TEST_F(DialogsTest, QtsOwnTextsFollowTheLanguage) {
+    TranslationDispatcher::instance().setLanguage(Language::Portuguese);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancelar"_qs);
+    TranslationDispatcher::instance().setLanguage(Language::Spanish);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancelar"_qs);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Save"), u"Guardar"_qs);
+    TranslationDispatcher::instance().setLanguage(Language::English);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Save"), u"Save"_qs);
 }
 
 TEST_F(DialogsTest, QtMessageBoxHasPortugueseButtonsAndReturnsTheirResults) {
@@ -145,3 +217,40 @@ TEST_F(DialogsTest, ConsolePrintsNoRawControlCharacter) {
 }
 
 } // namespace
+
+// Long work run headless reports its count on standard error, not among
+// what the job prints; only the outermost piece of work speaks.
+TEST_F(DialogsTest, ConsoleProgressGoesToTheErrorStream) {
+    QByteArray printed, errors;
+    QBuffer out(&printed), err(&errors), in;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    in.open(QIODevice::ReadOnly);
+    ConsoleDialogs::Options options;
+    options.progressIntervalMs = 0;   // every step, for the test
+    ConsoleDialogs console(options, &in, &out, &err);
+    console.beginProgress(u"Gerando arquivo"_qs, 3);
+    EXPECT_EQ(console.waitDepth(), 1);
+    console.stepProgress(1);
+    console.beginProgress(u"Lote"_qs, 10);   // nested: silent
+    console.stepProgress(5);
+    console.endProgress();
+    console.stepProgress(3);
+    console.endProgress();
+    EXPECT_EQ(console.waitDepth(), 0);
+    EXPECT_EQ(QString::fromUtf8(errors),
+              u"Gerando arquivo: 1 de 3\nGerando arquivo: 3 de 3\nGerando arquivo: 3 concluído(s)\n"_qs);
+    EXPECT_TRUE(printed.isEmpty());
+
+    // Work shorter than the interval says nothing.
+    errors.clear();
+    err.seek(0);
+    ConsoleDialogs quiet(ConsoleDialogs::Options{}, &in, &out, &err);
+    {
+        Progress progress(u"Gerando arquivo"_qs, 3);   // through the application's dialogs: none here
+        quiet.beginProgress(u"Gerando arquivo"_qs, 3);
+        quiet.stepProgress(3);
+        quiet.endProgress();
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}

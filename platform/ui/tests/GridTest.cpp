@@ -51,6 +51,17 @@ TEST_F(GridTest, ShowsTheRowsWithTitlesFormatsAndTheFooterTotal) {
     EXPECT_TRUE(grid->footerText(1).isEmpty());
 }
 
+// A total wider than its column borrows room on its left and is shown whole.
+TEST_F(GridTest, AFooterTotalWiderThanItsColumnIsShownWhole) {
+    grid->setFooterVisible(true);
+    grid->setColumnWidth(2, 30);
+    QApplication::processEvents();
+    const QRect cell = grid->footerRect(2);
+    EXPECT_GE(cell.width(), grid->fontMetrics().horizontalAdvance(grid->footerText(2)));
+    EXPECT_EQ(cell.right(), grid->columnViewportPosition(2) + 30 - 3);
+    EXPECT_TRUE(grid->footerRect(1).isNull());
+}
+
 TEST_F(GridTest, TheSelectedRowAndTheDataSetFollowEachOther) {
     grid->setCurrentIndex(model()->index(2, 1));
     EXPECT_EQ(query->recNo(), 3);

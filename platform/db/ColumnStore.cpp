@@ -1,0 +1,292 @@
+#include "platform/db/ColumnStore.h"
+#include "platform/db/Connection.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+
+namespace kavra::db {
+
+namespace {
+
+using Kind = ColumnStore::Kind;
+using Column = ColumnStore::Column;
+
+Kind kindOf(FieldType type) {
+    switch (type) {
+    case FieldType::String: return Kind::Text;
+    case FieldType::Integer: return Kind::Integer;
+    case FieldType::Float: return Kind::Real;
+    case FieldType::DateTime: return Kind::Date;
+    case FieldType::Blob: return Kind::Blob;
+    case FieldType::Unknown: break;
+    }
+    return Kind::Variant;
+}
+
+// Whether a value can be kept as it is in a column of this kind.
+bool fits(Kind kind, const QVariant &v) {
+    switch (kind) {
+    case Kind::Real: return v.userType() == QMetaType::Double;
+    case Kind::Date: return v.userType() == qMetaTypeId<DateTime>();
+    case Kind::Integer: return v.userType() == QMetaType::LongLong;
+    case Kind::Text: return v.userType() == QMetaType::QString;
+    case Kind::Blob: return v.userType() == QMetaType::QByteArray;
+    case Kind::Variant: return true;
+    case Kind::Pending: return false;
+    }
+    return false;
+}
+
+// Runs f on the vector that holds the column's values (none while pending).
+template <typename F>
+void withValues(Column &c, F &&f) {
+    switch (c.kind) {
+    case Kind::Real:
+    case Kind::Date: f(c.reals); break;
+    case Kind::Integer: f(c.integers); break;
+    case Kind::Text: f(c.texts); break;
+    case Kind::Blob: f(c.blobs); break;
+    case Kind::Variant: f(c.variants); break;
+    case Kind::Pending: break;
+    }
+}
+
+template <typename T>
+void release(std::vector<T> &values) { std::vector<T>().swap(values); }
+
+// From now on the column keeps QVariants, each the value it held.
+void toVariants(Column &c, size_t rows) {
+    if (c.kind == Kind::Variant) return;
+    std::vector<QVariant> values;
+    values.reserve(rows);
+    for (size_t r = 0; r < rows; ++r) values.push_back(c.value(int(r)));
+    release(c.reals);
+    release(c.integers);
+    release(c.texts);
+    std::string().swap(c.textBytes);
+    release(c.blobs);
+    c.variants = std::move(values);
+    c.kind = Kind::Variant;
+}
+
+// An expression column takes the type of its first value; numbers are the
+// database's NUMBER, so floating point.
+void settle(Column &c, int storage, size_t rows) {
+    switch (storage) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        c.kind = Kind::Real;
+        c.type = FieldType::Float;
+        c.numeric = true;
+        break;
+    case SQLITE_BLOB:
+        c.kind = Kind::Blob;
+        c.type = FieldType::Blob;
+        break;
+    default:
+        c.kind = Kind::Text;
+        c.type = FieldType::String;
+        break;
+    }
+    withValues(c, [rows](auto &values) { values.resize(rows); });
+}
+
+// Spans hold 32-bit offsets: a column past 4 GB of text keeps QVariants.
+bool appendText(Column &c, QByteArrayView utf8, ColumnStore::TextSpan &span) {
+    const size_t at = c.textBytes.size();
+    if (at + size_t(utf8.size()) > std::numeric_limits<quint32>::max()) return false;
+    span = {quint32(at), quint32(utf8.size())};
+    c.textBytes.append(utf8.data(), size_t(utf8.size()));
+    return true;
+}
+
+void markNull(Column &c, size_t row, size_t rows) {
+    if (c.nulls.empty()) c.nulls.assign(rows, 0);
+    c.nulls[row] = 1;
+}
+
+// The value at an existing row of a column of `rows` rows. A text an edit
+// replaces stays in the buffer until the data set closes.
+void put(Column &c, size_t row, const QVariant &v, size_t rows) {
+    if (!v.isValid()) {
+        markNull(c, row, rows);
+        withValues(c, [row](auto &values) { values[row] = {}; });
+        return;
+    }
+    if (!fits(c.kind, v)) toVariants(c, rows);
+    if (!c.nulls.empty()) c.nulls[row] = 0;
+    switch (c.kind) {
+    case Kind::Real: c.reals[row] = *static_cast<const double *>(v.constData()); break;
+    case Kind::Date: c.reals[row] = static_cast<const DateTime *>(v.constData())->days(); break;
+    case Kind::Integer: c.integers[row] = *static_cast<const qlonglong *>(v.constData()); break;
+    case Kind::Text:
+        if (!appendText(c, static_cast<const QString *>(v.constData())->toUtf8(), c.texts[row])) {
+            toVariants(c, rows);
+            c.variants[row] = v;
+        }
+        break;
+    case Kind::Blob: c.blobs[row] = *static_cast<const QByteArray *>(v.constData()); break;
+    case Kind::Variant: c.variants[row] = v; break;
+    case Kind::Pending: break;
+    }
+}
+
+void insertCell(Column &c, size_t row, const QVariant &v, size_t rows) {
+    if (!c.nulls.empty()) c.nulls.insert(c.nulls.begin() + qsizetype(row), 0);
+    withValues(c, [row](auto &values) { values.emplace(values.begin() + qsizetype(row)); });
+    put(c, row, v, rows + 1);
+}
+
+template <typename T>
+void append(Column &c, std::vector<T> &values, T value) {
+    values.push_back(std::move(value));
+    if (!c.nulls.empty()) c.nulls.push_back(0);
+}
+
+void appendNull(Column &c, size_t rows) {
+    if (c.nulls.empty()) c.nulls.assign(rows, 0);
+    c.nulls.push_back(1);
+    withValues(c, [](auto &values) { values.emplace_back(); });
+}
+
+// One cell of the cursor's current row, read the way Cursor::value reads
+// it; the column has `rows` rows so far. The connection runs without a
+// mutex, so the cell's value object can be read directly instead of through
+// the statement's column calls.
+void appendFrom(Column &c, const Cursor &cursor, sqlite3_stmt *stmt, int i, size_t rows) {
+    sqlite3_value *cell = sqlite3_column_value(stmt, i);
+    const int storage = sqlite3_value_type(cell);
+    if (storage == SQLITE_NULL) return appendNull(c, rows);
+    if (c.kind == Kind::Pending) settle(c, storage, rows);
+    switch (c.kind) {
+    case Kind::Real:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return append(c, c.reals, sqlite3_value_double(cell));
+        if (c.numeric) return append(c, c.reals, cursor.value(i).toDouble());
+        break;
+    case Kind::Date: return append(c, c.reals, sqlite3_value_double(cell));
+    case Kind::Integer:
+        if (storage == SQLITE_INTEGER) return append(c, c.integers, qint64(sqlite3_value_int64(cell)));
+        break;
+    case Kind::Text:
+        if (storage == SQLITE_TEXT) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+            ColumnStore::TextSpan span;
+            if (appendText(c, QByteArrayView(text, sqlite3_value_bytes(cell)), span)) return append(c, c.texts, span);
+        }
+        break;
+    case Kind::Blob:
+        if (storage == SQLITE_BLOB) return append(c, c.blobs, cursor.toBlob(i));
+        break;
+    case Kind::Variant: return append(c, c.variants, cursor.value(i));
+    case Kind::Pending: break;
+    }
+    toVariants(c, rows);
+    append(c, c.variants, cursor.value(i));
+}
+
+} // namespace
+
+QVariant ColumnStore::Column::value(int row) const {
+    if (isNull(row)) return {};
+    switch (kind) {
+    case Kind::Real: return reals[row];
+    case Kind::Date: return QVariant::fromValue(DateTime(reals[row]));
+    case Kind::Integer: return qlonglong(integers[row]);
+    case Kind::Text: return text(row);
+    case Kind::Blob: return blobs[row];
+    case Kind::Variant: return variants[row];
+    case Kind::Pending: break;
+    }
+    return {};
+}
+
+void ColumnStore::addColumn(Kind kind, FieldType type) {
+    Q_ASSERT(m_rows == 0);   // columns come before rows
+    Column c;
+    c.kind = kind;
+    c.type = type;
+    m_columns.push_back(std::move(c));
+    ++m_version;
+}
+
+void ColumnStore::addCursorColumn(FieldType type) {
+    addColumn(type == FieldType::Unknown ? Kind::Pending : kindOf(type), type);
+}
+
+void ColumnStore::addValueColumn(FieldType type) { addColumn(kindOf(type), type); }
+
+ColumnStore::Extent ColumnStore::extent() const {
+    Extent e{m_rows, {}};
+    for (const Column &c : m_columns) e.textBytes.push_back(c.textBytes.size());
+    return e;
+}
+
+void ColumnStore::reserve() {
+    const auto rows = size_t(m_expected.rows);
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        Column &c = m_columns[i];
+        withValues(c, [rows](auto &values) { values.reserve(rows); });
+        if (c.kind == Kind::Text && i < m_expected.textBytes.size())
+            c.textBytes.reserve(m_expected.textBytes[i]);
+    }
+}
+
+void ColumnStore::fillFrom(Cursor &cursor) {
+    const int n = columnCount();
+    sqlite3_stmt *stmt = cursor.handle();
+    reserve();
+    while (cursor.next()) {
+        for (int i = 0; i < n; ++i) appendFrom(m_columns[i], cursor, stmt, i, size_t(m_rows));
+        ++m_rows;
+    }
+    ++m_version;
+}
+
+void ColumnStore::appendRow(const QVariant *values) {
+    for (int i = 0; i < columnCount(); ++i) insertCell(m_columns[i], size_t(m_rows), values[i], size_t(m_rows));
+    ++m_rows;
+    ++m_version;
+}
+
+void ColumnStore::finish() {
+    for (Column &c : m_columns) {
+        if (c.kind != Kind::Pending) continue;
+        c.kind = Kind::Text;
+        c.type = FieldType::String;
+        c.texts.resize(size_t(m_rows));
+    }
+    ++m_version;
+}
+
+std::vector<QVariant> ColumnStore::row(int row) const {
+    std::vector<QVariant> values;
+    values.reserve(m_columns.size());
+    for (const Column &c : m_columns) values.push_back(c.value(row));
+    return values;
+}
+
+void ColumnStore::setRow(int row, const std::vector<QVariant> &values) {
+    Q_ASSERT(row >= 0 && row < m_rows && int(values.size()) == columnCount());
+    for (int i = 0; i < columnCount(); ++i) put(m_columns[i], size_t(row), values[i], size_t(m_rows));
+    ++m_version;
+}
+
+void ColumnStore::insertRow(int row, const std::vector<QVariant> &values) {
+    Q_ASSERT(row >= 0 && row <= m_rows && int(values.size()) == columnCount());
+    for (int i = 0; i < columnCount(); ++i) insertCell(m_columns[i], size_t(row), values[i], size_t(m_rows));
+    ++m_rows;
+    ++m_version;
+}
+
+void ColumnStore::eraseRow(int row) {
+    Q_ASSERT(row >= 0 && row < m_rows);
+    for (Column &c : m_columns) {
+        if (!c.nulls.empty()) c.nulls.erase(c.nulls.begin() + row);
+        withValues(c, [row](auto &values) { values.erase(values.begin() + row); });
+    }
+    --m_rows;
+    ++m_version;
+}
+
+} // namespace kavra::db

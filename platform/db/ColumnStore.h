@@ -1,0 +1,103 @@
+#pragma once
+#include "platform/db/Field.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <string>
+#include <vector>
+
+namespace kavra::db {
+
+class Cursor;
+
+// A data set's rows, held column by column. Each column keeps its values in
+// the form its field reads them: numbers as double or int64, dates as day
+// numbers, texts in one UTF-8 buffer as the engine hands them out (no
+// allocation per cell when reading or releasing). A column has a null mask
+// once it meets a null. Few bytes per cell matter: writing a large result
+// into fresh memory is most of what reading it costs.
+//
+// The engine types values, not columns: a column that meets a value of
+// another kind keeps QVariants from then on, so every value reads back
+// exactly as it came in.
+class ColumnStore {
+public:
+    enum class Kind : quint8 {
+        Pending,   // an expression whose values were all null so far
+        Real,
+        Date,      // days since 1899-12-30, as DateTime carries them
+        Integer,
+        Text,
+        Blob,
+        Variant,
+    };
+
+    struct TextSpan {
+        quint32 at = 0;
+        quint32 size = 0;
+    };
+
+    struct Column {
+        Kind kind = Kind::Pending;
+        FieldType type = FieldType::Unknown;   // the field's type; an expression's comes from its first value
+        bool numeric = false;                   // an expression typed by a number: every value becomes one
+        std::vector<double> reals;              // Real and Date
+        std::vector<qint64> integers;
+        std::vector<TextSpan> texts;            // where each row's text lies in textBytes
+        std::string textBytes;
+        std::vector<QByteArray> blobs;
+        std::vector<QVariant> variants;
+        std::vector<quint8> nulls;              // 1 where the value is null; empty while there is none
+
+        bool isNull(int row) const { return !nulls.empty() && nulls[row] != 0; }
+        QString text(int row) const {
+            const TextSpan span = texts[row];
+            return QString::fromUtf8(textBytes.data() + span.at, span.size);
+        }
+        QVariant value(int row) const;
+    };
+
+    // A column whose values arrive from a cursor (fillFrom) or as QVariants
+    // (appendRow). An Unknown type is settled by the first value that is not
+    // null for a cursor, and keeps QVariants for given values.
+    void addCursorColumn(FieldType type);
+    void addValueColumn(FieldType type);
+
+    // How much a store held: a data set read again (refresh, a detail
+    // following its master, a screen reopened) usually reads about as much,
+    // and a fill that expects it neither grows nor copies its columns.
+    struct Extent {
+        int rows = 0;
+        std::vector<size_t> textBytes;   // per column
+    };
+    Extent extent() const;
+    void expect(Extent extent) { m_expected = std::move(extent); }
+
+    void fillFrom(Cursor &cursor);             // every remaining row
+    void appendRow(const QVariant *values);    // one value per column
+    void finish();                             // the columns still pending become texts
+
+    int columnCount() const { return int(m_columns.size()); }
+    int rowCount() const { return m_rows; }
+    const Column &column(int index) const { return m_columns[index]; }
+    // Changes every time a value, a row or a column changes.
+    quint64 version() const { return m_version; }
+
+    QVariant value(int column, int row) const { return m_columns[column].value(row); }
+    std::vector<QVariant> row(int row) const;
+    void setRow(int row, const std::vector<QVariant> &values);
+    void insertRow(int row, const std::vector<QVariant> &values);
+    void eraseRow(int row);
+
+private:
+    void addColumn(Kind kind, FieldType type);
+    void reserve();
+    quint64 m_version = 0;
+    std::vector<Column> m_columns;
+    int m_rows = 0;
+    Extent m_expected;
+};
+
+} // namespace kavra::db

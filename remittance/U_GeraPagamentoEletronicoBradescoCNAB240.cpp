@@ -1,0 +1,186 @@
+#include "remittance/U_GeraPagamentoEletronicoBradescoCNAB240.h"
+
+#include "frame/Rotinas.h"
+#include "platform/db/Query.h"
+#include "remittance/RemessaRotinas.h"
+
+namespace {
+
+const QString kBanco = QStringLiteral("237");
+const QStringList kPix{QStringLiteral("45"), QStringLiteral("47")};
+// DOC, TED and the other transfers that name the payee's account.
+const QStringList kTransferencia{QStringLiteral("03"), QStringLiteral("41"), QStringLiteral("43"), QStringLiteral("44")};
+
+// Segment A's clearing code: by whether the payee banks here, then the form.
+struct Compensacao {
+    bool nesteBanco;
+    QStringList modalidades;   // empty: any other form
+    const char *codigo;
+};
+const Compensacao kCompensacao[] = {
+    {true, {QStringLiteral("45"), QStringLiteral("47")}, "009"},
+    {true, {}, "000"},
+    {false, {QStringLiteral("03")}, "700"},
+    {false, {QStringLiteral("45"), QStringLiteral("47")}, "009"},
+    {false, {QStringLiteral("41"), QStringLiteral("43"), QStringLiteral("44")}, "018"},
+    {false, {}, "000"},
+};
+
+} // namespace
+
+const QList<FormaCnab240> &TRemessaBradescoCNAB240::Formas() {
+    static const QList<FormaCnab240> formas{
+        {{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("41"), QStringLiteral("43"),
+          QStringLiteral("44")},
+         QStringLiteral("045"),
+         {QStringLiteral("A"), QStringLiteral("B")}},
+        {kPix, QStringLiteral("045"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("J"), QStringLiteral("J52")}},
+        {{QStringLiteral("30"), QStringLiteral("31")}, QStringLiteral("040"), {QStringLiteral("J"), QStringLiteral("J52")}},
+        {{QStringLiteral("11")}, QStringLiteral("012"), {QStringLiteral("O"), QStringLiteral("W")}},
+        {{QStringLiteral("16"), QStringLiteral("17"), QStringLiteral("18"), QStringLiteral("21"), QStringLiteral("22"),
+          QStringLiteral("23"), QStringLiteral("24")},
+         QStringLiteral("012"),
+         {QStringLiteral("N")}},
+    };
+    return formas;
+}
+
+QString TRemessaBradescoCNAB240::CodigoCompensacao(int BancoFavorecido, const QString &Modalidade) {
+    for (const Compensacao &c : kCompensacao)
+        if (c.nesteBanco == (BancoFavorecido == 237) && (c.modalidades.isEmpty() || c.modalidades.contains(Modalidade)))
+            return QString::fromLatin1(c.codigo);
+    return QStringLiteral("000");
+}
+
+TRemessaBradescoCNAB240::TRemessaBradescoCNAB240(TF_Enviar_Pagamento_Banco **Envio,
+                                                 TF_Enviar_Pagamento_Banco_Senha *Senha)
+    : Cnab240Job(Envio, Senha, {.programa = QStringLiteral("#7863"), .regrasEmTransferencias = true}) {}
+
+bool TRemessaBradescoCNAB240::ModalidadeAceita(const QString &Modalidade) const { return Forma(Formas(), Modalidade); }
+
+bool TRemessaBradescoCNAB240::LotePix() const { return kPix.contains(ModalidadeLote()); }
+
+void TRemessaBradescoCNAB240::ValidaItem() {
+    const QString forma = Item(QStringLiteral("modalidade_pagamento")).trimmed();
+    const bool boleto = forma == u"31";
+    const bool nesteBanco = ItemValor(QStringLiteral("codigo_banco_fornecedor")) == 237;
+    if ((kTransferencia.contains(forma) || boleto) && ItemVazio(QStringLiteral("CODIGO_BANCO_FORNECEDOR")))
+        Log(QStringLiteral("Código banco fornecedor incorreto!"));
+    if (boleto && nesteBanco) ValidaContaFavorecido();
+    if (forma == u"02") ValidaAgenciaFavorecido();
+    if (forma == u"01" || forma == u"05") ValidaContaFavorecido();
+    if (kTransferencia.contains(forma) &&
+        (ItemVazio(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")) || ItemVazio(QStringLiteral("CONTA_CORRENTE")) ||
+         ItemVazio(QStringLiteral("DIGITO_CONTA_CORRENTE"))))
+        Log(QStringLiteral("Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"));
+    if (boleto) {
+        ValidaCarteira();
+        if (nesteBanco && ItemVazio(QStringLiteral("NOSSO_NUMERO")))
+            Log(QStringLiteral(
+                "O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!"));
+    }
+    ValidaNumeroTitulo();
+    if (boleto) {
+        ValidaLeituraBoleto();
+        ValidaFatorVencimento();
+    }
+    if (forma == u"30" || boleto) ValidaCodigoBarras(ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")));
+}
+
+QString TRemessaBradescoCNAB240::HeaderArquivo() {
+    return HeaderArquivoComum(kBanco, QStringLiteral("BANCO BRADESCO"), QStringLiteral("089"),
+                                     QStringLiteral("01600"));
+}
+
+QString TRemessaBradescoCNAB240::HeaderLote() {
+    return HeaderLoteComum(kBanco, VersaoDaForma(Forma(Formas(), ModalidadeLote())),
+                                  Primeiros(Texto(Parametro(), QStringLiteral("codigo_convenio_pagamento")), 9),
+                                  QStringLiteral("01"));
+}
+
+QString TRemessaBradescoCNAB240::TrailerLote() { return TrailerLoteComum(kBanco, true); }
+
+QString TRemessaBradescoCNAB240::TrailerArquivo() { return TrailerArquivoComum(kBanco); }
+
+QStringList TRemessaBradescoCNAB240::SegmentosItem() { return SegmentosDaForma(Forma(Formas(), ModalidadeLote())); }
+
+QString TRemessaBradescoCNAB240::SegmentoA() {
+    const QString forma = ModalidadeLote();
+    const bool pix = LotePix();
+    Registro r = InicioSegmento(kBanco, QStringLiteral("A"));
+    r.L(QStringLiteral("0"))                                                                          // 15
+        .L(QStringLiteral("00"))                                                                      // 16-17
+        .L(CodigoCompensacao(int(ItemValor(QStringLiteral("codigo_banco_fornecedor"))), forma));      // 18-20
+    if (pix) r.B(23);                                                                                 // 21-43
+    else ContaFavorecido(r);
+    CreditoFavorecido(r, ChaveItem());                                                                // 44-177
+    r.A(pix ? Item(QStringLiteral("INFORMACAO_PIX")) : QString(), 40);                               // 178-217
+    if (forma == u"03") r.N(Item(QStringLiteral("FINALIDADE_DOC")), 2);                               // 218-219
+    else r.B(2);
+    if (forma == u"41" || forma == u"43" || forma == u"44") r.N(Item(QStringLiteral("FINALIDADE_DOC")), 5);   // 220-224
+    else r.B(5);
+    r.A(kTransferencia.contains(forma) ? TipoContaFavorecido() : QString(), 2)                        // 225-226
+        .B(3)                                                                                         // 227-229
+        .L(QStringLiteral("0"))                                                                       // 230
+        .B(10);                                                                                       // 231-240
+    return r.texto();
+}
+
+// The PIX lote's segment B carries the key and the transfer's information.
+QString TRemessaBradescoCNAB240::SegmentoBPix() {
+    // The QR code of a payment by QR code takes the place of the address.
+    const QString endereco =
+        ModalidadeLote() == u"47"
+            ? CompletaEspacosDireita(Item(QStringLiteral("PIX_QRCODE")), 30)
+            : CompletaEspacosDireita(Primeiros(RemoveAcentos(Item(QStringLiteral("endereco_fornecedor"))), 30).toUpper(), 30);
+    Registro r = InicioSegmento(kBanco, QStringLiteral("B"));
+    r.A(Item(QStringLiteral("TIPO_CHAVE")), 3)                                                          // 15-17
+        .L(TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")))                                        // 18
+        .N(Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), 14)                  // 19-32
+        .L(endereco)                                                                                    // 33-62
+        .A(Item(QStringLiteral("INFORMACAO_PIX")), 65)                                                  // 63-127
+        .A(Item(QStringLiteral("CHAVE_PIX")), 99)                                                       // 128-226
+        .B(14);                                                                                         // 227-240
+    return r.texto();
+}
+
+// In the PIX lote the drawer's place holds the QR code and the key (47) or
+// nothing (45).
+QString TRemessaBradescoCNAB240::SegmentoJ52Pix() {
+    const QString comum = SegmentoJ52(kBanco, QStringLiteral("01")).left(131);   // 1-131
+    Registro r;
+    if (ModalidadeLote() == u"47")
+        r.A(Item(QStringLiteral("PIX_QRCODE")), 79)    // 132-210
+            .A(Item(QStringLiteral("CHAVE_PIX")), 30);  // 211-240
+    else
+        r.B(109);                                      // 132-240
+    return comum + r.texto();
+}
+
+QString TRemessaBradescoCNAB240::Segmento(const QString &Codigo) {
+    const bool pix = LotePix();
+    if (Codigo == u"A") return SegmentoA();
+    if (Codigo == u"B") {
+        if (pix) return SegmentoBPix();
+        return SegmentoBFavorecido(kBanco)   // 1-210
+            .B(15)                           // 211-225
+            .L(QStringLiteral("0"))          // 226
+            .B(14)                           // 227-240
+            .texto();
+    }
+    const kavra::DateTime original = ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
+    if (Codigo == u"J")
+        return SegmentoJ(kBanco, pix ? QString(44, u'0') : CodigoBarras(original), original, ChaveItem(), QString());
+    if (Codigo == u"J52") return pix ? SegmentoJ52Pix() : SegmentoJ52(kBanco);
+    if (Codigo == u"O")
+        return SegmentoO(kBanco, ItemData(QStringLiteral("DATA_VENCIMENTO_BOLETO")),
+                         ItemData(QStringLiteral("DATA_PAGAMENTO_BOLETO")), ChaveItem());
+    if (Codigo == u"W") return SegmentoW(kBanco);
+    if (Codigo == u"N") return SegmentoN(kBanco, ChaveItem(), false);
+    return {};
+}
+
+void GeraPagamentoEletronicoBradescoCNAB240(TF_Enviar_Pagamento_Banco **Envio,
+                                            TF_Enviar_Pagamento_Banco_Senha *Senha) {
+    TRemessaBradescoCNAB240(Envio, Senha).Executa();
+}

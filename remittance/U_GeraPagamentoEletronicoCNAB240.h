@@ -1,0 +1,32 @@
+#pragma once
+#include "remittance/RemessaFrame.h"
+
+// CNAB 240 for a bank without a layout of its own: the bank's code and name
+// come from the account's parameters, the file's layout version and
+// recording density from the bank register. Credits (A, B), boletos
+// (J, J-52), bills with barcode (O, and W for FGTS) and federal taxes
+// without barcode (N).
+class TRemessaCNAB240 : public Cnab240Job {
+public:
+    TRemessaCNAB240(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha);
+
+    // The forms of payment this layout writes.
+    static const QList<FormaCnab240> &Formas();
+
+protected:
+    void ValidaItem() override;
+    bool ModalidadeAceita(const QString &Modalidade) const override;
+    QString HeaderArquivo() override;
+    QString HeaderLote() override;
+    QString TrailerLote() override;
+    QString TrailerArquivo() override;
+    QStringList SegmentosItem() override;
+    QString Segmento(const QString &Codigo) override;
+
+private:
+    QString Banco() const;   // the account's bank code
+    QString GravaSegmentoW() const;
+};
+
+// The job behind the export ex_gera_pagamento_eletronico_cnab240.
+void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha);

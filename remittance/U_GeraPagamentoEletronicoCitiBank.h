@@ -1,0 +1,25 @@
+#pragma once
+#include "remittance/RemessaFrame.h"
+
+// Citibank supplier payments: one 600-position "PAY" line per item, all of
+// one layout whatever the form of payment, and a 100-position "TRL" line.
+// There is no header.
+class TRemessaCitiBank : public RemessaJob {
+public:
+    TRemessaCitiBank(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha);
+
+protected:
+    void ValidaItem() override;
+    bool ModalidadeAceita(const QString &Modalidade) const override;
+    bool CreditoEmConta(const QString &Modalidade) const override;
+    void GravaRegistros() override;
+
+private:
+    QString Pay() const;
+    QString Trl() const;
+
+    double m_numeroLinha = 0;
+};
+
+// The job behind the export ex_gera_pagamento_eletronico_citibank.
+void GeraPagamentoEletronicoCitiBank(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha);

@@ -1,0 +1,34 @@
+#pragma once
+#include "remittance/RemessaFrame.h"
+
+// Safra supplier payments in 400-position records: a header, one detail per
+// item and a trailer. The form of payment is a text code whose group decides
+// the detail: an account credit ("CC", "DOC", "TED"), a cheque ("CHQ") or a
+// boleto (anything else, "COB" and "CAB" among them).
+class TRemessaSafra : public RemessaSemLotesJob {
+public:
+    TRemessaSafra(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha);
+
+    enum class Grupo { Conta, Cheque, Boleto };
+    // By containment in the group's list, as the codes have always been read.
+    static Grupo GrupoDaModalidade(const QString &Modalidade);
+
+protected:
+    bool ModalidadeAceita(const QString &Modalidade) const override { return !Modalidade.isEmpty(); }
+    bool CreditoEmConta(const QString &Modalidade) const override;
+    QString Header() override;
+    QString Detalhe(const ValoresItem &V) override;
+    QString Trailer() override;
+    ValoresItem ValoresDoItem() override;
+
+private:
+    QString Grupo143a394(const ValoresItem &V) const;
+    Grupo GrupoItem() const;
+
+    // The boleto items' additions and deductions, for the trailer.
+    double m_acrescimosBoletos = 0;
+    double m_deducoesBoletos = 0;
+};
+
+// The job behind the export ex_gera_pagamento_eletronico_safra.
+void GeraPagamentoEletronicoSafra(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha);

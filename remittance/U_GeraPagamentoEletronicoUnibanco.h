@@ -1,0 +1,44 @@
+#pragma once
+#include "remittance/RemessaFrame.h"
+
+#include <QStringView>
+
+// Unibanco supplier payments in 320-position records: a header, one detail
+// per item and a trailer. Boletos of the bank itself (30) get a record of
+// type 1; credits (01, 02), OCT (03), payment orders (04), DARF (05, 06),
+// GPS (07) and boletos of other banks (31) a record of type 2 that carries
+// a control number of the payee's data, the amount and the clearing kind.
+class TRemessaUnibanco : public RemessaJob {
+public:
+    TRemessaUnibanco(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha);
+
+    // (payee data + value in cents) x clearing digit, the low-order 18
+    // digits; throws kavra::Exception when a part is not a whole number.
+    static QString NumeroControle(QStringView DadosFavorecido, QStringView Valor, QStringView TipoOperacao);
+
+protected:
+    void ValidaItem() override;
+    bool ModalidadeAceita(const QString &Modalidade) const override;
+    bool CreditoEmConta(const QString &Modalidade) const override { return Modalidade == u"01"; }
+    void GravaRegistros() override;
+
+private:
+    // The parts of a type-2 record that differ by form of payment.
+    struct Partes2 {
+        QString de13a50, de68a82, de95a234, de237a258, de261a262, de281a314;
+        QString controle;   // the payee's 18 digits for the control number
+    };
+    QString Header() const;
+    QString Detalhe30(const ValoresItem &V) const;
+    QString Detalhe2(const QString &Modalidade, const ValoresItem &V) const;
+    Partes2 PartesConta(const QString &Modalidade) const;   // 01, 02, 03, 04
+    Partes2 PartesTributo(const QString &Modalidade, const ValoresItem &V) const;   // 05, 06, 07
+    Partes2 PartesBoleto() const;   // 31
+    QString Trailer() const;
+    QString ContaEmpresa() const;   // agency 4, account 6, digit 1
+
+    double m_numeroRegistro = 0;
+};
+
+// The job behind the export ex_gera_pagamento_eletronico_unibanco.
+void GeraPagamentoEletronicoUnibanco(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha);
