@@ -50,7 +50,7 @@ Registro &Cnab240Job::Empresa(Registro &R, const QString &Convenio) const {
         .N(Primeiros(Texto(p, QStringLiteral("numero_conta")), 12), 12)                            // 59-70
         .A(Caractere(digito, 1).toUpper(), 1)                                                     // 71
         .A(Caractere(digito, 2).toUpper(), 1)                                                     // 72
-        .L(NomeCampo(Texto(p, QStringLiteral("razao_social_empresa")), 30));                           // 73-102
+        .L(NomeCampo(Texto(p, QStringLiteral("razao_social_empresa")), 30));                      // 73-102
     return R;
 }
 
@@ -61,7 +61,7 @@ Registro &Cnab240Job::EnderecoEmpresa(Registro &R, const QString &Numero) const 
         .L(NomeCampo(Texto(p, QStringLiteral("cidade")), 20))  // 193-212
         .N(Texto(p, QStringLiteral("cep")), 5)            // 213-217
         .N(Texto(p, QStringLiteral("complemento_cep")), 3)   // 218-220
-        .L(NomeCampo(Texto(p, QStringLiteral("uf")), 2));      // 221-222
+        .L(NomeCampo(Texto(p, QStringLiteral("uf")), 2));    // 221-222
     return R;
 }
 
@@ -157,20 +157,29 @@ QString Cnab240Job::CodigoBarras(kavra::DateTime Vencimento) const {
     return codigo;
 }
 
-Registro Cnab240Job::SegmentoBFavorecido(const QString &Banco) const {
-    Registro r = InicioSegmento(Banco, QStringLiteral("B"));
+Registro &Cnab240Job::FavorecidoSegmentoB(Registro &R) const {
+    R.L(TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")))                          // 18
+        .N(Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), 14);  // 19-32
+    return EnderecoFavorecido(R);                                                        // 33-127
+}
+
+Registro &Cnab240Job::EnderecoFavorecido(Registro &R) const {
     const QString cep = Numero8(Item(QStringLiteral("CEP_FORNECEDOR")));
-    r.B(3)                                                                               // 15-17
-        .L(TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")))                       // 18
-        .N(Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), 14)   // 19-32
-        .L(NomeCampoAcc(Item(QStringLiteral("endereco_fornecedor")), 30))               // 33-62
+    R.L(NomeCampoAcc(Item(QStringLiteral("endereco_fornecedor")), 30))                   // 33-62
         .B(5)                                                                            // 63-67
         .B(15)                                                                           // 68-82
-        .L(NomeCampoAcc(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15))                 // 83-97
-        .L(NomeCampoAcc(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20))                 // 98-117
+        .L(NomeCampoAcc(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15))                  // 83-97
+        .L(NomeCampoAcc(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20))                  // 98-117
         .N(cep.mid(0, 5), 5)                                                             // 118-122
         .A(cep.mid(5, 3), 3)                                                             // 123-125
-        .A(Item(QStringLiteral("UF_FORNECEDOR")).toUpper(), 2)                           // 126-127
+        .A(Item(QStringLiteral("UF_FORNECEDOR")).toUpper(), 2);                          // 126-127
+    return R;
+}
+
+Registro Cnab240Job::SegmentoBFavorecido(const QString &Banco) const {
+    Registro r = InicioSegmento(Banco, QStringLiteral("B"));
+    r.B(3);                                                                              // 15-17
+    FavorecidoSegmentoB(r)                                                               // 18-127
         .Data(ItemData(QStringLiteral("data_vencimento_sem_formato")))                   // 128-135
         .Centavos(ValorPago, 15)                                                         // 136-150
         .Centavos(ItemValor(QStringLiteral("ABATIMENTO")), 15)                           // 151-165
@@ -192,17 +201,17 @@ QString Cnab240Job::SegmentoJ52(const QString &Banco, const QString &Movimento) 
 Registro &Cnab240Job::PartesJ52(Registro &R) const {
     R.L(TipoPessoa(QStringLiteral("TIPO_PESSOA_PAGADOR")))                               // 20
         .N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_CPF_PAGADOR"))), 15), 15)    // 21-35
-        .L(NomeCampoAcc(Item(QStringLiteral("RAZAO_SOCIAL_PAGADOR")), 40))                // 36-75
+        .L(NomeCampoAcc(Item(QStringLiteral("RAZAO_SOCIAL_PAGADOR")), 40))                 // 36-75
         .L(TipoPessoa(QStringLiteral("TIPO_PESSOA_FAVORECIDO")))                         // 76
         .N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_FAVORECIDO"))), 15), 15)     // 77-91
-        .L(NomeCampoAcc(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 40));            // 92-131
+        .L(NomeCampoAcc(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 40));             // 92-131
     return R;
 }
 
 Registro &Cnab240Job::SacadorJ52(Registro &R) const {
     R.L(TipoPessoa(QStringLiteral("TIPO_PESSOA_SACADOR")))                               // 132
         .N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_CPF_SACADOR"))), 15), 15)    // 133-147
-        .L(NomeCampoAcc(Item(QStringLiteral("RAZAO_SOCIAL_SACADOR")), 40))                // 148-187
+        .L(NomeCampoAcc(Item(QStringLiteral("RAZAO_SOCIAL_SACADOR")), 40))                 // 148-187
         .B(53);                                                                            // 188-240
     return R;
 }
@@ -230,7 +239,7 @@ QString Cnab240Job::SegmentoJ(const QString &Banco, const QString &Barras, kavra
     r.L(QStringLiteral("0"))                                                    // 15
         .L(QStringLiteral("00"))                                                // 16-17
         .N(RemoveAcentos(Barras).toUpper(), 44)                                 // 18-61
-        .L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30))           // 62-91
+        .L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30))      // 62-91
         .Data(Vencimento)                                                       // 92-99
         .Centavos(ValorPago - Acrescimos + Deducoes, 15)                        // 100-114
         .Centavos(Deducoes, 15)                                                 // 115-129
@@ -238,7 +247,7 @@ QString Cnab240Job::SegmentoJ(const QString &Banco, const QString &Barras, kavra
         .Data(Data(Pagamento(), QStringLiteral("data_pagamento")))              // 145-152
         .Centavos(ValorPago, 15)                                                // 153-167
         .Zeros(15)                                                              // 168-182
-        .L(NomeCampo(Chave, 20))                                                     // 183-202
+        .L(NomeCampo(Chave, 20))                                                // 183-202
         .A(Primeiros(NossoNumero, 20), 20)                                      // 203-222
         .N(Item(QStringLiteral("codigo_indice")), 2)                            // 223-224
         .B(16);                                                                 // 225-240
@@ -251,11 +260,11 @@ QString Cnab240Job::SegmentoO(const QString &Banco, kavra::DateTime Vencimento, 
     r.L(QStringLiteral("0"))                                                                  // 15
         .L(QStringLiteral("00"))                                                              // 16-17
         .A(RemoveAcentos(Primeiros(Item(QStringLiteral("codigo_barra_boleto")), 44)).toUpper(), 44)   // 18-61
-        .L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30))                         // 62-91
+        .L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30))                            // 62-91
         .Data(Vencimento)                                                                     // 92-99
         .Data(PagamentoBoleto)                                                                // 100-107
         .Centavos(ValorPago, 15)                                                              // 108-122
-        .L(NomeCampo(Chave, 20))                                                                   // 123-142
+        .L(NomeCampo(Chave, 20))                                                              // 123-142
         .A(Primeiros(Item(QStringLiteral("nosso_numero")), 20), 20)                           // 143-162
         .B(78);                                                                               // 163-240
     return r.texto();
@@ -278,9 +287,9 @@ QString Cnab240Job::SegmentoN(const QString &Banco, const QString &Chave, bool N
     Registro r = InicioSegmento(Banco, QStringLiteral("N"));
     r.L(QStringLiteral("0"))                                                              // 15
         .L(QStringLiteral("00"))                                                          // 16-17
-        .L(NomeCampo(Chave, 20))                                                               // 18-37
+        .L(NomeCampo(Chave, 20))                                                          // 18-37
         .B(20)                                                                            // 38-57
-        .L(NomeCampo(Item(QStringLiteral("nome_contribuinte")), 30))                           // 58-87
+        .L(NomeCampo(Item(QStringLiteral("nome_contribuinte")), 30))                      // 58-87
         .Data(Data(Pagamento(), QStringLiteral("data_pagamento")))                        // 88-95
         .Centavos(ValorPago, 15);                                                         // 96-110
     codigo(r, Item(QStringLiteral("codigo_receita_tributo")), 6);                         // 111-116
@@ -376,7 +385,7 @@ QString Cnab240Job::HeaderArquivoComum(const QString &Banco, const QString &Nome
         .L(QStringLiteral("0"))                    // 8
         .B(9);                                     // 9-17
     Empresa(r, Texto(Parametro(), QStringLiteral("codigo_convenio_pagamento")));   // 18-102
-    r.L(NomeCampo(NomeBanco, 30))                       // 103-132
+    r.L(NomeCampo(NomeBanco, 30))                                                  // 103-132
         .B(10);                                    // 133-142
     GeracaoArquivo(r, Versao, Densidade);          // 143-171
     r.A(pix ? QStringLiteral("PIX") : QString(), 20)   // 172-191

@@ -303,6 +303,10 @@ protected:
     QString CodigoBarrasInformado() const;
     // Why the current boleto's barcode cannot be built; empty when it can.
     QString ErroCodigoBarras(kavra::DateTime Vencimento);
+    // Positions 18-127 of segment B: the payee's kind and tax id, then its
+    // address alone (33-127).
+    Registro &FavorecidoSegmentoB(Registro &R) const;
+    Registro &EnderecoFavorecido(Registro &R) const;
     // Segment B up to position 210: the payee's id, address and amounts.
     Registro SegmentoBFavorecido(const QString &Banco) const;
     // Segment J-52: payer, beneficiary and drawer of the boleto.

@@ -181,25 +181,12 @@ QString TRemessaItau::ContaFavorecido() {
     return r.texto();
 }
 
-QString TRemessaItau::EnderecoFavorecido() {
-    Registro r;
-    r.L(NomeCampoAcc(Item(QStringLiteral("endereco_fornecedor")), 30));
-    r.B(5).B(15);
-    r.L(NomeCampoAcc(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15));
-    r.L(NomeCampoAcc(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20));
-    r.N(Primeiros(Numero8(Item(QStringLiteral("CEP_FORNECEDOR"))), 8), 8);
-    r.A(Item(QStringLiteral("UF_FORNECEDOR")).toUpper(), 2);
-    return r.texto();
-}
-
 QString TRemessaItau::GravaSegmentoBItau() {
     const bool pix = ModalidadeLote() == u"45";
     Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("B"));
     if (pix) r.A(Item(QStringLiteral("tipo_chave")), 3);
     else r.B(3);
-    r.L(TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")));
-    r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), 14);
-    r.L(EnderecoFavorecido());
+    FavorecidoSegmentoB(r);
     if (pix) r.A(Item(QStringLiteral("CHAVE_PIX")).toUpper(), 100);
     else r.L(NomeCampoAcc(Item(QStringLiteral("EMAIL_FORNECEDOR")), 100));
     r.B(3).B(10);
@@ -209,7 +196,7 @@ QString TRemessaItau::GravaSegmentoBItau() {
 QString TRemessaItau::SegmentoBTributo() {
     Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("B"));
     r.B(18);
-    r.L(EnderecoFavorecido());
+    EnderecoFavorecido(r);
     if (ModalidadeLote() == u"22") {
         r.A(digitos(Item(QStringLiteral("FONE_FORNECEDOR")), 11).toUpper(), 11);
         r.Centavos(Acrescimos, 14).Centavos(ItemValor(QStringLiteral("valor_honorario")), 14);

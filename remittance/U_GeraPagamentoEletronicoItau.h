@@ -27,7 +27,6 @@ protected:
 private:
     QString Empresa18a102();
     QString ContaFavorecido();        // positions 18-43 of segment A
-    QString EnderecoFavorecido();     // positions 33-127 of both segments B
     QString GravaSegmentoBItau();
     QString SegmentoBTributo();
     QString SegmentoN();

@@ -185,12 +185,7 @@ QString TRemessaReal::Segmento(const QString &Codigo) {
         Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
         r.L(QStringLiteral("0")).L(QStringLiteral("00"));
         r.N(Primeiros(Item(QStringLiteral("codigo_compensacao")), 3), 3);
-        r.N(Item(QStringLiteral("codigo_banco_fornecedor")), 3);
-        r.N(Item(QStringLiteral("codigo_agencia_fornecedor")), 5);
-        r.A(Primeiros(Item(QStringLiteral("digito_agencia_fornecedor")), 1), 1);
-        r.N(Item(QStringLiteral("conta_corrente")), 12);
-        const QString digito = Item(QStringLiteral("digito_conta_corrente")).trimmed();
-        r.A(Caractere(digito, 1), 1).A(Caractere(digito, 2), 1);
+        ContaFavorecido(r);
         r.L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30));
         r.A(chave.trimmed(), 20);
         r.Data(vencimento);
@@ -199,17 +194,9 @@ QString TRemessaReal::Segmento(const QString &Codigo) {
         return r.texto();
     }
     if (Codigo == u"B") {
-        const QString cep = Numero8(Item(QStringLiteral("CEP_FORNECEDOR")));
         Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
-        r.B(3).L(TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")));
-        r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), 14);
-        r.L(NomeCampoAcc(Item(QStringLiteral("endereco_fornecedor")), 30));
-        r.B(20);
-        r.L(NomeCampoAcc(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15));
-        r.L(NomeCampoAcc(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20));
-        r.N(cep.mid(0, 5), 5).A(cep.mid(5, 3), 3);
-        r.A(Item(QStringLiteral("UF_FORNECEDOR")).toUpper(), 2);
-        r.Zeros(8).Zeros(15);
+        r.B(3);
+        FavorecidoSegmentoB(r).Zeros(8).Zeros(15);
         r.Centavos(ItemValor(QStringLiteral("ABATIMENTO")), 15).Centavos(Deducoes, 15);
         r.Centavos(ItemValor(QStringLiteral("VALOR_MORA")), 15).Centavos(ItemValor(QStringLiteral("MULTA")), 15);
         r.B(15).L(QStringLiteral("0")).B(14);

@@ -117,14 +117,7 @@ QString TRemessaSantander::TrailerArquivo() {
 QString TRemessaSantander::GravaSegmentoBSantander() {
     Registro r = InicioSegmento(QStringLiteral("033"), QStringLiteral("B"));
     r.B(3);
-    r.L(TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")));
-    r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), 14);
-    r.L(NomeCampoAcc(Item(QStringLiteral("endereco_fornecedor")), 30));
-    r.B(5).B(15);
-    r.L(NomeCampoAcc(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15));
-    r.L(NomeCampoAcc(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20));
-    r.N(Primeiros(Numero8(Item(QStringLiteral("CEP_FORNECEDOR"))), 8), 8);
-    r.A(Item(QStringLiteral("UF_FORNECEDOR")).toUpper(), 2);
+    FavorecidoSegmentoB(r);
     r.Data(ItemData(QStringLiteral("data_vencimento_sem_formato")));
     r.Centavos(m_documento, 15);
     r.Centavos(ItemValor(QStringLiteral("ABATIMENTO")), 15);
