@@ -132,7 +132,7 @@ QString TRemessaBradescoCNAB240::SegmentoBPix() {
     const QString endereco =
         ModalidadeLote() == u"47"
             ? CompletaEspacosDireita(Item(QStringLiteral("PIX_QRCODE")), 30)
-            : CompletaEspacosDireita(Primeiros(RemoveAcentos(Item(QStringLiteral("endereco_fornecedor"))), 30).toUpper(), 30);
+            : NomeCampoAcc(Item(QStringLiteral("endereco_fornecedor")), 30);
     Registro r = InicioSegmento(kBanco, QStringLiteral("B"));
     r.A(Item(QStringLiteral("TIPO_CHAVE")), 3)                                                          // 15-17
         .L(TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")))                                        // 18

@@ -98,16 +98,11 @@ QString TRemessaHSBC::Empresa18a102() {
 }
 
 QString TRemessaHSBC::HeaderArquivo() {
-    const kavra::DateTime agora = kavra::DateTime::now();
     Registro r;
     r.L(QStringLiteral("399")).L(QStringLiteral("0000")).L(QStringLiteral("0")).B(9);
     r.L(Empresa18a102());
-    r.L(NomeCampo(Texto(Parametro(), QStringLiteral("BANCO")), 30));
-    r.B(10).L(QStringLiteral("1"));
-    r.Data(agora);
-    r.L(kavra::ptbr::formatDateTime(QStringLiteral("hhnnss"), agora));
-    r.N(Texto(Pagamento(), QStringLiteral("NUMERO_PAGAMENTO")), 6);
-    r.L(QStringLiteral("020")).L(QStringLiteral("01600")).L(QStringLiteral("CPG")).L(QStringLiteral("Y2K")).B(63);
+    r.L(NomeCampo(Texto(Parametro(), QStringLiteral("BANCO")), 30)).B(10);
+    GeracaoArquivo(r, QStringLiteral("020"), QStringLiteral("01600")).L(QStringLiteral("CPG")).L(QStringLiteral("Y2K")).B(63);
     return r.texto();
 }
 
