@@ -255,7 +255,7 @@ QString Cnab240Job::SegmentoJ(const QString &Banco, const QString &Barras, kavra
 }
 
 QString Cnab240Job::SegmentoO(const QString &Banco, kavra::DateTime Vencimento, kavra::DateTime PagamentoBoleto,
-                              const QString &Chave) const {
+                              const QString &Chave, double Valor) const {
     Registro r = InicioSegmento(Banco, QStringLiteral("O"));
     r.L(QStringLiteral("0"))                                                                  // 15
         .L(QStringLiteral("00"))                                                              // 16-17
@@ -263,7 +263,7 @@ QString Cnab240Job::SegmentoO(const QString &Banco, kavra::DateTime Vencimento, 
         .L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30))                            // 62-91
         .Data(Vencimento)                                                                     // 92-99
         .Data(PagamentoBoleto)                                                                // 100-107
-        .Centavos(ValorPago, 15)                                                              // 108-122
+        .Centavos(Valor, 15)                                                                  // 108-122
         .L(NomeCampo(Chave, 20))                                                              // 123-142
         .A(Primeiros(Item(QStringLiteral("nosso_numero")), 20), 20)                           // 143-162
         .B(78);                                                                               // 163-240

@@ -319,8 +319,10 @@ protected:
     // Segment J of a boleto, O of a bill with barcode, N of a tax without.
     QString SegmentoJ(const QString &Banco, const QString &Barras, kavra::DateTime Vencimento, const QString &Chave,
                       const QString &NossoNumero) const;
+    // Segment O carries the amount given: what is paid, or where the layout
+    // says so, the bill's document value.
     QString SegmentoO(const QString &Banco, kavra::DateTime Vencimento, kavra::DateTime PagamentoBoleto,
-                      const QString &Chave) const;
+                      const QString &Chave, double Valor) const;
     // The tax block follows the lote's form. Where a layout writes the tax
     // codes as numbers (NumerosNosCodigos) they are zero-filled, otherwise
     // blank-filled. A share of the gross revenue over a revenue of zero is

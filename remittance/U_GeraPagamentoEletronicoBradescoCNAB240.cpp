@@ -174,7 +174,7 @@ QString TRemessaBradescoCNAB240::Segmento(const QString &Codigo) {
     if (Codigo == u"J52") return pix ? SegmentoJ52Pix() : SegmentoJ52(kBanco);
     if (Codigo == u"O")
         return SegmentoO(kBanco, ItemData(QStringLiteral("DATA_VENCIMENTO_BOLETO")),
-                         ItemData(QStringLiteral("DATA_PAGAMENTO_BOLETO")), ChaveItem());
+                         ItemData(QStringLiteral("DATA_PAGAMENTO_BOLETO")), ChaveItem(), ValorPago);
     if (Codigo == u"W") return SegmentoW(kBanco);
     if (Codigo == u"N") return SegmentoN(kBanco, ChaveItem(), false);
     return {};

@@ -140,7 +140,7 @@ QString TRemessaBrasil::Segmento(const QString &Codigo) {
         return SegmentoJ(QStringLiteral("001"), CodigoBarras(vencimento), vencimento, chave,
                          Item(QStringLiteral("nosso_numero")));
     if (Codigo == u"J52") return SegmentoJ52(Texto(Parametro(), QStringLiteral("codigo_banco")));
-    if (Codigo == u"O") return SegmentoO(QStringLiteral("001"), vencimento, pagamento, chave);
+    if (Codigo == u"O") return SegmentoO(QStringLiteral("001"), vencimento, pagamento, chave, ValorPago);
     if (Codigo == u"W") return SegmentoW(QStringLiteral("001"));
     if (Codigo == u"N") {
         if (forma == u"18" && ItemValor(QStringLiteral("valor_receita_bruta_acumulada")) == 0)

@@ -216,18 +216,7 @@ QString TRemessaReal::Segmento(const QString &Codigo) {
         r.B(18);
         return r.texto();
     }
-    if (Codigo == u"O") {
-        Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
-        r.L(QStringLiteral("0")).L(QStringLiteral("00"));
-        r.A(RemoveAcentos(Primeiros(Item(QStringLiteral("codigo_barra_boleto")), 44)).toUpper(), 44);
-        r.L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30));
-        r.Data(vencimento).Data(pagamento);
-        r.Centavos(m_documento, 15);
-        r.L(NomeCampo(chave, 20));
-        r.A(Primeiros(Item(QStringLiteral("nosso_numero")), 20), 20);
-        r.B(78);
-        return r.texto();
-    }
+    if (Codigo == u"O") return SegmentoO(QStringLiteral("356"), vencimento, pagamento, chave, m_documento);
     if (Codigo == u"W") return SegmentoW(QStringLiteral("356"));
     if (Codigo == u"N") return SegmentoN();
     return {};
