@@ -282,7 +282,7 @@ protected:
     // The company's address, positions 143-222 of a lote header, with the
     // 20 positions of its number and complement as the layout fills them.
     Registro &EnderecoEmpresa(Registro &R, const QString &Numero = {}) const;
-    // Positions 133-171 of a file header: "1", date and time of writing, the
+    // Positions 143-171 of a file header: "1", date and time of writing, the
     // batch's number, the file's version and density.
     Registro &GeracaoArquivo(Registro &R, const QString &Versao, const QString &Densidade) const;
     // The payee's bank, agency and account, positions 21-43 of segment A.
