@@ -13,7 +13,11 @@
 #include "remittance/U_GeraPagamentoEletronicoBrasil.h"
 #include "remittance/U_GeraPagamentoEletronicoCNAB240.h"
 #include "remittance/U_GeraPagamentoEletronicoCitiBank.h"
+#include "remittance/U_GeraPagamentoEletronicoHSBC.h"
+#include "remittance/U_GeraPagamentoEletronicoItau.h"
+#include "remittance/U_GeraPagamentoEletronicoReal.h"
 #include "remittance/U_GeraPagamentoEletronicoSafra.h"
+#include "remittance/U_GeraPagamentoEletronicoSantander.h"
 #include "remittance/U_GeraPagamentoEletronicoUnibanco.h"
 
 #include <QApplication>
@@ -44,6 +48,10 @@ const Leiaute kUnibanco{409, u"CNAB 320", GeraPagamentoEletronicoUnibanco, u"01"
 const Leiaute kCitiBank{745, u"CITIBANK", GeraPagamentoEletronicoCitiBank, u"072", u"083", 745, 341, u"018"};
 const Leiaute kCnab240{41, u"CNAB 240", GeraPagamentoEletronicoCNAB240, u"01", u"03", 1, 237, u"018"};
 const Leiaute kBradescoCnab240{237, u"CNAB 240", GeraPagamentoEletronicoBradescoCNAB240, u"01", u"03", 237, 341, u"018"};
+const Leiaute kItau{341, u"CNAB 240", GeraPagamentoEletronicoItau, u"01", u"03", 1, 237, u"018"};
+const Leiaute kSantander{33, u"CNAB 240", GeraPagamentoEletronicoSantander, u"01", u"03", 1, 237, u"018"};
+const Leiaute kHSBC{399, u"CNAB 240", GeraPagamentoEletronicoHSBC, u"01", u"03", 1, 237, u"018"};
+const Leiaute kReal{356, u"CNAB 240", GeraPagamentoEletronicoReal, u"01", u"03", 1, 237, u"018"};
 
 std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items, const Leiaute &l) {
     auto db = db::server::openDatabase(dir + u"/bench.db"_qs);
@@ -101,7 +109,7 @@ void BM_Remessa(benchmark::State &state, const Leiaute &l) {
     for (auto _ : state) {
         state.PauseTiming();
         connection->execute(u"UPDATE KAVRA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL"_qs);
-        for (const QString &f : QDir(dir.path()).entryList({u"*.REM"_qs}, QDir::Files)) QFile::remove(dir.path() + u'/' + f);
+        for (const QString &f : QDir(dir.path()).entryList({u"*.REM"_qs, u"*.TXT"_qs}, QDir::Files)) QFile::remove(dir.path() + u'/' + f);
         scripted->takeRecords();
         TF_Enviar_Pagamento_Banco envio(nullptr, &database);
         TF_Enviar_Pagamento_Banco_Senha senha;
@@ -129,6 +137,10 @@ BENCHMARK_CAPTURE(BM_Remessa, Unibanco, kUnibanco)->Arg(10000)->Arg(100000)->Uni
 BENCHMARK_CAPTURE(BM_Remessa, CitiBank, kCitiBank)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, CNAB240, kCnab240)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, BradescoCNAB240, kBradescoCnab240)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, Itau, kItau)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, Santander, kSantander)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, HSBC, kHSBC)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Remessa, Real, kReal)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

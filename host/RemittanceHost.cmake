@@ -36,16 +36,20 @@ $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa 
 set_tests_properties(host_remessa_reenvio PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   PASS_REGULAR_EXPRESSION "repita o comando com --yes.*var/remessa/PG[0-9]+01\\.REM\n14 linhas")
 
-# The demo's batches of the CNAB 240 layout for any bank and of Bradesco CNAB 240.
-foreach(caso "CNAB240;3;13" "BRADESCOCNAB240;4;20")
+# The demo's batches of the layouts sent from the command line: layout, batch,
+# lines written, the account's folder under var/remessa and the file's extension.
+foreach(caso "CNAB240;3;13;;REM" "BRADESCOCNAB240;4;20;;REM" "ITAU;1;19;itau/;REM" "SANTANDER;33;10;santander/;TXT"
+             "HSBC;399;11;hsbc/;REM" "REAL;356;9;real/;REM")
   list(GET caso 0 leiaute)
   list(GET caso 1 lote)
   list(GET caso 2 linhas)
+  list(GET caso 3 pasta)
+  list(GET caso 4 extensao)
   add_test(NAME host_remessa_${leiaute}
-    COMMAND sh -c "rm -rf remessa_${leiaute} && mkdir -p remessa_${leiaute}/var/remessa && cd remessa_${leiaute} && \
+    COMMAND sh -c "rm -rf remessa_${leiaute} && mkdir -p remessa_${leiaute}/var/remessa/${pasta} && cd remessa_${leiaute} && \
 $<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
 $<TARGET_FILE:kavra-host> --db demo.db --module $<TARGET_FILE:kavrafin> remessa --banco ${leiaute} --lote ${lote}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(host_remessa_${leiaute} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    PASS_REGULAR_EXPRESSION "var/remessa/PG[0-9]+00\\.REM\n${linhas} linhas")
+    PASS_REGULAR_EXPRESSION "var/remessa/${pasta}PG[0-9]+00\\.${extensao}\n${linhas} linhas")
 endforeach()

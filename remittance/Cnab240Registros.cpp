@@ -16,17 +16,6 @@
 
 using kavra::db::Query;
 
-namespace {
-
-// A name or address: cut, upper-cased, filled, accents taken out.
-QString nome(const QString &S, int n) { return RemoveAcentos(CompletaEspacosDireita(Primeiros(S, n).toUpper(), n)); }
-// Accents taken out first, then cut, upper-cased and filled.
-QString nomeSemAcento(const QString &S, int n) {
-    return CompletaEspacosDireita(Primeiros(RemoveAcentos(S), n).toUpper(), n);
-}
-
-} // namespace
-
 Registro Cnab240Job::InicioSegmento(const QString &Banco, const QString &Codigo) const {
     Registro r;
     r.N(Banco, 3)                                              // 1-3
@@ -34,6 +23,19 @@ Registro Cnab240Job::InicioSegmento(const QString &Banco, const QString &Codigo)
         .L(QStringLiteral("3"))                                // 8
         .N(NumeroSegmento, 5)                                  // 9-13
         .A(Codigo, 1);                                         // 14
+    return r;
+}
+
+Registro Cnab240Job::InicioHeaderLote(const QString &Banco, const QString &Versao, const QString &Servico) const {
+    Registro r;
+    r.N(Banco, 3)                                              // 1-3
+        .N(Texto(Lote(), QStringLiteral("numero_lote")), 4)    // 4-7
+        .L(QStringLiteral("1"))                                // 8
+        .L(QStringLiteral("C"))                                // 9
+        .N(Servico, 2)                                         // 10-11
+        .N(ModalidadeLote(), 2)                                // 12-13
+        .N(Versao, 3)                                          // 14-16
+        .B(1);                                                 // 17
     return r;
 }
 
@@ -48,18 +50,29 @@ Registro &Cnab240Job::Empresa(Registro &R, const QString &Convenio) const {
         .N(Primeiros(Texto(p, QStringLiteral("numero_conta")), 12), 12)                            // 59-70
         .A(Caractere(digito, 1).toUpper(), 1)                                                     // 71
         .A(Caractere(digito, 2).toUpper(), 1)                                                     // 72
-        .L(nome(Texto(p, QStringLiteral("razao_social_empresa")), 30));                           // 73-102
+        .L(NomeCampo(Texto(p, QStringLiteral("razao_social_empresa")), 30));                      // 73-102
     return R;
 }
 
-Registro &Cnab240Job::EnderecoEmpresa(Registro &R) const {
+Registro &Cnab240Job::EnderecoEmpresa(Registro &R, const QString &Numero) const {
     Query &p = Parametro();
-    R.L(nome(Texto(p, QStringLiteral("endereco")), 30))   // 143-172
-        .B(20)                                            // 173-192
-        .L(nome(Texto(p, QStringLiteral("cidade")), 20))  // 193-212
+    R.L(NomeCampo(Texto(p, QStringLiteral("endereco")), 30))   // 143-172
+        .A(Numero, 20)                                    // 173-192
+        .L(NomeCampo(Texto(p, QStringLiteral("cidade")), 20))  // 193-212
         .N(Texto(p, QStringLiteral("cep")), 5)            // 213-217
         .N(Texto(p, QStringLiteral("complemento_cep")), 3)   // 218-220
-        .L(nome(Texto(p, QStringLiteral("uf")), 2));      // 221-222
+        .L(NomeCampo(Texto(p, QStringLiteral("uf")), 2));    // 221-222
+    return R;
+}
+
+Registro &Cnab240Job::GeracaoArquivo(Registro &R, const QString &Versao, const QString &Densidade) const {
+    const kavra::DateTime agora = kavra::DateTime::now();
+    R.L(QStringLiteral("1"))                                                 // 143
+        .L(kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), agora))   // 144-151
+        .L(kavra::ptbr::formatDateTime(QStringLiteral("hhnnss"), agora))     // 152-157
+        .N(Texto(Pagamento(), QStringLiteral("numero_pagamento")), 6)        // 158-163
+        .N(Versao, 3)                                                        // 164-166
+        .N(Densidade, 5);                                                    // 167-171
     return R;
 }
 
@@ -93,7 +106,7 @@ Registro &Cnab240Job::ContaFavorecido(Registro &R) const {
 }
 
 Registro &Cnab240Job::CreditoFavorecido(Registro &R, const QString &Chave) const {
-    R.L(nome(Item(QStringLiteral("razao_social_favorecido")), 30))   // 44-73
+    R.L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30))   // 44-73
         .A(Chave, 20)                                                 // 74-93
         .Data(Data(Pagamento(), QStringLiteral("data_pagamento")))    // 94-101
         .L(QStringLiteral("BRL"))                                     // 102-104
@@ -118,16 +131,18 @@ QString Cnab240Job::ChaveItem() const {
     return Item(QStringLiteral("tipo")) + Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
 }
 
+QString Cnab240Job::CodigoBarrasInformado() const {
+    return CompletaZerosEsquerda(Item(QStringLiteral("codigo_banco_fornecedor")), 3) + QStringLiteral("9") +
+           CompletaZerosEsquerda(Primeiros(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1), 1) +
+           CompletaZerosEsquerda(Item(QStringLiteral("fator_vencimento")), 4) +
+           MascaraCentavos(ItemValor(QStringLiteral("VALOR_DOCUMENTO")), 10) +
+           CompletaEspacosDireita(RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper(), 25);
+}
+
 QString Cnab240Job::CodigoBarras(kavra::DateTime Vencimento) const {
-    const double documento = ItemValor(QStringLiteral("VALOR_DOCUMENTO"));
+    if (ItemValor(QStringLiteral("VALOR_DOCUMENTO")) != 0) return CodigoBarrasInformado();
     const QString banco = CompletaZerosEsquerda(Item(QStringLiteral("codigo_banco_fornecedor")), 3);
     const QString livre = CompletaEspacosDireita(RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper(), 25);
-    if (documento != 0) {
-        return banco + QStringLiteral("9") +
-               CompletaZerosEsquerda(Primeiros(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1), 1) +
-               CompletaZerosEsquerda(Item(QStringLiteral("fator_vencimento")), 4) + MascaraCentavos(documento, 10) +
-               livre;
-    }
     QString codigo = banco + QStringLiteral("9") + QStringLiteral("0") +
                      CompletaZerosEsquerda(QString::number(kavra::dueDateFactor(Vencimento)), 4) +
                      MascaraCentavos(ItemValor(QStringLiteral("VALOR_BRUTO")), 10) + livre;
@@ -142,20 +157,29 @@ QString Cnab240Job::CodigoBarras(kavra::DateTime Vencimento) const {
     return codigo;
 }
 
-Registro Cnab240Job::SegmentoBFavorecido(const QString &Banco) const {
-    Registro r = InicioSegmento(Banco, QStringLiteral("B"));
+Registro &Cnab240Job::FavorecidoSegmentoB(Registro &R) const {
+    R.L(TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")))                          // 18
+        .N(Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), 14);  // 19-32
+    return EnderecoFavorecido(R);                                                        // 33-127
+}
+
+Registro &Cnab240Job::EnderecoFavorecido(Registro &R) const {
     const QString cep = Numero8(Item(QStringLiteral("CEP_FORNECEDOR")));
-    r.B(3)                                                                               // 15-17
-        .L(TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")))                       // 18
-        .N(Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), 14)   // 19-32
-        .L(nomeSemAcento(Item(QStringLiteral("endereco_fornecedor")), 30))               // 33-62
+    R.L(NomeCampoAcc(Item(QStringLiteral("endereco_fornecedor")), 30))                   // 33-62
         .B(5)                                                                            // 63-67
         .B(15)                                                                           // 68-82
-        .L(nomeSemAcento(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15))                 // 83-97
-        .L(nomeSemAcento(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20))                 // 98-117
+        .L(NomeCampoAcc(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15))                  // 83-97
+        .L(NomeCampoAcc(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20))                  // 98-117
         .N(cep.mid(0, 5), 5)                                                             // 118-122
         .A(cep.mid(5, 3), 3)                                                             // 123-125
-        .A(Item(QStringLiteral("UF_FORNECEDOR")).toUpper(), 2)                           // 126-127
+        .A(Item(QStringLiteral("UF_FORNECEDOR")).toUpper(), 2);                          // 126-127
+    return R;
+}
+
+Registro Cnab240Job::SegmentoBFavorecido(const QString &Banco) const {
+    Registro r = InicioSegmento(Banco, QStringLiteral("B"));
+    r.B(3);                                                                              // 15-17
+    FavorecidoSegmentoB(r)                                                               // 18-127
         .Data(ItemData(QStringLiteral("data_vencimento_sem_formato")))                   // 128-135
         .Centavos(ValorPago, 15)                                                         // 136-150
         .Centavos(ItemValor(QStringLiteral("ABATIMENTO")), 15)                           // 151-165
@@ -167,20 +191,29 @@ Registro Cnab240Job::SegmentoBFavorecido(const QString &Banco) const {
 
 QString Cnab240Job::SegmentoJ52(const QString &Banco, const QString &Movimento) const {
     Registro r = InicioSegmento(Banco, QStringLiteral("J"));
-    r.B(1)                                                                                 // 15
-        .L(Movimento)                                                                      // 16-17
-        .L(QStringLiteral("52"))                                                           // 18-19
-        .L(TipoPessoa(QStringLiteral("TIPO_PESSOA_PAGADOR")))                            // 20
+    r.B(1)                      // 15
+        .L(Movimento)           // 16-17
+        .L(QStringLiteral("52"));   // 18-19
+    SacadorJ52(PartesJ52(r));   // 20-240
+    return r.texto();
+}
+
+Registro &Cnab240Job::PartesJ52(Registro &R) const {
+    R.L(TipoPessoa(QStringLiteral("TIPO_PESSOA_PAGADOR")))                               // 20
         .N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_CPF_PAGADOR"))), 15), 15)    // 21-35
-        .L(nomeSemAcento(Item(QStringLiteral("RAZAO_SOCIAL_PAGADOR")), 40))                // 36-75
+        .L(NomeCampoAcc(Item(QStringLiteral("RAZAO_SOCIAL_PAGADOR")), 40))                 // 36-75
         .L(TipoPessoa(QStringLiteral("TIPO_PESSOA_FAVORECIDO")))                         // 76
         .N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_FAVORECIDO"))), 15), 15)     // 77-91
-        .L(nomeSemAcento(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 40))             // 92-131
-        .L(TipoPessoa(QStringLiteral("TIPO_PESSOA_SACADOR")))                            // 132
+        .L(NomeCampoAcc(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 40));             // 92-131
+    return R;
+}
+
+Registro &Cnab240Job::SacadorJ52(Registro &R) const {
+    R.L(TipoPessoa(QStringLiteral("TIPO_PESSOA_SACADOR")))                               // 132
         .N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_CPF_SACADOR"))), 15), 15)    // 133-147
-        .L(nomeSemAcento(Item(QStringLiteral("RAZAO_SOCIAL_SACADOR")), 40))                // 148-187
+        .L(NomeCampoAcc(Item(QStringLiteral("RAZAO_SOCIAL_SACADOR")), 40))                 // 148-187
         .B(53);                                                                            // 188-240
-    return r.texto();
+    return R;
 }
 
 QString Cnab240Job::SegmentoW(const QString &Banco) const {
@@ -206,7 +239,7 @@ QString Cnab240Job::SegmentoJ(const QString &Banco, const QString &Barras, kavra
     r.L(QStringLiteral("0"))                                                    // 15
         .L(QStringLiteral("00"))                                                // 16-17
         .N(RemoveAcentos(Barras).toUpper(), 44)                                 // 18-61
-        .L(nome(Item(QStringLiteral("razao_social_favorecido")), 30))           // 62-91
+        .L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30))      // 62-91
         .Data(Vencimento)                                                       // 92-99
         .Centavos(ValorPago - Acrescimos + Deducoes, 15)                        // 100-114
         .Centavos(Deducoes, 15)                                                 // 115-129
@@ -214,7 +247,7 @@ QString Cnab240Job::SegmentoJ(const QString &Banco, const QString &Barras, kavra
         .Data(Data(Pagamento(), QStringLiteral("data_pagamento")))              // 145-152
         .Centavos(ValorPago, 15)                                                // 153-167
         .Zeros(15)                                                              // 168-182
-        .L(nome(Chave, 20))                                                     // 183-202
+        .L(NomeCampo(Chave, 20))                                                // 183-202
         .A(Primeiros(NossoNumero, 20), 20)                                      // 203-222
         .N(Item(QStringLiteral("codigo_indice")), 2)                            // 223-224
         .B(16);                                                                 // 225-240
@@ -222,16 +255,16 @@ QString Cnab240Job::SegmentoJ(const QString &Banco, const QString &Barras, kavra
 }
 
 QString Cnab240Job::SegmentoO(const QString &Banco, kavra::DateTime Vencimento, kavra::DateTime PagamentoBoleto,
-                              const QString &Chave) const {
+                              const QString &Chave, double Valor) const {
     Registro r = InicioSegmento(Banco, QStringLiteral("O"));
     r.L(QStringLiteral("0"))                                                                  // 15
         .L(QStringLiteral("00"))                                                              // 16-17
         .A(RemoveAcentos(Primeiros(Item(QStringLiteral("codigo_barra_boleto")), 44)).toUpper(), 44)   // 18-61
-        .L(nome(Item(QStringLiteral("razao_social_favorecido")), 30))                         // 62-91
+        .L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30))                            // 62-91
         .Data(Vencimento)                                                                     // 92-99
         .Data(PagamentoBoleto)                                                                // 100-107
-        .Centavos(ValorPago, 15)                                                              // 108-122
-        .L(nome(Chave, 20))                                                                   // 123-142
+        .Centavos(Valor, 15)                                                                  // 108-122
+        .L(NomeCampo(Chave, 20))                                                              // 123-142
         .A(Primeiros(Item(QStringLiteral("nosso_numero")), 20), 20)                           // 143-162
         .B(78);                                                                               // 163-240
     return r.texto();
@@ -254,9 +287,9 @@ QString Cnab240Job::SegmentoN(const QString &Banco, const QString &Chave, bool N
     Registro r = InicioSegmento(Banco, QStringLiteral("N"));
     r.L(QStringLiteral("0"))                                                              // 15
         .L(QStringLiteral("00"))                                                          // 16-17
-        .L(nome(Chave, 20))                                                               // 18-37
+        .L(NomeCampo(Chave, 20))                                                          // 18-37
         .B(20)                                                                            // 38-57
-        .L(nome(Item(QStringLiteral("nome_contribuinte")), 30))                           // 58-87
+        .L(NomeCampo(Item(QStringLiteral("nome_contribuinte")), 30))                      // 58-87
         .Data(Data(Pagamento(), QStringLiteral("data_pagamento")))                        // 88-95
         .Centavos(ValorPago, 15);                                                         // 96-110
     codigo(r, Item(QStringLiteral("codigo_receita_tributo")), 6);                         // 111-116
@@ -329,22 +362,22 @@ QString Cnab240Job::TrailerLoteComum(const QString &Banco, bool ZerosNoFim) cons
     return r.texto();
 }
 
-QString Cnab240Job::TrailerArquivoComum(const QString &Banco) const {
+QString Cnab240Job::TrailerArquivoComum(const QString &Banco, bool ZerosNoFim) const {
     Registro r;
     r.N(Banco, 3)                                                                          // 1-3
         .L(QStringLiteral("9999"))                                                         // 4-7
         .L(QStringLiteral("9"))                                                            // 8
         .B(9)                                                                              // 9-17
         .N(Lote().isEmpty() ? QString() : Texto(Lote(), QStringLiteral("qtde_lotes")), 6)   // 18-23
-        .N(qint64(Senha().QtdeRegistrosArquivo), 6)                                        // 24-29
-        .Zeros(6)                                                                          // 30-35
-        .B(205);                                                                           // 36-240
+        .N(qint64(Senha().QtdeRegistrosArquivo), 6);                                       // 24-29
+    if (ZerosNoFim) r.Zeros(6);                                                            // 30-35
+    else r.B(6);
+    r.B(205);                                                                              // 36-240
     return r.texto();
 }
 
 QString Cnab240Job::HeaderArquivoComum(const QString &Banco, const QString &NomeBanco, const QString &Versao,
                                        const QString &Densidade) const {
-    const kavra::DateTime agora = kavra::DateTime::now();
     const bool pix = Valor(Pagamento(), QStringLiteral("remessa_pix")) == 1;
     Registro r;
     r.N(Banco, 3)                                  // 1-3
@@ -352,30 +385,17 @@ QString Cnab240Job::HeaderArquivoComum(const QString &Banco, const QString &Nome
         .L(QStringLiteral("0"))                    // 8
         .B(9);                                     // 9-17
     Empresa(r, Texto(Parametro(), QStringLiteral("codigo_convenio_pagamento")));   // 18-102
-    r.L(nome(NomeBanco, 30))                       // 103-132
-        .B(10)                                     // 133-142
-        .L(QStringLiteral("1"))                    // 143
-        .L(kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), agora))   // 144-151
-        .L(kavra::ptbr::formatDateTime(QStringLiteral("hhnnss"), agora))     // 152-157
-        .N(Texto(Pagamento(), QStringLiteral("numero_pagamento")), 6)        // 158-163
-        .N(Versao, 3)                              // 164-166
-        .N(Densidade, 5)                           // 167-171
-        .A(pix ? QStringLiteral("PIX") : QString(), 20)   // 172-191
+    r.L(NomeCampo(NomeBanco, 30))                                                  // 103-132
+        .B(10);                                    // 133-142
+    GeracaoArquivo(r, Versao, Densidade);          // 143-171
+    r.A(pix ? QStringLiteral("PIX") : QString(), 20)   // 172-191
         .B(49);                                    // 192-240
     return r.texto();
 }
 
 QString Cnab240Job::HeaderLoteComum(const QString &Banco, const QString &Versao, const QString &Convenio,
                                     const QString &Finalidade) const {
-    Registro r;
-    r.N(Banco, 3)                                              // 1-3
-        .N(Texto(Lote(), QStringLiteral("numero_lote")), 4)    // 4-7
-        .L(QStringLiteral("1"))                                // 8
-        .L(QStringLiteral("C"))                                // 9
-        .N(FinalidadeLote(), 2)                                // 10-11
-        .N(ModalidadeLote(), 2)                                // 12-13
-        .N(Versao, 3)                                          // 14-16
-        .B(1);                                                 // 17
+    Registro r = InicioHeaderLote(Banco, Versao, FinalidadeLote());   // 1-17
     Empresa(r, Convenio);                                      // 18-102
     r.B(40);                                                   // 103-142
     EnderecoEmpresa(r);                                        // 143-222

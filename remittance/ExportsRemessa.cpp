@@ -6,7 +6,11 @@
 #include "remittance/U_GeraPagamentoEletronicoBrasil.h"
 #include "remittance/U_GeraPagamentoEletronicoCNAB240.h"
 #include "remittance/U_GeraPagamentoEletronicoCitiBank.h"
+#include "remittance/U_GeraPagamentoEletronicoHSBC.h"
+#include "remittance/U_GeraPagamentoEletronicoItau.h"
+#include "remittance/U_GeraPagamentoEletronicoReal.h"
 #include "remittance/U_GeraPagamentoEletronicoSafra.h"
+#include "remittance/U_GeraPagamentoEletronicoSantander.h"
 #include "remittance/U_GeraPagamentoEletronicoUnibanco.h"
 
 #include <type_traits>
@@ -66,3 +70,32 @@ KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_citibank(TF_Enviar_Pagame
 }
 
 static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_citibank), GeraPagamentoEletronicoProc>);
+
+// Ordinal 27.
+KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_itau(TF_Enviar_Pagamento_Banco **Envio,
+                                                            TF_Enviar_Pagamento_Banco_Senha *Senha) {
+    GeraPagamentoEletronicoItau(Envio, Senha);
+}
+
+// Ordinal 24.
+KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_santander(TF_Enviar_Pagamento_Banco **Envio,
+                                                                 TF_Enviar_Pagamento_Banco_Senha *Senha) {
+    GeraPagamentoEletronicoSantander(Envio, Senha);
+}
+
+// Ordinal 28.
+KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_hsbc(TF_Enviar_Pagamento_Banco **Envio,
+                                                            TF_Enviar_Pagamento_Banco_Senha *Senha) {
+    GeraPagamentoEletronicoHSBC(Envio, Senha);
+}
+
+// Ordinal 26.
+KAVRA_REMESSA_EXPORT void ex_gera_pagamento_eletronico_real(TF_Enviar_Pagamento_Banco **Envio,
+                                                            TF_Enviar_Pagamento_Banco_Senha *Senha) {
+    GeraPagamentoEletronicoReal(Envio, Senha);
+}
+
+static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_itau), GeraPagamentoEletronicoProc>);
+static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_santander), GeraPagamentoEletronicoProc>);
+static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_hsbc), GeraPagamentoEletronicoProc>);
+static_assert(std::is_same_v<decltype(&ex_gera_pagamento_eletronico_real), GeraPagamentoEletronicoProc>);

@@ -97,7 +97,8 @@ RemessaJob::ValoresItem RemessaJob::CalculaValoresItem(bool SemDocumento) const 
     const double desconto = ItemValor(QStringLiteral("DESCONTO"));
     const double descontoDiario = ItemValor(QStringLiteral("DESCONTO_DIARIO"));
     const double fixo = Item(QStringLiteral("TIPO_DESCONTO")) == u"P" ? v.pago * desconto / 100 : desconto;
-    const double diario = descontoDiario * (original.dateOnly() - kavra::DateTime::today());
+    const kavra::DateTime hoje = kavra::DateTime::today();
+    const double diario = descontoDiario * (original.dateOnly() - hoje);
     const bool noPrazoDoDesconto = ItemData(QStringLiteral("DATA_DESCONTO1")) >= pagamento;
     const bool diarioValido = original >= pagamento && descontoDiario > 0;
 
@@ -106,7 +107,8 @@ RemessaJob::ValoresItem RemessaJob::CalculaValoresItem(bool SemDocumento) const 
     double deducao2 = 0;
     if (deducao1 == 0) {
         if (noPrazoDoDesconto) deducao1 = fixo;
-        if (diarioValido) deducao2 = diario;
+        if (diarioValido && (m_variacao.descontoDiarioVencido || hoje < original))
+            deducao2 = diario;
     } else if (noPrazoDoDesconto && desconto > 0) {
         deducao2 = fixo;
     } else if (diarioValido) {
@@ -114,6 +116,16 @@ RemessaJob::ValoresItem RemessaJob::CalculaValoresItem(bool SemDocumento) const 
     }
     v.deducoes = deducao1 + deducao2;
     return v;
+}
+
+void RemessaJob::ValidaFormaServicoELinha() {
+    const QString modalidade = Item(QStringLiteral("modalidade_pagamento")).trimmed();
+    if (modalidade.isEmpty()) Log(QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!"));
+    if (Item(QStringLiteral("finalidade_doc")).trimmed().isEmpty())
+        Log(QStringLiteral("\"Tipo de Serviço\" inválido ou não preenchido!"));
+    if ((modalidade == u"13" || modalidade == u"19" || modalidade == u"28") &&
+        Item(QStringLiteral("linha_digitavel_boleto")).trimmed().isEmpty())
+        Log(QStringLiteral("\"Pagamento\" obriga que seja informado a linha digitável do boleto!"));
 }
 
 bool RemessaJob::FavorecidoProprio() const {
@@ -186,6 +198,7 @@ void RemessaJob::Executa() {
 // Step 1: the batch's items, and every counter this job uses back at zero,
 // whatever an earlier job on the same screens left.
 void RemessaJob::Passo1AbreItens() {
+    AntesDeValidar();
     AbreItens();
     ErroArquivoRemessa = 0;
     QtdeRegistrosDetalhe = 0;
@@ -258,7 +271,7 @@ void RemessaJob::Passo2Valida() {
         if (documento || m_variacao.regrasEmTransferencias) ValidaItem();
         const QString modalidade = Item(QStringLiteral("modalidade_pagamento")).trimmed();
         if (documento || m_variacao.modalidadeEmTransferencias) {
-            if (modalidade.isEmpty()) Log(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
+            if (modalidade.isEmpty()) Log(m_variacao.modalidadeVazia);
         }
         // An item that would get no record is not left out of the file
         // silently: the batch is refused instead.
@@ -266,7 +279,7 @@ void RemessaJob::Passo2Valida() {
             Log(QStringLiteral("Finalidade (serviço) do pagamento não preenchida!"));
         if (modalidade.isEmpty()) {
             if (!documento && !m_variacao.modalidadeEmTransferencias)
-                Log(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
+                Log(m_variacao.modalidadeVazia);
         } else if (!ModalidadeAceita(modalidade)) {
             Log(QStringLiteral("Modalidade de pagamento ") + modalidade +
                 QStringLiteral(" não é aceita no arquivo de remessa deste banco!"));
@@ -428,7 +441,7 @@ void RemessaJob::Passo7AtualizaLote() {
         return;
     }
     PublicaArquivo();
-    dialogs().information(QStringLiteral("Arquivo ") + m_caminho + QStringLiteral(" gerado !"));
+    dialogs().information(QStringLiteral("Arquivo ") + m_caminho + m_variacao.gerado);
 }
 
 // ---------------------------------------------------------------- CNAB 240
@@ -504,7 +517,7 @@ void Cnab240Job::GravaItem() {
     const QStringList segmentos = SegmentosItem();
     for (int i = 0; i < segmentos.size(); ++i) {
         if (i > 0) {
-            NumeroSegmento += 1;
+            if (NumeraCadaSegmento()) NumeroSegmento += 1;
             QtdeRegistrosDetalhe += 1;
             QtdeRegistrosLote += 1;
             Senha().QtdeRegistrosArquivo += 1;

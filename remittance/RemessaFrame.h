@@ -27,10 +27,15 @@ struct VariacaoRemessa {
 
     QString programa;                        // "#7863": the tag after each statement's first keyword
     QString extensao = QStringLiteral(".REM");
+    QString gerado = QStringLiteral(" gerado !");   // the closing message's end
+    QString modalidadeVazia = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
     bool validaCnpjCpf = true;               // the supplier's tax id when the configuration asks
     bool modalidadeEmTransferencias = false; // the modality rule also on "T" rows
     bool exigeFinalidade = true;             // an item without a service (purpose) is refused
     bool regrasEmTransferencias = false;     // the job's own rules also on "T" rows
+    // Without a rebate, the daily discount counts also once today has
+    // reached the original due date (it is then zero or negative).
+    bool descontoDiarioVencido = true;
     // A batch without items: written as any other (the check then judges
     // the file), refused with a message, or ended without a word.
     enum class LoteVazio { Grava, Recusa, Encerra };
@@ -93,6 +98,8 @@ protected:
     // The job's own rules for the current "D" row of Q_Arquivo (step 2; "T"
     // rows too when the job says so).
     virtual void ValidaItem() {}
+    // Run before the batch's items are read and validated.
+    virtual void AntesDeValidar() {}
     // Whether the layout writes records for this form of payment; an item of
     // any other form is rejected in step 2.
     virtual bool ModalidadeAceita(const QString &Modalidade) const = 0;
@@ -140,6 +147,9 @@ protected:
     QString Tag(const QString &FirstKeyword) const;
     // Logs against the current Q_Arquivo row.
     void Log(const QString &Mensagem);
+    // The form, the service and, for bills, the typeable line an item must
+    // have, in the wording of the layouts that check them together.
+    void ValidaFormaServicoELinha();
     void GravaLinha(const QString &Linha);
 
     // Reloads Q_Arquivo from SQLArquivo with the batch's parameters and the
@@ -229,6 +239,9 @@ protected:
     // points, for the layouts whose lote total counts otherwise.
     virtual double ValorPagoItem() { return ItemValor(QStringLiteral("VALOR_BRUTO")); }
     virtual double ValorLoteItem() { return ValorPagoItem(); }
+    // Whether each record of an item gets the next number in the lote, or
+    // all of them the item's.
+    virtual bool NumeraCadaSegmento() const { return true; }
 
     void PreparaRegistros() override;
     void GravaRegistros() override;
@@ -261,11 +274,17 @@ protected:
     // --- records and fields several layouts share
     // Positions 1-14 of a detail record.
     Registro InicioSegmento(const QString &Banco, const QString &Codigo) const;
+    // Positions 1-17 of a lote header: bank, lote, service, form, version.
+    Registro InicioHeaderLote(const QString &Banco, const QString &Versao, const QString &Servico) const;
     // The paying company, positions 18-102 of the file and lote headers,
     // with its agreement code as the layout wants it (filled to 20).
     Registro &Empresa(Registro &R, const QString &Convenio) const;
-    // The company's address, positions 143-222 of a lote header.
-    Registro &EnderecoEmpresa(Registro &R) const;
+    // The company's address, positions 143-222 of a lote header, with the
+    // 20 positions of its number and complement as the layout fills them.
+    Registro &EnderecoEmpresa(Registro &R, const QString &Numero = {}) const;
+    // Positions 143-171 of a file header: "1", date and time of writing, the
+    // batch's number, the file's version and density.
+    Registro &GeracaoArquivo(Registro &R, const QString &Versao, const QString &Densidade) const;
     // The payee's bank, agency and account, positions 21-43 of segment A.
     Registro &ContaFavorecido(Registro &R) const;
     // Positions 44-177 of segment A: payee, key, date and amount.
@@ -279,26 +298,40 @@ protected:
     // The boleto's 44-character barcode: as stored when the document has a
     // value, otherwise rebuilt from the due date given with its check digit.
     QString CodigoBarras(kavra::DateTime Vencimento) const;
+    // The barcode as stored: bank, check digit, due-date factor, document
+    // value and free field.
+    QString CodigoBarrasInformado() const;
     // Why the current boleto's barcode cannot be built; empty when it can.
     QString ErroCodigoBarras(kavra::DateTime Vencimento);
+    // Positions 18-127 of segment B: the payee's kind and tax id, then its
+    // address alone (33-127).
+    Registro &FavorecidoSegmentoB(Registro &R) const;
+    Registro &EnderecoFavorecido(Registro &R) const;
     // Segment B up to position 210: the payee's id, address and amounts.
     Registro SegmentoBFavorecido(const QString &Banco) const;
     // Segment J-52: payer, beneficiary and drawer of the boleto.
     QString SegmentoJ52(const QString &Banco, const QString &Movimento = QStringLiteral("00")) const;
+    // Its positions 20-131 (payer and beneficiary) and 132-240 (drawer).
+    Registro &PartesJ52(Registro &R) const;
+    Registro &SacadorJ52(Registro &R) const;
     // Segment W: the collection data of an FGTS bill, after its segment O.
     QString SegmentoW(const QString &Banco) const;
     // Segment J of a boleto, O of a bill with barcode, N of a tax without.
     QString SegmentoJ(const QString &Banco, const QString &Barras, kavra::DateTime Vencimento, const QString &Chave,
                       const QString &NossoNumero) const;
+    // Segment O carries the amount given: what is paid, or where the layout
+    // says so, the bill's document value.
     QString SegmentoO(const QString &Banco, kavra::DateTime Vencimento, kavra::DateTime PagamentoBoleto,
-                      const QString &Chave) const;
+                      const QString &Chave, double Valor) const;
     // The tax block follows the lote's form. Where a layout writes the tax
     // codes as numbers (NumerosNosCodigos) they are zero-filled, otherwise
     // blank-filled. A share of the gross revenue over a revenue of zero is
     // written as zero.
     QString SegmentoN(const QString &Banco, const QString &Chave, bool NumerosNosCodigos) const;
     QString TrailerLoteComum(const QString &Banco, bool ZerosNoFim) const;
-    QString TrailerArquivoComum(const QString &Banco) const;
+    // Positions 30-35 (accounts) zero-filled, or blank where the layout
+    // leaves them so.
+    QString TrailerArquivoComum(const QString &Banco, bool ZerosNoFim = true) const;
     // File and lote headers of the layouts that follow the common form:
     // the bank's code and name, the file's version and density, the PIX mark.
     QString HeaderArquivoComum(const QString &Banco, const QString &NomeBanco, const QString &Versao,

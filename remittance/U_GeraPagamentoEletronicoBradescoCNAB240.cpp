@@ -132,7 +132,7 @@ QString TRemessaBradescoCNAB240::SegmentoBPix() {
     const QString endereco =
         ModalidadeLote() == u"47"
             ? CompletaEspacosDireita(Item(QStringLiteral("PIX_QRCODE")), 30)
-            : CompletaEspacosDireita(Primeiros(RemoveAcentos(Item(QStringLiteral("endereco_fornecedor"))), 30).toUpper(), 30);
+            : NomeCampoAcc(Item(QStringLiteral("endereco_fornecedor")), 30);
     Registro r = InicioSegmento(kBanco, QStringLiteral("B"));
     r.A(Item(QStringLiteral("TIPO_CHAVE")), 3)                                                          // 15-17
         .L(TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")))                                        // 18
@@ -174,7 +174,7 @@ QString TRemessaBradescoCNAB240::Segmento(const QString &Codigo) {
     if (Codigo == u"J52") return pix ? SegmentoJ52Pix() : SegmentoJ52(kBanco);
     if (Codigo == u"O")
         return SegmentoO(kBanco, ItemData(QStringLiteral("DATA_VENCIMENTO_BOLETO")),
-                         ItemData(QStringLiteral("DATA_PAGAMENTO_BOLETO")), ChaveItem());
+                         ItemData(QStringLiteral("DATA_PAGAMENTO_BOLETO")), ChaveItem(), ValorPago);
     if (Codigo == u"W") return SegmentoW(kBanco);
     if (Codigo == u"N") return SegmentoN(kBanco, ChaveItem(), false);
     return {};

@@ -73,22 +73,17 @@ Registro &TRemessaBrasil::Empresa18a102(Registro &R) const {
 }
 
 QString TRemessaBrasil::HeaderArquivo() {
-    const kavra::DateTime agora = kavra::DateTime::now();
     Registro r;
     r.L(QStringLiteral("001")).L(QStringLiteral("0000")).L(QStringLiteral("0")).B(9);
     Empresa18a102(r);
-    r.A(QStringLiteral("BANCO DO BRASIL"), 30).B(10).L(QStringLiteral("1"));
-    r.L(kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), agora));
-    r.L(kavra::ptbr::formatDateTime(QStringLiteral("hhnnss"), agora));
-    r.N(Texto(Pagamento(), QStringLiteral("numero_pagamento")), 6);
-    r.L(QStringLiteral("030")).L(QStringLiteral("00000")).B(51).B(3).L(QStringLiteral("000")).B(12);
+    r.A(QStringLiteral("BANCO DO BRASIL"), 30).B(10);
+    GeracaoArquivo(r, QStringLiteral("030"), QStringLiteral("00000"));
+    r.B(51).B(3).L(QStringLiteral("000")).B(12);
     return r.texto();
 }
 
 QString TRemessaBrasil::HeaderLote() {
-    Registro r;
-    r.L(QStringLiteral("001")).N(Texto(Lote(), QStringLiteral("numero_lote")), 4).L(QStringLiteral("1"));
-    r.L(QStringLiteral("C")).N(FinalidadeLote(), 2).N(ModalidadeLote(), 2).L(QStringLiteral("020")).B(1);
+    Registro r = InicioHeaderLote(QStringLiteral("001"), QStringLiteral("020"), FinalidadeLote());
     Empresa18a102(r);
     r.B(40);
     EnderecoEmpresa(r);
@@ -145,7 +140,7 @@ QString TRemessaBrasil::Segmento(const QString &Codigo) {
         return SegmentoJ(QStringLiteral("001"), CodigoBarras(vencimento), vencimento, chave,
                          Item(QStringLiteral("nosso_numero")));
     if (Codigo == u"J52") return SegmentoJ52(Texto(Parametro(), QStringLiteral("codigo_banco")));
-    if (Codigo == u"O") return SegmentoO(QStringLiteral("001"), vencimento, pagamento, chave);
+    if (Codigo == u"O") return SegmentoO(QStringLiteral("001"), vencimento, pagamento, chave, ValorPago);
     if (Codigo == u"W") return SegmentoW(QStringLiteral("001"));
     if (Codigo == u"N") {
         if (forma == u"18" && ItemValor(QStringLiteral("valor_receita_bruta_acumulada")) == 0)

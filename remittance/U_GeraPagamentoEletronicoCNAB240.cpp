@@ -120,7 +120,7 @@ QString TRemessaCNAB240::Segmento(const QString &Codigo) {
     if (Codigo == u"J52") return SegmentoJ52(banco);
     if (Codigo == u"O")
         return SegmentoO(banco, ItemData(QStringLiteral("DATA_VENCIMENTO_BOLETO")),
-                         ItemData(QStringLiteral("DATA_PAGAMENTO_BOLETO")), ChaveItem());
+                         ItemData(QStringLiteral("DATA_PAGAMENTO_BOLETO")), ChaveItem(), ValorPago);
     if (Codigo == u"W") return GravaSegmentoW();
     if (Codigo == u"N") return SegmentoN(banco, ChaveItem(), false);
     return {};

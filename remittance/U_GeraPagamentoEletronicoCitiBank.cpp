@@ -21,8 +21,6 @@ VariacaoRemessa variacao() {
 }
 
 QString centavos(double Valor) { return MascaraCentavos(Valor, 15); }
-// "cut n, upper, plain" of the layout, plain after filling.
-QString texto(const QString &S, int N) { return RemoveAcentos(CompletaEspacosDireita(Primeiros(S, N).toUpper(), N)); }
 
 } // namespace
 
@@ -67,10 +65,10 @@ QString TRemessaCitiBank::Pay() const {
         {157, 6, 'N', {}},
         {163, 2, 'N', [&] { return Item(QStringLiteral("TIPO_DOCUMENTO")).trimmed(); }},
         {165, 2, 'N', Fixo(QStringLiteral("01"))},
-        {167, 80, 'L', [&] { return texto(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 80); }},
-        {247, 30, 'L', [&] { return texto(Item(QStringLiteral("ENDERECO_FORNECEDOR")), 30); }},
-        {277, 15, 'L', [&] { return texto(Item(QStringLiteral("CIDADE_FORNECEDOR")), 15); }},
-        {292, 2, 'L', [&] { return texto(Item(QStringLiteral("UF_FORNECEDOR")), 2); }},
+        {167, 80, 'L', [&] { return NomeCampo(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 80); }},
+        {247, 30, 'L', [&] { return NomeCampo(Item(QStringLiteral("ENDERECO_FORNECEDOR")), 30); }},
+        {277, 15, 'L', [&] { return NomeCampo(Item(QStringLiteral("CIDADE_FORNECEDOR")), 15); }},
+        {292, 2, 'L', [&] { return NomeCampo(Item(QStringLiteral("UF_FORNECEDOR")), 2); }},
         {294, 8, 'N', Fixo(cep)},
         {302, 11, 'N', {}},
         {313, 3, 'N', outroBanco("CODIGO_BANCO_FORNECEDOR", 3)},

@@ -81,6 +81,58 @@ TEST_F(RemessaFrameTest, MissingServiceRejectsOnlyWhereTheLayoutNeedsIt) {
     EXPECT_TRUE(observacoes().isEmpty());
 }
 
+// Reads the first payable's deductions in step 2 and stops there.
+class JobDeducoes : public RemessaJob {
+public:
+    JobDeducoes(TF_Enviar_Pagamento_Banco **e, TF_Enviar_Pagamento_Banco_Senha *s, bool DiarioVencido)
+        : RemessaJob(e, s, [DiarioVencido] {
+              VariacaoRemessa v;
+              v.programa = QStringLiteral("#1");
+              v.descontoDiarioVencido = DiarioVencido;
+              return v;
+          }()) {}
+    double deducoes = 0;
+
+protected:
+    bool ModalidadeAceita(const QString &) const override { return true; }
+    void ValidaItem() override {
+        deducoes = CalculaValoresItem(false).deducoes;
+        throw kavra::Abort();
+    }
+    void GravaRegistros() override {}
+};
+
+// Today is past the batch's date: the daily discount up to an original due
+// date already reached is negative. Without a rebate some layouts leave it
+// out; with one, every layout counts it.
+TEST_F(RemessaFrameTest, DailyDiscountOnceTheOriginalDueDateIsReached) {
+    kavra::Clock::setFixed(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+    exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO <> 101"_qs);
+    exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA"_qs);
+    struct Caso {
+        const char *vencimentoOriginal;
+        double abatimento;
+        double comVencido, semVencido;
+    };
+    const Caso casos[] = {
+        {"19/12/2026", 0, -2, 0},    // reached: one day back
+        {"22/12/2026", 0, 4, 4},     // two days ahead
+        {"19/12/2026", 10, 8, 8},    // with a rebate, the test on today does not apply
+    };
+    for (const Caso &c : casos) {
+        exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO_ORIGINAL = TO_DATE('"_qs +
+             QString::fromLatin1(c.vencimentoOriginal) + u"','DD/MM/YYYY'), DESCONTO_DIARIO = 2, DESCONTO = 0, "
+             "DATA_DESCONTO = NULL, ABATIMENTO = "_qs + QString::number(c.abatimento) +
+             u" WHERE SEQUENCIAL_TITULO_PAGAR = 5001"_qs);
+        for (const bool vencido : {true, false}) {
+            JobDeducoes job(&variavel, senha.get(), vencido);
+            EXPECT_THROW(job.Executa(), kavra::Abort);
+            EXPECT_DOUBLE_EQ(job.deducoes, vencido ? c.comVencido : c.semVencido)
+                << c.vencimentoOriginal << " rebate " << c.abatimento << (vencido ? " counted" : " left out");
+        }
+    }
+}
+
 // The host's statements give every column the remittance layouts read.
 TEST_F(RemessaFrameTest, HostQueriesSupplyTheLayoutsColumns) {
     envio->Q_Arquivo->sql().setText(envio->SQLArquivo);
@@ -136,7 +188,7 @@ TEST_F(RemessaFrameTest, HostQueriesSupplyTheLayoutsColumns) {
     EXPECT_EQ(envio->Q_Parametro->fieldByName(u"COMPLEMENTO_CEP"_qs).asString(), u"560"_qs);
     EXPECT_EQ(envio->Q_Parametro->fieldByName(u"NUMERO_CONTA_HSBC"_qs).asString(), u"45781x"_qs);
     EXPECT_EQ(envio->Q_Parametro->fieldByName(u"DIGITO_CONTA_HSBC"_qs).asString(), u"2"_qs);
-    EXPECT_EQ(envio->Q_Parametro->fieldByName(u"CODIGO_CONVENIO_SANTANDER"_qs).asString(), u"13182000000000000"_qs);
+    EXPECT_EQ(envio->Q_Parametro->fieldByName(u"CODIGO_CONVENIO_SANTANDER"_qs).asString(), u"00103182000000000000"_qs);   // bank 3, agency 5, identification 12
     EXPECT_EQ(envio->Q_Pagamento->fieldByName(u"DATA_PAGAMENTO_ARQUIVO"_qs).asString(), u"20261218"_qs);
     ASSERT_TRUE(envio->Q_Arquivo->locate(u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, 102));
     EXPECT_EQ(envio->Q_Arquivo->fieldByName(u"CPF_FORNECEDOR"_qs).asString(), u"183746295000009"_qs);

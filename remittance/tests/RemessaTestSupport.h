@@ -115,6 +115,20 @@ protected:
         while (c.next()) out << c.toString(0);
         return out;
     }
+    // Rejections logged, as "key: message", in key and message order.
+    QStringList rejeicoes() {
+        QStringList out;
+        auto c = connection->query(u"SELECT SEQUENCIAL_TITULO_PAGAR, OBSERVACAO FROM KAVRA_FIN.LOG_REMESSA_PAGFOR "
+                                   u"ORDER BY SEQUENCIAL_TITULO_PAGAR, OBSERVACAO"_qs);
+        while (c.next()) out << c.toString(0) + u": "_qs + c.toString(1);
+        return out;
+    }
+    // The first line starting with the prefix; empty when none does.
+    static QString linha(const QStringList &l, const QString &prefix) {
+        for (const QString &line : l)
+            if (line.startsWith(prefix)) return line;
+        return {};
+    }
     // Written once, checked field by field against the layout, and frozen:
     // the file must come out byte for byte the same.
     void comparaComCongelado(const QByteArray &written, const QString &golden) {

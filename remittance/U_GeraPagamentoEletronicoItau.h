@@ -1,0 +1,43 @@
+#pragma once
+#include "remittance/RemessaFrame.h"
+
+// Itaú, CNAB 240 (file layout 080, lote layout 040): credits, DOC, TED and
+// PIX (A, B; a PIX by QR code also J and J-52), boletos (J, J-52, B), taxes
+// without barcode (N and its B) and bills with barcode (O).
+class TRemessaItau : public Cnab240Job {
+public:
+    TRemessaItau(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha);
+
+    // The records each item of a lote of this form gets, in order; empty
+    // for a form the layout does not take.
+    static QStringList SegmentosDaModalidade(const QString &Modalidade);
+
+protected:
+    void ValidaItem() override;
+    bool ModalidadeAceita(const QString &Modalidade) const override;
+    void PreparaItem() override;
+    double ValorLoteItem() override { return m_aPagar; }
+    QString HeaderArquivo() override;
+    QString HeaderLote() override;
+    QString TrailerLote() override;
+    QString TrailerArquivo() override;
+    QStringList SegmentosItem() override;
+    QString Segmento(const QString &Codigo) override;
+
+private:
+    QString Empresa18a102();
+    QString ContaFavorecido();        // positions 18-43 of segment A
+    QString GravaSegmentoBItau();
+    QString SegmentoBTributo();
+    QString SegmentoN();
+
+    // What the current item pays by its form.
+    double m_aPagar = 0;
+    // The current lote's sums for its trailer.
+    double m_encargosLote = 0, m_deducoesIpvaLote = 0;
+    // The kind of the last detail written, which shapes the lote trailer.
+    QString m_tipoUltimo;
+};
+
+// The job behind the export ex_gera_pagamento_eletronico_itau.
+void GeraPagamentoEletronicoItau(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha);

@@ -1,0 +1,227 @@
+#include "remittance/U_GeraPagamentoEletronicoReal.h"
+
+#include "frame/Rotinas.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Format.h"
+#include "platform/core/Rounding.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
+#include "remittance/RemessaRotinas.h"
+
+using kavra::db::Query;
+
+namespace {
+
+VariacaoRemessa variacao() {
+    VariacaoRemessa v;
+    v.programa = QStringLiteral("#7863");
+    v.validaCnpjCpf = true;
+    v.modalidadeEmTransferencias = true;
+    v.modalidadeVazia = QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
+    v.protecao = VariacaoRemessa::Protecao::FinallySilenciosa;
+    return v;
+}
+
+bool tributo(const QString &forma) {
+    static const QSet<QString> formas{QStringLiteral("16"), QStringLiteral("17"), QStringLiteral("18"),
+                                      QStringLiteral("19"), QStringLiteral("22"), QStringLiteral("23"),
+                                      QStringLiteral("24"), QStringLiteral("25"), QStringLiteral("26"),
+                                      QStringLiteral("27")};
+    return formas.contains(forma);
+}
+
+// Lotes of taxes and bills have their own layout version.
+QString versaoLote(const QString &forma) {
+    const int n = forma.trimmed().toInt();
+    return n == 11 || (n >= 16 && n <= 20) || (n >= 22 && n <= 27) ? QStringLiteral("010") : QStringLiteral("030");
+}
+
+QString digitos(const QString &S, int n) { return Primeiros(SomenteNumeros(S), n); }
+
+} // namespace
+
+TRemessaReal::TRemessaReal(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha)
+    : Cnab240Job(Envio, Senha, variacao()) {}
+
+QStringList TRemessaReal::SegmentosDaModalidade(const QString &Modalidade, bool PagamentoFgts) {
+    if (Modalidade == u"30" || Modalidade == u"31") return {QStringLiteral("J")};
+    if (Modalidade == u"11") {
+        if (PagamentoFgts) return {QStringLiteral("O"), QStringLiteral("W")};
+        return {QStringLiteral("O")};
+    }
+    if (tributo(Modalidade)) return {QStringLiteral("N")};
+    return {QStringLiteral("A"), QStringLiteral("B")};
+}
+
+QStringList TRemessaReal::SegmentosItem() {
+    return SegmentosDaModalidade(ModalidadeLote(), ItemValor(QStringLiteral("pagamento_fgts")) == 1);
+}
+
+// Earlier rejections of this batch's payables go; those of other batches,
+// which other workstations may be reading, stay.
+void TRemessaReal::AntesDeValidar() {
+    Query limpa(QStringLiteral("Data_Base"));
+    kavra::db::Database *db = limpa.database();
+    limpa.sql().add(QStringLiteral("DELETE KAVRA_FIN.LOG_REMESSA_PAGFOR"));
+    limpa.sql().add(QStringLiteral(" WHERE SEQUENCIAL_TITULO_PAGAR IN (SELECT I.SEQUENCIAL_TITULO_PAGAR"));
+    limpa.sql().add(QStringLiteral("                                     FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO I"));
+    limpa.sql().add(QStringLiteral("                                    WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO)"));
+    limpa.paramByName(QStringLiteral("SEQUENCIAL_PAGAMENTO"))
+        .setAsFloat(Valor(Pagamento(), QStringLiteral("sequencial_pagamento")));
+    db->startTransaction();
+    try {
+        limpa.execSql();
+        db->commit();
+    } catch (...) {
+        db->rollback();
+        throw;
+    }
+}
+
+void TRemessaReal::PreparaItem() {
+    const ValoresItem valores = CalculaValoresItem(false);
+    ValorPago = valores.pago;
+    Acrescimos = valores.encargos;
+    Deducoes = valores.deducoes;
+    m_documento = valores.documento();
+}
+
+// The company block, its agreement code being agency, account and "PG".
+Registro &TRemessaReal::Empresa18a102(Registro &R) const {
+    Query &p = Parametro();
+    return Empresa(R, CompletaZerosEsquerda(Primeiros(Texto(p, QStringLiteral("codigo_agencia")), 4), 4) +
+                          CompletaZerosEsquerda(Primeiros(Texto(p, QStringLiteral("numero_conta")), 7), 7) +
+                          QStringLiteral("PG"));
+}
+
+QString TRemessaReal::HeaderArquivo() {
+    Registro r;
+    r.L(QStringLiteral("356")).L(QStringLiteral("0000")).L(QStringLiteral("0")).B(9);
+    Empresa18a102(r);
+    r.A(QStringLiteral("ABN AMRO REAL S.A."), 30).B(10);
+    GeracaoArquivo(r, QStringLiteral("040"), QStringLiteral("00000")).B(69);
+    return r.texto();
+}
+
+QString TRemessaReal::HeaderLote() {
+    Registro r = InicioHeaderLote(QStringLiteral("356"), versaoLote(ModalidadeLote()), FinalidadeLote());
+    Empresa18a102(r).B(40);
+    EnderecoEmpresa(r).B(18);
+    return r.texto();
+}
+
+QString TRemessaReal::TrailerLote() { return TrailerLoteComum(QStringLiteral("356"), true); }
+
+QString TRemessaReal::TrailerArquivo() {
+    return TrailerArquivoComum(QStringLiteral("356"));
+}
+
+QString TRemessaReal::SegmentoN() {
+    const QString forma = ModalidadeLote();
+    const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
+    const QString exercicio = Item(QStringLiteral("exercicio"));
+    const double multa = ItemValor(QStringLiteral("MULTA"));
+    const double mora = ItemValor(QStringLiteral("VALOR_MORA"));
+
+    Registro r = InicioSegmento(QStringLiteral("356"), QStringLiteral("N"));
+    r.L(QStringLiteral("0")).L(QStringLiteral("00"));
+    r.L(NomeCampo(Item(QStringLiteral("sequencial_item_pagamento")), 20));
+    r.B(20);
+    r.L(NomeCampo(Item(QStringLiteral("nome_contribuinte")), 30));
+    r.Data(Data(Pagamento(), QStringLiteral("data_pagamento")));
+    r.Centavos(m_documento, 15);
+
+    r.A(Primeiros(Item(QStringLiteral("codigo_receita_tributo")), 6), 6);
+    r.N(Primeiros(Item(QStringLiteral("tipo_contribuinte")), 2), 2);
+    r.N(digitos(Item(QStringLiteral("id_contribuinte")), 14), 14);
+    r.A(Primeiros(forma, 2), 2);
+    if (forma == u"17") {   // GPS
+        r.N(Primeiros(exercicio, 6), 6);
+        r.Centavos(m_documento, 15).Centavos(Acrescimos, 15).Zeros(15).B(45);
+    } else if (forma == u"16") {   // DARF
+        r.N(Primeiros(exercicio, 8), 8);
+        r.N(Primeiros(Item(QStringLiteral("numero_referencia_tributo")), 17), 17);
+        r.Centavos(m_documento, 15).Centavos(multa, 15).Centavos(mora, 15);
+        r.Data(vencimento).B(18);
+    } else if (forma == u"18") {   // DARF Simples
+        const double bruta = ItemValor(QStringLiteral("valor_receita_bruta_acumulada"));
+        if (bruta == 0) throw kavra::Exception(QStringLiteral("Receita bruta acumulada zerada: percentual indefinido."));
+        r.N(Primeiros(exercicio, 8), 8);
+        r.Centavos(bruta, 15);
+        r.L(MascaraZeros(qint64(kavra::roundHalfEven(m_documento / bruta * 10000)), 7));
+        r.Centavos(m_documento, 15).Centavos(multa, 15).Centavos(mora, 15).B(21);
+    } else if (forma == u"22" || forma == u"23" || forma == u"24") {   // GARE-SP
+        r.Data(vencimento);
+        r.N(digitos(Item(QStringLiteral("inscricao_estadual_tributo")), 12), 12);
+        r.N(digitos(Item(QStringLiteral("codigo_divida_ativa")), 13), 13);
+        r.N(Primeiros(exercicio, 6), 6);
+        r.N(digitos(Item(QStringLiteral("numero_parcela_notificacao")), 13), 13);
+        r.Centavos(m_documento, 15).Centavos(mora, 14).Centavos(multa, 14).B(1);
+    } else if (forma == u"25" || forma == u"26" || forma == u"27") {   // IPVA, licensing, DPVAT
+        r.N(Primeiros(exercicio, 4), 4);
+        r.N(digitos(Item(QStringLiteral("renavam")), 9), 9);
+        r.A(Primeiros(Item(QStringLiteral("unidade_federativa")), 2), 2);
+        r.N(digitos(Item(QStringLiteral("codigo_municipio")), 5), 5);
+        r.N(digitos(Item(QStringLiteral("placa")), 7), 7);
+        r.A(Primeiros(Item(QStringLiteral("numero_parcela_notificacao")), 1), 1);
+        r.L(forma == u"26" ? QStringLiteral("1") : QStringLiteral(" "));
+        r.B(67);
+    } else {
+        // Form 19 has no data of its own: the block is left blank so the
+        // record keeps its width.
+        r.B(96);
+    }
+    r.B(10);
+    return r.texto();
+}
+
+QString TRemessaReal::Segmento(const QString &Codigo) {
+    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
+    const QString chave = Item(QStringLiteral("sequencial_item_pagamento"));
+
+    if (Codigo == u"A") {
+        Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
+        r.L(QStringLiteral("0")).L(QStringLiteral("00"));
+        r.N(Primeiros(Item(QStringLiteral("codigo_compensacao")), 3), 3);
+        ContaFavorecido(r);
+        r.L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30));
+        r.A(chave.trimmed(), 20);
+        r.Data(vencimento);
+        r.L(QStringLiteral("BRL")).Zeros(15).Centavos(m_documento, 15);
+        r.B(20).Zeros(8).Zeros(15).B(52).L(QStringLiteral("0")).B(10);
+        return r.texto();
+    }
+    if (Codigo == u"B") {
+        Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
+        r.B(3);
+        FavorecidoSegmentoB(r).Zeros(8).Zeros(15);
+        r.Centavos(ItemValor(QStringLiteral("ABATIMENTO")), 15).Centavos(Deducoes, 15);
+        r.Centavos(ItemValor(QStringLiteral("VALOR_MORA")), 15).Centavos(ItemValor(QStringLiteral("MULTA")), 15);
+        r.B(15).L(QStringLiteral("0")).B(14);
+        return r.texto();
+    }
+    if (Codigo == u"J") {
+        Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
+        r.L(QStringLiteral("0")).L(QStringLiteral("00"));
+        r.N(RemoveAcentos(CodigoBarras(vencimento)).toUpper(), 44);
+        r.L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30));
+        r.Data(vencimento);
+        r.Centavos(m_documento, 15).Centavos(Deducoes, 15).Centavos(Acrescimos, 15);
+        r.Data(pagamento);
+        r.Centavos(ItemValor(QStringLiteral("valor_documento")), 15).Zeros(15);
+        r.L(NomeCampo(chave, 20));
+        r.A(Primeiros(Item(QStringLiteral("nosso_numero")), 20), 20);
+        r.B(18);
+        return r.texto();
+    }
+    if (Codigo == u"O") return SegmentoO(QStringLiteral("356"), vencimento, pagamento, chave, m_documento);
+    if (Codigo == u"W") return SegmentoW(QStringLiteral("356"));
+    if (Codigo == u"N") return SegmentoN();
+    return {};
+}
+
+void GeraPagamentoEletronicoReal(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha) {
+    TRemessaReal(Envio, Senha).Executa();
+}

@@ -1,0 +1,114 @@
+#include "RemessaTestSupport.h"
+
+#include "remittance/RemessaRotinas.h"
+#include "remittance/U_GeraPagamentoEletronicoSantander.h"
+
+#include <QFileInfo>
+
+using kavra::ui::DialogKind;
+using kavra::ui::DialogRecord;
+
+namespace {
+
+class RemessaSantanderTest : public RemessaTest {
+protected:
+    void SetUp() override {
+        RemessaTest::SetUp();
+        carregaLote(QStringLiteral(KAVRA_REMITTANCE_DATA "/santander_lote.sql"));
+    }
+    bool gera() { return geraCom(GeraPagamentoEletronicoSantander); }
+    QStringList arquivo() { return linhas(u"PG151200.TXT"_qs); }
+};
+
+// The fixture batch written once, checked field by field against the layout,
+// and frozen.
+TEST_F(RemessaSantanderTest, FixtureBatchMatchesTheFrozenFile) {
+    ASSERT_TRUE(gera());
+    const QString path = pasta() + u"PG151200.TXT"_qs;
+    ASSERT_TRUE(QFileInfo::exists(path));
+    comparaComCongelado(lerBytes(pasta() + u"PG151200.TXT"_qs), QStringLiteral(KAVRA_REMITTANCE_GOLDEN "/santander_cnab240.txt"));
+    EXPECT_EQ(dialogs->records(),
+              (QList<DialogRecord>{{DialogKind::Information, u"Informação"_qs, u"Arquivo "_qs + path + u" gerado!"_qs}}));
+    EXPECT_EQ(situacao(), u"E"_qs);
+    EXPECT_EQ(ErroArquivoRemessa, 0);
+    // 11 lotes: file header and trailer, two per lote, and 22 details.
+    EXPECT_EQ(senha->QtdeRegistrosControle, 24);
+    EXPECT_EQ(QtdeRegistrosDetalhe, 22);
+    EXPECT_EQ(senha->QtdeRegistrosArquivo, 46);
+    EXPECT_NEAR(senha->ValorTotalGerado, 53732.55, 0.001);
+    EXPECT_NEAR(senha->ValorTotalPagamento, 53732.55, 0.001);
+    for (const QString &line : arquivo()) EXPECT_EQ(line.size(), 240) << line.toStdString();
+}
+
+TEST_F(RemessaSantanderTest, FieldsOfTheFixtureBatch) {
+    ASSERT_TRUE(gera());
+    const QStringList l = arquivo();
+    ASSERT_EQ(l.size(), 46);
+    struct Campo {
+        const char *registro;   // the line's first characters
+        int de, ate;
+        QString esperado;
+    };
+    const Campo campos[] = {
+        // The agreement code: bank, agency and identification, 20 digits.
+        {"03300000", 18, 52, u"247385216000186"_qs + u"03303371000007126453"_qs},
+        {"03300000", 158, 166, u"000058060"_qs},
+        // Each lote's header carries its layout version and form.
+        {"03300011", 9, 17, u"C2001031 "_qs},
+        {"03300031", 9, 17, u"C2031030 "_qs},
+        {"03300041", 9, 17, u"C2035030 "_qs},
+        {"03300061", 9, 17, u"C2217010 "_qs},
+        {"03300111", 9, 17, u"C9811010 "_qs},
+        // A credit: clearing code, bank, agency, account, digit, our number.
+        {"0330001300001A", 18, 43, u"00003302211 0000010045672 "_qs},
+        {"0330001300001A", 135, 154, u"00000000000000000000"_qs},
+        {"0330001300001A", 178, 199, u"Gado entregue em 10/12"_qs},
+        {"0330002300001A", 18, 20, u"018"_qs},
+        // 10 % off on its discount date: document value 198.00 in B.
+        {"0330001300004B", 128, 165, u"28122026"_qs + u"000000000019800"_qs + QString(15, u'0')},
+        {"0330001300004B", 166, 180, u"000000000001000"_qs},
+        {"0330001300004B", 211, 230, u"1430"_qs + QString(11, u' ') + u"01830"_qs},
+        // A boleto three days late: expenses 10 and fine 5 off the 218.00.
+        {"0330003300001J", 100, 114, u"000000000020300"_qs},
+        {"0330003300001J", 153, 182, u"000000000021800"_qs + u"000000000020300"_qs},
+        {"0330003300001J", 203, 222, u"00000000000007126453"_qs},
+        {"0330003300002J", 15, 19, u" 0052"_qs},
+        {"03300035", 18, 41, u"000004"_qs + u"000000000000021800"_qs},
+        // The identified credit order.
+        {"0330004300001I", 73, 127, u"OCT identificada"_qs + QString(24, u' ') + u"000000000050000"_qs},
+        {"0330004300001I", 156, 184, u"00000000000007126453"_qs + u"007126453"_qs},
+        // GPS: the kind of contributor's digits; GARE: its form unchanged.
+        {"0330006300001N", 111, 134, u"2100  01"_qs + u"47385216000186"_qs + u"17"_qs},
+        {"0330006300001N", 141, 185, u"000000000086200"_qs + u"000000000001200"_qs + QString(15, u'0')},
+        {"0330008300001N", 133, 134, u"22"_qs},
+        // IPVA and DPVAT: parcel or "5", then 0 and the new RENAVAM.
+        {"0330009300001N", 133, 175, u"25"_qs + u"2027"_qs + u"009123456"_qs + u"SP71072"_qs + u"4821765"_qs + u"10"_qs + u"000912345678"_qs},
+        {"0330010300001N", 162, 175, u"50"_qs + u"000912345678"_qs},
+        // DARF Simples: gross revenue and the percentage.
+        {"0330007300001N", 143, 164, u"000000035000000"_qs + u"0000067"_qs},
+        {"0330011300001O", 18, 61, u"82650000003184201230000123456789020261130000"_qs},
+        {"03399999", 18, 29, u"000011000046"_qs},
+    };
+    for (const Campo &c : campos) {
+        const QString line = linha(l, QString::fromLatin1(c.registro));
+        ASSERT_FALSE(line.isEmpty()) << c.registro;
+        EXPECT_EQ(pos(line, c.de, c.ate), c.esperado) << c.registro << " " << c.de << "-" << c.ate;
+    }
+}
+
+TEST_F(RemessaSantanderTest, OneCreditGivesSixLines) {
+    exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO <> 301"_qs);
+    exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA"_qs);
+    ASSERT_TRUE(gera());
+    const QStringList l = arquivo();
+    ASSERT_EQ(l.size(), 6);
+    EXPECT_EQ(pos(l[1], 1, 17), u"03300011C2001031 "_qs);
+    EXPECT_EQ(pos(l[2], 1, 14), u"0330001300001A"_qs);
+    EXPECT_EQ(pos(l[3], 1, 14), u"0330001300002B"_qs);
+    EXPECT_EQ(pos(l[4], 1, 41), u"03300015         000004000000000000890000"_qs);
+    EXPECT_EQ(pos(l[5], 1, 29), u"03399999         000001000006"_qs);
+    EXPECT_EQ(QtdeRegistrosDetalhe, 2);
+    EXPECT_NEAR(senha->ValorTotalGerado, 8900.00, 0.001);
+}
+
+} // namespace
