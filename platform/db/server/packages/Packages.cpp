@@ -11,6 +11,7 @@ void installAll(Connection &connection) {
     installPkgInconsistenciaContabil(connection);
     installPkgTituloPagar(connection);
     installPkgTituloReceber(connection);
+    installPkgTipoBaixa(connection);
 }
 
 } // namespace kavra::db::server::packages

@@ -13,6 +13,7 @@ void installPkgKavra(Connection &connection);                 // KAVRA.PKG_KAVRA
 void installPkgInconsistenciaContabil(Connection &connection);// KAVRA_FIS.PKG_INCONSISTENCIA_CONTABIL
 void installPkgTituloPagar(Connection &connection);           // KAVRA_FIN.PKG_TITULO_PAGAR
 void installPkgTituloReceber(Connection &connection);         // KAVRA_FIN.PKG_TITULO_RECEBER
+void installPkgTipoBaixa(Connection &connection);             // KAVRA_FIN.PKG_TIPO_BAIXA
 
 void installAll(Connection &connection);
 
