@@ -27,7 +27,12 @@ double somaAte(const std::vector<std::pair<double, double>> &rows, double day) {
     return sum;
 }
 
-double dia(const QVariant &v) { return v.isNull() ? NAN : std::floor(v.toDouble()); }
+// Columns come back as DateTime, arguments may be plain day counts.
+double dia(const QVariant &v) {
+    if (v.isNull()) return NAN;
+    if (v.userType() == qMetaTypeId<DateTime>()) return std::floor(v.value<DateTime>().days());
+    return std::floor(v.toDouble());
+}
 
 // Every title and its receipts, read once per data version: the list calls
 // these functions for each of its rows.
