@@ -2,6 +2,7 @@
 
 #include "host/BoletoHost.h"
 #include "host/CobrancaHost.h"
+#include "host/LiquidacaoTitulos.h"
 #include "host/LotesPagamento.h"
 #include "host/ReturnCommand.h"
 #include "host/TitulosReceber.h"
@@ -23,6 +24,7 @@ const QList<HostCommand> &hostCommands() {
         ComandoRetorno(),
         ComandoBoleto(),
         ComandoTitulos(),
+        ComandoLiquidacao(),
         ComandoCobranca(),
     };
     return commands;

@@ -1,5 +1,6 @@
 #include "receivables/U_Recebimento_Titulo.h"
 
+#include "frame/KavraFin.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
@@ -190,7 +191,7 @@ void TF_Recebimento_Titulo::montaTela() {
     p->addWidget(DBGrid3, 1);
     abas->addTab(pendentes, QStringLiteral("Títulos Pendentes"));
     FormLayout->addWidget(abas, 1);
-    resize(largura * 80, largura * 40);
+    resize(largura * 96, largura * 44);
 
     // Leaving a field can move the focus again (a refused value takes it back):
     // a handler never runs inside another.
@@ -567,4 +568,9 @@ void TF_Recebimento_Titulo::b_detalhesClick() {
     HabilitaControles(lista->Detalhe, false);
     lista->Detalhe->B_Sair->setEnabled(true);
     lista->Detalhe->showModal();
+}
+
+void ExRecebimentoTitulo(bool Modal) {
+    F_Recebimento_Titulo = ui::Application::instance().createForm<TF_Recebimento_Titulo>();
+    MostraFormulario(F_Recebimento_Titulo, Modal);
 }

@@ -87,3 +87,7 @@ private:
 };
 
 extern TF_Recebimento_Titulo *F_Recebimento_Titulo;
+
+// The settlement screen as the host's menu opens it: normal mode, created into
+// F_Recebimento_Titulo and shown as MostraFormulario shows an export's screen.
+void ExRecebimentoTitulo(bool Modal);
