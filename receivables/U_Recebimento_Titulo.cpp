@@ -155,7 +155,7 @@ void TF_Recebimento_Titulo::montaTela() {
     g->setColumnStretch(4, 1);
     FormLayout->addWidget(cabecalho);
 
-    auto *abas = new QTabWidget(this);
+    auto *abas = PageControl1 = new QTabWidget(this);
     auto *pendentes = new QWidget(abas);
     auto *p = new QVBoxLayout(pendentes);
     auto *tipo = new QHBoxLayout;
@@ -191,6 +191,7 @@ void TF_Recebimento_Titulo::montaTela() {
     p->addWidget(DBGrid3, 1);
     abas->addTab(pendentes, QStringLiteral("Títulos Pendentes"));
     FormLayout->addWidget(abas, 1);
+    montaLiquidados();
     resize(largura * 96, largura * 44);
 
     // Leaving a field can move the focus again (a refused value takes it back):

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QTabWidget;
 namespace kavra::ui {
 class DBGrid;
 class DBLookupComboBox;
@@ -49,6 +50,19 @@ public:
     kavra::ui::SpeedButton *b_detalhes;
     kavra::ui::DBGrid *DBGrid3;
 
+    // The settled tab: the settlements of a period and the titles of the current one.
+    kavra::db::Query Q_Tipo_Baixa{QStringLiteral("Data_Base")};
+    kavra::db::DataSource DS_Tipo_Baixa{&Q_Tipo_Baixa};
+    kavra::db::Query Q_Baixa{QStringLiteral("Data_Base")};
+    kavra::db::DataSource DSQ_Baixa{&Q_Baixa};
+    kavra::db::Query Q_Detalhe{QStringLiteral("Data_Base")};
+    kavra::db::DataSource DSQ_Detalhe{&Q_Detalhe};
+    QTabWidget *PageControl1;
+    QDateEdit *AdrockDateTimeEdit1, *AdrockDateTimeEdit2;
+    kavra::ui::DBLookupComboBox *DBLookupComboBox2;
+    QPushButton *SpeedButton1, *b_cancelar, *SpeedButton2;
+    kavra::ui::DBGrid *DBGrid1, *DBGrid2;
+
     QString sql_anterior_titulo;
     QString clausula_in_titulo;
     kavra::DateTime v_data_base;
@@ -73,9 +87,15 @@ public:
     void Edit3Exit();
     void b_baixarClick();
     void b_detalhesClick();
+    void PageControl1Change();
+    void SpeedButton1Click();
+    void Q_BaixaAfterScroll();
+    void b_cancelarClick();
+    void SpeedButton2Click();
 
 private:
     void montaTela();
+    void montaLiquidados();
     void abreTitulos(const QString &linhaExtra, const kavra::db::Params &extras = {});
     void acrescentaChave(double chave, QLineEdit *campo);
     QList<RecebimentoTitulo::TituloAberto> titulosEscolhidos();

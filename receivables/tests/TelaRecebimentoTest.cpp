@@ -10,6 +10,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace ui = kavra::ui;
 
@@ -25,6 +26,7 @@ INSERT INTO KAVRA_FIN.HISTORICO_BANCARIO (CODIGO_HISTORICO_BANCARIO, DESCRICAO, 
 INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, NUMERO_CONTA, ATIVA) VALUES (4, 1, 1, '1234', 1);
 INSERT INTO KAVRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA) VALUES (71, 3101, 'Juros recebidos', 1);
 INSERT INTO KAVRA_FIN.PARAMETROS (CODIGO_EMPRESA, REC_ACRESCIMO1, REC_ACRESCIMO1_MULTA, REC_ACRESCIMO1_MORA) VALUES (1, 71, 1, 1);
+UPDATE KAVRA_RH.FUNCIONARIO SET CANCELAR_LIQUIDACAO = 1;
 )"));
         titulo(10, -5, {}, QStringLiteral("MULTA = 2, MORA_DIARIA = 0.1"));
         titulo(11, 5);
@@ -121,5 +123,41 @@ TEST_F(TelaRecebimentoTest, BaixaAVistaEMensagens) {
     tela->Edit1Exit();
     tela->Edit1->setText(QStringLiteral("10"));
     tela->Edit1Exit();
+    EXPECT_EQ(abertos(), (QList<int>{10, 12}));
+}
+
+// The settled tab lists the receipt and the movement of the day; taking one
+// title out of the movement and cancelling the receipt put both titles back
+// in the pending list.
+TEST_F(TelaRecebimentoTest, LiquidadosECancelamentos) {
+    tipo(2);
+    tela->Q_Titulo_Aberto.first();
+    seleciona({1});
+    dialogs->answerInput(QStringLiteral("1234"));
+    tela->b_baixarClick();
+    tipo(1);
+    dialogs->answer(ui::mrYes);
+    tela->b_baixarClick();   // the current title: 12
+    ASSERT_TRUE(abertos().isEmpty());
+
+    tela->PageControl1->setCurrentIndex(1);
+    ASSERT_EQ(tela->Q_Baixa.recordCount(), 2) << "the period of the pending search";
+    ASSERT_TRUE(tela->Q_Baixa.locate(QStringLiteral("ESPECIE"), QStringLiteral("DEP")));
+    EXPECT_EQ(tela->Q_Detalhe.recordCount(), 2);
+    EXPECT_TRUE(tela->SpeedButton2->isEnabled());
+    ASSERT_TRUE(tela->Q_Detalhe.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 10.0));
+    tela->SpeedButton2Click();
+    EXPECT_EQ(abertos(), QList<int>{10});
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT VALOR FROM KAVRA_FIN.MOVIMENTO_BANCARIO")).toDouble(), 100);
+
+    ASSERT_TRUE(tela->Q_Baixa.locate(QStringLiteral("ESPECIE"), QStringLiteral("T I T")));
+    EXPECT_FALSE(tela->SpeedButton2->isEnabled());
+    dialogs->answer(ui::mrNo);
+    tela->b_cancelarClick();
+    EXPECT_EQ(tela->Q_Baixa.recordCount(), 2);
+    ASSERT_TRUE(tela->Q_Baixa.locate(QStringLiteral("ESPECIE"), QStringLiteral("T I T")));
+    dialogs->answer(ui::mrYes);
+    tela->b_cancelarClick();
+    EXPECT_EQ(tela->Q_Baixa.recordCount(), 1);
     EXPECT_EQ(abertos(), (QList<int>{10, 12}));
 }
