@@ -4,6 +4,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Format.h"
+#include "platform/ui/Application.h"
 
 #include <cmath>
 
@@ -15,6 +18,7 @@ namespace RecebimentoTitulo {
 namespace {
 
 Database &base() { return *Database::find(QStringLiteral("Data_Base")); }
+kavra::ui::Dialogs &dialogs() { return kavra::ui::Application::instance().dialogs(); }
 Connection &conexao() { return base().connection(); }
 
 QVariant data(const DateTime &d) { return QVariant::fromValue(d); }
@@ -364,6 +368,105 @@ void RetiraTituloDoMovimento(double movimento, double titulo, bool devolucao) {
                                          "SET VALOR=:valor\n"
                                          "WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = :movimento_bancario"),
                           {{QStringLiteral("valor"), soma.toDouble(1)}, {QStringLiteral("movimento_bancario"), movimento}});
+        },
+        devolucao);
+}
+
+double GravaConversao(const QList<double> &destinos, bool devolucao) {
+    Connection &c = conexao();
+    auto origem = c.query(QStringLiteral("SELECT COUNT(*), NVL(SUM(W.VALOR_BRUTO), 0), MIN(W.DATA), MIN(T.CODIGO_CLIENTE)\n"
+                                         "  FROM work_recebimento W, KAVRA_FIN.TITULO_RECEBER T\n"
+                                         " WHERE T.SEQUENCIAL_TITULO_RECEBER = W.SEQUENCIAL_TITULO_RECEBER"));
+    origem.next();
+    const double linhas = origem.toDouble(0), bruto = origem.toDouble(1);
+    const QVariant data = origem.value(2), cliente = origem.value(3);
+    if (destinos.isEmpty() && linhas == 0) {
+        dialogs().message(kavra::ui::MessageKind::Error, QStringLiteral("Dados inválidos ! Processo Cancelado."), {}, int(kavra::ui::Button::Ok));
+        throw kavra::Abort();
+    }
+    double novos = 0;
+    for (double d : destinos)
+        novos += c.scalar(QStringLiteral("SELECT NVL(VALOR, 0) FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                          {{QStringLiteral("T"), d}})
+                     .toDouble();
+    // Gross values, compared as the user reads them: to the cent.
+    const QString mascara = QStringLiteral(",##0.00");
+    if (kavra::ptbr::formatFloat(mascara, novos) != kavra::ptbr::formatFloat(mascara, bruto)) {
+        dialogs().message(kavra::ui::MessageKind::Warning,
+                          QStringLiteral("Valores do(s) Recebimento(s) e do(s) Títulos(s) não podem ser diferentes !\rProcessamento Cancelado."),
+                          {}, int(kavra::ui::Button::Ok));
+        throw kavra::Abort();
+    }
+    double chave = 0;
+    emTransacao(
+        [&] {
+            chave = ProximoSequencial(QStringLiteral("kavra_fin.sq_conversao_titulo_receber"));
+            c.execute(QStringLiteral("INSERT INTO /*PRG# 8003*/ kavra_fin.conversao_titulo_receber(sequencial_conversao, data, codigo_cliente) \n"
+                                     "     VALUES(:sequencial_conversao, :data, :codigo_cliente) "),
+                      {{QStringLiteral("sequencial_conversao"), chave}, {QStringLiteral("data"), data}, {QStringLiteral("codigo_cliente"), cliente}});
+            c.execute(QStringLiteral("INSERT INTO kavra_fin.item_conversao_receber(sequencial_item_conversao, sequencial_conversao, sequencial_titulo_origem)\n"
+                                     "SELECT kavra_fin.sq_item_conversao_receber.nextval, :sequencial_conversao, W.SEQUENCIAL_TITULO_RECEBER\n"
+                                     "  FROM work_recebimento W"),
+                      {{QStringLiteral("sequencial_conversao"), chave}});
+            for (double d : destinos)
+                c.execute(QStringLiteral("INSERT INTO /*PRG# 8003*/ kavra_fin.item_conversao_receber(sequencial_item_conversao, sequencial_conversao, sequencial_titulo_destino) \n"
+                                         "     VALUES(kavra_fin.sq_item_conversao_receber.nextval, :sequencial_conversao, :sequencial_titulo_destino) "),
+                          {{QStringLiteral("sequencial_conversao"), chave}, {QStringLiteral("sequencial_titulo_destino"), d}});
+            // What the server does with the origin items: each origin title is
+            // received by the conversion type for its work row's amounts.
+            c.execute(QStringLiteral(
+                "INSERT INTO KAVRA_FIN.RECEBIMENTO_FATURA(SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER,\n"
+                "CONTA_ACRESCIMO1, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, DATA,\n"
+                "CONTA_ACRESCIMO2, CONTA_DESCONTO1, CONTA_DESCONTO2, OBSERVACAO)\n"
+                "SELECT KAVRA_FIN.SQ_RECEBIMENTO_FATURA.NEXTVAL, W.SEQUENCIAL_TITULO_RECEBER, W.CONTA_ACRESCIMO1, W.CODIGO_TIPO_BAIXA,\n"
+                "NVL(W.VALOR_BRUTO, 0), NVL(W.VALOR_LIQUIDO, 0), NVL(W.ACRESCIMO1, 0), NVL(W.ACRESCIMO2, 0), NVL(W.DESCONTO1, 0),\n"
+                "NVL(W.DESCONTO2, 0), W.DATA, W.CONTA_ACRESCIMO2, W.CONTA_DESCONTO1, W.CONTA_DESCONTO2, W.OBSERVACAO\n"
+                "FROM work_recebimento W"));
+            atualizaSituacao(QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER IN (SELECT W.SEQUENCIAL_TITULO_RECEBER FROM work_recebimento W)"), {});
+        },
+        devolucao);
+    return chave;
+}
+
+void CancelaConversao(double conversao, bool devolucao) {
+    const kavra::db::Params p{{QStringLiteral("sequencial_conversao"), conversao}};
+    // A destination title settled since would lose its settlement: refuse.
+    auto usado = conexao().query(QStringLiteral("SELECT T.NUMERO_TITULO FROM KAVRA_FIN.ITEM_CONVERSAO_RECEBER I, KAVRA_FIN.TITULO_RECEBER T\n"
+                                                " WHERE I.SEQUENCIAL_CONVERSAO = :sequencial_conversao\n"
+                                                "   AND T.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_DESTINO\n"
+                                                "   AND (T.DATA_BAIXA IS NOT NULL OR EXISTS (SELECT 1 FROM KAVRA_FIN.V_BAIXA_TITULO_RECEBER B\n"
+                                                "        WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER))"),
+                                 p);
+    if (usado.next()) {
+        dialogs().message(kavra::ui::MessageKind::Error,
+                          QStringLiteral("A conversão não pode ser cancelada: o título %1 gerado por ela já tem baixa.").arg(usado.toString(0)),
+                          {}, int(kavra::ui::Button::Ok));
+        throw kavra::Abort();
+    }
+    emTransacao(
+        [&] {
+            Connection &c = conexao();
+            LimpaClausulaIn(2);
+            c.execute(QStringLiteral("INSERT INTO KAVRA.CLAUSULA_IN (CHAVE, NUMERO) SELECT 2, SEQUENCIAL_TITULO_ORIGEM\n"
+                                     "  FROM kavra_fin.item_conversao_receber WHERE sequencial_conversao = :sequencial_conversao\n"
+                                     "   AND SEQUENCIAL_TITULO_ORIGEM IS NOT NULL"),
+                      p);
+            c.execute(QStringLiteral("DELETE FROM KAVRA_FIN.RECEBIMENTO_FATURA F\n"
+                                     " WHERE F.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM KAVRA.CLAUSULA_IN WHERE CHAVE = 2)\n"
+                                     "   AND F.CODIGO_TIPO_BAIXA IN (SELECT CODIGO_TIPO_BAIXA FROM KAVRA_FIN.TIPO_BAIXA WHERE TIPO = 'V')"));
+            c.execute(QStringLiteral("DELETE FROM KAVRA_FIN.TITULO_RECEBER\n"
+                                     " WHERE SEQUENCIAL_TITULO_RECEBER IN (SELECT SEQUENCIAL_TITULO_DESTINO FROM kavra_fin.item_conversao_receber\n"
+                                     "                                      WHERE sequencial_conversao = :sequencial_conversao)"),
+                      p);
+            c.execute(QStringLiteral("BEGIN\n"
+                                     " delete from kavra_fin.item_conversao_receber i \n"
+                                     "  where i.sequencial_conversao = :sequencial_conversao; \n"
+                                     " delete from kavra_fin.conversao_titulo_receber c \n"
+                                     "  where c.sequencial_conversao = :sequencial_conversao; \n"
+                                     "END;"),
+                      p);
+            atualizaSituacao(QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM KAVRA.CLAUSULA_IN WHERE CHAVE = 2)"), {});
+            LimpaClausulaIn(2);
         },
         devolucao);
 }

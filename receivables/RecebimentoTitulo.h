@@ -112,6 +112,17 @@ void CancelaMovimento(double movimento, bool devolucao);
 // and goes when none is left.
 void RetiraTituloDoMovimento(double movimento, double titulo, bool devolucao);
 
+// Records the conversion of the work rows' titles (one client) into the
+// destination titles already stored, once the destinations add up to the
+// gross value of the work rows to the cent ("Valores ... diferentes" otherwise,
+// and nothing is written). The origin titles are settled by the conversion
+// type. One transaction; returns the conversion's key.
+double GravaConversao(const QList<double> &destinos, bool devolucao = false);
+// Undoes a conversion: its items, the origin titles' receipts (reopening them)
+// and the destination titles it created. Refused, with the reason, when a
+// destination title was settled since.
+void CancelaConversao(double conversao, bool devolucao);
+
 // Recomputes a title's settlement state from its settlement rows: settled
 // (date, type, amount received) when nothing is open, otherwise open again.
 void AtualizaSituacaoTitulo(double titulo);

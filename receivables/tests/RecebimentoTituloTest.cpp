@@ -274,3 +274,39 @@ UPDATE KAVRA.CONFIG_KAVRA SET UTILIZA_EMPRESA_LOCAL = 1;
     EXPECT_TRUE(R::DocumentoRepetido(1, QStringLiteral(" DIVERSOS "), QStringLiteral("DEP")));
     EXPECT_FALSE(R::DocumentoRepetido(1, QStringLiteral("DIVERSOS"), QStringLiteral("TED")));
 }
+
+// 300 of origin titles become 200 + 100; 299.99 is refused; cancelling
+// removes exactly what the conversion created and reopens its titles, unless
+// a new title was settled since.
+TEST_F(BaixaTest, ConversaoEmNovosTitulos) {
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER) VALUES (6, 'Conversão', 'V', 1);"));
+    titulo(12, -1);
+    trabalho(10, 6, 100, 104, 4, 3101);
+    trabalho(11, 6, 100, 100);
+    trabalho(12, 6, 100, 100);
+    titulo(20, 30, {}, QStringLiteral("VALOR = 200"));
+    titulo(21, 60, {}, QStringLiteral("VALOR = 99.99"));
+    EXPECT_THROW(R::GravaConversao({20, 21}), kavra::Abort);
+    EXPECT_TRUE(shown().last().startsWith(QStringLiteral("Valores do(s) Recebimento(s) e do(s) Títulos(s) não podem ser diferentes !")))
+        << "gross values compared, not the net 304";
+    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.CONVERSAO_TITULO_RECEBER")), 0);
+
+    exec(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET VALOR = 100 WHERE SEQUENCIAL_TITULO_RECEBER = 21;"));
+    const double conversao = R::GravaConversao({20, 21});
+    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.ITEM_CONVERSAO_RECEBER")), 5);
+    EXPECT_TRUE(liquidado(10) && liquidado(11) && liquidado(12));
+    EXPECT_FALSE(liquidado(20));
+
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, "
+                        "VALOR_BRUTO, DATA) VALUES (99, 21, 1, 10, TRUNC(SYSDATE));"));
+    EXPECT_THROW(R::CancelaConversao(conversao, false), kavra::Abort);
+    EXPECT_EQ(shown().last(), QStringLiteral("A conversão não pode ser cancelada: o título T21 gerado por ela já tem baixa."));
+    exec(QStringLiteral("DELETE FROM KAVRA_FIN.RECEBIMENTO_FATURA WHERE SEQUENCIAL_RECEBIMENTO_FATURA = 99;"));
+
+    R::CancelaConversao(conversao, false);
+    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.CONVERSAO_TITULO_RECEBER")) + conta(QStringLiteral("KAVRA_FIN.ITEM_CONVERSAO_RECEBER"))
+                  + conta(QStringLiteral("KAVRA_FIN.RECEBIMENTO_FATURA")),
+              0);
+    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER IN (20, 21)")), 0);
+    EXPECT_FALSE(liquidado(10) || liquidado(11) || liquidado(12));
+}
