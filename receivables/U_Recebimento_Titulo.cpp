@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
+#include "receivables/ColunaGrade.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 
@@ -171,20 +172,11 @@ void TF_Recebimento_Titulo::montaTela() {
     tipo->addWidget(b_baixar);
     p->addLayout(tipo);
     DBGrid3 = new ui::DBGrid(pendentes, QStringLiteral("DBGrid3"));
-    auto col = [](const char *field, const char *title, int chars, const QString &format = {}) {
-        ui::GridColumn c;
-        c.fieldName = QString::fromLatin1(field);
-        c.title = QString::fromUtf8(title);
-        c.width = chars * 8;
-        c.readOnly = true;
-        c.displayFormat = format;
-        return c;
-    };
-    DBGrid3->setColumns({col("CODIGO_EMPRESA", "Empresa", 7), col("SEQUENCIAL_TITULO_RECEBER", "Chave", 8),
-                         col("CODIGO_ESPECIE", "Espécie", 6), col("NUMERO_TITULO", "Título", 12),
-                         col("DESCRICAO", "Favorecido", 28), col("DATA_VENCIMENTO", "Vencimento", 10),
-                         col("VALOR", "Valor", 12, kMoeda), col("VALOR_ABERTO", "Valor Aberto", 12, kMoeda),
-                         col("VALOR_ATUALIZADO", "Valor Atualizado", 13, kMoeda)});
+    DBGrid3->setColumns({ColunaLeitura("CODIGO_EMPRESA", "Empresa", 7), ColunaLeitura("SEQUENCIAL_TITULO_RECEBER", "Chave", 8),
+                         ColunaLeitura("CODIGO_ESPECIE", "Espécie", 6), ColunaLeitura("NUMERO_TITULO", "Título", 12),
+                         ColunaLeitura("DESCRICAO", "Favorecido", 28), ColunaLeitura("DATA_VENCIMENTO", "Vencimento", 10),
+                         ColunaLeitura("VALOR", "Valor", 12, kMoeda), ColunaLeitura("VALOR_ABERTO", "Valor Aberto", 12, kMoeda),
+                         ColunaLeitura("VALOR_ATUALIZADO", "Valor Atualizado", 13, kMoeda)});
     DBGrid3->setDataSource(&DS_Titulo_Aberto);
     DBGrid3->setReadOnly(true);
     DBGrid3->setSelectionColors(Qt::white, QColor(0, 0, 128));

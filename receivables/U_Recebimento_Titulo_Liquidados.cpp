@@ -3,6 +3,7 @@
 #include "receivables/U_Recebimento_Titulo.h"
 
 #include "frame/U_KAVRA.h"
+#include "receivables/ColunaGrade.h"
 #include "platform/core/Exception.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
@@ -70,16 +71,6 @@ QString sqlDetalhe(const QString &tabela, const QString &chave, const QString &c
            + condicao + QStringLiteral("\nORDER BY ESPECIE_TITULO.CODIGO_ESPECIE,\nTITULO_RECEBER.NUMERO_TITULO");
 }
 
-ui::GridColumn coluna(const char *field, const char *title, int chars, const QString &format = {}) {
-    ui::GridColumn c;
-    c.fieldName = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    c.width = chars * 8;
-    c.readOnly = true;
-    c.displayFormat = format;
-    return c;
-}
-
 } // namespace
 
 void TF_Recebimento_Titulo::montaLiquidados() {
@@ -122,9 +113,9 @@ void TF_Recebimento_Titulo::montaLiquidados() {
     auto *movimento = new QGroupBox(QStringLiteral("Movimento"), aba);
     auto *m = new QHBoxLayout(movimento);
     DBGrid1 = new ui::DBGrid(movimento, QStringLiteral("DBGrid1"));
-    DBGrid1->setColumns({coluna("DATA", "Data", 10), coluna("CODIGO_TIPO_BAIXA", "Tipo", 5), coluna("ESPECIE", "Esp.", 6),
-                         coluna("DOCUMENTO", "Documento", 12), coluna("DESCRICAO_HISTORICO", "Histórico", 26),
-                         coluna("VALOR", "Valor", 12, QStringLiteral("##,###,##0.00"))});
+    DBGrid1->setColumns({ColunaLeitura("DATA", "Data", 10), ColunaLeitura("CODIGO_TIPO_BAIXA", "Tipo", 5), ColunaLeitura("ESPECIE", "Esp.", 6),
+                         ColunaLeitura("DOCUMENTO", "Documento", 12), ColunaLeitura("DESCRICAO_HISTORICO", "Histórico", 26),
+                         ColunaLeitura("VALOR", "Valor", 12, QStringLiteral("##,###,##0.00"))});
     DBGrid1->setDataSource(&DSQ_Baixa);
     DBGrid1->setReadOnly(true);
     b_cancelar = new QPushButton(QStringLiteral("C&ancelar"), movimento);
@@ -135,10 +126,10 @@ void TF_Recebimento_Titulo::montaLiquidados() {
     auto *detalhes = new QGroupBox(QStringLiteral("Detalhes do Movimento"), aba);
     auto *d = new QHBoxLayout(detalhes);
     DBGrid2 = new ui::DBGrid(detalhes, QStringLiteral("DBGrid2"));
-    DBGrid2->setColumns({coluna("CODIGO_ESPECIE", "Espécie", 6), coluna("NUMERO_TITULO", "Título", 12),
-                         coluna("CODIGO_CLIENTE", "Cliente", 7), coluna("DESCRICAO", "Sacado", 24),
-                         coluna("VALOR_BRUTO", "Bruto", 11, QStringLiteral(",0.00")), coluna("ACRESCIMOS", "Acrésc.", 9, QStringLiteral(",0.00")),
-                         coluna("DESCONTOS", "Desc.", 9, QStringLiteral(",0.00")), coluna("VALOR_LIQUIDO", "Líquido", 11, QStringLiteral(",0.00"))});
+    DBGrid2->setColumns({ColunaLeitura("CODIGO_ESPECIE", "Espécie", 6), ColunaLeitura("NUMERO_TITULO", "Título", 12),
+                         ColunaLeitura("CODIGO_CLIENTE", "Cliente", 7), ColunaLeitura("DESCRICAO", "Sacado", 24),
+                         ColunaLeitura("VALOR_BRUTO", "Bruto", 11, QStringLiteral(",0.00")), ColunaLeitura("ACRESCIMOS", "Acrésc.", 9, QStringLiteral(",0.00")),
+                         ColunaLeitura("DESCONTOS", "Desc.", 9, QStringLiteral(",0.00")), ColunaLeitura("VALOR_LIQUIDO", "Líquido", 11, QStringLiteral(",0.00"))});
     DBGrid2->setDataSource(&DSQ_Detalhe);
     DBGrid2->setReadOnly(true);
     SpeedButton2 = new QPushButton(QStringLiteral("Ca&ncelar"), detalhes);
