@@ -471,6 +471,107 @@ void CancelaConversao(double conversao, bool devolucao) {
         devolucao);
 }
 
+void ValidaCheque(const Cheque &cheque) {
+    if (std::floor(cheque.vencimento.days()) < std::floor(DateTime::today().days())) {
+        dialogs().message(kavra::ui::MessageKind::Error, QStringLiteral("Data de vencimento não pode ser menor que a data atual!"), {},
+                          int(kavra::ui::Button::Ok));
+        throw kavra::Abort();
+    }
+    if (!cheque.codigoBarra.isEmpty() && cheque.codigoBarra.size() != 30) {
+        dialogs().message(kavra::ui::MessageKind::Error, QStringLiteral("Quantidade de caracteres inválida para o código de barras !"), {},
+                          int(kavra::ui::Button::Ok));
+        throw kavra::Abort();
+    }
+}
+
+bool PermiteOutroCheque(int titulos, int chequesLancados) { return titulos < 2 || chequesLancados < 1; }
+
+double GravaCheque(const Cheque &cheque, double contaCorrente, double empresaLocal, int tipoBaixa) {
+    ValidaCheque(cheque);
+    double chave = 0;
+    emTransacao([&] {
+        chave = ProximoSequencial(QStringLiteral("kavra_fin.sq_cheque_pre"));
+        conexao().execute(
+            QStringLiteral("INSERT INTO KAVRA_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, CODIGO_TIPO_BAIXA,\n"
+                           "  CODIGO_BANCO, CODIGO_AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, TIPO_PESSOA, VALOR, DATA, VENCIMENTO_ORIGINAL, VENCIMENTO,\n"
+                           "  NUMERO_COBRANCA, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, SEQUENCIAL_CONTA_CORRENTE, PORTADOR, CODIGO_BARRA,\n"
+                           "  SEQUENCIAL_AGENCIA, SEQUENCIAL_ESPECIE_TITULO)\n"
+                           "SELECT :CHEQUE, MIN(T.CODIGO_CLIENTE), MIN(T.CODIGO_REPRESENTANTE), :TIPO, :BANCO, :AGENCIA, :CONTA, :NUMERO, 'F',\n"
+                           "  :VALOR, TRUNC(SYSDATE), TRUNC(:VENCIMENTO), TRUNC(:VENCIMENTO), 0, :EMPRESA, :EMPRESA, :CONTA_CORRENTE, :PORTADOR,\n"
+                           "  :CODIGO_BARRA,\n"
+                           "  (SELECT A.SEQUENCIAL_AGENCIA FROM KAVRA_FIN.AGENCIA A WHERE A.CODIGO_BANCO = :BANCO AND A.CODIGO_AGENCIA = :AGENCIA),\n"
+                           "  (SELECT P.SEQUENCIAL_ESPECIE_CHEQUE FROM KAVRA_FIN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :EMPRESA)\n"
+                           "  FROM work_recebimento W, KAVRA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = W.SEQUENCIAL_TITULO_RECEBER"),
+            {{QStringLiteral("CHEQUE"), chave}, {QStringLiteral("TIPO"), tipoBaixa}, {QStringLiteral("BANCO"), cheque.banco},
+             {QStringLiteral("AGENCIA"), cheque.agencia}, {QStringLiteral("CONTA"), cheque.conta}, {QStringLiteral("NUMERO"), cheque.numero},
+             {QStringLiteral("VALOR"), cheque.valor}, {QStringLiteral("VENCIMENTO"), data(cheque.vencimento)},
+             {QStringLiteral("EMPRESA"), empresaLocal}, {QStringLiteral("CONTA_CORRENTE"), contaCorrente},
+             {QStringLiteral("PORTADOR"), cheque.portador}, {QStringLiteral("CODIGO_BARRA"), cheque.codigoBarra}});
+    });
+    return chave;
+}
+
+void BaixaPorCheques(const QList<double> &cheques, bool devolucao) {
+    Connection &c = conexao();
+    double valorCheques = 0;
+    for (double ch : cheques)
+        valorCheques += c.scalar(QStringLiteral("SELECT NVL(VALOR, 0) FROM KAVRA_FIN.CHEQUE_PRE WHERE SEQUENCIAL_CHEQUE_PRE = :C"),
+                                 {{QStringLiteral("C"), ch}})
+                            .toDouble();
+    const QString mascara = QStringLiteral(",##0.00");
+    if (kavra::ptbr::formatFloat(mascara, valorCheques) != kavra::ptbr::formatFloat(mascara, TotalLiquidoTrabalho())) {
+        dialogs().message(kavra::ui::MessageKind::Warning,
+                          QStringLiteral("Valores do(s) Recebimento(s) e do(s) Cheque(s) não podem ser diferentes !\rProcessamento Cancelado."),
+                          {}, int(kavra::ui::Button::Ok));
+        throw kavra::Abort();
+    }
+    emTransacao(
+        [&] {
+            auto linhas = c.query(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER FROM work_recebimento"));
+            QList<double> titulos;
+            while (linhas.next()) titulos << linhas.toDouble(0);
+            for (double titulo : std::as_const(titulos)) {
+                const double id = ProximoSequencial(QStringLiteral("kavra_fin.sq_recebimento_titulo_cheque"));
+                c.execute(QStringLiteral(
+                              "INSERT INTO KAVRA_FIN.RECEBIMENTO_TITULO_CHEQUE (ID_RECEBIMENTO_TITULO_CHEQUE, SEQUENCIAL_TITULO_RECEBER,\n"
+                              "  CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, DATA,\n"
+                              "  CONTA_ACRESCIMO1, CONTA_ACRESCIMO2, CONTA_DESCONTO1, CONTA_DESCONTO2)\n"
+                              "SELECT :ID, W.SEQUENCIAL_TITULO_RECEBER, W.CODIGO_TIPO_BAIXA, NVL(W.VALOR_BRUTO, 0), NVL(W.VALOR_LIQUIDO, 0),\n"
+                              "  NVL(W.ACRESCIMO1, 0), NVL(W.ACRESCIMO2, 0), NVL(W.DESCONTO1, 0), NVL(W.DESCONTO2, 0), W.DATA,\n"
+                              "  W.CONTA_ACRESCIMO1, W.CONTA_ACRESCIMO2, W.CONTA_DESCONTO1, W.CONTA_DESCONTO2\n"
+                              "  FROM work_recebimento W WHERE W.SEQUENCIAL_TITULO_RECEBER = :TITULO"),
+                          {{QStringLiteral("ID"), id}, {QStringLiteral("TITULO"), titulo}});
+                for (double ch : cheques)
+                    c.execute(QStringLiteral("INSERT INTO KAVRA_FIN.LINK_RECEBIMENTO_CHEQUE (ID_RECEBIMENTO_TITULO_CHEQUE, SEQUENCIAL_CHEQUE_PRE)\n"
+                                             "VALUES (:ID, :CHEQUE)"),
+                              {{QStringLiteral("ID"), id}, {QStringLiteral("CHEQUE"), ch}});
+            }
+            atualizaSituacao(QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER IN (SELECT W.SEQUENCIAL_TITULO_RECEBER FROM work_recebimento W)"), {});
+        },
+        devolucao);
+}
+
+void CancelaCheque(double cheque, bool devolucao) {
+    emTransacao(
+        [cheque] {
+            Connection &c = conexao();
+            const kavra::db::Params p{{QStringLiteral("cheque"), cheque}};
+            LimpaClausulaIn(2);
+            c.execute(QStringLiteral("INSERT INTO KAVRA.CLAUSULA_IN (CHAVE, NUMERO) SELECT 2, R.SEQUENCIAL_TITULO_RECEBER\n"
+                                     "  FROM KAVRA_FIN.RECEBIMENTO_TITULO_CHEQUE R, KAVRA_FIN.LINK_RECEBIMENTO_CHEQUE L\n"
+                                     " WHERE L.ID_RECEBIMENTO_TITULO_CHEQUE = R.ID_RECEBIMENTO_TITULO_CHEQUE AND L.SEQUENCIAL_CHEQUE_PRE = :cheque"),
+                      p);
+            c.execute(QStringLiteral("DELETE FROM KAVRA_FIN.LINK_RECEBIMENTO_CHEQUE WHERE SEQUENCIAL_CHEQUE_PRE = :cheque"), p);
+            c.execute(QStringLiteral("DELETE FROM KAVRA_FIN.RECEBIMENTO_TITULO_CHEQUE R\n"
+                                     " WHERE NOT EXISTS (SELECT 1 FROM KAVRA_FIN.LINK_RECEBIMENTO_CHEQUE L\n"
+                                     "                    WHERE L.ID_RECEBIMENTO_TITULO_CHEQUE = R.ID_RECEBIMENTO_TITULO_CHEQUE)"));
+            c.execute(QStringLiteral("DELETE FROM KAVRA_FIN.CHEQUE_PRE WHERE SEQUENCIAL_CHEQUE_PRE = :cheque"), p);
+            atualizaSituacao(QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM KAVRA.CLAUSULA_IN WHERE CHAVE = 2)"), {});
+            LimpaClausulaIn(2);
+        },
+        devolucao);
+}
+
 void AtualizaSituacaoTitulo(double titulo) { atualizaSituacao(kCondicaoTitulo, {{QStringLiteral("TITULO"), titulo}}); }
 
 } // namespace RecebimentoTitulo

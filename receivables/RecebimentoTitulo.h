@@ -123,6 +123,32 @@ double GravaConversao(const QList<double> &destinos, bool devolucao = false);
 // destination title was settled since.
 void CancelaConversao(double conversao, bool devolucao);
 
+// One post-dated cheque as the cheque dialog enters it.
+struct Cheque {
+    int banco = 0;
+    QString agencia, conta;
+    int numero = 0;
+    double valor = 0;
+    kavra::DateTime vencimento;
+    QString codigoBarra;   // the CMC-7 line, 30 characters when read
+    QString portador;
+};
+// The checks of a new cheque: a due date before today, a code that is not a
+// CMC-7 line; each tells the user and raises kavra::Abort.
+void ValidaCheque(const Cheque &cheque);
+// Several titles go on one cheque; one title may take several cheques.
+bool PermiteOutroCheque(int titulos, int chequesLancados);
+// Stores the cheque for the work rows' client and the company, into the
+// account; returns its key.
+double GravaCheque(const Cheque &cheque, double contaCorrente, double empresaLocal, int tipoBaixa);
+// Settles the work rows by the cheques once they add up to the titles' net
+// value to the cent: one receipt per title linked to every cheque, in one
+// transaction.
+void BaixaPorCheques(const QList<double> &cheques, bool devolucao = false);
+// Undoes a cheque settlement: its links, the receipts left without a cheque
+// (reopening their titles) and the cheque.
+void CancelaCheque(double cheque, bool devolucao);
+
 // Recomputes a title's settlement state from its settlement rows: settled
 // (date, type, amount received) when nothing is open, otherwise open again.
 void AtualizaSituacaoTitulo(double titulo);

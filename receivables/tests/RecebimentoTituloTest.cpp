@@ -310,3 +310,50 @@ TEST_F(BaixaTest, ConversaoEmNovosTitulos) {
     EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER IN (20, 21)")), 0);
     EXPECT_FALSE(liquidado(10) || liquidado(11) || liquidado(12));
 }
+
+// One title on two cheques; several titles take one cheque only; a cheque due
+// before today or with a short code is refused; cancelling the cheque
+// settlement reopens the title and removes exactly its rows.
+TEST_F(BaixaTest, BaixaPorCheques) {
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER) VALUES (5, 'Cheque', 'C', 1);"));
+    EXPECT_TRUE(R::PermiteOutroCheque(1, 3));
+    EXPECT_TRUE(R::PermiteOutroCheque(2, 0));
+    EXPECT_FALSE(R::PermiteOutroCheque(2, 1));
+
+    trabalho(10, 5, 100, 103, 3, 3101);
+    R::Cheque c;
+    c.banco = 237;
+    c.agencia = QStringLiteral("0001");
+    c.conta = QStringLiteral("123456");
+    c.numero = 498;
+    c.valor = 60;
+    c.vencimento = DateTime::fromDate(QDate::currentDate().addDays(-1));
+    EXPECT_THROW(R::GravaCheque(c, 1, 1, 5), kavra::Abort);
+    EXPECT_EQ(shown().last(), QStringLiteral("Data de vencimento não pode ser menor que a data atual!"));
+    c.vencimento = DateTime::fromDate(QDate::currentDate().addDays(30));
+    c.codigoBarra = QStringLiteral("23700012");
+    EXPECT_THROW(R::GravaCheque(c, 1, 1, 5), kavra::Abort);
+    EXPECT_EQ(shown().last(), QStringLiteral("Quantidade de caracteres inválida para o código de barras !"));
+    c.codigoBarra = QStringLiteral("237000120180004985200001234567");
+    const double primeiro = R::GravaCheque(c, 1, 1, 5);
+    c.numero = 499;
+    c.valor = 42.99;
+    const double segundo = R::GravaCheque(c, 1, 1, 5);
+
+    EXPECT_THROW(R::BaixaPorCheques({primeiro, segundo}), kavra::Abort) << "102.99 against the net 103";
+    EXPECT_TRUE(shown().last().startsWith(QStringLiteral("Valores do(s) Recebimento(s) e do(s) Cheque(s) não podem ser diferentes !")));
+    exec(QStringLiteral("UPDATE KAVRA_FIN.CHEQUE_PRE SET VALOR = 43 WHERE NUMERO_CHEQUE = 499;"));
+    R::BaixaPorCheques({primeiro, segundo});
+    EXPECT_TRUE(liquidado(10));
+    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.RECEBIMENTO_TITULO_CHEQUE")), 1);
+    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.LINK_RECEBIMENTO_CHEQUE")), 2);
+
+    R::CancelaCheque(segundo, false);
+    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.CHEQUE_PRE")), 1);
+    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.RECEBIMENTO_TITULO_CHEQUE")), 1) << "the other cheque still holds the title";
+    R::CancelaCheque(primeiro, false);
+    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.CHEQUE_PRE")) + conta(QStringLiteral("KAVRA_FIN.RECEBIMENTO_TITULO_CHEQUE"))
+                  + conta(QStringLiteral("KAVRA_FIN.LINK_RECEBIMENTO_CHEQUE")),
+              0);
+    EXPECT_FALSE(liquidado(10));
+}
