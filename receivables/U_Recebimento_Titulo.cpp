@@ -488,7 +488,7 @@ void TF_Recebimento_Titulo::b_baixarClick() {
     }
     default:
         dialogs().message(ui::MessageKind::Information,
-                          QStringLiteral("A baixa por cheque pré-datado ou conversão ainda não está disponível nesta tela."), {},
+                          QStringLiteral("A baixa por cheque pré-datado ou conversão ainda não pode ser lançada nesta tela."), {},
                           int(ui::Button::Ok));
         break;
     }

@@ -60,7 +60,7 @@ public:
     QTabWidget *PageControl1;
     QDateEdit *AdrockDateTimeEdit1, *AdrockDateTimeEdit2;
     kavra::ui::DBLookupComboBox *DBLookupComboBox2;
-    QPushButton *SpeedButton1, *b_cancelar, *SpeedButton2;
+    QPushButton *SpeedButton1, *b_cancelar, *SpeedButton2, *B_Imprime;
     kavra::ui::DBGrid *DBGrid1, *DBGrid2;
 
     QString sql_anterior_titulo;
@@ -92,6 +92,7 @@ public:
     void Q_BaixaAfterScroll();
     void b_cancelarClick();
     void SpeedButton2Click();
+    void B_ImprimeClick();
 
 private:
     void montaTela();

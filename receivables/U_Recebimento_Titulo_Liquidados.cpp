@@ -4,6 +4,9 @@
 
 #include "frame/U_KAVRA.h"
 #include "receivables/ColunaGrade.h"
+#include "receivables/U_RRelatorioNotaPromissoria.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
 #include "platform/core/Exception.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
@@ -54,6 +57,38 @@ QString sqlBaixa() {
            + empresa
            + QStringLiteral("AND TIPO_BAIXA.RECEBER = 1\n"
                             "AND kavra_fin.pkg_tipo_baixa.permissao_usuario(TIPO_BAIXA.codigo_tipo_baixa) = 1\n"
+                            "UNION ALL\n"
+                            "SELECT DISTINCT TRUNC(CHEQUE_PRE.DATA) DATA,\n'P R E' ESPECIE,\nTO_CHAR(CHEQUE_PRE.NUMERO_CHEQUE) DOCUMENTO,\n"
+                            "CHEQUE_PRE.VALOR VALOR,\n0 SEQUENCIAL_RECEBIMENTO_FATURA,\n0 TITULO,\n0 MOVIMENTO_BANCARIO,\n"
+                            "CHEQUE_PRE.SEQUENCIAL_CHEQUE_PRE CHEQUE_PRE,\nTIPO_BAIXA.DESCRICAO DESCRICAO_HISTORICO,\n"
+                            "RECEBIMENTO_TITULO_CHEQUE.CODIGO_TIPO_BAIXA\n"
+                            "FROM KAVRA_FIN.TIPO_BAIXA, KAVRA_FIN.TITULO_RECEBER, KAVRA_FIN.CHEQUE_PRE,\n"
+                            "KAVRA_FIN.LINK_RECEBIMENTO_CHEQUE, KAVRA_FIN.RECEBIMENTO_TITULO_CHEQUE\n"
+                            "WHERE LINK_RECEBIMENTO_CHEQUE.ID_RECEBIMENTO_TITULO_CHEQUE = RECEBIMENTO_TITULO_CHEQUE.ID_RECEBIMENTO_TITULO_CHEQUE\n"
+                            "AND TIPO_BAIXA.CODIGO_TIPO_BAIXA = RECEBIMENTO_TITULO_CHEQUE.CODIGO_TIPO_BAIXA\n")
+           + empresa
+           + QStringLiteral("AND CHEQUE_PRE.SEQUENCIAL_CHEQUE_PRE = LINK_RECEBIMENTO_CHEQUE.SEQUENCIAL_CHEQUE_PRE\n"
+                            "AND TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER = RECEBIMENTO_TITULO_CHEQUE.SEQUENCIAL_TITULO_RECEBER\n"
+                            "AND RECEBIMENTO_TITULO_CHEQUE.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL\n"
+                            "AND TIPO_BAIXA.RECEBER = 1\n"
+                            "AND kavra_fin.pkg_tipo_baixa.permissao_usuario(TIPO_BAIXA.codigo_tipo_baixa) = 1\n"
+                            "UNION ALL\n"
+                            "SELECT DISTINCT C.DATA DATA,\n'CONV.' ESPECIE,\nTO_CHAR(C.SEQUENCIAL_CONVERSAO) DOCUMENTO,\n"
+                            "(select sum(valor) from kavra_fin.titulo_receber t1, kavra_fin.item_conversao_receber i1\n"
+                            "where t1.sequencial_titulo_receber = i1.sequencial_titulo_destino\n"
+                            "and i1.sequencial_conversao = c.sequencial_conversao ) VALOR,\n"
+                            "C.SEQUENCIAL_CONVERSAO SEQUENCIAL_RECEBIMENTO_FATURA,\n0 TITULO,\n0 MOVIMENTO_BANCARIO,\n0 CHEQUE_PRE,\n"
+                            "'CONVERSÃO DE TÍTULOS' DESCRICAO_HISTORICO,\nB.CODIGO_TIPO_BAIXA CODIGO_TIPO_BAIXA\n"
+                            "FROM KAVRA_FIN.TIPO_BAIXA B, KAVRA_FIN.RECEBIMENTO_FATURA R, KAVRA_FIN.TITULO_RECEBER T,\n"
+                            "KAVRA_FIN.ITEM_CONVERSAO_RECEBER I, KAVRA_FIN.CONVERSAO_TITULO_RECEBER C\n"
+                            "WHERE B.CODIGO_TIPO_BAIXA = R.CODIGO_TIPO_BAIXA\nAND B.RECEBER = 1\nAND B.TIPO = 'V'\n"
+                            "AND R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER\n"
+                            "AND T.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_ORIGEM\n"
+                            "AND TRUNC(T.CODIGO_EMPRESA) = decode(:EMPRESA, 0, T.CODIGO_EMPRESA, :EMPRESA)\n"
+                            "AND TRUNC(T.CODIGO_EMPRESA_LOCAL) = :LOCAL\n"
+                            "AND I.SEQUENCIAL_CONVERSAO = C.SEQUENCIAL_CONVERSAO\n"
+                            "AND C.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL\n"
+                            "AND kavra_fin.pkg_tipo_baixa.permissao_usuario(B.codigo_tipo_baixa) = 1\n"
                             ") V\nWHERE CODIGO_TIPO_BAIXA = DECODE(:TIPO_BAIXA,0,CODIGO_TIPO_BAIXA,:TIPO_BAIXA)\nORDER BY DATA");
 }
 
@@ -119,8 +154,15 @@ void TF_Recebimento_Titulo::montaLiquidados() {
     DBGrid1->setDataSource(&DSQ_Baixa);
     DBGrid1->setReadOnly(true);
     b_cancelar = new QPushButton(QStringLiteral("C&ancelar"), movimento);
+    B_Imprime = new QPushButton(QStringLiteral("Im&prime"), movimento);
+    B_Imprime->setToolTip(QStringLiteral("Imprime os titulos"));
+    B_Imprime->setVisible(false);
+    auto *botoes = new QVBoxLayout;
+    botoes->addWidget(b_cancelar);
+    botoes->addWidget(B_Imprime);
+    botoes->addStretch();
     m->addWidget(DBGrid1, 1);
-    m->addWidget(b_cancelar, 0, Qt::AlignTop);
+    m->addLayout(botoes);
     v->addWidget(movimento, 1);
 
     auto *detalhes = new QGroupBox(QStringLiteral("Detalhes do Movimento"), aba);
@@ -147,6 +189,7 @@ void TF_Recebimento_Titulo::montaLiquidados() {
     QObject::connect(SpeedButton1, &QPushButton::clicked, this, evento(&TF_Recebimento_Titulo::SpeedButton1Click));
     QObject::connect(b_cancelar, &QPushButton::clicked, this, evento(&TF_Recebimento_Titulo::b_cancelarClick));
     QObject::connect(SpeedButton2, &QPushButton::clicked, this, evento(&TF_Recebimento_Titulo::SpeedButton2Click));
+    QObject::connect(B_Imprime, &QPushButton::clicked, this, evento(&TF_Recebimento_Titulo::B_ImprimeClick));
 }
 
 void TF_Recebimento_Titulo::PageControl1Change() {
@@ -183,18 +226,34 @@ void TF_Recebimento_Titulo::Q_BaixaAfterScroll() {
     b_cancelar->setEnabled(!vazio && permite_cancelar == 1);
     Q_Detalhe.close();
     SpeedButton2->setEnabled(false);
+    B_Imprime->setVisible(false);
     if (vazio) return;
-    const double fatura = Q_Baixa.fieldByName(QStringLiteral("SEQUENCIAL_RECEBIMENTO_FATURA")).asFloat();
-    const double movimento = Q_Baixa.fieldByName(QStringLiteral("MOVIMENTO_BANCARIO")).asFloat();
+    const auto campo = [this](const char *nome) { return Q_Baixa.fieldByName(QString::fromLatin1(nome)).asFloat(); };
+    const double fatura = campo("SEQUENCIAL_RECEBIMENTO_FATURA"), movimento = campo("MOVIMENTO_BANCARIO"),
+                 cheque = campo("CHEQUE_PRE"), titulo = campo("TITULO");
     if (movimento != 0) {
         Q_Detalhe.sql().setText(sqlDetalhe(QStringLiteral("KAVRA_FIN.RECEBIMENTO_TITULO"), QStringLiteral("S.SEQUENCIAL_MOVIMENTO_BANCARIO,"),
                                            QStringLiteral("AND   (S.SEQUENCIAL_MOVIMENTO_BANCARIO = :MOVIMENTO_BANCARIO)")));
         Q_Detalhe.paramByName(QStringLiteral("MOVIMENTO_BANCARIO")).setAsFloat(movimento);
         SpeedButton2->setEnabled(permite_cancelar == 1);
-    } else {
+    } else if (cheque != 0) {
+        Q_Detalhe.sql().setText(sqlDetalhe(QStringLiteral("KAVRA_FIN.RECEBIMENTO_TITULO_CHEQUE"), QStringLiteral("S.ID_RECEBIMENTO_TITULO_CHEQUE,"),
+                                           QStringLiteral("AND EXISTS (SELECT 1 FROM KAVRA_FIN.LINK_RECEBIMENTO_CHEQUE L\n"
+                                                          " WHERE L.ID_RECEBIMENTO_TITULO_CHEQUE = S.ID_RECEBIMENTO_TITULO_CHEQUE\n"
+                                                          "   AND L.SEQUENCIAL_CHEQUE_PRE = :CHEQUE_PRE)")));
+        Q_Detalhe.paramByName(QStringLiteral("CHEQUE_PRE")).setAsFloat(cheque);
+    } else if (titulo != 0) {
         Q_Detalhe.sql().setText(sqlDetalhe(QStringLiteral("KAVRA_FIN.RECEBIMENTO_FATURA"), QStringLiteral("S.SEQUENCIAL_RECEBIMENTO_FATURA,"),
                                            QStringLiteral("AND (S.SEQUENCIAL_RECEBIMENTO_FATURA = :SEQUENCIAL_RECEBIMENTO_FATURA)")));
         Q_Detalhe.paramByName(QStringLiteral("SEQUENCIAL_RECEBIMENTO_FATURA")).setAsFloat(fatura);
+    } else {
+        // A conversion: the receipts of its origin titles.
+        Q_Detalhe.sql().setText(sqlDetalhe(QStringLiteral("KAVRA_FIN.RECEBIMENTO_FATURA"), QStringLiteral("S.SEQUENCIAL_RECEBIMENTO_FATURA,"),
+                                           QStringLiteral("AND S.CODIGO_TIPO_BAIXA IN (SELECT CODIGO_TIPO_BAIXA FROM KAVRA_FIN.TIPO_BAIXA WHERE TIPO = 'V')\n"
+                                                          "AND TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER IN (SELECT I.SEQUENCIAL_TITULO_ORIGEM\n"
+                                                          "  FROM KAVRA_FIN.ITEM_CONVERSAO_RECEBER I WHERE I.SEQUENCIAL_CONVERSAO = :SEQUENCIAL_CONVERSAO)")));
+        Q_Detalhe.paramByName(QStringLiteral("SEQUENCIAL_CONVERSAO")).setAsFloat(fatura);
+        B_Imprime->setVisible(true);
     }
     Q_Detalhe.open();
 }
@@ -205,9 +264,11 @@ void TF_Recebimento_Titulo::b_cancelarClick() {
                                                       caption(), int(ui::Button::Yes) | int(ui::Button::No))
         != ui::mrYes)
         return;
-    const double movimento = Q_Baixa.fieldByName(QStringLiteral("MOVIMENTO_BANCARIO")).asFloat();
-    if (movimento != 0) R::CancelaMovimento(movimento, devolucao);
-    else R::CancelaRecebimentoFatura(Q_Baixa.fieldByName(QStringLiteral("SEQUENCIAL_RECEBIMENTO_FATURA")).asFloat(), devolucao);
+    const auto campo = [this](const char *nome) { return Q_Baixa.fieldByName(QString::fromLatin1(nome)).asFloat(); };
+    if (campo("MOVIMENTO_BANCARIO") != 0) R::CancelaMovimento(campo("MOVIMENTO_BANCARIO"), devolucao);
+    else if (campo("CHEQUE_PRE") != 0) R::CancelaCheque(campo("CHEQUE_PRE"), devolucao);
+    else if (campo("TITULO") != 0) R::CancelaRecebimentoFatura(campo("SEQUENCIAL_RECEBIMENTO_FATURA"), devolucao);
+    else R::CancelaConversao(campo("SEQUENCIAL_RECEBIMENTO_FATURA"), devolucao);
     Reativa_Sql();
     SpeedButton1Click();
 }
@@ -220,4 +281,20 @@ void TF_Recebimento_Titulo::SpeedButton2Click() {
     const int linha = Q_Baixa.recNo();
     SpeedButton1Click();
     if (linha > 0 && linha <= Q_Baixa.recordCount()) Q_Baixa.setRecNo(linha);
+}
+
+void TF_Recebimento_Titulo::B_ImprimeClick() {
+    LimpaClausulaIn(0);
+    auto destinos = kavra::db::Database::find(QStringLiteral("Data_Base"))
+                        ->connection()
+                        .query(QStringLiteral("select i.sequencial_titulo_destino sequencial from kavra_fin.item_conversao_receber i \n"
+                                              " where i.sequencial_conversao = :sequencial_conversao "),
+                               {{QStringLiteral("sequencial_conversao"),
+                                 Q_Baixa.fieldByName(QStringLiteral("SEQUENCIAL_RECEBIMENTO_FATURA")).asFloat()}});
+    while (destinos.next())
+        if (!destinos.isNull(0)) InsereClausulaIn(0, destinos.toDouble(0));
+    TF_RRelatorioNotaPromissoria nota;
+    nota.Q_Relatorio.close();
+    nota.Q_Relatorio.open();
+    nota.Visualiza();
 }

@@ -161,3 +161,37 @@ TEST_F(TelaRecebimentoTest, LiquidadosECancelamentos) {
     EXPECT_EQ(tela->Q_Baixa.recordCount(), 1);
     EXPECT_EQ(abertos(), (QList<int>{10, 12}));
 }
+
+// A conversion line shows the receipts of its origin titles, prints the notes
+// of its new titles and, cancelled, gives the origin titles back.
+TEST_F(TelaRecebimentoTest, ConversaoNosLiquidados) {
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER) VALUES (6, 'Conversão', 'V', 1);"));
+    titulo(30, 20, {}, QStringLiteral("VALOR = 200, NUMERO_TITULO = 'NP-30'"));
+    RecebimentoTitulo::LimpaTrabalho();
+    for (double t : {11.0, 12.0}) {
+        RecebimentoTitulo::LinhaTrabalho l;
+        l.titulo = t;
+        l.tipoBaixa = 6;
+        l.valores.bruto = l.valores.liquido = 100;
+        l.data = kavra::DateTime::today();
+        RecebimentoTitulo::GravaLinhaTrabalho(l, 1);
+    }
+    RecebimentoTitulo::GravaConversao({30});
+    tela->Reativa_Sql();
+    EXPECT_EQ(abertos(), (QList<int>{10, 30}));
+
+    tela->PageControl1->setCurrentIndex(1);
+    ASSERT_TRUE(tela->Q_Baixa.locate(QStringLiteral("ESPECIE"), QStringLiteral("CONV.")));
+    EXPECT_DOUBLE_EQ(tela->Q_Baixa.fieldByName(QStringLiteral("VALOR")).asFloat(), 200);
+    EXPECT_EQ(tela->Q_Detalhe.recordCount(), 2);
+    EXPECT_FALSE(tela->B_Imprime->isHidden());
+    tela->B_ImprimeClick();
+    const auto registros = dialogs->takeRecords();
+    ASSERT_EQ(registros.size(), 1);
+    EXPECT_TRUE(registros[0].text.contains(QStringLiteral("Nº NP-30 R$200,00"))) << registros[0].text.toStdString();
+
+    dialogs->answer(ui::mrYes);
+    tela->b_cancelarClick();
+    EXPECT_EQ(tela->Q_Baixa.recordCount(), 0);
+    EXPECT_EQ(abertos(), (QList<int>{10, 11, 12}));
+}
