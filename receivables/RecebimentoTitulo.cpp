@@ -65,6 +65,23 @@ void atualizaSituacao(const QString &condicao, const kavra::db::Params &params) 
 
 const QString kCondicaoTitulo = QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER = :TITULO");
 
+// Receipts of the work rows a condition picks, keyed from the sequence. Empty
+// amounts are 0; an empty account stays null.
+int insereRecebimentoFatura(const QString &condicao, const kavra::db::Params &params) {
+    return conexao().execute(
+        QStringLiteral("INSERT INTO KAVRA_FIN.RECEBIMENTO_FATURA(SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER,\n"
+                       "CONTA_ACRESCIMO1, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO,\n"
+                       "ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, DATA, CONTA_ACRESCIMO2,\n"
+                       "CONTA_DESCONTO1, CONTA_DESCONTO2, OBSERVACAO)\n"
+                       "SELECT KAVRA_FIN.SQ_RECEBIMENTO_FATURA.NEXTVAL, W.SEQUENCIAL_TITULO_RECEBER,\n"
+                       "W.CONTA_ACRESCIMO1, W.CODIGO_TIPO_BAIXA, NVL(W.VALOR_BRUTO, 0), NVL(W.VALOR_LIQUIDO, 0),\n"
+                       "NVL(W.ACRESCIMO1, 0), NVL(W.ACRESCIMO2, 0), NVL(W.DESCONTO1, 0), NVL(W.DESCONTO2, 0), W.DATA,\n"
+                       "W.CONTA_ACRESCIMO2, W.CONTA_DESCONTO1, W.CONTA_DESCONTO2, W.OBSERVACAO\n"
+                       "FROM work_recebimento W WHERE ")
+            + condicao,
+        params);
+}
+
 } // namespace
 
 Tipo TipoPorCodigo(const QString &tipo) {
@@ -227,18 +244,8 @@ double TotalLiquidoTrabalho() {
 
 void GravaRecebimentoFatura(double titulo) {
     emTransacao([titulo] {
-        // Empty amounts are 0; an empty account stays null.
-        const int linhas = conexao().execute(
-            QStringLiteral("INSERT INTO KAVRA_FIN.RECEBIMENTO_FATURA(SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER,\n"
-                           "CONTA_ACRESCIMO1, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO,\n"
-                           "ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, DATA, CONTA_ACRESCIMO2,\n"
-                           "CONTA_DESCONTO1, CONTA_DESCONTO2, OBSERVACAO)\n"
-                           "SELECT KAVRA_FIN.SQ_RECEBIMENTO_FATURA.NEXTVAL, W.SEQUENCIAL_TITULO_RECEBER,\n"
-                           "W.CONTA_ACRESCIMO1, W.CODIGO_TIPO_BAIXA, NVL(W.VALOR_BRUTO, 0), NVL(W.VALOR_LIQUIDO, 0),\n"
-                           "NVL(W.ACRESCIMO1, 0), NVL(W.ACRESCIMO2, 0), NVL(W.DESCONTO1, 0), NVL(W.DESCONTO2, 0), W.DATA,\n"
-                           "W.CONTA_ACRESCIMO2, W.CONTA_DESCONTO1, W.CONTA_DESCONTO2, W.OBSERVACAO\n"
-                           "FROM work_recebimento W WHERE W.SEQUENCIAL_TITULO_RECEBER = :TITULO"),
-            {{QStringLiteral("TITULO"), titulo}});
+        const int linhas = insereRecebimentoFatura(QStringLiteral("W.SEQUENCIAL_TITULO_RECEBER = :TITULO"),
+                                                   {{QStringLiteral("TITULO"), titulo}});
         if (linhas != 1) throw kavra::Exception(QStringLiteral("Título %1 fora da baixa em andamento.").arg(titulo, 0, 'f', 0));
         atualizaSituacao(kCondicaoTitulo, {{QStringLiteral("TITULO"), titulo}});
     });
@@ -414,14 +421,7 @@ double GravaConversao(const QList<double> &destinos, bool devolucao) {
                           {{QStringLiteral("sequencial_conversao"), chave}, {QStringLiteral("sequencial_titulo_destino"), d}});
             // What the server does with the origin items: each origin title is
             // received by the conversion type for its work row's amounts.
-            c.execute(QStringLiteral(
-                "INSERT INTO KAVRA_FIN.RECEBIMENTO_FATURA(SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER,\n"
-                "CONTA_ACRESCIMO1, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, DATA,\n"
-                "CONTA_ACRESCIMO2, CONTA_DESCONTO1, CONTA_DESCONTO2, OBSERVACAO)\n"
-                "SELECT KAVRA_FIN.SQ_RECEBIMENTO_FATURA.NEXTVAL, W.SEQUENCIAL_TITULO_RECEBER, W.CONTA_ACRESCIMO1, W.CODIGO_TIPO_BAIXA,\n"
-                "NVL(W.VALOR_BRUTO, 0), NVL(W.VALOR_LIQUIDO, 0), NVL(W.ACRESCIMO1, 0), NVL(W.ACRESCIMO2, 0), NVL(W.DESCONTO1, 0),\n"
-                "NVL(W.DESCONTO2, 0), W.DATA, W.CONTA_ACRESCIMO2, W.CONTA_DESCONTO1, W.CONTA_DESCONTO2, W.OBSERVACAO\n"
-                "FROM work_recebimento W"));
+            insereRecebimentoFatura(QStringLiteral("1 = 1"), {});
             atualizaSituacao(QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER IN (SELECT W.SEQUENCIAL_TITULO_RECEBER FROM work_recebimento W)"), {});
         },
         devolucao);
