@@ -4,6 +4,7 @@
 #include "host/CobrancaHost.h"
 #include "host/Devolucao.h"
 #include "host/ImprimeHost.h"
+#include "host/LiquidacaoTitulos.h"
 #include "host/LotesPagamento.h"
 #include "host/ReturnCommand.h"
 #include "host/Telas.h"
@@ -25,6 +26,7 @@ const QList<HostCommand> &hostCommands() {
         ComandoRetorno(),
         ComandoBoleto(),
         ComandoTitulos(),
+        ComandoLiquidacao(),
         ComandoCobranca(),
         ComandoMotivosDevolucao(),
         ComandoPedidoDevolucao(),

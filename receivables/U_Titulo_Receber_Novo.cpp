@@ -1,4 +1,5 @@
 #include "receivables/U_Titulo_Receber_Novo.h"
+#include "receivables/ColunaGrade.h"
 
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
@@ -187,13 +188,7 @@ void TF_Titulo_Receber_Novo::montaTela() {
 void TF_Titulo_Receber_Novo::montaGrade() {
     using ui::GridColumn;
     auto col = [](const char *field, const char *title, int chars, const QString &format = {}) {
-        GridColumn c;
-        c.fieldName = QString::fromLatin1(field);
-        c.title = QString::fromUtf8(title);
-        c.width = chars * 8;
-        c.readOnly = true;
-        c.displayFormat = format;
-        return c;
+        return ColunaLeitura(field, title, chars, format);
     };
     GridColumn gerar = col("CHECK", "Gerar", 5);
     gerar.checkBox = true;

@@ -1,4 +1,6 @@
 #include "platform/db/OracleFunctions.h"
+
+#include <QRegularExpression>
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Format.h"
@@ -583,6 +585,17 @@ void fnToChar(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
         return resultText(ctx, formatNumber(*v, mask, s.decimalChar(), s.groupChar()));
     }
     const std::optional<double> d = dateOf(ctx, argv[0]);
+    // A third argument names the language of month and day names for this call only.
+    static const QRegularExpression idioma(QStringLiteral("NLS_DATE_LANGUAGE\\s*=\\s*'?([A-Za-z ]+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (argc >= 3 && !isNull(argv[2])) {
+        const QRegularExpressionMatch m = idioma.match(rawText(argv[2]));
+        if (m.hasMatch()) {
+            Session local = s;
+            local.nls.insert(QStringLiteral("NLS_DATE_LANGUAGE"), m.captured(1).trimmed().toUpper());
+            return resultText(ctx, formatDate(local, *d, mask));
+        }
+    }
     resultText(ctx, formatDate(s, *d, mask));
 }
 

@@ -12,6 +12,7 @@ void installAll(Connection &connection) {
     installPkgTituloPagar(connection);
     installPkgTituloReceber(connection);
     installPkgTabelaPreco(connection);
+    installPkgTipoBaixa(connection);
 }
 
 } // namespace kavra::db::server::packages

@@ -14,6 +14,7 @@ void installPkgInconsistenciaContabil(Connection &connection);// KAVRA_FIS.PKG_I
 void installPkgTituloPagar(Connection &connection);           // KAVRA_FIN.PKG_TITULO_PAGAR
 void installPkgTituloReceber(Connection &connection);         // KAVRA_FIN.PKG_TITULO_RECEBER
 void installPkgTabelaPreco(Connection &connection);           // KAVRA_VEN.PKG_TABELA_PRECO
+void installPkgTipoBaixa(Connection &connection);             // KAVRA_FIN.PKG_TIPO_BAIXA
 
 void installAll(Connection &connection);
 

@@ -27,7 +27,12 @@ double somaAte(const std::vector<std::pair<double, double>> &rows, double day) {
     return sum;
 }
 
-double dia(const QVariant &v) { return v.isNull() ? NAN : std::floor(v.toDouble()); }
+// Columns come back as DateTime, arguments may be plain day counts.
+double dia(const QVariant &v) {
+    if (v.isNull()) return NAN;
+    if (v.userType() == qMetaTypeId<DateTime>()) return std::floor(v.value<DateTime>().days());
+    return std::floor(v.toDouble());
+}
 
 // Every title and its receipts, read once per data version: the list calls
 // these functions for each of its rows.
@@ -64,12 +69,29 @@ struct Titulos {
             if (it == rows.end()) continue;
             (m.toString(2) == u"C" ? it->cancelado : it->recebido).emplace_back(dia(m.value(1)), m.toDouble(3));
         }
+        // Titles settled on their own (cash, payroll, cancellation): a cancellation type writes the title off.
+        Cursor f = c.query(QStringLiteral("SELECT F.SEQUENCIAL_TITULO_RECEBER, F.DATA, B.TIPO, F.VALOR_BRUTO "
+                                          "FROM KAVRA_FIN.RECEBIMENTO_FATURA F, KAVRA_FIN.TIPO_BAIXA B "
+                                          "WHERE B.CODIGO_TIPO_BAIXA (+) = F.CODIGO_TIPO_BAIXA"));
+        while (f.next()) {
+            const auto it = rows.find(f.toInt64(0));
+            if (it == rows.end()) continue;
+            (f.toString(2).startsWith(u'N') ? it->cancelado : it->recebido).emplace_back(dia(f.value(1)), f.toDouble(3));
+        }
     }
 };
 
 double aberto(const Titulo &t) {
     if (!std::isnan(t.dataBaixa)) return 0;
     return std::max(0.0, t.valor - t.abatimento - somaAte(t.recebido, NAN) - somaAte(t.cancelado, NAN));
+}
+
+bool atrasado(const Titulo &t, double day) { return !std::isnan(t.vencimento) && day > t.vencimento; }
+double multa(const Titulo &t, double day) {
+    return atrasado(t, day) ? std::round(aberto(t) * t.multa) / 100 : 0;
+}
+double mora(const Titulo &t, double day) {
+    return atrasado(t, day) ? std::round(t.moraDiaria * (day - t.vencimento) * 100) / 100 : 0;
 }
 
 // The open amount on a day with the late charges (MULTA a percentage once,
@@ -117,6 +139,16 @@ void installPkgTituloReceber(Connection &connection) {
                                 }));
     connection.registerFunction(pkg + u"VALOR_ATUALIZADO"_qs, 2, value([](const Titulo &t, const QVariantList &a) {
                                     return atualizado(t, a.value(1).isNull() ? DateTime::today().days() : dia(a.value(1)));
+                                }));
+
+    // VALOR_MULTA / VALOR_MORA(title, date): the fine and the interest of a title paid on the date; 0 until it
+    // falls due.
+    const auto diaOuHoje = [](const QVariant &v) { return v.isNull() ? DateTime::today().days() : dia(v); };
+    connection.registerFunction(pkg + u"VALOR_MULTA"_qs, 2, value([diaOuHoje](const Titulo &t, const QVariantList &a) {
+                                    return multa(t, diaOuHoje(a.value(1)));
+                                }));
+    connection.registerFunction(pkg + u"VALOR_MORA"_qs, 2, value([diaOuHoje](const Titulo &t, const QVariantList &a) {
+                                    return mora(t, diaOuHoje(a.value(1)));
                                 }));
 
     connection.registerFunction(

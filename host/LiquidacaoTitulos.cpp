@@ -1,0 +1,30 @@
+#include "host/LiquidacaoTitulos.h"
+
+#include "host_api/ModuleExports.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QGuiApplication>
+
+namespace kavra::host {
+
+namespace {
+
+int liquidacao(HostContext &context) {
+    if (QGuiApplication::platformName() == u"offscreen") {
+        context.out << "A tela de liquidação de títulos precisa de uma tela gráfica (DISPLAY).\n";
+        return 2;
+    }
+    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    context.proc<host_api::RecebimentoTituloProc>(host_api::kRecebimentoTitulo)(nullptr, true);
+    return 0;
+}
+
+} // namespace
+
+HostCommand ComandoLiquidacao() {
+    return {QStringLiteral("liquidacao"), QStringLiteral("abre a tela de liquidação de títulos a receber (precisa de uma tela gráfica)"),
+            QStringLiteral("&Liquidação de Títulos"), liquidacao};
+}
+
+} // namespace kavra::host

@@ -1,0 +1,51 @@
+#pragma once
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+#include <functional>
+
+// Serial devices (cheque and barcode readers): a port with its settings and a
+// framer that hands over the text between a start and a stop string.
+namespace kavra::serial {
+
+struct Settings {
+    QString portName = QStringLiteral("COM2");
+    qint32 baudRate = 2400;
+    QSerialPort::DataBits dataBits = QSerialPort::Data7;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+    QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
+};
+
+// Cuts a byte stream into packets: the text between `start` and `stop`, both
+// left out. Bytes before a start are dropped; a packet may arrive in pieces.
+class PacketFramer {
+public:
+    PacketFramer(QByteArray start, QByteArray stop) : m_start(std::move(start)), m_stop(std::move(stop)) {}
+    // The packets complete after `bytes`, in order.
+    QList<QByteArray> feed(const QByteArray &bytes);
+
+private:
+    QByteArray m_start, m_stop, m_buffer;
+};
+
+// A port delivering framed packets on the thread that owns it. Failures to
+// open are exceptions with a Portuguese text naming the port and the reason.
+class PacketPort : public QObject {
+    Q_OBJECT
+public:
+    PacketPort(QByteArray start, QByteArray stop, QObject *parent = nullptr);
+
+    void open(const Settings &settings);   // closes first when open
+    void close();
+    bool isOpen() const { return m_port.isOpen(); }
+    std::function<void(const QString &text)> onPacket;
+
+private:
+    QSerialPort m_port;
+    PacketFramer m_framer;
+};
+
+} // namespace kavra::serial

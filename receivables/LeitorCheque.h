@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/serial/SerialPort.h"
+
+#include <QString>
+
+#include <optional>
+
+// The CMC-7 cheque reader of a workstation and what its lines say.
+namespace LeitorCheque {
+
+// The fields of a cheque in a CMC-7 line, separators dropped: bank 1-3,
+// agency 4-7, cheque 12-17, account 24-29, the whole line as the code.
+struct CMC7 {
+    QString banco, agencia, cheque, conta, codigo;
+};
+CMC7 LeCMC7(const QString &Linha);
+
+// The reader's port settings of a company and workstation; none when the
+// workstation has no serial reader. Values the row leaves out of range keep
+// the reader's defaults.
+std::optional<kavra::serial::Settings> Configuracao(double Empresa, const QString &Estacao);
+
+// The port framed as the reader sends: STX "<" ... ":" ETX.
+std::unique_ptr<kavra::serial::PacketPort> NovaPorta(QObject *Dono);
+
+// Configures and opens the port for the current company and workstation;
+// false after telling the user the reader could not be opened (the screen goes
+// on without it), also false without a serial reader.
+bool AbreLeitor(kavra::serial::PacketPort &Porta, double Empresa, const QString &Estacao);
+
+} // namespace LeitorCheque

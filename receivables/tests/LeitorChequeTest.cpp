@@ -1,0 +1,81 @@
+#include "receivables/LeitorCheque.h"
+#include "receivables/tests/ReceivablesFixture.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kLinha = QStringLiteral("<23700012<0180004985>200001234567:");
+
+// A pseudo-terminal pair: the test writes as the reader would on the master,
+// the port opens the slave by its path.
+struct Pty {
+    int master = -1, slave = -1;
+    QString caminho;
+    Pty() {
+        char nome[128] = {};
+        if (openpty(&master, &slave, nome, nullptr, nullptr) == 0) caminho = QString::fromLatin1(nome);
+    }
+    ~Pty() {
+        if (master >= 0) ::close(master);
+        if (slave >= 0) ::close(slave);
+    }
+};
+
+} // namespace
+
+TEST(LeitorCheque, CamposDaLinhaCMC7) {
+    const LeitorCheque::CMC7 c = LeitorCheque::LeCMC7(kLinha);
+    EXPECT_EQ(c.codigo, QStringLiteral("237000120180004985200001234567"));
+    EXPECT_EQ(c.banco, QStringLiteral("237"));
+    EXPECT_EQ(c.agencia, QStringLiteral("0001"));
+    EXPECT_EQ(c.cheque, QStringLiteral("000498"));
+    EXPECT_EQ(c.conta, QStringLiteral("123456"));
+    EXPECT_EQ(LeitorCheque::LeCMC7(QStringLiteral("<12")).agencia, QString()) << "a short line leaves the rest empty";
+}
+
+class LeitorChequePortaTest : public ReceivablesTest {};
+
+// The reader's packet, written on the pty, arrives as the cheque's fields.
+TEST_F(LeitorChequePortaTest, LinhaLidaPelaPorta) {
+    Pty pty;
+    ASSERT_FALSE(pty.caminho.isEmpty());
+    exec(QStringLiteral("INSERT INTO KAVRA_PCP.PARAMETRO_BALANCA (CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR, PORTA_LEITOR, "
+                        "BITS_SEGUNDOS_LEITOR, BITS_DADOS_LEITOR, BITS_PARADA_LEITOR, PARIDADE_LEITOR, CONTROLE_FLUXO_LEITOR) "
+                        "VALUES (1, 'CAIXA1', 'S', '%1', 9600, 8, 1, 'Nenhum', 'Nenhum');")
+             .arg(pty.caminho));
+    const auto configuracao = LeitorCheque::Configuracao(1, QStringLiteral("caixa1"));
+    ASSERT_TRUE(configuracao);
+    EXPECT_EQ(configuracao->baudRate, 9600);
+    EXPECT_EQ(configuracao->dataBits, QSerialPort::Data8);
+
+    auto porta = LeitorCheque::NovaPorta(nullptr);
+    ASSERT_TRUE(LeitorCheque::AbreLeitor(*porta, 1, QStringLiteral("caixa1")));
+    QEventLoop loop;
+    LeitorCheque::CMC7 lido;
+    porta->onPacket = [&](const QString &texto) {
+        lido = LeitorCheque::LeCMC7(texto);
+        loop.quit();
+    };
+    const QByteArray pacote = "\x02" + kLinha.toLatin1() + "\x03";
+    ASSERT_EQ(::write(pty.master, pacote.constData(), size_t(pacote.size())), pacote.size());
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);   // a guard, not a wait: the packet ends the loop
+    loop.exec();
+    EXPECT_EQ(lido.codigo, QStringLiteral("237000120180004985200001234567"));
+    EXPECT_EQ(lido.conta, QStringLiteral("123456"));
+}
+
+TEST_F(LeitorChequePortaTest, PortaDesconhecidaDizQueConfigurar) {
+    exec(QStringLiteral("INSERT INTO KAVRA_PCP.PARAMETRO_BALANCA (CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR, PORTA_LEITOR) "
+                        "VALUES (1, 'CAIXA1', 'S', '/dev/kavra-sem-leitor');"));
+    auto porta = LeitorCheque::NovaPorta(nullptr);
+    EXPECT_FALSE(LeitorCheque::AbreLeitor(*porta, 1, QStringLiteral("CAIXA1")));
+    EXPECT_TRUE(shown().value(0).startsWith(QStringLiteral("Problemas ao abrir conexão com o leitor de CodBar!\r")));
+    EXPECT_FALSE(LeitorCheque::AbreLeitor(*porta, 2, QStringLiteral("CAIXA1"))) << "no reader: nothing said";
+    EXPECT_TRUE(shown().isEmpty());
+}

@@ -1,0 +1,197 @@
+#include "receivables/U_Recebimento_Titulo.h"
+#include "receivables/tests/ReceivablesFixture.h"
+
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace ui = kavra::ui;
+
+class TelaRecebimentoTest : public ReceivablesTest {
+protected:
+    void SetUp() override {
+        ReceivablesTest::SetUp();
+        exec(QStringLiteral(R"(
+INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER) VALUES (1, 'Dinheiro', 'D', 1);
+INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER, CODIGO_HISTORICO_BANCARIO) VALUES (2, 'Banco', 'B', 1, 7);
+INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER) VALUES (9, 'Outro', 'X', 1);
+INSERT INTO KAVRA_FIN.HISTORICO_BANCARIO (CODIGO_HISTORICO_BANCARIO, DESCRICAO, CODIGO_ESPECIE_MOVIMENTO) VALUES (7, 'Recebimento', 'DEP');
+INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, NUMERO_CONTA, ATIVA) VALUES (4, 1, 1, '1234', 1);
+INSERT INTO KAVRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA) VALUES (71, 3101, 'Juros recebidos', 1);
+INSERT INTO KAVRA_FIN.PARAMETROS (CODIGO_EMPRESA, REC_ACRESCIMO1, REC_ACRESCIMO1_MULTA, REC_ACRESCIMO1_MORA) VALUES (1, 71, 1, 1);
+UPDATE KAVRA_RH.FUNCIONARIO SET CANCELAR_LIQUIDACAO = 1;
+)"));
+        titulo(10, -5, {}, QStringLiteral("MULTA = 2, MORA_DIARIA = 0.1"));
+        titulo(11, 5);
+        titulo(12, 8);
+        tela = ui::Application::instance().createForm<TF_Recebimento_Titulo>();
+        F_Recebimento_Titulo = tela;
+        tela->show();
+        tela->DBLookupComboBox1->setKeyValue(1);
+        tela->ComboBox1->setCurrentIndex(3);
+        tela->DateEdit1->setDate(QDate::currentDate().addDays(-30));
+        tela->DateEdit2->setDate(QDate::currentDate().addDays(30));
+        tela->b_executaClick();
+    }
+    void TearDown() override {
+        tela->release();
+        ReceivablesTest::TearDown();
+    }
+    void seleciona(std::initializer_list<int> linhas) {
+        QCoreApplication::processEvents();   // the grid reads its rows when it paints
+        for (int l : linhas)
+            tela->DBGrid3->selectionModel()->select(tela->DBGrid3->model()->index(l, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    void tipo(int codigo) {
+        tela->Edit3->setText(QString::number(codigo));
+        tela->Edit3Exit();
+    }
+    QList<int> abertos() {
+        QList<int> out;
+        for (tela->Q_Titulo_Aberto.first(); !tela->Q_Titulo_Aberto.eof(); tela->Q_Titulo_Aberto.next())
+            out << tela->Q_Titulo_Aberto.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).asInteger();
+        return out;
+    }
+    TF_Recebimento_Titulo *tela = nullptr;
+};
+
+// Two selected titles by bank: one movement with the net sum (the overdue one
+// with its fine and interest), and the titles leave the pending list.
+TEST_F(TelaRecebimentoTest, BaixaPorBancoDeDoisTitulos) {
+    ASSERT_EQ(abertos(), (QList<int>{10, 11, 12}));
+    tipo(2);
+    tela->Q_Titulo_Aberto.first();   // the current row is selected with the others
+    seleciona({1});
+    ASSERT_EQ(tela->DBGrid3->selectionModel()->selectedRows().size(), 2);
+    dialogs->answerInput(QStringLiteral("1234"));
+    tela->b_baixarClick();
+    EXPECT_EQ(abertos(), QList<int>{12});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DOCUMENTO || '/' || SEQUENCIAL_CONTA_CORRENTE || '/' || CODIGO_ESPECIE_MOVIMENTO "
+                                    "FROM KAVRA_FIN.MOVIMENTO_BANCARIO")).toString(),
+              QStringLiteral("DIVERSOS/4/DEP"));
+    // 100 + 2% fine + 5 days at 0.10
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT VALOR FROM KAVRA_FIN.MOVIMENTO_BANCARIO")).toDouble(), 102.5 + 100);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ACRESCIMO1 || '/' || CONTA_ACRESCIMO1 FROM KAVRA_FIN.RECEBIMENTO_TITULO "
+                                    "WHERE SEQUENCIAL_TITULO_RECEBER = 10")).toString(),
+              QStringLiteral("2,5/71"));
+}
+
+// The species check covers the current title too, not only the selection.
+TEST_F(TelaRecebimentoTest, EspecieConfereTambemOTituloAtual) {
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.TIPO_BAIXA_ESPECIE_COBRANCA (CODIGO_TIPO_BAIXA, ID_ESPECIE_COBRANCA) VALUES (2, 2);"
+                        "UPDATE KAVRA_FIN.TITULO_RECEBER SET ID_ESPECIE_COBRANCA = 2 WHERE SEQUENCIAL_TITULO_RECEBER = 10;"));
+    tela->b_executaClick();
+    tipo(2);
+    EXPECT_THROW(tela->b_baixarClick(), kavra::Abort);
+    EXPECT_EQ(shown().last(), QStringLiteral("O tipo de baixa selecionado não é permitido para a espécie de cobrança do(s) título(s): T10!"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.MOVIMENTO_BANCARIO")).toInt(), 0);
+}
+
+// Cash settles the current title once confirmed; a refused type and an
+// unknown key say so and change nothing.
+TEST_F(TelaRecebimentoTest, BaixaAVistaEMensagens) {
+    tela->Q_Titulo_Aberto.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 11.0);
+    tipo(1);
+    dialogs->answer(ui::mrNo);
+    tela->b_baixarClick();
+    EXPECT_EQ(abertos(), (QList<int>{10, 11, 12}));
+    tela->Q_Titulo_Aberto.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 11.0);
+    dialogs->answer(ui::mrYes);
+    tela->b_baixarClick();
+    EXPECT_EQ(abertos(), (QList<int>{10, 12}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER FROM KAVRA_FIN.RECEBIMENTO_FATURA")).toInt(), 11);
+    shown();
+
+    tela->Edit3->setText(QStringLiteral("9"));
+    EXPECT_THROW(tela->Edit3Exit(), kavra::Abort);
+    EXPECT_TRUE(shown().last().startsWith(QStringLiteral("Tipo de baixa inválida !\r")));
+    EXPECT_FALSE(tela->b_baixar->isEnabled());
+
+    tela->ComboBox1->setCurrentIndex(0);
+    tela->Edit1->setText(QStringLiteral("11"));
+    EXPECT_THROW(tela->Edit1Exit(), kavra::Abort) << "already settled";
+    EXPECT_EQ(shown().last(), QStringLiteral("Título receber inexistente nesta empresa ou já liquidado !"));
+    tela->Edit1->setText(QStringLiteral("12"));
+    tela->Edit1Exit();
+    tela->Edit1->setText(QStringLiteral("10"));
+    tela->Edit1Exit();
+    EXPECT_EQ(abertos(), (QList<int>{10, 12}));
+}
+
+// The settled tab lists the receipt and the movement of the day; taking one
+// title out of the movement and cancelling the receipt put both titles back
+// in the pending list.
+TEST_F(TelaRecebimentoTest, LiquidadosECancelamentos) {
+    tipo(2);
+    tela->Q_Titulo_Aberto.first();
+    seleciona({1});
+    dialogs->answerInput(QStringLiteral("1234"));
+    tela->b_baixarClick();
+    tipo(1);
+    dialogs->answer(ui::mrYes);
+    tela->b_baixarClick();   // the current title: 12
+    ASSERT_TRUE(abertos().isEmpty());
+
+    tela->PageControl1->setCurrentIndex(1);
+    ASSERT_EQ(tela->Q_Baixa.recordCount(), 2) << "the period of the pending search";
+    ASSERT_TRUE(tela->Q_Baixa.locate(QStringLiteral("ESPECIE"), QStringLiteral("DEP")));
+    EXPECT_EQ(tela->Q_Detalhe.recordCount(), 2);
+    EXPECT_TRUE(tela->SpeedButton2->isEnabled());
+    ASSERT_TRUE(tela->Q_Detalhe.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 10.0));
+    tela->SpeedButton2Click();
+    EXPECT_EQ(abertos(), QList<int>{10});
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT VALOR FROM KAVRA_FIN.MOVIMENTO_BANCARIO")).toDouble(), 100);
+
+    ASSERT_TRUE(tela->Q_Baixa.locate(QStringLiteral("ESPECIE"), QStringLiteral("T I T")));
+    EXPECT_FALSE(tela->SpeedButton2->isEnabled());
+    dialogs->answer(ui::mrNo);
+    tela->b_cancelarClick();
+    EXPECT_EQ(tela->Q_Baixa.recordCount(), 2);
+    ASSERT_TRUE(tela->Q_Baixa.locate(QStringLiteral("ESPECIE"), QStringLiteral("T I T")));
+    dialogs->answer(ui::mrYes);
+    tela->b_cancelarClick();
+    EXPECT_EQ(tela->Q_Baixa.recordCount(), 1);
+    EXPECT_EQ(abertos(), (QList<int>{10, 12}));
+}
+
+// A conversion line shows the receipts of its origin titles, prints the notes
+// of its new titles and, cancelled, gives the origin titles back.
+TEST_F(TelaRecebimentoTest, ConversaoNosLiquidados) {
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER) VALUES (6, 'Conversão', 'V', 1);"));
+    titulo(30, 20, {}, QStringLiteral("VALOR = 200, NUMERO_TITULO = 'NP-30'"));
+    RecebimentoTitulo::LimpaTrabalho();
+    for (double t : {11.0, 12.0}) {
+        RecebimentoTitulo::LinhaTrabalho l;
+        l.titulo = t;
+        l.tipoBaixa = 6;
+        l.valores.bruto = l.valores.liquido = 100;
+        l.data = kavra::DateTime::today();
+        RecebimentoTitulo::GravaLinhaTrabalho(l, 1);
+    }
+    RecebimentoTitulo::GravaConversao({30});
+    tela->Reativa_Sql();
+    EXPECT_EQ(abertos(), (QList<int>{10, 30}));
+
+    tela->PageControl1->setCurrentIndex(1);
+    ASSERT_TRUE(tela->Q_Baixa.locate(QStringLiteral("ESPECIE"), QStringLiteral("CONV.")));
+    EXPECT_DOUBLE_EQ(tela->Q_Baixa.fieldByName(QStringLiteral("VALOR")).asFloat(), 200);
+    EXPECT_EQ(tela->Q_Detalhe.recordCount(), 2);
+    EXPECT_FALSE(tela->B_Imprime->isHidden());
+    tela->B_ImprimeClick();
+    const auto registros = dialogs->takeRecords();
+    ASSERT_EQ(registros.size(), 1);
+    EXPECT_TRUE(registros[0].text.contains(QStringLiteral("Nº NP-30 R$200,00"))) << registros[0].text.toStdString();
+
+    dialogs->answer(ui::mrYes);
+    tela->b_cancelarClick();
+    EXPECT_EQ(tela->Q_Baixa.recordCount(), 0);
+    EXPECT_EQ(abertos(), (QList<int>{10, 11, 12}));
+}
