@@ -651,6 +651,9 @@ CREATE TABLE KAVRA_FIN.CONTA_CORRENTE_AGENTE (
   ALIQUOTA_COMISSAO NUMBER(7,4),
   CONSTRAINT PK_CONTA_CORRENTE_AGENTE PRIMARY KEY (ID_CONTA_CORRENTE_AGENTE)
 );
+-- Collection instruction codes. CAMPO_MODIFICACAO: what the instruction changes on the title (T discount,
+-- L local company, I collection species); ATUALIZA_TITULO 1: it changes the title on the server;
+-- TIPO_COMPLEMENTO D date, C text, V value, null none.
 CREATE TABLE KAVRA_FIN.INSTRUCAO_COBRANCA (
   CODIGO_INSTRUCAO_COBRANCA NUMBER(5) NOT NULL,
   DESCRICAO VARCHAR2(60),
@@ -678,7 +681,8 @@ ALTER TABLE KAVRA_FIN.RECEBIMENTO_TITULO ADD USUARIO VARCHAR2(30);
 ALTER TABLE KAVRA_FIN.RECEBIMENTO_TITULO ADD DATA_CRIACAO DATE;
 ALTER TABLE KAVRA_FIN.RECEBIMENTO_TITULO ADD MOEDA_RECEBIMENTO NUMBER(5);
 ALTER TABLE KAVRA_FIN.RECEBIMENTO_TITULO ADD SEQUENCIAL_CONTA_CORRENTE NUMBER(10);
--- Settlement types; TIPO is the kind of movement that settles (bank, cheque, invoice, cash).
+-- Settlement of receivables. TIPO of a settlement type: C post-dated cheques, B bank, N cancellation,
+-- F payroll deduction, D cash, V conversion into new titles.
 CREATE TABLE KAVRA_FIN.TIPO_BAIXA (
   CODIGO_TIPO_BAIXA NUMBER(5) NOT NULL,
   DESCRICAO VARCHAR2(30),
@@ -743,9 +747,6 @@ CREATE TABLE KAVRA_FIN.RECEBIMENTO_FATURA (
   CONSTRAINT PK_RECEBIMENTO_FATURA PRIMARY KEY (SEQUENCIAL_RECEBIMENTO_FATURA)
 );
 CREATE INDEX KAVRA_FIN.IX_RECEBIMENTO_FATURA ON KAVRA_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER);
--- Collection instruction codes. CAMPO_MODIFICACAO: what the instruction changes on the title (T discount,
--- L local company, I collection species); ATUALIZA_TITULO 1: it changes the title on the server;
--- TIPO_COMPLEMENTO D date, C text, V value, null none.
 -- Remittance and return files of the collection, as far as an instruction refers to them.
 CREATE TABLE KAVRA_FIN.REMESSA (
   SEQUENCIAL_REMESSA NUMBER(10) NOT NULL,
@@ -860,8 +861,6 @@ CREATE TABLE KAVRA_FIN.ESPECIE_MOVIMENTO (
   TIPO VARCHAR2(1),
   CONSTRAINT PK_ESPECIE_MOVIMENTO PRIMARY KEY (CODIGO_ESPECIE_MOVIMENTO)
 );
--- Settlement of receivables. TIPO of a settlement type: C post-dated cheques, B bank, N cancellation,
--- F payroll deduction, D cash, V conversion into new titles.
 -- Users allowed a settlement type; a type without rows is open to everyone.
 CREATE TABLE KAVRA_FIN.TIPO_BAIXA_USUARIO (
   CODIGO_TIPO_BAIXA NUMBER(3) NOT NULL,
@@ -928,8 +927,6 @@ CREATE TABLE KAVRA_FIN.MOVIMENTO_BANCARIO (
   CONSTRAINT PK_MOVIMENTO_BANCARIO PRIMARY KEY (SEQUENCIAL_MOVIMENTO_BANCARIO)
 );
 CREATE SEQUENCE KAVRA_FIN.SQ_MOVIMENTO_BANCARIO START WITH 1 INCREMENT BY 1;
--- A title settled on its own: cash, payroll deduction or cancellation.
-CREATE INDEX KAVRA_FIN.IX_RECEBIMENTO_FATURA_TITULO ON KAVRA_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER);
 CREATE SEQUENCE KAVRA_FIN.SQ_RECEBIMENTO_FATURA START WITH 1 INCREMENT BY 1;
 -- The open receivables with what the settlement screen shows of them.
 CREATE VIEW KAVRA_FIN.V_TITULO_RECEBER_ABERTO AS
