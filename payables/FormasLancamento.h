@@ -1,0 +1,61 @@
+#pragma once
+#include <QString>
+
+#include <vector>
+
+namespace kavra::db {
+class DataSet;
+}
+
+// The payment kinds ("formas de lançamento") of the banks whose list is
+// fixed, and what choosing one writes into the modality row. The codes and
+// columns written here are what the remittance layouts put into the bank
+// files, so the tables are kept exactly as the banks number their kinds.
+namespace FormasLancamento {
+
+enum class Acao {
+    Define,   // the column takes the value
+    Limpa,    // the column becomes null
+    Esvazia,  // the column becomes the empty text (null once stored)
+    // The person type follows the payee's own tax id in CNPJ_FAVORECIDO
+    // (11 digits "F", 14 "J"); without one the column is left alone, and the
+    // remittance then takes the supplier register's type.
+    PessoaPeloDocumento,
+};
+
+struct Efeito {
+    QString coluna;
+    Acao acao = Acao::Define;
+    QString valor;
+    bool soNaInclusao = false;   // only while the row is a new modality
+};
+
+struct Forma {
+    QString descricao;   // caption stored in DESCRICAO_MODALIDADE, character for character
+    QString codigo;      // MODALIDADE_PAGAMENTO
+    std::vector<Efeito> efeitos;
+};
+
+struct ListaBanco {
+    int codigoBanco = 0;
+    std::vector<Efeito> antes;   // applied before the kind's own effects, whatever the kind
+    std::vector<Forma> formas;   // in the order the list shows them
+};
+
+// The fixed list of the paying bank, or null when the bank has none.
+const ListaBanco *ListaDoBanco(int CodigoBanco);
+// The kind of that list whose caption is this one, or null.
+const Forma *FormaPorDescricao(const ListaBanco &Lista, const QString &Descricao);
+
+// Applies the choice of a kind to the row being edited or inserted: the
+// bank's common effects, the code, the caption and the kind's effects.
+// Returns false when the caption is not in the list: then only the bank's
+// common effects ran and the stored code stays.
+bool Aplica(kavra::db::DataSet &Modalidade, const ListaBanco &Lista, const QString &Descricao);
+
+// The Banco do Brasil set-up that runs on every choice and at each showing:
+// nothing unless the paying bank is 1; a caption not in the list applies no
+// kind and keeps the stored code.
+void PreencheModalidadeBrasil(kavra::db::DataSet &Modalidade);
+
+} // namespace FormasLancamento

@@ -1,0 +1,165 @@
+#include "PayablesFixture.h"
+
+#include "payables/FormasLancamento.h"
+#include "payables/ModalidadeSql.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+
+namespace db = kavra::db;
+
+namespace {
+
+// One payable of a supplier with its (empty) modality rows open for editing.
+class FormasLancamentoTest : public BancosTest {
+protected:
+    void SetUp() override {
+        BancosTest::SetUp();
+        exec(QStringLiteral(R"(
+INSERT INTO KAVRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, TIPO_PESSOA, CGC) VALUES (1001, 'Agropecuária Santa Luzia Ltda', 'J', '12.873.495/0001-42');
+INSERT INTO KAVRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, VALOR_TITULO) VALUES (5001, 1, 1001, 'NF-1', 1200);
+)"));
+        ModalidadeSql::ConfiguraModalidades(q, upd);
+        q.paramByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setValue(5001);
+        q.open();
+    }
+    // A new row of a paying bank, with the payee data and the purpose filled
+    // in before the kind is chosen.
+    void novaDoBanco(int banco) {
+        q.insert();
+        ModalidadeSql::NovaModalidade(q, 5001, 1200, QString());
+        f("CODIGO_BANCO").setValue(banco);
+    }
+    db::Field &f(const char *nome) { return q.fieldByName(QString::fromLatin1(nome)); }
+    QVariant v(const char *nome) { return f(nome).value(); }
+    void escolhe(int banco, const QString &descricao) {
+        ASSERT_TRUE(FormasLancamento::Aplica(q, *FormasLancamento::ListaDoBanco(banco), descricao));
+    }
+
+    db::Query q{QStringLiteral("Data_Base")};
+    db::UpdateSql upd;
+};
+
+TEST_F(FormasLancamentoTest, NewRowDefaults) {
+    novaDoBanco(1);
+    EXPECT_EQ(v("MODALIDADE_PAGAMENTO").toString(), u"01"_qs);
+    EXPECT_EQ(v("DESCRICAO_MODALIDADE").toString(), u"Crédito Conta Corrente"_qs);
+    EXPECT_EQ(v("TIPO_CONTA").toString(), u"1"_qs);
+    EXPECT_DOUBLE_EQ(v("VALOR").toDouble(), 1200);
+    const double primeira = v("ID_TITULO_PAGAR_MODALIDADE").toDouble();
+    q.cancel();
+    q.insert();
+    ModalidadeSql::NovaModalidade(q, 5001, 0, u"2"_qs);
+    EXPECT_EQ(v("ID_TITULO_PAGAR_MODALIDADE").toDouble(), primeira + 1);
+    EXPECT_EQ(v("TIPO_CONTA").toString(), u"2"_qs);
+}
+
+// Caption → stored code and the columns that go with it, on a new row and on
+// a stored one (where the "on insert" defaults stay out).
+TEST_F(FormasLancamentoTest, BancoDoBrasilKindsWriteTheirCodeAndColumns) {
+    struct Caso {
+        QString descricao;
+        bool inclusao;
+        QString codigo, finalidade, bancoFornecedor, pessoa;
+        QString documento = u"183.746.295-09"_qs;
+    };
+    const Caso casos[] = {
+        {u"Crédito em Conta Corrente"_qs, true, u"01"_qs, u"20"_qs, u"1"_qs, u"F"_qs},
+        {u"Crédito em Conta Corrente"_qs, false, u"01"_qs, u"77"_qs, u"1"_qs, u"J"_qs},   // stored: kept
+        {u"Cartão Salário"_qs, false, u"04"_qs, u"30"_qs, u"237"_qs, u"J"_qs},
+        {u"Pagamento de Títulos de outros Bancos"_qs, true, u"31"_qs, u"98"_qs, u"237"_qs, u"F"_qs},
+        {u"Pagamento de Títulos de outros Bancos"_qs, false, u"31"_qs, u"77"_qs, u"237"_qs, u"J"_qs},
+        {u"OP à disposição"_qs, true, u"10"_qs, u"20"_qs, QString(), u"F"_qs},
+        // The person type comes from the payee's tax id, never forced.
+        {u"DOC/TED - Documento de Crédito"_qs, true, u"03"_qs, u"20"_qs, u"237"_qs, u"J"_qs, u"12.873.495/0001-42"_qs},
+        {u"DOC/TED - Documento de Crédito"_qs, true, u"03"_qs, u"20"_qs, u"237"_qs, QString(), QString()},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao.toStdString() + (c.inclusao ? " (new)" : " (stored)"));
+        novaDoBanco(1);
+        for (const char *col : {"FINALIDADE_DOC"}) f(col).setAsString(u"77"_qs);
+        f("CODIGO_BANCO_FORNECEDOR").setValue(237);
+        f("CONTA_CORRENTE").setAsString(u"12034"_qs);
+        f("CNPJ_FAVORECIDO").setAsString(c.documento);
+        if (!c.documento.isEmpty()) f("TIPO_PESSOA_FAVORECIDO").setAsString(u"J"_qs);
+        f("TIPO_CONTRIBUINTE").setAsString(u"01"_qs);
+        f("CODIGO_PARAMETRO_PAG_INSS").setAsString(u"2100"_qs);
+        if (!c.inclusao) {
+            q.post();
+            q.edit();
+        }
+        escolhe(1, c.descricao);
+        EXPECT_EQ(v("MODALIDADE_PAGAMENTO").toString(), c.codigo);
+        EXPECT_EQ(v("DESCRICAO_MODALIDADE").toString(), c.descricao);
+        EXPECT_EQ(v("FINALIDADE_DOC").toString(), c.finalidade);
+        EXPECT_EQ(f("CODIGO_BANCO_FORNECEDOR").asString(), c.bancoFornecedor);
+        EXPECT_EQ(f("TIPO_PESSOA_FAVORECIDO").asString(), c.pessoa);
+        EXPECT_TRUE(f("CODIGO_PARAMETRO_PAG_INSS").isNull());
+        // Credits clear the contributor; a boleto keeps it.
+        EXPECT_EQ(f("TIPO_CONTRIBUINTE").isNull(), c.codigo != u"31" && c.codigo != u"10");
+        EXPECT_EQ(f("CONTA_CORRENTE").isNull(), c.codigo == u"10");
+        q.cancel();
+    }
+}
+
+TEST_F(FormasLancamentoTest, DarfSimplesDefaultsOnlyOnANewRow) {
+    novaDoBanco(1);
+    escolhe(1, u"Tributo - DARF Simples"_qs);
+    EXPECT_EQ(v("MODALIDADE_PAGAMENTO").toString(), u"18"_qs);
+    EXPECT_EQ(v("CODIGO_RECEITA_TRIBUTO").toString(), u"6106"_qs);
+    q.post();
+    q.edit();
+    f("CODIGO_RECEITA_TRIBUTO").setAsString(u"1234"_qs);
+    escolhe(1, u"Tributo - DARF Simples"_qs);
+    EXPECT_EQ(v("CODIGO_RECEITA_TRIBUTO").toString(), u"1234"_qs);
+}
+
+// At each showing the set-up runs from the stored caption: only for bank 1,
+// and a caption outside the list keeps the stored code.
+TEST_F(FormasLancamentoTest, ShowingRunsTheBancoDoBrasilSetUpFromTheCaption) {
+    novaDoBanco(1);
+    f("DESCRICAO_MODALIDADE").setAsString(u"Cartão Salário"_qs);
+    FormasLancamento::PreencheModalidadeBrasil(q);
+    EXPECT_EQ(v("MODALIDADE_PAGAMENTO").toString(), u"04"_qs);
+    EXPECT_EQ(v("FINALIDADE_DOC").toString(), u"30"_qs);
+
+    f("MODALIDADE_PAGAMENTO").setAsString(u"41"_qs);
+    f("DESCRICAO_MODALIDADE").setAsString(u"Cartão Salário\t"_qs);
+    FormasLancamento::PreencheModalidadeBrasil(q);
+    EXPECT_EQ(v("MODALIDADE_PAGAMENTO").toString(), u"41"_qs);
+
+    f("CODIGO_BANCO").setValue(237);
+    f("DESCRICAO_MODALIDADE").setAsString(u"Cartão Salário"_qs);
+    FormasLancamento::PreencheModalidadeBrasil(q);
+    EXPECT_EQ(v("MODALIDADE_PAGAMENTO").toString(), u"41"_qs);
+}
+
+TEST_F(FormasLancamentoTest, CitibankKeepsTheBranchOnlyForTheCashiersCheque) {
+    for (const auto &[descricao, filial] : {std::pair{u"Cheque administrativo"_qs, u"003"_qs}, std::pair{u"TED (novo)"_qs, QString()}}) {
+        novaDoBanco(745);
+        f("CODIGO_FILIAL").setAsString(u"003"_qs);
+        f("CODIGO_COMPENSACAO").setAsString(u"018"_qs);
+        escolhe(745, descricao);
+        EXPECT_EQ(f("CODIGO_FILIAL").asString(), filial);
+        EXPECT_TRUE(f("CODIGO_COMPENSACAO").isNull());
+        EXPECT_EQ(v("MODALIDADE_PAGAMENTO").toString().size(), 3);
+        q.cancel();
+    }
+}
+
+// The row as chosen is what the table holds once saved.
+TEST_F(FormasLancamentoTest, SavedRowHoldsTheChoice) {
+    novaDoBanco(1);
+    f("CNPJ_FAVORECIDO").setAsString(u"18374629509"_qs);
+    escolhe(1, u"Crédito em Conta Corrente"_qs);
+    f("CODIGO_AGENCIA_FORNECEDOR").setAsString(u"0765"_qs);
+    q.post();
+    q.applyUpdates();
+    q.commitUpdates();
+    EXPECT_EQ(scalar(u"SELECT MODALIDADE_PAGAMENTO || '/' || FINALIDADE_DOC || '/' || CODIGO_BANCO_FORNECEDOR || '/' || "
+                     u"TIPO_PESSOA_FAVORECIDO || '/' || CODIGO_AGENCIA_FORNECEDOR FROM KAVRA_FIN.TITULO_PAGAR_MODALIDADE"_qs)
+                  .toString(),
+              u"01/20/1/F/0765"_qs);
+}
+
+} // namespace
