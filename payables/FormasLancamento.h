@@ -23,11 +23,15 @@ enum class Acao {
     PessoaPeloDocumento,
 };
 
+// Whether the FGTS check box of the row (PAGAMENTO_FGTS = 1) is asked for.
+enum class Condicao { Sempre, ComFgts, SemFgts };
+
 struct Efeito {
     QString coluna;
     Acao acao = Acao::Define;
     QString valor;
     bool soNaInclusao = false;   // only while the row is a new modality
+    Condicao condicao = Condicao::Sempre;
 };
 
 struct Forma {
@@ -38,12 +42,14 @@ struct Forma {
 
 struct ListaBanco {
     int codigoBanco = 0;
+    QString leiaute;             // the paying bank's layout when the bank has a list per layout
     std::vector<Efeito> antes;   // applied before the kind's own effects, whatever the kind
     std::vector<Forma> formas;   // in the order the list shows them
 };
 
-// The fixed list of the paying bank, or null when the bank has none.
-const ListaBanco *ListaDoBanco(int CodigoBanco);
+// The fixed list of the paying bank (and of its layout, for Bradesco), or
+// null when the bank has none.
+const ListaBanco *ListaDoBanco(int CodigoBanco, const QString &Leiaute = {});
 // The kind of that list whose caption is this one, or null.
 const Forma *FormaPorDescricao(const ListaBanco &Lista, const QString &Descricao);
 

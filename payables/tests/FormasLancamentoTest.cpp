@@ -147,6 +147,81 @@ TEST_F(FormasLancamentoTest, CitibankKeepsTheBranchOnlyForTheCashiersCheque) {
     }
 }
 
+// Caption → stored code per bank, with the columns that go with the kind;
+// the remittance layouts read exactly these.
+TEST_F(FormasLancamentoTest, KindsOfTheOtherBanks) {
+    struct Caso {
+        int banco;
+        QString leiaute, descricao, codigo;
+        const char *coluna;
+        QString valor;   // of that column afterwards ("" for null or empty)
+    };
+    const Caso casos[] = {
+        {356, {}, u"Recibo (OP à Disposição)"_qs, u"10"_qs, "CODIGO_BANCO_FORNECEDOR", u"356"_qs},
+        {356, {}, u"Tributo - DPVAT SP"_qs, u"27"_qs, "NUMERO_PARCELA_NOTIFICACAO", u"5"_qs},
+        {356, {}, u"Tributo - GARE SP ICMS"_qs, u"22"_qs, "RAZAO_SOCIAL_FAVORECIDO", QString()},
+        {356, {}, u"TED - Outra Titularidade"_qs, u"41"_qs, "RAZAO_SOCIAL_FAVORECIDO", u"FAVORECIDO"_qs},
+        {409, {}, u"Crédito em Conta Corrente do Unibanco"_qs, u"02"_qs, "CODIGO_BANCO_FORNECEDOR", u"409"_qs},
+        {409, {}, u"Tributo - GPS (Guia da Previdência Social)"_qs, u"07"_qs, "FINALIDADE_DOC", u"6"_qs},
+        {409, {}, u"Tributo - DARF Simples"_qs, u"05"_qs, "TIPO_CONTRIBUINTE", u"1"_qs},
+        {341, {}, u"DOC \"D\""_qs, u"07"_qs, "CONTA_CORRENTE", u"12034"_qs},
+        {341, {}, u"PIX TRANSFERÊNCIA"_qs, u"45"_qs, "CONTA_CORRENTE", QString()},
+        {341, {}, u"PIX QR-CODE"_qs, u"47"_qs, "CHAVE_PIX", QString()},
+        {341, {}, u"PIX TRANSFERÊNCIA"_qs, u"45"_qs, "CHAVE_PIX", u"pix@x.com"_qs},
+        {341, {}, u"DARF NORMAL"_qs, u"16"_qs, "CODIGO_PARAMETRO_PAG_INSS", u"2100"_qs},
+        {341, {}, u"DARF SIMPLES"_qs, u"18"_qs, "CODIGO_PARAMETRO_PAG_INSS", QString()},
+        {237, u"CNAB 240"_qs, u"Tributo - IPVA\t"_qs, u"25"_qs, "DESCRICAO_MODALIDADE", u"Tributo - IPVA\t"_qs},
+        {237, u"CNAB 240"_qs, u"Liquidação de Títulos do Próprio Banco"_qs, u"30"_qs, "FINALIDADE_DOC", u"01"_qs},
+        {237, u"CNAB 240"_qs, u"Cheque Pagamento / Administrativo\t"_qs, u"02"_qs, "CODIGO_AGENCIA_FORNECEDOR", QString()},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE((c.descricao + u" → "_qs + c.codigo).toStdString());
+        novaDoBanco(c.banco);
+        f("CODIGO_AGENCIA_FORNECEDOR").setAsString(u"0765"_qs);
+        f("CONTA_CORRENTE").setAsString(u"12034"_qs);
+        f("RAZAO_SOCIAL_FAVORECIDO").setAsString(u"FAVORECIDO"_qs);
+        f("CHAVE_PIX").setAsString(u"pix@x.com"_qs);
+        f("CODIGO_PARAMETRO_PAG_INSS").setAsString(u"2100"_qs);
+        const auto *lista = FormasLancamento::ListaDoBanco(c.banco, c.leiaute);
+        ASSERT_NE(lista, nullptr);
+        ASSERT_TRUE(FormasLancamento::Aplica(q, *lista, c.descricao));
+        EXPECT_EQ(v("MODALIDADE_PAGAMENTO").toString(), c.codigo);
+        EXPECT_EQ(f(c.coluna).asString(), c.valor) << c.coluna;
+        q.cancel();
+    }
+    // The Bradesco list is the CNAB 240 layout's only; a caption without
+    // its TAB is not an item.
+    EXPECT_EQ(FormasLancamento::ListaDoBanco(237, u"CNAB 500"_qs), nullptr);
+    EXPECT_EQ(FormasLancamento::FormaPorDescricao(*FormasLancamento::ListaDoBanco(237, u"CNAB 240"_qs), u"Tributo - IPVA"_qs), nullptr);
+}
+
+TEST_F(FormasLancamentoTest, BancoRealBillPurposeFollowsTheFgtsBox) {
+    for (const auto &[fgts, finalidade] : {std::pair{0, u"98"_qs}, std::pair{1, u"22"_qs}}) {
+        novaDoBanco(356);
+        f("PAGAMENTO_FGTS").setValue(fgts);
+        escolhe(356, u"Pagamento de Contas e Tributos com Código de Barras"_qs);
+        EXPECT_EQ(v("FINALIDADE_DOC").toString(), finalidade);
+        q.cancel();
+    }
+}
+
+// One code and one caption per kind in every list: a slip in a table
+// would send two kinds under one code.
+TEST(FormasLancamentoTabelas, CodesAndCaptionsAreUniquePerList) {
+    for (const auto &[banco, leiaute] : {std::pair{1, QString()}, std::pair{356, QString()}, std::pair{409, QString()},
+                                         std::pair{745, QString()}, std::pair{341, QString()}, std::pair{237, u"CNAB 240"_qs}}) {
+        const auto *lista = FormasLancamento::ListaDoBanco(banco, leiaute);
+        ASSERT_NE(lista, nullptr) << banco;
+        QSet<QString> codigos, descricoes;
+        for (const auto &forma : lista->formas) {
+            EXPECT_TRUE(!codigos.contains(forma.codigo)) << banco << " " << forma.codigo.toStdString();
+            EXPECT_TRUE(!descricoes.contains(forma.descricao)) << banco << " " << forma.descricao.toStdString();
+            codigos << forma.codigo;
+            descricoes << forma.descricao;
+        }
+    }
+}
+
 // The row as chosen is what the table holds once saved.
 TEST_F(FormasLancamentoTest, SavedRowHoldsTheChoice) {
     novaDoBanco(1);
