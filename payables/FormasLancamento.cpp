@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/ui/Application.h"
 
 using kavra::db::DataSet;
 using kavra::db::DataSetState;
@@ -222,6 +223,35 @@ ListaBanco bradescoCnab240() {
             })};
 }
 
+ListaBanco santander() {
+    const auto kind = [](const char16_t *descricao, const char *codigo, std::vector<Efeito> efeitos = {}, bool observacao = true) {
+        return Forma{QString::fromUtf16(descricao), QString::fromLatin1(codigo), std::move(efeitos), observacao};
+    };
+    constexpr bool semObservacao = false;
+    return {33, {},
+            junta({defineNovo("FINALIDADE_DOC", "20")}, kLimpaParametroGps),
+            {
+                kind(u"Crédito em Conta Corrente", "01", {define("CODIGO_COMPENSACAO", "000")}),
+                kind(u"Transferências para outros bancos (DOC, TED CIP e TED STR)", "03", {define("CODIGO_COMPENSACAO", "700")}),
+                kind(u"Crédito em Conta Poupança", "05"),
+                kind(u"Ordem de Pagamento/Recibo", "10", junta({}, kLimpaContaFornecedor)),
+                kind(u"Pagamento de Contas e Tributos com Código de Barras", "11", {}, semObservacao),
+                kind(u"Tributo - DARF Normal", "16", {}, semObservacao),
+                kind(u"Tributo - GPS (Guia da Previdência Social)", "17", {}, semObservacao),
+                kind(u"Tributo - DARF Simples", "18", {}, semObservacao),
+                kind(u"Caixa \"Autenticação\"", "20"),
+                kind(u"Tributo - GARE SP ICMS", "22", {}, semObservacao),
+                kind(u"Tributo - GARE SP DR", "23", {}, semObservacao),
+                kind(u"Tributo - GARE SP ITCMD", "24", {}, semObservacao),
+                kind(u"Tributo - IPVA SP, RS e MG", "25", {}, semObservacao),
+                kind(u"Tributo - LICENCIAMENTO SP, RS e MG", "26", {}, semObservacao),
+                kind(u"Tributo - DPVAT SP, RS e MG", "27", {}, semObservacao),
+                kind(u"Liquidação de Títulos do Próprio Banco", "30", {}, semObservacao),
+                kind(u"Liquidação de Títulos outros Bancos", "31", {}, semObservacao),
+                kind(u"Ordem de Crédito por Teleprocessamento - OCT", "35", {}, semObservacao),
+            }};
+}
+
 ListaBanco citibank() {
     const std::vector<Efeito> semFilial{limpa("CODIGO_FILIAL")};
     return {745, {},
@@ -236,7 +266,7 @@ ListaBanco citibank() {
 }
 
 const std::vector<ListaBanco> &listas() {
-    static const std::vector<ListaBanco> todas{brasil(), real(), unibanco(), citibank(), itau(), bradescoCnab240()};
+    static const std::vector<ListaBanco> todas{brasil(), real(), unibanco(), citibank(), santander(), itau(), bradescoCnab240()};
     return todas;
 }
 
@@ -291,6 +321,27 @@ bool Aplica(DataSet &Modalidade, const ListaBanco &Lista, const QString &Descric
 void PreencheModalidadeBrasil(DataSet &Modalidade) {
     if (Modalidade.fieldByName(kBancoModalidade).asString() != u"1") return;
     Aplica(Modalidade, *ListaDoBanco(1), Modalidade.fieldByName(QStringLiteral("DESCRICAO_MODALIDADE")).asString());
+}
+
+bool EscolheSantander(DataSet &Modalidade, const QString &Descricao, const QString &ObservacaoPagfor) {
+    const ListaBanco &lista = *ListaDoBanco(33);
+    if (!Aplica(Modalidade, lista, Descricao)) return false;
+    auto &dialogs = kavra::ui::Application::instance().dialogs();
+    const Forma &forma = *FormaPorDescricao(lista, Descricao);
+    kavra::db::Field &bancoFornecedor = Modalidade.fieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
+    if (forma.codigo == u"01" && bancoFornecedor.asString() != u"33") {
+        dialogs.message(kavra::ui::MessageKind::Information,
+                        u"Atenção !\r\n\r\nÉ necessário que o fornecedor, possua uma conta no Banco Santander para efetuar o pagamento!!"_qs,
+                        u".:: Somente Transferência Bancária ::."_qs, int(kavra::ui::Button::Ok));
+        bancoFornecedor.setValue(33);
+        for (const Efeito &e : kLimpaContaFornecedor) aplica(Modalidade, e, false);
+    }
+    if (!forma.aceitaObservacao && !ObservacaoPagfor.trimmed().isEmpty())
+        dialogs.message(kavra::ui::MessageKind::Warning,
+                        u"Atenção! O Título possui observação Pagamento Eletrônico e a Modalidade selecionada não permite o envio.\r\n"
+                        u"Por Favor verificar."_qs,
+                        kavra::ui::defaultCaption(kavra::ui::MessageKind::Warning), int(kavra::ui::Button::Ok));
+    return true;
 }
 
 } // namespace FormasLancamento

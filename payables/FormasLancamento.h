@@ -38,6 +38,7 @@ struct Forma {
     QString descricao;   // caption stored in DESCRICAO_MODALIDADE, character for character
     QString codigo;      // MODALIDADE_PAGAMENTO
     std::vector<Efeito> efeitos;
+    bool aceitaObservacao = true;   // the payable's electronic-payment note may go with it
 };
 
 struct ListaBanco {
@@ -63,5 +64,12 @@ bool Aplica(kavra::db::DataSet &Modalidade, const ListaBanco &Lista, const QStri
 // nothing unless the paying bank is 1; a caption not in the list applies no
 // kind and keeps the stored code.
 void PreencheModalidadeBrasil(kavra::db::DataSet &Modalidade);
+
+// A Santander kind chosen (bank 33). "Crédito em Conta Corrente" pays only
+// into a Santander account: another payee bank is told about and replaced by
+// 33, and its agency and account, which belong to that other bank, are
+// cleared. A kind that does not carry the payable's electronic-payment note
+// warns when the payable has one (ObservacaoPagfor); the choice stands.
+bool EscolheSantander(kavra::db::DataSet &Modalidade, const QString &Descricao, const QString &ObservacaoPagfor);
 
 } // namespace FormasLancamento

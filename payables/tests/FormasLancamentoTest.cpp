@@ -209,7 +209,7 @@ TEST_F(FormasLancamentoTest, BancoRealBillPurposeFollowsTheFgtsBox) {
 // would send two kinds under one code.
 TEST(FormasLancamentoTabelas, CodesAndCaptionsAreUniquePerList) {
     for (const auto &[banco, leiaute] : {std::pair{1, QString()}, std::pair{356, QString()}, std::pair{409, QString()},
-                                         std::pair{745, QString()}, std::pair{341, QString()}, std::pair{237, u"CNAB 240"_qs}}) {
+                                         std::pair{745, QString()}, std::pair{33, QString()}, std::pair{341, QString()}, std::pair{237, u"CNAB 240"_qs}}) {
         const auto *lista = FormasLancamento::ListaDoBanco(banco, leiaute);
         ASSERT_NE(lista, nullptr) << banco;
         QSet<QString> codigos, descricoes;
@@ -220,6 +220,47 @@ TEST(FormasLancamentoTabelas, CodesAndCaptionsAreUniquePerList) {
             descricoes << forma.descricao;
         }
     }
+}
+
+TEST_F(FormasLancamentoTest, SantanderCreditGoesOnlyToASantanderAccount) {
+    const QString aviso = u"Atenção !\r\n\r\nÉ necessário que o fornecedor, possua uma conta no Banco Santander para efetuar o pagamento!!"_qs;
+    struct Caso {
+        QVariant bancoFornecedor;
+        QStringList avisos;
+        QString agencia;
+    };
+    const Caso casos[] = {
+        {237, {aviso}, QString()},   // the other bank's agency goes with it
+        {QVariant(), {aviso}, QString()},
+        {33, {}, u"0765"_qs},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.bancoFornecedor.toString().toStdString());
+        novaDoBanco(33);
+        f("CODIGO_BANCO_FORNECEDOR").setValue(c.bancoFornecedor);
+        f("CODIGO_AGENCIA_FORNECEDOR").setAsString(u"0765"_qs);
+        ASSERT_TRUE(FormasLancamento::EscolheSantander(q, u"Crédito em Conta Corrente"_qs, QString()));
+        EXPECT_EQ(shown(), c.avisos);
+        EXPECT_EQ(v("MODALIDADE_PAGAMENTO").toString(), u"01"_qs);
+        EXPECT_EQ(v("CODIGO_COMPENSACAO").toString(), u"000"_qs);
+        EXPECT_EQ(f("CODIGO_BANCO_FORNECEDOR").asString(), u"33"_qs);
+        EXPECT_EQ(f("CODIGO_AGENCIA_FORNECEDOR").asString(), c.agencia);
+        q.cancel();
+    }
+}
+
+TEST_F(FormasLancamentoTest, SantanderWarnsWhenTheKindDropsThePayablesNote) {
+    const QString aviso =
+        u"Atenção! O Título possui observação Pagamento Eletrônico e a Modalidade selecionada não permite o envio.\r\nPor Favor verificar."_qs;
+    novaDoBanco(33);
+    f("CODIGO_BANCO_FORNECEDOR").setValue(33);
+    ASSERT_TRUE(FormasLancamento::EscolheSantander(q, u"Tributo - DARF Normal"_qs, u"PAGAR ATE 12H"_qs));
+    EXPECT_EQ(shown(), QStringList{aviso});
+    EXPECT_EQ(v("MODALIDADE_PAGAMENTO").toString(), u"16"_qs);   // the choice stands
+    ASSERT_TRUE(FormasLancamento::EscolheSantander(q, u"Tributo - DARF Normal"_qs, u"  "_qs));
+    ASSERT_TRUE(FormasLancamento::EscolheSantander(q, u"Transferências para outros bancos (DOC, TED CIP e TED STR)"_qs, u"PAGAR ATE 12H"_qs));
+    EXPECT_EQ(shown(), QStringList());
+    EXPECT_EQ(v("CODIGO_COMPENSACAO").toString(), u"700"_qs);
 }
 
 // The row as chosen is what the table holds once saved.
