@@ -27,6 +27,10 @@ QString pessoaPeloDocumento(const QString &documento) {
     return digitos == 11 ? QStringLiteral("F") : digitos == 14 ? QStringLiteral("J") : QString();
 }
 
+Forma kind(const char16_t *descricao, const char *codigo, std::vector<Efeito> efeitos = {}, bool observacao = true) {
+    return Forma{QString::fromUtf16(descricao), QString::fromLatin1(codigo), std::move(efeitos), observacao};
+}
+
 Efeito comFgts(Efeito e, Condicao c) {
     e.condicao = c;
     return e;
@@ -146,9 +150,6 @@ std::vector<Efeito> pixQrCode(std::initializer_list<Efeito> proprios) {
 }
 
 ListaBanco itau() {
-    const auto kind = [](const char16_t *descricao, const char *codigo, std::vector<Efeito> efeitos = {}) {
-        return Forma{QString::fromUtf16(descricao), QString::fromLatin1(codigo), std::move(efeitos)};
-    };
     const Efeito fornecedores = define("FINALIDADE_DOC", "20");
     return {341, {},
             {kPessoaNovo, defineNovo("TIPO_CONTRIBUINTE", "2"), defineNovo("FINALIDADE_DOC", "20")},
@@ -181,9 +182,6 @@ ListaBanco itau() {
 
 // Most captions of this list end with a TAB, kept so stored rows find their item.
 ListaBanco bradescoCnab240() {
-    const auto kind = [](const char16_t *descricao, const char *codigo, std::vector<Efeito> efeitos = {}) {
-        return Forma{QString::fromUtf16(descricao), QString::fromLatin1(codigo), std::move(efeitos)};
-    };
     return {237, u"CNAB 240"_qs,
             {kPessoaNovo, defineNovo("TIPO_CONTRIBUINTE", "2"), defineNovo("FINALIDADE_DOC", "01")},
             gpsSoNoDarfNormal({
@@ -224,9 +222,6 @@ ListaBanco bradescoCnab240() {
 }
 
 ListaBanco santander() {
-    const auto kind = [](const char16_t *descricao, const char *codigo, std::vector<Efeito> efeitos = {}, bool observacao = true) {
-        return Forma{QString::fromUtf16(descricao), QString::fromLatin1(codigo), std::move(efeitos), observacao};
-    };
     constexpr bool semObservacao = false;
     return {33, {},
             junta({defineNovo("FINALIDADE_DOC", "20")}, kLimpaParametroGps),

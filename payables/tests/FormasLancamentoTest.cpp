@@ -1,7 +1,9 @@
 #include "PayablesFixture.h"
 
 #include "payables/FormasLancamento.h"
+#include "payables/ModalidadeRegras.h"
 #include "payables/ModalidadeSql.h"
+#include "platform/core/Exception.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
@@ -261,6 +263,68 @@ TEST_F(FormasLancamentoTest, SantanderWarnsWhenTheKindDropsThePayablesNote) {
     ASSERT_TRUE(FormasLancamento::EscolheSantander(q, u"Transferências para outros bancos (DOC, TED CIP e TED STR)"_qs, u"PAGAR ATE 12H"_qs));
     EXPECT_EQ(shown(), QStringList());
     EXPECT_EQ(v("CODIGO_COMPENSACAO").toString(), u"700"_qs);
+}
+
+TEST_F(FormasLancamentoTest, BanrisulPixChecksBeforeSaving) {
+    const QString soPix = u"Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\""_qs;
+    const QString semTipo = u"Atenção: para Forma de Lançamento = \"Transferências via PIX\" é obrigatório o campo \"Tipo PIX\" "
+                            u"prenchido! Por favor verifique"_qs;
+    const QString semChave = u"Atenção: para Forma de Lançamento = \"Transferências via PIX\" é obrigatório o campo \"CHAVE PIX\" "
+                             u"prenchido! Por favor verifique"_qs;
+    struct Caso {
+        int banco;
+        QString modalidade, camara, tipo, chave, recusa;
+    };
+    const Caso casos[] = {
+        {41, u"01"_qs, u"009"_qs, {}, {}, soPix},
+        {41, u"45"_qs, u"009"_qs, {}, u"x@y.com"_qs, semTipo},
+        {41, u"45"_qs, u"009"_qs, u"02"_qs, u"   "_qs, semChave},
+        {41, u"45"_qs, u"009"_qs, u"05"_qs, {}, {}},   // bank data need no key
+        {41, u"45"_qs, u"009"_qs, u"02"_qs, u"x@y.com"_qs, {}},
+        {41, u"03"_qs, u"018"_qs, {}, {}, {}},
+        {1, u"01"_qs, u"009"_qs, {}, {}, {}},   // other banks are not checked
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE((c.modalidade + u'/' + c.camara + u'/' + c.tipo).toStdString());
+        novaDoBanco(c.banco);
+        f("MODALIDADE_PAGAMENTO").setAsString(c.modalidade);
+        f("CODIGO_COMPENSACAO").setAsString(c.camara);
+        f("TIPO_CHAVE").setAsString(c.tipo);
+        f("CHAVE_PIX").setAsString(c.chave);
+        bool recusou = false;
+        try {
+            ModalidadeRegras::VerificaPixBanrisul(q);
+        } catch (const kavra::Abort &) {
+            recusou = true;
+        }
+        EXPECT_EQ(recusou, !c.recusa.isEmpty());
+        EXPECT_EQ(shown(), c.recusa.isEmpty() ? QStringList() : QStringList{c.recusa});
+        q.cancel();
+    }
+}
+
+// A new row takes the supplier's bank data where it has none; a stored row
+// is opened untouched.
+TEST_F(FormasLancamentoTest, OpeningFillsOnlyANewRowFromTheSupplier) {
+    exec(u"UPDATE KAVRA_MAT.FORNECEDOR SET CODIGO_BANCO = 237, CODIGO_AGENCIA = '0345', DIGITO_AGENCIA = '2', "
+         u"CONTA_CORRENTE_FORNECEDOR = '78451', DIGITO_CONTA_CORRENTE = '3' WHERE CODIGO_FORNECEDOR = 1001"_qs);
+    novaDoBanco(1);
+    f("CONTA_CORRENTE").setAsString(u"99999"_qs);
+    ModalidadeRegras::AbreModalidade(q, 1001);
+    EXPECT_EQ(f("CODIGO_BANCO_FORNECEDOR").asString(), u"237"_qs);
+    EXPECT_EQ(f("CODIGO_AGENCIA_FORNECEDOR").asString() + f("DIGITO_AGENCIA_FORNECEDOR").asString(), u"03452"_qs);
+    EXPECT_EQ(f("CONTA_CORRENTE").asString() + f("DIGITO_CONTA_CORRENTE").asString(), u"999993"_qs);
+    q.post();
+    q.applyUpdates();
+    q.commitUpdates();
+
+    exec(u"UPDATE KAVRA_MAT.FORNECEDOR SET CODIGO_BANCO = 341 WHERE CODIGO_FORNECEDOR = 1001"_qs);
+    q.edit();
+    f("CODIGO_BANCO_FORNECEDOR").setValue(QVariant());
+    f("DESCRICAO_MODALIDADE").setAsString(u"Cartão Salário"_qs);
+    ModalidadeRegras::AbreModalidade(q, 1001);
+    EXPECT_TRUE(f("CODIGO_BANCO_FORNECEDOR").isNull());
+    EXPECT_EQ(v("MODALIDADE_PAGAMENTO").toString(), u"01"_qs);
 }
 
 // The row as chosen is what the table holds once saved.
