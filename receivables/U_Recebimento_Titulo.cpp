@@ -24,6 +24,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <initializer_list>
+
 using kavra::DateTime;
 namespace ui = kavra::ui;
 namespace R = RecebimentoTitulo;
@@ -91,6 +93,10 @@ TF_Recebimento_Titulo::TF_Recebimento_Titulo(QWidget *parent) : TF_Single_Form(p
 
 TF_Recebimento_Titulo::~TF_Recebimento_Titulo() {
     if (F_Recebimento_Titulo == this) F_Recebimento_Titulo = nullptr;
+    // Hiding the dialog as it goes moves the focus, and a field left then
+    // would call back into this screen after its members are gone.
+    for (QObject *controle : std::initializer_list<QObject *>{ComboBox1, Edit1, Edit2, Edit3, Edit4, DataBase})
+        QObject::disconnect(controle, nullptr, this, nullptr);
 }
 
 void TF_Recebimento_Titulo::montaTela() {
