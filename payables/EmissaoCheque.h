@@ -32,4 +32,9 @@ qlonglong ProximoNumeroCheque(double SequencialContaCorrente);
 int ImprimeCheques(kavra::host_api::TRDprint &Impressora, int CodigoBanco, double SequencialContaCorrente,
                    const std::vector<LinhaCheque> &Linhas, qlonglong Inicial);
 
+// The account's unprinted cheques in print order (number, payee, key), the
+// first Final - Inicial + 1 of them. Refuses a zero number or a range whose
+// start is above its end with the screen's messages.
+std::vector<LinhaCheque> LinhasDaFaixa(double SequencialContaCorrente, qlonglong Inicial, qlonglong Final);
+
 } // namespace EmissaoCheque

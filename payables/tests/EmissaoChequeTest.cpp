@@ -77,3 +77,28 @@ TEST_F(EmissaoChequeTest, NothingNumberedUnlessPrinted) {
     EXPECT_EQ(documentos(), QStringLiteral("-:RAÇÕES DO SUL,-:TRANSPORTES LIMA"));
     EXPECT_FALSE(database.inTransaction());
 }
+
+TEST_F(EmissaoChequeTest, RangeTakesTheFirstLinesInPrintOrder) {
+    // A range of one takes the first payee in order; the other stays unprinted.
+    const auto faixa = LinhasDaFaixa(7, 1001, 1001);
+    ASSERT_EQ(faixa.size(), 1u);
+    EXPECT_EQ(faixa[0].SequencialMovimento, 3);
+    EXPECT_EQ(LinhasDaFaixa(7, 1001, 1010).size(), 2u);
+    ASSERT_EQ(ImprimeCheques(impressora, 1, 7, faixa, 1001), 1);
+    EXPECT_EQ(documentos(), QStringLiteral("1001:RAÇÕES DO SUL,-:TRANSPORTES LIMA"));
+
+    const struct {
+        qlonglong inicial, final;
+        const char *mensagem;
+    } recusas[] = {{0, 5, "Número inicial e/ou final não pode ser ZERO !"},
+                   {5, 0, "Número inicial e/ou final não pode ser ZERO !"},
+                   {6, 5, "Número inicial não pode ser maior que o final !"}};
+    for (const auto &r : recusas) {
+        try {
+            LinhasDaFaixa(7, r.inicial, r.final);
+            ADD_FAILURE() << r.mensagem;
+        } catch (const kavra::Exception &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(r.mensagem));
+        }
+    }
+}
