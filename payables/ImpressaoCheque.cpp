@@ -115,4 +115,45 @@ bool ImprimeFrentes(kavra::host_api::TRDprint &Impressora, const LeiauteCheque &
     return true;
 }
 
+QString RelacaoTitulos(const std::vector<TituloVerso> &Titulos) {
+    QStringList itens;
+    for (const TituloVerso &t : Titulos) {
+        const QString banco = t.NumeroTituloBanco.trimmed();
+        const bool semNumeroBanco = banco == u"." || banco == u"-";
+        itens << t.Especie.trimmed() + u'-' + (semNumeroBanco ? t.NumeroTitulo.trimmed() : banco);
+    }
+    return itens.join(u", "_qs);
+}
+
+bool ImprimeVersos(kavra::host_api::TRDprint &Impressora, const LeiauteCheque &Leiaute,
+                   const std::vector<std::vector<TituloVerso>> &TitulosPorCheque) {
+    QStringList relacoes;
+    for (const auto &titulos : TitulosPorCheque)
+        if (!titulos.empty()) relacoes << RelacaoTitulos(titulos);
+    if (relacoes.isEmpty()) return true;
+    const int porPagina = std::max(1, Leiaute.QuantidadeCheques);
+
+    Impressora.TamanhoQteColunas = Leiaute.Largura * porPagina;
+    Impressora.TamanhoQteLinhas = Leiaute.QuantidadeLinhas;
+    Impressora.Abrir();
+    if (!Impressora.Setup()) {
+        Impressora.Descartar();
+        return false;
+    }
+    const int L = Leiaute.Extenso1.Linha;
+    for (int i = 0; i < relacoes.size(); ++i) {
+        const int k = i % porPagina;
+        if (i > 0 && k == 0) Impressora.Novapagina();
+        const int C = Leiaute.Largura * k + 5;
+        const QString &relacao = relacoes[i];
+        Impressora.Imp(L, C, QStringLiteral("Este cheque destina-se ao pagamento de: "));
+        Impressora.Imp(L, C + 41, relacao.left(20));
+        // Characters 21 to 320 follow in five lines of 60; the rest is not printed.
+        for (int n = 0; n < 5 && 20 + 60 * n < relacao.size(); ++n)
+            Impressora.Imp(L + 1 + n, C, relacao.mid(20 + 60 * n, 60));
+    }
+    Impressora.Fechar();
+    return true;
+}
+
 } // namespace ImpressaoCheque

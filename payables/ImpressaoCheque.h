@@ -65,4 +65,22 @@ QString LinhaData(const QString &Cidade, kavra::DateTime Data);
 bool ImprimeFrentes(kavra::host_api::TRDprint &Impressora, const LeiauteCheque &Leiaute, const QString &Cidade,
                     const std::vector<Cheque> &Cheques);
 
+// A title paid by a cheque, as named on its back.
+struct TituloVerso {
+    QString Especie;
+    QString NumeroTitulo;
+    QString NumeroTituloBanco;
+};
+
+// "ESP-number, ESP-number": the bank's number of each title, or ours when the
+// bank's is "." or "-".
+QString RelacaoTitulos(const std::vector<TituloVerso> &Titulos);
+
+// Prints the backs, one per cheque that pays titles (a cheque without titles
+// takes no place), QuantidadeCheques to a page, at the line of the words'
+// first line; the list runs on for five more lines of 60 characters at most.
+// The line spacing stays as last set. False when the set-up is cancelled.
+bool ImprimeVersos(kavra::host_api::TRDprint &Impressora, const LeiauteCheque &Leiaute,
+                   const std::vector<std::vector<TituloVerso>> &TitulosPorCheque);
+
 } // namespace ImpressaoCheque

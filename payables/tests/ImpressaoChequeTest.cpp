@@ -103,3 +103,23 @@ TEST(ImpressaoChequeTest, FrontsAtTheBankLayout) {
     EXPECT_TRUE(cancelada.Impresso().isEmpty());
     EXPECT_FALSE(cancelada.Aberto());
 }
+
+// Three cheques on a two-cheque page: the second pays nothing and takes no
+// place, the third's list runs past 20 characters onto the next lines.
+TEST(ImpressaoChequeTest, BacksListThePaidTitles) {
+    EXPECT_EQ(RelacaoTitulos({{u"DUP"_qs, u"4401/1"_qs, u" 00912 "_qs}, {u"NF"_qs, u"4402"_qs, u"."_qs}, {u"REC"_qs, u"77"_qs, u"-"_qs}}),
+              u"DUP-00912, NF-4402, REC-77"_qs);
+
+    QTemporaryDir dir;
+    TRDprint impressora;
+    impressora.Destino = kavra::textprint::Destino::paraArquivo(dir.filePath(QStringLiteral("versos.prn")));
+    LeiauteCheque leiaute;
+    leiaute.QuantidadeLinhas = 12;
+    leiaute.Largura = 80;
+    leiaute.QuantidadeCheques = 2;
+    leiaute.Extenso1 = {3, 8};
+    std::vector<TituloVerso> muitos;
+    for (int i = 1; i <= 40; ++i) muitos.push_back({u"DUP"_qs, QString::number(5000 + i), u"-"_qs});
+    ASSERT_TRUE(ImprimeVersos(impressora, leiaute, {{{u"DUP"_qs, u"4401/1"_qs, u"00912"_qs}}, {}, muitos}));
+    confereGolden(le(dir.filePath(QStringLiteral("versos.prn"))), QStringLiteral("cheques_verso.prn"));
+}
