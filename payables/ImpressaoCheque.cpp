@@ -32,6 +32,17 @@ std::optional<int> percorre(const QString &E, int Inicio, int Fim, int Limite, Q
     return std::nullopt;
 }
 
+// A page as wide as the cheques side by side and as long as the bank's form;
+// false when the user cancels the printer set-up (the document is dropped).
+bool abreFolhas(kavra::host_api::TRDprint &Impressora, const LeiauteCheque &Leiaute) {
+    Impressora.TamanhoQteColunas = Leiaute.Largura * std::max(1, Leiaute.QuantidadeCheques);
+    Impressora.TamanhoQteLinhas = Leiaute.QuantidadeLinhas;
+    Impressora.Abrir();
+    if (Impressora.Setup()) return true;
+    Impressora.Descartar();
+    return false;
+}
+
 } // namespace
 
 QString NomeMesPortugues(int Mes) {
@@ -89,13 +100,7 @@ bool ImprimeFrentes(kavra::host_api::TRDprint &Impressora, const LeiauteCheque &
         extensos.push_back(LinhasExtenso(ExtensoMaiusculo(c.Valor), FiguraCheque(c.Valor), c.RepeteValorNoExtenso));
 
     Impressora.TamanhoQteLPP = Leiaute.Oitavos ? kavra::host_api::Oito : kavra::host_api::Seis;
-    Impressora.TamanhoQteColunas = Leiaute.Largura * porPagina;
-    Impressora.TamanhoQteLinhas = Leiaute.QuantidadeLinhas;
-    Impressora.Abrir();
-    if (!Impressora.Setup()) {
-        Impressora.Descartar();
-        return false;
-    }
+    if (!abreFolhas(Impressora, Leiaute)) return false;
     for (std::size_t i = 0; i < Cheques.size(); ++i) {
         const int k = int(i % std::size_t(porPagina));
         if (i > 0 && k == 0) Impressora.Novapagina();
@@ -133,13 +138,7 @@ bool ImprimeVersos(kavra::host_api::TRDprint &Impressora, const LeiauteCheque &L
     if (relacoes.isEmpty()) return true;
     const int porPagina = std::max(1, Leiaute.QuantidadeCheques);
 
-    Impressora.TamanhoQteColunas = Leiaute.Largura * porPagina;
-    Impressora.TamanhoQteLinhas = Leiaute.QuantidadeLinhas;
-    Impressora.Abrir();
-    if (!Impressora.Setup()) {
-        Impressora.Descartar();
-        return false;
-    }
+    if (!abreFolhas(Impressora, Leiaute)) return false;
     const int L = Leiaute.Extenso1.Linha;
     for (int i = 0; i < relacoes.size(); ++i) {
         const int k = i % porPagina;

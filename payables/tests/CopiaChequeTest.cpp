@@ -1,10 +1,10 @@
 // The copy file of printed cheques: one page up to 14 titles, then pages
 // that continue one another, every page 34 lines.
+#include "Golden.h"
 #include "payables/CopiaCheque.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 
 using namespace CopiaCheque;
 
@@ -42,14 +42,5 @@ TEST(CopiaChequeTest, PagesOfFourteenTitles) {
             EXPECT_TRUE(linhas[(p - 1) * kLinhasPagina].endsWith(QStringLiteral("Copia: 7/%1").arg(p))) << c.titulos;
     }
 
-    const QByteArray arquivo = ArquivoCopias(cheques, 21);
-    const QString caminho = QStringLiteral(KAVRA_GOLDEN "/Cheque.txt");
-    if (qEnvironmentVariableIsSet("KAVRA_UPDATE_GOLDEN")) {
-        QFile f(caminho);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(arquivo);
-    }
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(arquivo, f.readAll());
+    confereGolden(ArquivoCopias(cheques, 21), QStringLiteral("Cheque.txt"));
 }

@@ -1,34 +1,18 @@
 // Cheque fronts: the amount-in-words split, the payee fill, and a page of
 // cheques at a bank's layout, byte for byte as the printer receives it.
+#include "Golden.h"
 #include "host_api/TRDprint.h"
 #include "payables/ImpressaoCheque.h"
 #include "platform/core/Exception.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 
 using namespace ImpressaoCheque;
 using kavra::host_api::TRDprint;
 
 namespace {
-
-QByteArray le(const QString &caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Compares with the frozen file; KAVRA_UPDATE_GOLDEN=1 writes it instead.
-void confereGolden(const QByteArray &obtido, const QString &nome) {
-    const QString caminho = QStringLiteral(KAVRA_GOLDEN "/") + nome;
-    if (qEnvironmentVariableIsSet("KAVRA_UPDATE_GOLDEN")) {
-        QFile f(caminho);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(obtido);
-    }
-    EXPECT_EQ(obtido, le(caminho)) << nome.toStdString();
-}
 
 QString stars(int n) { return QString(n, u'*'); }
 
@@ -92,8 +76,8 @@ TEST(ImpressaoChequeTest, FrontsAtTheBankLayout) {
         {987654.32, QString(40, u'X'), kavra::DateTime::encode(2027, 1, 2), true},
     };
     ASSERT_TRUE(ImprimeFrentes(impressora, leiaute, u"CHAPECÓ"_qs, cheques));
-    confereGolden(le(dir.filePath(QStringLiteral("cheques.prn"))), QStringLiteral("cheques_frente.prn"));
-    EXPECT_EQ(impressora.Impresso(), le(dir.filePath(QStringLiteral("cheques.prn"))));
+    confereGolden(leArquivo(dir.filePath(QStringLiteral("cheques.prn"))), QStringLiteral("cheques_frente.prn"));
+    EXPECT_EQ(impressora.Impresso(), leArquivo(dir.filePath(QStringLiteral("cheques.prn"))));
 
     // A cancelled set-up prints nothing; a cheque whose words do not fit stops the job before it opens.
     TRDprint cancelada;
@@ -121,5 +105,5 @@ TEST(ImpressaoChequeTest, BacksListThePaidTitles) {
     std::vector<TituloVerso> muitos;
     for (int i = 1; i <= 40; ++i) muitos.push_back({u"DUP"_qs, QString::number(5000 + i), u"-"_qs});
     ASSERT_TRUE(ImprimeVersos(impressora, leiaute, {{{u"DUP"_qs, u"4401/1"_qs, u"00912"_qs}}, {}, muitos}));
-    confereGolden(le(dir.filePath(QStringLiteral("versos.prn"))), QStringLiteral("cheques_verso.prn"));
+    confereGolden(leArquivo(dir.filePath(QStringLiteral("versos.prn"))), QStringLiteral("cheques_verso.prn"));
 }
