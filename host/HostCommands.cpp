@@ -1,6 +1,7 @@
 #include "host/HostCommands.h"
 
 #include "host/BoletoHost.h"
+#include "host/ChequeHost.h"
 #include "host/CobrancaHost.h"
 #include "host/Devolucao.h"
 #include "host/ImprimeHost.h"
@@ -25,6 +26,7 @@ const QList<HostCommand> &hostCommands() {
         ComandoRemessa(),
         ComandoRetorno(),
         ComandoBoleto(),
+        ComandoCheques(),
         ComandoTitulos(),
         ComandoLiquidacao(),
         ComandoCobranca(),
