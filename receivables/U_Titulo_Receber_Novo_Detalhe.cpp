@@ -10,6 +10,8 @@
 #include "receivables/TituloReceberDetalheSql.h"
 #include "receivables/U_Acompanhamento_Titulo_Receber.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe_Instrucao.h"
+#include "receivables/InstrucaoTituloRegras.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -173,6 +175,20 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget *parent, 
     Q_Instrucao.cachedUpdates = true;
     Q_Instrucao.updateObject = &Upd_Instrucao;
     Q_Instrucao.afterScroll = [this](db::DataSet &) { atualizaBotoesInstrucao(); };
+    Q_Instrucao.afterInsert = [this](db::DataSet &q) {
+        q.fieldByName(QStringLiteral("SEQUENCIAL_INSTRUCAO_RECEBER")).setAsFloat(ProximoSequencial(QStringLiteral("KAVRA_FIN.SQ_INSTRUCAO_TITULO")));
+        q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).setAsFloat(valor(titulo(), "CHAVE"));
+        q.fieldByName(QStringLiteral("USUARIO")).setAsFloat(CodigoUsuarioAtual());
+        q.fieldByName(QStringLiteral("USERNAME")).setAsString(UsuarioAtual());
+        const DateTime agora = DataServidor();
+        q.fieldByName(QStringLiteral("DATA")).setAsDateTime(agora);
+        q.fieldByName(QStringLiteral("DATA_CRIACAO")).setAsDateTime(agora);
+    };
+    Q_Instrucao.beforePost = [this](db::DataSet &q) {
+        if (q.fieldByName(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA")).isNull() && F_Instrucao->DBEdit1->isEnabled())
+            F_Instrucao->DBEdit1->setFocus();
+        InstrucaoTituloRegras::ValidaAntesGravar(q, F_Instrucao->ComplementoExigido());
+    };
     Q_Baixa.sql().setLines(TituloReceberDetalheSql::Baixa());
     TituloReceberDetalheSql::ConfiguraObservacao(Upd_Observacao);
     Q_Observacao.sql().setLines(TituloReceberDetalheSql::Observacao());
@@ -199,6 +215,8 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget *parent, 
     };
     F_Acompanhamento_Titulo_Receber = new TF_Acompanhamento_Titulo_Receber(this, &Ds_Comentario);
     F_Acompanhamento_Titulo_Receber->create();
+    F_Instrucao = new TF_Titulo_Receber_Novo_Detalhe_Instrucao(this, &DSQ_Instrucao_Titulo, &titulo());
+    F_Instrucao->create();
 
     FirstTabField = DBEdit11;
     // F3 on a code field opens its lookup, when the lookup is available.
@@ -439,9 +457,8 @@ void TF_Titulo_Receber_Novo_Detalhe::montaAbas() {
     b_add_instrucao->setText(QStringLiteral("Adiciona"));
     b_mod_Instrucao->setText(QStringLiteral("Modifica"));
     b_del_instrucao->setText(QStringLiteral("Exclui"));
-    // Adding and changing go through the instruction dialog of the settlement screens.
-    b_add_instrucao->setEnabled(false);
-    b_mod_Instrucao->setEnabled(false);
+    QObject::connect(b_add_instrucao, &QPushButton::clicked, this, [this] { guard([this] { b_add_instrucaoClick(); }); });
+    QObject::connect(b_mod_Instrucao, &QPushButton::clicked, this, [this] { guard([this] { b_mod_InstrucaoClick(); }); });
     QObject::connect(b_del_instrucao, &QPushButton::clicked, this, [this] { guard([this] { b_del_instrucaoClick(); }); });
 
     l = pagina(TabSheet3, "TabSheet3", "Observações");
@@ -779,6 +796,33 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit2Exit() {
 void TF_Titulo_Receber_Novo_Detalhe::atualizaBotoesInstrucao() {
     const auto b = Regras::EstadoBotoesInstrucao(Q_Instrucao, LeConfiguracao(QStringLiteral("APROVACAO_PAGAMENTO")).toInt() != 0);
     b_del_instrucao->setEnabled(b.exclui);
+    b_mod_Instrucao->setEnabled(b.modifica);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::gravaAntesDaInstrucao() {
+    db::Query &t = titulo();
+    if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) Grava();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::editaInstrucao(bool Nova) {
+    if (!Q_Instrucao.isActive()) abreAbas();
+    // The instruction is applied with the refresh of the title in one transaction.
+    F_Instrucao->OnCommit = [this](int) { RecarregaTitulo(); };
+    if (Nova) F_Instrucao->NovoRegistro(Q_Instrucao);
+    else F_Instrucao->AlteraRegistro(Q_Instrucao);
+    atualizaBotoesInstrucao();
+    habilitaPorInstrucoes();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_add_instrucaoClick() {
+    gravaAntesDaInstrucao();
+    editaInstrucao(true);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_mod_InstrucaoClick() {
+    if (!Q_Instrucao.isActive() || Q_Instrucao.isEmpty()) return;
+    gravaAntesDaInstrucao();
+    editaInstrucao(false);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::b_del_instrucaoClick() {

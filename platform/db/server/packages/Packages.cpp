@@ -13,6 +13,7 @@ void installAll(Connection &connection) {
     installPkgTituloReceber(connection);
     installPkgTabelaPreco(connection);
     installPkgTipoBaixa(connection);
+    installPkgInstrucaoCobranca(connection);
 }
 
 } // namespace kavra::db::server::packages
