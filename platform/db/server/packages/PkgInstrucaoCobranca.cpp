@@ -8,16 +8,10 @@ namespace kavra::db::server::packages {
 void installPkgInstrucaoCobranca(Connection &connection) {
     connection.registerFunction(
         QStringLiteral("KAVRA_FIN__PKG_INSTRUCAO_COBRANCA__PERMISSAO_USUARIO"), 1, [](Connection &c, const QVariantList &args) {
-            Cursor rows = c.query(QStringLiteral("SELECT UPPER(USERNAME) FROM KAVRA_FIN.INSTRUCAO_COBRANCA_USUARIO "
-                                                 " WHERE CODIGO_INSTRUCAO_COBRANCA = :CODIGO"),
-                                  {{QStringLiteral("CODIGO"), args.value(0)}});
-            bool listed = false;
-            const QString user = c.session().userName.toUpper();
-            while (rows.next()) {
-                listed = true;
-                if (rows.toString(0) == user) return QVariant(1);
-            }
-            return QVariant(listed ? 0 : 1);
+            return PermissaoPorLista(c,
+                                     QStringLiteral("SELECT USERNAME FROM KAVRA_FIN.INSTRUCAO_COBRANCA_USUARIO "
+                                                    " WHERE CODIGO_INSTRUCAO_COBRANCA = :CODIGO"),
+                                     args.value(0));
         });
 }
 

@@ -49,6 +49,12 @@ CREATE TABLE KAVRA_FIN.CONTA_CORRENTE (
   ATIVA NUMBER(1),
   -- The account that collects for this one at a correspondent bank, null when none.
   SEQ_CONTA_CORRESPONDENTE NUMBER(10),
+  -- Nosso-número range of the account: the last number issued (when the bank counts per account), the
+  -- range's last number, and whether to warn QUANTIDADE_RESTA_MSG numbers before its end.
+  NUMERO_BOLETO NUMBER(15),
+  NOSSO_NUMERO_FIM NUMBER(15),
+  FLAG_MENSAGEM NUMBER(1),
+  QUANTIDADE_RESTA_MSG NUMBER(15),
   CONSTRAINT PK_CONTA_CORRENTE PRIMARY KEY (SEQUENCIAL_CONTA_CORRENTE)
 );
 
