@@ -11,6 +11,8 @@
 #include "receivables/U_Acompanhamento_Titulo_Receber.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Instrucao.h"
+#include "receivables/U_GerarParcelasContasReceber.h"
+#include "platform/core/Format.h"
 #include "receivables/InstrucaoTituloRegras.h"
 
 #include <QFormLayout>
@@ -145,7 +147,6 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget *parent, 
     b_parcela = new QPushButton(QStringLiteral("G&erar Parcelas"), barra);
     b_parcela->setObjectName(QStringLiteral("b_parcela"));
     b_parcela->setToolTip(QStringLiteral("Gera as parcelas do Título"));
-    b_parcela->hide();   // the instalments dialog belongs to the settlement screens' issue
     pnlSituacaoAprovacao = new QWidget(barra);
     auto *aprovLayout = new QHBoxLayout(pnlSituacaoAprovacao);
     aprovLayout->setContentsMargins(6, 2, 6, 2);
@@ -217,6 +218,9 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget *parent, 
     F_Acompanhamento_Titulo_Receber->create();
     F_Instrucao = new TF_Titulo_Receber_Novo_Detalhe_Instrucao(this, &DSQ_Instrucao_Titulo, &titulo());
     F_Instrucao->create();
+    F_GerarParcelas = new TF_GerarParcelasContasReceber(this, this);
+    F_GerarParcelas->create();
+    QObject::connect(b_parcela, &QPushButton::clicked, this, [this] { guard([this] { b_parcelaClick(); }); });
 
     FirstTabField = DBEdit11;
     // F3 on a code field opens its lookup, when the lookup is available.
@@ -812,6 +816,38 @@ void TF_Titulo_Receber_Novo_Detalhe::editaInstrucao(bool Nova) {
     else F_Instrucao->AlteraRegistro(Q_Instrucao);
     atualizaBotoesInstrucao();
     habilitaPorInstrucoes();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_parcelaClick() {
+    db::Query &t = titulo();
+    if (t.fieldByName(QStringLiteral("VALOR")).isNull()) {
+        ui::Application::instance().dialogs().message(ui::MessageKind::Information, QStringLiteral("Valor deve ser digitado !"), {},
+                                                      int(ui::Button::Ok));
+        return;
+    }
+    if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) Grava();
+    TF_GerarParcelasContasReceber &p = *F_GerarParcelas;
+    p.DataBase = t.fieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).asDateTime();
+    p.Label3->setText(t.fieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).isNull() ? QString() : p.DataBase.date().toString(QStringLiteral("dd/MM/yyyy")));
+    p.Label7->setText(ptbr::formatFloat(QStringLiteral("##,###,##0.00"), t.fieldByName(QStringLiteral("VALOR")).asFloat()));
+    p.Edit1->setText(QStringLiteral("1"));
+    for (QWidget *w : {static_cast<QWidget *>(p.Label5), static_cast<QWidget *>(p.Label8), static_cast<QWidget *>(p.Label6),
+                       static_cast<QWidget *>(p.DBText1)})
+        w->hide();
+    p.rbProjecao->setChecked(true);
+    p.AdrockRadioGroup1Click();
+    p.showModal();
+    // The list moves to the last instalment created, or stays on the title.
+    const double chave = p.v_new_sequencial != 0 ? p.v_new_sequencial : valor(t, "CHAVE");
+    t.close();
+    t.paramByName(QStringLiteral("EMPRESA")).setAsFloat(0);
+    t.paramByName(QStringLiteral("CHAVE")).setAsFloat(chave);
+    for (const char *f : {"ABERTO", "LIQUIDADO", "VENCIDO"}) t.paramByName(QString::fromLatin1(f)).setAsString(QStringLiteral("S"));
+    t.open();
+    if (!t.isEmpty()) t.edit();
+    PageControl1->setCurrentWidget(TabSheet1);
+    if (AdrockDBDateTimeEdit2->isEnabled()) AdrockDBDateTimeEdit2->setFocus();
+    gerou_parcelas = true;
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::b_add_instrucaoClick() {

@@ -15,6 +15,7 @@ class QTabWidget;
 class TF_Titulo_Receber_Novo;
 class TF_Acompanhamento_Titulo_Receber;
 class TF_Titulo_Receber_Novo_Detalhe_Instrucao;
+class TF_GerarParcelasContasReceber;
 namespace kavra::ui {
 class DBEdit;
 class DBDateEdit;
@@ -66,6 +67,8 @@ public:
     kavra::db::DataSource Ds_Comentario{&Q_Comentario};
     TF_Acompanhamento_Titulo_Receber *F_Acompanhamento_Titulo_Receber = nullptr;   // the comment editor
     TF_Titulo_Receber_Novo_Detalhe_Instrucao *F_Instrucao = nullptr;               // the instruction editor
+    TF_GerarParcelasContasReceber *F_GerarParcelas = nullptr;                      // the instalments dialog
+    bool gerou_parcelas = false;
 
     // State of one opening.
     double mora = 0, multa = 0;
@@ -94,6 +97,7 @@ public:
     void DBEdit27Exit();   // bank
     void DBEdit2Exit();    // client
     void B_EnviarAprovacaoClick();
+    void b_parcelaClick();
     void b_add_instrucaoClick();
     void b_mod_InstrucaoClick();
     void b_del_instrucaoClick();

@@ -11,6 +11,7 @@
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Instrucao.h"
+#include "receivables/U_GerarParcelasContasReceber.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,9 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 
 using namespace kavra;
@@ -639,6 +643,59 @@ TEST_F(DetalheTituloTest, InstructionDialogAddsAndChanges) {
               u"Cartório 2|Cliente avisado duas vezes|%1"_qs.arg(CodigoUsuarioAtual()));
     // The title was refreshed in the instruction's transaction, not rewritten.
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA.CLAUSULA_IN WHERE CHAVE = 43")).toInt(), 1);
+}
+
+// "Gerar Parcelas" from the detail: asked first, 30 days apart from the base
+// due date; a count of 0 or a bad count creates nothing; afterwards the list
+// stands on the last instalment created.
+TEST_F(DetalheTituloTest, InstalmentsFromTheDetail) {
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.PARAMETROS (CODIGO_EMPRESA, SEPARADOR_SUFIXO_PARCELA, FORMATO_SUFIXO_PARCELA) VALUES (1, '-', '0');"));
+    titulo(1, 5, {}, QStringLiteral("NUMERO_TITULO = '55-1', DATA_VENCIMENTO_ORIGINAL = TO_DATE('10/01/2025', 'DD/MM/YYYY')"));
+    auto *form = abreTitulo(1);
+    auto titulos = [this] { return scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER")).toInt(); };
+    ModalDriver driver;
+    driver.then([&](ui::Form *dialog) {
+        auto *detalhe = qobject_cast<TF_Titulo_Receber_Novo_Detalhe *>(dialog);
+        ASSERT_NE(detalhe, nullptr);
+        auto rodou = std::make_shared<bool>(false);
+        QTimer::singleShot(0, [&, rodou] {
+            auto *p = qobject_cast<TF_GerarParcelasContasReceber *>(QApplication::activeModalWidget());
+            if (!p) return;
+            *rodou = true;
+            EXPECT_EQ(p->Label7->text(), u"100,00");
+            EXPECT_TRUE(p->rbProjecao->isChecked());
+            p->Edit1->setText(QStringLiteral("2"));
+            dialogs->answer(ui::mrNo);
+            p->B_OK->click();
+            EXPECT_EQ(titulos(), 1);
+            dialogs->answer(ui::mrYes);
+            p->B_OK->click();
+            EXPECT_EQ(shown(), (QStringList{u"Confirma a criação das parcelas?"_qs, u"Confirma a criação das parcelas?"_qs,
+                                            u"Parcelas geradas com sucesso !"_qs}));
+            EXPECT_EQ(titulos(), 3);
+            p->Edit1->setText(QStringLiteral("0"));
+            dialogs->answer(ui::mrYes);
+            p->B_OK->click();
+            EXPECT_EQ(shown().last(), u"Nenhuma parcela foi gerada !");
+            p->Edit1->setText(QStringLiteral("dois"));
+            p->B_OK->click();
+            EXPECT_EQ(errors.size(), 1);
+            errors.clear();
+            EXPECT_EQ(titulos(), 3);
+            p->Edit1->setText(QStringLiteral("1"));
+            p->B_Sair->click();
+        });
+        detalhe->b_parcelaClick();
+        EXPECT_TRUE(*rodou);
+        detalhe->B_Sair->click();
+    });
+    form->B_AlteraClick(nullptr);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') FROM KAVRA_FIN.TITULO_RECEBER WHERE NUMERO_TITULO = '55-3'"))
+                  .toString(),
+              u"11/03/2025");
+    EXPECT_EQ(form->Q_Titulo_Receber.fieldByName(QStringLiteral("NUMERO_TITULO")).asString(), u"55-3");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 } // namespace
