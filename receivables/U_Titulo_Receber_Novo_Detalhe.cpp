@@ -12,6 +12,7 @@
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Instrucao.h"
 #include "receivables/U_GerarParcelasContasReceber.h"
+#include "receivables/U_Titulo_Receber_Novo_Observacao_Instrucao.h"
 #include "platform/core/Format.h"
 #include "receivables/InstrucaoTituloRegras.h"
 
@@ -456,6 +457,7 @@ void TF_Titulo_Receber_Novo_Detalhe::montaAbas() {
                      col("USUARIO_VISTO", "Usuário Visto"), col("DATA_VISTO", "Data Visto"), col("USUARIO_APROVACAO", "Usuário Aprovação"),
                      col("DATA_APROVACAO", "Data Aprovação"), col("DATA_CRIACAO", "Data Criação")});
     DBGrid2->setToolTip(QStringLiteral("Duplo clique para mostrar a observação"));
+    DBGrid2->onDblClick = [this](QObject *) { guard([this] { DBGrid2DblClick(); }); };
     l->addWidget(DBGrid2, 1);
     botoes(l, TabSheet5, {{&b_add_instrucao, "b_add_instrucao"}, {&b_mod_Instrucao, "b_mod_Instrucao"}, {&b_del_instrucao, "b_del_instrucao"}});
     b_add_instrucao->setText(QStringLiteral("Adiciona"));
@@ -848,6 +850,14 @@ void TF_Titulo_Receber_Novo_Detalhe::b_parcelaClick() {
     PageControl1->setCurrentWidget(TabSheet1);
     if (AdrockDBDateTimeEdit2->isEnabled()) AdrockDBDateTimeEdit2->setFocus();
     gerou_parcelas = true;
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBGrid2DblClick() {
+    if (!Q_Instrucao.isActive() || Q_Instrucao.isEmpty() || Q_Instrucao.fieldByName(QStringLiteral("OBSERVACAO")).asString().isEmpty())
+        return;
+    TF_Titulo_Receber_Novo_Observacao_Instrucao observacao(this, &DSQ_Instrucao_Titulo);
+    observacao.DBMemo1->setReadOnly(true);
+    observacao.showModal();
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::b_add_instrucaoClick() {

@@ -98,6 +98,8 @@ public:
     void DBEdit2Exit();    // client
     void B_EnviarAprovacaoClick();
     void b_parcelaClick();
+    // Shows the whole observation of the current instruction, when it has one.
+    void DBGrid2DblClick();
     void b_add_instrucaoClick();
     void b_mod_InstrucaoClick();
     void b_del_instrucaoClick();

@@ -12,6 +12,7 @@
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Instrucao.h"
 #include "receivables/U_GerarParcelasContasReceber.h"
+#include "receivables/U_Titulo_Receber_Novo_Observacao_Instrucao.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -632,6 +633,18 @@ TEST_F(DetalheTituloTest, InstructionDialogAddsAndChanges) {
         });
         detalhe->b_mod_Instrucao->click();
         EXPECT_TRUE(*modificou);
+        // A double click shows the whole observation, read only.
+        auto visto = std::make_shared<QString>();
+        QTimer::singleShot(0, [visto] {
+            auto *o = qobject_cast<TF_Titulo_Receber_Novo_Observacao_Instrucao *>(QApplication::activeModalWidget());
+            if (!o) return;
+            *visto = o->DBMemo1->toPlainText();
+            EXPECT_TRUE(o->DBMemo1->isReadOnly());
+            EXPECT_EQ(o->DBMemo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            o->B_OK->click();
+        });
+        detalhe->DBGrid2DblClick();
+        EXPECT_EQ(*visto, u"Cliente avisado duas vezes");
         detalhe->B_Sair->click();
     });
     form->B_AlteraClick(nullptr);
