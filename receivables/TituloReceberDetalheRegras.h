@@ -90,6 +90,8 @@ void ValidaExclusaoInstrucao(kavra::db::DataSet &Instrucao);
 void ValidaPermissaoExcluirInstrucao();
 // True when an instruction of the title changes the given field ("T", "L").
 bool ExisteInstrucaoCampo(double Chave, const QString &Campo);
+// Rows written by a goods return are kept by that process only.
+extern const QString MsgInstrucaoDevolucao;
 
 // Comments: only the author changes one; deleting follows the company's sales
 // parameters (authors their own, registered collection users any). Both

@@ -10,6 +10,11 @@
 #include "receivables/TituloReceberDetalheSql.h"
 #include "receivables/U_Acompanhamento_Titulo_Receber.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe_Instrucao.h"
+#include "receivables/U_GerarParcelasContasReceber.h"
+#include "receivables/U_Titulo_Receber_Novo_Observacao_Instrucao.h"
+#include "platform/core/Format.h"
+#include "receivables/InstrucaoTituloRegras.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -143,7 +148,6 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget *parent, 
     b_parcela = new QPushButton(QStringLiteral("G&erar Parcelas"), barra);
     b_parcela->setObjectName(QStringLiteral("b_parcela"));
     b_parcela->setToolTip(QStringLiteral("Gera as parcelas do Título"));
-    b_parcela->hide();   // the instalments dialog belongs to the settlement screens' issue
     pnlSituacaoAprovacao = new QWidget(barra);
     auto *aprovLayout = new QHBoxLayout(pnlSituacaoAprovacao);
     aprovLayout->setContentsMargins(6, 2, 6, 2);
@@ -173,6 +177,20 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget *parent, 
     Q_Instrucao.cachedUpdates = true;
     Q_Instrucao.updateObject = &Upd_Instrucao;
     Q_Instrucao.afterScroll = [this](db::DataSet &) { atualizaBotoesInstrucao(); };
+    Q_Instrucao.afterInsert = [this](db::DataSet &q) {
+        q.fieldByName(QStringLiteral("SEQUENCIAL_INSTRUCAO_RECEBER")).setAsFloat(ProximoSequencial(QStringLiteral("KAVRA_FIN.SQ_INSTRUCAO_TITULO")));
+        q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).setAsFloat(valor(titulo(), "CHAVE"));
+        q.fieldByName(QStringLiteral("USUARIO")).setAsFloat(CodigoUsuarioAtual());
+        q.fieldByName(QStringLiteral("USERNAME")).setAsString(UsuarioAtual());
+        const DateTime agora = DataServidor();
+        q.fieldByName(QStringLiteral("DATA")).setAsDateTime(agora);
+        q.fieldByName(QStringLiteral("DATA_CRIACAO")).setAsDateTime(agora);
+    };
+    Q_Instrucao.beforePost = [this](db::DataSet &q) {
+        if (q.fieldByName(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA")).isNull() && F_Instrucao->DBEdit1->isEnabled())
+            F_Instrucao->DBEdit1->setFocus();
+        InstrucaoTituloRegras::ValidaAntesGravar(q, F_Instrucao->ComplementoExigido());
+    };
     Q_Baixa.sql().setLines(TituloReceberDetalheSql::Baixa());
     TituloReceberDetalheSql::ConfiguraObservacao(Upd_Observacao);
     Q_Observacao.sql().setLines(TituloReceberDetalheSql::Observacao());
@@ -199,6 +217,11 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget *parent, 
     };
     F_Acompanhamento_Titulo_Receber = new TF_Acompanhamento_Titulo_Receber(this, &Ds_Comentario);
     F_Acompanhamento_Titulo_Receber->create();
+    F_Instrucao = new TF_Titulo_Receber_Novo_Detalhe_Instrucao(this, &DSQ_Instrucao_Titulo, &titulo());
+    F_Instrucao->create();
+    F_GerarParcelas = new TF_GerarParcelasContasReceber(this, this);
+    F_GerarParcelas->create();
+    QObject::connect(b_parcela, &QPushButton::clicked, this, [this] { guard([this] { b_parcelaClick(); }); });
 
     FirstTabField = DBEdit11;
     // F3 on a code field opens its lookup, when the lookup is available.
@@ -434,14 +457,14 @@ void TF_Titulo_Receber_Novo_Detalhe::montaAbas() {
                      col("USUARIO_VISTO", "Usuário Visto"), col("DATA_VISTO", "Data Visto"), col("USUARIO_APROVACAO", "Usuário Aprovação"),
                      col("DATA_APROVACAO", "Data Aprovação"), col("DATA_CRIACAO", "Data Criação")});
     DBGrid2->setToolTip(QStringLiteral("Duplo clique para mostrar a observação"));
+    DBGrid2->onDblClick = [this](QObject *) { guard([this] { DBGrid2DblClick(); }); };
     l->addWidget(DBGrid2, 1);
     botoes(l, TabSheet5, {{&b_add_instrucao, "b_add_instrucao"}, {&b_mod_Instrucao, "b_mod_Instrucao"}, {&b_del_instrucao, "b_del_instrucao"}});
     b_add_instrucao->setText(QStringLiteral("Adiciona"));
     b_mod_Instrucao->setText(QStringLiteral("Modifica"));
     b_del_instrucao->setText(QStringLiteral("Exclui"));
-    // Adding and changing go through the instruction dialog of the settlement screens.
-    b_add_instrucao->setEnabled(false);
-    b_mod_Instrucao->setEnabled(false);
+    QObject::connect(b_add_instrucao, &QPushButton::clicked, this, [this] { guard([this] { b_add_instrucaoClick(); }); });
+    QObject::connect(b_mod_Instrucao, &QPushButton::clicked, this, [this] { guard([this] { b_mod_InstrucaoClick(); }); });
     QObject::connect(b_del_instrucao, &QPushButton::clicked, this, [this] { guard([this] { b_del_instrucaoClick(); }); });
 
     l = pagina(TabSheet3, "TabSheet3", "Observações");
@@ -779,6 +802,73 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit2Exit() {
 void TF_Titulo_Receber_Novo_Detalhe::atualizaBotoesInstrucao() {
     const auto b = Regras::EstadoBotoesInstrucao(Q_Instrucao, LeConfiguracao(QStringLiteral("APROVACAO_PAGAMENTO")).toInt() != 0);
     b_del_instrucao->setEnabled(b.exclui);
+    b_mod_Instrucao->setEnabled(b.modifica);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::gravaAntesDaInstrucao() {
+    db::Query &t = titulo();
+    if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) Grava();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::editaInstrucao(bool Nova) {
+    if (!Q_Instrucao.isActive()) abreAbas();
+    // The instruction is applied with the refresh of the title in one transaction.
+    F_Instrucao->OnCommit = [this](int) { RecarregaTitulo(); };
+    if (Nova) F_Instrucao->NovoRegistro(Q_Instrucao);
+    else F_Instrucao->AlteraRegistro(Q_Instrucao);
+    atualizaBotoesInstrucao();
+    habilitaPorInstrucoes();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_parcelaClick() {
+    db::Query &t = titulo();
+    if (t.fieldByName(QStringLiteral("VALOR")).isNull()) {
+        ui::Application::instance().dialogs().message(ui::MessageKind::Information, QStringLiteral("Valor deve ser digitado !"), {},
+                                                      int(ui::Button::Ok));
+        return;
+    }
+    if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) Grava();
+    TF_GerarParcelasContasReceber &p = *F_GerarParcelas;
+    p.DataBase = t.fieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).asDateTime();
+    p.Label3->setText(t.fieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).isNull() ? QString() : p.DataBase.date().toString(QStringLiteral("dd/MM/yyyy")));
+    p.Label7->setText(ptbr::formatFloat(QStringLiteral("##,###,##0.00"), t.fieldByName(QStringLiteral("VALOR")).asFloat()));
+    p.Edit1->setText(QStringLiteral("1"));
+    for (QWidget *w : {static_cast<QWidget *>(p.Label5), static_cast<QWidget *>(p.Label8), static_cast<QWidget *>(p.Label6),
+                       static_cast<QWidget *>(p.DBText1)})
+        w->hide();
+    p.rbProjecao->setChecked(true);
+    p.AdrockRadioGroup1Click();
+    p.showModal();
+    // The list moves to the last instalment created, or stays on the title.
+    const double chave = p.v_new_sequencial != 0 ? p.v_new_sequencial : valor(t, "CHAVE");
+    t.close();
+    t.paramByName(QStringLiteral("EMPRESA")).setAsFloat(0);
+    t.paramByName(QStringLiteral("CHAVE")).setAsFloat(chave);
+    for (const char *f : {"ABERTO", "LIQUIDADO", "VENCIDO"}) t.paramByName(QString::fromLatin1(f)).setAsString(QStringLiteral("S"));
+    t.open();
+    if (!t.isEmpty()) t.edit();
+    PageControl1->setCurrentWidget(TabSheet1);
+    if (AdrockDBDateTimeEdit2->isEnabled()) AdrockDBDateTimeEdit2->setFocus();
+    gerou_parcelas = true;
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBGrid2DblClick() {
+    if (!Q_Instrucao.isActive() || Q_Instrucao.isEmpty() || Q_Instrucao.fieldByName(QStringLiteral("OBSERVACAO")).asString().isEmpty())
+        return;
+    TF_Titulo_Receber_Novo_Observacao_Instrucao observacao(this, &DSQ_Instrucao_Titulo);
+    observacao.DBMemo1->setReadOnly(true);
+    observacao.showModal();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_add_instrucaoClick() {
+    gravaAntesDaInstrucao();
+    editaInstrucao(true);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_mod_InstrucaoClick() {
+    if (!Q_Instrucao.isActive() || Q_Instrucao.isEmpty()) return;
+    gravaAntesDaInstrucao();
+    editaInstrucao(false);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::b_del_instrucaoClick() {

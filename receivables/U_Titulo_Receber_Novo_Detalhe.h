@@ -14,6 +14,8 @@ class QPushButton;
 class QTabWidget;
 class TF_Titulo_Receber_Novo;
 class TF_Acompanhamento_Titulo_Receber;
+class TF_Titulo_Receber_Novo_Detalhe_Instrucao;
+class TF_GerarParcelasContasReceber;
 namespace kavra::ui {
 class DBEdit;
 class DBDateEdit;
@@ -64,6 +66,9 @@ public:
     kavra::db::UpdateSql Upd_Comentario;
     kavra::db::DataSource Ds_Comentario{&Q_Comentario};
     TF_Acompanhamento_Titulo_Receber *F_Acompanhamento_Titulo_Receber = nullptr;   // the comment editor
+    TF_Titulo_Receber_Novo_Detalhe_Instrucao *F_Instrucao = nullptr;               // the instruction editor
+    TF_GerarParcelasContasReceber *F_GerarParcelas = nullptr;                      // the instalments dialog
+    bool gerou_parcelas = false;
 
     // State of one opening.
     double mora = 0, multa = 0;
@@ -92,6 +97,11 @@ public:
     void DBEdit27Exit();   // bank
     void DBEdit2Exit();    // client
     void B_EnviarAprovacaoClick();
+    void b_parcelaClick();
+    // Shows the whole observation of the current instruction, when it has one.
+    void DBGrid2DblClick();
+    void b_add_instrucaoClick();
+    void b_mod_InstrucaoClick();
     void b_del_instrucaoClick();
     void b_add_pagarClick();
     void b_exclui_pagarClick();
@@ -113,6 +123,9 @@ private:
     void habilitaCamposTitulo(bool Habilita);
     void habilitaPorInstrucoes();
     void atualizaBotoesInstrucao();
+    // Saves the title first when it has unsaved changes.
+    void gravaAntesDaInstrucao();
+    void editaInstrucao(bool Nova);
     void abreAbas();
     kavra::db::Query &titulo();
     TF_Titulo_Receber_Novo *m_lista;

@@ -6,9 +6,13 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DataControls.h"
+#include "receivables/InstrucaoTituloRegras.h"
 #include "receivables/TituloReceberDetalheRegras.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe_Instrucao.h"
+#include "receivables/U_GerarParcelasContasReceber.h"
+#include "receivables/U_Titulo_Receber_Novo_Observacao_Instrucao.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +20,9 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 
 using namespace kavra;
@@ -488,6 +495,219 @@ TEST_F(DetalheTituloTest, DemoTitleOpensWithItsTabs) {
     });
     form->B_AlteraClick(nullptr);
     EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// Instruction codes for the dialog: complement kinds, one hidden from
+// receivables, one restricted to another user, one that changes the species.
+const char *const kCodigosInstrucao = R"(
+INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, VISIVEL_TITULO_RECEBER, COMPLEMENTO, TIPO_COMPLEMENTO, CAMPO_MODIFICACAO) VALUES (1, 'Protestar', 1, 1, 'C', NULL);
+INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, VISIVEL_TITULO_RECEBER, COMPLEMENTO, TIPO_COMPLEMENTO, CAMPO_MODIFICACAO) VALUES (2, 'Só remessa', 0, 0, NULL, NULL);
+INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, VISIVEL_TITULO_RECEBER, COMPLEMENTO, TIPO_COMPLEMENTO, CAMPO_MODIFICACAO) VALUES (3, 'Pedido de Baixa', 1, 0, NULL, NULL);
+INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, VISIVEL_TITULO_RECEBER, COMPLEMENTO, TIPO_COMPLEMENTO, CAMPO_MODIFICACAO) VALUES (4, 'Abatimento', 1, 1, 'V', NULL);
+INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, VISIVEL_TITULO_RECEBER, COMPLEMENTO, TIPO_COMPLEMENTO, CAMPO_MODIFICACAO) VALUES (5, 'Prorrogar', 1, 1, 'D', NULL);
+INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, VISIVEL_TITULO_RECEBER, COMPLEMENTO, TIPO_COMPLEMENTO, CAMPO_MODIFICACAO) VALUES (7, 'Restrita', 1, 0, NULL, NULL);
+INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, VISIVEL_TITULO_RECEBER, COMPLEMENTO, TIPO_COMPLEMENTO, CAMPO_MODIFICACAO) VALUES (8, 'Troca espécie', 1, 0, NULL, 'I');
+INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA_USUARIO (CODIGO_INSTRUCAO_COBRANCA, USERNAME) VALUES (7, 'OUTRO');
+)";
+
+// Leaving the code sets the complement up by the code's kind; hidden and
+// restricted codes are refused; the checks before posting refuse a missing
+// code, a species-changing code and a missing complement.
+TEST_F(DetalheTituloTest, InstructionCodeAndPostChecks) {
+    titulo(1, 5);
+    exec(QString::fromUtf8(kCodigosInstrucao));
+    auto *form = abreTitulo(1);
+    db::Query &i = form->Detalhe->Q_Instrucao;
+    i.paramByName(QStringLiteral("sequencial")).setAsFloat(1);
+    i.open();
+    i.append();
+    EXPECT_EQ(i.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).asFloat(), 1);
+    EXPECT_FALSE(i.fieldByName(QStringLiteral("DATA_CRIACAO")).isNull());
+    struct Caso {
+        int codigo;
+        bool aceito;
+        bool habilitado, somenteLeitura;
+        const char *mascara, *complemento;
+    } casos[] = {
+        {3, true, false, false, "", "."},
+        {4, true, true, true, "", "."},
+        {5, true, true, false, "99/99/0000", ""},
+        {1, true, true, false, "", ""},
+        {2, false, false, false, "", ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.codigo);
+        i.fieldByName(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA")).clear();
+        InstrucaoTituloRegras::AplicaCodigo(i);   // no code: an empty, writable complement
+        i.fieldByName(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA")).setAsFloat(c.codigo);
+        const auto r = InstrucaoTituloRegras::AplicaCodigo(i);
+        ASSERT_EQ(r.has_value(), c.aceito);
+        if (!c.aceito) {
+            EXPECT_EQ(shown(), QStringList{InstrucaoTituloRegras::MsgCodigoInvalido});
+            continue;
+        }
+        EXPECT_EQ(r->habilitado, c.habilitado);
+        EXPECT_EQ(r->somenteLeitura, c.somenteLeitura);
+        EXPECT_EQ(i.fieldByName(QStringLiteral("COMPLEMENTO")).editMask(), QString::fromLatin1(c.mascara));
+        EXPECT_EQ(i.fieldByName(QStringLiteral("COMPLEMENTO")).asString(), QString::fromLatin1(c.complemento));
+    }
+    i.fieldByName(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA")).setAsFloat(7);
+    EXPECT_THROW(InstrucaoTituloRegras::AplicaCodigo(i), Abort);
+    EXPECT_EQ(shown(), QStringList{u"Operação não permitida! Usuário: \"KAVRA\", não tem permissão na instrução de cobrança: "
+                                   "\"Restrita\".  Por favor, verifique"_qs});
+
+    struct Recusa {
+        QVariant codigo;
+        bool exigido;
+        QString mensagem;
+    } recusas[] = {
+        {QVariant(), false, InstrucaoTituloRegras::MsgCodigoObrigatorio},
+        {8, false, InstrucaoTituloRegras::MsgAlteraEspecie},
+        {1, true, InstrucaoTituloRegras::MsgComplementoObrigatorio},
+    };
+    for (const Recusa &r : recusas) {
+        i.fieldByName(QStringLiteral("COMPLEMENTO")).setReadOnly(false);
+        i.fieldByName(QStringLiteral("COMPLEMENTO")).clear();
+        i.fieldByName(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA")).setValue(r.codigo);
+        EXPECT_THROW(InstrucaoTituloRegras::ValidaAntesGravar(i, r.exigido), Abort);
+        EXPECT_EQ(shown(), QStringList{r.mensagem});
+    }
+    // Without the complement edit the empty complement passes.
+    InstrucaoTituloRegras::ValidaAntesGravar(i, false);
+    i.cancel();
+}
+
+// "Adiciona" and "Modifica" of the instructions tab: the new row and the
+// title's refresh are saved together; a refused save writes nothing; a change
+// writes the observation only.
+TEST_F(DetalheTituloTest, InstructionDialogAddsAndChanges) {
+    titulo(1, 5);
+    exec(QString::fromUtf8(kCodigosInstrucao));
+    auto *form = abreTitulo(1);
+    auto instrucoes = [this] { return scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.INSTRUCAO_TITULO")).toInt(); };
+    TF_Titulo_Receber_Novo_Detalhe *detalhe = nullptr;
+    // The instruction dialog opens inside the detail's script: it is driven
+    // by a timer of its own.
+    auto noDialogo = [&](std::function<void(TF_Titulo_Receber_Novo_Detalhe_Instrucao *, db::Query &)> script) {
+        auto rodou = std::make_shared<bool>(false);
+        QTimer::singleShot(0, [&, script, rodou] {
+            auto *d = qobject_cast<TF_Titulo_Receber_Novo_Detalhe_Instrucao *>(QApplication::activeModalWidget());
+            if (!d) return;
+            *rodou = true;
+            script(d, detalhe->Q_Instrucao);
+            d->B_Sair->click();
+        });
+        return rodou;
+    };
+    ModalDriver driver;
+    driver.then([&](ui::Form *dialog) {
+        detalhe = qobject_cast<TF_Titulo_Receber_Novo_Detalhe *>(dialog);
+        ASSERT_NE(detalhe, nullptr);
+        detalhe->PageControl1->setCurrentWidget(detalhe->TabSheet5);
+        ASSERT_TRUE(detalhe->b_add_instrucao->isEnabled());
+        auto adicionou = noDialogo([&](TF_Titulo_Receber_Novo_Detalhe_Instrucao *d, db::Query &i) {
+            EXPECT_TRUE(d->DBEdit1->isEnabled());
+            i.fieldByName(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA")).setAsFloat(1);
+            d->DBEdit1Exit();
+            EXPECT_EQ(i.fieldByName(QStringLiteral("DESCRICAO")).asString(), u"Protestar");
+            EXPECT_TRUE(d->DBEdit2->isEnabled());
+            d->B_Grava->click();
+            EXPECT_EQ(shown(), QStringList{InstrucaoTituloRegras::MsgComplementoObrigatorio});
+            EXPECT_EQ(instrucoes(), 0);
+            i.fieldByName(QStringLiteral("COMPLEMENTO")).setAsString(QStringLiteral("Cartório 2"));
+            i.fieldByName(QStringLiteral("OBSERVACAO")).setAsString(QStringLiteral("Cliente avisado"));
+            d->B_Grava->click();
+            EXPECT_EQ(instrucoes(), 1);
+        });
+        detalhe->b_add_instrucao->click();
+        EXPECT_TRUE(*adicionou);
+        ASSERT_EQ(detalhe->Q_Instrucao.recordCount(), 1);
+        ASSERT_TRUE(detalhe->b_mod_Instrucao->isEnabled());
+        auto modificou = noDialogo([&](TF_Titulo_Receber_Novo_Detalhe_Instrucao *d, db::Query &i) {
+            EXPECT_FALSE(d->DBEdit1->isEnabled());
+            EXPECT_FALSE(d->DBEdit2->isEnabled());
+            i.fieldByName(QStringLiteral("OBSERVACAO")).setAsString(QStringLiteral("Cliente avisado duas vezes"));
+            i.fieldByName(QStringLiteral("COMPLEMENTO")).setAsString(QStringLiteral("outro"));
+            d->B_Grava->click();
+        });
+        detalhe->b_mod_Instrucao->click();
+        EXPECT_TRUE(*modificou);
+        // A double click shows the whole observation, read only.
+        auto visto = std::make_shared<QString>();
+        QTimer::singleShot(0, [visto] {
+            auto *o = qobject_cast<TF_Titulo_Receber_Novo_Observacao_Instrucao *>(QApplication::activeModalWidget());
+            if (!o) return;
+            *visto = o->DBMemo1->toPlainText();
+            EXPECT_TRUE(o->DBMemo1->isReadOnly());
+            EXPECT_EQ(o->DBMemo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            o->B_OK->click();
+        });
+        detalhe->DBGrid2DblClick();
+        EXPECT_EQ(*visto, u"Cliente avisado duas vezes");
+        detalhe->B_Sair->click();
+    });
+    form->B_AlteraClick(nullptr);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COMPLEMENTO || '|' || OBSERVACAO || '|' || USUARIO FROM KAVRA_FIN.INSTRUCAO_TITULO "
+                                    "WHERE SEQUENCIAL_TITULO_RECEBER = 1 AND CODIGO_INSTRUCAO_COBRANCA = 1 AND DATA_CRIACAO IS NOT NULL"))
+                  .toString(),
+              u"Cartório 2|Cliente avisado duas vezes|%1"_qs.arg(CodigoUsuarioAtual()));
+    // The title was refreshed in the instruction's transaction, not rewritten.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA.CLAUSULA_IN WHERE CHAVE = 43")).toInt(), 1);
+}
+
+// "Gerar Parcelas" from the detail: asked first, 30 days apart from the base
+// due date; a count of 0 or a bad count creates nothing; afterwards the list
+// stands on the last instalment created.
+TEST_F(DetalheTituloTest, InstalmentsFromTheDetail) {
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.PARAMETROS (CODIGO_EMPRESA, SEPARADOR_SUFIXO_PARCELA, FORMATO_SUFIXO_PARCELA) VALUES (1, '-', '0');"));
+    titulo(1, 5, {}, QStringLiteral("NUMERO_TITULO = '55-1', DATA_VENCIMENTO_ORIGINAL = TO_DATE('10/01/2025', 'DD/MM/YYYY')"));
+    auto *form = abreTitulo(1);
+    auto titulos = [this] { return scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER")).toInt(); };
+    ModalDriver driver;
+    driver.then([&](ui::Form *dialog) {
+        auto *detalhe = qobject_cast<TF_Titulo_Receber_Novo_Detalhe *>(dialog);
+        ASSERT_NE(detalhe, nullptr);
+        auto rodou = std::make_shared<bool>(false);
+        QTimer::singleShot(0, [&, rodou] {
+            auto *p = qobject_cast<TF_GerarParcelasContasReceber *>(QApplication::activeModalWidget());
+            if (!p) return;
+            *rodou = true;
+            EXPECT_EQ(p->Label7->text(), u"100,00");
+            EXPECT_TRUE(p->rbProjecao->isChecked());
+            p->Edit1->setText(QStringLiteral("2"));
+            dialogs->answer(ui::mrNo);
+            p->B_OK->click();
+            EXPECT_EQ(titulos(), 1);
+            dialogs->answer(ui::mrYes);
+            p->B_OK->click();
+            EXPECT_EQ(shown(), (QStringList{u"Confirma a criação das parcelas?"_qs, u"Confirma a criação das parcelas?"_qs,
+                                            u"Parcelas geradas com sucesso !"_qs}));
+            EXPECT_EQ(titulos(), 3);
+            p->Edit1->setText(QStringLiteral("0"));
+            dialogs->answer(ui::mrYes);
+            p->B_OK->click();
+            EXPECT_EQ(shown().last(), u"Nenhuma parcela foi gerada !");
+            p->Edit1->setText(QStringLiteral("dois"));
+            p->B_OK->click();
+            EXPECT_EQ(errors.size(), 1);
+            errors.clear();
+            EXPECT_EQ(titulos(), 3);
+            p->Edit1->setText(QStringLiteral("1"));
+            p->B_Sair->click();
+        });
+        detalhe->b_parcelaClick();
+        EXPECT_TRUE(*rodou);
+        detalhe->B_Sair->click();
+    });
+    form->B_AlteraClick(nullptr);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') FROM KAVRA_FIN.TITULO_RECEBER WHERE NUMERO_TITULO = '55-3'"))
+                  .toString(),
+              u"11/03/2025");
+    EXPECT_EQ(form->Q_Titulo_Receber.fieldByName(QStringLiteral("NUMERO_TITULO")).asString(), u"55-3");
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 

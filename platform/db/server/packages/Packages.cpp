@@ -2,6 +2,17 @@
 
 namespace kavra::db::server::packages {
 
+QVariant PermissaoPorLista(Connection &c, const QString &Sql, const QVariant &Codigo) {
+    Cursor rows = c.query(Sql, {{QStringLiteral("CODIGO"), Codigo}});
+    bool listed = false;
+    const QString user = c.session().userName.toUpper();
+    while (rows.next()) {
+        listed = true;
+        if (rows.toString(0).toUpper() == user) return QVariant(1);
+    }
+    return QVariant(listed ? 0 : 1);
+}
+
 void installAll(Connection &connection) {
     installKavra(connection);
     installKavraFin(connection);
@@ -13,6 +24,7 @@ void installAll(Connection &connection) {
     installPkgTituloReceber(connection);
     installPkgTabelaPreco(connection);
     installPkgTipoBaixa(connection);
+    installPkgInstrucaoCobranca(connection);
 }
 
 } // namespace kavra::db::server::packages

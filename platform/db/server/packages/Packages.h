@@ -5,6 +5,10 @@
 // callers need of it. One file per package.
 namespace kavra::db::server::packages {
 
+// 1 when the session user is listed for the key in a user list (Sql selects
+// the user names for :CODIGO) or the key lists nobody, else 0.
+QVariant PermissaoPorLista(Connection &connection, const QString &Sql, const QVariant &Codigo);
+
 void installKavra(Connection &connection);                    // KAVRA.SET_NLS_PARAMETERS, PERMISSAO_EMPRESA
 void installKavraFin(Connection &connection);                 // KAVRA_FIN.VALOR_INDICE, VALOR_TITULO_LUCRO_PERDA
 void installPkgFinanceiro(Connection &connection);            // KAVRA_FIN.PKG_FINANCEIRO
@@ -15,6 +19,7 @@ void installPkgTituloPagar(Connection &connection);           // KAVRA_FIN.PKG_T
 void installPkgTituloReceber(Connection &connection);         // KAVRA_FIN.PKG_TITULO_RECEBER
 void installPkgTabelaPreco(Connection &connection);           // KAVRA_VEN.PKG_TABELA_PRECO
 void installPkgTipoBaixa(Connection &connection);             // KAVRA_FIN.PKG_TIPO_BAIXA
+void installPkgInstrucaoCobranca(Connection &connection);     // KAVRA_FIN.PKG_INSTRUCAO_COBRANCA
 
 void installAll(Connection &connection);
 

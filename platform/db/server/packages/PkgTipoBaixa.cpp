@@ -8,16 +8,8 @@ namespace kavra::db::server::packages {
 void installPkgTipoBaixa(Connection &connection) {
     connection.registerFunction(
         QStringLiteral("KAVRA_FIN__PKG_TIPO_BAIXA__PERMISSAO_USUARIO"), 1, [](Connection &c, const QVariantList &args) {
-            Cursor rows = c.query(QStringLiteral("SELECT UPPER(USERNAME) FROM KAVRA_FIN.TIPO_BAIXA_USUARIO "
-                                                 " WHERE CODIGO_TIPO_BAIXA = :TIPO"),
-                                  {{QStringLiteral("TIPO"), args.value(0)}});
-            bool listed = false;
-            const QString user = c.session().userName.toUpper();
-            while (rows.next()) {
-                listed = true;
-                if (rows.toString(0) == user) return QVariant(1);
-            }
-            return QVariant(listed ? 0 : 1);
+            return PermissaoPorLista(c, QStringLiteral("SELECT USERNAME FROM KAVRA_FIN.TIPO_BAIXA_USUARIO WHERE CODIGO_TIPO_BAIXA = :CODIGO"),
+                                     args.value(0));
         });
     // PERMISSAO_CONTA_CORRENTE(settlement type, account): 1 when the type may post on the account: its own
     // account, any account when it names none or lets the user change it.
