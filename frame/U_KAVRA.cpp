@@ -624,6 +624,17 @@ Query *AbreConsulta(std::unique_ptr<Query> &Target, const QString &SQL) {
     return Target.get();
 }
 
+std::unique_ptr<Query> AbreConsulta(const QString &SQL, const QList<std::pair<QString, QVariant>> &Params) {
+    auto q = std::make_unique<Query>(QStringLiteral("data_base"));
+    q->sql().setText(SQL);
+    for (const auto &[name, value] : Params) {
+        if (value.userType() == qMetaTypeId<kavra::DateTime>()) q->paramByName(name).setAsDateTime(value.value<kavra::DateTime>());
+        else q->paramByName(name).setValue(value);
+    }
+    q->open();
+    return q;
+}
+
 QString SubstituiTexto(const QString &Text, const QString &Find, const QString &Replace) {
     if (Find.isEmpty())
         return Text;

@@ -124,6 +124,9 @@ void InsereClausulaIn(int Key, const QVariant &Value);
 
 // A new open query on "data_base" into Query (the caller frees it).
 kavra::db::Query *AbreConsulta(std::unique_ptr<kavra::db::Query> &Query, const QString &SQL);
+// The same with its parameters bound by name (a kavra::DateTime binds as a date).
+std::unique_ptr<kavra::db::Query> AbreConsulta(const QString &SQL,
+                                               const QList<std::pair<QString, QVariant>> &Params = {});
 // Every occurrence of Find (case-sensitive) replaced, without rescanning.
 QString SubstituiTexto(const QString &Text, const QString &Find, const QString &Replace);
 // The same on each line of the query's SQL.

@@ -23,11 +23,7 @@ const QString kDataBase = QStringLiteral("Data_Base");
 kavra::db::Field &campo(DataSet &q, const char *name) { return q.fieldByName(QString::fromLatin1(name)); }
 
 std::unique_ptr<Query> consulta(const QString &sql, const QList<std::pair<QString, QVariant>> &params = {}) {
-    auto q = std::make_unique<Query>(kDataBase);
-    q->sql().setText(sql);
-    for (const auto &[name, value] : params) q->paramByName(name).setValue(value);
-    q->open();
-    return q;
+    return AbreConsulta(sql, params);
 }
 
 void executa(const QString &sql, const QList<std::pair<QString, QVariant>> &params) {

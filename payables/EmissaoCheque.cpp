@@ -16,11 +16,7 @@ namespace {
 const QString kDataBase = QStringLiteral("Data_Base");
 
 std::unique_ptr<Query> consulta(const QString &sql, const QList<std::pair<QString, QVariant>> &params = {}) {
-    auto q = std::make_unique<Query>(kDataBase);
-    q->sql().setText(sql);
-    for (const auto &[name, value] : params) q->paramByName(name).setValue(value);
-    q->open();
-    return q;
+    return AbreConsulta(sql, params);
 }
 
 int inteiro(Query &q, const char *campo) { return int(q.fieldByName(QString::fromLatin1(campo)).asFloat()); }

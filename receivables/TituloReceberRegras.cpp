@@ -14,14 +14,7 @@ using kavra::db::Query;
 namespace TituloReceberRegras {
 
 std::unique_ptr<Query> Consulta(const QString &sql, const QList<std::pair<QString, QVariant>> &params) {
-    auto q = std::make_unique<Query>(QStringLiteral("Data_Base"));
-    q->sql().setText(sql);
-    for (const auto &[name, value] : params) {
-        if (value.userType() == qMetaTypeId<DateTime>()) q->paramByName(name).setAsDateTime(value.value<DateTime>());
-        else q->paramByName(name).setValue(value);
-    }
-    q->open();
-    return q;
+    return AbreConsulta(sql, params);
 }
 
 namespace {
