@@ -20,7 +20,6 @@
 #include "remittance/U_GeraPagamentoEletronicoSantander.h"
 #include "remittance/U_GeraPagamentoEletronicoUnibanco.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -143,12 +142,3 @@ BENCHMARK_CAPTURE(BM_Remessa, HSBC, kHSBC)->Arg(10000)->Arg(100000)->Unit(benchm
 BENCHMARK_CAPTURE(BM_Remessa, Real, kReal)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -13,7 +13,6 @@
 #include "returns/U_ProcessarRetornoBradesco.h"
 #include "returns/U_ProcessarRetornoBrasil.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -176,12 +175,3 @@ BENCHMARK(BM_RetornoPagFor)
     ->Iterations(1);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
