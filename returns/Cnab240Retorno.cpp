@@ -150,7 +150,7 @@ void Cnab240Retorno::Registro(const LinhaArquivo &Linha) {
         row.Tipo = !m_headerLote ? QString() : LoteTransferencia() ? QStringLiteral("T") : QStringLiteral("D");
         row.TipoDocumento = m_headerLote ? m_headerLote->Numero(kTipoServico, "TIPO_DOCUMENTO") : std::nullopt;
     }
-    row.DataVencimento = LinhaArquivo::Data(Linha.Texto(seg->vencimento));
+    row.DataVencimento = LinhaArquivo::Data(Linha.Bruto(seg->vencimento).trimmed());
     Situacao(Linha, *seg, row);
     row.CodigoBanco = Linha.Numero(kCodigoBanco, "CODIGO_BANCO");
     Adiciona(std::move(row));
@@ -196,7 +196,7 @@ bool Cnab240Retorno::Localiza(const LinhaArquivo &Linha, const SegmentoCnab240 &
 }
 
 void Cnab240Retorno::Situacao(const LinhaArquivo &Linha, const SegmentoCnab240 &Seg, LinhaRetorno &Row) {
-    const QString pagamento = Linha.Texto(Seg.pagamento);
+    const QStringView pagamento = Linha.Bruto(Seg.pagamento).trimmed();
     if (pagamento == u"00000000" || (m_variacao.brancoSemSituacao && pagamento.isEmpty())) return;
     const QString &ir1 = Row.Ir[0];
     bool aceito = false;

@@ -176,10 +176,11 @@ std::optional<kavra::DateTime> LinhaArquivo::Data(QStringView Texto, FormatoData
     // In full: a date with blanks inside is no date.
     const PosicoesData p = posicoes(Formato);
     if (Texto.size() != p.tamanho || !somenteDigitos(Texto) || Texto.count(u'0') == p.tamanho) return std::nullopt;
-    int ano = Texto.mid(p.ano, p.digitosAno).toInt();
+    auto numero = [Texto](int Inicio, int Digitos) { return int(ValorDigitos(Texto.mid(Inicio, Digitos))); };
+    int ano = numero(p.ano, p.digitosAno);
     if (Formato == FormatoData::DDMMAA20) ano += 2000;
     else if (p.digitosAno == 2) ano = anoNaJanela(ano);
-    const QDate data(ano, Texto.mid(p.mes, 2).toInt(), Texto.mid(p.dia, 2).toInt());
+    const QDate data(ano, numero(p.mes, 2), numero(p.dia, 2));
     if (!data.isValid() || data.year() < 1) return std::nullopt;
     return kavra::DateTime::fromDate(data);
 }
@@ -195,17 +196,43 @@ kavra::DateTime LinhaArquivo::DataObrigatoria(Campo C, const char *Coluna, Forma
 
 // ---------------------------------------------------------------- LinhaRetorno
 
+namespace {
+
+// TextoNumero appended in place: whole numbers, the common case, without a
+// temporary string.
+void acrescentaNumero(QString &Texto, const std::optional<double> &Valor) {
+    if (!Valor) return;
+    if (std::trunc(*Valor) != *Valor || std::fabs(*Valor) >= 1e18) {
+        Texto.append(TextoNumero(*Valor));
+        return;
+    }
+    qint64 n = qint64(*Valor);
+    char16_t digitos[20];
+    int i = 20;
+    const bool negativo = n < 0;
+    quint64 resto = negativo ? quint64(-n) : quint64(n);
+    do {
+        digitos[--i] = char16_t(u'0' + resto % 10);
+        resto /= 10;
+    } while (resto);
+    if (negativo) Texto.append(u'-');
+    Texto.append(reinterpret_cast<const QChar *>(digitos + i), 20 - i);
+}
+
+} // namespace
+
 void LinhaRetorno::CampoTotalConta() {
-    const QString banco = TextoNumero(Banco), conta = TextoNumero(ContaCorrente);
-    CampoTotal.reserve(banco.size() + Agencia.size() + DigitoAgencia.size() + conta.size() + DigitoContaCorrente.size() + 4);
-    CampoTotal.append(banco).append(u'/').append(Agencia).append(u'-').append(DigitoAgencia).append(u'/');
-    CampoTotal.append(conta).append(u'-').append(DigitoContaCorrente);
+    CampoTotal.reserve(40 + Agencia.size() + DigitoAgencia.size() + DigitoContaCorrente.size());
+    acrescentaNumero(CampoTotal, Banco);
+    CampoTotal.append(u'/').append(Agencia).append(u'-').append(DigitoAgencia).append(u'/');
+    acrescentaNumero(CampoTotal, ContaCorrente);
+    CampoTotal.append(u'-').append(DigitoContaCorrente);
 }
 
 void LinhaRetorno::CampoTotalNome() {
-    const QString banco = TextoNumero(Banco);
-    CampoTotal.reserve(banco.size() + 1 + Fornecedor.size());
-    CampoTotal.append(banco).append(u'/').append(Fornecedor);
+    CampoTotal.reserve(21 + Fornecedor.size());
+    acrescentaNumero(CampoTotal, Banco);
+    CampoTotal.append(u'/').append(Fornecedor);
 }
 
 // ---------------------------------------------------------------- LeitorLinhas
@@ -324,6 +351,8 @@ void RetornoJob::VerificaArquivo(const QString &Caminho) {
 void RetornoJob::LeRegistros(const QString &Caminho) {
     LeitorLinhas leitor(Caminho, LarguraLinha());
     kavra::ui::Progress progresso(QStringLiteral("Lendo o arquivo de retorno (linhas)"), 0);
+    // Every record looks its item up: one snapshot for the whole file.
+    const kavra::db::Connection::ReadSnapshot leitura(*m_conexao);
     QByteArrayView bytes;
     bool primeira = true;
     while (leitor.Proxima(bytes)) {

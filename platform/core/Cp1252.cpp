@@ -1,6 +1,7 @@
 #include "platform/core/Cp1252.h"
 
 #include <array>
+#include <cstring>
 
 namespace kavra::cp1252 {
 namespace {
@@ -34,13 +35,22 @@ QByteArray encode(const QString &text) {
 }
 
 QString decode(QByteArrayView bytes) {
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar *to = out.data();
-    for (char ch : bytes) {
-        const unsigned char b = static_cast<unsigned char>(ch);
-        char16_t u = b;
-        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0) u = kHigh[b - 0x80];
-        *to++ = QChar(u);
+    // Latin-1 everywhere but 0x80..0x9F: convert in bulk, then mend those,
+    // starting at the first byte past ASCII (most files have none).
+    QString out = QString::fromLatin1(bytes.data(), bytes.size());
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    for (quint64 word; i + 8 <= size; i += 8) {
+        std::memcpy(&word, data + i, 8);
+        if (word & 0x8080808080808080ULL) break;
+    }
+    QChar *to = nullptr;
+    for (; i < size; ++i) {
+        const unsigned char b = static_cast<unsigned char>(data[i]);
+        if (b < 0x80 || b > 0x9F || kHigh[b - 0x80] == 0) continue;
+        if (!to) to = out.data();
+        to[i] = QChar(kHigh[b - 0x80]);
     }
     return out;
 }

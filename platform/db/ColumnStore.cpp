@@ -101,6 +101,22 @@ bool appendText(Column &c, QByteArrayView utf8, ColumnStore::TextSpan &span) {
     return true;
 }
 
+// A QString straight into the buffer: most texts are plain ASCII and need
+// no UTF-8 conversion of their own.
+bool appendText(Column &c, const QString &text, ColumnStore::TextSpan &span) {
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const auto size = size_t(text.size());
+    for (size_t i = 0; i < size; ++i)
+        if (units[i] >= 0x80) return appendText(c, QByteArrayView(text.toUtf8()), span);
+    const size_t at = c.textBytes.size();
+    if (at + size > std::numeric_limits<quint32>::max()) return false;
+    span = {quint32(at), quint32(size)};
+    c.textBytes.resize(at + size);
+    char *bytes = c.textBytes.data() + at;
+    for (size_t i = 0; i < size; ++i) bytes[i] = char(units[i]);
+    return true;
+}
+
 void markNull(Column &c, size_t row, size_t rows) {
     if (c.nulls.empty()) c.nulls.assign(rows, 0);
     c.nulls[row] = 1;
@@ -121,7 +137,7 @@ void put(Column &c, size_t row, const QVariant &v, size_t rows) {
     case Kind::Date: c.reals[row] = static_cast<const DateTime *>(v.constData())->days(); break;
     case Kind::Integer: c.integers[row] = *static_cast<const qlonglong *>(v.constData()); break;
     case Kind::Text:
-        if (!appendText(c, static_cast<const QString *>(v.constData())->toUtf8(), c.texts[row])) {
+        if (!appendText(c, *static_cast<const QString *>(v.constData()), c.texts[row])) {
             toVariants(c, rows);
             c.variants[row] = v;
         }
@@ -133,8 +149,14 @@ void put(Column &c, size_t row, const QVariant &v, size_t rows) {
 }
 
 void insertCell(Column &c, size_t row, const QVariant &v, size_t rows) {
-    if (!c.nulls.empty()) c.nulls.insert(c.nulls.begin() + qsizetype(row), 0);
-    withValues(c, [row](auto &values) { values.emplace(values.begin() + qsizetype(row)); });
+    if (!c.nulls.empty()) {
+        if (row == c.nulls.size()) c.nulls.push_back(0);
+        else c.nulls.insert(c.nulls.begin() + qsizetype(row), 0);
+    }
+    withValues(c, [row](auto &values) {
+        if (row == values.size()) values.emplace_back();
+        else values.emplace(values.begin() + qsizetype(row));
+    });
     put(c, row, v, rows + 1);
 }
 

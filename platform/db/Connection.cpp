@@ -584,6 +584,19 @@ void Connection::rollback() {
 
 bool Connection::inTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
 
+Connection::ReadSnapshot::ReadSnapshot(Connection &connection) {
+    if (connection.inTransaction()) return;
+    if (sqlite3_exec(connection.m_db, "BEGIN DEFERRED", nullptr, nullptr, nullptr) != SQLITE_OK)
+        connection.fail(QStringLiteral("BEGIN"));
+    m_connection = &connection;
+}
+
+Connection::ReadSnapshot::~ReadSnapshot() {
+    if (!m_connection || !m_connection->inTransaction()) return;
+    if (sqlite3_exec(m_connection->m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(m_connection->m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 namespace {
 struct FunctionBox {
     Connection *connection;

@@ -93,6 +93,21 @@ public:
     void rollback();
     bool inTransaction() const;
 
+    // Keeps one read snapshot open while it lives, so a loop of lookups does
+    // not take and release the file lock on every statement. Inside a
+    // transaction it does nothing. It ends as the statements would have
+    // ended on their own: anything written inside is committed.
+    class ReadSnapshot {
+    public:
+        explicit ReadSnapshot(Connection &connection);
+        ~ReadSnapshot();
+        ReadSnapshot(const ReadSnapshot &) = delete;
+        ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+    private:
+        Connection *m_connection = nullptr;
+    };
+
     // A server function, callable from SQL as NAME(args); package members are
     // named SCHEMA__PACKAGE__MEMBER.
     void registerFunction(const QString &name, int argCount, Function function);

@@ -19,3 +19,19 @@ TEST(Cp1252, ReplacesWhatTheCodePageLacks) {
     EXPECT_FALSE(cp1252::canEncode(QChar(0x2192)));
     EXPECT_TRUE(cp1252::canEncode(QChar(u'é')));
 }
+
+TEST(Cp1252, DecodesTheWindowsRangeWhereverItStands) {
+    // The bulk path reads eight bytes at a time: put the special byte at
+    // and around those boundaries, and past a long ASCII stretch.
+    for (int at : {0, 7, 8, 9, 16, 239}) {
+        QByteArray bytes(240, 'a');
+        bytes[at] = char(0x80);
+        if (at + 1 < bytes.size()) bytes[at + 1] = char(0xE7);
+        QString expected(240, u'a');
+        expected[at] = QChar(0x20AC);
+        if (at + 1 < expected.size()) expected[at + 1] = QChar(0xE7);
+        EXPECT_EQ(cp1252::decode(bytes), expected) << "byte at " << at;
+    }
+    EXPECT_EQ(cp1252::decode(QByteArray("\x81\x8d", 2)), QString::fromUtf16(u"\u0081\u008d")) << "undefined bytes decode as they are";
+    EXPECT_EQ(cp1252::decode(QByteArray()), QString());
+}

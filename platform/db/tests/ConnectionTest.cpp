@@ -162,6 +162,26 @@ TEST_F(ConnectionTest, RollbackUndoesTheTransaction) {
     EXPECT_EQ(count(QStringLiteral("KAVRA_FIN.CONTA")), 1);
 }
 
+TEST_F(ConnectionTest, ReadSnapshotEndsWhereItBeganAndLeavesACallersTransactionAlone) {
+    {
+        const Connection::ReadSnapshot snapshot(*db);
+        EXPECT_TRUE(db->inTransaction());
+        EXPECT_EQ(count(QStringLiteral("KAVRA_FIN.CONTA")), 1);
+        db->execute(QStringLiteral("UPDATE KAVRA_FIN.CONTA SET SALDO = 7 WHERE ID = 1"));
+    }
+    EXPECT_FALSE(db->inTransaction());
+    db->rollback();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT SALDO FROM KAVRA_FIN.CONTA")).toDouble(), 7.0)
+        << "what ran inside stays as it would have without the snapshot";
+
+    db->startTransaction();
+    db->execute(QStringLiteral("DELETE KAVRA_FIN.CONTA WHERE ID = 1"));
+    { const Connection::ReadSnapshot snapshot(*db); }
+    ASSERT_TRUE(db->inTransaction()) << "the caller's transaction is the caller's to end";
+    db->rollback();
+    EXPECT_EQ(count(QStringLiteral("KAVRA_FIN.CONTA")), 1);
+}
+
 TEST_F(ConnectionTest, CachesStatementsAndAllowsNestedUseOfTheSameText) {
     const QString sql = QStringLiteral("SELECT NOME FROM KAVRA_FIN.CONTA WHERE ID = :ID");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(db->scalar(sql, {{QStringLiteral("ID"), 1}}).toString(), u"Caixa"_qs);
