@@ -39,9 +39,26 @@ void emTransacao(F &&work, bool manterAberta = false) {
     }
 }
 
+// A title is settled while it has settlement rows that cover its value less
+// the abatement.
+const QString kQuitado = QStringLiteral(
+    "EXISTS (SELECT 1 FROM KAVRA_FIN.V_BAIXA_TITULO_RECEBER B WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)\n"
+    "   AND NVL(T.VALOR, 0) - NVL(T.ABATIMENTO, 0)\n"
+    "       - NVL((SELECT SUM(B.VALOR) FROM KAVRA_FIN.V_BAIXA_TITULO_RECEBER B\n"
+    "               WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER), 0) < 0.005");
+
 // The settlement state of the titles a condition picks: what was received and
 // written off, and once nothing is open, the date and type of the last settlement.
 void atualizaSituacao(const QString &condicao, const kavra::db::Params &params) {
+    // A settled title this reopens had its settlement cancelled: its history
+    // keeps the settlement's date and the amount it had received.
+    conexao().execute(QStringLiteral(
+        "INSERT INTO KAVRA_FIN.CANCELAMENTO_BAIXA_RECEBER (ID_CANCELAMENTO_BAIXA, SEQUENCIAL_TITULO_RECEBER,\n"
+        "  DATA_CANCELAMENTO, USUARIO, DATA_BAIXA, VALOR)\n"
+        "SELECT KAVRA_FIN.SQ_CANCELAMENTO_BAIXA_RECEBER.NEXTVAL, T.SEQUENCIAL_TITULO_RECEBER, SYSDATE, USER, T.DATA_BAIXA, T.VALOR_RECEBIDO\n"
+        "  FROM KAVRA_FIN.TITULO_RECEBER T\n"
+        " WHERE (") + condicao + QStringLiteral(") AND T.DATA_BAIXA IS NOT NULL AND NOT (") + kQuitado + u')',
+        params);
     conexao().execute(QStringLiteral(
         "UPDATE KAVRA_FIN.TITULO_RECEBER T SET\n"
         "  VALOR_RECEBIDO = NVL((SELECT SUM(B.VALOR) FROM KAVRA_FIN.V_BAIXA_TITULO_RECEBER B\n"
@@ -55,11 +72,7 @@ void atualizaSituacao(const QString &condicao, const kavra::db::Params &params) 
         "  CODIGO_TIPO_BAIXA = (SELECT MAX(B.CODIGO_TIPO_BAIXA) FROM KAVRA_FIN.V_BAIXA_TITULO_RECEBER B\n"
         "                        WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER),\n"
         "  USUARIO_BAIXA = USER\n"
-        " WHERE (") + condicao + QStringLiteral(")\n"
-        "   AND EXISTS (SELECT 1 FROM KAVRA_FIN.V_BAIXA_TITULO_RECEBER B WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)\n"
-        "   AND NVL(T.VALOR, 0) - NVL(T.ABATIMENTO, 0)\n"
-        "       - NVL((SELECT SUM(B.VALOR) FROM KAVRA_FIN.V_BAIXA_TITULO_RECEBER B\n"
-        "               WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER), 0) < 0.005"),
+        " WHERE (") + condicao + QStringLiteral(")\n   AND ") + kQuitado,
         params);
 }
 

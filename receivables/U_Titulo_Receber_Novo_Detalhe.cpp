@@ -8,6 +8,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "receivables/TituloReceberDetalheSql.h"
+#include "receivables/TituloReceberHistoricoSql.h"
 #include "receivables/U_Acompanhamento_Titulo_Receber.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Instrucao.h"
@@ -169,6 +170,7 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget *parent, 
     montaDocumento(TabSheet1);
     PageControl1->addTab(TabSheet1, QStringLiteral("Documento"));
     montaAbas();
+    montaAbasHistorico();
     FormLayout->addWidget(PageControl1, 1);
     QObject::connect(PageControl1, &QTabWidget::currentChanged, this, [this] { guard([this] { PageControl1Change(); }); });
 
@@ -609,6 +611,7 @@ void TF_Titulo_Receber_Novo_Detalhe::abreAbas() {
     Q_Observacao.close();
     Q_Observacao.paramByName(QStringLiteral("SEQUENCIAL")).setAsFloat(chave);
     Q_Observacao.open();
+    abreHistoricos(chave);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::AplicaControles(const Regras::Controles &e) {
@@ -740,6 +743,20 @@ void TF_Titulo_Receber_Novo_Detalhe::ValidaContaCorrente() {
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit4Exit() {
     db::Query &t = titulo();
     if (t.state() != db::DataSetState::Edit && t.state() != db::DataSetState::Insert) return;
+    if (t.state() == db::DataSetState::Insert) {
+        abreCotacao();
+        const double valorTitulo = valor(t, "VALOR");
+        const double cotacao = TituloReceberHistoricoSql::CotacaoIndiceHoje(t.fieldByName(QStringLiteral("CODIGO_INDICE")).value());
+        if (t.fieldByName(QStringLiteral("CODIGO_INDICE")).asFloat() != 1) {
+            atribui(t.fieldByName(QStringLiteral("VALOR_ABERTO")), valorTitulo * cotacao);
+            atribui(t.fieldByName(QStringLiteral("VALOR_TOTAL_CONVERTIDO")), valorTitulo);
+        }
+        atribui(t.fieldByName(QStringLiteral("VALOR_CONVERTIDO")), valorTitulo * cotacao);
+        atribui(t.fieldByName(QStringLiteral("VALOR_ATUALIZADO")), valorTitulo * cotacao);
+        if (!Q_Cotacao.isEmpty())
+            for (const char *c : {"VALOR_CAMBIO", "COTACAO_HOJE"})
+                atribui(t.fieldByName(QString::fromLatin1(c)), Q_Cotacao.fieldByName(QString::fromLatin1(c)).value());
+    }
     if (AdrockDBRadioGroup1->itemIndex() != 0) return;
     const auto r = Regras::CalculaMoraMulta(valor(t, "VALOR"), mora, multa, LeConfiguracao(QStringLiteral("CALCULO_MORA")).toString(),
                                             LeConfiguracao(QStringLiteral("CALCULO_MULTA")).toString());
@@ -920,12 +937,26 @@ void TF_Titulo_Receber_Novo_Detalhe::b_exclui_pagarClick() {
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::PageControl1Change() {
-    if (PageControl1->currentWidget() == TabSheet6) {
+    db::Query &t = titulo();
+    const double chave = valor(t, "CHAVE");
+    Pnl_ComissaoConversao->hide();
+    QWidget *aba = PageControl1->currentWidget();
+    if (aba == TabSheet6) {
         Q_Comentario.close();
-        Q_Comentario.paramByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).setAsFloat(valor(titulo(), "CHAVE"));
+        Q_Comentario.paramByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).setAsFloat(chave);
         Q_Comentario.open();
+    } else if (aba == TabConversao) {
+        abreConversao(chave);
+    } else if (aba == TabSheet8) {
+        abreComissaoTransferida(chave);
     }
     habilitaPorInstrucoes();
+    // Nothing open and something received: no quotation of today to show.
+    if (Q_Resumo.isActive() && !Q_Resumo.isEmpty() &&
+        TituloReceberHistoricoSql::ZeraCotacaoHoje(valor(t, "VALOR_ABERTO"), Q_Resumo.fieldByName(QStringLiteral("VALOR_LIQUIDO_N")).asFloat(),
+                                                   Q_Resumo.fieldByName(QStringLiteral("VALOR_LIQUIDO_E1")).asFloat(),
+                                                   Q_Resumo.fieldByName(QStringLiteral("VALOR_LIQUIDO_E2")).asFloat()))
+        atribui(t.fieldByName(QStringLiteral("COTACAO_HOJE")), 0.0);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::b_add_adicionaClick() {

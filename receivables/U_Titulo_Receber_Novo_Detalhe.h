@@ -62,6 +62,26 @@ public:
     kavra::db::Query Q_Observacao{QStringLiteral("Data_Base")};
     kavra::db::UpdateSql Upd_Observacao;
     kavra::db::DataSource DS_Observacao{&Q_Observacao};
+    // History tabs: conversions, commissions, cancelled settlements; the
+    // currency totals of the receipts and the quotation of a new title.
+    QWidget *TabConversao = nullptr, *TabSheet8 = nullptr, *TabSheet9 = nullptr;
+    kavra::ui::DBGrid *DBGridOrigem = nullptr, *DBGridDestino = nullptr, *Grd_Comissao = nullptr,
+                      *Grd_HistCancelamentoBaixa = nullptr;
+    QWidget *Pnl_ComissaoConversao = nullptr;
+    QLabel *Lbl_TituloConversao = nullptr;
+    kavra::db::Query Q_Conversao{QStringLiteral("Data_Base")};
+    kavra::db::Query Q_Origem{QStringLiteral("Data_Base")};
+    kavra::db::DataSource DS_Origem{&Q_Origem};
+    kavra::db::Query Q_Destino{QStringLiteral("Data_Base")};
+    kavra::db::DataSource DS_Destino{&Q_Destino};
+    kavra::db::Query Q_Comissao{QStringLiteral("Data_Base")};
+    kavra::db::DataSource DS_Comissao{&Q_Comissao};
+    kavra::db::Query Q_Comissao_Transferida{QStringLiteral("Data_Base")};
+    kavra::db::Query Q_HistCancelamentoBaixa{QStringLiteral("Data_Base")};
+    kavra::db::DataSource DS_HistCancelamentoBaixa{&Q_HistCancelamentoBaixa};
+    kavra::db::Query Q_ConfigKavra{QStringLiteral("Data_Base")};
+    kavra::db::Query Q_Resumo{QStringLiteral("Data_Base")};
+    kavra::db::Query Q_Cotacao{QStringLiteral("Data_Base")};
     kavra::db::Query Q_Comentario{QStringLiteral("Data_Base")};
     kavra::db::UpdateSql Upd_Comentario;
     kavra::db::DataSource Ds_Comentario{&Q_Comentario};
@@ -106,6 +126,12 @@ public:
     void b_add_pagarClick();
     void b_exclui_pagarClick();
     void PageControl1Change();
+    // The summary and the grids that follow the title, at every showing.
+    void abreHistoricos(double Chave);
+    void abreConversao(double Chave);
+    void abreComissaoTransferida(double Chave);
+    // The quotation of a title being entered, into its row.
+    void abreCotacao();
     void b_add_adicionaClick();
     void b_Mod_ComentarioClick();
     void b_exclui_comentarioClick();
@@ -116,6 +142,7 @@ public:
 private:
     void montaDocumento(QWidget *page);
     void montaAbas();
+    void montaAbasHistorico();
     void pesquisa(const char *Sql, int Resultado, const char *Coluna);
     void mostraTitulo();
     void configuraAprovacao();

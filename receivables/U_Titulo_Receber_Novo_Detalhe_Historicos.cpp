@@ -1,0 +1,197 @@
+// The history tabs of the title dialog: conversions, commissions and
+// cancelled settlements, and the currency totals and quotation the receipts
+// tab and the value field read.
+#include "receivables/TituloReceberHistoricoSql.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+
+#include "frame/U_KAVRA.h"
+#include "platform/db/Field.h"
+#include "platform/ui/DBGrid.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace kavra;
+namespace Sql = TituloReceberHistoricoSql;
+
+namespace {
+
+const QString kValor = QStringLiteral(",0.00");
+
+struct Coluna {
+    const char *campo, *titulo;
+    bool valor = false;   // an amount, with the tab's format and a footer total
+};
+
+ui::DBGrid *grade(QWidget *Pai, const char *Nome, db::DataSource *Ds, std::initializer_list<Coluna> Colunas, bool Totaliza = false) {
+    auto *g = new ui::DBGrid(Pai, QString::fromLatin1(Nome));
+    g->setDataSource(Ds);
+    QList<ui::GridColumn> lista;
+    for (const Coluna &c : Colunas) {
+        ui::GridColumn gc;
+        gc.fieldName = QString::fromUtf8(c.campo);
+        gc.title = QString::fromUtf8(c.titulo);
+        // Long captions are read whole.
+        if (gc.title.size() > 12) gc.width = int(gc.title.size()) * 7 + 16;
+        if (c.valor) {
+            gc.displayFormat = kValor;
+            if (Totaliza) gc.summary = ui::Summary::Sum, gc.summaryFormat = kValor;
+        }
+        lista << gc;
+    }
+    g->setColumns(lista);
+    g->setReadOnly(true);
+    g->setFooterVisible(Totaliza);
+    return g;
+}
+
+QWidget *aba(QTabWidget *Paginas, const char *Nome, const char *Legenda) {
+    auto *w = new QWidget;
+    w->setObjectName(QString::fromLatin1(Nome));
+    Paginas->addTab(w, QString::fromUtf8(Legenda));
+    return w;
+}
+
+// The amounts of a query shown in the tab's format once it opens.
+void formata(db::Query &Q, std::initializer_list<const char *> Campos) {
+    Q.afterOpen = [Campos = QList<const char *>(Campos)](db::DataSet &d) {
+        for (const char *c : Campos)
+            if (db::Field *f = d.findField(QString::fromUtf8(c))) f->setDisplayFormat(kValor);
+    };
+}
+
+} // namespace
+
+void TF_Titulo_Receber_Novo_Detalhe::montaAbasHistorico() {
+    Q_Conversao.sql().setLines(Sql::Conversao());
+    Q_Origem.sql().setLines(Sql::Origem());
+    Q_Destino.sql().setLines(Sql::Destino());
+    Q_Comissao.sql().setLines(Sql::Comissao());
+    Q_Comissao_Transferida.sql().setLines(Sql::ComissaoTransferida());
+    Q_HistCancelamentoBaixa.sql().setLines(Sql::HistCancelamentoBaixa());
+    Q_ConfigKavra.sql().setLines(Sql::ConfigKavra());
+    Q_Resumo.sql().setLines(Sql::Resumo());
+    Q_Cotacao.sql().setLines(Sql::Cotacao());
+    formata(Q_Origem, {"VALOR"});
+    formata(Q_Destino, {"VALOR"});
+    formata(Q_Comissao, {"Valor Base", "Comissão"});
+    formata(Q_HistCancelamentoBaixa, {"Valor"});
+    formata(Q_Resumo, {"VALOR_LIQUIDO_N", "VALOR_LIQUIDO_E1", "VALOR_LIQUIDO_E2", "VALOR_LIQUIDO_DOLAR"});
+    formata(Q_Cotacao, {"VALOR_CAMBIO", "COTACAO_HOJE", "VALOR_LIQUIDADO_CONVERSAO", "VALOR_LIQUIDADO", "VALOR_LIQE1_CONVERSAO",
+                        "VALOR_LIQE2_CONVERSAO", "VALOR_ABERTO_CONVERSAO"});
+
+    TabConversao = aba(PageControl1, "TabConversao", "Conversão");
+    auto *l = new QVBoxLayout(TabConversao);
+    auto *origem = new QGroupBox(QStringLiteral("Origem"), TabConversao);
+    DBGridOrigem = grade(origem, "DBGridOrigem", &DS_Origem,
+                         {{"CODIGO_EMPRESA", "Empresa"}, {"SEQUENCIAL_TITULO_ORIGEM", "Chave"}, {"DESCRICAO_INDICE", "Índice"},
+                          {"CODIGO_ESPECIE", "Espécie"}, {"NUMERO_TITULO", "Número Título"}, {"DATA_VENCIMENTO", "Vencimento"},
+                          {"VALOR", "Valor", true}},
+                         true);
+    (new QVBoxLayout(origem))->addWidget(DBGridOrigem);
+    auto *destino = new QGroupBox(QStringLiteral("Destino"), TabConversao);
+    DBGridDestino = grade(destino, "DBGridDestino", &DS_Destino,
+                          {{"CODIGO_EMPRESA_LOCAL", "Local"}, {"CODIGO_EMPRESA", "Empresa"}, {"SEQUENCIAL_TITULO_RECEBER", "Chave"},
+                           {"DESCRICAO_INDICE", "Índice"}, {"CODIGO_ESPECIE", "Espécie"}, {"NUMERO_TITULO", "Número Título"},
+                           {"DATA_VENCIMENTO", "Vencimento"}, {"VALOR", "Valor", true}},
+                          true);
+    (new QVBoxLayout(destino))->addWidget(DBGridDestino);
+    l->addWidget(origem);
+    l->addWidget(destino);
+
+    TabSheet8 = aba(PageControl1, "TabSheet8", "Comissão");
+    l = new QVBoxLayout(TabSheet8);
+    Pnl_ComissaoConversao = new QWidget(TabSheet8);
+    Pnl_ComissaoConversao->setObjectName(QStringLiteral("Pnl_ComissaoConversao"));
+    auto *painel = new QVBoxLayout(Pnl_ComissaoConversao);
+    auto *Label52 = new QLabel(QStringLiteral("Comissão transferida para o(s) Título(s)"), Pnl_ComissaoConversao);
+    Label52->setObjectName(QStringLiteral("Label52"));
+    Lbl_TituloConversao = new QLabel(Pnl_ComissaoConversao);
+    Lbl_TituloConversao->setObjectName(QStringLiteral("Lbl_TituloConversao"));
+    painel->addWidget(Label52);
+    painel->addWidget(Lbl_TituloConversao);
+    painel->addStretch(1);
+    Pnl_ComissaoConversao->hide();
+    Grd_Comissao = grade(TabSheet8, "Grd_Comissao", &DS_Comissao,
+                         {{"Conta Corrente Agente", "Conta Corrente Agente"}, {"Empresa", "Empresa"}, {"Criação", "Criação"},
+                          {"Liberação", "Liberação"}, {"Status", "Status"}, {"Agente", "Agente"}, {"Razão Social", "Razão Social"},
+                          {"Cód. Especie Comissão", "Cód. Especie Comissão"}, {"Descrição Espec. Comissão", "Descrição Espec. Comissão"},
+                          {"Documento", "Documento"}, {"Valor Base", "Valor Base", true}, {"Aliquota", "Aliquota"},
+                          {"Comissão", "Comissão", true}, {"Tipo Comissão", "Tipo Comissão"},
+                          {"Descrição Tipo Comissão", "Descrição Tipo Comissão"}, {"Operação", "Operação"}, {"Pedido", "Pedido"},
+                          {"Cód. Instrução", "Cód. Instrução"}, {"Descrição Instrução", "Descrição Instrução"},
+                          {"Titulo Pagar", "Titulo Pagar"}, {"Emissão Titulo Pagar", "Emissão Titulo Pagar"},
+                          {"Vencimento Titulo Pagar", "Vencimento Titulo Pagar"}});
+    l->addWidget(Pnl_ComissaoConversao);
+    l->addWidget(Grd_Comissao, 1);
+
+    TabSheet9 = aba(PageControl1, "TabSheet9", "Hist. Cancelamento Baixa");
+    Grd_HistCancelamentoBaixa = grade(TabSheet9, "Grd_HistCancelamentoBaixa", &DS_HistCancelamentoBaixa,
+                                      {{"Cancelamento", "Cancelamento"}, {"Usuário", "Usuário"}, {"Baixa", "Baixa"},
+                                       {"Valor", "Valor", true}});
+    (new QVBoxLayout(TabSheet9))->addWidget(Grd_HistCancelamentoBaixa);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::abreHistoricos(double Chave) {
+    // The summary reads the receipt currencies the configuration query picks.
+    Q_ConfigKavra.close();
+    Q_ConfigKavra.paramByName(QStringLiteral("sequencial_titulo_receber")).setAsFloat(Chave);
+    Q_ConfigKavra.open();
+    Q_Resumo.close();
+    Q_Resumo.paramByName(QStringLiteral("sequencial")).setAsFloat(Chave);
+    for (const char *moeda : {"MOEDA_INTERNACIONAL1", "MOEDA_INTERNACIONAL2"})
+        Q_Resumo.paramByName(QString::fromLatin1(moeda).toLower())
+            .setValue(Q_ConfigKavra.isEmpty() ? QVariant() : Q_ConfigKavra.fieldByName(QString::fromLatin1(moeda)).value());
+    Q_Resumo.open();
+    for (db::Query *q : {&Q_Comissao, &Q_HistCancelamentoBaixa}) {
+        q->close();
+        q->paramByName(QStringLiteral("CHAVE")).setAsString(QString::number(qint64(Chave)));
+        q->open();
+    }
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::abreConversao(double Chave) {
+    Q_Conversao.close();
+    Q_Conversao.paramByName(QStringLiteral("p_sequencial_titulo_origem")).setAsFloat(Chave);
+    Q_Conversao.open();
+    LimpaClausulaIn(50);
+    for (Q_Conversao.first(); !Q_Conversao.eof(); Q_Conversao.next())
+        InsereClausulaIn(50, Q_Conversao.fieldByName(QStringLiteral("SEQUENCIAL_CONVERSAO")).value());
+    Q_Origem.close();
+    Q_Origem.open();
+    Q_Conversao.last();
+    Q_Destino.close();
+    Q_Destino.paramByName(QStringLiteral("sequencial_conversao"))
+        .setValue(Q_Conversao.isEmpty() ? QVariant() : Q_Conversao.fieldByName(QStringLiteral("SEQUENCIAL_CONVERSAO")).value());
+    Q_Destino.open();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::abreComissaoTransferida(double Chave) {
+    Q_Comissao_Transferida.close();
+    Q_Comissao_Transferida.paramByName(QStringLiteral("p_sequencial_titulo_origem")).setAsFloat(Chave);
+    Q_Comissao_Transferida.open();
+    Pnl_ComissaoConversao->setVisible(!Q_Comissao_Transferida.isEmpty());
+    Lbl_TituloConversao->setText(Sql::ListaComissaoTransferida(Q_Comissao_Transferida));
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::abreCotacao() {
+    db::DataSet &t = titulo();
+    auto valor = [&t](const char *c) { return t.fieldByName(QString::fromLatin1(c)).value(); };
+    const bool resumo = Q_Resumo.isActive() && !Q_Resumo.isEmpty();
+    auto liquido = [&](const char *c) { return resumo ? Q_Resumo.fieldByName(QString::fromLatin1(c)).asFloat() : 0.0; };
+    Sql::ParametrosCotacao p;
+    p.hoje = valor("DATA_EMISSAO");
+    p.origem = valor("ORIGEM");
+    p.valor = valor("VALOR");
+    p.codigoIndice = valor("CODIGO_INDICE");
+    p.cotacaoHoje = valor("COTACAO_HOJE");
+    p.titulo = valor("CHAVE");
+    p.valorTotal = valor("VALOR_TOTAL_CONVERTIDO");
+    p.liquidoE1 = liquido("VALOR_LIQUIDO_E1");
+    p.liquidoE2 = liquido("VALOR_LIQUIDO_E2");
+    Q_Cotacao.close();
+    Sql::BindCotacao(Q_Cotacao, p);
+    Q_Cotacao.open();
+}
