@@ -48,6 +48,31 @@ void regraEmpresa(Controles &e, const Situacao &t) {
 
 } // namespace
 
+std::optional<QString> ParteInativa(const char *Papel, const QString &Tabela, const QString &Chave, const QVariant &Codigo) {
+    if (Codigo.isNull() || BuscaValor(Tabela, QStringLiteral("RAZAO_SOCIAL"), Chave, Codigo).toString().isEmpty()) return std::nullopt;
+    // A party with no entity row linked has no entity register to be inactive in.
+    const QVariant entidade = BuscaValor(Tabela, QStringLiteral("ID_ENTIDADE"), Chave, Codigo);
+    if (entidade.isNull() || EntidadeAtiva(entidade.toDouble()) != 0) return std::nullopt;
+    return QStringLiteral("Atenção! Esse %1 encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ").arg(QString::fromUtf8(Papel));
+}
+
+std::optional<QString> VerificaEmpenho(const QVariant &Codigo) {
+    const auto q = AbreConsulta(QStringLiteral(" Select /*PRG #4050*/ e.ativo, e.tipo_empenho_financeiro from kavra_ger.empenho e "
+                                               " Where e.codigo_empenho = :codigo_empenho "),
+                                {{QStringLiteral("codigo_empenho"), Codigo.toString()}});
+    auto flag = [&q](const char *c) { return q->isEmpty() ? 0 : q->fieldByName(QString::fromLatin1(c)).asInteger(); };
+    if (flag("ATIVO") == 0) return QStringLiteral("Empenho Desativado!!");
+    if (flag("TIPO_EMPENHO_FINANCEIRO") == 0) return QStringLiteral("Empenho não ativado para Financeiro!!");
+    return std::nullopt;
+}
+
+std::optional<QString> VerificaObjetoCusto(const QVariant &Codigo) {
+    const auto q = AbreConsulta(QStringLiteral(" select /*PRG #4050*/ ativo from kavra_ger.objeto_custo where codigo_objeto_custo = :codigo"),
+                                {{QStringLiteral("codigo"), Codigo}});
+    if (!q->isEmpty() && q->field(0).asInteger() == 0) return QStringLiteral("Objeto de Custo Desativado!!");
+    return std::nullopt;
+}
+
 QVariant DireitoDoUsuario(const QString &Coluna) {
     return BuscaValor(QStringLiteral("KAVRA_RH.FUNCIONARIO"), Coluna, QStringLiteral("USERNAME"), UsuarioAtual().trimmed());
 }

@@ -20,6 +20,15 @@ namespace TituloReceberDetalheRegras {
 // Null when the user has none).
 QVariant DireitoDoUsuario(const QString &Coluna);
 
+// The checks of the code exits; each gives the message that refuses the
+// code, or nothing. A party (client, payee, agent, emitter) is refused when
+// its entity is inactive; a code that matches no row is no party to check.
+std::optional<QString> ParteInativa(const char *Papel, const QString &Tabela, const QString &Chave, const QVariant &Codigo);
+// A budget code outside a unified chart of accounts: active and open to the
+// finance module (a code that matches nothing reads as deactivated).
+std::optional<QString> VerificaEmpenho(const QVariant &Codigo);
+std::optional<QString> VerificaObjetoCusto(const QVariant &Codigo);
+
 // What decides the controls of an opened title.
 struct Situacao {
     bool inserindo = false;

@@ -100,17 +100,19 @@ const Pesquisa kPesquisas[] = {
                        "WHERE ATIVO = 1 AND DESCRICAO LIKE :WordSearch", 2, "CODIGO_OBJETO_CUSTO"},
 };
 
-// The name shown beside a code, filled when the code's edit is left.
+// The name shown beside a code, filled when the code's edit is left; a
+// party's code is refused when its entity is inactive.
 struct Nome {
     const char *coluna, *nome, *tabela, *campo, *chave;
+    const char *papel = nullptr;
 };
 const Nome kNomes[] = {
     {"CODIGO_EMPRESA", "RAZAO_SOCIAL_EMPRESA", "KAVRA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA"},
     {"CODIGO_EMPRESA_LOCAL", "RAZAO_SOCIAL_EMPRESA_ORIGEM", "KAVRA_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA"},
     {"CODIGO_ESPECIE", "DESCRICAO_ESPECIE_TITULO", "KAVRA_FIN.ESPECIE_TITULO", "DESCRICAO", "CODIGO_ESPECIE"},
-    {"CODIGO_CEDENTE", "RAZAO_SOCIAL_CEDENTE", "KAVRA_FIN.CLIENTE", "RAZAO_SOCIAL", "CODIGO_CLIENTE"},
-    {"CODIGO_CLIENTE_EMITENTE", "EMITENTE", "KAVRA_FIN.CLIENTE", "RAZAO_SOCIAL", "CODIGO_CLIENTE"},
-    {"CODIGO_REPRESENTANTE", "RAZAO_SOCIAL_REPRESENTANTE", "KAVRA_FIN.REPRESENTANTE", "RAZAO_SOCIAL", "CODIGO_REPRESENTANTE"},
+    {"CODIGO_CEDENTE", "RAZAO_SOCIAL_CEDENTE", "KAVRA_FIN.CLIENTE", "RAZAO_SOCIAL", "CODIGO_CLIENTE", "Cedente"},
+    {"CODIGO_CLIENTE_EMITENTE", "EMITENTE", "KAVRA_FIN.CLIENTE", "RAZAO_SOCIAL", "CODIGO_CLIENTE", "Emitente"},
+    {"CODIGO_REPRESENTANTE", "RAZAO_SOCIAL_REPRESENTANTE", "KAVRA_FIN.REPRESENTANTE", "RAZAO_SOCIAL", "CODIGO_REPRESENTANTE", "Agente"},
     {"CODIGO_EMPENHO", "DESCRICAO_EMPENHO", "KAVRA_GER.EMPENHO", "DESCRICAO", "CODIGO_EMPENHO"},
     {"CODIGO_OBJETO_CUSTO", "DESCRICAO_OBJETO_CUSTO", "KAVRA_GER.OBJETO_CUSTO", "DESCRICAO", "CODIGO_OBJETO_CUSTO"},
     {"CODIGO_INDICE", "DESCRICAO_INDICE", "KAVRA_FIN.INDICE", "DESCRICAO", "CODIGO_INDICE"},
@@ -374,8 +376,18 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
                     codigo.isNull() ? QVariant()
                                           : BuscaValor(QString::fromLatin1(n.tabela), QString::fromLatin1(n.campo), QString::fromLatin1(n.chave),
                                                        codigo));
+            if (n.papel) recusa(m_campos.value(QString::fromLatin1(n.coluna)),
+                                Regras::ParteInativa(n.papel, QString::fromLatin1(n.tabela), QString::fromLatin1(n.chave), codigo), true);
+            if (!qstrcmp(n.coluna, "CODIGO_EMPENHO") && !codigo.isNull() && !plano_contas_unificado)
+                recusa(DBEdit3, Regras::VerificaEmpenho(codigo));
+            if (!qstrcmp(n.coluna, "CODIGO_OBJETO_CUSTO") && !codigo.isNull()) recusa(DBEdit15, Regras::VerificaObjetoCusto(codigo));
         };
     }
+    // The company decides whether its titles carry a cost object.
+    DBEdit30->onExit = [this, nome = DBEdit30->onExit](QObject *o) {
+        nome(o);
+        mostraObjetoCusto(valor(titulo(), "CODIGO_EMPRESA"));
+    };
     DBEdit4->onExit = [this](QObject *) { DBEdit4Exit(); };
     DBEdit8->onExit = [this](QObject *) { DBEdit8Exit(); };
     DBEdit27->onExit = [this](QObject *) { DBEdit27Exit(); };
@@ -532,6 +544,8 @@ void TF_Titulo_Receber_Novo_Detalhe::mostraTitulo() {
     mora = multa = 0;
     gerou_abatimento_integral = 0;
     plano_contas_unificado = LeConfiguracao(QStringLiteral("PLANO_CONTAS_UNIFICADO")).toInt() == 1;
+    m_objetoCustoVisivel = false;
+    mostraObjetoCusto(valor(t, "CODIGO_EMPRESA"));
     nUtilizaEmpresaLocal = LeConfiguracao(QStringLiteral("UTILIZA_EMPRESA_LOCAL")).toInt() == 1;
     if (Label4) Label4->setText(plano_contas_unificado ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
     auto parametros = TituloReceberRegras::Consulta(
@@ -813,7 +827,26 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit2Exit() {
     atribui(t.fieldByName(QStringLiteral("RAZAO_SOCIAL_CLIENTE")),
             BuscaValor(QStringLiteral("KAVRA_FIN.CLIENTE"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_CLIENTE"), cliente));
     Label32->setText(BuscaValor(QStringLiteral("KAVRA_FIN.CLIENTE"), QStringLiteral("CGC"), QStringLiteral("CODIGO_CLIENTE"), cliente).toString());
+    recusa(DBEdit2, Regras::ParteInativa("Cliente", QStringLiteral("KAVRA_FIN.CLIENTE"), QStringLiteral("CODIGO_CLIENTE"), cliente), true);
     if (valor(t, "CODIGO_CEDENTE") == 0) t.fieldByName(QStringLiteral("CODIGO_CEDENTE")).setValue(cliente);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::mostraObjetoCusto(double Empresa) {
+    if (!m_objetoCustoVisivel)
+        m_objetoCustoVisivel = BuscaValor(QStringLiteral("KAVRA_FIN.PARAMETROS"), QStringLiteral("OBRIGATORIO_OBJETO_CUSTO"),
+                                          QStringLiteral("CODIGO_EMPRESA"), Empresa)
+                                   .toInt() == 1;
+    for (const QString &nome : {u"DBEdit15"_qs, u"Label_CODIGO_OBJETO_CUSTO"_qs, u"b_objeto_custo"_qs, u"DBText_DESCRICAO_OBJETO_CUSTO"_qs})
+        if (QWidget *w = TabSheet1->findChild<QWidget *>(nome)) w->setVisible(m_objetoCustoVisivel);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::recusa(QWidget *Campo, const std::optional<QString> &Mensagem, bool Erro) {
+    if (!Mensagem) return;
+    auto &dialogs = ui::Application::instance().dialogs();
+    if (Erro) dialogs.error(*Mensagem);
+    else dialogs.warning(*Mensagem);
+    if (Campo) Campo->setFocus();
+    throw Abort();
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::atualizaBotoesInstrucao() {

@@ -143,6 +143,13 @@ private:
     void montaDocumento(QWidget *page);
     void montaAbas();
     void montaAbasHistorico();
+    // Shows why a code is refused (an error box, else a warning), puts the
+    // focus back on its field and aborts; nothing when there is no message.
+    void recusa(QWidget *Campo, const std::optional<QString> &Mensagem, bool Erro = false);
+    // The cost object shows when the company requires one; once shown it
+    // stays for the rest of the opening.
+    void mostraObjetoCusto(double Empresa);
+    bool m_objetoCustoVisivel = false;
     void pesquisa(const char *Sql, int Resultado, const char *Coluna);
     void mostraTitulo();
     void configuraAprovacao();

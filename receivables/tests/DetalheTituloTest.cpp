@@ -453,6 +453,41 @@ TEST_F(DetalheTituloTest, CommentRights) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.COMENTARIO_TITULO_RECEBER")).toInt(), 1);
 }
 
+// The code exits refuse an inactive party, a deactivated budget or cost
+// object, each with its own message; a party without an entity row and an
+// unknown party pass.
+TEST_F(DetalheTituloTest, CodeExitChecks) {
+    exec(QStringLiteral(R"(
+INSERT INTO KAVRA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (1, 'Ativa', 1);
+INSERT INTO KAVRA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (2, 'Inativa', 0);
+INSERT INTO KAVRA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (11, 'Ativo', 1);
+INSERT INTO KAVRA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (12, 'Inativo', 2);
+INSERT INTO KAVRA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (13, 'Sem entidade');
+INSERT INTO KAVRA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (21, 'Agente inativo', 2);
+INSERT INTO KAVRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ID_GRUPO_EMPENHO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES ('3102', 'Ativo', 1, 1, 1);
+INSERT INTO KAVRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ID_GRUPO_EMPENHO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES ('3103', 'Desativado', 1, 0, 1);
+INSERT INTO KAVRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ID_GRUPO_EMPENHO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES ('3104', 'Fora do financeiro', 1, 1, 0);
+INSERT INTO KAVRA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (1, 'Abate', 1);
+INSERT INTO KAVRA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (2, 'Desossa', 0);
+)"));
+    const QString cliente = u"KAVRA_FIN.CLIENTE"_qs, codigoCliente = u"CODIGO_CLIENTE"_qs;
+    EXPECT_FALSE(Regras::ParteInativa("Cliente", cliente, codigoCliente, 11));
+    EXPECT_EQ(Regras::ParteInativa("Emitente", cliente, codigoCliente, 12).value_or(QString()),
+              u"Atenção! Esse Emitente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "_qs);
+    EXPECT_FALSE(Regras::ParteInativa("Cliente", cliente, codigoCliente, 13));
+    EXPECT_FALSE(Regras::ParteInativa("Cliente", cliente, codigoCliente, 99)) << "no name, nothing to check";
+    EXPECT_EQ(Regras::ParteInativa("Agente", u"KAVRA_FIN.REPRESENTANTE"_qs, u"CODIGO_REPRESENTANTE"_qs, 21).value_or(QString()),
+              u"Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "_qs);
+    const struct {
+        const char *codigo, *mensagem;
+    } empenhos[] = {{"3102", nullptr}, {"3103", "Empenho Desativado!!"}, {"3104", "Empenho não ativado para Financeiro!!"},
+                    {"9999", "Empenho Desativado!!"}};
+    for (const auto &e : empenhos)
+        EXPECT_EQ(Regras::VerificaEmpenho(QString::fromLatin1(e.codigo)).value_or(QString()), QString::fromUtf8(e.mensagem)) << e.codigo;
+    EXPECT_FALSE(Regras::VerificaObjetoCusto(1));
+    EXPECT_EQ(Regras::VerificaObjetoCusto(2).value_or(QString()), u"Objeto de Custo Desativado!!");
+}
+
 // The detail of a demo title: every tab opens on it; the document tab is
 // grabbed for review when a screenshot folder is given.
 TEST_F(DetalheTituloTest, DemoTitleOpensWithItsTabs) {
@@ -465,6 +500,11 @@ TEST_F(DetalheTituloTest, DemoTitleOpensWithItsTabs) {
         ASSERT_NE(detalhe, nullptr);
         EXPECT_FALSE(detalhe->DBEdit4->text().isEmpty());
         EXPECT_FALSE(detalhe->PageControl1->isTabVisible(detalhe->PageControl1->indexOf(detalhe->TabSheet4)));
+        // The demo company asks for no cost object until its parameter says so.
+        EXPECT_TRUE(detalhe->DBEdit15->isHidden());
+        exec(QStringLiteral("UPDATE KAVRA_FIN.PARAMETROS SET OBRIGATORIO_OBJETO_CUSTO = 1"));
+        detalhe->mostraObjetoCusto(detalhe->MainTable->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat());
+        EXPECT_FALSE(detalhe->DBEdit15->isHidden());
         const QString dir = qEnvironmentVariable("KAVRA_SCREENSHOT_DIR");
         for (int p = 0; p < detalhe->PageControl1->count(); ++p) {
             if (!detalhe->PageControl1->isTabVisible(p)) continue;
