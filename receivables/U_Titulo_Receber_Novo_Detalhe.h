@@ -126,6 +126,9 @@ public:
     void b_add_pagarClick();
     void b_exclui_pagarClick();
     void PageControl1Change();
+    // The cost object shows when the company requires one; once shown it
+    // stays for the rest of the opening.
+    void mostraObjetoCusto(double Empresa);
     // The summary and the grids that follow the title, at every showing.
     void abreHistoricos(double Chave);
     void abreConversao(double Chave);
@@ -146,9 +149,6 @@ private:
     // Shows why a code is refused (an error box, else a warning), puts the
     // focus back on its field and aborts; nothing when there is no message.
     void recusa(QWidget *Campo, const std::optional<QString> &Mensagem, bool Erro = false);
-    // The cost object shows when the company requires one; once shown it
-    // stays for the rest of the opening.
-    void mostraObjetoCusto(double Empresa);
     bool m_objetoCustoVisivel = false;
     void pesquisa(const char *Sql, int Resultado, const char *Coluna);
     void mostraTitulo();
