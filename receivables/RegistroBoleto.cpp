@@ -105,6 +105,42 @@ QString URLDownloadImpressao(const Configuracao &c) { return c.urlImpressao + u"
 
 // ---- database
 
+std::unique_ptr<kavra::db::Query> AbreTituloRegistro(double sequencialTitulo) {
+    // The billing address when the client has one, else the main one.
+    const QString cobranca = u"NVL(LENGTH(TRIM(C.ENDERECO_COBRANCA)), 0) > 0"_qs;
+    return AbreConsulta(
+        u"SELECT /*PRG# 9070*/ T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO_BANCO, T.NUMERO_TITULO, T.DATA_EMISSAO,\n"
+        u"       T.DATA_VENCIMENTO, NVL(T.VALOR, 0) VALOR, T.DESCONTO, T.DATA_DESCONTO, T.MULTA, T.ID_ESPECIE_COBRANCA,\n"
+        u"       T.ID_INTEGRACAO_REGISTRO, B.CODIGO_BANCO, B.LOCAL_PAGAMENTO,\n"
+        u"       CC.SEQUENCIAL_CONTA_CORRENTE SEQ_CONTA_CORRENTE_DEFAULT, CC.NUMERO_CONTA CONTA_CORRENTE_DEFAULT,\n"
+        u"       CC.DIGITO_CONTA DIGITO_CONTA_CORRENTE_DEFAULT, CC.TIPO_REMESSA,\n"
+        u"       NVL(CC.TIPO_IMPRESSAO_REGISTRO, 0) TIPO_IMPRESSAO_REGISTRO,\n"
+        u"       C.RAZAO_SOCIAL NOME_CLIENTE, REPLACE(REPLACE(REPLACE(C.CGC, '.', ''), '/', ''), '-', '') CNPJ_CLIENTE,\n"
+        u"       E.EMAIL EMAIL_FINANCEIRO,\n"
+        u"       CASE WHEN %1 THEN C.ENDERECO_COBRANCA ELSE C.ENDERECO END ENDERECO,\n"
+        u"       CASE WHEN %1 THEN C.NUMERO_COBRANCA ELSE C.NUMERO END ENDERECO_NUMERO_REGISTRO,\n"
+        u"       CASE WHEN %1 THEN C.BAIRRO_COBRANCA ELSE C.BAIRRO END BAIRRO,\n"
+        u"       REPLACE(CASE WHEN %1 THEN C.CEP_COBRANCA ELSE C.CEP END, '-', '') CEP,\n"
+        u"       CASE WHEN %1 THEN C.CIDADE_COBRANCA ELSE NVL(CI.DESCRICAO, C.CIDADE) END CIDADE,\n"
+        u"       CASE WHEN %1 THEN C.UF_COBRANCA ELSE NVL(CI.UF, C.UF) END UF,\n"
+        u"       E.CEP || ' ' || E.CIDADE || ' ' || E.UF COMPLEMENTO_CEDENTE, 'Brasil' \"SacadoEnderecoPais\",\n"
+        u"       ROUND(NVL(T.VALOR, 0) * NVL(T.MULTA, 0) / 100, 2) VALOR_MULTA\n"
+        u"  FROM KAVRA_FIN.TITULO_RECEBER T\n"
+        u" INNER JOIN KAVRA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE\n"
+        u"  LEFT JOIN KAVRA_FIN.BANCO B ON B.CODIGO_BANCO = CC.CODIGO_BANCO\n"
+        u"  LEFT JOIN KAVRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE\n"
+        u"  LEFT JOIN KAVRA_FIN.CIDADE CI ON CI.CODIGO_CIDADE = C.CODIGO_CIDADE\n"
+        u"  LEFT JOIN KAVRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
+        u" WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER AND T.DATA_BAIXA IS NULL"_qs.arg(cobranca),
+        {{u"TITULO_RECEBER"_qs, sequencialTitulo}});
+}
+
+QString ModeloMensagemBanco(kavra::db::DataSet &titulos) {
+    auto q = AbreConsulta(u"SELECT OBSERVACAO_BOLETO FROM KAVRA_FIN.BANCO WHERE CODIGO_BANCO = :BANCO"_qs,
+                          {{u"BANCO"_qs, titulos.fieldByName(u"CODIGO_BANCO"_qs).value()}});
+    return q->isEmpty() ? QString() : q->field(0).asString();
+}
+
 bool SituacaoPermiteImpressao(const QString &situacao) { return situacao.trimmed().toUpper() != u"REJEITADO"; }
 
 void AtualizaIntegracao(const QString &idIntegracao, double sequencialTitulo, const QString &tipoRemessa) {
@@ -192,7 +228,7 @@ QString Cliente::MensagemServico(const Response &resposta) const {
     } else {
         // An error page instead of JSON: its words, without the markup.
         texto = resposta.text();
-        texto.remove(QRegularExpression(u"<[^>]*>"_qs));
+        texto.replace(QRegularExpression(u"<[^>]*>"_qs), u" "_qs);
         texto = texto.simplified();
     }
     if (texto.isEmpty()) texto = u"(resposta vazia)"_qs;

@@ -14,6 +14,7 @@
 
 namespace kavra::db {
 class DataSet;
+class Query;
 }
 namespace kavra::net {
 class HttpClient;
@@ -114,6 +115,12 @@ QString URLBoletos(const Configuracao &c);           // base + "/api/v1/boletos"
 QString URLBoletosLote(const Configuracao &c);       // base + "/api/v1/boletos/lote"
 QString URLImpressaoLote(const Configuracao &c);     // base + "/api/v1/boletos/impressao/lote"
 QString URLDownloadImpressao(const Configuracao &c); // print base + "/api/v1/boletos/impressao/lote/"
+
+// The registration record of one open title: the columns the field map and
+// the message read, and those the print requests need.
+std::unique_ptr<kavra::db::Query> AbreTituloRegistro(double sequencialTitulo);
+// The boleto message template of the current row's bank.
+QString ModeloMensagemBanco(kavra::db::DataSet &titulos);
 
 // Whether a boleto in this situation goes to printing: every situation but
 // "REJEITADO" (the bank refused it; there is nothing to print).
