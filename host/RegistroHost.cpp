@@ -6,15 +6,10 @@ namespace kavra::host {
 
 namespace {
 
-QString valor(const QStringList &args, const char *flag) {
-    const int i = int(args.indexOf(QString::fromLatin1(flag)));
-    return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
-}
-
 int registra(HostContext &context) {
     bool numero = false;
-    const double titulo = valor(context.arguments, "--titulo").toDouble(&numero);
-    const QString servidor = valor(context.arguments, "--servidor");
+    const double titulo = context.option("--titulo").toDouble(&numero);
+    const QString servidor = context.option("--servidor");
     if (!numero || servidor.isEmpty()) {
         context.out << "uso: registra --titulo CHAVE --servidor URL|fake\n";
         return 2;

@@ -1,11 +1,13 @@
 #include "receivables/RegistroBoletoMensagem.h"
 
+#include "frame/U_KAVRA.h"
 #include "platform/core/Format.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
-#include "frame/U_KAVRA.h"
 
 #include <QHash>
+
+#include <functional>
 
 namespace {
 

@@ -114,7 +114,10 @@ std::optional<Reply> RegistroBoletoServicoFalso::responde(const ReceivedRequest 
         const Comportamento c = m_porNossoNumero.value(nosso);
         switch (c.registro) {
         case Registro::SemResposta: return std::nullopt;
-        case Registro::Erro400: return Erro(400, u"CedenteContaNumero: campo obrigatório."_qs);
+        case Registro::Erro400:
+            // Written with escapes, as the service writes accents and dashes.
+            return Reply{400, "application/json",
+                         R"({"_status":"erro","_mensagem":"CedenteContaNumero: campo obrigat\u00f3rio \u2013 informe a conta."})"};
         case Registro::Erro403: return Erro(403, u"Conta do cedente não confere com o banco."_qs);
         case Registro::Erro500:
             return Reply{500, "text/html", "<html><body><h1>Erro interno</h1><p>Tente mais tarde.</p></body></html>"};

@@ -205,7 +205,7 @@ TEST_F(RegistroBoletoTest, ScenariosAgainstTheService) {
         {"registered", {}, nullptr, true, 2, {}, {lote, situacao, impressao, baixa}},
         {"already registered", {}, "rb-antigo", true, 2, {}, {situacao, situacao, impressao, baixa}},
         {"service refuses (400)", {Reg::Erro400}, nullptr, false, 1,
-         {u"CedenteContaNumero: campo obrigatório."_qs, u" Boleto 000950 não Gerado, Verifique os campos Cedente Conta Número"_qs}, {lote}},
+         {u"CedenteContaNumero: campo obrigatório – informe a conta."_qs, u" Boleto 000950 não Gerado, Verifique os campos Cedente Conta Número"_qs}, {lote}},
         {"account refused (403)", {Reg::Erro403}, nullptr, false, 1,
          {u"Conta do cedente não confere"_qs, u"Número do Banco, Conta e/ou Dígito Verificador Inválidos."_qs}, {lote}},
         {"500 with an error page", {Reg::Erro500}, nullptr, false, 1,
