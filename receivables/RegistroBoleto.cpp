@@ -92,6 +92,9 @@ Configuracao Configuracao::DoArquivo(const QString &arquivo) {
     le("cnpj_cedente", c.cnpjCedente);
     if (!faltam.isEmpty())
         throw kavra::Exception(u"O arquivo de configuração do registro de boletos %1 não informa: %2."_qs.arg(arquivo, faltam.join(u", "_qs)));
+    // The paths are appended to the hosts as they stand.
+    while (c.url.endsWith(u'/')) c.url.chop(1);
+    while (c.urlImpressao.endsWith(u'/')) c.urlImpressao.chop(1);
     c.tempoLimite = s.value(u"tempo_limite_ms"_qs, c.tempoLimite).toInt();
     c.tentativasPdf = qMax(1, s.value(u"tentativas_pdf"_qs, c.tentativasPdf).toInt());
     c.intervaloPdf = qMax(0, s.value(u"intervalo_pdf_ms"_qs, c.intervaloPdf).toInt());

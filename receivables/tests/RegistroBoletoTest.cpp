@@ -370,7 +370,7 @@ TEST_F(RegistroBoletoTest, SettingsFile) {
     {
         QFile f(arquivo);
         ASSERT_TRUE(f.open(QIODevice::Append));
-        f.write("url_impressao=https://impressao.exemplo\ncnpj_cedente=44555666000172\ntempo_limite_ms=8000\n");
+        f.write("url_impressao=https://impressao.exemplo/\ncnpj_cedente=44555666000172\ntempo_limite_ms=8000\n");
     }
     qputenv(RegistroBoleto::kVariavelConfiguracao, arquivo.toLocal8Bit());
     const auto c = RegistroBoleto::Configuracao::DoAmbiente();
