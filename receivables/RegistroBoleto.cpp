@@ -109,6 +109,14 @@ bool SituacaoPermiteImpressao(const QString &situacao) { return situacao.trimmed
 
 Cliente::Cliente(Configuracao configuracao)
     : m_configuracao(std::move(configuracao)), m_http(std::make_unique<kavra::net::HttpClient>()) {
+    // The headers carry credentials: only an encrypted connection, or one
+    // that never leaves this computer.
+    for (const QString &endereco : {m_configuracao.url, m_configuracao.urlImpressao}) {
+        const QUrl url(endereco);
+        const bool local = url.scheme() == u"http" && (url.host() == u"127.0.0.1" || url.host() == u"localhost");
+        if (url.scheme() != u"https" && !local)
+            throw kavra::Exception(u"O endereço do serviço de registro de boletos deve usar https: %1"_qs.arg(endereco));
+    }
     m_http->setTimeout(m_configuracao.tempoLimite);
     m_http->setHeader("cnpj-sh", m_configuracao.cnpjSoftwareHouse.toLatin1());
     m_http->setHeader("token-sh", m_configuracao.tokenSoftwareHouse.toLatin1(), true);

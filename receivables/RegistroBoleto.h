@@ -72,6 +72,8 @@ using ModeloMensagem = std::function<QString(kavra::db::DataSet &titulos)>;
 
 class Cliente {
 public:
+    // Refuses (kavra::Exception) a service reached without https, unless
+    // it runs on this computer.
     explicit Cliente(Configuracao configuracao);
     ~Cliente();
 

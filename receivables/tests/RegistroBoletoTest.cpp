@@ -380,6 +380,10 @@ TEST_F(RegistroBoletoTest, SettingsFile) {
     EXPECT_EQ(c.tempoLimite, 8000);
     EXPECT_EQ(RegistroBoleto::URLDownloadImpressao(c), u"https://impressao.exemplo/api/v1/boletos/impressao/lote/"_qs);
     EXPECT_THROW(RegistroBoleto::Configuracao::DoAmbiente(), kavra::Exception);
+    // Credentials travel only encrypted, or within this computer.
+    auto aberto = c;
+    aberto.url = u"http://registro.exemplo"_qs;
+    EXPECT_THROW(RegistroBoleto::Cliente{aberto}, kavra::Exception);
 }
 
 } // namespace
