@@ -7,6 +7,7 @@
 #include "host/ImprimeHost.h"
 #include "host/LiquidacaoTitulos.h"
 #include "host/LotesPagamento.h"
+#include "host/RegistroHost.h"
 #include "host/ReturnCommand.h"
 #include "host/Telas.h"
 #include "host/TitulosReceber.h"
@@ -35,6 +36,7 @@ const QList<HostCommand> &hostCommands() {
         ComandoDetalhesDevolucao(),
         ComandoImprime(),
         ComandoTela(),
+        ComandoRegistra(),
     };
     return commands;
 }

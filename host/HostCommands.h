@@ -20,6 +20,9 @@ struct HostContext {
     QTextStream &out;
     bool confirmed = false;   // --yes: the clerk confirmed beforehand (a resend, say)
 
+    // The argument after a flag ("--titulo 7101"); empty when the flag is missing.
+    QString option(const char *flag) const;
+
     // An export of the module; raises kavra::Exception when it is missing.
     void *symbol(const char *name) const;
     template <typename Proc>

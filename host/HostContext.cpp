@@ -13,4 +13,9 @@ void *HostContext::symbol(const char *name) const {
     return address;
 }
 
+QString HostContext::option(const char *flag) const {
+    const int i = int(arguments.indexOf(QString::fromLatin1(flag)));
+    return i >= 0 && i + 1 < arguments.size() ? arguments[i + 1] : QString();
+}
+
 } // namespace kavra::host
