@@ -73,6 +73,41 @@ std::optional<QString> VerificaObjetoCusto(const QVariant &Codigo) {
     return std::nullopt;
 }
 
+namespace {
+QString condicaoEmpresaConta(bool UtilizaEmpresaLocal) {
+    return UtilizaEmpresaLocal ? QStringLiteral(" AND (C.CODIGO_EMPRESA = :empresa OR C.CODIGO_EMPRESA IN "
+                                                "(SELECT F.CODIGO_EMPRESA FROM KAVRA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :empresa))")
+                               : QString();
+}
+} // namespace
+
+ContasDoNumero BuscaContasDoNumero(const QVariant &Banco, const QString &Numero, const QVariant &EmpresaLocal, bool UtilizaEmpresaLocal) {
+    const auto q = AbreConsulta(QStringLiteral("SELECT /*PRG #4050*/ C.SEQUENCIAL_CONTA_CORRENTE, C.NOME FROM KAVRA_FIN.CONTA_CORRENTE C "
+                                               "WHERE C.CODIGO_BANCO = :banco AND C.NUMERO_CONTA = :numero") +
+                                    condicaoEmpresaConta(UtilizaEmpresaLocal) + QStringLiteral(" ORDER BY C.SEQUENCIAL_CONTA_CORRENTE"),
+                                UtilizaEmpresaLocal ? QList<std::pair<QString, QVariant>>{{QStringLiteral("banco"), Banco},
+                                                                                          {QStringLiteral("numero"), Numero},
+                                                                                          {QStringLiteral("empresa"), EmpresaLocal}}
+                                                    : QList<std::pair<QString, QVariant>>{{QStringLiteral("banco"), Banco},
+                                                                                          {QStringLiteral("numero"), Numero}});
+    ContasDoNumero r;
+    r.quantidade = q->recordCount();
+    if (r.quantidade == 1) {
+        r.sequencial = q->field(0).value();
+        r.nome = q->field(1).value();
+    }
+    return r;
+}
+
+QString SqlPesquisaContaCorrente(bool UtilizaEmpresaLocal) {
+    return QStringLiteral("SELECT /*PRG #6025*/ C.NUMERO_CONTA \"Conta\", C.NOME \"Nome\", B.NOME \"Banco\", A.NOME \"Agência\", "
+                          "C.SEQUENCIAL_CONTA_CORRENTE \"ID\" FROM KAVRA_FIN.CONTA_CORRENTE C "
+                          "INNER JOIN KAVRA_FIN.BANCO B ON B.CODIGO_BANCO = C.CODIGO_BANCO "
+                          "LEFT JOIN KAVRA_FIN.AGENCIA A ON A.CODIGO_BANCO = C.CODIGO_BANCO AND A.CODIGO_AGENCIA = C.CODIGO_AGENCIA "
+                          "WHERE C.CODIGO_BANCO = :banco AND C.NOME LIKE :WordSearch") +
+           condicaoEmpresaConta(UtilizaEmpresaLocal) + QStringLiteral(" ORDER BY C.NUMERO_CONTA");
+}
+
 QVariant DireitoDoUsuario(const QString &Coluna) {
     return BuscaValor(QStringLiteral("KAVRA_RH.FUNCIONARIO"), Coluna, QStringLiteral("USERNAME"), UsuarioAtual().trimmed());
 }

@@ -29,6 +29,19 @@ std::optional<QString> ParteInativa(const char *Papel, const QString &Tabela, co
 std::optional<QString> VerificaEmpenho(const QVariant &Codigo);
 std::optional<QString> VerificaObjetoCusto(const QVariant &Codigo);
 
+// The accounts of a number at the title's bank: how many there are and, when
+// there is just one, its key and name (Null when there is none). With the
+// local company in use, only accounts of that company or of the companies it
+// is a branch of count.
+struct ContasDoNumero {
+    int quantidade = 0;
+    QVariant sequencial, nome;
+};
+ContasDoNumero BuscaContasDoNumero(const QVariant &Banco, const QString &Numero, const QVariant &EmpresaLocal, bool UtilizaEmpresaLocal);
+// The account lookup's statement (:banco, :empresa, :WordSearch); its fifth
+// column is the account's key.
+QString SqlPesquisaContaCorrente(bool UtilizaEmpresaLocal);
+
 // What decides the controls of an opened title.
 struct Situacao {
     bool inserindo = false;

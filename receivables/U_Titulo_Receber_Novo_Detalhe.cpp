@@ -388,6 +388,13 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
         nome(o);
         mostraObjetoCusto(valor(titulo(), "CODIGO_EMPRESA"));
     };
+    DBEdit17->onChange = [this](QObject *) {
+        const db::DataSetState estado = titulo().state();
+        if (estado == db::DataSetState::Edit || estado == db::DataSetState::Insert) PesquisarConta = true;
+    };
+    DBEdit17->onExit = [this](QObject *) { DBEdit17Exit(); };
+    QObject::connect(Botoes.value(QStringLiteral("b_conta_corrente")), &QPushButton::clicked, this,
+                     [this] { guard([this] { b_conta_correnteClick(); }); });
     DBEdit4->onExit = [this](QObject *) { DBEdit4Exit(); };
     DBEdit8->onExit = [this](QObject *) { DBEdit8Exit(); };
     DBEdit27->onExit = [this](QObject *) { DBEdit27Exit(); };
@@ -516,10 +523,8 @@ void TF_Titulo_Receber_Novo_Detalhe::montaAbas() {
     QObject::connect(b_Del_comentario, &QPushButton::clicked, this, [this] { guard([this] { b_exclui_comentarioClick(); }); });
 }
 
-void TF_Titulo_Receber_Novo_Detalhe::pesquisa(const char *Sql, int Resultado, const char *Coluna) {
-    const QString coluna = QString::fromLatin1(Coluna);
-    QWidget *edit = m_campos.value(coluna);
-    if (edit && edit->isEnabled()) edit->setFocus();
+QVariant TF_Titulo_Receber_Novo_Detalhe::abrePesquisa(const QString &Sql, int Resultado,
+                                                      const QList<std::pair<QString, QVariant>> &Parametros) {
     std::unique_ptr<TF_PesquisaGlobal> propria;
     TF_PesquisaGlobal *dialogo = F_PesquisaGlobal;
     if (!dialogo) {
@@ -527,10 +532,18 @@ void TF_Titulo_Receber_Novo_Detalhe::pesquisa(const char *Sql, int Resultado, co
         dialogo = propria.get();
     }
     dialogo->Query.close();
-    dialogo->Query.sql().setText(QString::fromUtf8(Sql));
+    dialogo->Query.sql().setText(Sql);
+    for (const auto &[nome, valor] : Parametros) dialogo->Query.paramByName(nome).setValue(valor);
     dialogo->ResultField = Resultado;
-    dialogo->WordSearch = dialogo->Query.sql().text().contains(u":WordSearch"_qs);
-    const QVariant escolhido = dialogo->Open();
+    dialogo->WordSearch = Sql.contains(u":WordSearch"_qs);
+    return dialogo->Open();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::pesquisa(const char *Sql, int Resultado, const char *Coluna) {
+    const QString coluna = QString::fromLatin1(Coluna);
+    QWidget *edit = m_campos.value(coluna);
+    if (edit && edit->isEnabled()) edit->setFocus();
+    const QVariant escolhido = abrePesquisa(QString::fromUtf8(Sql), Resultado);
     if (escolhido.isNull()) return;
     db::Query &t = titulo();
     if (t.state() == db::DataSetState::Browse) t.edit();
@@ -546,6 +559,7 @@ void TF_Titulo_Receber_Novo_Detalhe::mostraTitulo() {
     plano_contas_unificado = LeConfiguracao(QStringLiteral("PLANO_CONTAS_UNIFICADO")).toInt() == 1;
     m_objetoCustoVisivel = false;
     mostraObjetoCusto(valor(t, "CODIGO_EMPRESA"));
+    PesquisarConta = false;
     nUtilizaEmpresaLocal = LeConfiguracao(QStringLiteral("UTILIZA_EMPRESA_LOCAL")).toInt() == 1;
     if (Label4) Label4->setText(plano_contas_unificado ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
     auto parametros = TituloReceberRegras::Consulta(
@@ -751,7 +765,13 @@ void TF_Titulo_Receber_Novo_Detalhe::RecarregaTitulo() {
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::ValidaContaCorrente() {
-    Regras::ValidaContaCorrente(titulo(), ContaAnterior, nUtilizaEmpresaLocal);
+    try {
+        Regras::ValidaContaCorrente(titulo(), ContaAnterior, nUtilizaEmpresaLocal);
+    } catch (...) {
+        // A refused account is looked up again when its field is left.
+        PesquisarConta = true;
+        throw;
+    }
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit4Exit() {
@@ -829,6 +849,66 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit2Exit() {
     Label32->setText(BuscaValor(QStringLiteral("KAVRA_FIN.CLIENTE"), QStringLiteral("CGC"), QStringLiteral("CODIGO_CLIENTE"), cliente).toString());
     recusa(DBEdit2, Regras::ParteInativa("Cliente", QStringLiteral("KAVRA_FIN.CLIENTE"), QStringLiteral("CODIGO_CLIENTE"), cliente), true);
     if (valor(t, "CODIGO_CEDENTE") == 0) t.fieldByName(QStringLiteral("CODIGO_CEDENTE")).setValue(cliente);
+}
+
+QVariant TF_Titulo_Receber_Novo_Detalhe::pesquisaContaCorrente(int ColunaRetorno) {
+    db::Query &t = titulo();
+    QList<std::pair<QString, QVariant>> parametros{{QStringLiteral("banco"), t.fieldByName(QStringLiteral("CODIGO_BANCO")).value()}};
+    if (nUtilizaEmpresaLocal) parametros.append({QStringLiteral("empresa"), t.fieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).value()});
+    return abrePesquisa(Regras::SqlPesquisaContaCorrente(nUtilizaEmpresaLocal), ColunaRetorno, parametros);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit17Exit() {
+    if (!PesquisarConta) return;
+    PesquisarConta = false;
+    db::Query &t = titulo();
+    db::Field &sequencial = t.fieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")), &nome = t.fieldByName(QStringLiteral("NOME_CONTA_CORRENTE"));
+    const QString numero = texto(t, "NUMERO_CONTA").trimmed();
+    if (numero.isEmpty()) {
+        atribui(sequencial, {});
+        atribui(nome, {});
+        return;
+    }
+    try {
+        // The number is looked up at the title's bank only.
+        const auto contas = Regras::BuscaContasDoNumero(t.fieldByName(QStringLiteral("CODIGO_BANCO")).value(), numero,
+                                                        t.fieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).value(), nUtilizaEmpresaLocal);
+        if (contas.quantidade < 2) {
+            atribui(sequencial, contas.sequencial);
+            atribui(nome, contas.nome);
+            return;
+        }
+        ui::Application::instance().dialogs().warning(QStringLiteral("Existem várias contas correntes com o número informado..") + u'\r' +
+                                                      QStringLiteral(" Informe a conta corrente desejada na pesquisa a seguir!"));
+        const QVariant escolhida = pesquisaContaCorrente(5);
+        atribui(sequencial, escolhida);
+        if (escolhida.isNull()) {
+            atribui(t.fieldByName(QStringLiteral("NUMERO_CONTA")), {});
+            atribui(nome, {});
+        } else {
+            atribui(nome, BuscaValor(QStringLiteral("KAVRA_FIN.CONTA_CORRENTE"), QStringLiteral("NOME"),
+                                     QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), escolhida));
+        }
+    } catch (const Abort &) {
+        throw;
+    } catch (...) {
+        // A failed lookup leaves no half-chosen account, and says why.
+        for (const char *c : {"SEQUENCIAL_CONTA_CORRENTE", "NUMERO_CONTA", "NOME_CONTA_CORRENTE"}) atribui(t.fieldByName(QString::fromLatin1(c)), {});
+        throw;
+    }
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_conta_correnteClick() {
+    if (DBEdit17->isEnabled()) DBEdit17->setFocus();
+    const QVariant escolhida = pesquisaContaCorrente(5);
+    if (escolhida.isNull()) return;
+    db::Query &t = titulo();
+    if (t.state() == db::DataSetState::Browse) t.edit();
+    const QString conta = QStringLiteral("KAVRA_FIN.CONTA_CORRENTE"), chave = QStringLiteral("SEQUENCIAL_CONTA_CORRENTE");
+    t.fieldByName(chave).setValue(escolhida);
+    atribui(t.fieldByName(QStringLiteral("NUMERO_CONTA")), BuscaValor(conta, QStringLiteral("NUMERO_CONTA"), chave, escolhida));
+    atribui(t.fieldByName(QStringLiteral("NOME_CONTA_CORRENTE")), BuscaValor(conta, QStringLiteral("NOME"), chave, escolhida));
+    PesquisarConta = false;
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::mostraObjetoCusto(double Empresa) {

@@ -116,6 +116,11 @@ public:
     void DBEdit8Exit();    // collection species
     void DBEdit27Exit();   // bank
     void DBEdit2Exit();    // client
+    void DBEdit17Exit();   // account number, looked up at the title's bank
+    void b_conta_correnteClick();
+    // The account lookup of the title's bank; Null when cancelled.
+    QVariant pesquisaContaCorrente(int ColunaRetorno);
+    bool PesquisarConta = false;   // a typed account number waits for its exit
     void B_EnviarAprovacaoClick();
     void b_parcelaClick();
     // Shows the whole observation of the current instruction, when it has one.
@@ -151,6 +156,7 @@ private:
     void recusa(QWidget *Campo, const std::optional<QString> &Mensagem, bool Erro = false);
     bool m_objetoCustoVisivel = false;
     void pesquisa(const char *Sql, int Resultado, const char *Coluna);
+    QVariant abrePesquisa(const QString &Sql, int Resultado, const QList<std::pair<QString, QVariant>> &Parametros = {});
     void mostraTitulo();
     void configuraAprovacao();
     void pintaSituacaoAprovacao();

@@ -453,6 +453,38 @@ TEST_F(DetalheTituloTest, CommentRights) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.COMENTARIO_TITULO_RECEBER")).toInt(), 1);
 }
 
+// A typed account number is looked up at the title's bank (another bank's
+// account of the same number is no candidate); several candidates go to the
+// lookup; with the local company in use only its accounts count.
+TEST_F(DetalheTituloTest, AccountNumberAtTheTitlesBank) {
+    exec(QStringLiteral(R"(
+INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, NOME, NUMERO_CONTA, ATIVA) VALUES (40, 1, 341, 'Itaú Mesmo Número', '1000', 1);
+INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, NOME, NUMERO_CONTA, ATIVA) VALUES (41, 2, 1, 'BB Filial', '1000', 1);
+)"));
+    const struct {
+        double banco;
+        bool empresaLocal;
+        int quantidade;
+        double sequencial;   // 0: none
+    } casos[] = {{1, false, 2, 0}, {1, true, 1, 10}, {341, false, 1, 40}, {756, false, 0, 0}};
+    for (const auto &c : casos) {
+        const auto r = Regras::BuscaContasDoNumero(c.banco, u"1000"_qs, 1, c.empresaLocal);
+        EXPECT_EQ(r.quantidade, c.quantidade) << c.banco << c.empresaLocal;
+        EXPECT_EQ(r.sequencial.toDouble(), c.sequencial) << c.banco << c.empresaLocal;
+    }
+    titulo(1, 5, {}, QStringLiteral("CODIGO_BANCO = 341"));
+    auto *form = abreTitulo(1);
+    db::Query &q = form->Q_Titulo_Receber;
+    q.edit();
+    q.fieldByName(QStringLiteral("NUMERO_CONTA")).setAsString(QStringLiteral("1000"));
+    form->Detalhe->PesquisarConta = true;
+    form->Detalhe->DBEdit17Exit();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).asFloat(), 40);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("NOME_CONTA_CORRENTE")).asString(), u"Itaú Mesmo Número");
+    EXPECT_FALSE(form->Detalhe->PesquisarConta);
+    q.cancel();
+}
+
 // The code exits refuse an inactive party, a deactivated budget or cost
 // object, each with its own message; a party without an entity row and an
 // unknown party pass.
