@@ -203,6 +203,60 @@ void BindCotacao(kavra::db::Query &Cotacao, const ParametrosCotacao &P) {
     bind("VALOR_TOTAL", P.valorTotal);
 }
 
+RotulosResumo Rotulos(const SimbolosMoeda &S) {
+    RotulosResumo r;
+    if (!S.encontrado) return r;
+    r.moedaNacional += QStringLiteral(" (") + S.nacional + QStringLiteral(") ");
+    const auto liquidado = [](const QString &Simbolo) { return QStringLiteral("Liquidado (") + Simbolo + QStringLiteral(") "); };
+    const bool semInternacional = S.internacional1.isEmpty() && S.internacional2.isEmpty();
+    if (S.estrangeira1.isEmpty() && S.contaMoedaInternacional == 0 && semInternacional) return r;
+    if (S.contaMoedaInternacional != 1 && semInternacional) {
+        r.mostraE1 = r.mostraE2 = true;
+        r.e1 = liquidado(S.estrangeira1);
+        r.e2 = liquidado(S.estrangeira2);
+        return r;
+    }
+    r.mostraE1 = !S.internacional1.isEmpty();
+    r.mostraE2 = !S.internacional2.isEmpty();
+    if (r.mostraE1) r.e1 = liquidado(S.internacional1);
+    if (r.mostraE2) r.e2 = liquidado(S.internacional2);
+    return r;
+}
+
+SimbolosMoeda LeSimbolos(double Titulo) {
+    const auto q = AbreConsulta(
+        QStringLiteral("SELECT N.CIFRA CIFRA_NACIONAL, E1.CIFRA CIFRA_ESTRANGEIRA1, E2.CIFRA CIFRA_ESTRANGEIRA2,\n"
+                       "       NVL(CFG.CONTA_MOEDA_INTERNACIONAL, 0) CONTA_MOEDA_INTERNACIONAL,\n"
+                       "       (SELECT I.CIFRA FROM KAVRA_FIN.INDICE I WHERE I.CODIGO_INDICE = :moeda1) CIFRA_INTERNACIONAL1,\n"
+                       "       (SELECT I.CIFRA FROM KAVRA_FIN.INDICE I WHERE I.CODIGO_INDICE = :moeda2) CIFRA_INTERNACIONAL2\n"
+                       "  FROM KAVRA.CONFIG_KAVRA CFG\n"
+                       "  LEFT JOIN KAVRA_FIN.INDICE N ON N.CODIGO_INDICE = CFG.MOEDA_NACIONAL\n"
+                       "  LEFT JOIN KAVRA_FIN.INDICE E1 ON E1.CODIGO_INDICE = CFG.MOEDA_ESTRANGEIRA1\n"
+                       "  LEFT JOIN KAVRA_FIN.INDICE E2 ON E2.CODIGO_INDICE = CFG.MOEDA_ESTRANGEIRA2"),
+        [&] {
+            // The receipt currencies chosen as the configuration query chooses them.
+            kavra::db::Query moedas(QStringLiteral("Data_Base"));
+            moedas.sql().setLines(ConfigKavra());
+            moedas.paramByName(QStringLiteral("sequencial_titulo_receber")).setAsFloat(Titulo);
+            moedas.open();
+            const bool vazio = moedas.isEmpty();
+            return QList<std::pair<QString, QVariant>>{
+                {QStringLiteral("moeda1"), vazio ? QVariant() : moedas.fieldByName(QStringLiteral("MOEDA_INTERNACIONAL1")).value()},
+                {QStringLiteral("moeda2"), vazio ? QVariant() : moedas.fieldByName(QStringLiteral("MOEDA_INTERNACIONAL2")).value()}};
+        }());
+    SimbolosMoeda s;
+    if (q->isEmpty()) return s;
+    auto texto = [&q](const char *c) { return q->fieldByName(QString::fromLatin1(c)).asString(); };
+    s.encontrado = true;
+    s.nacional = texto("CIFRA_NACIONAL");
+    s.estrangeira1 = texto("CIFRA_ESTRANGEIRA1");
+    s.estrangeira2 = texto("CIFRA_ESTRANGEIRA2");
+    s.internacional1 = texto("CIFRA_INTERNACIONAL1");
+    s.internacional2 = texto("CIFRA_INTERNACIONAL2");
+    s.contaMoedaInternacional = int(q->fieldByName(QStringLiteral("CONTA_MOEDA_INTERNACIONAL")).asInteger());
+    return s;
+}
+
 double CotacaoIndiceHoje(const QVariant &CodigoIndice) {
     const auto q = AbreConsulta(QStringLiteral("SELECT KAVRA_FIN.VALOR_INDICE(:INDICE, :DATA) FROM DUAL"),
                                 {{QStringLiteral("INDICE"), CodigoIndice},

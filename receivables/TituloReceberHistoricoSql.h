@@ -34,6 +34,23 @@ struct ParametrosCotacao {
 };
 void BindCotacao(kavra::db::Query &Cotacao, const ParametrosCotacao &P);
 
+// The captions of the receipt summary: the national line names its currency;
+// each foreign line shows with its currency's symbol, or is hidden.
+struct SimbolosMoeda {
+    bool encontrado = false;   // the configuration row was read
+    QString nacional, estrangeira1, estrangeira2, internacional1, internacional2;
+    int contaMoedaInternacional = 0;
+};
+struct RotulosResumo {
+    QString moedaNacional = QStringLiteral("Moeda Nacional");
+    bool mostraE1 = false, mostraE2 = false;
+    QString e1 = QStringLiteral("Liquidado"), e2 = QStringLiteral("Liquidado");
+};
+RotulosResumo Rotulos(const SimbolosMoeda &S);
+// The symbols of the configuration's currencies and of the title's first
+// two receipt currencies other than the national one.
+SimbolosMoeda LeSimbolos(double Titulo);
+
 // The index's value on the server's date; 1 when the server returns none.
 double CotacaoIndiceHoje(const QVariant &CodigoIndice);
 

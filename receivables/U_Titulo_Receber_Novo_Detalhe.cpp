@@ -449,7 +449,10 @@ void TF_Titulo_Receber_Novo_Detalhe::montaAbas() {
                      col("DATA_CRIACAO", "Data Criação"), col("NUMERO_COMPROVANTE_RETENCAO", "Comprov. Retenção"),
                      col("DATA_PAGAMENTO", "Data Pagto"), col("NUMERO_FATURA", "Fatura"), col("OBSERVACAO", "Observação"),
                      col("DESCRICAO_ORIGEM_LANCAMENTO", "Origem")});
-    l->addWidget(DBGrid1);
+    auto *recebimentos = new QVBoxLayout;
+    recebimentos->addWidget(DBGrid1, 1);
+    recebimentos->addWidget(montaResumoRecebimentos(TabSheet2));
+    l->addLayout(recebimentos);
 
     l = pagina(TabSheet4, "TabSheet4", "Negociação");
     {

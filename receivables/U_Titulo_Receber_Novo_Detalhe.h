@@ -81,6 +81,11 @@ public:
     kavra::db::DataSource DS_HistCancelamentoBaixa{&Q_HistCancelamentoBaixa};
     kavra::db::Query Q_ConfigKavra{QStringLiteral("Data_Base")};
     kavra::db::Query Q_Resumo{QStringLiteral("Data_Base")};
+    kavra::db::DataSource DS_Resumo{&Q_Resumo};
+    // The receipt summary under the receipts grid.
+    QWidget *Panel4 = nullptr, *pMoedaNacional = nullptr, *pCotacao = nullptr, *pMoedaEstrangeira = nullptr;
+    QLabel *lbMoedaNacional = nullptr, *lbMoedaEstrangeira = nullptr, *LbEstrangeira1 = nullptr, *LbEstrangeira2 = nullptr;
+    QWidget *DBText29 = nullptr, *DBText30 = nullptr;   // the two foreign totals
     kavra::db::Query Q_Cotacao{QStringLiteral("Data_Base")};
     kavra::db::Query Q_Comentario{QStringLiteral("Data_Base")};
     kavra::db::UpdateSql Upd_Comentario;
@@ -151,6 +156,8 @@ private:
     void montaDocumento(QWidget *page);
     void montaAbas();
     void montaAbasHistorico();
+    QWidget *montaResumoRecebimentos(QWidget *Pagina);
+    void mostraResumoRecebimentos(double Chave);
     // Shows why a code is refused (an error box, else a warning), puts the
     // focus back on its field and aborts; nothing when there is no message.
     void recusa(QWidget *Campo, const std::optional<QString> &Mensagem, bool Erro = false);

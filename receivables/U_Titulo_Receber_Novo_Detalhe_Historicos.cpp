@@ -2,13 +2,17 @@
 // cancelled settlements, and the currency totals and quotation the receipts
 // tab and the value field read.
 #include "receivables/TituloReceberHistoricoSql.h"
+#include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 
 #include "frame/U_KAVRA.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
 
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -134,6 +138,84 @@ void TF_Titulo_Receber_Novo_Detalhe::montaAbasHistorico() {
     (new QVBoxLayout(TabSheet9))->addWidget(Grd_HistCancelamentoBaixa);
 }
 
+QWidget *TF_Titulo_Receber_Novo_Detalhe::montaResumoRecebimentos(QWidget *Pagina) {
+    Panel4 = new QWidget(Pagina);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    auto *l = new QHBoxLayout(Panel4);
+    l->setContentsMargins(0, 0, 0, 0);
+    struct Valor {
+        const char *campo;
+        db::DataSource *fonte;
+    };
+    // A read-only figure of the title row or of the totals by currency.
+    auto valor = [this](QWidget *Pai, QFormLayout *Linhas, QLabel *Rotulo, const Valor &V) {
+        auto *e = new ui::DBEdit(Pai, QStringLiteral("DBText_") + QString::fromLatin1(V.campo));
+        e->setDataSource(V.fonte);
+        e->setDataField(QString::fromLatin1(V.campo));
+        ui::setReadOnly(e, true);
+        ui::setColor(e, ui::colors::BtnFace);
+        e->setFocusPolicy(Qt::NoFocus);
+        Linhas->addRow(Rotulo, e);
+        return e;
+    };
+    auto painel = [&](QWidget *&Painel, const char *Nome, QLabel *&Titulo) {
+        auto *g = new QGroupBox(Panel4);
+        g->setObjectName(QString::fromLatin1(Nome));
+        Painel = g;
+        auto *v = new QVBoxLayout(g);
+        Titulo = new QLabel(g);
+        v->addWidget(Titulo);
+        auto *f = new QFormLayout;
+        v->addLayout(f);
+        l->addWidget(g);
+        return f;
+    };
+    db::DataSource *titulo = &m_lista->DS_Titulo_Receber;
+    QLabel *rotuloCotacao = nullptr;
+    QFormLayout *nacional = painel(pMoedaNacional, "pMoedaNacional", lbMoedaNacional);
+    lbMoedaNacional->setObjectName(QStringLiteral("lbMoedaNacional"));
+    auto rotulo = [](QWidget *Pai, const char *Texto, const char *Nome = nullptr) {
+        auto *r = new QLabel(QString::fromUtf8(Texto), Pai);
+        if (Nome) r->setObjectName(QString::fromLatin1(Nome));
+        return r;
+    };
+    valor(pMoedaNacional, nacional, rotulo(pMoedaNacional, "Original"), {"VALOR_CONVERTIDO", titulo});
+    valor(pMoedaNacional, nacional, rotulo(pMoedaNacional, "Em Aberto", "Label19"), {"VALOR_ABERTO", titulo});
+    valor(pMoedaNacional, nacional, rotulo(pMoedaNacional, "Atualizado"), {"VALOR_ATUALIZADO", titulo});
+    valor(pMoedaNacional, nacional, rotulo(pMoedaNacional, "Liquidado", "LbNacional"), {"VALOR_LIQUIDO_N", &DS_Resumo});
+    LbEstrangeira1 = rotulo(pMoedaNacional, "Liquidado", "LbEstrangeira1");
+    DBText29 = valor(pMoedaNacional, nacional, LbEstrangeira1, {"VALOR_LIQUIDO_E1", &DS_Resumo});
+    LbEstrangeira2 = rotulo(pMoedaNacional, "Liquidado", "LbEstrangeira2");
+    DBText30 = valor(pMoedaNacional, nacional, LbEstrangeira2, {"VALOR_LIQUIDO_E2", &DS_Resumo});
+    QFormLayout *cotacao = painel(pCotacao, "pCotacao", rotuloCotacao);
+    rotuloCotacao->setText(QStringLiteral("Cotação"));
+    valor(pCotacao, cotacao, rotulo(pCotacao, "Hoje"), {"COTACAO_HOJE", titulo});
+    valor(pCotacao, cotacao, rotulo(pCotacao, "Câmbio"), {"VALOR_CAMBIO", titulo});
+    QFormLayout *estrangeira = painel(pMoedaEstrangeira, "pMoedaEstrangeira", lbMoedaEstrangeira);
+    lbMoedaEstrangeira->setObjectName(QStringLiteral("lbMoedaEstrangeira"));
+    valor(pMoedaEstrangeira, estrangeira, rotulo(pMoedaEstrangeira, "Original"), {"VALOR_TOTAL_CONVERTIDO", titulo});
+    valor(pMoedaEstrangeira, estrangeira, rotulo(pMoedaEstrangeira, "Atualizado"), {"VALOR_ATUALIZADO_DOLAR", titulo});
+    valor(pMoedaEstrangeira, estrangeira, rotulo(pMoedaEstrangeira, "Em Aberto"), {"VALOR_ABERTO_DOLAR", titulo});
+    valor(pMoedaEstrangeira, estrangeira, rotulo(pMoedaEstrangeira, "Liquidado"), {"VALOR_LIQUIDO_DOLAR", &DS_Resumo});
+    return Panel4;
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::mostraResumoRecebimentos(double Chave) {
+    db::Query &t = titulo();
+    if (!t.isActive()) return;
+    const Sql::RotulosResumo r = Sql::Rotulos(Sql::LeSimbolos(Chave));
+    lbMoedaNacional->setText(r.moedaNacional);
+    lbMoedaEstrangeira->setText(t.fieldByName(QStringLiteral("CIFRA")).asString());
+    LbEstrangeira1->setText(r.e1);
+    LbEstrangeira2->setText(r.e2);
+    for (QWidget *w : {static_cast<QWidget *>(LbEstrangeira1), DBText29}) w->setVisible(r.mostraE1);
+    for (QWidget *w : {static_cast<QWidget *>(LbEstrangeira2), DBText30}) w->setVisible(r.mostraE2);
+    // The quotation and the foreign figures only for a title in another currency.
+    const bool estrangeira = t.fieldByName(QStringLiteral("CODIGO_INDICE")).asFloat() != LeConfiguracao(QStringLiteral("MOEDA_NACIONAL")).toDouble();
+    pCotacao->setVisible(estrangeira);
+    pMoedaEstrangeira->setVisible(estrangeira);
+}
+
 void TF_Titulo_Receber_Novo_Detalhe::abreHistoricos(double Chave) {
     // The summary reads the receipt currencies the configuration query picks.
     Q_ConfigKavra.close();
@@ -145,6 +227,7 @@ void TF_Titulo_Receber_Novo_Detalhe::abreHistoricos(double Chave) {
         Q_Resumo.paramByName(QString::fromLatin1(moeda).toLower())
             .setValue(Q_ConfigKavra.isEmpty() ? QVariant() : Q_ConfigKavra.fieldByName(QString::fromLatin1(moeda)).value());
     Q_Resumo.open();
+    mostraResumoRecebimentos(Chave);
     for (db::Query *q : {&Q_Comissao, &Q_HistCancelamentoBaixa}) {
         q->close();
         q->paramByName(QStringLiteral("CHAVE")).setAsString(QString::number(qint64(Chave)));

@@ -149,3 +149,28 @@ INSERT INTO KAVRA_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (2, TRU
     EXPECT_FALSE(Sql::ZeraCotacaoHoje(10, 41, 0, 0));
     EXPECT_FALSE(Sql::ZeraCotacaoHoje(0, 0, 0, 0));
 }
+
+// The national line names its currency; the foreign lines follow the
+// configuration's currencies, or the receipt currencies when the site keeps
+// an international account or the title was received in them.
+TEST(HistoricoTituloRotulos, SummaryCaptions) {
+    const struct {
+        const char *caso;
+        Sql::SimbolosMoeda simbolos;
+        bool e1, e2;
+        const char *rotuloE1;
+    } casos[] = {
+        {"no configuration row", {}, false, false, "Liquidado"},
+        {"no foreign currency", {true, "R$", "", "", "", "", 0}, false, false, "Liquidado"},
+        {"configured foreign currencies", {true, "R$", "US$", "EUR", "", "", 0}, true, true, "Liquidado (US$) "},
+        {"international account, one receipt currency", {true, "R$", "US$", "EUR", "", "", 1}, false, false, "Liquidado"},
+        {"received in a currency", {true, "R$", "US$", "EUR", "GBP", "", 0}, true, false, "Liquidado (GBP) "},
+    };
+    for (const auto &c : casos) {
+        const Sql::RotulosResumo r = Sql::Rotulos(c.simbolos);
+        EXPECT_EQ(r.mostraE1, c.e1) << c.caso;
+        EXPECT_EQ(r.mostraE2, c.e2) << c.caso;
+        EXPECT_EQ(r.e1, QString::fromUtf8(c.rotuloE1)) << c.caso;
+        EXPECT_EQ(r.moedaNacional, c.simbolos.encontrado ? u"Moeda Nacional (R$) "_qs : u"Moeda Nacional"_qs) << c.caso;
+    }
+}
