@@ -63,6 +63,7 @@ const CampoDocumento kDocumento[] = {
     {"DBDateEdit4", "DATA_DESCONTO", "%  até", nullptr, nullptr},
     {"DBEdit9", "DESPESAS", "Despesas", nullptr, nullptr},
     {"DBEdit10", "NUMERO_TITULO_BANCO", "Nº Título Banco", nullptr, nullptr},
+    {"DBText28", "COTACAO_DIA", "Cotação do Dia", nullptr, nullptr},
 };
 
 // The lookup of each code button: its statement (the search text binds to
@@ -314,6 +315,12 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
     AdrockDBDateTimeEdit3 = static_cast<ui::DBDateEdit *>(edit("DATA_VENCIMENTO"));
     DBDateEdit4 = static_cast<ui::DBDateEdit *>(edit("DATA_DESCONTO"));
     abre(DBEdit10, false);
+    // Today's rate of a title in another currency, shown only for one.
+    DBText28 = edit("COTACAO_DIA");
+    abre(DBText28, false);
+    DBText28->setFocusPolicy(Qt::NoFocus);
+    DBText28->setMaximumWidth(220);
+    Label45 = page->findChild<QLabel *>(QStringLiteral("Label_COTACAO_DIA"));
     DBEdit10->setEnabled(false);
     Label4 = page->findChild<QLabel *>(QStringLiteral("Label_CODIGO_EMPENHO"));
     Label5 = page->findChild<QLabel *>(QStringLiteral("Label_DATA_EMISSAO"));
@@ -395,6 +402,16 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
     DBEdit17->onExit = [this](QObject *) { DBEdit17Exit(); };
     QObject::connect(Botoes.value(QStringLiteral("b_conta_corrente")), &QPushButton::clicked, this,
                      [this] { guard([this] { b_conta_correnteClick(); }); });
+    DBEdit7->onEnter = [this](QObject *) {
+        ui::setReadOnly(DBDateEdit4, false);
+        ui::setColor(DBDateEdit4, ui::colors::Window);
+    };
+    DBEdit7->onExit = [this](QObject *) { DBEdit7Exit(); };
+    AdrockDBDateTimeEdit2->onExit = [this](QObject *) { AdrockDBDateTimeEdit2Exit(); };
+    DBEdit13->onExit = [this, nome = DBEdit13->onExit](QObject *o) {
+        nome(o);
+        DBEdit13Exit();
+    };
     DBEdit4->onExit = [this](QObject *) { DBEdit4Exit(); };
     DBEdit8->onExit = [this](QObject *) { DBEdit8Exit(); };
     DBEdit27->onExit = [this](QObject *) { DBEdit27Exit(); };
@@ -667,10 +684,7 @@ void TF_Titulo_Receber_Novo_Detalhe::habilitaPorInstrucoes() {
         ui::setReadOnly(w, !desconto);
         ui::setColor(w, desconto ? ui::colors::Window : ui::colors::Menu);
     }
-    if (desconto && titulo().fieldByName(QStringLiteral("DESCONTO")).asFloat() == 0) {
-        ui::setReadOnly(DBDateEdit4, true);
-        ui::setColor(DBDateEdit4, ui::colors::Menu);
-    }
+    ajustaDataDesconto();
     const bool local = !Regras::ExisteInstrucaoCampo(chave, QStringLiteral("L")) && !Situacao.romaneio;
     ui::setReadOnly(DBEdit11, !local);
     ui::setColor(DBEdit11, local ? ui::colors::Window : ui::colors::Menu);
@@ -852,6 +866,51 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit2Exit() {
     Label32->setText(BuscaValor(QStringLiteral("KAVRA_FIN.CLIENTE"), QStringLiteral("CGC"), QStringLiteral("CODIGO_CLIENTE"), cliente).toString());
     recusa(DBEdit2, Regras::ParteInativa("Cliente", QStringLiteral("KAVRA_FIN.CLIENTE"), QStringLiteral("CODIGO_CLIENTE"), cliente), true);
     if (valor(t, "CODIGO_CEDENTE") == 0) t.fieldByName(QStringLiteral("CODIGO_CEDENTE")).setValue(cliente);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::ajustaDataDesconto() {
+    db::Query &t = titulo();
+    const bool editando = t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert;
+    // With a discount the date stays as the user gave it.
+    if (!ui::isReadOnly(DBEdit7) && t.fieldByName(QStringLiteral("DESCONTO")).asFloat() != 0) return;
+    if (!ui::isReadOnly(DBEdit7) && editando) atribui(t.fieldByName(QStringLiteral("DATA_DESCONTO")), {});
+    ui::setReadOnly(DBDateEdit4, true);
+    ui::setColor(DBDateEdit4, ui::colors::Menu);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit7Exit() {
+    db::Query &t = titulo();
+    if (t.state() != db::DataSetState::Edit && t.state() != db::DataSetState::Insert) return;
+    if (t.fieldByName(QStringLiteral("DESCONTO")).isNull()) t.fieldByName(QStringLiteral("DESCONTO")).setAsFloat(0);
+    ajustaDataDesconto();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::AdrockDBDateTimeEdit2Exit() {
+    db::Query &t = titulo();
+    if (t.state() != db::DataSetState::Insert && !gerou_parcelas) return;
+    atribui(t.fieldByName(QStringLiteral("DATA_VENCIMENTO")), t.fieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).value());
+    AdrockDBDateTimeEdit3->setEnabled(false);
+    if (DBEdit13->isEnabled() && !ui::isReadOnly(DBEdit13)) DBEdit13->setFocus();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit13Exit() {
+    db::Query &t = titulo();
+    const QVariant indice = t.fieldByName(QStringLiteral("CODIGO_INDICE")).value();
+    const bool estrangeira = !indice.isNull() && indice.toDouble() != LeConfiguracao(QStringLiteral("MOEDA_NACIONAL")).toDouble();
+    if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) {
+        if (estrangeira) {
+            const auto q = AbreConsulta(QStringLiteral("SELECT /*PRG #4050*/ trunc(sysdate) || ' - R$ ' || "
+                                                       "TO_CHAR(kavra_fin.valor_indice(:codigo_indice,TRUNC(SYSDATE)),'FM9999D00000') Cotacao_Dia From dual"),
+                                        {{QStringLiteral("codigo_indice"), indice}});
+            atribui(t.fieldByName(QStringLiteral("COTACAO_DIA")), q->field(0).value());
+        }
+        DBText28->setVisible(estrangeira);
+        if (Label45) Label45->setVisible(estrangeira);
+    }
+    // The amounts of the title read in the value's format.
+    const QString formato = t.fieldByName(QStringLiteral("VALOR")).displayFormat();
+    for (const char *c : {"MULTA", "VALOR_ATUALIZADO", "VALOR_CONVERTIDO", "VALOR_ABERTO", "DESPESAS", "ABATIMENTO"})
+        if (db::Field *f = t.findField(QString::fromLatin1(c))) f->setDisplayFormat(formato);
 }
 
 QVariant TF_Titulo_Receber_Novo_Detalhe::pesquisaContaCorrente(int ColunaRetorno) {

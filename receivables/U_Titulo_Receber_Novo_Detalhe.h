@@ -36,11 +36,11 @@ public:
     // Document tab, named after the columns they show.
     kavra::ui::DBEdit *DBEdit1, *DBEdit2, *DBEdit3, *DBEdit4, *DBEdit5, *DBEdit6, *DBEdit7, *DBEdit8, *DBEdit9, *DBEdit10,
         *DBEdit11, *DBEdit12, *DBEdit13, *DBEdit14, *DBEdit15, *DBEdit16, *DBEdit17, *DBEdit18, *DBEdit19, *DBEdit27, *DBEdit30,
-        *edtCedente;
+        *edtCedente, *DBText28;
     kavra::ui::DBDateEdit *AdrockDBDateTimeEdit1, *AdrockDBDateTimeEdit2, *AdrockDBDateTimeEdit3, *DBDateEdit4;
     kavra::ui::DBMemo *DBMemo1;
     kavra::ui::DBRadioGroup *AdrockDBRadioGroup1;   // the title's origin
-    QLabel *Label32, *Label4, *Label5, *Label36, *DBText_DESCRICAO_SITUACAO;
+    QLabel *Label32, *Label4, *Label5, *Label36, *DBText_DESCRICAO_SITUACAO, *Label45 = nullptr;
     QWidget *Panel8, *pnlSituacaoAprovacao;
     QPushButton *b_parcela, *B_EnviarAprovacao;
     QMap<QString, QPushButton *> Botoes;   // lookup buttons by name (b_cliente, b_banco, ...)
@@ -122,6 +122,10 @@ public:
     void DBEdit27Exit();   // bank
     void DBEdit2Exit();    // client
     void DBEdit17Exit();   // account number, looked up at the title's bank
+    void DBEdit7Exit();    // discount: empty is 0, no discount takes its date away
+    void AdrockDBDateTimeEdit2Exit();   // original due date of a new title or instalment
+    void DBEdit13Exit();   // currency: today's rate of a foreign title
+    void ajustaDataDesconto();
     void b_conta_correnteClick();
     // The account lookup of the title's bank; Null when cancelled.
     QVariant pesquisaContaCorrente(int ColunaRetorno);

@@ -231,6 +231,20 @@ TEST_F(DetalheTituloTest, CollectionSpeciesAndValueExits) {
     detalhe->DBEdit4Exit();
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("MORA_DIARIA")).asFloat(), 1.25);
     EXPECT_FALSE(ui::isReadOnly(detalhe->DBEdit6));
+    // An emptied discount is 0 and takes its date away; a foreign currency
+    // shows today's rate.
+    ui::setReadOnly(detalhe->DBEdit7, false);
+    q.fieldByName(QStringLiteral("DATA_DESCONTO")).setAsDateTime(DateTime::today());
+    q.fieldByName(QStringLiteral("DESCONTO")).clear();
+    detalhe->DBEdit7Exit();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("DESCONTO")).asFloat(), 0);
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("DATA_DESCONTO")).isNull());
+    EXPECT_TRUE(ui::isReadOnly(detalhe->DBDateEdit4));
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (2, TRUNC(SYSDATE), 5.125);"));
+    q.fieldByName(QStringLiteral("CODIGO_INDICE")).setAsFloat(2);
+    detalhe->DBEdit13Exit();
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("COTACAO_DIA")).asString().endsWith(u" - R$ 5,12500")) << q.fieldByName(QStringLiteral("COTACAO_DIA")).asString().toStdString();
+    EXPECT_FALSE(detalhe->DBText28->isHidden());
     q.cancel();
 }
 
