@@ -4,6 +4,7 @@
 #include "host/ChequeHost.h"
 #include "host/CobrancaHost.h"
 #include "host/Devolucao.h"
+#include "host/EmissaoBoletoHost.h"
 #include "host/ImprimeHost.h"
 #include "host/LiquidacaoTitulos.h"
 #include "host/LotesPagamento.h"
@@ -35,6 +36,7 @@ const QList<HostCommand> &hostCommands() {
         ComandoDetalhesDevolucao(),
         ComandoImprime(),
         ComandoTela(),
+        ComandoBoletos(),
     };
     return commands;
 }

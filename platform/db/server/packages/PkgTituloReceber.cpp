@@ -1,4 +1,5 @@
 #include "platform/core/DateTime.h"
+#include "platform/core/Exception.h"
 #include "platform/db/server/packages/DataVersion.h"
 #include "platform/db/server/packages/Packages.h"
 
@@ -173,6 +174,42 @@ void installPkgTituloReceber(Connection &connection) {
             const QString number = args.value(1).toString().trimmed();
             return QVariant(number.isEmpty() ? parcela : number + separator + parcela);
         });
+    // GERANOSSONUMERO(title): draws the next boleto number of the title's collecting account (the bank's
+    // counter, or the account's when the bank numbers per account) and writes it, after the account's
+    // prefix, to the title's NUMERO_TITULO_BANCO.
+    connection.registerFunction(pkg + u"GERANOSSONUMERO"_qs, 1, [](Connection &c, const QVariantList &args) {
+        Cursor t = c.query(QStringLiteral(
+                               "SELECT T.CODIGO_BANCO, NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQUENCIAL_CONTA_CORRENTE), "
+                               "       NVL(B.TIPO_NUMERACAO_BOLETO, 'B'), CC.PREFIXO_BOLETO "
+                               "  FROM KAVRA_FIN.TITULO_RECEBER T, KAVRA_FIN.BANCO B, KAVRA_FIN.CONTA_CORRENTE CC "
+                               " WHERE T.SEQUENCIAL_TITULO_RECEBER = :CHAVE AND B.CODIGO_BANCO = T.CODIGO_BANCO "
+                               "   AND CC.SEQUENCIAL_CONTA_CORRENTE (+) = NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQUENCIAL_CONTA_CORRENTE)"),
+                           {{QStringLiteral("CHAVE"), args.value(0)}});
+        if (!t.next())
+            throw Exception(QStringLiteral("ORA-20001: Título %1 sem banco de cobrança: nosso número não gerado.")
+                                .arg(args.value(0).toString()));
+        const QVariant banco = t.value(0), conta = t.value(1);
+        const bool porConta = t.toString(2) == u"C";
+        const QString prefixo = t.toString(3).trimmed();
+        if (porConta && conta.isNull())
+            throw Exception(QStringLiteral("ORA-20001: Título %1 sem conta corrente: nosso número não gerado.")
+                                .arg(args.value(0).toString()));
+        const QString contador = porConta ? u"KAVRA_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = NVL(NUMERO_BOLETO, 0) + 1 "
+                                            u"WHERE SEQUENCIAL_CONTA_CORRENTE = :CHAVE"_qs
+                                          : u"KAVRA_FIN.BANCO SET NUMERO_BOLETO = NVL(NUMERO_BOLETO, 0) + 1 "
+                                            u"WHERE CODIGO_BANCO = :CHAVE"_qs;
+        const QVariant chave = porConta ? conta : banco;
+        c.execute(u"UPDATE "_qs + contador, {{QStringLiteral("CHAVE"), chave}});
+        const qlonglong numero =
+            c.scalar(porConta ? u"SELECT NUMERO_BOLETO FROM KAVRA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = :CHAVE"_qs
+                              : u"SELECT NUMERO_BOLETO FROM KAVRA_FIN.BANCO WHERE CODIGO_BANCO = :CHAVE"_qs,
+                     {{QStringLiteral("CHAVE"), chave}})
+                .toLongLong();
+        const QString texto = prefixo.isEmpty() ? QString::number(numero) : prefixo + QString::number(numero).rightJustified(10, u'0');
+        c.execute(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = :NUMERO WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE"),
+                  {{QStringLiteral("NUMERO"), texto}, {QStringLiteral("CHAVE"), args.value(0)}});
+        return QVariant();
+    });
 }
 
 } // namespace kavra::db::server::packages
