@@ -58,8 +58,9 @@ bool abreviatura(const QString &palavra) {
         QStringLiteral("n"), QStringLiteral("no"), QStringLiteral("num"), QStringLiteral("obs"), QStringLiteral("ref"),
         QStringLiteral("exmo"), QStringLiteral("exma"), QStringLiteral("tel"), QStringLiteral("pág"), QStringLiteral("pag"),
         QStringLiteral("me"), QStringLiteral("epp"), QStringLiteral("eireli"), QStringLiteral("prof"), QStringLiteral("depto")};
-    // "S.A." and other dotted initials
-    return palavra.size() == 1 || palavra.contains(u'.') || palavra.contains(u'/') || abreviaturas.contains(palavra.toLower());
+    // initials such as the "S" and "A" of "S.A."
+    const QString ultima = palavra.mid(palavra.lastIndexOf(u'.') + 1);
+    return (ultima.size() == 1 && ultima[0].isLetter()) || abreviaturas.contains(ultima.toLower());
 }
 
 } // namespace
@@ -71,7 +72,7 @@ QStringList Frases(const QString &Texto) {
     int inicio = 0;
     for (int i = 0; i < texto.size(); ++i) {
         if (texto[i] != u'.') continue;
-        if (i + 1 < texto.size() && !texto[i + 1].isSpace()) continue;   // "1.234,50", "10.05", "S.A."
+        if (i + 1 < texto.size() && texto[i + 1].isDigit()) continue;   // "1.234,50", "10.05"
         int p = i;
         while (p > inicio && !texto[p - 1].isSpace()) --p;
         if (abreviatura(texto.mid(p, i - p))) continue;
@@ -176,7 +177,6 @@ Retido Preenche(TkbTitulo &T, db::DataSet &Linha, Contexto &C) {
     C.ObservacaoValorAbatimento = 0;
     C.ObservacaoDiasProtesto = 0;
 
-    if (banco == 1) T.Cedente.CodigoConvenio = nn.left(nn.size() == 17 ? 7 : 6);
     if (!col.nulo("LOCAL_PAGAMENTO")) T.LocalPagamento = col.s("LOCAL_PAGAMENTO");
     else T.LocalPagamento = banco == 341 ? QStringLiteral("APÓS O VENCIMENTO PAGUE SOMENTE NO ITAÚ") : col.s("CIDADE");
     T.Cedente.LinhaDigitavelRecibPagador = col.s("LINHA_DIGITAVEL_RECIB_PAGADOR");
@@ -209,6 +209,8 @@ Retido Preenche(TkbTitulo &T, db::DataSet &Linha, Contexto &C) {
         T.Cedente.DigitoCodigoCedente = col.s("DIGITO_CEDENTE");
         T.Cedente.CodigoConvenio = col.s("CODIGO_EMPRESA_BANCO");
     }
+    // Banco do Brasil's agreement is the start of its nosso número (7 digits in a 17-digit number).
+    if (banco == 1) T.Cedente.CodigoConvenio = nn.left(nn.size() == 17 ? 7 : 6);
     if (!C.Laser) T.Cedente.Cedente7posicoes = banco == 104 && cedente.size() == 7;
 
     TkbContaBancaria &conta = T.Cedente.ContaBancaria;
