@@ -211,35 +211,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
         }
         if (regerar || !armazenado) {
             try {
-                if (!GerarNossoNumero(titulo)) continue;
-                if (t.fieldByName(QStringLiteral("UTILIZA_COBREBEMX")).asInteger() == 1) {
-                    // The component prints by itself; the run ends with its title.
-                    componente = true;
-                    if (numero(t, "CODIGO_BANCO") == 104) NumeroBoletoTitulo = NumeroBoletoTitulo.mid(1);
-                    GerarBoletoCobreBemX();
-                    break;
-                }
-                // A fresh engine title for each boleto: nothing of the previous one carries over.
-                TkbTitulo boleto;
-                PreenchimentoBoleto::Contexto c = Contexto(OpcaoValor, false);
-                const PreenchimentoBoleto::Retido retido = PreenchimentoBoleto::Preenche(boleto, t, c);
-                if (ImpressaoBoletoPelaTelaTituloReceber) {
-                    const int antes = divergencias(titulo);
-                    ValidaHomologacaoContaBoleto({&t, &Q_ParametrosFinanceiro, &Q_Parametros, c.V_ObservacaoBoleto, c.V_PostoAgencia,
-                                                  c.V_DadosAgenciaBoleto});
-                    if (divergencias(titulo) > antes) {
-                        VDivergenciaHomologacao = true;
-                        FalhaTitulo(titulo, QStringLiteral("Chave inválida! Não é possível gerar o boleto porque a parametrização "
-                                                           "homologada foi alterada!"));
-                        continue;
-                    }
-                }
-                QStringList mensagem;
-                caminho = GeraPDF(boleto, QStringLiteral("X"), Origem, mensagem);
-                GravarBoletoGerado(caminho, Origem, titulo, numero(t, "VALOR"), Justificativa, retido, mensagem);
-                ArquivosGerados.insert(titulo, caminho);
-                if (GerarNotificacaoEnvioBoleto(titulo, automatico ? QString() : caminho, email) == ResultadoNotificacao::Falhou)
-                    Falhas << QStringLiteral("A notificação do boleto do título não pôde ser gerada.");
+                caminho = EmiteTitulo(titulo, Origem, OpcaoValor, Justificativa, email, componente);
             } catch (const Abort &) {
                 throw;
             } catch (const Exception &e) {
@@ -265,6 +237,44 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
     }
     if (ImpressaoBoletoPelaTelaTituloReceber && !Falhas.isEmpty()) throw Exception(Falhas.join(u'\n'));
     return resultado;
+}
+
+// One title through the engine: nosso número, filling, homologation, PDF,
+// stored row and e-mail. The path of the new file; empty when the title
+// failed (the failure recorded) or went through the outside component.
+QString TF_eDocImpressaoBoleto::EmiteTitulo(double titulo, const QString &Origem, int OpcaoValor, const QString &Justificativa,
+                                            bool email, bool &componente) {
+    db::DataSet &t = Q_Impressao_Boleto_Laser;
+    if (!GerarNossoNumero(titulo)) return {};
+    if (t.fieldByName(QStringLiteral("UTILIZA_COBREBEMX")).asInteger() == 1) {
+        // The component prints by itself; the run ends with its title.
+        componente = true;
+        if (numero(t, "CODIGO_BANCO") == 104) NumeroBoletoTitulo = NumeroBoletoTitulo.mid(1);
+        GerarBoletoCobreBemX();
+        return {};
+    }
+    // A fresh engine title for each boleto: nothing of the previous one carries over.
+    TkbTitulo boleto;
+    PreenchimentoBoleto::Contexto c = Contexto(OpcaoValor, false);
+    const PreenchimentoBoleto::Retido retido = PreenchimentoBoleto::Preenche(boleto, t, c);
+    if (ImpressaoBoletoPelaTelaTituloReceber) {
+        const int antes = divergencias(titulo);
+        ValidaHomologacaoContaBoleto({&t, &Q_ParametrosFinanceiro, &Q_Parametros, c.V_ObservacaoBoleto, c.V_PostoAgencia,
+                                      c.V_DadosAgenciaBoleto});
+        if (divergencias(titulo) > antes) {
+            VDivergenciaHomologacao = true;
+            FalhaTitulo(titulo, QStringLiteral("Chave inválida! Não é possível gerar o boleto porque a parametrização "
+                                               "homologada foi alterada!"));
+            return {};
+        }
+    }
+    QStringList mensagem;
+    const QString caminho = GeraPDF(boleto, QStringLiteral("X"), Origem, mensagem);
+    GravarBoletoGerado(caminho, Origem, titulo, numero(t, "VALOR"), Justificativa, retido, mensagem);
+    ArquivosGerados.insert(titulo, caminho);
+    if (GerarNotificacaoEnvioBoleto(titulo, Origem == u"A" ? QString() : caminho, email) == ResultadoNotificacao::Falhou)
+        Falhas << QStringLiteral("A notificação do boleto do título não pôde ser gerada.");
+    return caminho;
 }
 
 bool TF_eDocImpressaoBoleto::GerenciarGeracaoBoleto(TOperacaoBoleto Operacao, bool Enviar, bool SomenteLinhaDigitavel) {

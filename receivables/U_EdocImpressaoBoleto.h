@@ -88,6 +88,8 @@ private:
     // Draws the title's nosso número; false (after recording why) when none could be drawn.
     bool GerarNossoNumero(double Titulo);
     PreenchimentoBoleto::Contexto Contexto(int OpcaoValor, bool Laser);
+    QString EmiteTitulo(double Titulo, const QString &Origem, int OpcaoValor, const QString &Justificativa, bool Email,
+                        bool &Componente);
     void GerarBoletoCobreBemX();
     void GravarBoletoGerado(const QString &Caminho, const QString &Origem, double Titulo, double Valor,
                             const QString &Justificativa, const PreenchimentoBoleto::Retido &Retido,
