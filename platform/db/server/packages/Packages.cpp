@@ -26,6 +26,7 @@ void installAll(Connection &connection) {
     installPkgTipoBaixa(connection);
     installPkgInstrucaoCobranca(connection);
     installPkgRemessa(connection);
+    installPkgSerasaPefinItem(connection);
 }
 
 } // namespace kavra::db::server::packages

@@ -21,6 +21,7 @@ void installPkgTabelaPreco(Connection &connection);           // KAVRA_VEN.PKG_T
 void installPkgTipoBaixa(Connection &connection);             // KAVRA_FIN.PKG_TIPO_BAIXA
 void installPkgInstrucaoCobranca(Connection &connection);     // KAVRA_FIN.PKG_INSTRUCAO_COBRANCA
 void installPkgRemessa(Connection &connection);               // KAVRA_FIN.PKG_REMESSA
+void installPkgSerasaPefinItem(Connection &connection);       // KAVRA_FIN.PKG_SERASA_PEFIN_ITEM
 
 void installAll(Connection &connection);
 

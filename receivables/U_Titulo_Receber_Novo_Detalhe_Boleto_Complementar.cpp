@@ -1,0 +1,231 @@
+#include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto_Complementar.h"
+
+#include "frame/U_KAVRA.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Format.h"
+#include "platform/ui/Application.h"
+#include "receivables/BoletoTituloRegras.h"
+#include "receivables/U_EdocImpressaoBoleto.h"
+#include "receivables/U_Titulo_Receber_Novo.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace kavra;
+
+namespace {
+
+ui::Dialogs &dialogs() { return ui::Application::instance().dialogs(); }
+
+} // namespace
+
+TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar(QWidget *parent,
+                                                                                                     TF_Titulo_Receber_Novo *Lista,
+                                                                                                     double Origem)
+    : Form(parent), m_lista(Lista), m_origem(Origem) {
+    setObjectName(QStringLiteral("F_Titulo_Receber_Novo_Detalhe_Boleto_Complementar"));
+    setCaption(QStringLiteral("Título a Receber Detalhe - Boleto Complementar"));
+    auto *corpo = new QVBoxLayout(this);
+    auto *barra = new QHBoxLayout;
+    B_Gravar = new QPushButton(QStringLiteral("&Gravar"), this);
+    B_Gravar->setObjectName(QStringLiteral("B_Gravar"));
+    B_Gravar->setToolTip(QStringLiteral("Gravar boleto complementar"));
+    b_imprime = new QPushButton(QStringLiteral("&Imprime"), this);
+    b_imprime->setObjectName(QStringLiteral("b_imprime"));
+    barra->addWidget(B_Gravar);
+    barra->addWidget(b_imprime);
+    barra->addStretch(1);
+    corpo->addLayout(barra);
+    auto *campos = new QFormLayout;
+    txtCliente = new QLabel(this);
+    campos->addRow(QStringLiteral("Cliente"), txtCliente);
+    const auto edit = [&](QLineEdit *&e, const char *nome, const char *rotulo) {
+        e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(nome));
+        campos->addRow(QString::fromUtf8(rotulo), e);
+    };
+    edit(edtTitulo, "edtTitulo", "Título");
+    edit(edtContaContabil, "edtContaContabil", "Conta Contábil");
+    edit(edtEspecieCobranca, "edtEspecieCobranca", "Espécie Cobrança");
+    edit(edtBanco, "edtBanco", "Banco");
+    edit(edtContaCorrente, "edtContaCorrente", "Conta Corrente");
+    edit(edtDataVencimento, "edtDataVencimento", "Data Vencimento");
+    edtDataVencimento->setInputMask(QStringLiteral("99/99/9999;_"));
+    auto *valor = new QHBoxLayout;
+    rbAberto = new QRadioButton(QStringLiteral("Aberto"), this);
+    rbAtualizado = new QRadioButton(QStringLiteral("Atualizado"), this);
+    rbAtualizado->setChecked(true);
+    txtValor = new QLabel(this);
+    valor->addWidget(rbAberto);
+    valor->addWidget(rbAtualizado);
+    valor->addWidget(txtValor);
+    campos->addRow(QStringLiteral("Valor"), valor);
+    corpo->addLayout(campos);
+
+    QObject::connect(B_Gravar, &QPushButton::clicked, this, [this] { guard([this] { B_GravarClick(); }); });
+    QObject::connect(b_imprime, &QPushButton::clicked, this, [this] { guard([this] { b_imprimeClick(); }); });
+    QObject::connect(rbAberto, &QRadioButton::toggled, this, [this] { guard([this] { cxRadioGroupValorClick(); }); });
+    onShow = [this, show = onShow](QObject *s) {
+        if (show) show(s);
+        FormShow();
+    };
+    Q_TituloReceberGerado.sql().setText(QStringLiteral(
+        "SELECT T.*, CC.NUMERO_CONTA, KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ATUALIZADO\n"
+        "  FROM KAVRA_FIN.TITULO_RECEBER T, KAVRA_FIN.CONTA_CORRENTE CC\n"
+        " WHERE CC.SEQUENCIAL_CONTA_CORRENTE (+) = T.SEQUENCIAL_CONTA_CORRENTE\n"
+        "   AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT D.SEQUENCIAL_TITULO_DESTINO FROM KAVRA_FIN.ITEM_CONVERSAO_RECEBER D\n"
+        "                                        WHERE D.SEQUENCIAL_CONVERSAO IN (SELECT O.SEQUENCIAL_CONVERSAO FROM\n"
+        "                                              KAVRA_FIN.ITEM_CONVERSAO_RECEBER O WHERE O.SEQUENCIAL_TITULO_ORIGEM = :sequencial_titulo_receber))"));
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::FormShow() {
+    auto o = AbreConsulta(QStringLiteral("SELECT T.CODIGO_CLIENTE, C.RAZAO_SOCIAL, T.CODIGO_EMPENHO, T.ID_ESPECIE_COBRANCA, T.CODIGO_BANCO, "
+                                         "T.BANCO_CORRESPONDENTE, T.SEQUENCIAL_CONTA_CORRENTE, T.SEQ_CONTA_CORRESPONDENTE, CC.NUMERO_CONTA, "
+                                         "CR.NUMERO_CONTA NUMERO_CONTA_CORRES, T.DATA_VENCIMENTO FROM KAVRA_FIN.TITULO_RECEBER T, "
+                                         "KAVRA_FIN.CLIENTE C, KAVRA_FIN.CONTA_CORRENTE CC, KAVRA_FIN.CONTA_CORRENTE CR "
+                                         "WHERE T.SEQUENCIAL_TITULO_RECEBER = :T AND C.CODIGO_CLIENTE (+) = T.CODIGO_CLIENTE "
+                                         "AND CC.SEQUENCIAL_CONTA_CORRENTE (+) = T.SEQUENCIAL_CONTA_CORRENTE "
+                                         "AND CR.SEQUENCIAL_CONTA_CORRENTE (+) = T.SEQ_CONTA_CORRESPONDENTE"),
+                          {{QStringLiteral("T"), m_origem}});
+    if (o->isEmpty()) return;
+    const auto f = [&o](const char *c) -> db::Field & { return o->fieldByName(QString::fromLatin1(c)); };
+    txtCliente->setText(f("CODIGO_CLIENTE").asString() + u" - "_qs + f("RAZAO_SOCIAL").asString());
+    edtContaContabil->setText(f("CODIGO_EMPENHO").asString());
+    edtEspecieCobranca->setText(f("ID_ESPECIE_COBRANCA").asString());
+    const bool correspondente = !f("BANCO_CORRESPONDENTE").isNull();
+    edtBanco->setText(f(correspondente ? "BANCO_CORRESPONDENTE" : "CODIGO_BANCO").asString());
+    edtContaCorrente->setText(f(correspondente ? "NUMERO_CONTA_CORRES" : "NUMERO_CONTA").asString());
+    v_sequencial_conta_corrente = f(correspondente ? "SEQ_CONTA_CORRESPONDENTE" : "SEQUENCIAL_CONTA_CORRENTE").asFloat();
+    const double hoje = std::floor(DataServidor().days());
+    const double vencimento = f("DATA_VENCIMENTO").asDateTime().days();
+    edtDataVencimento->setText(ptbr::formatDate(DateTime(hoje > vencimento ? hoje : vencimento)));
+    cxRadioGroupValorClick();
+    MontaNumeroTituloComplementar();
+    b_imprime->setEnabled(false);
+    B_Gravar->setEnabled(true);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::cxRadioGroupValorClick() {
+    const QString campo = rbAtualizado->isChecked() ? QStringLiteral("KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(:T)")
+                                                    : QStringLiteral("KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(:T)");
+    auto v = AbreConsulta(u"SELECT "_qs + campo + u" FROM DUAL"_qs, {{QStringLiteral("T"), m_origem}});
+    txtValor->setText(ptbr::formatFloat(QStringLiteral("###,###,##0.00"), v->field(0).asFloat()));
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::MontaNumeroTituloComplementar() {
+    const auto numero = BoletoTituloRegras::NumeroTituloComplementar(m_origem);
+    v_numero_titulo = numero.value_or(QString());
+    edtTitulo->setText(v_numero_titulo);
+    if (!numero)
+        dialogs().warning(QStringLiteral("Não foi encontrado um número livre para o novo título. Informe o número do título."));
+}
+
+double TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::Gerado() const {
+    return Q_TituloReceberGerado.isActive() && !Q_TituloReceberGerado.isEmpty()
+               ? const_cast<db::Query &>(Q_TituloReceberGerado).fieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).asFloat()
+               : 0;
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::reabreGerado() {
+    Q_TituloReceberGerado.close();
+    Q_TituloReceberGerado.paramByName(QStringLiteral("sequencial_titulo_receber")).setAsFloat(m_origem);
+    Q_TituloReceberGerado.open();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::B_GravarClick() {
+    if (B_Gravar->text() == u"&Desfazer") {
+        desfaz();
+        return;
+    }
+    const QString banco = edtBanco->text().trimmed();
+    if (BuscaValor(QStringLiteral("KAVRA_FIN.BANCO"), QStringLiteral("CODIGO_BANCO"), QStringLiteral("CODIGO_BANCO"), banco).isNull()) {
+        dialogs().warning(QStringLiteral("Banco inválido! Verifique!"));
+        edtBanco->setFocus();
+        throw Abort();
+    }
+    auto conta = AbreConsulta(QStringLiteral("SELECT SEQUENCIAL_CONTA_CORRENTE FROM KAVRA_FIN.CONTA_CORRENTE WHERE CODIGO_BANCO = :BANCO "
+                                             "AND NUMERO_CONTA = :NUMERO"),
+                              {{QStringLiteral("BANCO"), banco}, {QStringLiteral("NUMERO"), edtContaCorrente->text().trimmed()}});
+    if (conta->isEmpty()) {
+        dialogs().warning(QStringLiteral("Número da conta inválido ou não pertence ao Banco! Verifique!"));
+        edtContaCorrente->setFocus();
+        throw Abort();
+    }
+    v_sequencial_conta_corrente = conta->field(0).asFloat();
+    if (edtTitulo->text().trimmed().isEmpty()) {
+        dialogs().warning(QStringLiteral("Informe o número do título."));
+        edtTitulo->setFocus();
+        throw Abort();
+    }
+    const QDate vencimento = QDate::fromString(edtDataVencimento->text(), QStringLiteral("dd/MM/yyyy"));
+    db::Query bloco(QStringLiteral("Data_Base"));
+    bloco.sql().setText(QStringLiteral(
+        "begin\n  KAVRA_FIN.PKG_TITULO_RECEBER.GERA_TITULO_COMPLEMENTAR(:p_sequencial_titulo_receber, :p_numero_titulo, :p_conta_contabil, "
+        ":p_especie_cobranca, :p_banco, :p_conta_corrente, :p_data_vencimento, :p_origem_processo, :p_tipo_valor);\n  commit;\nend;"));
+    bloco.paramByName(QStringLiteral("p_sequencial_titulo_receber")).setAsFloat(m_origem);
+    bloco.paramByName(QStringLiteral("p_numero_titulo")).setAsString(edtTitulo->text().trimmed());
+    bloco.paramByName(QStringLiteral("p_conta_contabil")).setAsString(edtContaContabil->text().trimmed());
+    bloco.paramByName(QStringLiteral("p_especie_cobranca")).setAsFloat(edtEspecieCobranca->text().toDouble());
+    bloco.paramByName(QStringLiteral("p_banco")).setAsFloat(banco.toDouble());
+    bloco.paramByName(QStringLiteral("p_conta_corrente")).setAsFloat(v_sequencial_conta_corrente);
+    bloco.paramByName(QStringLiteral("p_data_vencimento")).setAsDateTime(vencimento.isValid() ? DateTime::fromDate(vencimento) : DateTime());
+    bloco.paramByName(QStringLiteral("p_origem_processo")).setAsString(v_origem_processo);
+    bloco.paramByName(QStringLiteral("p_tipo_valor")).setAsString(rbAtualizado->isChecked() ? QStringLiteral("VT") : QStringLiteral("VA"));
+    bloco.execSql();
+    reabreGerado();
+    if (Gerado() > 0) {
+        dialogs().information(u"Conversão realizada com sucesso! Gerado a Chave "_qs + QString::number(Gerado(), 'f', 0));
+        B_Gravar->setText(QStringLiteral("&Desfazer"));
+        b_imprime->setEnabled(true);
+    }
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::desfaz() {
+    if (dialogs().confirm(QStringLiteral("Deseja realmente desfazer a Conversão do Título?")) != ui::mrYes) return;
+    if (BoletoTituloRegras::QuantidadeBoletos(Gerado()) > 0) {
+        dialogs().error(QStringLiteral("Operação não permitida o boleto já foi impresso!"));
+        return;
+    }
+    db::Query bloco(QStringLiteral("Data_Base"));
+    bloco.sql().setText(QStringLiteral("begin\n  KAVRA_FIN.PKG_TITULO_RECEBER.EXCLUI_TITULO_COMPLEMENTAR(:p_sequencial_titulo_receber);\n"
+                                       "  commit;\nend;"));
+    bloco.paramByName(QStringLiteral("p_sequencial_titulo_receber")).setAsFloat(m_origem);
+    bloco.execSql();
+    reabreGerado();
+    if (Gerado() == 0) {
+        dialogs().information(QStringLiteral("Conversão desfeita com sucesso!"));
+        B_Gravar->setText(QStringLiteral("&Gravar"));
+        b_imprime->setEnabled(false);
+    }
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::b_imprimeClick() {
+    reabreGerado();
+    const double gerado = Gerado();
+    if (gerado == 0) return;
+    if (BoletoTituloRegras::QuantidadeBoletos(gerado) > 0) {
+        TF_eDocImpressaoBoleto gerador;
+        gerador.ImprimeBoletoGerado(gerado, true);
+        return;
+    }
+    db::Query &g = Q_TituloReceberGerado;
+    const double conta = BoletoTituloRegras::ContaDoBoleto(g.fieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).value(),
+                                                           g.fieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).value());
+    if (!ValidaHomologacaoBoleto(g.fieldByName(QStringLiteral("NUMERO_CONTA")).asString(), true, conta,
+                                 g.fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).asFloat()))
+        return;
+    TF_Titulo_Receber_Novo_Detalhe_Boleto dialogo(this, m_lista);
+    dialogo.create();
+    dialogo.setSequencialTitulo(gerado);
+    dialogo.habilitaOpcaoValorDocumento(
+        BoletoTituloRegras::LeParametrosVenda(g.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value()).descontoAbatimentoBoleto);
+    dialogo.showModal();
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include "platform/db/Query.h"
+#include "platform/ui/Form.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TF_Titulo_Receber_Novo;
+
+// "Título a Receber Detalhe - Boleto Complementar" (or "- Boleto Substituto"):
+// proposes a new title made from the current one (number, accounting
+// account, collection species, bank, account, due date, open or updated
+// value), creates it on the server, prints its boleto, and undoes the
+// creation until that boleto is issued.
+class TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar : public kavra::ui::Form {
+    Q_OBJECT
+public:
+    TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar(QWidget *parent, TF_Titulo_Receber_Novo *Lista, double Origem);
+
+    QString v_origem_processo = QStringLiteral("C");   // "C" complementary, "S" substitute
+    QString v_numero_titulo;
+    double v_sequencial_conta_corrente = 0;
+
+    QLabel *txtCliente, *txtValor;
+    QLineEdit *edtTitulo, *edtContaContabil, *edtEspecieCobranca, *edtBanco, *edtContaCorrente, *edtDataVencimento;
+    QRadioButton *rbAberto, *rbAtualizado;
+    QPushButton *B_Gravar, *b_imprime;
+
+    kavra::db::Query Q_TituloReceberGerado{QStringLiteral("Data_Base")};
+
+    void FormShow();
+    void B_GravarClick();
+    void b_imprimeClick();
+    void cxRadioGroupValorClick();
+    // The proposed number; empty, after a warning, when none is free.
+    void MontaNumeroTituloComplementar();
+    double Gerado() const;   // the generated title's key, 0 when none
+
+private:
+    void reabreGerado();
+    void desfaz();
+    TF_Titulo_Receber_Novo *m_lista;
+    double m_origem;
+};
