@@ -258,10 +258,10 @@ QString TF_eDocImpressaoBoleto::EmiteTitulo(double titulo, const QString &Origem
     PreenchimentoBoleto::Contexto c = Contexto(OpcaoValor, false);
     const PreenchimentoBoleto::Retido retido = PreenchimentoBoleto::Preenche(boleto, t, c);
     if (ImpressaoBoletoPelaTelaTituloReceber) {
-        const int antes = divergencias(titulo);
+        // The check replaces the title's earlier differences: any row now is this configuration's.
         ValidaHomologacaoContaBoleto({&t, &Q_ParametrosFinanceiro, &Q_Parametros, c.V_ObservacaoBoleto, c.V_PostoAgencia,
                                       c.V_DadosAgenciaBoleto});
-        if (divergencias(titulo) > antes) {
+        if (divergencias(titulo) > 0) {
             VDivergenciaHomologacao = true;
             FalhaTitulo(titulo, QStringLiteral("Chave inválida! Não é possível gerar o boleto porque a parametrização "
                                                "homologada foi alterada!"));

@@ -1,6 +1,6 @@
 // The boleto issuing run: selection, reuse of stored boletos, the nosso
 // número, the stored rows, the e-mail rows and the outside component.
-#include "ReceivablesFixture.h"
+#include "BoletoFixture.h"
 
 #include "boleto/kbBoletoSaida.h"
 #include "boleto/kbCobranca.h"
@@ -21,65 +21,7 @@ using kavra::boleto::TkbTitulo;
 
 namespace {
 
-// Bradesco titles of client 1001 on account 2, company 1 sending boletos by e-mail.
-class GeracaoBoleto : public ReceivablesTest {
-protected:
-    void SetUp() override {
-        ReceivablesTest::SetUp();
-        ASSERT_TRUE(pasta.isValid());
-        qputenv("TMPDIR", pasta.path().toUtf8());
-        exec(QStringLiteral(R"(
-INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, LOCAL_PAGAMENTO) VALUES (237, 'Bradesco', 'Pagável em qualquer banco');
-INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, NOME, CODIGO_AGENCIA, DIGITO_AGENCIA,
-  NUMERO_CONTA, DIGITO_CONTA, CODIGO_CEDENTE, DIGITO_CEDENTE) VALUES (2, 1, 237, 'Bradesco Cobrança', '2372', '8', '61534', '1', '61534', '1');
-INSERT INTO KAVRA_FIN.CARTEIRA (CODIGO_CARTEIRA, CARTEIRA_IMPRESSAO, ESPECIE_BOLETO, DIAS_PROTESTO) VALUES (9, '09', 'DM', 5);
-UPDATE KAVRA_FIN.ESPECIE_COBRANCA SET CODIGO_CARTEIRA = 9 WHERE ID_ESPECIE_COBRANCA = 1;
-INSERT INTO KAVRA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (1, 1001, 'Mercado Bom Preço');
-INSERT INTO KAVRA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES (1, 1, 'FI', 'contas@bompreco.com.br');
-INSERT INTO KAVRA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES (2, 1, 'PE', 'joao@bompreco.com.br');
-INSERT INTO KAVRA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES (3, 1, 'FI', 'tesouraria@bompreco.com.br');
-INSERT INTO KAVRA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE, TIPO_PESSOA, CGC, ENDERECO, NUMERO, BAIRRO, CEP)
-VALUES (1001, 'Mercado Bom Preço Ltda', 1, 'J', '12.345.678/0001-95', 'Av. Afonso Pena', '1500', 'Centro', '79002-000');
-INSERT INTO KAVRA.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, REMETENTE_DEFAULT) VALUES (1, 'Financeiro', 'financeiro@frigo.com.br');
-INSERT INTO KAVRA.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, ASSUNTO, MENSAGEM) VALUES (1, 1, 'Boleto <TITULO_NUMERO_NOTA>', 'Segue <LISTA_ANEXO>.');
-INSERT INTO KAVRA_FIN.PARAMETROS (CODIGO_EMPRESA, ENVIAR_EMAIL_BOLETO, ID_AUTO_TEXTO) VALUES (1, 1, 1);
-)"));
-        for (int chave : {11, 12, 13})
-            titulo(chave, 30, {}, QStringLiteral("CODIGO_BANCO = 237, SEQUENCIAL_CONTA_CORRENTE = 2, CODIGO_CLIENTE = 1001, "
-                                                 "SITUACAO_APROVACAO = 'A', DATA_VENCIMENTO_ORIGINAL = DATA_VENCIMENTO"));
-        gerador = std::make_unique<TF_eDocImpressaoBoleto>();
-        gerador->AbreArquivo = [this](const QString &f) { abertos << QFileInfo(f).fileName(); return true; };
-        gerador->ImprimeArquivo = [this](const QString &f) { impressos << QFileInfo(f).fileName(); return true; };
-        gerador->GeraPDF = [this](TkbTitulo &t, const QString &op, const QString &origem, QStringList &mensagem) {
-            descontos << t.ValorDesconto;
-            return boleto::GerarPDF(t, op, origem, mensagem);
-        };
-    }
-    void TearDown() override {
-        gerador.reset();
-        ComponenteBoleto::Instala(nullptr);
-        qunsetenv("TMPDIR");
-        ReceivablesTest::TearDown();
-    }
-    void lista(std::initializer_list<int> chaves) {
-        LimpaClausulaIn(10);
-        for (int c : chaves) InsereClausulaIn(10, c);
-    }
-    bool gera(const QString &operacao = QStringLiteral("I"), bool regerar = true, bool enviar = true, const QString &origem = QStringLiteral("M")) {
-        return gerador->GerarBoleto(origem, operacao, 0, DateTime::today(), QStringLiteral("Segunda via pedida"), regerar, enviar, false);
-    }
-    int conta(const QString &sql) { return scalar(sql).toInt(); }
-    int armazenados(int chave) {
-        return conta(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(chave));
-    }
-    int notificacoes() { return conta(QStringLiteral("SELECT COUNT(*) FROM KAVRA.NOTIFICACAO")); }
-    int contador() { return conta(QStringLiteral("SELECT NVL(NUMERO_BOLETO, 0) FROM KAVRA_FIN.BANCO WHERE CODIGO_BANCO = 237")); }
-
-    QTemporaryDir pasta;
-    std::unique_ptr<TF_eDocImpressaoBoleto> gerador;
-    QList<double> descontos;
-    QStringList abertos, impressos;
-};
+class GeracaoBoleto : public BoletoTest {};
 
 TEST_F(GeracaoBoleto, CadaTituloNumeradoArmazenadoSemHerdarODoAnterior) {
     exec(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET DESCONTO = 10, DATA_DESCONTO = TRUNC(SYSDATE) + 20 "
@@ -298,6 +240,36 @@ TEST_F(GeracaoBoleto, ContaDoComponenteExterno) {
         EXPECT_TRUE(c.contains(QString::fromUtf8(esperado))) << esperado;
     EXPECT_LT(c.indexOf(u"DocumentosCobranca.Clear()"_qs), c.indexOf(u"DocumentosCobranca.Add()"_qs));
     EXPECT_EQ(armazenados(11) + armazenados(12), 0);
+}
+
+} // namespace
+
+namespace {
+
+// An approved configuration that changed refuses the title; one still under
+// homologation issues and keeps its key.
+TEST_F(GeracaoBoleto, HomologacaoAlteradaRecusaOTitulo) {
+    lista({11});
+    gerador->Faturamento = 1;
+    gerador->ImpressaoBoletoPelaTelaTituloReceber = true;
+    homologa(QStringLiteral("configuração|aprovada|antes"));
+    try {
+        gera();
+        ADD_FAILURE() << "expected the refusal";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), u"Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!");
+    }
+    EXPECT_TRUE(gerador->VDivergenciaHomologacao);
+    EXPECT_EQ(armazenados(11), 0);
+    shown();   // the check's own warning about the changed key
+
+    exec(QStringLiteral("DELETE FROM KAVRA_FIN.HOMOLOGACAO_BOLETO; DELETE FROM KAVRA_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO;"));
+    homologa();
+    EXPECT_TRUE(gera());
+    EXPECT_FALSE(gerador->VDivergenciaHomologacao);
+    EXPECT_EQ(armazenados(11), 1);
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT CHAVE_BOLETO FROM KAVRA_FIN.HOMOLOGACAO_BOLETO")).isNull());
+    shown();
 }
 
 } // namespace
