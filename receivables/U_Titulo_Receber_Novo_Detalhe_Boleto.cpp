@@ -142,9 +142,9 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::Mostra() {
 }
 
 DateTime TF_Titulo_Receber_Novo_Detalhe_Boleto::VencimentoOriginal() const {
-    const QVariant v = BuscaValor(QStringLiteral("KAVRA_FIN.TITULO_RECEBER"), QStringLiteral("DATA_VENCIMENTO_ORIGINAL"),
-                                  QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), SequencialTitulo);
-    return v.isNull() ? DateTime() : DateTime(std::floor(v.toDouble()));
+    auto q = AbreConsulta(QStringLiteral("SELECT DATA_VENCIMENTO_ORIGINAL FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                          {{QStringLiteral("T"), SequencialTitulo}});
+    return q->isEmpty() ? DateTime() : DateTime(std::floor(q->field(0).asDateTime().days()));
 }
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto::rdgValorDocumentoClick() {
