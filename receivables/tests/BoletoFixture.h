@@ -9,6 +9,7 @@
 #include "receivables/ComponenteBoleto.h"
 #include "receivables/U_EdocImpressaoBoleto.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -24,6 +25,16 @@ protected:
         chaveCifra.write("chave-de-teste-do-site\n");
         chaveCifra.flush();
         qputenv("KAVRA_CIPHER_KEY_FILE", chaveCifra.fileName().toLocal8Bit());
+        // What the screens hand the desktop goes to stand-ins that do nothing.
+        ASSERT_TRUE(bin.isValid());
+        for (const char *programa : {"xdg-open", "lp"}) {
+            QFile f(bin.filePath(QString::fromLatin1(programa)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\nexit 0\n");
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        pathAnterior = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ":" + pathAnterior);
         exec(QStringLiteral(R"(
 INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, LOCAL_PAGAMENTO) VALUES (237, 'Bradesco', 'Pagável em qualquer banco');
 INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, NOME, CODIGO_AGENCIA, DIGITO_AGENCIA,
@@ -56,6 +67,7 @@ INSERT INTO KAVRA_FIN.PARAMETROS (CODIGO_EMPRESA, ENVIAR_EMAIL_BOLETO, ID_AUTO_T
         ComponenteBoleto::Instala(nullptr);
         qunsetenv("TMPDIR");
         qunsetenv("KAVRA_CIPHER_KEY_FILE");
+        qputenv("PATH", pathAnterior);
         ReceivablesTest::TearDown();
     }
     void lista(std::initializer_list<int> chaves) {
@@ -80,8 +92,9 @@ INSERT INTO KAVRA_FIN.PARAMETROS (CODIGO_EMPRESA, ENVIAR_EMAIL_BOLETO, ID_AUTO_T
                       chave.isEmpty() ? QString() : Criptografa(QStringLiteral("E"), chave, {})));
     }
 
-    QTemporaryDir pasta;
+    QTemporaryDir pasta, bin;
     QTemporaryFile chaveCifra;
+    QByteArray pathAnterior;
     std::unique_ptr<TF_eDocImpressaoBoleto> gerador;
     QList<double> descontos;
     QStringList abertos, impressos;

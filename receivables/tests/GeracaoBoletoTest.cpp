@@ -273,3 +273,33 @@ TEST_F(GeracaoBoleto, HomologacaoAlteradaRecusaOTitulo) {
 }
 
 } // namespace
+
+namespace {
+
+// Direct printing of the invoices in list 9: invoice order, a new nosso
+// número for each title (stored boletos or not), nothing stored.
+TEST_F(GeracaoBoleto, ImpressaoLaserDasNotas) {
+    exec(QStringLiteral(R"(
+INSERT INTO KAVRA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA) VALUES (501, 1, 9002);
+INSERT INTO KAVRA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA) VALUES (502, 1, 9001);
+INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (1, 11, 501);
+INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (2, 12, 502);
+INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (3, 13, 501);
+INSERT INTO KAVRA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER, DATA_CRIACAO) VALUES (1, 12, SYSDATE);
+)"));
+    LimpaClausulaIn(9);
+    for (int nota : {501, 502}) InsereClausulaIn(9, nota);
+    QStringList impressos;
+    gerador->ImprimeEngine = [&impressos](TkbTitulo &t, bool imprimir) {
+        impressos << t.NossoNumero + (imprimir ? u" impresso"_qs : u" visualizado"_qs);
+    };
+    gerador->Imprimir = 0;
+    gerador->B_ImpressaoLaserClick();
+    // invoice 9001 (title 12) first, then 9002's titles 11 and 13
+    EXPECT_EQ(impressos, QStringList({"1 visualizado", "2 visualizado", "3 visualizado"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 12")).toString(), u"1");
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER_BOLETO")), 1);
+    EXPECT_EQ(notificacoes(), 0);
+}
+
+} // namespace

@@ -253,3 +253,47 @@ TEST_F(TelaBoleto, TituloComplementarGravaEDesfaz) {
 }
 
 } // namespace
+
+namespace {
+
+// The credit-bureau notice's boleto: refused while the notice is open; once
+// closed, rendered from a temporary title that is gone afterwards, and kept
+// on the item, not with the titles.
+TEST_F(TelaBoleto, BoletoDoComunicadoSerasa) {
+    exec(QStringLiteral(R"(
+INSERT INTO KAVRA_FIN.SERASA_PEFIN (ID_SERASA_PEFIN, NUMERO_REMESSA) VALUES (1, 77);
+INSERT INTO KAVRA_FIN.SERASA_PEFIN_ITEM (ID_SERASA_PEFIN_ITEM, ID_SERASA_PEFIN, INDICADOR_TIPO_COMUNICADO, CODIGO_EMPRESA, CODIGO_CLIENTE,
+  CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, NUMERO_TITULO, DATA_EMISSAO, DATA_VENCIMENTO, DATA_BASE, VALOR_BOLETO)
+VALUES (10, 1, 'B', 1, 1001, 237, 2, 1, 'PEFIN-1', TRUNC(SYSDATE), TRUNC(SYSDATE) + 10, TRUNC(SYSDATE), 250);
+INSERT INTO KAVRA_FIN.SERASA_PEFIN_ITEM_DOCUMENTO (ID_SERASA_PEFIN_ITEM, SEQUENCIAL_TITULO_RECEBER) VALUES (10, 11);
+)"));
+    EmissaoBoletoLote::Instala(nullptr);
+    auto *lista = ui::Application::instance().createForm<TF_Titulo_Receber_Novo>();
+    lista->cbVencidos->setChecked(true);
+    lista->B_PesquisaClick();
+    ASSERT_TRUE(lista->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), 11.0));
+    AbaBoletoTituloReceber &aba = *lista->Detalhe->AbaBoleto;
+    aba.Abre();
+    EXPECT_EQ(aba.Q_OrigemSerasa.recordCount(), 1);
+    ASSERT_TRUE(aba.btnVisualizaBoletoSerasa->isEnabled());
+    EXPECT_THROW(aba.btnVisualizaBoletoSerasaClick(), Abort);
+    EXPECT_EQ(shown(), QStringList{"Atenção! Não é possivel visualizar o boleto pois a remessa 77 ainda não foi fechada. Por favor, verifique!"});
+
+    exec(QStringLiteral("UPDATE KAVRA_FIN.SERASA_PEFIN SET DATA_FECHAMENTO = TRUNC(SYSDATE), USUARIO_FECHAMENTO = 'KAVRA';"));
+    const int titulos = conta(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER"));
+    aba.Abre();
+    aba.btnVisualizaBoletoSerasaClick();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER")), titulos);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER_BOLETO")), 0);
+    db::Cursor item = connection->query(QStringLiteral("SELECT LENGTH(BOLETO_IMPRESSO), LINHA_DIGITAVEL, SEQUENCIAL_TITULO_GERADO, NOME_ARQUIVO "
+                                                       "FROM KAVRA_FIN.SERASA_PEFIN_ITEM"));
+    ASSERT_TRUE(item.next());
+    EXPECT_GT(item.toDouble(0), 1000);
+    EXPECT_EQ(item.toString(1).size(), 54);
+    EXPECT_TRUE(item.value(2).isNull());
+    EXPECT_TRUE(item.toString(3).startsWith(u"Tit"));
+    shown();
+    EmissaoBoletoLote::Instala(nullptr);
+}
+
+} // namespace
