@@ -3,7 +3,9 @@
 #include "ReceivablesFixture.h"
 
 #include "boleto/kbCobranca.h"
+#include "frame/tests/SqlCorpus.h"
 #include "platform/db/Query.h"
+#include "receivables/EmissaoBoletoSql.h"
 #include "receivables/PreenchimentoBoleto.h"
 
 #include <QMap>
@@ -219,6 +221,28 @@ TEST(FrasesDaObservacao, CortaNoFimDaFraseNuncaEmValorOuAbreviatura) {
                            "Sem ponto final"}));
     const QStringList longas = PreenchimentoBoleto::LinhasInstrucao({}, {QString(80, u'x'), QStringLiteral("b")});
     EXPECT_EQ(longas, QStringList({QString(70, u'x'), "b", "", "", "", "", "", ""}));
+}
+
+} // namespace
+
+
+namespace {
+
+// The issuing statements as the module writes them run on the embedded
+// schema: the corpus's entries of the service and the title query with each
+// of its blocks.
+TEST(EmissaoBoletoCorpus, EveryStatementOfTheIssuingRuns) {
+    QStringList sqls = LeCorpus(QStringLiteral(KAVRA_TEST_DATA "/receivables_and_modality_editor.sql"),
+                                [](const QString &name) { return name.startsWith(u"TF_eDocImpressaoBoleto"); });
+    ASSERT_GE(sqls.size(), 4);
+    const QString titulos = EmissaoBoletoSql::ImpressaoBoletoLaser().join(u'\n');
+    sqls << titulos << titulos + u" ORDER BY t.nota_saida, t.sequencial_titulo_receber "_qs;
+    for (const QStringList &q : {EmissaoBoletoSql::AgenciaBoleto(), EmissaoBoletoSql::ObservacaoBanco(), EmissaoBoletoSql::DadosCedente(),
+                                 EmissaoBoletoSql::Parametros(), EmissaoBoletoSql::ParametrosFinanceiro()})
+        sqls << q.join(u'\n');
+    auto db = db::server::openDatabase(QStringLiteral(":memory:"));
+    db::server::loadDemoData(*db);
+    ExecutaCorpus(*db, sqls);
 }
 
 } // namespace
