@@ -158,16 +158,19 @@ void AbaBoletoTituloReceber::VerificaSituacaoNota(double Titulo) {
     }
 }
 
+bool AbaBoletoTituloReceber::semBoletoOfereceGerar() {
+    if (!qryTituloReceberBoleto.isEmpty()) return false;
+    if (dialogs().message(ui::MessageKind::Warning, QStringLiteral("ATENÇÃO: Não existe Boleto Gerado. Deseja gerar?"), {},
+                          ui::Button::Yes | ui::Button::No)
+        == ui::mrYes)
+        atualizarInterativo();
+    return true;
+}
+
 void AbaBoletoTituloReceber::btnVisualizaBoletoClick() {
     m_detalhe->ImpressaoBoletoPelaTelaTituloReceber = false;
     if (!btnVisualizaBoleto->isEnabled()) return;
-    if (qryTituloReceberBoleto.isEmpty()) {
-        if (dialogs().message(ui::MessageKind::Warning, QStringLiteral("ATENÇÃO: Não existe Boleto Gerado. Deseja gerar?"), {},
-                              ui::Button::Yes | ui::Button::No)
-            == ui::mrYes)
-            atualizarInterativo();
-        return;
-    }
+    if (semBoletoOfereceGerar()) return;
     VerificaSituacaoNota(chave());
     TF_eDocImpressaoBoleto gerador;
     gerador.Empresa = linha().fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
@@ -176,13 +179,7 @@ void AbaBoletoTituloReceber::btnVisualizaBoletoClick() {
 
 void AbaBoletoTituloReceber::btnEnviaClick() {
     if (!btnEnvia->isEnabled()) return;
-    if (qryTituloReceberBoleto.isEmpty()) {
-        if (dialogs().message(ui::MessageKind::Warning, QStringLiteral("ATENÇÃO: Não existe Boleto Gerado. Deseja gerar?"), {},
-                              ui::Button::Yes | ui::Button::No)
-            == ui::mrYes)
-            atualizarInterativo();
-        return;
-    }
+    if (semBoletoOfereceGerar()) return;
     if (dialogs().confirm(QStringLiteral("Deseja Gerar Notificação para o Título Selecionado?")) != ui::mrYes) return;
     qryTituloReceberBoleto.first();
     const QString nome = QFileInfo(qryTituloReceberBoleto.fieldByName(QStringLiteral("NOME_ARQUIVO")).asString().trimmed()).fileName();

@@ -52,6 +52,8 @@ public:
 
 private:
     void atualizarInterativo();
+    // Without a stored boleto, offers to issue one; true when there was none.
+    bool semBoletoOfereceGerar();
     void atualizarLote();
     void substituirOuComplementar(bool Substituir);
     double chave() const;

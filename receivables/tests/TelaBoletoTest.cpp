@@ -297,3 +297,32 @@ INSERT INTO KAVRA_FIN.SERASA_PEFIN_ITEM_DOCUMENTO (ID_SERASA_PEFIN_ITEM, SEQUENC
 }
 
 } // namespace
+
+namespace {
+
+// The tab's buttons on a title without a stored boleto, and "Atualizar" on one with receipts.
+TEST_F(TelaBoleto, BotoesDaAbaSemBoleto) {
+    recebimento(12);
+    EmissaoBoletoLote::Instala(nullptr);
+    auto *lista = ui::Application::instance().createForm<TF_Titulo_Receber_Novo>();
+    lista->cbVencidos->setChecked(true);
+    lista->B_PesquisaClick();
+    ASSERT_TRUE(lista->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), 11.0));
+    AbaBoletoTituloReceber &aba = *lista->Detalhe->AbaBoleto;
+    aba.Abre();
+    dialogs->answer(ui::mrNo);
+    aba.btnVisualizaBoletoClick();
+    dialogs->answer(ui::mrNo);
+    aba.btnEnviaClick();
+    aba.btnSubstituirBoletoClick();
+    const QString pergunta = QStringLiteral("ATENÇÃO: Não existe Boleto Gerado. Deseja gerar?");
+    EXPECT_EQ(shown(), (QStringList{pergunta, pergunta,
+                                    QStringLiteral("Não é permitido gerar um complemento se não foi gerado boleto! Por favor, verifique!")}));
+    ASSERT_TRUE(lista->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), 12.0));
+    aba.btnNovoBoletoClick();
+    EXPECT_EQ(shown(), QStringList{Regras::kRecusaRecebimentos});
+    EXPECT_EQ(armazenados(12), 0);
+    EmissaoBoletoLote::Instala(nullptr);
+}
+
+} // namespace
