@@ -131,6 +131,17 @@ bool TF_eDocImpressaoBoleto::GerarNossoNumero(double Titulo) {
         FalhaTitulo(Titulo, aviso ? aviso->mensagem : QStringLiteral("A faixa de Nosso Número da conta está esgotada."));
         return false;
     }
+    try {
+        NumeroBoletoTitulo = TomaNossoNumero(Titulo);
+    } catch (const Exception &e) {
+        FalhaTitulo(Titulo, e.message());
+        return false;
+    }
+    return true;
+}
+
+QString TF_eDocImpressaoBoleto::TomaNossoNumero(double Titulo) {
+    const QString falha = QStringLiteral("Não foi possível gerar o Nosso Número do título: ");
     db::Database &db = base();
     // A caller's transaction stays the caller's to commit.
     const bool propria = !db.inTransaction();
@@ -146,18 +157,13 @@ bool TF_eDocImpressaoBoleto::GerarNossoNumero(double Titulo) {
     } catch (const std::exception &e) {
         if (propria && db.inTransaction()) db.rollback();
         const auto *k = dynamic_cast<const Exception *>(&e);
-        FalhaTitulo(Titulo, u"Não foi possível gerar o Nosso Número do título: "_qs
-                                + (k ? k->message() : QString::fromUtf8(e.what())));
-        return false;
+        throw Exception(falha + (k ? k->message() : QString::fromUtf8(e.what())));
     }
     const QVariant nn = BuscaValor(QStringLiteral("KAVRA_FIN.TITULO_RECEBER"), QStringLiteral("NUMERO_TITULO_BANCO"),
                                    QStringLiteral("sequencial_titulo_receber"), Titulo);
-    NumeroBoletoTitulo = nn.isNull() ? QString() : nn.toString();
-    if (NumeroBoletoTitulo.trimmed().isEmpty() || NumeroBoletoTitulo.trimmed() == u".") {
-        FalhaTitulo(Titulo, QStringLiteral("Não foi possível gerar o Nosso Número do título: o servidor não devolveu número."));
-        return false;
-    }
-    return true;
+    const QString numero = nn.isNull() ? QString() : nn.toString();
+    if (numero.trimmed().isEmpty() || numero.trimmed() == u".") throw Exception(falha + u"o servidor não devolveu número."_qs);
+    return numero;
 }
 
 bool TF_eDocImpressaoBoleto::ExisteBoletoArmazenado(double Titulo) {

@@ -60,6 +60,9 @@ public:
     // the stored boleto attached.
     ResultadoNotificacao GerarNotificacaoEnvioBoleto(double SequencialTitulo, const QString &Caminho, bool Enviar);
     ResultadoNotificacao GerarNotificacaoEnvioBoleto(double SequencialTitulo, bool Enviar);
+    // Draws the title's next nosso número on the server and returns it; raises
+    // with the reason when none was drawn. Commits only a transaction of its own.
+    static QString TomaNossoNumero(double Titulo);
     // Prints (or previews, Imprimir 0) the boletos of the invoices in list 9
     // straight from the engine, each with a new nosso número.
     void B_ImpressaoLaserClick();

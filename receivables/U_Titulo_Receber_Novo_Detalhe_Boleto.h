@@ -35,7 +35,9 @@ public:
     TF_eDocImpressaoBoleto *Gerador;
 
     // How a title of a web-service account ("PM", "PA") is registered and its
-    // PDF fetched; Acao is "Open" or "Print". Installed by the registration client.
+    // PDF fetched; Acao is "Open" or "Print". Installed by the registration
+    // client, which draws a missing nosso número with
+    // TF_eDocImpressaoBoleto::TomaNossoNumero (a failure stops the title).
     using RegistroWeb = std::function<void(TF_Titulo_Receber_Novo_Detalhe_Boleto &, const QString &Acao)>;
     static void InstalaRegistroWeb(RegistroWeb Registro);
 
