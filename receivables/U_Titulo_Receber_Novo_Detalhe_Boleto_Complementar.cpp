@@ -72,6 +72,8 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
 
     QObject::connect(B_Gravar, &QPushButton::clicked, this, [this] { guard([this] { B_GravarClick(); }); });
     QObject::connect(b_imprime, &QPushButton::clicked, this, [this] { guard([this] { b_imprimeClick(); }); });
+    QObject::connect(edtEspecieCobranca, &QLineEdit::editingFinished, this, [this] { guard([this] { edtEspecieCobrancaExit(); }); });
+    QObject::connect(edtBanco, &QLineEdit::editingFinished, this, [this] { guard([this] { edtBancoExit(); }); });
     QObject::connect(rbAberto, &QRadioButton::toggled, this, [this] { guard([this] { cxRadioGroupValorClick(); }); });
     onShow = [this, show = onShow](QObject *s) {
         if (show) show(s);
@@ -100,8 +102,9 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::FormShow() {
     txtCliente->setText(f("CODIGO_CLIENTE").asString() + u" - "_qs + f("RAZAO_SOCIAL").asString());
     edtContaContabil->setText(f("CODIGO_EMPENHO").asString());
     edtEspecieCobranca->setText(f("ID_ESPECIE_COBRANCA").asString());
-    const bool correspondente = !f("BANCO_CORRESPONDENTE").isNull();
+    const bool correspondente = m_correspondente = !f("BANCO_CORRESPONDENTE").isNull();
     edtBanco->setText(f(correspondente ? "BANCO_CORRESPONDENTE" : "CODIGO_BANCO").asString());
+    m_bancoAnterior = edtBanco->text();
     edtContaCorrente->setText(f(correspondente ? "NUMERO_CONTA_CORRES" : "NUMERO_CONTA").asString());
     v_sequencial_conta_corrente = f(correspondente ? "SEQ_CONTA_CORRESPONDENTE" : "SEQUENCIAL_CONTA_CORRENTE").asFloat();
     const double hoje = std::floor(DataServidor().days());
@@ -118,6 +121,41 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::cxRadioGroupValorClick(
                                                     : QStringLiteral("KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(:T)");
     auto v = AbreConsulta(u"SELECT "_qs + campo + u" FROM DUAL"_qs, {{QStringLiteral("T"), m_origem}});
     txtValor->setText(ptbr::formatFloat(QStringLiteral("###,###,##0.00"), v->field(0).asFloat()));
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtEspecieCobrancaExit() {
+    if (edtEspecieCobranca->text().trimmed().isEmpty()) return;
+    edtContaCorrente->clear();
+    v_sequencial_conta_corrente = 0;
+    auto e = AbreConsulta(QStringLiteral("SELECT TIPO, CODIGO_BANCO FROM KAVRA_FIN.ESPECIE_COBRANCA WHERE ID_ESPECIE_COBRANCA = :E"),
+                          {{QStringLiteral("E"), edtEspecieCobranca->text().trimmed()}});
+    const bool fixa = !e->isEmpty() && e->field(0).asString() == u"CO" && !m_correspondente;
+    if (fixa) {
+        edtBanco->setText(e->field(1).asString());
+        edtBancoExit();
+    }
+    edtBanco->setReadOnly(fixa);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtBancoExit() {
+    const QString banco = edtBanco->text().trimmed();
+    if (banco.isEmpty() || banco.toDouble() == 0) return;
+    if (BuscaValor(QStringLiteral("KAVRA_FIN.BANCO"), QStringLiteral("CODIGO_BANCO"), QStringLiteral("CODIGO_BANCO"), banco).isNull()) {
+        dialogs().warning(QStringLiteral("Banco inválido! Verifique!"));
+        edtBanco->setFocus();
+        throw Abort();
+    }
+    if (LeConfiguracao(QStringLiteral("CONTA_CORRENTE_TITULO_RECEBER")).toInt() == 1 && banco != m_bancoAnterior) {
+        auto conta = AbreConsulta(QStringLiteral("SELECT CC.SEQUENCIAL_CONTA_CORRENTE, CC.NUMERO_CONTA FROM KAVRA_FIN.BANCO B, "
+                                                 "KAVRA_FIN.CONTA_CORRENTE CC WHERE B.CODIGO_BANCO = :BANCO "
+                                                 "AND CC.SEQUENCIAL_CONTA_CORRENTE = B.SEQUENCIAL_CONTA_CORRENTE"),
+                                  {{QStringLiteral("BANCO"), banco}});
+        if (!conta->isEmpty() && !conta->field(1).asString().isEmpty()) {
+            v_sequencial_conta_corrente = conta->field(0).asFloat();
+            edtContaCorrente->setText(conta->field(1).asString());
+        }
+    }
+    m_bancoAnterior = banco;
 }
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::MontaNumeroTituloComplementar() {

@@ -33,6 +33,10 @@ public:
     void B_GravarClick();
     void b_imprimeClick();
     void cxRadioGroupValorClick();
+    // A collection species of a bank fixes the bank when the origin has no correspondent bank.
+    void edtEspecieCobrancaExit();
+    // An unknown bank is refused; a new bank proposes its default account when the site asks for it.
+    void edtBancoExit();
     // The proposed number; empty, after a warning, when none is free.
     void MontaNumeroTituloComplementar();
     double Gerado() const;   // the generated title's key, 0 when none
@@ -42,4 +46,6 @@ private:
     void desfaz();
     TF_Titulo_Receber_Novo *m_lista;
     double m_origem;
+    bool m_correspondente = false;
+    QString m_bancoAnterior;
 };

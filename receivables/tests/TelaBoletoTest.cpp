@@ -9,6 +9,7 @@
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto_Complementar.h"
+#include "platform/core/Format.h"
 #include "platform/ui/Components.h"
 
 #include <QCheckBox>
@@ -226,6 +227,19 @@ TEST_F(TelaBoleto, TituloComplementarGravaEDesfaz) {
     form.FormShow();
     EXPECT_EQ(form.edtTitulo->text(), u"500-2");
     EXPECT_EQ(form.edtBanco->text(), u"237");
+    // a due date still ahead stays; one past becomes today
+    EXPECT_EQ(form.edtDataVencimento->text(), ptbr::formatDate(DateTime(std::floor(DataServidor().days()) + 30)));
+    exec(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET DATA_VENCIMENTO = TRUNC(SYSDATE) - 3 WHERE SEQUENCIAL_TITULO_RECEBER = 11;"));
+    form.FormShow();
+    EXPECT_EQ(form.edtDataVencimento->text(), ptbr::formatDate(DateTime(std::floor(DataServidor().days()))));
+    // a collection species of bank 237 fixes the bank
+    exec(QStringLiteral("UPDATE KAVRA_FIN.ESPECIE_COBRANCA SET CODIGO_BANCO = 237 WHERE ID_ESPECIE_COBRANCA = 1;"));
+    form.edtBanco->setText(QStringLiteral("1"));
+    form.edtEspecieCobranca->setText(QStringLiteral("1"));
+    form.edtEspecieCobrancaExit();
+    EXPECT_EQ(form.edtBanco->text(), u"237");
+    EXPECT_TRUE(form.edtBanco->isReadOnly());
+    form.edtContaCorrente->setText(QStringLiteral("61534"));
     form.edtBanco->setText(QStringLiteral("999"));
     EXPECT_THROW(form.B_GravarClick(), Abort);
     form.edtBanco->setText(QStringLiteral("237"));
