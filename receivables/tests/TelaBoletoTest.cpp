@@ -3,6 +3,7 @@
 #include "BoletoFixture.h"
 
 #include "frame/tests/FormsFixture.h"
+#include "frame/U_Notify.h"
 #include "receivables/AbaBoletoTituloReceber.h"
 #include "receivables/BoletoTituloRegras.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
@@ -336,6 +337,46 @@ TEST_F(TelaBoleto, BotoesDaAbaSemBoleto) {
     aba.btnNovoBoletoClick();
     EXPECT_EQ(shown(), QStringList{Regras::kRecusaRecebimentos});
     EXPECT_EQ(armazenados(12), 0);
+    EmissaoBoletoLote::Instala(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// "Envia" opens the composer with the client, the newest stored boleto
+// attached and, for a company that sends boletos, its text.
+TEST_F(TelaBoleto, EnviaAbreOCompositorComOBoleto) {
+    armazena(11);
+    EmissaoBoletoLote::Instala(nullptr);
+    auto *lista = ui::Application::instance().createForm<TF_Titulo_Receber_Novo>();
+    lista->cbVencidos->setChecked(true);
+    lista->B_PesquisaClick();
+    ASSERT_TRUE(lista->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), 11.0));
+    AbaBoletoTituloReceber &aba = *lista->Detalhe->AbaBoleto;
+    aba.Abre();
+    ModalDriver driver;
+    QString assunto, mensagem;
+    int anexos = -1;
+    QVariant entidade;
+    driver.then([&](ui::Form *form) {
+        auto *n = qobject_cast<TF_Notify *>(form);
+        ASSERT_NE(n, nullptr);
+        assunto = n->edtAssunto->text();
+        mensagem = n->meMensagens->toPlainText();
+        anexos = n->listaAnexos.count();
+        entidade = n->ListaEntidades.count() ? n->ListaEntidades.object(0)->idEntidade : QVariant();
+        n->close();
+    });
+    dialogs->answer(ui::mrYes);
+    aba.btnEnviaClick();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(assunto, u"Boleto <TITULO_NUMERO_NOTA>");
+    EXPECT_EQ(mensagem, u"Segue <LISTA_ANEXO>.");
+    EXPECT_EQ(anexos, 1);
+    EXPECT_EQ(entidade.toInt(), 1);
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("b11.pdf"))));
+    shown();
     EmissaoBoletoLote::Instala(nullptr);
 }
 
