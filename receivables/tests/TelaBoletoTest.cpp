@@ -40,6 +40,25 @@ protected:
                  .arg(titulo)
                  .arg(QString::fromLatin1(situacao)));
     }
+    // The receivables list on the open titles, with the real issuing installed.
+    TF_Titulo_Receber_Novo *abreLista() {
+        EmissaoBoletoLote::Instala(nullptr);
+        auto *lista = ui::Application::instance().createForm<TF_Titulo_Receber_Novo>();
+        lista->cbVencidos->setChecked(true);
+        lista->B_PesquisaClick();
+        return lista;
+    }
+    // The detail's boleto tab on one title of the list.
+    AbaBoletoTituloReceber &aba(TF_Titulo_Receber_Novo *lista, double titulo) {
+        EXPECT_TRUE(lista->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), titulo));
+        AbaBoletoTituloReceber &a = *lista->Detalhe->AbaBoleto;
+        a.Abre();
+        return a;
+    }
+    void TearDown() override {
+        EmissaoBoletoLote::Instala(nullptr);
+        BoletoTest::TearDown();
+    }
     void recebimento(int titulo) {
         exec(QStringLiteral("INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO) SELECT 1, 'Banco', 'B' FROM DUAL "
                             "WHERE NOT EXISTS (SELECT 1 FROM KAVRA_FIN.TIPO_BAIXA WHERE CODIGO_TIPO_BAIXA = 1);"
@@ -184,10 +203,7 @@ TEST_F(TelaBoleto, DescontoComoAbatimentoDispensaDataEJustificativa) {
 TEST_F(TelaBoleto, LoteDaListaPeloDetalhe) {
     homologa();
     exec(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET ID_ESPECIE_COBRANCA = 2 WHERE SEQUENCIAL_TITULO_RECEBER = 12;"));
-    EmissaoBoletoLote::Instala(nullptr);
-    auto *lista = ui::Application::instance().createForm<TF_Titulo_Receber_Novo>();
-    lista->cbVencidos->setChecked(true);
-    lista->B_PesquisaClick();
+    auto *lista = abreLista();
     for (double k : {11.0, 12.0, 13.0}) {
         ASSERT_TRUE(lista->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), k));
         lista->Q_Titulo_Receber.edit();
@@ -217,7 +233,6 @@ TEST_F(TelaBoleto, LoteDaListaPeloDetalhe) {
               u"1Reemissão do lote");
     EXPECT_EQ(lista->ImprimeVisualiza, u"V");
     shown();
-    EmissaoBoletoLote::Instala(nullptr);
 }
 
 TEST_F(TelaBoleto, TituloComplementarGravaEDesfaz) {
@@ -282,13 +297,8 @@ INSERT INTO KAVRA_FIN.SERASA_PEFIN_ITEM (ID_SERASA_PEFIN_ITEM, ID_SERASA_PEFIN, 
 VALUES (10, 1, 'B', 1, 1001, 237, 2, 1, 'PEFIN-1', TRUNC(SYSDATE), TRUNC(SYSDATE) + 10, TRUNC(SYSDATE), 250);
 INSERT INTO KAVRA_FIN.SERASA_PEFIN_ITEM_DOCUMENTO (ID_SERASA_PEFIN_ITEM, SEQUENCIAL_TITULO_RECEBER) VALUES (10, 11);
 )"));
-    EmissaoBoletoLote::Instala(nullptr);
-    auto *lista = ui::Application::instance().createForm<TF_Titulo_Receber_Novo>();
-    lista->cbVencidos->setChecked(true);
-    lista->B_PesquisaClick();
-    ASSERT_TRUE(lista->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), 11.0));
-    AbaBoletoTituloReceber &aba = *lista->Detalhe->AbaBoleto;
-    aba.Abre();
+    auto *lista = abreLista();
+    AbaBoletoTituloReceber &aba = this->aba(lista, 11);
     EXPECT_EQ(aba.Q_OrigemSerasa.recordCount(), 1);
     ASSERT_TRUE(aba.btnVisualizaBoletoSerasa->isEnabled());
     EXPECT_THROW(aba.btnVisualizaBoletoSerasaClick(), Abort);
@@ -308,7 +318,6 @@ INSERT INTO KAVRA_FIN.SERASA_PEFIN_ITEM_DOCUMENTO (ID_SERASA_PEFIN_ITEM, SEQUENC
     EXPECT_TRUE(item.value(2).isNull());
     EXPECT_TRUE(item.toString(3).startsWith(u"Tit"));
     shown();
-    EmissaoBoletoLote::Instala(nullptr);
 }
 
 } // namespace
@@ -318,13 +327,8 @@ namespace {
 // The tab's buttons on a title without a stored boleto, and "Atualizar" on one with receipts.
 TEST_F(TelaBoleto, BotoesDaAbaSemBoleto) {
     recebimento(12);
-    EmissaoBoletoLote::Instala(nullptr);
-    auto *lista = ui::Application::instance().createForm<TF_Titulo_Receber_Novo>();
-    lista->cbVencidos->setChecked(true);
-    lista->B_PesquisaClick();
-    ASSERT_TRUE(lista->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), 11.0));
-    AbaBoletoTituloReceber &aba = *lista->Detalhe->AbaBoleto;
-    aba.Abre();
+    auto *lista = abreLista();
+    AbaBoletoTituloReceber &aba = this->aba(lista, 11);
     dialogs->answer(ui::mrNo);
     aba.btnVisualizaBoletoClick();
     dialogs->answer(ui::mrNo);
@@ -337,7 +341,6 @@ TEST_F(TelaBoleto, BotoesDaAbaSemBoleto) {
     aba.btnNovoBoletoClick();
     EXPECT_EQ(shown(), QStringList{Regras::kRecusaRecebimentos});
     EXPECT_EQ(armazenados(12), 0);
-    EmissaoBoletoLote::Instala(nullptr);
 }
 
 } // namespace
@@ -348,13 +351,8 @@ namespace {
 // attached and, for a company that sends boletos, its text.
 TEST_F(TelaBoleto, EnviaAbreOCompositorComOBoleto) {
     armazena(11);
-    EmissaoBoletoLote::Instala(nullptr);
-    auto *lista = ui::Application::instance().createForm<TF_Titulo_Receber_Novo>();
-    lista->cbVencidos->setChecked(true);
-    lista->B_PesquisaClick();
-    ASSERT_TRUE(lista->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), 11.0));
-    AbaBoletoTituloReceber &aba = *lista->Detalhe->AbaBoleto;
-    aba.Abre();
+    auto *lista = abreLista();
+    AbaBoletoTituloReceber &aba = this->aba(lista, 11);
     ModalDriver driver;
     QString assunto, mensagem;
     int anexos = -1;
@@ -377,7 +375,6 @@ TEST_F(TelaBoleto, EnviaAbreOCompositorComOBoleto) {
     EXPECT_EQ(entidade.toInt(), 1);
     EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("b11.pdf"))));
     shown();
-    EmissaoBoletoLote::Instala(nullptr);
 }
 
 } // namespace
