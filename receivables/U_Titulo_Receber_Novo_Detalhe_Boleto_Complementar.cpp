@@ -1,5 +1,6 @@
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto_Complementar.h"
 
+#include "frame/C_PesquisaGlobal.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
@@ -47,16 +48,63 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
     auto *campos = new QFormLayout;
     txtCliente = new QLabel(this);
     campos->addRow(QStringLiteral("Cliente"), txtCliente);
-    const auto edit = [&](QLineEdit *&e, const char *nome, const char *rotulo) {
+    const auto edit = [&](QLineEdit *&e, const char *nome, const char *rotulo, QPushButton **botao = nullptr, const char *nomeBotao = nullptr) {
         e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(nome));
-        campos->addRow(QString::fromUtf8(rotulo), e);
+        if (!botao) {
+            campos->addRow(QString::fromUtf8(rotulo), e);
+            return;
+        }
+        auto *linha = new QHBoxLayout;
+        linha->addWidget(e, 1);
+        *botao = new QPushButton(QStringLiteral("..."), this);
+        (*botao)->setObjectName(QString::fromLatin1(nomeBotao));
+        linha->addWidget(*botao);
+        campos->addRow(QString::fromUtf8(rotulo), linha);
     };
     edit(edtTitulo, "edtTitulo", "Título");
-    edit(edtContaContabil, "edtContaContabil", "Conta Contábil");
-    edit(edtEspecieCobranca, "edtEspecieCobranca", "Espécie Cobrança");
-    edit(edtBanco, "edtBanco", "Banco");
-    edit(edtContaCorrente, "edtContaCorrente", "Conta Corrente");
+    edit(edtContaContabil, "edtContaContabil", "Conta Contábil", &btnContaContabil, "btnContaContabil");
+    edit(edtEspecieCobranca, "edtEspecieCobranca", "Espécie Cobrança", &btnEspecieCobranca, "btnEspecieCobranca");
+    edit(edtBanco, "edtBanco", "Banco", &btnBanco, "btnBanco");
+    edit(edtContaCorrente, "edtContaCorrente", "Conta Corrente", &btnContaCorrente, "btnContaCorrente");
+    m_pesquisas = {
+        {btnContaContabil,
+         {edtContaContabil,
+          QStringLiteral("SELECT * FROM (SELECT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código\" FROM KAVRA_GER.EMPENHO E, "
+                         "KAVRA_GER.GRUPO_EMPENHO G WHERE G.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO AND G.TIPO IN ('R', 'I') "
+                         "AND E.ATIVO = 1 AND E.DESCRICAO LIKE :wordsearch) X ORDER BY \"Código\""),
+          2, nullptr}},
+        {btnEspecieCobranca,
+         {edtEspecieCobranca,
+          QStringLiteral("SELECT ID_ESPECIE_COBRANCA \"Código\", DESCRICAO \"Descrição\" FROM KAVRA_FIN.ESPECIE_COBRANCA "
+                         "WHERE DESCRICAO LIKE :wordsearch"),
+          1, &TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtEspecieCobrancaExit}},
+        {btnBanco,
+         {edtBanco, QStringLiteral("SELECT NOME \"Nome\", CODIGO_BANCO \"Código\" FROM KAVRA_FIN.BANCO WHERE NOME LIKE :wordsearch"), 2,
+          &TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtBancoExit}},
+        {btnContaCorrente,
+         {edtContaCorrente,
+          QStringLiteral("SELECT CC.NUMERO_CONTA \"Conta\", CC.NOME \"Nome\", CC.CODIGO_BANCO \"Banco\", CC.CODIGO_AGENCIA \"Agência\", "
+                         "CC.SEQUENCIAL_CONTA_CORRENTE \"ID\" FROM KAVRA_FIN.CONTA_CORRENTE CC WHERE CC.CODIGO_BANCO = :BANCO "
+                         "AND CC.NOME LIKE :WORDSEARCH"),
+          1, nullptr}},
+    };
+    for (auto it = m_pesquisas.cbegin(); it != m_pesquisas.cend(); ++it) {
+        QPushButton *b = it.key();
+        QObject::connect(b, &QPushButton::clicked, this, [this, b] { guard([this, b] { Pesquisa(b); }); });
+    }
+    // F3 in a field opens the lookup beside it.
+    setKeyPreview(true);
+    onKeyDown = [this, down = onKeyDown](QObject *sender, int &key, Qt::KeyboardModifiers mods) {
+        if (key == Qt::Key_F3)
+            for (auto it = m_pesquisas.cbegin(); it != m_pesquisas.cend(); ++it)
+                if (it->edit == focusWidget() && it.key()->isEnabled()) {
+                    Pesquisa(it.key());
+                    key = 0;
+                    return;
+                }
+        if (down) down(sender, key, mods);
+    };
     edit(edtDataVencimento, "edtDataVencimento", "Data Vencimento");
     edtDataVencimento->setInputMask(QStringLiteral("99/99/9999;_"));
     auto *valor = new QHBoxLayout;
@@ -121,6 +169,22 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::cxRadioGroupValorClick(
                                                     : QStringLiteral("KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(:T)");
     auto v = AbreConsulta(u"SELECT "_qs + campo + u" FROM DUAL"_qs, {{QStringLiteral("T"), m_origem}});
     txtValor->setText(ptbr::formatFloat(QStringLiteral("###,###,##0.00"), v->field(0).asFloat()));
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::Pesquisa(QPushButton *Botao) {
+    const auto it = m_pesquisas.constFind(Botao);
+    if (it == m_pesquisas.cend() || !Botao->isEnabled()) return;
+    it->edit->setFocus();
+    TF_PesquisaGlobal dialogo(this);
+    dialogo.Query.close();
+    dialogo.Query.sql().setText(it->sql);
+    if (dialogo.Query.sql().text().contains(u":BANCO"_qs)) dialogo.Query.paramByName(QStringLiteral("BANCO")).setAsString(edtBanco->text().trimmed());
+    dialogo.ResultField = it->coluna;
+    dialogo.WordSearch = true;
+    const QVariant escolhido = dialogo.Open();
+    if (escolhido.isNull()) return;
+    it->edit->setText(escolhido.toString());
+    if (it->saida) (this->*(it->saida))();
 }
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtEspecieCobrancaExit() {

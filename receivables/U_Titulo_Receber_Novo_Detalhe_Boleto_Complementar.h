@@ -2,6 +2,8 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Form.h"
 
+#include <QMap>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,6 +28,7 @@ public:
     QLineEdit *edtTitulo, *edtContaContabil, *edtEspecieCobranca, *edtBanco, *edtContaCorrente, *edtDataVencimento;
     QRadioButton *rbAberto, *rbAtualizado;
     QPushButton *B_Gravar, *b_imprime;
+    QPushButton *btnContaContabil, *btnEspecieCobranca, *btnBanco, *btnContaCorrente;
 
     kavra::db::Query Q_TituloReceberGerado{QStringLiteral("Data_Base")};
 
@@ -40,6 +43,8 @@ public:
     // The proposed number; empty, after a warning, when none is free.
     void MontaNumeroTituloComplementar();
     double Gerado() const;   // the generated title's key, 0 when none
+    // The lookup beside a field: its choice goes into the field and through its exit.
+    void Pesquisa(QPushButton *Botao);
 
 private:
     void reabreGerado();
@@ -47,5 +52,12 @@ private:
     TF_Titulo_Receber_Novo *m_lista;
     double m_origem;
     bool m_correspondente = false;
+    struct Pesquisavel {
+        QLineEdit *edit;
+        QString sql;
+        int coluna;
+        void (TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::*saida)();
+    };
+    QMap<QPushButton *, Pesquisavel> m_pesquisas;
     QString m_bancoAnterior;
 };

@@ -3,6 +3,7 @@
 #include "BoletoFixture.h"
 
 #include "frame/tests/FormsFixture.h"
+#include "frame/C_PesquisaGlobal.h"
 #include "frame/U_Notify.h"
 #include "receivables/AbaBoletoTituloReceber.h"
 #include "receivables/BoletoTituloRegras.h"
@@ -13,7 +14,9 @@
 #include "platform/core/Format.h"
 #include "platform/ui/Components.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -256,6 +259,14 @@ TEST_F(TelaBoleto, TituloComplementarGravaEDesfaz) {
     EXPECT_EQ(form.edtBanco->text(), u"237");
     EXPECT_TRUE(form.edtBanco->isReadOnly());
     form.edtContaCorrente->setText(QStringLiteral("61534"));
+    // the bank lookup writes its choice and runs the field's exit
+    form.edtBanco->clear();
+    QTimer::singleShot(0, [] {
+        auto *pesquisa = qobject_cast<TF_PesquisaGlobal *>(QApplication::activeModalWidget());
+        if (pesquisa) pesquisa->B_OK->click();
+    });
+    form.Pesquisa(form.btnBanco);
+    EXPECT_EQ(form.edtBanco->text(), u"237");
     form.edtBanco->setText(QStringLiteral("999"));
     EXPECT_THROW(form.B_GravarClick(), Abort);
     form.edtBanco->setText(QStringLiteral("237"));
