@@ -39,9 +39,12 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
     B_Gravar = new QPushButton(QStringLiteral("&Gravar"), this);
     B_Gravar->setObjectName(QStringLiteral("B_Gravar"));
     B_Gravar->setToolTip(QStringLiteral("Gravar boleto complementar"));
+    b_detalhe = new QPushButton(QStringLiteral("&Detalhe"), this);
+    b_detalhe->setObjectName(QStringLiteral("b_detalhe"));
     b_imprime = new QPushButton(QStringLiteral("&Imprime"), this);
     b_imprime->setObjectName(QStringLiteral("b_imprime"));
     barra->addWidget(B_Gravar);
+    barra->addWidget(b_detalhe);
     barra->addWidget(b_imprime);
     barra->addStretch(1);
     corpo->addLayout(barra);
@@ -120,6 +123,7 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
 
     QObject::connect(B_Gravar, &QPushButton::clicked, this, [this] { guard([this] { B_GravarClick(); }); });
     QObject::connect(b_imprime, &QPushButton::clicked, this, [this] { guard([this] { b_imprimeClick(); }); });
+    QObject::connect(b_detalhe, &QPushButton::clicked, this, [this] { guard([this] { b_detalheClick(); }); });
     QObject::connect(edtEspecieCobranca, &QLineEdit::editingFinished, this, [this] { guard([this] { edtEspecieCobrancaExit(); }); });
     QObject::connect(edtBanco, &QLineEdit::editingFinished, this, [this] { guard([this] { edtBancoExit(); }); });
     QObject::connect(rbAberto, &QRadioButton::toggled, this, [this] { guard([this] { cxRadioGroupValorClick(); }); });
@@ -128,9 +132,27 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
         FormShow();
     };
     Q_TituloReceberGerado.sql().setText(QStringLiteral(
-        "SELECT T.*, CC.NUMERO_CONTA, KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ATUALIZADO\n"
-        "  FROM KAVRA_FIN.TITULO_RECEBER T, KAVRA_FIN.CONTA_CORRENTE CC\n"
-        " WHERE CC.SEQUENCIAL_CONTA_CORRENTE (+) = T.SEQUENCIAL_CONTA_CORRENTE\n"
+        "SELECT T.*, CC.NUMERO_CONTA, KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ATUALIZADO,\n"
+        "       T.CODIGO_EMPRESA_LOCAL || ' - ' || EL.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA_ORIGEM,\n"
+        "       T.CODIGO_EMPRESA || ' - ' || E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,\n"
+        "       ET.CODIGO_ESPECIE || ' - ' || ET.DESCRICAO DESCRICAO_ESPECIE_TITULO,\n"
+        "       T.CODIGO_CLIENTE || ' - ' || C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE,\n"
+        "       T.CODIGO_CLIENTE_EMITENTE || ' - ' || CE.RAZAO_SOCIAL EMITENTE,\n"
+        "       T.CODIGO_REPRESENTANTE || ' - ' || R.RAZAO_SOCIAL RAZAO_SOCIAL_REPRESENTANTE,\n"
+        "       T.CODIGO_EMPENHO || ' - ' || EM.DESCRICAO DESCRICAO_EMPENHO,\n"
+        "       T.CODIGO_OBJETO_CUSTO || ' - ' || OC.DESCRICAO DESCRICAO_OBJETO_CUSTO,\n"
+        "       T.ID_ESPECIE_COBRANCA || ' - ' || EC.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,\n"
+        "       T.CODIGO_BANCO || ' - ' || B.NOME NOME_BANCO, CC.NUMERO_CONTA || ' - ' || CC.NOME NOME_CONTA_CORRENTE,\n"
+        "       T.CODIGO_INDICE || ' - ' || I.DESCRICAO DESCRICAO_INDICE, SUBSTR(T.OBSERVACAO, 1, 250) DESC_OBSERVACAO\n"
+        "  FROM KAVRA_FIN.TITULO_RECEBER T, KAVRA_FIS.EMPRESA E, KAVRA_FIS.EMPRESA EL, KAVRA_FIN.ESPECIE_TITULO ET,\n"
+        "       KAVRA_FIN.CLIENTE C, KAVRA_FIN.CLIENTE CE, KAVRA_FIN.REPRESENTANTE R, KAVRA_GER.EMPENHO EM, KAVRA_GER.OBJETO_CUSTO OC,\n"
+        "       KAVRA_FIN.ESPECIE_COBRANCA EC, KAVRA_FIN.BANCO B, KAVRA_FIN.CONTA_CORRENTE CC, KAVRA_FIN.INDICE I\n"
+        " WHERE E.CODIGO_EMPRESA = T.CODIGO_EMPRESA AND EL.CODIGO_EMPRESA (+) = T.CODIGO_EMPRESA_LOCAL\n"
+        "   AND ET.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO AND C.CODIGO_CLIENTE = T.CODIGO_CLIENTE\n"
+        "   AND CE.CODIGO_CLIENTE (+) = T.CODIGO_CLIENTE_EMITENTE AND R.CODIGO_REPRESENTANTE (+) = T.CODIGO_REPRESENTANTE\n"
+        "   AND EM.CODIGO_EMPENHO (+) = T.CODIGO_EMPENHO AND OC.CODIGO_OBJETO_CUSTO (+) = T.CODIGO_OBJETO_CUSTO\n"
+        "   AND EC.ID_ESPECIE_COBRANCA (+) = T.ID_ESPECIE_COBRANCA AND B.CODIGO_BANCO (+) = T.CODIGO_BANCO\n"
+        "   AND CC.SEQUENCIAL_CONTA_CORRENTE (+) = T.SEQUENCIAL_CONTA_CORRENTE AND I.CODIGO_INDICE (+) = T.CODIGO_INDICE\n"
         "   AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT D.SEQUENCIAL_TITULO_DESTINO FROM KAVRA_FIN.ITEM_CONVERSAO_RECEBER D\n"
         "                                        WHERE D.SEQUENCIAL_CONVERSAO IN (SELECT O.SEQUENCIAL_CONVERSAO FROM\n"
         "                                              KAVRA_FIN.ITEM_CONVERSAO_RECEBER O WHERE O.SEQUENCIAL_TITULO_ORIGEM = :sequencial_titulo_receber))"));
@@ -161,6 +183,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::FormShow() {
     cxRadioGroupValorClick();
     MontaNumeroTituloComplementar();
     b_imprime->setEnabled(false);
+    b_detalhe->setEnabled(false);
     B_Gravar->setEnabled(true);
 }
 
@@ -287,6 +310,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::B_GravarClick() {
         dialogs().information(u"Conversão realizada com sucesso! Gerado a Chave "_qs + QString::number(Gerado(), 'f', 0));
         B_Gravar->setText(QStringLiteral("&Desfazer"));
         b_imprime->setEnabled(true);
+        b_detalhe->setEnabled(true);
     }
 }
 
@@ -306,6 +330,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::desfaz() {
         dialogs().information(QStringLiteral("Conversão desfeita com sucesso!"));
         B_Gravar->setText(QStringLiteral("&Gravar"));
         b_imprime->setEnabled(false);
+        b_detalhe->setEnabled(false);
     }
 }
 
@@ -330,4 +355,62 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::b_imprimeClick() {
     dialogo.habilitaOpcaoValorDocumento(
         BoletoTituloRegras::LeParametrosVenda(g.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value()).descontoAbatimentoBoleto);
     dialogo.showModal();
+}
+
+const QList<std::pair<QString, QString>> &TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::CamposDetalhe() {
+    static const QList<std::pair<QString, QString>> campos{
+        {QStringLiteral("Chave"), QStringLiteral("SEQUENCIAL_TITULO_RECEBER")},
+        {QStringLiteral("Local"), QStringLiteral("RAZAO_SOCIAL_EMPRESA_ORIGEM")},
+        {QStringLiteral("Empresa"), QStringLiteral("RAZAO_SOCIAL_EMPRESA")},
+        {QStringLiteral("Espécie"), QStringLiteral("DESCRICAO_ESPECIE_TITULO")},
+        {QStringLiteral("Número"), QStringLiteral("NUMERO_TITULO")},
+        {QStringLiteral("Cliente"), QStringLiteral("RAZAO_SOCIAL_CLIENTE")},
+        {QStringLiteral("Emitente"), QStringLiteral("EMITENTE")},
+        {QStringLiteral("Agente"), QStringLiteral("RAZAO_SOCIAL_REPRESENTANTE")},
+        {QStringLiteral("Empenho"), QStringLiteral("DESCRICAO_EMPENHO")},
+        {QStringLiteral("Espécie Cobrança"), QStringLiteral("DESCRICAO_ESPECIE_COBRANCA")},
+        {QStringLiteral("Banco"), QStringLiteral("NOME_BANCO")},
+        {QStringLiteral("Objeto Custo"), QStringLiteral("DESCRICAO_OBJETO_CUSTO")},
+        {QStringLiteral("Conta Corrente"), QStringLiteral("NOME_CONTA_CORRENTE")},
+        {QStringLiteral("Emissão"), QStringLiteral("DATA_EMISSAO")},
+        {QStringLiteral("Vencimento Original"), QStringLiteral("DATA_VENCIMENTO_ORIGINAL")},
+        {QStringLiteral("Vencimento"), QStringLiteral("DATA_VENCIMENTO")},
+        {QStringLiteral("Moeda"), QStringLiteral("DESCRICAO_INDICE")},
+        {QStringLiteral("Valor"), QStringLiteral("VALOR")},
+        {QStringLiteral("Multa"), QStringLiteral("MULTA")},
+        {QStringLiteral("Mora Diária"), QStringLiteral("MORA_DIARIA")},
+        {QStringLiteral("Desconto"), QStringLiteral("DESCONTO")},
+        {QStringLiteral("Abatimento"), QStringLiteral("ABATIMENTO")},
+        {QStringLiteral("Valor Atualizado"), QStringLiteral("VALOR_ATUALIZADO")},
+        {QStringLiteral("Nº Título Banco"), QStringLiteral("NUMERO_TITULO_BANCO")},
+        {QStringLiteral("Observação"), QStringLiteral("DESC_OBSERVACAO")}};
+    return campos;
+}
+
+QString TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TextoDetalhe(const QString &Campo) {
+    db::Field &f = Q_TituloReceberGerado.fieldByName(Campo);
+    if (f.isNull()) return {};
+    if (f.dataType() == db::FieldType::DateTime) return ptbr::formatDate(f.asDateTime());
+    if (Campo == u"MORA_DIARIA") return ptbr::formatFloat(QStringLiteral(",0.0000"), f.asFloat());
+    if (f.dataType() == db::FieldType::Float && Campo != u"SEQUENCIAL_TITULO_RECEBER")
+        return ptbr::formatFloat(QStringLiteral(",0.00"), f.asFloat());
+    return f.asString();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::b_detalheClick() {
+    reabreGerado();
+    if (Gerado() == 0) return;
+    // "Detalhes Título Receber": the generated title, read only.
+    ui::Form vista(this);
+    vista.setObjectName(QStringLiteral("F_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza"));
+    vista.setCaption(QStringLiteral("Detalhes Título Receber"));
+    auto *campos = new QFormLayout(&vista);
+    for (const auto &[rotulo, campo] : CamposDetalhe()) {
+        auto *e = new QLineEdit(TextoDetalhe(campo), &vista);
+        e->setObjectName(campo);
+        e->setReadOnly(true);
+        campos->addRow(rotulo, e);
+    }
+    vista.create();
+    vista.showModal();
 }

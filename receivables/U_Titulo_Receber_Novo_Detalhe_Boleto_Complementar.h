@@ -27,7 +27,7 @@ public:
     QLabel *txtCliente, *txtValor;
     QLineEdit *edtTitulo, *edtContaContabil, *edtEspecieCobranca, *edtBanco, *edtContaCorrente, *edtDataVencimento;
     QRadioButton *rbAberto, *rbAtualizado;
-    QPushButton *B_Gravar, *b_imprime;
+    QPushButton *B_Gravar, *b_detalhe, *b_imprime;
     QPushButton *btnContaContabil, *btnEspecieCobranca, *btnBanco, *btnContaCorrente;
 
     kavra::db::Query Q_TituloReceberGerado{QStringLiteral("Data_Base")};
@@ -35,6 +35,11 @@ public:
     void FormShow();
     void B_GravarClick();
     void b_imprimeClick();
+    // Shows the generated title read only.
+    void b_detalheClick();
+    // The read-only view's captions and the generated title's columns they show.
+    static const QList<std::pair<QString, QString>> &CamposDetalhe();
+    QString TextoDetalhe(const QString &Campo);
     void cxRadioGroupValorClick();
     // A collection species of a bank fixes the bank when the origin has no correspondent bank.
     void edtEspecieCobrancaExit();

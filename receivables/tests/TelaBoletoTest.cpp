@@ -274,6 +274,19 @@ TEST_F(TelaBoleto, TituloComplementarGravaEDesfaz) {
     const double gerado = form.Gerado();
     ASSERT_GT(gerado, 0);
     EXPECT_EQ(form.B_Gravar->text(), u"&Desfazer");
+    // the read-only view of the new title
+    ModalDriver driver;
+    QMap<QString, QString> vistos;
+    driver.then([&](ui::Form *vista) {
+        for (auto *e : vista->findChildren<QLineEdit *>()) vistos.insert(e->objectName(), e->text());
+        vista->close();
+    });
+    form.b_detalhe->click();
+    EXPECT_EQ(vistos.value(u"NUMERO_TITULO"_qs), u"500-2");
+    EXPECT_EQ(vistos.value(u"RAZAO_SOCIAL_CLIENTE"_qs), u"1001 - Mercado Bom Preço Ltda");
+    EXPECT_EQ(vistos.value(u"NOME_BANCO"_qs), u"237 - Bradesco");
+    EXPECT_EQ(vistos.value(u"VALOR"_qs), u"100,00");
+    EXPECT_EQ(vistos.size(), 25);
     EXPECT_TRUE(Regras::OriginadoDeBoletoSubstitutoOuComplementar(gerado));
     EXPECT_EQ(scalar(QStringLiteral("SELECT NUMERO_TITULO FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(gerado)).toString(),
               u"500-2");
