@@ -24,6 +24,9 @@ using namespace kavra;
 namespace {
 
 ui::Dialogs &dialogs() { return ui::Application::instance().dialogs(); }
+const QString kSemDataBase = QStringLiteral("ATENÇÃO: É necessário informar a Data Base. Por favor verifique.");
+const QString kJustificativaCurta =
+    QStringLiteral("ATENÇÃO: A justificativa deverá conter ao menos dez (10) caracteres. Por favor verifique.");
 DateTime hoje() { return DateTime(std::floor(DataServidor().days())); }
 
 TF_Titulo_Receber_Novo_Detalhe_Boleto::RegistroWeb &registroWeb() {
@@ -176,9 +179,9 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::emite(bool Visualiza) {
     if (ImpressaoBoletoPelaTelaTituloReceber) NovoBoletoGerado = false;
     if (!m_dataSomenteLeitura) {
         QString recusa;
-        if (DataBase().days() <= 0) recusa = QStringLiteral("ATENÇÃO: É necessário informar a Data Base. Por favor verifique.");
+        if (DataBase().days() <= 0) recusa = kSemDataBase;
         else if (mmJustificativa->toPlainText().size() < 10)
-            recusa = QStringLiteral("ATENÇÃO: A justificativa deverá conter ao menos dez (10) caracteres. Por favor verifique.");
+            recusa = kJustificativaCurta;
         if (!recusa.isEmpty()) {
             dialogs().warning(recusa);
             if (ImpressaoBoletoPelaTelaTituloReceber) return;
@@ -246,11 +249,11 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::B_EnviaClick() {
         return;
     }
     if (DataBase().days() <= 0) {
-        dialogs().warning(QStringLiteral("ATENÇÃO: É necessário informar a Data Base. Por favor verifique."));
+        dialogs().warning(kSemDataBase);
         throw Abort();
     }
     if (mmJustificativa->toPlainText().size() < 10) {
-        dialogs().warning(QStringLiteral("ATENÇÃO: Ajustificativa deverá conter ao menos dez (10) caracteres. Por favor verifique."));
+        dialogs().warning(kJustificativaCurta);
         throw Abort();
     }
     // The mail is queued once, below, and its outcome told.
