@@ -3,13 +3,12 @@
 #include "boleto/kbBoletoSaida.h"
 #include "boleto/kbCobranca.h"
 #include "frame/U_KAVRA.h"
-#include "frame/U_Notify.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/db/Database.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/ui/Application.h"
-#include "receivables/ComponenteBoleto.h"
+#include "receivables/EmissaoBoletoCampos.h"
 #include "receivables/EmissaoBoletoSql.h"
 #include "receivables/FaixaNossoNumero.h"
 #include "receivables/U_ValidacaoHomologacaoBoleto.h"
@@ -20,14 +19,11 @@
 using namespace kavra;
 using kavra::boleto::TkbTitulo;
 using kavra::db::Query;
+using namespace EmissaoBoletoCampos;
 
 namespace {
 
-ui::Dialogs &dialogs() { return ui::Application::instance().dialogs(); }
 db::Database &base() { return *db::Database::find(QStringLiteral("Data_Base")); }
-
-QString texto(db::DataSet &q, const char *coluna) { return q.fieldByName(QString::fromLatin1(coluna)).asString(); }
-double numero(db::DataSet &q, const char *coluna) { return q.fieldByName(QString::fromLatin1(coluna)).asFloat(); }
 
 int divergencias(double titulo) {
     auto q = AbreConsulta(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO "
@@ -381,215 +377,6 @@ bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const QStringList &Boletos) {
     } catch (const std::exception &) {
         return false;
     }
-}
-
-ResultadoNotificacao TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo, bool Enviar) {
-    return GerarNotificacaoEnvioBoleto(SequencialTitulo, QString(), Enviar);
-}
-
-ResultadoNotificacao TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo, const QString &Caminho, bool Enviar) {
-    if (!Enviar) return ResultadoNotificacao::SemEnvio;
-    const QList<std::pair<QString, QVariant>> chave{{QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), SequencialTitulo}};
-    if (AbreConsulta(QStringLiteral("SELECT 1 FROM KAVRA_FIN.TITULO_RECEBER TR, KAVRA_FIN.PARAMETROS P "
-                                    "WHERE TR.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND P.ENVIAR_EMAIL_BOLETO = 1 "
-                                    "AND TR.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"),
-                     chave)
-            ->isEmpty())
-        return ResultadoNotificacao::SemEnvio;
-    auto dados = AbreConsulta(
-        QStringLiteral(
-            "SELECT P.ENVIAR_EMAIL_BOLETO, P.ID_AUTO_TEXTO, ATXT.ASSUNTO, ATXT.MENSAGEM, PN.REMETENTE_DEFAULT, CL.ID_ENTIDADE,\n"
-            "       CL.RAZAO_SOCIAL, CL.CGC CLIENTE_CNPJ, PN.ID_PROCESSO_NOTIFICACAO, TR.CODIGO_EMPRESA, TR.SEQUENCIAL_TITULO_RECEBER,\n"
-            "       E.CNPJ EMPRESA_CNPJ, E.RAZAO_SOCIAL EMPRESA_RAZAO_SOCIAL, E.ENDERECO EMPRESA_ENDERECO, E.CEP EMPRESA_CEP,\n"
-            "       E.UF EMPRESA_UF, E.CIDADE EMPRESA_CIDADE, NS.NOTA_SAIDA, TR.DATA_VENCIMENTO\n"
-            "  FROM KAVRA_FIN.TITULO_RECEBER TR, KAVRA_FIN.CLIENTE CL, KAVRA_FIN.PARAMETROS P, KAVRA_FIS.EMPRESA E,\n"
-            "       KAVRA.AUTO_TEXTO ATXT, KAVRA.PROCESSO_NOTIFICACAO PN, KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER RT,\n"
-            "       KAVRA_MAT.NOTA_SAIDA NS\n"
-            " WHERE TR.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER AND CL.CODIGO_CLIENTE = TR.CODIGO_CLIENTE\n"
-            "   AND P.CODIGO_EMPRESA = TR.CODIGO_EMPRESA AND P.ENVIAR_EMAIL_BOLETO = 1 AND E.CODIGO_EMPRESA = TR.CODIGO_EMPRESA\n"
-            "   AND ATXT.ID_AUTO_TEXTO (+) = P.ID_AUTO_TEXTO AND PN.ID_PROCESSO_NOTIFICACAO (+) = ATXT.ID_PROCESSO_NOTIFICACAO\n"
-            "   AND RT.SEQUENCIAL_TITULO_RECEBER (+) = TR.SEQUENCIAL_TITULO_RECEBER\n"
-            "   AND NS.SEQUENCIAL_NOTA_SAIDA (+) = RT.SEQUENCIAL_NOTA_SAIDA\n"
-            " ORDER BY RT.ID_RELACIONAMENTO_TITULO"),
-        chave);
-    if (dados->isEmpty()) {
-        const QString msg = QStringLiteral("ATENÇÃO! Esta empresa não está com parâmetros de Notificação configurados.");
-        if (ImpressaoBoletoPelaTelaTituloReceber) throw Exception(msg);
-        dialogs().warning(msg);
-        return ResultadoNotificacao::SemEnvio;
-    }
-    db::DataSet &d = *dados;
-    auto emails = AbreConsulta(QStringLiteral("SELECT e.codigo_entidade, e.nome, em.email, NVL(em.tipo_mail, 'FI') tipo_mail "
-                                              "FROM KAVRA_VEN.ENTIDADE e, KAVRA_VEN.ENTIDADE_EMAIL em "
-                                              "WHERE e.id_entidade = :id_entidade AND em.id_entidade = e.id_entidade "
-                                              "AND em.tipo_mail = 'FI' ORDER BY em.id_entidade_email"),
-                               {{QStringLiteral("id_entidade"), d.fieldByName(QStringLiteral("ID_ENTIDADE")).value()}});
-    QStringList destinatarios;
-    for (emails->first(); !emails->eof(); emails->next()) destinatarios << emails->fieldByName(QStringLiteral("EMAIL")).asString();
-
-    auto notificacao = std::make_shared<TNotificacoes>();
-    notificacao->chave = SequencialTitulo;
-    notificacao->tabela = QStringLiteral("KAVRA_FIN.TITULO_RECEBER");
-    notificacao->remetente = texto(d, "REMETENTE_DEFAULT");
-    notificacao->destinatario = destinatarios.join(u';');
-    notificacao->assunto = texto(d, "ASSUNTO");
-    notificacao->mensagem = texto(d, "MENSAGEM");
-    notificacao->nome = texto(d, "RAZAO_SOCIAL");
-    notificacao->codigoEmpresa = d.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value();
-    notificacao->idProcesso = d.fieldByName(QStringLiteral("ID_PROCESSO_NOTIFICACAO")).value();
-    TEntidade &entidade = *notificacao->Entidade;
-    entidade.idEntidade = d.fieldByName(QStringLiteral("ID_ENTIDADE")).value();
-    const std::pair<const char *, QString> tags[] = {
-        {"<EMPRESA_CNPJ>", texto(d, "EMPRESA_CNPJ")},
-        {"<EMPRESA_RAZAO_SOCIAL>", texto(d, "EMPRESA_RAZAO_SOCIAL")},
-        {"<EMPRESA_ENDERECO>", texto(d, "EMPRESA_ENDERECO")},
-        {"<EMPRESA_CEP>", texto(d, "EMPRESA_CEP")},
-        {"<EMPRESA_UF>", texto(d, "EMPRESA_UF")},
-        {"<EMPRESA_CIDADE>", texto(d, "EMPRESA_CIDADE")},
-        {"<CLIENTE_CNPJ>", texto(d, "CLIENTE_CNPJ")},
-        {"<CLIENTE_RAZAO_SOCIAL>", texto(d, "RAZAO_SOCIAL")},
-        {"<CLIENTE_LISTA_ATRASADOS>", {}},
-        {"<CLIENTE_TOTAL_ATRASADOS>", {}},
-        {"<CLIENTE_LISTA_VENCER>", {}},
-        {"<CLIENTE_TOTAL_VENCER>", {}},
-        {"<CLIENTE_LISTA_ABERTOS>", {}},
-        {"<CLIENTE_TOTAL_ABERTOS>", {}},
-        {"<CLIENTE_LIMITE_CREDITO>", {}},
-        {"<CLIENTE_SALDO_LIMITE_CREDITO>", {}},
-        {"<TITULO_DATA_VENCIMENTO>",
-         d.fieldByName(QStringLiteral("DATA_VENCIMENTO")).isNull() ? QString()
-                                                                   : ptbr::formatDate(d.fieldByName(QStringLiteral("DATA_VENCIMENTO")).asDateTime())},
-        {"<TITULO_NUMERO_NOTA>", texto(d, "NOTA_SAIDA")},
-    };
-    for (const auto &[tag, valor] : tags) entidade.adicionarTag(QString::fromUtf8(tag), valor);
-
-    const QString caminho = Caminho.isEmpty() ? carregarBoleto(SequencialTitulo) : Caminho;
-    if (!caminho.isEmpty()) {
-        auto anexo = std::make_shared<TAnexo>();
-        anexo->nomeArquivo = QFileInfo(caminho).fileName();
-        anexo->caminhoArquivo = caminho;
-        anexo->tamanhoArquivo = TF_Notify::getTamanhoArquivoFormatado(caminho);
-        notificacao->ListaAnexos.add(anexo->nomeArquivo.toString(), anexo);
-        entidade.adicionarTag(QStringLiteral("<LISTA_ANEXO>"), anexo->nomeArquivo);
-    }
-    if (notificacao->destinatario.toString().trimmed().isEmpty() || notificacao->remetente.toString().trimmed().isEmpty())
-        return ResultadoNotificacao::SemEnvio;
-    TListaNotificacoes lista;
-    lista.add(QString::number(SequencialTitulo, 'f', 0), notificacao);
-    TF_Notify composer;
-    return composer.notificar(lista) ? ResultadoNotificacao::Enfileirada : ResultadoNotificacao::Falhou;
-}
-
-void TF_eDocImpressaoBoleto::GerarBoletoCobreBemX() {
-    db::DataSet &t = Q_Impressao_Boleto_Laser;
-    const auto s = [&t](const char *c) { return texto(t, c); };
-    std::unique_ptr<ComponenteBoleto> cbx = ComponenteBoleto::Cria();
-    cbx->Cria(QStringLiteral("CobreBemX.ContaCorrente"));
-    struct Libera {
-        ComponenteBoleto &c;
-        ~Libera() { c.Libera(); }
-    } libera{*cbx};
-
-    if (Q_ParametrosFinanceiro.isEmpty() || Q_ParametrosFinanceiro.fieldByName(QStringLiteral("CAMINHO_IMAGENS_COBREBEMX")).isNull()) {
-        if (ImpressaoBoletoPelaTelaTituloReceber)
-            throw Exception(QStringLiteral("É necessário informar o caminho das imagens nos Parâmetros Financeiro!"));
-        dialogs().error(QStringLiteral("É necessário informar o caminho das imagens nos Parâmetros Financeiro! "));
-        throw Abort();
-    }
-    auto agencia = AbreConsulta(EmissaoBoletoSql::AgenciaBoleto().join(u'\n'),
-                                {{QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), t.fieldByName(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")).value()},
-                                 {QStringLiteral("SEQ_CONTA_CORRESPONDENTE"), t.fieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).value()}});
-    QString codigoAgencia = agencia->fieldByName(QStringLiteral("CODIGO_AGENCIA_DEFAULT")).asString();
-    const QString digitoAgencia = agencia->fieldByName(QStringLiteral("DIGITO_AGENCIA_DEFAULT")).asString().trimmed();
-    if (!digitoAgencia.isEmpty()) codigoAgencia += u"-"_qs + digitoAgencia;
-    auto ajustes = AbreConsulta(QStringLiteral("SELECT SMTP_USUARIO_COMPONENTE, SMTP_SENHA_COMPONENTE, URL_IMAGENS_COMPONENTE, "
-                                               "URL_LOGOTIPO_COMPONENTE FROM KAVRA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :EMPRESA"),
-                                {{QStringLiteral("EMPRESA"), t.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value()}});
-    const auto ajuste = [&ajustes](int i) { return ajustes->isEmpty() ? QString() : ajustes->field(i).asString(); };
-    const QString senha = ajuste(1).isEmpty() ? QString() : Criptografa(QStringLiteral("D"), ajuste(1), {});
-    QString imagens = Q_ParametrosFinanceiro.fieldByName(QStringLiteral("CAMINHO_IMAGENS_COBREBEMX")).asString();
-    if (!imagens.endsWith(u'\\')) imagens += u'\\';
-    const QString html = BuscaValor(QStringLiteral("KAVRA_FIN.BANCO"), QStringLiteral("HTML_BOLETO_COBREBEMX"),
-                                    QStringLiteral("CODIGO_BANCO"), t.fieldByName(QStringLiteral("CODIGO_BANCO")).value())
-                             .toString();
-    const QString email = QStringLiteral("PadroesBoleto.PadroesBoletoEmail.");
-    cbx->Define(QStringLiteral("CodigoAgencia"), codigoAgencia);
-    cbx->Define(QStringLiteral("NumeroContaCorrente"), s("CONTA_CORRENTE_DEFAULT") + u"-"_qs + s("DIGITO_CONTA_CORRENTE_DEFAULT"));
-    cbx->Define(QStringLiteral("CodigoCedente"), s("CODIGO_CEDENTE_FORMATADO").trimmed());
-    cbx->Define(QStringLiteral("InicioNossoNumero"), QStringLiteral("1"));
-    cbx->Define(QStringLiteral("FimNossoNumero"), QStringLiteral("4"));
-    cbx->Define(QStringLiteral("ProximoNossoNumero"), QStringLiteral("2"));
-    cbx->Define(email + u"SMTP.Servidor"_qs, QStringLiteral("localhost"));
-    cbx->Define(email + u"SMTP.Porta"_qs, 25);
-    cbx->Define(email + u"SMTP.Usuario"_qs, ajuste(0));
-    cbx->Define(email + u"SMTP.Senha"_qs, senha);
-    cbx->Define(email + u"URLImagensCodigoBarras"_qs, ajuste(2));
-    cbx->Define(email + u"URLLogotipo"_qs, ajuste(3));
-    cbx->Define(email + u"PadroesEmail.Assunto"_qs, QStringLiteral("Boleto de Cobrança"));
-    cbx->Define(email + u"PadroesEmail.EmailFrom.Endereco"_qs, s("EMAIL_FINANCEIRO"));
-    cbx->Define(email + u"PadroesEmail.EmailFrom.Nome"_qs, s("NOME_EMPRESA"));
-    cbx->Define(email + u"PadroesEmail.FormaEnvio"_qs, 0);
-    cbx->Define(QStringLiteral("PadroesBoleto.PadroesBoletoImpresso.CaminhoImagensCodigoBarras"), imagens);
-    cbx->Define(QStringLiteral("PadroesBoleto.PadroesBoletoImpresso.ArquivoLogotipo"), imagens + u"BannerCBX.gif"_qs);
-    cbx->Define(QStringLiteral("PadroesBoleto.PadroesBoletoImpresso.MargemSuperior"), 3);
-
-    cbx->Executa(QStringLiteral("DocumentosCobranca.Clear"));
-    if (!html.isEmpty()) {
-        cbx->Define(QStringLiteral("PadroesBoleto.PadroesBoletoImpresso.LayoutBoleto"), QStringLiteral("PadraoReciboPersonalizado"));
-        cbx->Define(QStringLiteral("PadroesBoleto.PadroesBoletoImpresso.HTMLReciboPersonalizado"), html);
-    } else {
-        cbx->Define(QStringLiteral("PadroesBoleto.PadroesBoletoImpresso.LayoutBoleto"), QStringLiteral("CarnetReciboTopo"));
-    }
-    cbx->Executa(QStringLiteral("DocumentosCobranca.Add"));
-    const QString hoje = ptbr::formatDate(DateTime::today());
-    const auto doc = [&cbx](const char *membro, const QVariant &valor) { cbx->Define(u"Documento."_qs + QString::fromLatin1(membro), valor); };
-    doc("NumeroDocumento", NomeArquivoValido(s("NUMERO_DOCUMENTO")));
-    doc("NomeSacado", s("NOME_CLIENTE"));
-    doc(s("TIPO_INSCRICAO") == u"F" ? "CPFSacado" : "CNPJSacado", s("CNPJ_CLIENTE"));
-    doc("EnderecoSacado", s("ENDERECO"));
-    doc("BairroSacado", s("BAIRRO"));
-    doc("CidadeSacado", s("CIDADE"));
-    doc("EstadoSacado", s("UF"));
-    doc("CepSacado", s("CEP"));
-    doc("DataDocumento", hoje);
-    if (!t.fieldByName(QStringLiteral("DATA_VENCIMENTO")).isNull())
-        doc("DataVencimento", ptbr::formatDate(t.fieldByName(QStringLiteral("DATA_VENCIMENTO")).asDateTime()));
-    doc("DataProcessamento", hoje);
-    doc("ValorDocumento", numero(t, "VALOR"));
-    doc(Calculo_Mora == u"METODO_C" ? "PercentualJurosDiaAtraso" : "ValorJurosDiaAtraso", numero(t, "MORA_DIARIA"));
-    doc(Calculo_Multa == u"METODO_A" ? "PercentualMultaAtraso" : "valorMultaAtraso", numero(t, "MULTA"));
-    // The observation's tags are read before the abatement rule, for this title's own text.
-    PreenchimentoBoleto::Contexto c = Contexto(0, false);
-    QString observacao;
-    {
-        const QString correspondente = s("BANCO_CORRESPONDENTE");
-        auto obs = AbreConsulta(EmissaoBoletoSql::ObservacaoBanco().join(u'\n'),
-                                {{QStringLiteral("BANCO"), correspondente.isEmpty() ? numero(t, "CODIGO_BANCO") : correspondente.toDouble()},
-                                 {QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), t.fieldByName(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")).value()}});
-        if (!obs->isEmpty() && !obs->field(0).isNull())
-            observacao = PreenchimentoBoleto::SubstituiVariaveisObservacao(obs->field(0).asString(), t, 0,
-                                                                           int(obs->field(1).asInteger()), c);
-    }
-    const bool abatimento = !Q_Parametros.isEmpty()
-                            && Q_Parametros.fieldByName(QStringLiteral("DESCONTO_ABATIMENTO_BOLETO")).asInteger() == 1
-                            && c.ObservacaoValorAbatimento == 0;
-    doc("ValorDesconto", abatimento ? numero(t, "DESCONTO_ABATIMENTO") : 0.0);
-    doc("ValorOutrosAcrescimos", 0);
-    doc("PadroesBoleto.Demonstrativo", QString());
-    doc("PadroesBoleto.InstrucoesCaixa", observacao);
-    cbx->Executa(QStringLiteral("Documento.EnderecosEmailSacado.Add"), {s("NOME_CLIENTE"), QString()});
-    doc("ControleProcessamentoDocumento.Imprime", 0);
-    doc("ControleProcessamentoDocumento.EnviaEmail", 0);
-    doc("ControleProcessamentoDocumento.GravaRemessa", 0);
-    doc("NossoNumero", NumeroBoletoTitulo);
-    if (!NumeroBoletoTitulo.isEmpty() && NumeroBoletoTitulo.size() < cbx->Le(QStringLiteral("MascaraNossoNumero")).toString().size() + 1)
-        doc("CalculaDacNossoNumero", true);
-    bool ok = false;
-    const double nn = NumeroBoletoTitulo.toDouble(&ok);
-    if (NumeroBoletoTitulo.isEmpty() || (ok && nn == 0))
-        Falha(u"Nosso Número em branco ou Inválido ("_qs + NumeroBoletoTitulo + u")"_qs);
-    if (!ok) throw Exception(u"'"_qs + NumeroBoletoTitulo + u"' is not a valid floating point value"_qs);
-    cbx->Executa(QStringLiteral("ImprimeBoletosSemPreview"));
 }
 
 void TF_eDocImpressaoBoleto::B_ImpressaoLaserClick() {
