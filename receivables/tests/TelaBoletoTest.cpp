@@ -78,6 +78,10 @@ TEST_F(TelaBoleto, SituacaoDaNotaDoTitulo) {
     EXPECT_FALSE(Regras::SituacaoNota(13, false));   // no invoice at all
     EXPECT_EQ(Regras::SituacaoNota(12, false), u"Só é possível visualizar o boleto se a Nota Fiscal NF-12 estiver Autorizada! Por favor, verifique!");
     EXPECT_EQ(Regras::SituacaoNota(12, true), u"Só é possível visualizar o boleto se a Nota Fiscal NF-12 estiver Autorizada!");
+    // what a batch records for an account whose printing is not homologated
+    EXPECT_EQ(Regras::MensagemSemHomologacao(11, 1),
+              u"ATENÇÃO: Não está homologada a impressão de boleto para a conta \" 61534 \", espécie de cobrança 00001 e não será "
+              u"possível a emissão do boleto, por favor, contacte o administrador do sistema!");
 }
 
 // Substituir and Complementar, each check in its order.
