@@ -4,6 +4,7 @@
 #include "host/ChequeHost.h"
 #include "host/CobrancaHost.h"
 #include "host/Devolucao.h"
+#include "host/EmissaoBoletoHost.h"
 #include "host/ImprimeHost.h"
 #include "host/LiquidacaoTitulos.h"
 #include "host/LotesPagamento.h"
@@ -37,6 +38,7 @@ const QList<HostCommand> &hostCommands() {
         ComandoImprime(),
         ComandoTela(),
         ComandoRegistra(),
+        ComandoBoletos(),
     };
     return commands;
 }

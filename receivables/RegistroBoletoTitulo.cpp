@@ -84,13 +84,13 @@ bool InsereTituloReceberBoleto(const TDadosBoleto &dados, const QString &origem,
     try {
         kavra::db::Query q;
         q.sql().setText(
-            u"INSERT INTO KAVRA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER, NOME_ARQUIVO, BOLETO,\n"
+            u"INSERT INTO KAVRA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER, NOME_ARQUIVO, BOLETO_IMPRESSO,\n"
             u"       USUARIO_CRIACAO, DATA_CRIACAO, ORIGEM, VALOR_BOLETO, JUSTIFICATIVA)\n"
-            u"VALUES (KAVRA_FIN.SQ_TITULO_RECEBER_BOLETO.NEXTVAL, :SEQUENCIAL_TITULO_RECEBER, :NOME_ARQUIVO, :BOLETO,\n"
+            u"VALUES (KAVRA_FIN.SQ_TITULO_RECEBER_BOLETO.NEXTVAL, :SEQUENCIAL_TITULO_RECEBER, :NOME_ARQUIVO, :BOLETO_IMPRESSO,\n"
             u"       USER, SYSDATE, :ORIGEM, :VALOR_BOLETO, :JUSTIFICATIVA)"_qs);
         q.paramByName(u"SEQUENCIAL_TITULO_RECEBER"_qs).setAsFloat(dados.sequencialTitulo);
         q.paramByName(u"NOME_ARQUIVO"_qs).setAsString(dados.nomeArquivo);
-        q.paramByName(u"BOLETO"_qs).setAsBlob(dados.arquivoBoleto);
+        q.paramByName(u"BOLETO_IMPRESSO"_qs).setAsBlob(dados.arquivoBoleto);
         q.paramByName(u"ORIGEM"_qs).setValue(codigo);
         q.paramByName(u"VALOR_BOLETO"_qs).setAsFloat(dados.valorBoleto);
         q.paramByName(u"JUSTIFICATIVA"_qs).setValue(texto);

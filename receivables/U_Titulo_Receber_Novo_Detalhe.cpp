@@ -1,4 +1,5 @@
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+#include "receivables/AbaBoletoTituloReceber.h"
 
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/U_KAVRA.h"
@@ -541,6 +542,10 @@ void TF_Titulo_Receber_Novo_Detalhe::montaAbas() {
     QObject::connect(b_add_adiciona, &QPushButton::clicked, this, [this] { guard([this] { b_add_adicionaClick(); }); });
     QObject::connect(b_Mod_Comentario, &QPushButton::clicked, this, [this] { guard([this] { b_Mod_ComentarioClick(); }); });
     QObject::connect(b_Del_comentario, &QPushButton::clicked, this, [this] { guard([this] { b_exclui_comentarioClick(); }); });
+
+    AbaBoleto = new AbaBoletoTituloReceber(this, m_lista);
+    PageControl1->addTab(AbaBoleto->TabBoleto, QStringLiteral("Boleto"));
+    PageControl1->addTab(AbaBoleto->TabSerasa, QStringLiteral("Serasa/PEFIN"));
 }
 
 QVariant TF_Titulo_Receber_Novo_Detalhe::abrePesquisa(const QString &Sql, int Resultado,
@@ -660,6 +665,7 @@ void TF_Titulo_Receber_Novo_Detalhe::abreAbas() {
     Q_Observacao.paramByName(QStringLiteral("SEQUENCIAL")).setAsFloat(chave);
     Q_Observacao.open();
     abreHistoricos(chave);
+    AbaBoleto->Abre();
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::AplicaControles(const Regras::Controles &e) {

@@ -16,6 +16,7 @@ class TF_Titulo_Receber_Novo;
 class TF_Acompanhamento_Titulo_Receber;
 class TF_Titulo_Receber_Novo_Detalhe_Instrucao;
 class TF_GerarParcelasContasReceber;
+class AbaBoletoTituloReceber;
 namespace kavra::ui {
 class DBEdit;
 class DBDateEdit;
@@ -93,6 +94,7 @@ public:
     TF_Acompanhamento_Titulo_Receber *F_Acompanhamento_Titulo_Receber = nullptr;   // the comment editor
     TF_Titulo_Receber_Novo_Detalhe_Instrucao *F_Instrucao = nullptr;               // the instruction editor
     TF_GerarParcelasContasReceber *F_GerarParcelas = nullptr;                      // the instalments dialog
+    AbaBoletoTituloReceber *AbaBoleto = nullptr;                                  // the boleto and credit-bureau tabs
     bool gerou_parcelas = false;
 
     // State of one opening.

@@ -176,6 +176,8 @@ QString formatDate(const Session &s, double days, const QString &mask) {
             out += pad2(d.year() % 1000, fm, 3);
         } else if (take("YY") || take("RR")) {
             out += pad2(d.year() % 100, fm);
+        } else if (take("Y")) {
+            out += QString::number(d.year() % 10);
         } else if (take("MONTH")) {
             QString name = monthName(s, d.month(), false);
             if (!fm) name = name.leftJustified(longestMonth());

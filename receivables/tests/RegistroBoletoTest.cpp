@@ -274,14 +274,14 @@ TEST_F(RegistroBoletoTest, StoredBoletoRow) {
     cliente.RegistraBoletos(*titulos, RegistroBoleto::ModeloMensagemBanco);
     titulos = RegistroBoleto::AbreTituloRegistro(901);
     EXPECT_EQ(cliente.ConsultaImprimeBoletos(*titulos, u"GESTAO_VENDAS"_qs, u"TITULOS_RECEBER"_qs, u"Faturamento"_qs), 1);
-    auto row = AbreConsulta(u"SELECT B.NOME_ARQUIVO, B.BOLETO, B.ORIGEM, B.JUSTIFICATIVA, B.VALOR_BOLETO, B.USUARIO_CRIACAO, T.TIPO_REMESSA, "
+    auto row = AbreConsulta(u"SELECT B.NOME_ARQUIVO, B.BOLETO_IMPRESSO, B.ORIGEM, B.JUSTIFICATIVA, B.VALOR_BOLETO, B.USUARIO_CRIACAO, T.TIPO_REMESSA, "
                             u"T.ID_INTEGRACAO_REGISTRO FROM KAVRA_FIN.TITULO_RECEBER_BOLETO B "
                             u"JOIN KAVRA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = B.SEQUENCIAL_TITULO_RECEBER"_qs);
     ASSERT_FALSE(row->isEmpty());
     const QString idServico = row->fieldByName(u"ID_INTEGRACAO_REGISTRO"_qs).asString();
     EXPECT_EQ(row->fieldByName(u"NOME_ARQUIVO"_qs).asString(),
               RegistroBoleto::NomeArquivoBoleto(DateTime::now(), idServico));
-    EXPECT_TRUE(row->fieldByName(u"BOLETO"_qs).value().toByteArray().startsWith("%PDF"));
+    EXPECT_TRUE(row->fieldByName(u"BOLETO_IMPRESSO"_qs).value().toByteArray().startsWith("%PDF"));
     EXPECT_EQ(row->fieldByName(u"ORIGEM"_qs).asString(), u"A"_qs);
     EXPECT_EQ(row->fieldByName(u"JUSTIFICATIVA"_qs).asString(), u"Faturamento"_qs);
     EXPECT_DOUBLE_EQ(row->fieldByName(u"VALOR_BOLETO"_qs).asFloat(), 1234.5);

@@ -9,6 +9,17 @@ namespace kavra::db::server::packages {
 
 // The ERP's standard session settings for Brazil: decimal comma, day-first dates.
 void installKavra(Connection &connection) {
+    // SO_NUMERO(text): its digits only; RETIRA_ESPACOS(text): without blanks.
+    connection.registerFunction(QStringLiteral("KAVRA__SO_NUMERO"), 1, [](Connection &, const QVariantList &args) {
+        QString digitos;
+        for (QChar ch : args.value(0).toString())
+            if (ch.isDigit()) digitos += ch;
+        return digitos.isEmpty() ? QVariant() : QVariant(digitos);
+    });
+    connection.registerFunction(QStringLiteral("KAVRA__RETIRA_ESPACOS"), 1, [](Connection &, const QVariantList &args) {
+        const QString texto = args.value(0).toString().remove(u' ');
+        return texto.isEmpty() ? QVariant() : QVariant(texto);
+    });
     connection.registerFunction(QStringLiteral("KAVRA__SET_NLS_PARAMETERS"), 0, [](Connection &c, const QVariantList &) {
         auto &nls = c.session().nls;
         nls.insert(QStringLiteral("NLS_NUMERIC_CHARACTERS"), QStringLiteral(",."));

@@ -48,6 +48,12 @@ struct Cotacoes {
 // Functions of schema KAVRA_FIN outside any package.
 void installKavraFin(Connection &connection) {
     auto cotacoes = std::make_shared<Cotacoes>();
+    // PARCELA(title): the title's instalment number as three digits ("001" without one).
+    connection.registerFunction(QStringLiteral("KAVRA_FIN__PARCELA"), 1, [](Connection &c, const QVariantList &args) {
+        const QVariant p = c.scalar(QStringLiteral("SELECT PARCELA FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE"),
+                                    {{QStringLiteral("CHAVE"), args.value(0)}});
+        return QVariant(QString::number(p.isNull() ? 1 : p.toInt()).rightJustified(3, u'0'));
+    });
     // VALOR_INDICE(index, date): the index's value in the national currency on the date (the last quotation
     // on or before it); 1 for the national currency or no index, 0 when the index has no quotation yet.
     connection.registerFunction(QStringLiteral("KAVRA_FIN__VALOR_INDICE"), 2,

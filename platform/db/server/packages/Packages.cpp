@@ -25,6 +25,8 @@ void installAll(Connection &connection) {
     installPkgTabelaPreco(connection);
     installPkgTipoBaixa(connection);
     installPkgInstrucaoCobranca(connection);
+    installPkgRemessa(connection);
+    installPkgSerasaPefinItem(connection);
 }
 
 } // namespace kavra::db::server::packages

@@ -20,6 +20,8 @@ void installPkgTituloReceber(Connection &connection);         // KAVRA_FIN.PKG_T
 void installPkgTabelaPreco(Connection &connection);           // KAVRA_VEN.PKG_TABELA_PRECO
 void installPkgTipoBaixa(Connection &connection);             // KAVRA_FIN.PKG_TIPO_BAIXA
 void installPkgInstrucaoCobranca(Connection &connection);     // KAVRA_FIN.PKG_INSTRUCAO_COBRANCA
+void installPkgRemessa(Connection &connection);               // KAVRA_FIN.PKG_REMESSA
+void installPkgSerasaPefinItem(Connection &connection);       // KAVRA_FIN.PKG_SERASA_PEFIN_ITEM
 
 void installAll(Connection &connection);
 

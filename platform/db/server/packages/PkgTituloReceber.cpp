@@ -1,4 +1,5 @@
 #include "platform/core/DateTime.h"
+#include "platform/core/Exception.h"
 #include "platform/db/server/packages/DataVersion.h"
 #include "platform/db/server/packages/Packages.h"
 
@@ -173,6 +174,98 @@ void installPkgTituloReceber(Connection &connection) {
             const QString number = args.value(1).toString().trimmed();
             return QVariant(number.isEmpty() ? parcela : number + separator + parcela);
         });
+    // POSSUI_RETIRADA_BANCO(title): 1 when the title carries the instruction that withdraws it from the bank
+    // (the sales parameter CODIGO_INSTRUCAO_CANCELAMENTO of its company), else 0.
+    connection.registerFunction(pkg + u"POSSUI_RETIRADA_BANCO"_qs, 1, [](Connection &c, const QVariantList &args) {
+        const QVariant n = c.scalar(QStringLiteral(
+                                        "SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER T, KAVRA_VEN.PARAMETROS P, KAVRA_FIN.INSTRUCAO_TITULO I "
+                                        " WHERE T.SEQUENCIAL_TITULO_RECEBER = :CHAVE AND P.CODIGO_EMPRESA = T.CODIGO_EMPRESA "
+                                        "   AND I.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER "
+                                        "   AND I.CODIGO_INSTRUCAO_COBRANCA = P.CODIGO_INSTRUCAO_CANCELAMENTO"),
+                                    {{QStringLiteral("CHAVE"), args.value(0)}});
+        return QVariant(n.toInt() > 0 ? 1 : 0);
+    });
+    // GERA_TITULO_COMPLEMENTAR(origin, number, budget account, collection species, bank, account, due date,
+    // process "C"/"S", value "VA" open or "VT" updated): a new title copied from the origin with those values,
+    // linked to it by a conversion whose item has ORIGEM 'B'.
+    connection.registerFunction(pkg + u"GERA_TITULO_COMPLEMENTAR"_qs, 9, [](Connection &c, const QVariantList &a) {
+        const QVariant origem = a.value(0);
+        const double valor = c.scalar(a.value(8).toString() == u"VA"
+                                          ? QStringLiteral("SELECT KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(:T) FROM DUAL")
+                                          : QStringLiteral("SELECT KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(:T) FROM DUAL"),
+                                      {{QStringLiteral("T"), origem}})
+                                 .toDouble();
+        const QVariant chave = c.scalar(QStringLiteral("SELECT KAVRA_FIN.SQ_TITULO_RECEBER.NEXTVAL FROM DUAL"));
+        c.execute(QStringLiteral(
+                      "INSERT INTO KAVRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, NUMERO_TITULO, "
+                      "PARCELA, DATA_EMISSAO, DATA_VENCIMENTO, DATA_VENCIMENTO_ORIGINAL, VALOR, MULTA, MORA_DIARIA, CODIGO_CLIENTE, "
+                      "CODIGO_REPRESENTANTE, CODIGO_EMPENHO, SEQUENCIAL_ESPECIE_TITULO, ID_ESPECIE_COBRANCA, CODIGO_BANCO, "
+                      "SEQUENCIAL_CONTA_CORRENTE, CODIGO_INDICE, ORIGEM, SITUACAO_APROVACAO, DATA_CRIACAO, USUARIO_CRIACAO) "
+                      "SELECT :CHAVE, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, :NUMERO, PARCELA, TRUNC(SYSDATE), :VENCIMENTO, :VENCIMENTO, :VALOR, "
+                      "MULTA, MORA_DIARIA, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, :EMPENHO, SEQUENCIAL_ESPECIE_TITULO, :ESPECIE, :BANCO, "
+                      ":CONTA, CODIGO_INDICE, 'O', 'A', SYSDATE, USER FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :ORIGEM"),
+                  {{QStringLiteral("CHAVE"), chave}, {QStringLiteral("NUMERO"), a.value(1)}, {QStringLiteral("EMPENHO"), a.value(2)},
+                   {QStringLiteral("ESPECIE"), a.value(3)}, {QStringLiteral("BANCO"), a.value(4)}, {QStringLiteral("CONTA"), a.value(5)},
+                   {QStringLiteral("VENCIMENTO"), a.value(6)}, {QStringLiteral("VALOR"), valor}, {QStringLiteral("ORIGEM"), origem}});
+        const QVariant conversao = c.scalar(QStringLiteral("SELECT KAVRA_FIN.SQ_CONVERSAO_TITULO_RECEBER.NEXTVAL FROM DUAL"));
+        c.execute(QStringLiteral("INSERT INTO KAVRA_FIN.CONVERSAO_TITULO_RECEBER (SEQUENCIAL_CONVERSAO, DATA, CODIGO_CLIENTE) "
+                                 "SELECT :CONVERSAO, SYSDATE, CODIGO_CLIENTE FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :ORIGEM"),
+                  {{QStringLiteral("CONVERSAO"), conversao}, {QStringLiteral("ORIGEM"), origem}});
+        c.execute(QStringLiteral("INSERT INTO KAVRA_FIN.ITEM_CONVERSAO_RECEBER (SEQUENCIAL_ITEM_CONVERSAO, SEQUENCIAL_CONVERSAO, "
+                                 "SEQUENCIAL_TITULO_ORIGEM, SEQUENCIAL_TITULO_DESTINO, ORIGEM) VALUES "
+                                 "(KAVRA_FIN.SQ_ITEM_CONVERSAO_RECEBER.NEXTVAL, :CONVERSAO, :ORIGEM, :CHAVE, 'B')"),
+                  {{QStringLiteral("CONVERSAO"), conversao}, {QStringLiteral("ORIGEM"), origem}, {QStringLiteral("CHAVE"), chave}});
+        return chave;
+    });
+    // EXCLUI_TITULO_COMPLEMENTAR(origin): removes the titles made from the origin by GERA_TITULO_COMPLEMENTAR
+    // and their conversions.
+    connection.registerFunction(pkg + u"EXCLUI_TITULO_COMPLEMENTAR"_qs, 1, [](Connection &c, const QVariantList &a) {
+        const Params origem{{QStringLiteral("ORIGEM"), a.value(0)}};
+        const QString conversoes = QStringLiteral("SELECT SEQUENCIAL_CONVERSAO FROM KAVRA_FIN.ITEM_CONVERSAO_RECEBER "
+                                                  "WHERE SEQUENCIAL_TITULO_ORIGEM = :ORIGEM AND ORIGEM = 'B'");
+        c.execute(u"DELETE FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER IN (SELECT SEQUENCIAL_TITULO_DESTINO FROM "
+                  u"KAVRA_FIN.ITEM_CONVERSAO_RECEBER WHERE SEQUENCIAL_CONVERSAO IN ("_qs + conversoes + u") AND ORIGEM = 'B')"_qs,
+                  origem);
+        c.execute(u"DELETE FROM KAVRA_FIN.CONVERSAO_TITULO_RECEBER WHERE SEQUENCIAL_CONVERSAO IN ("_qs + conversoes + u")"_qs, origem);
+        c.execute(QStringLiteral("DELETE FROM KAVRA_FIN.ITEM_CONVERSAO_RECEBER WHERE SEQUENCIAL_TITULO_ORIGEM = :ORIGEM AND ORIGEM = 'B'"), origem);
+        return QVariant();
+    });
+    // GERANOSSONUMERO(title): draws the next boleto number of the title's collecting account (the bank's
+    // counter, or the account's when the bank numbers per account) and writes it, after the account's
+    // prefix, to the title's NUMERO_TITULO_BANCO.
+    connection.registerFunction(pkg + u"GERANOSSONUMERO"_qs, 1, [](Connection &c, const QVariantList &args) {
+        Cursor t = c.query(QStringLiteral(
+                               "SELECT T.CODIGO_BANCO, NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQUENCIAL_CONTA_CORRENTE), "
+                               "       NVL(B.TIPO_NUMERACAO_BOLETO, 'B'), CC.PREFIXO_BOLETO "
+                               "  FROM KAVRA_FIN.TITULO_RECEBER T, KAVRA_FIN.BANCO B, KAVRA_FIN.CONTA_CORRENTE CC "
+                               " WHERE T.SEQUENCIAL_TITULO_RECEBER = :CHAVE AND B.CODIGO_BANCO = T.CODIGO_BANCO "
+                               "   AND CC.SEQUENCIAL_CONTA_CORRENTE (+) = NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQUENCIAL_CONTA_CORRENTE)"),
+                           {{QStringLiteral("CHAVE"), args.value(0)}});
+        if (!t.next())
+            throw Exception(QStringLiteral("ORA-20001: Título %1 sem banco de cobrança: nosso número não gerado.")
+                                .arg(args.value(0).toString()));
+        const QVariant banco = t.value(0), conta = t.value(1);
+        const bool porConta = t.toString(2) == u"C";
+        const QString prefixo = t.toString(3).trimmed();
+        if (porConta && conta.isNull())
+            throw Exception(QStringLiteral("ORA-20001: Título %1 sem conta corrente: nosso número não gerado.")
+                                .arg(args.value(0).toString()));
+        const QString contador = porConta ? u"KAVRA_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = NVL(NUMERO_BOLETO, 0) + 1 "
+                                            u"WHERE SEQUENCIAL_CONTA_CORRENTE = :CHAVE"_qs
+                                          : u"KAVRA_FIN.BANCO SET NUMERO_BOLETO = NVL(NUMERO_BOLETO, 0) + 1 "
+                                            u"WHERE CODIGO_BANCO = :CHAVE"_qs;
+        const QVariant chave = porConta ? conta : banco;
+        c.execute(u"UPDATE "_qs + contador, {{QStringLiteral("CHAVE"), chave}});
+        const qlonglong numero =
+            c.scalar(porConta ? u"SELECT NUMERO_BOLETO FROM KAVRA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = :CHAVE"_qs
+                              : u"SELECT NUMERO_BOLETO FROM KAVRA_FIN.BANCO WHERE CODIGO_BANCO = :CHAVE"_qs,
+                     {{QStringLiteral("CHAVE"), chave}})
+                .toLongLong();
+        const QString texto = prefixo.isEmpty() ? QString::number(numero) : prefixo + QString::number(numero).rightJustified(10, u'0');
+        c.execute(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = :NUMERO WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE"),
+                  {{QStringLiteral("NUMERO"), texto}, {QStringLiteral("CHAVE"), args.value(0)}});
+        return QVariant();
+    });
 }
 
 } // namespace kavra::db::server::packages
