@@ -65,6 +65,11 @@ const CampoDocumento kDocumento[] = {
     {"DBEdit9", "DESPESAS", "Despesas", nullptr, nullptr},
     {"DBEdit10", "NUMERO_TITULO_BANCO", "Nº Título Banco", nullptr, nullptr},
     {"DBText28", "COTACAO_DIA", "Cotação do Dia", nullptr, nullptr},
+    {"cxDBDateEdit1", "DATA_FECHAMENTO_CAMBIO", "Fechamento Câmbio", nullptr, nullptr},
+    {"DBEdit20", "VALOR_FECHAMENTO_CAMBIO", "Valor Fechamento", nullptr, nullptr},
+    {"DBEdit21", "NOTA_SAIDA", "Nota Saída", nullptr, nullptr},
+    {"DBEdit22", "ESPECIE_NOTA", "Espécie", nullptr, nullptr},
+    {"DBEdit23", "SERIE_NOTA", "Série", nullptr, nullptr},
 };
 
 // The lookup of each code button: its statement (the search text binds to
@@ -322,6 +327,14 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
     DBText28->setFocusPolicy(Qt::NoFocus);
     DBText28->setMaximumWidth(220);
     Label45 = page->findChild<QLabel *>(QStringLiteral("Label_COTACAO_DIA"));
+    // The invoice of a billed title is shown, never typed.
+    for (const char *c : {"NOTA_SAIDA", "ESPECIE_NOTA", "SERIE_NOTA"}) {
+        ui::DBEdit *nota = edit(c);
+        abre(nota, false);
+        nota->setFocusPolicy(Qt::NoFocus);
+    }
+    DBEdit20 = edit("VALOR_FECHAMENTO_CAMBIO");
+    DBEdit20->onExit = [this](QObject *) { DBEdit7Exit(); };
     DBEdit10->setEnabled(false);
     Label4 = page->findChild<QLabel *>(QStringLiteral("Label_CODIGO_EMPENHO"));
     Label5 = page->findChild<QLabel *>(QStringLiteral("Label_DATA_EMISSAO"));

@@ -21,6 +21,7 @@ namespace kavra::ui {
 class DBEdit;
 class DBDateEdit;
 class DBGrid;
+class DBLookupComboBox;
 class DBMemo;
 class DBRadioGroup;
 }
@@ -37,7 +38,7 @@ public:
     // Document tab, named after the columns they show.
     kavra::ui::DBEdit *DBEdit1, *DBEdit2, *DBEdit3, *DBEdit4, *DBEdit5, *DBEdit6, *DBEdit7, *DBEdit8, *DBEdit9, *DBEdit10,
         *DBEdit11, *DBEdit12, *DBEdit13, *DBEdit14, *DBEdit15, *DBEdit16, *DBEdit17, *DBEdit18, *DBEdit19, *DBEdit27, *DBEdit30,
-        *edtCedente, *DBText28;
+        *edtCedente, *DBText28, *DBEdit20 = nullptr;
     kavra::ui::DBDateEdit *AdrockDBDateTimeEdit1, *AdrockDBDateTimeEdit2, *AdrockDBDateTimeEdit3, *DBDateEdit4;
     kavra::ui::DBMemo *DBMemo1;
     kavra::ui::DBRadioGroup *AdrockDBRadioGroup1;   // the title's origin
@@ -65,7 +66,11 @@ public:
     kavra::db::DataSource DS_Observacao{&Q_Observacao};
     // History tabs: conversions, commissions, cancelled settlements; the
     // currency totals of the receipts and the quotation of a new title.
-    QWidget *TabConversao = nullptr, *TabSheet8 = nullptr, *TabSheet9 = nullptr;
+    QWidget *TabConversao = nullptr, *TabSheet8 = nullptr, *TabSheet9 = nullptr, *TabSheet7 = nullptr;
+    kavra::ui::DBLookupComboBox *DBLookupComboBox3 = nullptr;   // the profit and loss index
+    kavra::db::Query Q_IndiceLucroPerda{QStringLiteral("Data_Base")};
+    kavra::db::DataSource DS_IndiceLucroPerda{&Q_IndiceLucroPerda};
+    void DBLookupComboBox3Exit();
     kavra::ui::DBGrid *DBGridOrigem = nullptr, *DBGridDestino = nullptr, *Grd_Comissao = nullptr,
                       *Grd_HistCancelamentoBaixa = nullptr;
     QWidget *Pnl_ComissaoConversao = nullptr;

@@ -131,6 +131,28 @@ void TF_Titulo_Receber_Novo_Detalhe::montaAbasHistorico() {
     l->addWidget(Pnl_ComissaoConversao);
     l->addWidget(Grd_Comissao, 1);
 
+    // Profit and loss: the title's value in another index at its due date.
+    TabSheet7 = aba(PageControl1, "TabSheet7", "Lucros e Perdas");
+    auto *lucro = new QFormLayout(TabSheet7);
+    db::DataSource *titulo = &m_lista->DS_Titulo_Receber;
+    auto *data = new ui::DBDateEdit(TabSheet7, QStringLiteral("DBDateEditLucroPerda"));
+    data->setDataSource(titulo);
+    data->setDataField(QStringLiteral("DATA_LUCRO_PERDA"));
+    lucro->addRow(QStringLiteral("Data"), data);
+    Q_IndiceLucroPerda.sql().setText(QStringLiteral("SELECT CODIGO_INDICE, DESCRICAO FROM KAVRA_FIN.INDICE ORDER BY DESCRICAO"));
+    DBLookupComboBox3 = new ui::DBLookupComboBox(TabSheet7, QStringLiteral("DBLookupComboBox3"));
+    DBLookupComboBox3->setListSource(&DS_IndiceLucroPerda);
+    DBLookupComboBox3->keyField = QStringLiteral("CODIGO_INDICE");
+    DBLookupComboBox3->listField = QStringLiteral("DESCRICAO");
+    DBLookupComboBox3->setDataSource(titulo);
+    DBLookupComboBox3->setDataField(QStringLiteral("CODIGO_INDICE_LUCRO_PERDA"));
+    DBLookupComboBox3->onExit = [this](QObject *) { DBLookupComboBox3Exit(); };
+    lucro->addRow(QStringLiteral("Índice"), DBLookupComboBox3);
+    auto *valorLucro = new ui::DBEdit(TabSheet7, QStringLiteral("DBEditValorLucroPerda"));
+    valorLucro->setDataSource(titulo);
+    valorLucro->setDataField(QStringLiteral("VALOR_LUCRO_PERDA"));
+    lucro->addRow(QStringLiteral("Valor"), valorLucro);
+
     TabSheet9 = aba(PageControl1, "TabSheet9", "Hist. Cancelamento Baixa");
     Grd_HistCancelamentoBaixa = grade(TabSheet9, "Grd_HistCancelamentoBaixa", &DS_HistCancelamentoBaixa,
                                       {{"Cancelamento", "Cancelamento"}, {"Usuário", "Usuário"}, {"Baixa", "Baixa"},
@@ -216,6 +238,18 @@ void TF_Titulo_Receber_Novo_Detalhe::mostraResumoRecebimentos(double Chave) {
     pMoedaEstrangeira->setVisible(estrangeira);
 }
 
+void TF_Titulo_Receber_Novo_Detalhe::DBLookupComboBox3Exit() {
+    db::Query &t = titulo();
+    const auto q = AbreConsulta(QStringLiteral("SELECT /*PRG #4050*/ (KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(SEQUENCIAL_TITULO_RECEBER) * "
+                                               "        KAVRA_FIN.VALOR_INDICE(:codigo_indice,DATA_VENCIMENTO) ) VALOR_CONVERTIDO "
+                                               "  FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :titulo"),
+                                {{QStringLiteral("codigo_indice"), t.fieldByName(QStringLiteral("CODIGO_INDICE_LUCRO_PERDA")).value()},
+                                 {QStringLiteral("titulo"), t.fieldByName(QStringLiteral("CHAVE")).value()}});
+    if (q->isEmpty()) return;
+    if (t.state() == db::DataSetState::Browse) t.edit();
+    t.fieldByName(QStringLiteral("VALOR_LUCRO_PERDA")).setValue(q->field(0).value());
+}
+
 void TF_Titulo_Receber_Novo_Detalhe::abreHistoricos(double Chave) {
     // The summary reads the receipt currencies the configuration query picks.
     Q_ConfigKavra.close();
@@ -228,6 +262,8 @@ void TF_Titulo_Receber_Novo_Detalhe::abreHistoricos(double Chave) {
             .setValue(Q_ConfigKavra.isEmpty() ? QVariant() : Q_ConfigKavra.fieldByName(QString::fromLatin1(moeda)).value());
     Q_Resumo.open();
     mostraResumoRecebimentos(Chave);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet7), LeConfiguracao(QStringLiteral("controla_lucro_perda")).toInt() == 1);
+    if (!Q_IndiceLucroPerda.isActive()) Q_IndiceLucroPerda.open();
     for (db::Query *q : {&Q_Comissao, &Q_HistCancelamentoBaixa}) {
         q->close();
         q->paramByName(QStringLiteral("CHAVE")).setAsString(QString::number(qint64(Chave)));
