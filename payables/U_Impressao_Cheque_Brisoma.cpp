@@ -461,7 +461,10 @@ void TF_Impressao_Cheque_Brisoma::SpeedButton2Click(QObject *) {
     recibo->showModal();
 }
 
-void TF_Impressao_Cheque_Brisoma::B_selecionarClick(QObject *) { DBGrid1->selectAll(); }
+void TF_Impressao_Cheque_Brisoma::B_selecionarClick(QObject *) {
+    DBGrid1->gridModel()->sync();
+    DBGrid1->selectAll();
+}
 
 void TF_Impressao_Cheque_Brisoma::b_adicionaClick(QObject *) {
     if (FSomenteLeitura) recusa(TrabalhoCheque::kSemPermissao, nullptr);
