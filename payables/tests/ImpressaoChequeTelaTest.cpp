@@ -350,3 +350,69 @@ TEST_F(ImpressaoChequeTelaTest, WorkTableBelongsToTheConnection) {
     EXPECT_EQ(ListaChaves(QStringLiteral("3, 4,x);DROP TABLE y;--")), u"3,4");
     EXPECT_EQ(ListaChaves(QString()), u"NULL");
 }
+
+// The copy file read from the database: cheques paying 1, 14, 15 and 30
+// titles give one, one, two and three pages; the file is the same, byte for
+// byte, as the copy laid out from the cheques themselves.
+TEST_F(ImpressaoChequeTelaTest, CopyFileOfPrintedChequesFromTheDatabase) {
+    QString sql = QStringLiteral(
+        "INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, NOME, NUMERO_CONTA, "
+        "SEQUENCIAL_AGENCIA) VALUES (9, 1, 1, 'BB Fornecedores', '99999', 50);\n"
+        "INSERT INTO KAVRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (20, 'EMBALAGENS PANTANAL LTDA');\n");
+    int titulo = 200;
+    const int quantidades[] = {1, 14, 15, 30};
+    for (int c = 0; c < 4; ++c) {
+        const int movimento = 11 + c;
+        double total = 0;
+        for (int i = 1; i <= quantidades[c]; ++i) {
+            const double valor = 100.0 * i + 0.25;
+            total += valor;
+            sql += QStringLiteral("INSERT INTO KAVRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, "
+                                  "NUMERO_TITULO, SEQUENCIAL_ESPECIE_TITULO) VALUES (%1, 1, 20, 'NF%2/%3', 1);\n"
+                                  "INSERT INTO KAVRA_FIN.PAGAMENTO_TITULO (SEQUENCIAL_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, "
+                                  "SEQUENCIAL_MOVIMENTO_BANCARIO, VALOR_LIQUIDO) VALUES (%1, %1, %4, %5);\n")
+                       .arg(titulo++)
+                       .arg(4400 + i)
+                       .arg(i % 3 + 1)
+                       .arg(movimento)
+                       .arg(valor, 0, 'f', 2);
+        }
+        sql += QStringLiteral("INSERT INTO KAVRA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, "
+                              "CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO, NOMINAL, VALOR, DATA, CODIGO_EMPRESA) VALUES (%1, 9, 'CHE', '%2', "
+                              "'EMBALAGENS PANTANAL LTDA', %3, TO_DATE('15/07/2026', 'DD/MM/YYYY'), 1);\n")
+                   .arg(movimento)
+                   .arg(1000 + c)
+                   .arg(total, 0, 'f', 2);
+    }
+    connection->executeScript(sql);
+
+    TF_Impressao_Cheque_Brisoma *tela = abreTela();
+    tela->AdrockSpinEdit2->setText(QStringLiteral("99999"));
+    tela->AdrockSpinEdit2Exit();
+    for (double m : {11, 12, 13, 14}) TrabalhoCheque::AdicionaMovimento(m);
+    tela->AtualizaLista();
+    driver.then([](ui::Form *f) {
+        auto *numero = qobject_cast<TF_Impressao_Cheque_Brisoma_Numero *>(f);
+        ASSERT_NE(numero, nullptr);
+        numero->Edit1->setText(QStringLiteral("21"));
+        numero->B_OK->click();
+    });
+    tela->SpeedButton1->click();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    const QByteArray copia = leArquivo(dir.filePath(QStringLiteral("Cheque.txt")));
+    confereGolden(copia, QStringLiteral("Cheque.txt"));
+    // The printer got the same bytes.
+    EXPECT_TRUE(leArquivo(dir.filePath(QStringLiteral("cheques.prn"))).endsWith(copia));
+
+    // Cancelled number: nothing written.
+    QFile::remove(dir.filePath(QStringLiteral("Cheque.txt")));
+    driver.then([](ui::Form *f) {
+        auto *numero = qobject_cast<TF_Impressao_Cheque_Brisoma_Numero *>(f);
+        ASSERT_NE(numero, nullptr);
+        numero->Edit1->setText(QStringLiteral("5"));
+        numero->B_Cancela->click();
+    });
+    tela->SpeedButton1->click();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Cheque.txt"))));
+    EXPECT_EQ(tela->inicial_copia, 5);
+}
