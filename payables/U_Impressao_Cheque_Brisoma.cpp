@@ -297,11 +297,7 @@ void TF_Impressao_Cheque_Brisoma::pesquisa(QLineEdit *Campo, const QString &Sql,
                                            void (TF_Impressao_Cheque_Brisoma::*Saida)()) {
     Campo->setFocus();
     std::unique_ptr<TF_PesquisaGlobal> propria;
-    TF_PesquisaGlobal *dialogo = F_PesquisaGlobal;
-    if (!dialogo) {
-        propria = std::make_unique<TF_PesquisaGlobal>(this);
-        dialogo = propria.get();
-    }
+    TF_PesquisaGlobal *dialogo = PesquisaGlobal(this, propria);
     dialogo->Query.close();
     dialogo->Query.sql().setText(Sql);
     for (const auto &[nome, valor] : {std::pair{QStringLiteral("banco"), QVariant(banco())},
@@ -394,12 +390,8 @@ void TF_Impressao_Cheque_Brisoma::Impressao_Verso(const std::vector<EmissaoChequ
 }
 
 void TF_Impressao_Cheque_Brisoma::ImprimeCopia(const std::vector<EmissaoCheque::LinhaCheque> &Linhas) {
-    auto *numeroCopia = new TF_Impressao_Cheque_Brisoma_Numero(this, this);
+    ui::FormForOneUse<TF_Impressao_Cheque_Brisoma_Numero> numeroCopia(new TF_Impressao_Cheque_Brisoma_Numero(this, this));
     numeroCopia->create();
-    struct Libera {
-        TF_Impressao_Cheque_Brisoma_Numero *f;
-        ~Libera() { f->release(); }
-    } libera{numeroCopia};
     if (numeroCopia->showModal() != ui::mrOk) return;
     inicial_copia = numeroCopia->Numero();
 
@@ -452,12 +444,8 @@ void TF_Impressao_Cheque_Brisoma::SpeedButton2Click(QObject *) {
         dialogos().information(QStringLiteral("ATENÇÃO: É necessário selecionar os cheques pra emitir o recibo !"));
         return;
     }
-    auto *recibo = new TF_Relatorio_Recibo(this, this);
+    ui::FormForOneUse<TF_Relatorio_Recibo> recibo(new TF_Relatorio_Recibo(this, this));
     recibo->create();
-    struct Libera {
-        TF_Relatorio_Recibo *f;
-        ~Libera() { f->release(); }
-    } libera{recibo};
     recibo->showModal();
 }
 
@@ -469,12 +457,9 @@ void TF_Impressao_Cheque_Brisoma::B_selecionarClick(QObject *) {
 void TF_Impressao_Cheque_Brisoma::b_adicionaClick(QObject *) {
     if (FSomenteLeitura) recusa(TrabalhoCheque::kSemPermissao, nullptr);
     DBGrid1->setFocus();
-    auto *adiciona = new TF_Impressao_Cheque_Adiciona_Brisoma(ui::Application::instance().window(), this);
+    ui::FormForOneUse<TF_Impressao_Cheque_Adiciona_Brisoma> adiciona(
+        new TF_Impressao_Cheque_Adiciona_Brisoma(ui::Application::instance().window(), this));
     adiciona->create();
-    struct Libera {
-        TF_Impressao_Cheque_Adiciona_Brisoma *f;
-        ~Libera() { f->release(); }
-    } libera{adiciona};
     adiciona->showModal();
     AtualizaLista();
 }

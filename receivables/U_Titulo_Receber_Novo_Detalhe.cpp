@@ -507,11 +507,7 @@ void TF_Titulo_Receber_Novo_Detalhe::pesquisa(const char *Sql, int Resultado, co
     QWidget *edit = m_campos.value(coluna);
     if (edit && edit->isEnabled()) edit->setFocus();
     std::unique_ptr<TF_PesquisaGlobal> propria;
-    TF_PesquisaGlobal *dialogo = F_PesquisaGlobal;
-    if (!dialogo) {
-        propria = std::make_unique<TF_PesquisaGlobal>(this);
-        dialogo = propria.get();
-    }
+    TF_PesquisaGlobal *dialogo = PesquisaGlobal(this, propria);
     dialogo->Query.close();
     dialogo->Query.sql().setText(QString::fromUtf8(Sql));
     dialogo->ResultField = Resultado;
