@@ -102,6 +102,10 @@ TF_Impressao_Cheque_Brisoma::TF_Impressao_Cheque_Brisoma(QWidget *parent) : TF_S
     } linhas[] = {{"Banco", AdrockSpinEdit1, b_conta, Label_Banco},
                   {"Agência", Edit1, SpeedButton3, Label_Agencia},
                   {"Conta", AdrockSpinEdit2, SpeedButton4, Label_Conta}};
+    const int letra = fontMetrics().horizontalAdvance(u'0');
+    AdrockSpinEdit1->setMaximumWidth(letra * 7);
+    Edit1->setMaximumWidth(letra * 12);
+    AdrockSpinEdit2->setMaximumWidth(letra * 17);
     int l = 0;
     for (const auto &linha : linhas) {
         conta->addWidget(new QLabel(QString::fromUtf8(linha.rotulo), this), l, 0);

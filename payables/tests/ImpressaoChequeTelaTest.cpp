@@ -15,6 +15,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -133,6 +134,24 @@ TEST_F(ImpressaoChequeTelaTest, BankBringsItsAccountAndTheNextFreeNumber) {
         EXPECT_EQ(shown(), QStringList{QString::fromUtf8(r.mensagem)});
     }
     EXPECT_EQ(tela->seq_conta, 0);
+}
+
+// The export's modeless opening leaves the screen with the application, its
+// work table built.
+TEST_F(ImpressaoChequeTelaTest, ModelessOpeningKeepsTheScreen) {
+    ExImpressaoChequeBrisoma(false);
+    ASSERT_NE(F_Impressao_Cheque_Brisoma, nullptr);
+    EXPECT_TRUE(F_Impressao_Cheque_Brisoma->isVisible());
+    EXPECT_EQ(F_Impressao_Cheque_Brisoma->Q_Work.recordCount(), 4);   // every account's unprinted cheques
+    if (const QString pasta = qEnvironmentVariable("KAVRA_SCREENSHOT_DIR"); !pasta.isEmpty()) {
+        F_Impressao_Cheque_Brisoma->AdrockSpinEdit1->setText(QStringLiteral("1"));
+        F_Impressao_Cheque_Brisoma->AdrockSpinEdit1Exit();
+        F_Impressao_Cheque_Brisoma->b_executa->click();
+        QCoreApplication::processEvents();
+        F_Impressao_Cheque_Brisoma->grab().save(QDir(pasta).filePath(QStringLiteral("impressao_cheque.png")));
+    }
+    F_Impressao_Cheque_Brisoma->release();
+    EXPECT_EQ(F_Impressao_Cheque_Brisoma, nullptr);
 }
 
 // A range of two of the three lines (in payee order): the fronts numbered
