@@ -317,26 +317,26 @@ void TF_Impressao_Cheque_Brisoma::pesquisa(QLineEdit *Campo, const QString &Sql,
     (this->*Saida)();
 }
 
-// The typed text is a LIKE pattern (the lookup adds its "%"), so names are
-// matched with LIKE.
+// The lookup turns the typed text into an upper-case LIKE pattern (it adds
+// the "%"), so names are matched with LIKE on their upper case.
 void TF_Impressao_Cheque_Brisoma::b_contaClick(QObject *) {
     pesquisa(AdrockSpinEdit1,
              QStringLiteral("SELECT CODIGO_BANCO \"Código\", NOME \"Nome do Banco\" FROM KAVRA_FIN.BANCO "
-                            "WHERE NOME LIKE :wordsearch ORDER BY CODIGO_BANCO"),
+                            "WHERE UPPER(NOME) LIKE :wordsearch ORDER BY CODIGO_BANCO"),
              &TF_Impressao_Cheque_Brisoma::AdrockSpinEdit1Exit);
 }
 
 void TF_Impressao_Cheque_Brisoma::SpeedButton3Click(QObject *) {
     pesquisa(Edit1,
              QStringLiteral("SELECT Codigo_Agencia \"Código\", Nome \"Nome\" FROM KAVRA_FIN.AGENCIA "
-                            "WHERE Codigo_Banco = :banco AND Nome LIKE :WordSearch ORDER BY Codigo_Agencia"),
+                            "WHERE Codigo_Banco = :banco AND UPPER(Nome) LIKE :WordSearch ORDER BY Codigo_Agencia"),
              &TF_Impressao_Cheque_Brisoma::Edit1Exit);
 }
 
 void TF_Impressao_Cheque_Brisoma::SpeedButton4Click(QObject *) {
     pesquisa(AdrockSpinEdit2,
              QStringLiteral("SELECT Numero_Conta \"Nro. da Conta\", Nome \"Nome\" FROM KAVRA_FIN.CONTA_CORRENTE "
-                            "WHERE Sequencial_Agencia = :agencia AND Codigo_Empresa = :empresa AND Nome LIKE :WordSearch "
+                            "WHERE Sequencial_Agencia = :agencia AND Codigo_Empresa = :empresa AND UPPER(Nome) LIKE :WordSearch "
                             "ORDER BY Numero_Conta"),
              &TF_Impressao_Cheque_Brisoma::AdrockSpinEdit2Exit);
 }

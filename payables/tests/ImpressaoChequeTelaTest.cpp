@@ -3,6 +3,7 @@
 // on the list, the dialogs and the receipts.
 #include "Golden.h"
 #include "frame/tests/FormsFixture.h"
+#include "frame/C_PesquisaGlobal.h"
 #include "payables/TrabalhoCheque.h"
 #include "payables/U_Impressao_Cheque_Adiciona_Brisoma.h"
 #include "payables/U_Impressao_Cheque_Brisoma.h"
@@ -134,6 +135,38 @@ TEST_F(ImpressaoChequeTelaTest, BankBringsItsAccountAndTheNextFreeNumber) {
         EXPECT_EQ(shown(), QStringList{QString::fromUtf8(r.mensagem)});
     }
     EXPECT_EQ(tela->seq_conta, 0);
+}
+
+// Each lookup lists what its field may take, narrowed by the typed name, and
+// the row chosen fills the field and runs its exit.
+TEST_F(ImpressaoChequeTelaTest, LookupsFillTheirFields) {
+    TF_Impressao_Cheque_Brisoma *tela = abreTela();
+    const struct {
+        ui::SpeedButton *botao;
+        const char *busca;
+        int linhas;
+        QLineEdit *campo;
+        const char *valor;
+    } casos[] = {{tela->b_conta, "BANCO", 1, tela->AdrockSpinEdit1, "1"},
+                 {tela->SpeedButton3, "CEN", 1, tela->Edit1, "3182"},
+                 {tela->SpeedButton4, "BB", 2, tela->AdrockSpinEdit2, "45781"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.busca);
+        c.campo->clear();
+        driver.then([&](ui::Form *f) {
+            auto *pesquisa = qobject_cast<TF_PesquisaGlobal *>(f);
+            ASSERT_NE(pesquisa, nullptr);
+            pesquisa->Word_Search->setText(QString::fromLatin1(c.busca));
+            pesquisa->B_Pesquisa->click();
+            EXPECT_EQ(pesquisa->Query.recordCount(), c.linhas);
+            pesquisa->Query.first();
+            pesquisa->B_OK->click();
+        });
+        c.botao->click();
+        EXPECT_EQ(c.campo->text(), QString::fromLatin1(c.valor));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(tela->seq_conta, 7);
 }
 
 // The export's modeless opening leaves the screen with the application, its
