@@ -1,9 +1,11 @@
 // A large cheque run: the whole job over the database (range, layout, fronts
 // to a file, movements numbered in one transaction) against laying out the
-// same fronts alone, and the copy file of the run.
+// same fronts alone, and the copy file of the run; the printing screen's work
+// table built at its opening, and the copy read from the database.
 #include "host_api/TRDprint.h"
 #include "payables/CopiaCheque.h"
 #include "payables/EmissaoCheque.h"
+#include "payables/TrabalhoCheque.h"
 #include "platform/db/Database.h"
 #include "platform/db/server/Server.h"
 
@@ -84,6 +86,59 @@ void BM_CopiaCheques(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kCheques);
 }
 BENCHMARK(BM_CopiaCheques)->Unit(benchmark::kMillisecond);
+
+// Five payments of a supplier's payables per cheque.
+void pagamentos(db::Connection &c) {
+    const QByteArray fill = QStringLiteral(R"(
+INSERT INTO KAVRA_FIN__CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO) VALUES (1, 1, 1);
+INSERT INTO KAVRA_FIN__ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE) VALUES (1, 'DUP');
+INSERT INTO KAVRA_MAT__FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (1, 'EMBALAGENS PANTANAL LTDA');
+WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1 * 5)
+INSERT INTO KAVRA_FIN__TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, SEQUENCIAL_ESPECIE_TITULO)
+SELECT I, 1, 1, 'NF' || I, 1 FROM N;
+WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1 * 5)
+INSERT INTO KAVRA_FIN__PAGAMENTO_TITULO (SEQUENCIAL_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_MOVIMENTO_BANCARIO, VALOR_LIQUIDO)
+SELECT I, I, (I + 4) / 5, 20.07 FROM N;
+)").arg(kCheques).toUtf8();
+    sqlite3_exec(c.handle(), fill.constData(), nullptr, nullptr, nullptr);
+}
+
+// The screen's opening: the work table dropped, created and filled with every
+// unprinted cheque, then the account's list read.
+void BM_TabelaTrabalho(benchmark::State &state) {
+    auto connection = database();
+    db::Database base(QStringLiteral("Data_Base"));
+    base.attach(connection.get());
+    for (auto _ : state) {
+        TrabalhoCheque::CriaTabela();
+        benchmark::DoNotOptimize(TrabalhoCheque::LinhasDaLista(1));
+    }
+    state.SetItemsProcessed(state.iterations() * kCheques);
+    base.detach();
+}
+BENCHMARK(BM_TabelaTrabalho)->Unit(benchmark::kMillisecond);
+
+// The copy of every cheque of the list, each read from its payments, against
+// BM_CopiaCheques laying out the same number of copies.
+void BM_CopiaDoBanco(benchmark::State &state) {
+    auto connection = database();
+    pagamentos(*connection);
+    db::Database base(QStringLiteral("Data_Base"));
+    base.attach(connection.get());
+    TrabalhoCheque::CriaTabela();
+    const auto linhas = TrabalhoCheque::LinhasDaLista(1);
+    for (auto _ : state) {
+        std::vector<CopiaCheque::Copia> copias;
+        for (const auto &l : linhas)
+            if (auto c = TrabalhoCheque::CopiaDoMovimento(l.SequencialMovimento, 1, QStringLiteral("3182"), l.Valor))
+                copias.push_back(std::move(*c));
+        benchmark::DoNotOptimize(CopiaCheque::ArquivoCopias(copias, 1));
+        state.counters["copias"] = double(copias.size());
+    }
+    state.SetItemsProcessed(state.iterations() * kCheques);
+    base.detach();
+}
+BENCHMARK(BM_CopiaDoBanco)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -17,6 +17,12 @@ namespace sql = kavra::frame::sql;
 
 TF_PesquisaGlobal *F_PesquisaGlobal = nullptr;
 
+TF_PesquisaGlobal *PesquisaGlobal(QWidget *Dono, std::unique_ptr<TF_PesquisaGlobal> &Propria) {
+    if (F_PesquisaGlobal) return F_PesquisaGlobal;
+    Propria = std::make_unique<TF_PesquisaGlobal>(Dono);
+    return Propria.get();
+}
+
 void MostraColunas(ui::DBGrid *Grid, db::DataSet &DataSet, const QStringList &hidden) {
     QList<ui::GridColumn> columns;
     for (const QString &name : DataSet.fieldNames()) {

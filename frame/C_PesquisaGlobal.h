@@ -6,6 +6,8 @@
 
 #include <QVariant>
 
+#include <memory>
+
 class QLineEdit;
 class QRadioButton;
 
@@ -64,3 +66,7 @@ void OrdenaGrid(kavra::ui::DBGrid *Grid, const kavra::ui::GridColumn &Column);
 void MostraColunas(kavra::ui::DBGrid *Grid, kavra::db::DataSet &DataSet, const QStringList &hidden = {});
 
 extern TF_PesquisaGlobal *F_PesquisaGlobal;
+
+// The shared lookup, or, when the module has none, one of the caller's own
+// kept in Propria for the caller's scope.
+TF_PesquisaGlobal *PesquisaGlobal(QWidget *Dono, std::unique_ptr<TF_PesquisaGlobal> &Propria);

@@ -1,8 +1,14 @@
 #include "host/ChequeHost.h"
 
 #include "host_api/ChequeExports.h"
+#include "host_api/ModuleExports.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace kavra::host {
 
@@ -13,8 +19,28 @@ QString valor(const QStringList &args, const char *nome) {
     return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
 }
 
+// The demo account's unprinted cheques, numbered after its highest cheque,
+// into a file beside the database.
+int demonstracao(HostContext &context) {
+    const QString caminho = QFileInfo(context.connection.path()).absoluteDir().filePath(QStringLiteral("cheques_demo.prn"));
+    const int impressos = context.proc<host_api::ImprimeChequesContaProc>(host_api::kImprimeChequesConta)(1, 1, 0, 999999, caminho);
+    if (impressos == 0) {
+        context.out << "Nenhum cheque a imprimir na conta de demonstração\n";
+        return 0;
+    }
+    context.out << impressos << " cheque(s) da conta de demonstração gravados em " << caminho << "\n";
+    return 0;
+}
+
 int cheques(HostContext &context) {
     const QStringList &args = context.arguments;
+    if (args.isEmpty()) {
+        if (QGuiApplication::platformName() == u"offscreen") return demonstracao(context);
+        // A screen talks to its user through windows, not the console.
+        ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+        context.proc<host_api::ImpressaoChequeProc>(host_api::kImpressaoCheque)(nullptr, true);
+        return 0;
+    }
     const int banco = valor(args, "--banco").toInt();
     const double conta = valor(args, "--conta").toDouble();
     const qlonglong inicial = valor(args, "--inicial").toLongLong();
@@ -38,8 +64,10 @@ int cheques(HostContext &context) {
 
 HostCommand ComandoCheques() {
     return {QStringLiteral("cheques"),
-            QStringLiteral("--banco N --conta SEQ --inicial N [--final N] --saida ARQUIVO: imprime os cheques da conta num arquivo"),
-            {}, cheques};
+            QStringLiteral("abre a tela de impressão de cheques (sem tela gráfica, imprime os cheques de demonstração "
+                           "num arquivo); --banco N --conta SEQ --inicial N [--final N] --saida ARQUIVO: imprime os "
+                           "cheques da conta num arquivo"),
+            QStringLiteral("Impressão de &Cheques"), cheques};
 }
 
 } // namespace kavra::host

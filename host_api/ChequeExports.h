@@ -4,8 +4,8 @@
 
 namespace kavra::host_api {
 
-// ex_imprime_cheques_conta(bank code, account key, first number, last number,
-// file): prints the account's unprinted cheques of the range into the file as
+// ex_imprime_cheques_conta(bank code, account key, first number (0: the next
+// free one), last number, file): prints the account's unprinted cheques of the range into the file as
 // the printer would receive them, numbering their bank movements; returns the
 // cheques printed. Failures cross as exceptions.
 using ImprimeChequesContaProc = int (*)(int Banco, double Conta, qlonglong Inicial, qlonglong Final, const QString &Arquivo);

@@ -33,4 +33,8 @@ inline constexpr const char *kCadastroBanco = "ex_cadastro_banco";
 using RecebimentoTituloProc = void (*)(void *, bool Modal);
 inline constexpr const char *kRecebimentoTitulo = "ex_recebimento_titulo";
 
+// ex_impressao_cheque_brisoma(not used, modal flag): the cheque printing screen.
+using ImpressaoChequeProc = void (*)(void *, bool Modal);
+inline constexpr const char *kImpressaoCheque = "ex_impressao_cheque_brisoma";
+
 } // namespace kavra::host_api

@@ -20,6 +20,7 @@ struct ExportOrdinal {
 [[maybe_unused]] constexpr ExportOrdinal kExportOrdinals[] = {
     {4, kavra::host_api::kTituloReceber},
     {60, kavra::host_api::kCadastroBanco},
+    {20, kavra::host_api::kImpressaoCheque},
     {30, "ex_gera_pagamento_eletronico_brasil"},
     {31, "ex_gera_pagamento_eletronico_cnab240"},
     {32, "ex_gera_pagamento_eletronico_bradescocnab240"},

@@ -114,20 +114,26 @@ int ImprimeCheques(kavra::host_api::TRDprint &Impressora, int CodigoBanco, doubl
     return int(Linhas.size());
 }
 
-std::vector<LinhaCheque> LinhasDaFaixa(double SequencialContaCorrente, qlonglong Inicial, qlonglong Final) {
+void ConfereFaixa(qlonglong Inicial, qlonglong Final) {
     if (Inicial == 0 || Final == 0)
         throw kavra::Exception(QStringLiteral("Número inicial e/ou final não pode ser ZERO !"));
     if (Final < Inicial) throw kavra::Exception(QStringLiteral("Número inicial não pode ser maior que o final !"));
+}
+
+LinhaCheque LinhaDaConsulta(Query &q) {
+    return {q.fieldByName(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO")).asFloat(), q.fieldByName(QStringLiteral("NOMINAL")).asString(),
+            q.fieldByName(QStringLiteral("VALOR")).asFloat(), q.fieldByName(QStringLiteral("DATA")).asDateTime()};
+}
+
+std::vector<LinhaCheque> LinhasDaFaixa(double SequencialContaCorrente, qlonglong Inicial, qlonglong Final) {
+    ConfereFaixa(Inicial, Final);
     auto q = consulta(QStringLiteral("SELECT SEQUENCIAL_MOVIMENTO_BANCARIO, NOMINAL, VALOR, DATA FROM KAVRA_FIN.MOVIMENTO_BANCARIO "
                                      "WHERE SEQUENCIAL_CONTA_CORRENTE = :conta AND CODIGO_ESPECIE_MOVIMENTO = 'CHE' "
                                      "AND DOCUMENTO = '-' ORDER BY DOCUMENTO, NOMINAL, SEQUENCIAL_MOVIMENTO_BANCARIO"),
                       {{QStringLiteral("conta"), SequencialContaCorrente}});
     std::vector<LinhaCheque> linhas;
     // Sorted first, then limited: the range is the same whatever order the rows were written in.
-    for (; !q->eof() && qlonglong(linhas.size()) < Final - Inicial + 1; q->next())
-        linhas.push_back({q->fieldByName(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO")).asFloat(),
-                          q->fieldByName(QStringLiteral("NOMINAL")).asString(), q->fieldByName(QStringLiteral("VALOR")).asFloat(),
-                          q->fieldByName(QStringLiteral("DATA")).asDateTime()});
+    for (; !q->eof() && qlonglong(linhas.size()) < Final - Inicial + 1; q->next()) linhas.push_back(LinhaDaConsulta(*q));
     return linhas;
 }
 

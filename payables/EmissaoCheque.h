@@ -7,6 +7,10 @@
 
 #include <set>
 
+namespace kavra::db {
+class Query;
+}
+
 namespace EmissaoCheque {
 
 // One cheque line of the print list.
@@ -31,6 +35,13 @@ qlonglong ProximoNumeroCheque(double SequencialContaCorrente);
 // leaves every movement unnumbered.
 int ImprimeCheques(kavra::host_api::TRDprint &Impressora, int CodigoBanco, double SequencialContaCorrente,
                    const std::vector<LinhaCheque> &Linhas, qlonglong Inicial);
+
+// Refuses a zero number or a range whose start is above its end with the
+// screen's messages.
+void ConfereFaixa(qlonglong Inicial, qlonglong Final);
+// The line of the query's current row (SEQUENCIAL_MOVIMENTO_BANCARIO,
+// NOMINAL, VALOR, DATA).
+LinhaCheque LinhaDaConsulta(kavra::db::Query &Consulta);
 
 // The account's unprinted cheques in print order (number, payee, key), the
 // first Final - Inicial + 1 of them. Refuses a zero number or a range whose

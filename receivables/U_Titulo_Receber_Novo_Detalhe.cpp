@@ -564,11 +564,7 @@ void TF_Titulo_Receber_Novo_Detalhe::montaAbas() {
 QVariant TF_Titulo_Receber_Novo_Detalhe::abrePesquisa(const QString &Sql, int Resultado,
                                                       const QList<std::pair<QString, QVariant>> &Parametros) {
     std::unique_ptr<TF_PesquisaGlobal> propria;
-    TF_PesquisaGlobal *dialogo = F_PesquisaGlobal;
-    if (!dialogo) {
-        propria = std::make_unique<TF_PesquisaGlobal>(this);
-        dialogo = propria.get();
-    }
+    TF_PesquisaGlobal *dialogo = PesquisaGlobal(this, propria);
     dialogo->Query.close();
     dialogo->Query.sql().setText(Sql);
     for (const auto &[nome, valor] : Parametros) dialogo->Query.paramByName(nome).setValue(valor);

@@ -130,11 +130,7 @@ bool TF_Titulo_Receber_Novo_Detalhe_Instrucao::ComplementoExigido() const { retu
 void TF_Titulo_Receber_Novo_Detalhe_Instrucao::b_instrucaoClick() {
     if (DBEdit1->isEnabled()) DBEdit1->setFocus();
     std::unique_ptr<TF_PesquisaGlobal> proprio;
-    TF_PesquisaGlobal *dialogo = F_PesquisaGlobal;
-    if (!dialogo) {
-        proprio = std::make_unique<TF_PesquisaGlobal>(this);
-        dialogo = proprio.get();
-    }
+    TF_PesquisaGlobal *dialogo = PesquisaGlobal(this, proprio);
     dialogo->Query.close();
     dialogo->Query.sql().setText(QStringLiteral(
         "SELECT /*PRG #4050*/ DESCRICAO \"Descrição\", CODIGO_INSTRUCAO_COBRANCA \"Código\"\n"

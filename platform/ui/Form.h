@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 namespace kavra::ui {
 
@@ -92,5 +93,14 @@ private:
     int m_modalResult = mrNone;
     PopupMenu *m_popupMenu = nullptr;
 };
+
+// A form made for one use, released when the scope ends (also by an exception).
+struct ReleaseForm {
+    void operator()(Form *form) const {
+        if (form) form->release();
+    }
+};
+template <typename T>
+using FormForOneUse = std::unique_ptr<T, ReleaseForm>;
 
 } // namespace kavra::ui

@@ -70,6 +70,25 @@ void installKavraFin(Connection &connection) {
             if (!t.next()) return QVariant();
             return QVariant(t.toDouble(0) * cotacoes->valor(c, t.value(1), args.value(1)) + t.toDouble(2));
         });
+    // DESCRICAO_TITULO(payable): who is paid: the payable's client when it has one, else its supplier.
+    connection.registerFunction(QStringLiteral("KAVRA_FIN__DESCRICAO_TITULO"), 1, [](Connection &c, const QVariantList &args) {
+        return c.scalar(QStringLiteral("SELECT NVL(C.RAZAO_SOCIAL, F.RAZAO_SOCIAL) FROM KAVRA_FIN.TITULO_PAGAR T, "
+                                       "KAVRA_FIN.CLIENTE C, KAVRA_MAT.FORNECEDOR F WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE "
+                                       "AND C.CODIGO_CLIENTE (+) = T.CODIGO_CLIENTE AND F.CODIGO_FORNECEDOR (+) = T.CODIGO_FORNECEDOR"),
+                        {{QStringLiteral("CHAVE"), args.value(0)}});
+    });
+    // F_TITULOS_PAGOS_CHEQUE(movement): "species number, species number" of the payables the movement paid.
+    connection.registerFunction(QStringLiteral("KAVRA_FIN__F_TITULOS_PAGOS_CHEQUE"), 1, [](Connection &c, const QVariantList &args) {
+        Cursor t = c.query(QStringLiteral("SELECT E.CODIGO_ESPECIE, T.NUMERO_TITULO FROM KAVRA_FIN.PAGAMENTO_TITULO P, "
+                                          "KAVRA_FIN.TITULO_PAGAR T, KAVRA_FIN.ESPECIE_TITULO E "
+                                          "WHERE P.SEQUENCIAL_MOVIMENTO_BANCARIO = :CHAVE AND T.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR "
+                                          "AND E.SEQUENCIAL_ESPECIE_TITULO (+) = T.SEQUENCIAL_ESPECIE_TITULO "
+                                          "ORDER BY P.SEQUENCIAL_PAGAMENTO_TITULO"),
+                           {{QStringLiteral("CHAVE"), args.value(0)}});
+        QStringList titulos;
+        while (t.next()) titulos << (t.value(0).toString().trimmed() + u' ' + t.value(1).toString().trimmed()).trimmed();
+        return titulos.isEmpty() ? QVariant() : QVariant(titulos.join(QStringLiteral(", ")));
+    });
 }
 
 } // namespace kavra::db::server::packages

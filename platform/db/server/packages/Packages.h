@@ -10,7 +10,7 @@ namespace kavra::db::server::packages {
 QVariant PermissaoPorLista(Connection &connection, const QString &Sql, const QVariant &Codigo);
 
 void installKavra(Connection &connection);                    // KAVRA.SET_NLS_PARAMETERS, PERMISSAO_EMPRESA
-void installKavraFin(Connection &connection);                 // KAVRA_FIN.VALOR_INDICE, VALOR_TITULO_LUCRO_PERDA
+void installKavraFin(Connection &connection);                 // KAVRA_FIN.VALOR_INDICE, VALOR_TITULO_LUCRO_PERDA, DESCRICAO_TITULO, F_TITULOS_PAGOS_CHEQUE
 void installPkgFinanceiro(Connection &connection);            // KAVRA_FIN.PKG_FINANCEIRO
 void installPkgErro(Connection &connection);                  // KAVRA.PKG_ERRO
 void installPkgKavra(Connection &connection);                 // KAVRA.PKG_KAVRA

@@ -70,3 +70,6 @@ CREATE TABLE KAVRA_MAT.VENCIMENTOS_NOTA (
 );
 -- The electronic invoice of an outgoing invoice (KAVRA_NFE.NOTA_FISCAL).
 ALTER TABLE KAVRA_MAT.NOTA_SAIDA ADD ID_NOTA_FISCAL NUMBER(15);
+-- Cheque receipts and the issued-cheque list: the supplier's street number and accounting account.
+ALTER TABLE KAVRA_MAT.FORNECEDOR ADD NUMERO VARCHAR2(10);
+ALTER TABLE KAVRA_MAT.FORNECEDOR ADD CODIGO_CONTA_CONTABIL NUMBER(10);
