@@ -67,3 +67,25 @@ void installKavraFin(Connection &connection) {
 }
 
 } // namespace kavra::db::server::packages
+
+namespace kavra::db::server::packages {
+
+// The payables' functions of schema KAVRA_FIN outside any package.
+void installKavraFinPagar(Connection &connection) {
+    // DESCRICAO_TITULO(payable): who the payable is for: its supplier, else its client, else its species.
+    connection.registerFunction(QStringLiteral("KAVRA_FIN__DESCRICAO_TITULO"), 1, [](Connection &c, const QVariantList &args) {
+        return c.scalar(QStringLiteral("SELECT COALESCE(F.RAZAO_SOCIAL, C.RAZAO_SOCIAL, E.DESCRICAO) FROM KAVRA_FIN.TITULO_PAGAR T "
+                                       "  LEFT JOIN KAVRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR "
+                                       "  LEFT JOIN KAVRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE "
+                                       "  LEFT JOIN KAVRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO "
+                                       " WHERE T.SEQUENCIAL_TITULO_PAGAR = :T"),
+                        {{QStringLiteral("T"), args.value(0)}});
+    });
+    // PROCURA_CONTA_EMPENHO(budget, company, cost object): the accounting account a budget posts to; the
+    // chart here numbers accounts by their budget codes.
+    connection.registerFunction(QStringLiteral("KAVRA_FIN__PROCURA_CONTA_EMPENHO"), 3, [](Connection &, const QVariantList &args) {
+        return args.value(0);
+    });
+}
+
+} // namespace kavra::db::server::packages

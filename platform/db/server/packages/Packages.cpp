@@ -25,6 +25,11 @@ void installAll(Connection &connection) {
     installPkgTabelaPreco(connection);
     installPkgTipoBaixa(connection);
     installPkgInstrucaoCobranca(connection);
+    installKavraFinPagar(connection);
+    installKavraMat(connection);
+    installPkgNotaEntradaCusto(connection);
+    installPkgTabelaRateioItem(connection);
+    installPkgContaContabil(connection);
 }
 
 } // namespace kavra::db::server::packages
