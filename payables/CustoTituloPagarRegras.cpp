@@ -21,8 +21,12 @@ kavra::db::Field &campo(DataSet &q, const char *name) { return q.fieldByName(QSt
 }
 
 using Parametros = QList<std::pair<QString, QVariant>>;
+// The checks share one set of values; each statement takes those it names.
 QVariant valorDe(const QString &sql, const Parametros &params) {
-    auto q = AbreConsulta(sql, params);
+    Parametros usados;
+    for (const auto &p : params)
+        if (sql.contains(u':' + p.first, Qt::CaseInsensitive)) usados << p;
+    auto q = AbreConsulta(sql, usados);
     return q->isEmpty() ? QVariant() : q->field(0).value();
 }
 bool existe(const QString &sql, const Parametros &params) { return !valorDe(sql, params).isNull(); }
