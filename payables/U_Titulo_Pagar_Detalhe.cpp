@@ -190,6 +190,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget *parent, TF_Titulo_Paga
     AdicionaAbasTituloPagar(*this);
 
     ligaSaidas();
+    B_Novo->onClick = [this](QObject *) { NovoClick(); };
+    Novo1->onClick = [this](QObject *) { NovoClick(); };
     connect(b_parcela, &QPushButton::clicked, this, [this] { guard([this] { b_parcelaClick(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { guard([this] { PageControl1Change(); }); });
     // A deletion from the list leaves its audit row in the deletion's transaction.
@@ -406,7 +408,8 @@ void TF_Titulo_Pagar_Detalhe::mostraTitulo() {
     plano_contas_unificado = LeConfiguracao(QStringLiteral("plano_contas_unificado")).toInt();
     PageControl1->setCurrentWidget(TabDocumento);
     const QString formato = t.fieldByName(QStringLiteral("VALOR")).displayFormat();
-    for (const char *c : {"MULTA", "MORA_DIARIA", "DESPESAS", "ABATIMENTO", "VALOR_PAGO", "VALOR_LIQUIDO", "DESCONTO", "DESCONTO_DIARIO"})
+    for (const char *c : {"MULTA", "MORA_DIARIA", "DESPESAS", "ABATIMENTO", "VALOR_PAGO", "VALOR_LIQUIDO", "DESCONTO", "DESCONTO_DIARIO",
+                          "VALOR_JUROS", "TAXA_BOLETO"})
         t.fieldByName(QString::fromLatin1(c)).setDisplayFormat(formato);
     Q_Custo_Titulo_Pagar.close();
     Q_Custo_Titulo_Pagar.paramByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setValue(t.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).value());
@@ -593,7 +596,8 @@ void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle() {
 void TF_Titulo_Pagar_Detalhe::AplicaOrigens(const Regras::EstadoOrigem &Estado) {
     const QList<QRadioButton *> botoes = RG_Origem->findChildren<QRadioButton *>();
     for (int i = 0; i < botoes.size() && i < Estado.habilitadas.size(); ++i) botoes[i]->setEnabled(Estado.habilitadas[i]);
-    RG_Origem->setEnabled(Estado.grupoHabilitado);
+    // The rules only take choices away; the group itself is the show rules' to open.
+    if (!Estado.grupoHabilitado) RG_Origem->setEnabled(false);
 }
 
 void TF_Titulo_Pagar_Detalhe::regrasDeOrigem() {
@@ -868,11 +872,11 @@ void TF_Titulo_Pagar_Detalhe::Grava() {
     AbreTotalCusto();
 }
 
-void TF_Titulo_Pagar_Detalhe::Novo() {
+void TF_Titulo_Pagar_Detalhe::NovoClick() {
     GeraCustoTituloPagar();
     Verifica_Rateio();
     if (!editando()) titulo().edit();
-    TF_DetailGrid2::Novo();
+    B_NovoClick(B_Novo);
     b_parcela->setEnabled(true);
     if (B_Novo->isEnabled() && RG_Origem->isEnabled()) RG_Origem->setFocus();
     abre(DBEdit20, true);

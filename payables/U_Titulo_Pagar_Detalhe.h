@@ -85,7 +85,8 @@ public:
     // Stores the title: post and apply, with Extra in the same transaction.
     void Gravar(const std::function<void()> &Extra = {});
     void Grava() override;
-    void Novo() override;
+    // "&Novo": the distribution checked, the title stored, a new one started.
+    void NovoClick();
     void Calcula_Valor_Liquido();
     void Verifica_Rateio();
     void GeraCustoTituloPagar();
