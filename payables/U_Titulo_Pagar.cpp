@@ -1,6 +1,7 @@
 #include "payables/U_Titulo_Pagar.h"
 
 #include "frame/KavraFin.h"
+#include "frame/TeclaAtalho.h"
 #include "frame/U_KAVRA.h"
 #include "payables/ColunaGrade.h"
 #include "payables/TituloPagarRegras.h"
@@ -161,12 +162,7 @@ void TF_Titulo_Pagar::montaGrade() {
 void TF_Titulo_Pagar::ligaEventos() {
     onShow = [this](QObject *s) { FormShow(s); };
     onDestroy = [this](QObject *s) { FormDestroy(s); };
-    onKeyDown = [this](QObject *, int &key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_F9) {
-            key = 0;
-            B_PesquisaClick();
-        }
-    };
+    LigaTecla(*this, Qt::Key_F9, [this] { return B_PesquisaClick(), true; });
     B_Novo->onClick = [this](QObject *s) { B_NovoClick(s); };
     B_Altera->onClick = [this](QObject *s) { B_AlteraClick(s); };
     B_Exclui->onClick = [this](QObject *s) { B_ExcluiClick(s); };

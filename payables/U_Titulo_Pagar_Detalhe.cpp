@@ -64,6 +64,21 @@ const Campo kDocumento[] = {
     {"DBEdit11", "NUMERO_TITULO_BANCO", "Nº Título Banco", nullptr, nullptr},
 };
 
+// An edit of the title's column (a date edit for DATA_*) and its label.
+std::pair<ui::DBEdit *, QLabel *> novoCampo(QWidget *page, const Campo &c, db::DataSource *titulo, QMap<QString, QWidget *> &campos,
+                                            int largura) {
+    const QString coluna = QString::fromLatin1(c.coluna);
+    ui::DBEdit *e = coluna.startsWith(u"DATA_") ? new ui::DBDateEdit(page, QString::fromLatin1(c.edit))
+                                                : new ui::DBEdit(page, QString::fromLatin1(c.edit));
+    e->setDataSource(titulo);
+    e->setDataField(coluna);
+    e->setMaximumWidth(largura);
+    campos.insert(coluna, e);
+    auto *rotulo = new QLabel(QString::fromUtf8(c.rotulo), page);
+    rotulo->setObjectName(u"Label_"_qs + coluna);
+    return {e, rotulo};
+}
+
 void abre(QWidget *w, bool aberto) {
     w->setEnabled(aberto);
     ui::setColor(w, aberto ? ui::colors::Window : ui::colors::BtnFace);
@@ -99,15 +114,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget *parent, TF_Titulo_Paga
     auto *documento = new QGridLayout(TabDocumento);
     int linha = 0, coluna = 0;
     for (const Campo &c : kDocumento) {
-        const QString nome = QString::fromLatin1(c.coluna);
-        ui::DBEdit *e = nome.startsWith(u"DATA_") ? new ui::DBDateEdit(TabDocumento, QString::fromLatin1(c.edit))
-                                                  : new ui::DBEdit(TabDocumento, QString::fromLatin1(c.edit));
-        e->setDataSource(&m_lista->DS_TituloPagar);
-        e->setDataField(nome);
-        e->setMaximumWidth(130);
-        m_campos.insert(nome, e);
-        auto *rotulo = new QLabel(QString::fromUtf8(c.rotulo), TabDocumento);
-        rotulo->setObjectName(u"Label_"_qs + nome);
+        const auto [e, rotulo] = novoCampo(TabDocumento, c, &m_lista->DS_TituloPagar, m_campos, 130);
         documento->addWidget(rotulo, linha, coluna * 2);
         documento->addWidget(e, linha, coluna * 2 + 1);
         if (++coluna == 3) coluna = 0, ++linha;
@@ -226,14 +233,7 @@ void TF_Titulo_Pagar_Detalhe::montaCabecalho(QWidget *page) {
     grid->setContentsMargins(6, 2, 6, 2);
     int linha = 0;
     for (const Campo &c : kCabecalho) {
-        const QString coluna = QString::fromLatin1(c.coluna);
-        auto *e = new ui::DBEdit(page, QString::fromLatin1(c.edit));
-        e->setDataSource(&m_lista->DS_TituloPagar);
-        e->setDataField(coluna);
-        e->setMaximumWidth(110);
-        m_campos.insert(coluna, e);
-        auto *rotulo = new QLabel(QString::fromUtf8(c.rotulo), page);
-        rotulo->setObjectName(u"Label_"_qs + coluna);
+        const auto [e, rotulo] = novoCampo(page, c, &m_lista->DS_TituloPagar, m_campos, 110);
         const int col = linha < 5 ? 0 : 4;
         const int row = linha < 5 ? linha : linha - 5;
         grid->addWidget(rotulo, row, col);

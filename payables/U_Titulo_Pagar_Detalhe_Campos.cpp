@@ -1,6 +1,7 @@
 // The payable detail's header fields: lookups, exits and the net value.
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal5.h"
+#include "frame/TeclaAtalho.h"
 #include "frame/U_KAVRA.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
@@ -122,18 +123,7 @@ void TF_Titulo_Pagar_Detalhe::ligaSaidas() {
         const int i = DBComboBox1->findText(t.fieldByName(QStringLiteral("DESC_TIPO_DESCONTO")).asString());
         DBComboBox1->setCurrentIndex(i < 0 ? 0 : i);
     });
-    // F3 on a code field opens its lookup, when the lookup is available.
-    onKeyDown = [this, down = onKeyDown](QObject *sender, int &key, Qt::KeyboardModifiers mods) {
-        if (key == Qt::Key_F3) {
-            QPushButton *b = m_botaoDoCampo.value(focusWidget());
-            if (b && b->isEnabled() && b->isVisible()) {
-                key = 0;
-                b->click();
-                return;
-            }
-        }
-        if (down) down(sender, key, mods);
-    };
+    LigaPesquisaF3(*this, [this](QWidget *campo) { return m_botaoDoCampo.value(campo); });
 }
 
 void TF_Titulo_Pagar_Detalhe::DBEdit13Exit() {

@@ -1,6 +1,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 
 #include "frame/C_PesquisaGlobal2.h"
+#include "frame/TeclaAtalho.h"
 #include "frame/U_KAVRA.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
@@ -136,15 +137,9 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(QWidget *parent, TF
     connect(b_objeto, &QPushButton::clicked, this, [this] { guard([this] { b_objetoClick(); }); });
     connect(b_empenho, &QPushButton::clicked, this, [this] { guard([this] { b_empenhoClick(); }); });
     connect(btn_historico, &QPushButton::clicked, this, [this] { guard([this] { btn_historicoClick(); }); });
-    onKeyDown = [this, down = onKeyDown](QObject *sender, int &key, Qt::KeyboardModifiers mods) {
-        const QMap<QWidget *, QPushButton *> botoes{{DBEdit2, b_objeto}, {DBEdit3, b_empenho}, {DBEdit4, btn_historico}};
-        if (key == Qt::Key_F3 && botoes.contains(focusWidget())) {
-            key = 0;
-            botoes.value(focusWidget())->click();
-            return;
-        }
-        if (down) down(sender, key, mods);
-    };
+    LigaPesquisaF3(*this, [this](QWidget *campo) {
+        return campo == DBEdit2 ? b_objeto : campo == DBEdit3 ? b_empenho : campo == DBEdit4 ? btn_historico : nullptr;
+    });
     onShow = [this, show = onShow](QObject *s) {
         FirstTabField = DBEdit1;
         if (show) show(s);
