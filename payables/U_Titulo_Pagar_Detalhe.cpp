@@ -487,7 +487,7 @@ void TF_Titulo_Pagar_Detalhe::mostraTitulo() {
     corPorEstado();
     abre(DBDateEdit1, m_lista->habilitarDataEmissao(t));
     painelCambio();
-    Calcula_Valor_Liquido();
+    mostraValorLiquido();
 }
 
 void TF_Titulo_Pagar_Detalhe::corPorEstado() {
@@ -732,8 +732,7 @@ void TF_Titulo_Pagar_Detalhe::painelCambio() {
     PanelFechamentoCambio->setVisible(visivel);
     if (visivel) return;
     // A payable in the national currency has no exchange closing.
-    if (t.fieldByName(QStringLiteral("DATA_FECHAMENTO_CAMBIO")).isNull() && t.fieldByName(QStringLiteral("VALOR_FECHAMENTO_CAMBIO")).asFloat() == 0
-        && !t.fieldByName(QStringLiteral("VALOR_FECHAMENTO_CAMBIO")).isNull())
+    if (t.fieldByName(QStringLiteral("DATA_FECHAMENTO_CAMBIO")).isNull() && t.fieldByName(QStringLiteral("VALOR_FECHAMENTO_CAMBIO")).asFloat() == 0)
         return;
     if (t.state() == db::DataSetState::Browse) {
         if (!AtivaOuDesativa) return;
@@ -993,5 +992,13 @@ void TF_Titulo_Pagar_Detalhe::Calcula_Valor_Liquido() {
         t.fieldByName(QStringLiteral("VALOR_LIQUIDO"))
             .setAsFloat(Regras::Calcula_Valor_Liquido(Regras::ValorLiquidoDoTitulo(t), QDate::currentDate()));
     }
-    LabelValorLiquido->setText(ptbr::formatFloat(QStringLiteral("##,###,##0.00"), t.fieldByName(QStringLiteral("VALOR_LIQUIDO")).asFloat()));
+    mostraValorLiquido();
+}
+
+void TF_Titulo_Pagar_Detalhe::mostraValorLiquido() {
+    // Showing the title changes nothing of it: the figure is computed for the label only.
+    db::Query &t = titulo();
+    const double liquido = editando() ? Regras::Calcula_Valor_Liquido(Regras::ValorLiquidoDoTitulo(t), QDate::currentDate())
+                                      : t.fieldByName(QStringLiteral("VALOR_LIQUIDO")).asFloat();
+    LabelValorLiquido->setText(ptbr::formatFloat(QStringLiteral("##,###,##0.00"), liquido));
 }

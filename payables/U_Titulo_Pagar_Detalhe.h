@@ -141,6 +141,7 @@ private:
     bool fechamento();
     void pesquisa(const QString &Botao);
     void painelCambio();
+    void mostraValorLiquido();
     void corPorEstado();
     bool editando();
     bool precisaRegenerarCusto();

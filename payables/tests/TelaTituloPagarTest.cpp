@@ -1,4 +1,5 @@
 #include "payables/tests/TitulosPagarFixture.h"
+#include "platform/db/server/Server.h"
 #include "platform/ui/DataControls.h"
 
 #include <QRadioButton>
@@ -65,6 +66,34 @@ TEST_F(TelaTituloPagar, ApprovedPayableOpensToLookAtIt) {
         f->close();
     });
     lista->B_AlteraClick(nullptr);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The demo's payables list and an incoming invoice's payable with its distribution.
+TEST_F(TelaTituloPagar, DemoPayables) {
+    database.detach();
+    connection = kavra::db::server::openDatabase(QStringLiteral(":memory:"));
+    database.attach(connection.get());
+    kavra::db::server::loadDemoData(*connection);
+    auto *lista = abreLista();
+    QList<int> chaves;
+    for (lista->Q_TituloPagar.first(); !lista->Q_TituloPagar.eof(); lista->Q_TituloPagar.next())
+        chaves << int(lista->Q_TituloPagar.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asInteger());
+    for (int chave : {5001, 7201, 7202, 7203, 7204, 7205}) EXPECT_TRUE(chaves.contains(chave)) << chave;
+    auto *nota = abreLista(7205);
+    TF_Titulo_Pagar_Detalhe *d = nota->F_Titulo_Pagar_Detalhe;
+    driver.then([&](kavra::ui::Form *f) {
+        EXPECT_EQ(d->Q_Custo_Titulo_Pagar.recordCount(), 2);
+        EXPECT_EQ(d->LabelADistribuir->text(), QStringLiteral("0,00"));
+        // An invoice's payable keeps its company and supplier.
+        EXPECT_FALSE(d->DBEdit2->isEnabled());
+        f->close();
+    });
+    nota->B_AlteraClick(nullptr);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
