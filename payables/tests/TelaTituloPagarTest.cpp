@@ -98,3 +98,34 @@ TEST_F(TelaTituloPagar, DemoPayables) {
 }
 
 } // namespace
+
+namespace {
+
+// Leaving the invoice origins asks before unlinking the payable's invoice;
+// Yes unlinks at once, No puts the previous choice back.
+TEST_F(TelaTituloPagar, LeavingTheInvoiceOriginUnlinksTheInvoiceWhenConfirmed) {
+    titulo(1, 5, {}, QStringLiteral("ORIGEM = 'M', SEQUENCIAL_NOTA_ENTRADA = 3"));
+    exec(QStringLiteral("INSERT INTO KAVRA_MAT.VENCIMENTOS_NOTA (ID_VENCIMENTO_NOTA, SEQUENCIAL_TITULO_PAGAR) VALUES (1, 1);"));
+    auto *lista = abreLista(1);
+    TF_Titulo_Pagar_Detalhe *d = lista->F_Titulo_Pagar_Detalhe;
+    lista->Q_TituloPagar.edit();
+    const QString pergunta = QStringLiteral("As notas relacionadas ao título serão excluidas!\rConfirma a exclusão?");
+    // "Contratos" keeps the link without asking.
+    d->oldOrigem = 0;
+    d->RG_Origem->setItemIndex(1);
+    EXPECT_TRUE(shown().isEmpty());
+    dialogs->answer(kavra::ui::mrNo);
+    d->oldOrigem = 1;
+    d->RG_Origem->setItemIndex(3);
+    EXPECT_EQ(shown(), QStringList{pergunta});
+    EXPECT_EQ(d->RG_Origem->itemIndex(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KAVRA_FIN.TITULO_PAGAR")).toInt(), 3);
+    dialogs->answer(kavra::ui::mrYes);
+    d->RG_Origem->setItemIndex(3);
+    EXPECT_EQ(shown(), QStringList{pergunta});
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KAVRA_FIN.TITULO_PAGAR")).isNull());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_MAT.VENCIMENTOS_NOTA")).toInt(), 0);
+    lista->Q_TituloPagar.cancel();
+}
+
+} // namespace
