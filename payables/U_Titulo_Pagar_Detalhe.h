@@ -119,6 +119,8 @@ public:
     void RG_OrigemClick();
     void OrigemPadraoLocalCobranca();
     static QVariant NomeDaEmpresa(const QVariant &Codigo);
+    // Enabled with the window colour, or disabled and greyed.
+    static void AbreCampo(QWidget *Campo, bool Aberto);
 
     void b_adicionaClick();
     void b_modificaClick();

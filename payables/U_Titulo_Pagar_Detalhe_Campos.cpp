@@ -48,11 +48,6 @@ void mensagem(ui::MessageKind kind, const QString &texto, const QString &titulo 
     ui::Application::instance().dialogs().message(kind, texto, titulo, int(ui::Button::Ok));
 }
 
-void abre(QWidget *w, bool aberto, const QColor &fechado = ui::colors::Menu) {
-    w->setEnabled(aberto);
-    ui::setColor(w, aberto ? ui::colors::Window : fechado);
-}
-
 } // namespace
 
 void TF_Titulo_Pagar_Detalhe::pesquisa(const QString &Botao) {
@@ -340,14 +335,14 @@ void TF_Titulo_Pagar_Detalhe::AdrockDBCalcEdit4Exit() {
     if (!editando()) return;
     // A discount up to a date and a daily discount exclude each other.
     if (campo(t, "DESCONTO").asFloat() != 0) {
-        abre(DBDateEdit4, true);
-        abre(DBComboBox1, true);
+        AbreCampo(DBDateEdit4, true);
+        AbreCampo(DBComboBox1, true);
         DBComboBox1->setFocus();
         if (campo(t, "DESCONTO_DIARIO").asFloat() != 0) campo(t, "DESCONTO_DIARIO").setAsFloat(0);
     } else {
         campo(t, "DATA_DESCONTO").clear();
-        abre(DBDateEdit4, false);
-        abre(DBComboBox1, false);
+        AbreCampo(DBDateEdit4, false);
+        AbreCampo(DBComboBox1, false);
         DBEdit16->setFocus();
     }
     Calcula_Valor_Liquido();
@@ -357,12 +352,12 @@ void TF_Titulo_Pagar_Detalhe::DBComboBox1Exit() {
     db::Query &t = titulo();
     if (!editando()) return;
     if (campo(t, "DESCONTO").asFloat() != 0) {
-        abre(DBDateEdit4, true);
+        AbreCampo(DBDateEdit4, true);
         DBDateEdit4->setFocus();
         if (campo(t, "DESCONTO_DIARIO").asFloat() != 0) campo(t, "DESCONTO_DIARIO").setAsFloat(0);
     } else {
         campo(t, "DATA_DESCONTO").clear();
-        abre(DBDateEdit4, false);
+        AbreCampo(DBDateEdit4, false);
         DBEdit16->setFocus();
     }
     Calcula_Valor_Liquido();
