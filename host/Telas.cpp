@@ -14,10 +14,12 @@ struct Tela {
     const char *nome;
     const char *exportacao;
     const char *descricao;
+    bool comModal;   // the export takes the modal flag
 };
 
 const Tela kTelas[] = {
-    {"banco", host_api::kCadastroBanco, "cadastro de bancos"},
+    {"banco", host_api::kCadastroBanco, "cadastro de bancos", false},
+    {"titulos-pagar", host_api::kTituloPagar, "títulos a pagar", true},
 };
 
 int tela(HostContext &context) {
@@ -35,14 +37,15 @@ int tela(HostContext &context) {
     }
     // A screen talks to its user through windows, not the console.
     ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
-    context.proc<host_api::CadastroBancoProc>(escolhida->exportacao)(nullptr);
+    if (escolhida->comModal) context.proc<host_api::TituloPagarProc>(escolhida->exportacao)(nullptr, true);
+    else context.proc<host_api::CadastroBancoProc>(escolhida->exportacao)(nullptr);
     return 0;
 }
 
 } // namespace
 
 HostCommand ComandoTela() {
-    return {QStringLiteral("tela"), QStringLiteral("abre uma tela de cadastro: banco (precisa de uma tela gráfica)"),
+    return {QStringLiteral("tela"), QStringLiteral("abre uma tela: banco, titulos-pagar (precisa de uma tela gráfica)"),
             QStringLiteral("Cadastro de &Bancos"), tela};
 }
 

@@ -28,6 +28,10 @@ inline constexpr const char *kTituloReceber = "ex_titulo_receber";
 // ex_cadastro_banco(not used): the bank register, modal.
 using CadastroBancoProc = void (*)(void *);
 inline constexpr const char *kCadastroBanco = "ex_cadastro_banco";
+// ex_titulo_pagar(not used, modal flag): the payables list, for the host's
+// menu (the goods-return wizard opens it inside the module).
+using TituloPagarProc = void (*)(void *, bool Modal);
+inline constexpr const char *kTituloPagar = "ex_titulo_pagar";
 // ex_recebimento_titulo(not used, modal flag): the settlement screen, for the
 // host's menu (the goods-return wizard opens it inside the module).
 using RecebimentoTituloProc = void (*)(void *, bool Modal);

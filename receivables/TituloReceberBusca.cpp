@@ -33,18 +33,7 @@ constexpr Campo kCampos[] = {
     {"Data Vencimento (Período)", "DATA_INICIAL", Tipo::Periodo, Operadores::Periodo},
 };
 
-// Status flags (aberto, liquidado, vencido) and the blocks they switch on.
-struct LinhaStatus {
-    bool aberto, liquidado, vencido;
-    const char *blocos;
-};
-constexpr LinhaStatus kStatus[] = {
-    {true, false, false, "A,B"}, {true, true, false, "F"},  {true, false, true, "A"},
-    {false, true, false, "D"},   {false, true, true, "C"},  {false, false, true, "A,C"},
-    {true, true, true, ""},      {false, false, false, ""},
-};
-
-QString tag(const QString &code) { return u"CRITERIO-"_qs + code; }
+QString tag(const QString &code) { return BuscaLista::Bloco(code); }
 
 QVariant converte(const Campo &campo, const QString &valor) {
     switch (campo.tipo) {
@@ -66,8 +55,8 @@ std::span<const Campo> Campos() { return kCampos; }
 
 QStringList ListaOperadores(Operadores kind) {
     switch (kind) {
-    case Operadores::Texto: return QString::fromUtf8("Contendo,Iniciado,Finalizado,=,<,<=,>,>=,<>").split(u',');
-    case Operadores::Comparacao: return QString::fromUtf8("=,<,<=,>,>=,<>").split(u',');
+    case Operadores::Texto: return BuscaLista::OperadoresTexto();
+    case Operadores::Comparacao: return BuscaLista::OperadoresComparacao();
     case Operadores::Periodo: return {QStringLiteral("Entre")};
     }
     return {};
@@ -82,15 +71,7 @@ QStringList TodosBlocos() {
     return tags;
 }
 
-QStringList BlocosStatus(bool Aberto, bool Liquidado, bool Vencido) {
-    for (const LinhaStatus &l : kStatus) {
-        if (l.aberto != Aberto || l.liquidado != Liquidado || l.vencido != Vencido) continue;
-        QStringList tags;
-        for (const QString &c : QString::fromLatin1(l.blocos).split(u',', Qt::SkipEmptyParts)) tags << tag(c);
-        return tags;
-    }
-    return {};
-}
+QStringList BlocosStatus(bool Aberto, bool Liquidado, bool Vencido) { return BuscaLista::BlocosStatus(Aberto, Liquidado, Vencido); }
 
 QString NormalizaGerado(const QString &Texto) {
     const QString t = Texto.trimmed().toLower();
@@ -99,34 +80,17 @@ QString NormalizaGerado(const QString &Texto) {
     return Texto;
 }
 
-QString OperadorSql(const QString &Operador) {
-    if (Operador == u"Contendo" || Operador == u"Iniciado" || Operador == u"Finalizado") return QStringLiteral("LIKE");
-    return Operador;
-}
+QString OperadorSql(const QString &Operador) { return BuscaLista::OperadorSql(Operador); }
 
 QString ValorBusca(int CampoIndex, const QString &Operador, const QString &Texto, Caixa CaixaOpcao) {
-    QString valor;
-    if (CampoIndex == CampoGerado) valor = Texto.trimmed();
-    else if (CaixaOpcao == Caixa::Maiusculas) valor = Texto.toUpper().trimmed();
-    else if (CaixaOpcao == Caixa::Minusculas) valor = Texto.toLower().trimmed();
-    else valor = Texto.trimmed();
-    if (Operador == u"Contendo") return u'%' + valor + u'%';
-    if (Operador == u"Iniciado") return valor + u'%';
-    if (Operador == u"Finalizado") return u'%' + valor;
-    return valor;
+    // "Boleto Gerado" keeps its case: its values are "Sim" and "Não".
+    return BuscaLista::ValorBusca(Operador, Texto, CampoIndex == CampoGerado ? Caixa::Identico : CaixaOpcao);
 }
 
 namespace {
 
-// The token of the field's block becomes the operator: only the fixed texts
-// of the operator lists ever reach the statement.
 void trocaOperador(kavra::db::Query &query, const QString &blockTag, const QString &operador) {
-    const QStringList allowed = OperadoresIniciais();
-    if (!allowed.contains(operador)) throw kavra::Exception(u"Operador inválido: "_qs + operador);
-    QStringList lines = query.sql().lines();
-    for (QString &line : lines)
-        if (line.contains(blockTag)) line.replace(QStringLiteral("=="), OperadorSql(operador));
-    query.sql().setLines(lines);
+    BuscaLista::TrocaOperador(query, blockTag, operador, OperadoresIniciais());
 }
 
 } // namespace

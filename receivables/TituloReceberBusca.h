@@ -1,4 +1,5 @@
 #pragma once
+#include "frame/BuscaLista.h"
 #include "platform/core/DateTime.h"
 
 #include <QString>
@@ -18,7 +19,7 @@ namespace TituloReceberBusca {
 
 enum class Tipo { Texto, Numero, NumeroOuZero, Data, Periodo };
 enum class Operadores { Texto, Comparacao, Periodo };
-enum class Caixa { Maiusculas, Minusculas, Identico };
+using Caixa = BuscaLista::Caixa;
 
 struct Campo {
     const char *legenda;

@@ -1,6 +1,7 @@
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/ColunaGrade.h"
 
+#include "frame/TeclaAtalho.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Field.h"
@@ -236,12 +237,7 @@ void TF_Titulo_Receber_Novo::montaGrade() {
 void TF_Titulo_Receber_Novo::ligaEventos() {
     onShow = [this](QObject *s) { FormShow(s); };
     onDestroy = [this](QObject *s) { FormDestroy(s); };
-    onKeyDown = [this](QObject *, int &key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_F9) {
-            key = 0;
-            B_PesquisaClick();
-        }
-    };
+    LigaTecla(*this, Qt::Key_F9, [this] { return B_PesquisaClick(), true; });
     B_Novo->onClick = [this](QObject *s) { B_NovoClick(s); };
     B_Altera->onClick = [this](QObject *s) { B_AlteraClick(s); };
     B_Exclui->onClick = [this](QObject *s) { B_ExcluiClick(s); };

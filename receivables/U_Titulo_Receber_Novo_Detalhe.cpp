@@ -2,6 +2,7 @@
 #include "receivables/AbaBoletoTituloReceber.h"
 
 #include "frame/C_PesquisaGlobal.h"
+#include "frame/TeclaAtalho.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Database.h"
@@ -236,17 +237,7 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget *parent, 
 
     FirstTabField = DBEdit11;
     // F3 on a code field opens its lookup, when the lookup is available.
-    onKeyDown = [this, down = onKeyDown](QObject *sender, int &key, Qt::KeyboardModifiers mods) {
-        if (key == Qt::Key_F3) {
-            QPushButton *b = m_botaoDoCampo.value(focusWidget());
-            if (b && b->isEnabled() && b->isVisible()) {
-                key = 0;
-                b->click();
-                return;
-            }
-        }
-        if (down) down(sender, key, mods);
-    };
+    LigaPesquisaF3(*this, [this](QWidget *campo) { return m_botaoDoCampo.value(campo); });
     onShow = [this, show = onShow](QObject *s) {
         if (show && !ImpressaoBoletoPelaTelaTituloReceber) show(s);
         mostraTitulo();

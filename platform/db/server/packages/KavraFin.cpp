@@ -70,13 +70,6 @@ void installKavraFin(Connection &connection) {
             if (!t.next()) return QVariant();
             return QVariant(t.toDouble(0) * cotacoes->valor(c, t.value(1), args.value(1)) + t.toDouble(2));
         });
-    // DESCRICAO_TITULO(payable): who is paid: the payable's client when it has one, else its supplier.
-    connection.registerFunction(QStringLiteral("KAVRA_FIN__DESCRICAO_TITULO"), 1, [](Connection &c, const QVariantList &args) {
-        return c.scalar(QStringLiteral("SELECT NVL(C.RAZAO_SOCIAL, F.RAZAO_SOCIAL) FROM KAVRA_FIN.TITULO_PAGAR T, "
-                                       "KAVRA_FIN.CLIENTE C, KAVRA_MAT.FORNECEDOR F WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE "
-                                       "AND C.CODIGO_CLIENTE (+) = T.CODIGO_CLIENTE AND F.CODIGO_FORNECEDOR (+) = T.CODIGO_FORNECEDOR"),
-                        {{QStringLiteral("CHAVE"), args.value(0)}});
-    });
     // F_TITULOS_PAGOS_CHEQUE(movement): "species number, species number" of the payables the movement paid.
     connection.registerFunction(QStringLiteral("KAVRA_FIN__F_TITULOS_PAGOS_CHEQUE"), 1, [](Connection &c, const QVariantList &args) {
         Cursor t = c.query(QStringLiteral("SELECT E.CODIGO_ESPECIE, T.NUMERO_TITULO FROM KAVRA_FIN.PAGAMENTO_TITULO P, "
@@ -88,6 +81,28 @@ void installKavraFin(Connection &connection) {
         QStringList titulos;
         while (t.next()) titulos << (t.value(0).toString().trimmed() + u' ' + t.value(1).toString().trimmed()).trimmed();
         return titulos.isEmpty() ? QVariant() : QVariant(titulos.join(QStringLiteral(", ")));
+    });
+}
+
+} // namespace kavra::db::server::packages
+
+namespace kavra::db::server::packages {
+
+// The payables' functions of schema KAVRA_FIN outside any package.
+void installKavraFinPagar(Connection &connection) {
+    // DESCRICAO_TITULO(payable): who the payable is for: its supplier, else its client, else its species.
+    connection.registerFunction(QStringLiteral("KAVRA_FIN__DESCRICAO_TITULO"), 1, [](Connection &c, const QVariantList &args) {
+        return c.scalar(QStringLiteral("SELECT COALESCE(F.RAZAO_SOCIAL, C.RAZAO_SOCIAL, E.DESCRICAO) FROM KAVRA_FIN.TITULO_PAGAR T "
+                                       "  LEFT JOIN KAVRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR "
+                                       "  LEFT JOIN KAVRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE "
+                                       "  LEFT JOIN KAVRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO "
+                                       " WHERE T.SEQUENCIAL_TITULO_PAGAR = :T"),
+                        {{QStringLiteral("T"), args.value(0)}});
+    });
+    // PROCURA_CONTA_EMPENHO(budget, company, cost object): the accounting account a budget posts to; the
+    // chart here numbers accounts by their budget codes.
+    connection.registerFunction(QStringLiteral("KAVRA_FIN__PROCURA_CONTA_EMPENHO"), 3, [](Connection &, const QVariantList &args) {
+        return args.value(0);
     });
 }
 

@@ -27,6 +27,11 @@ void installAll(Connection &connection) {
     installPkgInstrucaoCobranca(connection);
     installPkgRemessa(connection);
     installPkgSerasaPefinItem(connection);
+    installKavraFinPagar(connection);
+    installKavraMat(connection);
+    installPkgNotaEntradaCusto(connection);
+    installPkgTabelaRateioItem(connection);
+    installPkgContaContabil(connection);
 }
 
 } // namespace kavra::db::server::packages

@@ -22,6 +22,13 @@ void installPkgTipoBaixa(Connection &connection);             // KAVRA_FIN.PKG_T
 void installPkgInstrucaoCobranca(Connection &connection);     // KAVRA_FIN.PKG_INSTRUCAO_COBRANCA
 void installPkgRemessa(Connection &connection);               // KAVRA_FIN.PKG_REMESSA
 void installPkgSerasaPefinItem(Connection &connection);       // KAVRA_FIN.PKG_SERASA_PEFIN_ITEM
+void installKavraFinPagar(Connection &connection);            // KAVRA_FIN.DESCRICAO_TITULO, PROCURA_CONTA_EMPENHO
+void installKavraMat(Connection &connection);                 // KAVRA_MAT.SITUACAO_FORNECEDOR
+void installPkgNotaEntradaCusto(Connection &connection);      // KAVRA_MAT.PKG_NOTA_ENTRADA_CUSTO
+void installPkgTabelaRateioItem(Connection &connection);      // KAVRA_GER.PKG_TABELA_RATEIO_ITEM
+void installPkgContaContabil(Connection &connection);         // KAVRA_FIS.PKG_CONTA_CONTABIL
+// The cost lines of a payable from (budget, cost object, percentage) rows, adding up to its value.
+void RateiaCustoTituloPagar(Connection &connection, double Titulo, Cursor &Itens, const QString &Origem);
 
 void installAll(Connection &connection);
 

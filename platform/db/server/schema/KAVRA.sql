@@ -100,9 +100,22 @@ ALTER TABLE KAVRA.CONFIG_KAVRA ADD CALCULO_MULTA VARCHAR2(10);
 ALTER TABLE KAVRA.CONFIG_KAVRA ADD APROVACAO_PAGAMENTO NUMBER(1);
 -- 1: the site keeps an international-currency account (foreign receipts are summed per receipt currency).
 ALTER TABLE KAVRA.CONFIG_KAVRA ADD CONTA_MOEDA_INTERNACIONAL NUMBER(1);
--- Boleto issuing: the billing method (METODO_B, METODO_C, METODO_E, METODO_H) that shapes the boleto texts.
-ALTER TABLE KAVRA.CONFIG_KAVRA ADD CALCULO_FATURAMENTO VARCHAR2(10);
 -- 1: receivables keep a profit and loss value in another index (the detail shows its tab).
 ALTER TABLE KAVRA.CONFIG_KAVRA ADD CONTROLA_LUCRO_PERDA NUMBER(1);
 -- Cheque receipts: only payables with a paying bank when set.
 ALTER TABLE KAVRA.CONFIG_KAVRA ADD OBRIGATORIO_BANCO_PAGAR NUMBER(1);
+-- The billing method (METODO_A .. METODO_H): it shapes the boleto texts and how payables are invoiced. Payables:
+-- the start of cost generation from incoming invoices,
+-- the payment receipt button, and the audit log switch.
+ALTER TABLE KAVRA.CONFIG_KAVRA ADD CALCULO_FATURAMENTO VARCHAR2(20);
+ALTER TABLE KAVRA.CONFIG_KAVRA ADD DATA_SISTEMA_CUSTO_NE DATE;
+ALTER TABLE KAVRA.CONFIG_KAVRA ADD RECIBO_TITULO_PAGAR NUMBER(1);
+ALTER TABLE KAVRA.CONFIG_KAVRA ADD ATIVA_LOG_AUDITORIA NUMBER(1);
+-- Audit rows of the screens (who changed or deleted what, and the record as it was).
+CREATE TABLE KAVRA.LOG_KAVRA (
+  USUARIO VARCHAR2(30),
+  DATA DATE,
+  FORM VARCHAR2(100),
+  ACTION VARCHAR2(100),
+  OBSERVACAO VARCHAR2(4000)
+);

@@ -1,0 +1,302 @@
+#include "payables/U_Titulo_Pagar.h"
+
+#include "frame/KavraFin.h"
+#include "frame/TeclaAtalho.h"
+#include "frame/U_KAVRA.h"
+#include "payables/ColunaGrade.h"
+#include "payables/TituloPagarRegras.h"
+#include "payables/TituloPagarSql.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
+#include "platform/core/Exception.h"
+#include "platform/db/Field.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace kavra;
+namespace Busca = TituloPagarBusca;
+
+TF_Titulo_Pagar *F_Titulo_Pagar = nullptr;
+
+TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget *parent) : TF_EntryGrid2(parent) {
+    setObjectName(QStringLiteral("F_Titulo_Pagar"));
+    setCaption(QStringLiteral("Título a Pagar"));
+    Q_TituloPagar.name = QStringLiteral("Q_TituloPagar");
+    Q_TituloPagar.cachedUpdates = true;
+    Q_TituloPagar.updateObject = &Upd_TituloPagar;
+    Q_TituloPagar.sql().setLines(TituloPagarSql::Lista());
+    TituloPagarSql::ConfiguraAtualizacao(Upd_TituloPagar);
+    Q_Empresa.name = QStringLiteral("Q_Empresa");
+    Q_Empresa.sql().setLines(TituloPagarSql::Empresas());
+    Q_BloqueiaAlteracaoTitulo.sql().setText(QStringLiteral(
+        "SELECT /*PRG #4043*/ NVL(MAX(ALTERA_TITULO_PAGAR), 0) ALTERA_TITULO_PAGAR FROM KAVRA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :EMPRESA"));
+    MainTable = &Q_TituloPagar;
+    montaTela();
+    montaGrade();
+    ligaEventos();
+    onCreate = [this](QObject *) {
+        F_Titulo_Pagar_Detalhe = new TF_Titulo_Pagar_Detalhe(this, this);
+        F_Titulo_Pagar_Detalhe->create();
+        F_Titulo_Pagar_Detalhe->MainTable = &Q_TituloPagar;
+        v_origem = QStringLiteral("O");
+        vCapitalGiro = false;
+        sql_titulo_pagar = Q_TituloPagar.sql().text();
+        Q_BloqueiaAlteracaoTitulo.paramByName(QStringLiteral("EMPRESA")).setValue(EmpresaAtual());
+        Q_BloqueiaAlteracaoTitulo.open();
+    };
+}
+
+TF_Titulo_Pagar::~TF_Titulo_Pagar() {
+    if (F_Titulo_Pagar == this) F_Titulo_Pagar = nullptr;
+}
+
+void TF_Titulo_Pagar::montaTela() {
+    auto *top = new QWidget(this);
+    auto *topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(6, 4, 6, 4);
+    auto *empresaBox = new QVBoxLayout;
+    auto *lEmpresa = new QLabel(QStringLiteral("E&mpresa"), top);
+    Combo_Empresa = new ui::DBLookupComboBox(top, QStringLiteral("Combo_Empresa"));
+    Combo_Empresa->keyField = QStringLiteral("CODIGO_EMPRESA");
+    Combo_Empresa->listField = QStringLiteral("RAZAO_SOCIAL");
+    Combo_Empresa->setListSource(&DS_Empresa);
+    Combo_Empresa->setMinimumWidth(Combo_Empresa->fontMetrics().horizontalAdvance(u'M') * 24);
+    lEmpresa->setBuddy(Combo_Empresa);
+    empresaBox->addWidget(lEmpresa);
+    empresaBox->addWidget(Combo_Empresa);
+    auto *estados = new QHBoxLayout;
+    CheckBox1 = new QCheckBox(QStringLiteral("Abertos"), top);
+    CheckBox2 = new QCheckBox(QStringLiteral("Liquidados"), top);
+    CheckBox3 = new QCheckBox(QStringLiteral("Vencidos"), top);
+    CheckBox4 = new QCheckBox(QStringLiteral("PagFor"), top);
+    CheckBox1->setChecked(true);
+    for (QCheckBox *c : {CheckBox1, CheckBox2, CheckBox3, CheckBox4}) estados->addWidget(c);
+    estados->addStretch();
+    empresaBox->addLayout(estados);
+    topLayout->addLayout(empresaBox);
+
+    auto *busca = new QGroupBox(QStringLiteral("Pesquisa"), top);
+    auto *grid = new QGridLayout(busca);
+    auto *lCampo = new QLabel(QStringLiteral("&Campo"), busca);
+    auto *lOperador = new QLabel(QStringLiteral("&Operador"), busca);
+    auto *lConteudo = new QLabel(QStringLiteral("Co&nteúdo"), busca);
+    ComboBox1 = new QComboBox(busca);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    for (const Busca::Campo &c : Busca::Campos()) ComboBox1->addItem(QString::fromUtf8(c.legenda));
+    ComboBox2 = new QComboBox(busca);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems(Busca::Operadores(0));
+    Word_Search = new QLineEdit(busca);
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    Word_Search->setMinimumWidth(Word_Search->fontMetrics().horizontalAdvance(u'M') * 14);
+    lCampo->setBuddy(ComboBox1);
+    lOperador->setBuddy(ComboBox2);
+    lConteudo->setBuddy(Word_Search);
+    grid->addWidget(lCampo, 0, 0);
+    grid->addWidget(lOperador, 0, 1);
+    grid->addWidget(lConteudo, 0, 2);
+    grid->addWidget(ComboBox1, 1, 0);
+    grid->addWidget(ComboBox2, 1, 1);
+    grid->addWidget(Word_Search, 1, 2);
+    auto *caixa = new QHBoxLayout;
+    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), busca);
+    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), busca);
+    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), busca);
+    RadioMaiuscula->setChecked(true);
+    for (QRadioButton *r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) caixa->addWidget(r);
+    caixa->addStretch();
+    grid->addLayout(caixa, 2, 0, 1, 3);
+    B_Pesquisa = new QPushButton(QStringLiteral("Pesquisar (F9)"), busca);
+    B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
+    grid->addWidget(B_Pesquisa, 1, 3);
+    topLayout->addWidget(busca, 1);
+    FormLayout->addWidget(top);
+
+    DBGrid1 = new ui::DBGrid(this, QStringLiteral("DBGrid1"));
+    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Grid = DBGrid1;
+    FormLayout->addWidget(DBGrid1, 1);
+    B_Print->setEnabled(true);
+    resize(1200, 700);
+}
+
+void TF_Titulo_Pagar::montaGrade() {
+    const QString moeda = QStringLiteral(",0.00");
+    auto col = [](const char *field, const char *title, int chars, const QString &format = {}) {
+        ui::GridColumn c = ColunaGrade(field, title, chars);
+        c.displayFormat = format;
+        return c;
+    };
+    ui::GridColumn pagfor = col("RETORNO", "PagFor", 5);
+    pagfor.alignment = Qt::AlignCenter;
+    DBGrid1->setColumns({
+        col("CODIGO_EMPRESA", "Empresa", 7, QStringLiteral("0")), col("SEQUENCIAL_TITULO_PAGAR", "Chave", 8, QStringLiteral("0")),
+        col("CODIGO_ESPECIE", "Espécie", 5), col("NUMERO_TITULO", "Número", 10), col("RAZAO_SOCIAL_FORNECEDOR", "Fornecedor", 28),
+        col("FAVORECIDO", "Favorecido", 24), col("DATA_VENCIMENTO", "Vencimento", 10), col("CIFRA", "Moeda", 5),
+        col("VALOR", "Valor", 12, moeda), col("SITUACAO", "Situação", 10), pagfor,
+        col("VALOR_ATUALIZADO", "Valor Atualizado", 12, moeda), col("VALOR_PAGO", "Valor Pago", 12, moeda),
+        col("NUMERO_TITULO_BANCO", "Nº Título Banco", 12), col("DATA_VENCIMENTO_ORIGINAL", "Vencto Original", 10),
+        col("DATA_BAIXA", "Liquidação", 10), col("DESCRICAO_MODALIDADE_PAGAMENTO", "Modalidade Pagamento", 18),
+        col("NUMERO_ORDEM_VENDA", "No. Ordem Venda", 10), col("NUMERO_REFERENCIA_FRIGORIFICO", "No. Referência Frigorífico", 16),
+        col("NUMERO_REFERENCIA_CLIENTE", "No. Frigorífico Cliente", 14),
+    });
+    DBGrid1->setDataSource(&DS_TituloPagar);
+    // Settled in the default colour, overdue red, the other open payables blue.
+    DBGrid1->gridModel()->rowColors = [](const ui::RowValues &row, QColor &text, QColor &) {
+        if (!row.value(QStringLiteral("DATA_BAIXA")).isNull()) return;
+        text = row.value(QStringLiteral("DATA_VENCIMENTO")).value<DateTime>() < DateTime::today() ? QColor(Qt::red) : QColor(Qt::blue);
+    };
+    DBGrid1->setSelectionColors(Qt::white, QColor(0, 0, 128));
+}
+
+void TF_Titulo_Pagar::ligaEventos() {
+    onShow = [this](QObject *s) { FormShow(s); };
+    onDestroy = [this](QObject *s) { FormDestroy(s); };
+    LigaTecla(*this, Qt::Key_F9, [this] { return B_PesquisaClick(), true; });
+    B_Novo->onClick = [this](QObject *s) { B_NovoClick(s); };
+    B_Altera->onClick = [this](QObject *s) { B_AlteraClick(s); };
+    B_Exclui->onClick = [this](QObject *s) { B_ExcluiClick(s); };
+    DBGrid1->onDblClick = [this](QObject *) { B_Altera->click(); };
+    auto guarded = [](auto action) { return [action] { ui::Form::guard(action); }; };
+    connect(B_Pesquisa, &QPushButton::clicked, this, guarded([this] { B_PesquisaClick(); }));
+    connect(ComboBox1, &QComboBox::activated, this, guarded([this] { ComboBox1Change(); }));
+    connect(Combo_Empresa, &QComboBox::activated, this, guarded([this] { Combo_EmpresaCloseUp(); }));
+    connect(CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
+    connect(CheckBox4, &QCheckBox::clicked, this, [this] { CheckBox4Click(); });
+
+    Q_TituloPagar.beforeOpen = [this](db::DataSet &) { Busca::PreparaAbertura(Q_TituloPagar, PesquisaAtual()); };
+    Q_TituloPagar.afterOpen = [](db::DataSet &q) {
+        for (const char *f : {"VALOR", "VALOR_PAGO", "VALOR_TITULO", "VALOR_ATUALIZADO", "VALOR_ABERTO", "VALOR_LIQUIDO", "MULTA", "DESCONTO"})
+            if (db::Field *field = q.findField(QString::fromLatin1(f))) field->setDisplayFormat(QStringLiteral(",0.00"));
+        for (const char *f : {"VALOR_FECHAMENTO_CAMBIO", "VALOR_CAMBIO", "COTACAO_HOJE"})
+            if (db::Field *field = q.findField(QString::fromLatin1(f))) field->setDisplayFormat(QStringLiteral(",0.0000"));
+    };
+    Q_TituloPagar.afterInsert = [this](db::DataSet &q) { TituloPagarRegras::NovoTitulo(q, EmpresaEscolhida()); };
+    Q_TituloPagar.afterEdit = [this](db::DataSet &q) {
+        TituloPagarRegras::InicioEdicao(q);
+        const bool academico = LeConfiguracao(QStringLiteral("utiliza_academico")).toInt() == 1;
+        F_Titulo_Pagar_Detalhe->AplicaOrigens(TituloPagarDetalheRegras::OrigensHabilitadas(
+            q.fieldByName(QStringLiteral("ORIGEM")).asString(), academico, true, isVisible()));
+    };
+    Q_TituloPagar.beforePost = [this](db::DataSet &q) { TituloPagarRegras::ValidaAntesGravar(q, F_Titulo_Pagar_Detalhe->Regras()); };
+    Q_TituloPagar.beforeDelete = [this](db::DataSet &q) { TituloPagarRegras::ValidaExclusao(q, v_origem != u"O"); };
+}
+
+double TF_Titulo_Pagar::EmpresaEscolhida() const { return Combo_Empresa->keyValue().toDouble(); }
+
+Busca::Pesquisa TF_Titulo_Pagar::PesquisaAtual() const {
+    Busca::Pesquisa p;
+    p.campo = ComboBox1->currentIndex();
+    p.operador = ComboBox2->currentText();
+    p.texto = Word_Search->text();
+    p.caixa = RadioMinuscula->isChecked() ? BuscaLista::Caixa::Minusculas
+              : RadioIdentico->isChecked() ? BuscaLista::Caixa::Identico
+                                           : BuscaLista::Caixa::Maiusculas;
+    return p;
+}
+
+bool TF_Titulo_Pagar::habilitarDataEmissao(db::DataSet &dataSet) { return TituloPagarRegras::HabilitarDataEmissao(dataSet); }
+
+void TF_Titulo_Pagar::FormShow(QObject *Sender) {
+    Q_Empresa.close();
+    Q_Empresa.open();
+    Combo_Empresa->reloadList();
+    Combo_Empresa->setKeyValue(0);
+    ComboBox1->setCurrentIndex(0);
+    ComboBox1Change();
+    B_PesquisaClick();
+    titulo = false;
+    utiliza_devolucao = 0;
+    v_CadastroContrato = false;
+    v_origem = QStringLiteral("T");
+    TF_EntryGrid2::FormShow(Sender);
+}
+
+void TF_Titulo_Pagar::FormDestroy(QObject *Sender) {
+    TF_EntryGrid2::FormDestroy(Sender);
+    if (F_Titulo_Pagar_Detalhe) {
+        F_Titulo_Pagar_Detalhe->release();
+        F_Titulo_Pagar_Detalhe = nullptr;
+    }
+}
+
+void TF_Titulo_Pagar::B_PesquisaClick() {
+    ui::WaitCursor wait;
+    Q_TituloPagar.close();
+    Q_TituloPagar.sql().setText(sql_titulo_pagar);
+    auto estado = [](QCheckBox *c) { return c->isChecked() ? QStringLiteral("S") : QStringLiteral("N"); };
+    Q_TituloPagar.paramByName(QStringLiteral("EMPRESA")).setAsFloat(EmpresaEscolhida());
+    Q_TituloPagar.paramByName(QStringLiteral("CHAVE")).setAsFloat(0);
+    Q_TituloPagar.paramByName(QStringLiteral("ABERTO")).setAsString(estado(CheckBox1));
+    Q_TituloPagar.paramByName(QStringLiteral("LIQUIDADO")).setAsString(estado(CheckBox2));
+    Q_TituloPagar.paramByName(QStringLiteral("VENCIDO")).setAsString(estado(CheckBox3));
+    Q_TituloPagar.paramByName(QStringLiteral("RETORNO_PAGFOR")).setAsFloat(CheckBox4->isChecked() ? 1 : 0);
+    Q_TituloPagar.open();
+}
+
+void TF_Titulo_Pagar::Combo_EmpresaCloseUp() {
+    ui::WaitCursor wait;
+    Q_TituloPagar.close();
+    Q_TituloPagar.paramByName(QStringLiteral("EMPRESA")).setAsFloat(EmpresaEscolhida());
+    Q_TituloPagar.open();
+}
+
+void TF_Titulo_Pagar::ComboBox1Change() {
+    ComboBox2->clear();
+    ComboBox2->addItems(Busca::Operadores(ComboBox1->currentIndex()));
+    ComboBox2->setCurrentIndex(0);
+}
+
+void TF_Titulo_Pagar::CheckBox2Click() { CheckBox4->setChecked(false); }
+
+void TF_Titulo_Pagar::CheckBox4Click() {
+    if (!CheckBox4->isChecked()) return;
+    CheckBox1->setChecked(true);
+    CheckBox3->setChecked(true);
+    CheckBox2->setChecked(false);
+}
+
+void TF_Titulo_Pagar::B_NovoClick(QObject *) {
+    F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
+    F_Titulo_Pagar_Detalhe->b_parcela->setEnabled(true);
+    F_Titulo_Pagar_Detalhe->NovoRegistro(Q_TituloPagar);
+}
+
+void TF_Titulo_Pagar::B_AlteraClick(QObject *Sender) {
+    TF_EntryGrid2::B_AlteraClick(Sender);
+    if (!Q_TituloPagar.isActive() || Q_TituloPagar.isEmpty()) return;
+    if (TituloPagarRegras::AbreParaAlteracao(Q_TituloPagar)) {
+        F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
+        Log_Kavra = TituloPagarRegras::TextoLogAlteracao(Q_TituloPagar);
+        F_Titulo_Pagar_Detalhe->b_parcela->setEnabled(false);
+        F_Titulo_Pagar_Detalhe->AlteraRegistro(Q_TituloPagar);
+    } else {
+        F_Titulo_Pagar_Detalhe->AtivaOuDesativa = false;
+        F_Titulo_Pagar_Detalhe->MainTable = &Q_TituloPagar;
+        F_Titulo_Pagar_Detalhe->showModal();
+    }
+    F_Titulo_Pagar_Detalhe->AbreTotalCusto();
+}
+
+void TF_Titulo_Pagar::B_ExcluiClick(QObject *Sender) {
+    TF_EntryGrid2::B_ExcluiClick(Sender);
+    if (!Q_TituloPagar.isActive() || Q_TituloPagar.isEmpty()) return;
+    F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
+    Log_Kavra = TituloPagarRegras::TextoLogExclusao(Q_TituloPagar);
+    F_Titulo_Pagar_Detalhe->ExcluiRegistro(Q_TituloPagar);
+}
+
+void ExTituloPagar(bool Modal) {
+    F_Titulo_Pagar = ui::Application::instance().createForm<TF_Titulo_Pagar>();
+    MostraFormulario(F_Titulo_Pagar, Modal);
+}

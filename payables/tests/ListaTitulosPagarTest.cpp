@@ -1,0 +1,143 @@
+#include "payables/TituloPagarBusca.h"
+#include "payables/TituloPagarSql.h"
+#include "payables/tests/TitulosPagarFixture.h"
+
+#include "platform/core/Format.h"
+#include "platform/ui/DataControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+using kavra::db::Query;
+
+namespace {
+
+// Payables 1..5 and 8 are visible to KAVRA; 6 has a species not given to him,
+// 7 a collection company he may not use.
+class ListaTitulosPagar : public TitulosPagarTest {
+protected:
+    void SetUp() override {
+        TitulosPagarTest::SetUp();
+        titulo(1, 5, {}, QStringLiteral("NUMERO_TITULO = 'A12B'"));
+        titulo(2, -5, {}, QStringLiteral("NUMERO_TITULO = '12'"));
+        titulo(3, -10, 8);
+        titulo(4, 3, 1);
+        titulo(5, 5, {}, QStringLiteral("USUARIO_CRIACAO = 'OUTRO'"));
+        titulo(6, 5, {}, QStringLiteral("SEQUENCIAL_ESPECIE_TITULO = 4"));
+        titulo(7, 5, {}, QStringLiteral("CODIGO_EMPRESA_LOCAL = 2"));
+        titulo(8, 5, {}, QStringLiteral("CODIGO_EMPRESA = 3, CODIGO_EMPRESA_LOCAL = 3"));
+    }
+    QList<int> chaves(const QString &aberto, const QString &liquidado, const QString &vencido, double empresa = 0, double chave = 0,
+                      const TituloPagarBusca::Pesquisa &pesquisa = {}) {
+        Query q(QStringLiteral("Data_Base"));
+        q.sql().setLines(TituloPagarSql::Lista());
+        q.paramByName(QStringLiteral("EMPRESA")).setAsFloat(empresa);
+        q.paramByName(QStringLiteral("CHAVE")).setAsFloat(chave);
+        q.paramByName(QStringLiteral("ABERTO")).setAsString(aberto);
+        q.paramByName(QStringLiteral("LIQUIDADO")).setAsString(liquidado);
+        q.paramByName(QStringLiteral("VENCIDO")).setAsString(vencido);
+        q.paramByName(QStringLiteral("RETORNO_PAGFOR")).setAsFloat(0);
+        TituloPagarBusca::PreparaAbertura(q, pesquisa);
+        q.open();
+        QList<int> out;
+        for (q.first(); !q.eof(); q.next()) out << int(q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asInteger());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(ListaTitulosPagar, StateBoxesSelectTheStatesOfTheTable) {
+    struct Caso {
+        const char *aberto, *liquidado, *vencido;
+        QList<int> esperado;
+    };
+    const Caso casos[] = {
+        {"S", "N", "N", {1, 5, 8}},          // open, not yet due
+        {"S", "S", "N", {1, 3, 4, 5, 8}},    // not yet due, or settled
+        {"S", "N", "S", {1, 2, 5, 8}},       // all open
+        {"N", "S", "N", {3, 4}},             // settled
+        {"N", "S", "S", {2, 3}},             // due before today, settled or not
+        {"N", "N", "S", {2}},                // open and overdue
+        {"S", "S", "S", {1, 2, 3, 4, 5, 8}}, // everything
+        {"N", "N", "N", {1, 2, 3, 4, 5, 8}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.aberto) + c.liquidado + c.vencido);
+        const QString a = QString::fromLatin1(c.aberto), l = QString::fromLatin1(c.liquidado), v = QString::fromLatin1(c.vencido);
+        EXPECT_EQ(chaves(a, l, v), c.esperado);
+        // One payable by key skips the state boxes, whatever they say.
+        EXPECT_EQ(chaves(a, l, v, 0, 3), QList<int>{3});
+    }
+}
+
+TEST_F(ListaTitulosPagar, CompanyRightsAndOwnPayables) {
+    EXPECT_EQ(chaves(QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S"), 1), (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(chaves(QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S"), 3), QList<int>{8});
+    // Without the right to see every payable the user sees the ones he created.
+    exec(QStringLiteral("UPDATE KAVRA_RH.FUNCIONARIO SET VISUALIZAR_TITULO_PAGAR = 0 WHERE USERNAME = 'KAVRA';"));
+    EXPECT_EQ(chaves(QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S")), (QList<int>{1, 2, 3, 4, 8}));
+}
+
+TEST_F(ListaTitulosPagar, SearchOperatorsAndCase) {
+    using BuscaLista::Caixa;
+    struct Caso {
+        int campo;
+        const char *operador;
+        QString texto;
+        Caixa caixa;
+        QList<int> esperado;
+    };
+    const Caso casos[] = {
+        {0, "Contendo", QStringLiteral("12"), Caixa::Maiusculas, {1, 2}},
+        {0, "=", QStringLiteral("12"), Caixa::Maiusculas, {2}},
+        {0, "Iniciado", QStringLiteral("a1"), Caixa::Maiusculas, {1}},
+        {0, "Finalizado", QStringLiteral("2b"), Caixa::Maiusculas, {1}},
+        {0, "Contendo", QStringLiteral("a12b"), Caixa::Minusculas, {}},
+        {0, "Contendo", QStringLiteral("a12B"), Caixa::Identico, {}},
+        {0, "Contendo", QStringLiteral("A12B"), Caixa::Identico, {1}},
+        {1, ">=", QStringLiteral("4"), Caixa::Maiusculas, {4, 5, 8}},
+        {9, "=", QStringLiteral("100"), Caixa::Maiusculas, {1, 2, 3, 4, 5, 8}},
+        {7, "<", kavra::ptbr::formatDate(kavra::DateTime::today()), Caixa::Maiusculas, {2, 3}},
+        // An empty text ignores the field and its operator.
+        {0, "=", QStringLiteral(""), Caixa::Maiusculas, {1, 2, 3, 4, 5, 8}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.operador) + " " + c.texto.toStdString());
+        TituloPagarBusca::Pesquisa p;
+        p.campo = c.campo;
+        p.operador = QString::fromLatin1(c.operador);
+        p.texto = c.texto;
+        p.caixa = c.caixa;
+        EXPECT_EQ(chaves(QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S"), 0, 0, p), c.esperado);
+    }
+    // Only the operators of the lists reach the statement.
+    TituloPagarBusca::Pesquisa injetado;
+    injetado.operador = QStringLiteral("= '' OR 1 = 1 OR T.NUMERO_TITULO =");
+    injetado.texto = QStringLiteral("x");
+    EXPECT_THROW(chaves(QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S"), 0, 0, injetado), kavra::Exception);
+}
+
+TEST_F(ListaTitulosPagar, ScreenSearchesWithItsBoxes) {
+    auto *lista = kavra::ui::Application::instance().createForm<TF_Titulo_Pagar>();
+    lista->Q_Empresa.open();
+    lista->Combo_Empresa->reloadList();
+    lista->Combo_Empresa->setKeyValue(0);
+    lista->B_PesquisaClick();
+    EXPECT_EQ(lista->Q_TituloPagar.recordCount(), 3);   // only "Abertos": open and not yet due
+    // "PagFor" ticks "Abertos" and "Vencidos" and clears "Liquidados"; a click on "Liquidados" clears it.
+    lista->CheckBox2->setChecked(true);
+    lista->CheckBox4->setChecked(true);
+    lista->CheckBox4Click();
+    EXPECT_TRUE(lista->CheckBox1->isChecked() && lista->CheckBox3->isChecked() && !lista->CheckBox2->isChecked());
+    lista->CheckBox2Click();
+    EXPECT_FALSE(lista->CheckBox4->isChecked());
+    // Numbers offer every operator; the dates and the value only the comparisons.
+    lista->ComboBox1->setCurrentIndex(6);
+    lista->ComboBox1Change();
+    EXPECT_EQ(lista->ComboBox2->count(), 6);
+    EXPECT_EQ(lista->ComboBox2->currentText(), QStringLiteral("="));
+}
+
+} // namespace

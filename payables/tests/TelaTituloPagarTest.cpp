@@ -1,0 +1,131 @@
+#include "payables/tests/TitulosPagarFixture.h"
+#include "platform/db/server/Server.h"
+#include "platform/ui/DataControls.h"
+
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+class TelaTituloPagar : public TitulosPagarTest {};
+
+// A new payable entered through the list and its detail is stored with the
+// list's defaults; the screen's picture goes to KAVRA_TELA_PNG when set.
+TEST_F(TelaTituloPagar, NewPayableThroughTheDetail) {
+    auto *lista = abreLista();
+    TF_Titulo_Pagar_Detalhe *d = lista->F_Titulo_Pagar_Detalhe;
+    driver.then([&](kavra::ui::Form *f) {
+        ASSERT_EQ(f, d);
+        // A loose expense: of the origins only "Outras Despesas" is not refused here.
+        const QList<QRadioButton *> origens = d->RG_Origem->findChildren<QRadioButton *>();
+        EXPECT_TRUE(origens.at(3)->isChecked());
+        EXPECT_FALSE(origens.at(2)->isEnabled());   // "Adiantamento"
+        EXPECT_FALSE(origens.at(5)->isEnabled());   // "Conversão"
+        EXPECT_EQ(d->DBEdit15->text(), QStringLiteral("DUP"));
+        kavra::db::Query &t = lista->Q_TituloPagar;
+        t.fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).setAsFloat(10);
+        d->DBEdit2Exit();
+        t.fieldByName(QStringLiteral("NUMERO_TITULO")).setAsString(QStringLiteral("Nº 77"));
+        d->DBEdit1Exit();
+        t.fieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).setAsDateTime(kavra::DateTime(kavra::DateTime::today().days() + 10));
+        d->DBDateEdit2Exit();
+        t.fieldByName(QStringLiteral("VALOR")).setAsFloat(1500);
+        t.fieldByName(QStringLiteral("JUROS_MULTA")).setAsFloat(2);
+        d->DBEdit7Exit();
+        t.fieldByName(QStringLiteral("CODIGO_ESPECIE")).setAsString(QStringLiteral("TIT"));
+        d->DBEdit15Exit();
+        EXPECT_EQ(t.fieldByName(QStringLiteral("MULTA")).asFloat(), 30);
+        EXPECT_EQ(d->LabelValorLiquido->text(), QStringLiteral("1.500,00"));
+        if (const QByteArray png = qgetenv("KAVRA_TELA_PNG"); !png.isEmpty()) d->grab().save(QString::fromLocal8Bit(png));
+        d->B_Grava->click();
+    });
+    lista->B_NovoClick(nullptr);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NUMERO_TITULO || '|' || F.RAZAO_SOCIAL FROM KAVRA_FIN.TITULO_PAGAR T "
+                                    "JOIN KAVRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR"))
+                  .toString(),
+              QStringLiteral("N. 77|Embalagens Sul Ltda"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ORIGEM || MODALIDADE_PAGAMENTO || SEQUENCIAL_ESPECIE_TITULO || '|' || MULTA FROM KAVRA_FIN.TITULO_PAGAR")).toString(),
+              QStringLiteral("D002|30"));
+}
+
+// An approved payable whose company keeps approved payables fixed opens only
+// to look at it: keys, dates and value locked, nothing to store.
+TEST_F(TelaTituloPagar, ApprovedPayableOpensToLookAtIt) {
+    exec(QStringLiteral("UPDATE KAVRA.CONFIG_KAVRA SET APROVACAO_PAGAMENTO = 1;"));
+    titulo(1, 5, {}, QStringLiteral("SITUACAO_APROVACAO = 'A', SEQUENCIAL_ESPECIE_TITULO = 2"));
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO_PAGAR_APROVACAO (ID_TITULO_PAGAR_APROVACAO, SEQUENCIAL_TITULO_PAGAR, TIPO) VALUES (1, 1, 'A');"));
+    auto *lista = abreLista(1);
+    TF_Titulo_Pagar_Detalhe *d = lista->F_Titulo_Pagar_Detalhe;
+    driver.then([&](kavra::ui::Form *f) {
+        ASSERT_EQ(f, d);
+        EXPECT_FALSE(d->AtivaOuDesativa);
+        for (QWidget *w : std::initializer_list<QWidget *>{d->DBEdit15, d->DBEdit2, d->DBDateEdit2, d->DBDateEdit3, d->DBEdit7, d->RG_Origem})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_EQ(lista->Q_TituloPagar.state(), kavra::db::DataSetState::Browse);
+        f->close();
+    });
+    lista->B_AlteraClick(nullptr);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The demo's payables list and an incoming invoice's payable with its distribution.
+TEST_F(TelaTituloPagar, DemoPayables) {
+    database.detach();
+    connection = kavra::db::server::openDatabase(QStringLiteral(":memory:"));
+    database.attach(connection.get());
+    kavra::db::server::loadDemoData(*connection);
+    auto *lista = abreLista();
+    QList<int> chaves;
+    for (lista->Q_TituloPagar.first(); !lista->Q_TituloPagar.eof(); lista->Q_TituloPagar.next())
+        chaves << int(lista->Q_TituloPagar.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asInteger());
+    for (int chave : {5001, 7201, 7202, 7203, 7204, 7205}) EXPECT_TRUE(chaves.contains(chave)) << chave;
+    auto *nota = abreLista(7205);
+    TF_Titulo_Pagar_Detalhe *d = nota->F_Titulo_Pagar_Detalhe;
+    driver.then([&](kavra::ui::Form *f) {
+        EXPECT_EQ(d->Q_Custo_Titulo_Pagar.recordCount(), 2);
+        EXPECT_EQ(d->LabelADistribuir->text(), QStringLiteral("0,00"));
+        // An invoice's payable keeps its company and supplier.
+        EXPECT_FALSE(d->DBEdit2->isEnabled());
+        f->close();
+    });
+    nota->B_AlteraClick(nullptr);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Leaving the invoice origins asks before unlinking the payable's invoice;
+// Yes unlinks at once, No puts the previous choice back.
+TEST_F(TelaTituloPagar, LeavingTheInvoiceOriginUnlinksTheInvoiceWhenConfirmed) {
+    titulo(1, 5, {}, QStringLiteral("ORIGEM = 'M', SEQUENCIAL_NOTA_ENTRADA = 3"));
+    exec(QStringLiteral("INSERT INTO KAVRA_MAT.VENCIMENTOS_NOTA (ID_VENCIMENTO_NOTA, SEQUENCIAL_TITULO_PAGAR) VALUES (1, 1);"));
+    auto *lista = abreLista(1);
+    TF_Titulo_Pagar_Detalhe *d = lista->F_Titulo_Pagar_Detalhe;
+    lista->Q_TituloPagar.edit();
+    const QString pergunta = QStringLiteral("As notas relacionadas ao título serão excluidas!\rConfirma a exclusão?");
+    // "Contratos" keeps the link without asking.
+    d->oldOrigem = 0;
+    d->RG_Origem->setItemIndex(1);
+    EXPECT_TRUE(shown().isEmpty());
+    dialogs->answer(kavra::ui::mrNo);
+    d->oldOrigem = 1;
+    d->RG_Origem->setItemIndex(3);
+    EXPECT_EQ(shown(), QStringList{pergunta});
+    EXPECT_EQ(d->RG_Origem->itemIndex(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KAVRA_FIN.TITULO_PAGAR")).toInt(), 3);
+    dialogs->answer(kavra::ui::mrYes);
+    d->RG_Origem->setItemIndex(3);
+    EXPECT_EQ(shown(), QStringList{pergunta});
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KAVRA_FIN.TITULO_PAGAR")).isNull());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_MAT.VENCIMENTOS_NOTA")).toInt(), 0);
+    lista->Q_TituloPagar.cancel();
+}
+
+} // namespace
