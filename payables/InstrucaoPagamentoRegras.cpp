@@ -183,7 +183,7 @@ double ArredondaValor(int Decimais, double Valor) { return kavra::roundHalfEven(
 
 Totais TotaisDoTitulo(double SequencialTitulo) {
     auto q = AbreConsulta(
-        QStringLiteral("SELECT /*PRG #4044*/\n"
+        QStringLiteral("SELECT /*PRG #4044*/ COUNT(*) QUANTIDADE,\n"
                        "       NVL(SUM(M.VALOR), 0) LANCADO,\n"
                        "       NVL(SUM(CASE WHEN EXISTS (SELECT 1 FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO I\n"
                        "                                  WHERE I.ID_TITULO_PAGAR_MODALIDADE = M.ID_TITULO_PAGAR_MODALIDADE\n"
@@ -198,6 +198,7 @@ Totais TotaisDoTitulo(double SequencialTitulo) {
                        " WHERE M.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR"),
         {{QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), SequencialTitulo}});
     Totais t;
+    t.quantidade = int(q->fieldByName(QStringLiteral("QUANTIDADE")).asFloat());
     t.lancado = q->fieldByName(QStringLiteral("LANCADO")).asFloat();
     t.rejeitado = q->fieldByName(QStringLiteral("REJEITADO")).asFloat();
     t.liquidado = q->fieldByName(QStringLiteral("LIQUIDADO")).asFloat();

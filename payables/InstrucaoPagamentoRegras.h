@@ -22,6 +22,7 @@ double ArredondaValor(int Decimais, double Valor);
 
 // Sums over the title's instructions.
 struct Totais {
+    int quantidade = 0;     // instructions of the title
     double lancado = 0;     // every instruction
     double rejeitado = 0;   // instructions whose batch item came back rejected
     double liquidado = 0;   // ... confirmed paid

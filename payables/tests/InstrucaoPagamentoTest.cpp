@@ -57,9 +57,9 @@ TEST(CalculaCarteira, BalanceAndPortfolioValue) {
     EXPECT_DOUBLE_EQ(*c.valorCarteira, 800);
     EXPECT_DOUBLE_EQ(*R::CalculaCarteira(100, 300, {}, false, false).valorCarteira, 0);
     // covered exactly: nothing to add; a rejected instruction is uncovered again
-    R::Totais cobertas{1000, 0, 0, 0};
+    R::Totais cobertas{1, 1000, 0, 0, 0};
     EXPECT_FALSE(R::CalculaCarteira(1000, 0, cobertas, true, false).adiciona);
-    R::Totais rejeitada{1000, 400, 0, 0};
+    R::Totais rejeitada{1, 1000, 400, 0, 0};
     c = R::CalculaCarteira(1000, 0, rejeitada, true, false);
     EXPECT_TRUE(c.adiciona);
     EXPECT_DOUBLE_EQ(*c.valorCarteira, 400);

@@ -1,0 +1,37 @@
+#pragma once
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/DatasetModel.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace kavra::ui {
+class DBGrid;
+class SpeedButton;
+}
+
+// A tab of the payable detail: a read-only grid over one query of the title,
+// with a row of buttons above it.
+class AbaGrade : public QWidget {
+    Q_OBJECT
+public:
+    AbaGrade(QWidget *parent, const QString &Nome, const QString &Sql, const QList<kavra::ui::GridColumn> &Colunas);
+
+    kavra::db::Query Q{QStringLiteral("Data_Base")};
+    kavra::db::UpdateSql Upd;
+    kavra::db::DataSource DS{&Q};
+    kavra::ui::DBGrid *Grade;
+    QHBoxLayout *Botoes;
+    QVBoxLayout *Corpo;
+
+    kavra::ui::SpeedButton *AdicionaBotao(const QString &Nome, const QString &Legenda, std::function<void()> Acao);
+    // Reopens the query with its single parameter bound to the value.
+    void Abre(const QVariant &Valor);
+    bool vazia() const { return Q.isEmpty(); }
+};
