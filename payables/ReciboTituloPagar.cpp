@@ -9,6 +9,10 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/report/Document.h"
+#include "platform/report/Render.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include <QLocale>
 #include <QMap>
@@ -273,6 +277,14 @@ bool SolicitacaoCheque(const QList<double> &Selecionados, const std::function<bo
                                        " WHERE SEQUENCIAL_TITULO_PAGAR IN (SELECT NUMERO FROM KAVRA.CLAUSULA_IN WHERE CHAVE = 0)"));
     marca.execSql();
     return true;
+}
+
+bool ImprimeNaImpressora(const kavra::report::Document &Documento) {
+    QPrinter impressora(QPrinter::HighResolution);
+    QPrintDialog dialogo(&impressora, kavra::ui::Application::instance().window());
+    if (dialogo.exec() != QDialog::Accepted) return false;
+    kavra::report::printDocument(Documento, impressora);
+    return impressora.printerState() != QPrinter::Error;
 }
 
 } // namespace ReciboTituloPagar

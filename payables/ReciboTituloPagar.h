@@ -69,5 +69,8 @@ void EmiteRecibo(const QList<double> &Selecionados, double Atual, const QString 
 // PEDIDO_CHEQUE = 1.
 bool SolicitacaoCheque(const QList<double> &Selecionados,
                        const std::function<bool(const kavra::report::Document &)> &Imprime);
+// The printer dialog, then the pages on the chosen printer; false when the
+// dialog was cancelled or the printer reported an error.
+bool ImprimeNaImpressora(const kavra::report::Document &Documento);
 
 } // namespace ReciboTituloPagar

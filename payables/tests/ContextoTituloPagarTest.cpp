@@ -3,7 +3,12 @@
 #include "frame/U_KAVRA.h"
 #include "payables/FavorecidoTituloPagar.h"
 #include "payables/HistoricoTituloPagar.h"
+#include "payables/ListagemTituloPagar.h"
 #include "payables/ReciboTituloPagar.h"
+#include "payables/U_Titulo_Pagar_DataPagamento.h"
+#include "platform/ui/Components.h"
+
+#include <QLineEdit>
 #include "platform/report/Document.h"
 
 namespace H = HistoricoTituloPagar;
@@ -218,6 +223,34 @@ TEST_F(ReciboTest, ChequeRequestMarksOnlyWhatWasPrinted) {
     EXPECT_EQ(conta(u"KAVRA_FIN.TITULO_PAGAR WHERE PEDIDO_CHEQUE = 1"_qs), 0);
     EXPECT_TRUE(Rc::SolicitacaoCheque({7402, 7403}, [&](const kavra::report::Document &d) { return d.pageCount() == 2; }));
     EXPECT_EQ(conta(u"KAVRA_FIN.TITULO_PAGAR WHERE PEDIDO_CHEQUE = 1"_qs), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReciboTest, PaymentDateDialogRefusesAnEmptyDate) {
+    TF_Titulo_Pagar_DataPagamento dialogo;
+    dialogo.setData(DateTime::fromDate({2025, 2, 9}));
+    EXPECT_EQ(*dialogo.Data(), DateTime::fromDate({2025, 2, 9}));
+    dialogo.DataPagamento->clear();
+    EXPECT_THROW(dialogo.B_OKClick(), kavra::Abort);
+    EXPECT_EQ(shown(), QStringList{u"Informe uma data válida !"_qs});
+}
+
+TEST_F(ReciboTest, ListingOfTheListRows) {
+    kavra::db::Query lista;
+    lista.sql().setText(u"SELECT T.CODIGO_EMPRESA, T.SEQUENCIAL_TITULO_PAGAR, T.NUMERO_TITULO, F.RAZAO_SOCIAL RAZAO_SOCIAL_FORNECEDOR, T.VALOR\n"
+                        "  FROM KAVRA_FIN.TITULO_PAGAR T, KAVRA_MAT.FORNECEDOR F WHERE F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR\n"
+                        " ORDER BY T.SEQUENCIAL_TITULO_PAGAR"_qs);
+    lista.open();
+    lista.setRecNo(2);
+    const QString texto = kavra::report::documentText(ListagemTituloPagar::Listagem(lista, {true, false, true, false}, u"Frigorífico Kavra S.A."_qs));
+    EXPECT_TRUE(texto.contains(u"[X] Abertos   [ ] Liquidados   [X] Vencidos   [ ] PagFor"));
+    EXPECT_TRUE(texto.contains(u"Usuário: KAVRA"));
+    EXPECT_TRUE(texto.contains(u"José da Silva"));
+    EXPECT_TRUE(texto.contains(u"1.000,00"));
+    EXPECT_EQ(lista.recNo(), 2);
 }
 
 } // namespace
