@@ -2,6 +2,7 @@
 
 #include "frame/U_KAVRA.h"
 #include "frame/U_Relatorio_Default.h"
+#include "payables/ColunasRelatorio.h"
 #include "payables/Mensagens.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -228,13 +229,7 @@ void ImprimeHistorico(kavra::db::DataSet &Baixa, kavra::db::DataSet &Titulo, con
     r.titleBand->addLabel(QStringLiteral("Valor"), {260, 45, 250, 14},
                           u"Valor: "_qs + QLocale(QLocale::Portuguese, QLocale::Brazil)
                                               .toString(Titulo.fieldByName(QStringLiteral("VALOR")).asFloat(), 'f', 2));
-    struct Coluna {
-        const char *titulo;
-        const char *campo;
-        double x, largura;
-        bool valor;
-    };
-    static const Coluna colunas[] = {
+    static const QList<ColunaRelatorio> colunas{
         {"Conc.", "CONCILIADO", 0, 30, false},        {"Data", "DATA", 32, 60, false},
         {"Tipo", "CODIGO_TIPO_BAIXA", 94, 30, false}, {"Moeda", "CIFRA", 126, 34, false},
         {"Bruto", "VALOR_BRUTO", 162, 60, true},      {"Acréscimos", "ACRESCIMOS", 224, 60, true},
@@ -243,16 +238,7 @@ void ImprimeHistorico(kavra::db::DataSet &Baixa, kavra::db::DataSet &Titulo, con
         {"Conta", "NUMERO_CONTA", 490, 60, false},    {"Documento", "DOCUMENTO", 552, 70, false},
         {"Usuário", "USUARIO", 624, 70, false},
     };
-    r.columnHeader.emplace(QStringLiteral("Colunas"), 16);
-    r.master.dataSet = &Baixa;
-    r.master.detail.emplace(QStringLiteral("Detalhe"), 14);
-    for (const Coluna &c : colunas) {
-        const Qt::Alignment lado = c.valor ? Qt::AlignRight : Qt::AlignLeft;
-        r.columnHeader->addLabel(QString::fromUtf8(c.titulo), {c.x, 0, c.largura, 14}, QString::fromUtf8(c.titulo), {}, lado);
-        if (Baixa.findField(QString::fromLatin1(c.campo)))
-            r.master.detail->addField(QString::fromLatin1(c.campo), {c.x, 0, c.largura, 14}, QString::fromLatin1(c.campo), {}, lado,
-                                      c.valor ? QStringLiteral("#,0.00;-#,0.00") : QString());
-    }
+    MontaColunasRelatorio(r, Baixa, colunas);
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     auto dinheiro = [&](double v) { return br.toString(v, 'f', 2); };
     r.summary.emplace(QStringLiteral("Resumo"), 80);

@@ -2,6 +2,7 @@
 
 #include "frame/U_KAVRA.h"
 #include "frame/U_Relatorio_Default.h"
+#include "payables/ColunasRelatorio.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Application.h"
 
@@ -19,13 +20,7 @@ kavra::report::Document Listagem(kavra::db::DataSet &Lista, const Marcas &M, con
     r.titleBand->addLabel(QStringLiteral("Marcas"), {0, 16, 700, 14},
                           marca(M.abertos, u"Abertos"_qs) + u"   "_qs + marca(M.liquidados, u"Liquidados"_qs) + u"   "_qs
                               + marca(M.vencidos, u"Vencidos"_qs) + u"   "_qs + marca(M.pagFor, u"PagFor"_qs));
-    struct Coluna {
-        const char *titulo;
-        const char *campo;
-        double x, largura;
-        bool valor;
-    };
-    static const Coluna colunas[] = {
+    static const QList<ColunaRelatorio> colunas{
         {"Emp.", "CODIGO_EMPRESA", 0, 30, false},
         {"Chave", "SEQUENCIAL_TITULO_PAGAR", 32, 55, false},
         {"Esp.", "CODIGO_ESPECIE", 89, 30, false},
@@ -38,16 +33,7 @@ kavra::report::Document Listagem(kavra::db::DataSet &Lista, const Marcas &M, con
         {"Vr. Atualizado", "VALOR_ATUALIZADO", 717, 80, true},
         {"Vr.Pago", "VALOR_PAGO", 799, 80, true},
     };
-    r.columnHeader.emplace(QStringLiteral("Colunas"), 16);
-    r.master.dataSet = &Lista;
-    r.master.detail.emplace(QStringLiteral("Detalhe"), 14);
-    for (const Coluna &c : colunas) {
-        const Qt::Alignment lado = c.valor ? Qt::AlignRight : Qt::AlignLeft;
-        r.columnHeader->addLabel(QString::fromUtf8(c.titulo), {c.x, 0, c.largura, 14}, QString::fromUtf8(c.titulo), {}, lado);
-        if (Lista.findField(QString::fromLatin1(c.campo)))
-            r.master.detail->addField(QString::fromLatin1(c.campo), {c.x, 0, c.largura, 14}, QString::fromLatin1(c.campo), {}, lado,
-                                      c.valor ? QStringLiteral("#,0.00;-#,0.00") : QString());
-    }
+    MontaColunasRelatorio(r, Lista, colunas);
     r.CarregaLogotipo();
     // The grid stays still while the report walks its rows.
     const auto marcador = Lista.bookmark();
