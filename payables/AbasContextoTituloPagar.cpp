@@ -70,6 +70,11 @@ AbaHistoricoPagamento::AbaHistoricoPagamento(QWidget *parent, const ContextoTitu
     lbLiquidadoN = rotulo(pMoedaNacional, nacional, QStringLiteral("Liquidado"));
     lbEmAberto = rotulo(pMoedaNacional, nacional, QStringLiteral("Em Aberto"));
     pCotacao = new QWidget(this);
+    auto *cotacao = new QFormLayout(pCotacao);
+    lbCambio = rotulo(pCotacao, cotacao, u"Cotação"_qs);
+    lbCotacaoHoje = rotulo(pCotacao, cotacao, QStringLiteral("Hoje"));
+    Q_Cotacao.name = QStringLiteral("Q_Cotacao");
+    Q_Cotacao.sql().setText(H::SqlCotacao());
     pMoedaEstrangeira = new QWidget(this);
     auto *estrangeira = new QFormLayout(pMoedaEstrangeira);
     lbLiquidadoE = rotulo(pMoedaEstrangeira, estrangeira, QStringLiteral("Liquidado"));
@@ -88,6 +93,20 @@ void AbaHistoricoPagamento::AjustaPaineisMoeda(bool Estrangeira) {
 
 void AbaHistoricoPagamento::Abre() {
     AbaGrade::Abre(C.chave());
+    auto campo = [&](const char *c) {
+        const kavra::db::Field *f = C.titulo->findField(QString::fromLatin1(c));
+        return f ? f->value() : QVariant();
+    };
+    Q_Cotacao.close();
+    Q_Cotacao.paramByName(QStringLiteral("ORIGEM")).setValue(campo("ORIGEM"));
+    Q_Cotacao.paramByName(QStringLiteral("VALOR")).setValue(campo("VALOR_CAMBIO"));
+    Q_Cotacao.paramByName(QStringLiteral("CODIGO_INDICE")).setValue(campo("CODIGO_INDICE"));
+    Q_Cotacao.paramByName(QStringLiteral("HOJE")).setValue(campo("DATA_EMISSAO"));
+    Q_Cotacao.open();
+    lbCambio->setText(kBr.toString(Q_Cotacao.fieldByName(QStringLiteral("VALOR_CAMBIO")).asFloat(), 'f', 2));
+    lbCotacaoHoje->setText(kBr.toString(Q_Cotacao.fieldByName(QStringLiteral("COTACAO_HOJE")).asFloat(), 'f', 2));
+    const QVariant nacional = LeConfiguracao(QStringLiteral("MOEDA_NACIONAL"));
+    AjustaPaineisMoeda(!campo("CODIGO_INDICE").isNull() && !nacional.isNull() && campo("CODIGO_INDICE").toInt() != nacional.toInt());
     Q_Resumo.close();
     Q_Resumo.paramByName(QStringLiteral("sequencial")).setValue(C.chave());
     Q_Resumo.paramByName(QStringLiteral("moeda_nacional")).setValue(LeConfiguracao(QStringLiteral("MOEDA_NACIONAL")));

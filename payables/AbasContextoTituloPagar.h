@@ -17,8 +17,9 @@ public:
 
     kavra::ui::SpeedButton *b_imprimir;
     QWidget *pMoedaNacional, *pCotacao, *pMoedaEstrangeira;
-    QLabel *lbOriginal, *lbAtualizado, *lbLiquidadoN, *lbLiquidadoE, *lbEmAberto;
+    QLabel *lbOriginal, *lbAtualizado, *lbLiquidadoN, *lbLiquidadoE, *lbEmAberto, *lbCambio, *lbCotacaoHoje;
     kavra::db::Query Q_Resumo{QStringLiteral("Data_Base")};
+    kavra::db::Query Q_Cotacao{QStringLiteral("Data_Base")};
 
     void Abre();
     void AjustaPaineisMoeda(bool Estrangeira);

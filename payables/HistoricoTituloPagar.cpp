@@ -144,6 +144,26 @@ QString SqlHistoricoCancelamento() {
         " ORDER BY DATA_CRIACAO DESC");
 }
 
+QString SqlCancelamentoPagFor() {
+    return QStringLiteral(
+        "SELECT /*PRG #4044*/ P.NUMERO_PAGAMENTO, H.DATA_PAGAMENTO, M.MODALIDADE_PAGAMENTO,\n"
+        "       DECODE(H.RETORNO, 'E', 'Enviado', 'O', 'OK', 'R', 'Rejeitado', 'F', 'Finalizado') RETORNO,\n"
+        "       H.USUARIO_CANCELAMENTO, H.DATA_CANCELAMENTO, H.DATA_BAIXA\n"
+        "  FROM KAVRA_FIN.HISTORICO_CANCELAMENTO_PAGFOR H, KAVRA_FIN.PAGAMENTO_ELETRONICO P, KAVRA_FIN.TITULO_PAGAR_MODALIDADE M\n"
+        " WHERE H.SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo_pagar\n"
+        "   AND P.SEQUENCIAL_PAGAMENTO (+) = H.SEQUENCIAL_PAGAMENTO\n"
+        "   AND M.ID_TITULO_PAGAR_MODALIDADE (+) = H.ID_TITULO_PAGAR_MODALIDADE\n"
+        " ORDER BY H.DATA_CANCELAMENTO DESC");
+}
+
+// A contract title keeps the rate it was contracted at.
+QString SqlCotacao() {
+    return QStringLiteral(
+        "SELECT DECODE(:ORIGEM, 'T', :VALOR, KAVRA_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE)) VALOR_CAMBIO,\n"
+        "       KAVRA_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE) COTACAO_HOJE\n"
+        "  FROM DUAL");
+}
+
 QString SqlHistoricoAprovacao() {
     return QStringLiteral(
         "SELECT /*PRG #4044*/ 0 ORDEM, 'C' TIPO, 'Criação' DESCRICAO, USUARIO_CRIACAO USUARIO, DATA_CRIACAO DATA\n"

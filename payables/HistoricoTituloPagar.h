@@ -19,6 +19,8 @@ QString SqlTipoBaixa();                 // CHAVE
 QString SqlVencimentosNotaEntrada();    // SEQUENCIAL_NOTA_ENTRADA
 QString SqlTitulosAdiantamento();       // sequencial_titulo_pagar
 QString SqlHistoricoCancelamento();     // sequencial_titulo
+QString SqlCancelamentoPagFor();        // sequencial_titulo_pagar
+QString SqlCotacao();                   // ORIGEM, VALOR, CODIGO_INDICE, HOJE
 QString SqlHistoricoAprovacao();        // sequencial_titulo_pagar
 QString SqlQtdeAprovacao();             // codigo_empresa (0 or null: every company)
 QString SqlConversaoOrigem();           // sequencial_titulo_pagar: the titles that went into its conversion

@@ -60,6 +60,15 @@ AbasTituloPagar AdicionaAbasDetalheTituloPagar(QTabWidget *Abas, const ContextoT
                                        {GridColumn{u"DATA_CRIACAO"_qs, u"Cancelamento"_qs}, GridColumn{u"USUARIO"_qs, u"Usuário"_qs},
                                         GridColumn{u"DATA"_qs, u"Baixa"_qs}, valor(u"VALOR"_qs, u"Valor"_qs)});
     Abas->addTab(a.cancelamentoBaixa, u"Hist. Cancelamento Baixa"_qs);
+    a.cancelamentoPagFor = new AbaGrade(Abas, QStringLiteral("TabSheet7"), H::SqlCancelamentoPagFor(),
+                                        {GridColumn{u"NUMERO_PAGAMENTO"_qs, u"Lote"_qs},
+                                         GridColumn{u"DATA_PAGAMENTO"_qs, u"Data Pagamento"_qs},
+                                         GridColumn{u"MODALIDADE_PAGAMENTO"_qs, u"Modalidade"_qs},
+                                         GridColumn{u"RETORNO"_qs, u"Retorno"_qs},
+                                         GridColumn{u"USUARIO_CANCELAMENTO"_qs, u"Usuário"_qs},
+                                         GridColumn{u"DATA_CANCELAMENTO"_qs, u"Cancelamento"_qs},
+                                         GridColumn{u"DATA_BAIXA"_qs, u"Baixa"_qs}});
+    Abas->addTab(a.cancelamentoPagFor, u"Histórico Cancelamento PagFor"_qs);
     a.aprovacao = new AbaGrade(Abas, QStringLiteral("tbsHistoricoAprovacao"), H::SqlHistoricoAprovacao(),
                                {GridColumn{u"DESCRICAO"_qs, u"Tipo"_qs}, GridColumn{u"USUARIO"_qs, u"Usuário"_qs},
                                 GridColumn{u"DATA"_qs, u"Data"_qs}});
@@ -80,6 +89,8 @@ AbasTituloPagar AdicionaAbasDetalheTituloPagar(QTabWidget *Abas, const ContextoT
         a.titulosAdiantamento->Abre(C.chave());
         mostraSe(Abas, a.titulosAdiantamento, !a.titulosAdiantamento->vazia());
         a.cancelamentoBaixa->Abre(C.chave());
+        a.cancelamentoPagFor->Abre(C.chave());
+        mostraSe(Abas, a.cancelamentoPagFor, !a.cancelamentoPagFor->vazia());
         a.aprovacao->Abre(C.chave());
         auto qtde = AbreConsulta(H::SqlQtdeAprovacao(),
                                  {{QStringLiteral("codigo_empresa"), C.titulo->fieldByName(QStringLiteral("CODIGO_EMPRESA")).value()}});

@@ -54,6 +54,7 @@ struct AbasTituloPagar {
     AbaNotaEntrada *notaEntrada = nullptr;
     AbaGrade *titulosAdiantamento = nullptr;
     AbaGrade *cancelamentoBaixa = nullptr;
+    AbaGrade *cancelamentoPagFor = nullptr;
     AbaGrade *aprovacao = nullptr;
     AbaFavorecido *favorecido = nullptr;
     // Opens every tab's queries for the title on screen and shows or hides

@@ -71,6 +71,8 @@ TEST_F(AbasTituloPagarTest, OpeningWritesNothing) {
     EXPECT_FALSE(tabs.isTabVisible(tabs.indexOf(abas.conversao)));
     EXPECT_FALSE(tabs.isTabVisible(tabs.indexOf(abas.titulosAdiantamento)));
     EXPECT_FALSE(tabs.isTabVisible(tabs.indexOf(abas.aprovacao)));
+    EXPECT_FALSE(tabs.isTabVisible(tabs.indexOf(abas.cancelamentoPagFor)));
+    EXPECT_FALSE(abas.historico->pMoedaEstrangeira->isVisibleTo(abas.historico));
     EXPECT_EQ(tabs.tabText(tabs.indexOf(abas.notaEntrada)), u"Nota Entrada");
     EXPECT_FALSE(abas.notaEntrada->B_AnexosNotaEntrada->isEnabled());
 }
