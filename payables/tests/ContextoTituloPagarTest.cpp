@@ -1,9 +1,12 @@
 #include "TituloPagarAbasFixture.h"
 
 #include "frame/U_KAVRA.h"
+#include "frame/tests/SqlCorpus.h"
+#include "payables/AnexoTituloPagar.h"
 #include "payables/FavorecidoTituloPagar.h"
 #include "payables/HistoricoTituloPagar.h"
 #include "payables/ListagemTituloPagar.h"
+#include "payables/OcorrenciaPagarRegras.h"
 #include "payables/ReciboTituloPagar.h"
 #include "payables/U_Titulo_Pagar_DataPagamento.h"
 #include "platform/ui/Components.h"
@@ -251,6 +254,34 @@ TEST_F(ReciboTest, ListingOfTheListRows) {
     EXPECT_TRUE(texto.contains(u"José da Silva"));
     EXPECT_TRUE(texto.contains(u"1.000,00"));
     EXPECT_EQ(lista.recNo(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The detail tabs' statements as the module writes them, and our own, run on
+// the embedded server. The stand-in modify statement of the old title refresh
+// is not ours to run: the refresh writes nothing.
+TEST(TituloPagarAbasCorpus, EveryStatementOfTheTabsRuns) {
+    QStringList sqls = LeCorpus(QStringLiteral(KAVRA_TEST_DATA "/payables_and_goods_returns.sql"), [](const QString &name) {
+        return (name.startsWith(u"TF_Titulo_Pagar_Detalhe") && !name.contains(u"substitute modify"))
+               || name.startsWith(u"TF_GerarParcelasContasPagar") || name.startsWith(u"TF_Titulo_Pagar after scroll");
+    });
+    ASSERT_GE(sqls.size(), 10);
+    kavra::db::Query q[2];
+    kavra::db::UpdateSql u[2];
+    OcorrenciaPagarRegras::ConfiguraHistorico(q[0], u[0]);
+    AnexoTituloPagar::ConfiguraAnexos(q[1], u[1]);
+    for (int i = 0; i < 2; ++i) sqls << q[i].sql().text() << u[i].insertSql << u[i].modifySql << u[i].deleteSql;
+    namespace H = HistoricoTituloPagar;
+    sqls << H::SqlNotaEntrada() << H::SqlTotalAdiantamento() << H::SqlTipoBaixa() << H::SqlVencimentosNotaEntrada()
+         << H::SqlTitulosAdiantamento() << H::SqlHistoricoCancelamento() << H::SqlCancelamentoPagFor() << H::SqlCotacao()
+         << H::SqlHistoricoAprovacao() << H::SqlQtdeAprovacao() << H::SqlConversaoOrigem() << H::SqlConversaoDestino()
+         << H::SqlResumo() << AnexoTituloPagar::SqlAnexosNotaEntrada() << F::SqlPesquisaFavorecido() << F::SqlPesquisaContrato()
+         << F::SqlPesquisaMatricula() << F::SqlPesquisaOrdemVenda();
+    auto db = kavra::db::server::openDatabase(QStringLiteral(":memory:"));
+    ExecutaCorpus(*db, sqls);
 }
 
 } // namespace
