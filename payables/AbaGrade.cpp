@@ -4,6 +4,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/DBGrid.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -22,11 +23,25 @@ AbaGrade::AbaGrade(QWidget *parent, const QString &Nome, const QString &Sql, con
     Corpo->addWidget(Grade, 1);
 }
 
-kavra::ui::SpeedButton *AbaGrade::AdicionaBotao(const QString &Nome, const QString &Legenda, std::function<void()> Acao) {
+kavra::ui::SpeedButton *AbaGrade::AdicionaBotao(const QString &Nome, const QString &Legenda, std::function<void()> Acao,
+                                                const QKeySequence &Atalho) {
     auto *b = new kavra::ui::SpeedButton(this, Nome, Legenda);
     b->onClick = [Acao = std::move(Acao)](QObject *) { Acao(); };
     Botoes->addWidget(b);
+    if (!Atalho.isEmpty()) {
+        auto *atalho = new QAction(this);
+        atalho->setShortcut(Atalho);
+        atalho->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(atalho, &QAction::triggered, b, [b] { b->click(); });
+        addAction(atalho);
+    }
     return b;
+}
+
+void AbaGrade::AoClicarColuna(const QString &Campo, std::function<void()> Acao) {
+    QObject::connect(Grade, &QAbstractItemView::clicked, this, [this, Campo, Acao = std::move(Acao)](const QModelIndex &i) {
+        if (Grade->column(i.column()).fieldName == Campo) kavra::ui::Application::instance().guard(Acao);
+    });
 }
 
 void AbaGrade::Abre(const QVariant &Valor) {

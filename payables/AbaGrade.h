@@ -4,6 +4,7 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DatasetModel.h"
 
+#include <QKeySequence>
 #include <QWidget>
 
 #include <functional>
@@ -30,7 +31,12 @@ public:
     QHBoxLayout *Botoes;
     QVBoxLayout *Corpo;
 
-    kavra::ui::SpeedButton *AdicionaBotao(const QString &Nome, const QString &Legenda, std::function<void()> Acao);
+    // A button of the tab; its shortcut works while the focus is inside the tab
+    // and only while the button is enabled.
+    kavra::ui::SpeedButton *AdicionaBotao(const QString &Nome, const QString &Legenda, std::function<void()> Acao,
+                                          const QKeySequence &Atalho = {});
+    // Runs Acao on a click in the column of that field.
+    void AoClicarColuna(const QString &Campo, std::function<void()> Acao);
     // Reopens the query with its single parameter bound to the value.
     void Abre(const QVariant &Valor);
     bool vazia() const { return Q.isEmpty(); }

@@ -32,9 +32,9 @@ AbaModalidadePagamento::AbaModalidadePagamento(QWidget *parent, const ContextoTi
       C(Contexto) {
     ModalidadeSql::ConfiguraModalidades(Q, Upd);
     Q.name = QStringLiteral("Q_Titulo_Modalidade");
-    SpeedButton1 = AdicionaBotao(QStringLiteral("SpeedButton1"), QStringLiteral("Ad&iciona"), [this] { SpeedButton1Click(); });
-    SpeedButton2 = AdicionaBotao(QStringLiteral("SpeedButton2"), QStringLiteral("&Modifica"), [this] { SpeedButton2Click(); });
-    SpeedButton3 = AdicionaBotao(QStringLiteral("SpeedButton3"), QStringLiteral("Excl&ui"), [this] { SpeedButton3Click(); });
+    SpeedButton1 = AdicionaBotao(QStringLiteral("SpeedButton1"), QStringLiteral("Ad&iciona"), [this] { SpeedButton1Click(); }, QKeySequence(Qt::Key_Insert));
+    SpeedButton2 = AdicionaBotao(QStringLiteral("SpeedButton2"), QStringLiteral("&Modifica"), [this] { SpeedButton2Click(); }, QKeySequence(Qt::Key_Return));
+    SpeedButton3 = AdicionaBotao(QStringLiteral("SpeedButton3"), QStringLiteral("Excl&ui"), [this] { SpeedButton3Click(); }, QKeySequence(Qt::CTRL | Qt::Key_Delete));
     lbValorCarteira = new QLabel(this);
     lbValorCarteira->setObjectName(QStringLiteral("lbValorCarteira"));
     Botoes->addStretch(1);

@@ -66,7 +66,9 @@ TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::TF_Titulo_Pagar_Detalhe_Anexos_Nota
     DBGrid1->setColumns({GridColumn{u"ORIGEM"_qs, u"Origem"_qs}, GridColumn{u"DESCRICAO"_qs, u"Descrição"_qs},
                          GridColumn{u"NOME_ARQUIVO"_qs, u"Arquivo"_qs}});
     DBGrid1->setReadOnly(true);
-    DBGrid1->onDblClick = [this](QObject *) { AbreArquivoSelecionado(); };
+    QObject::connect(DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+        if (DBGrid1->column(i.column()).fieldName == u"NOME_ARQUIVO") kavra::ui::Application::instance().guard([this] { AbreArquivoSelecionado(); });
+    });
     FormLayout->addWidget(DBGrid1, 1);
     resize(560, 300);
 }
@@ -111,10 +113,11 @@ AbaAnexos::AbaAnexos(QWidget *parent, const ContextoTituloPagar &Contexto)
       C(Contexto) {
     AnexoTituloPagar::ConfiguraAnexos(Q, Upd);
     Q.name = QStringLiteral("Q_TituloPagarAnexos");
-    B_AdicionaAnexos = AdicionaBotao(QStringLiteral("B_AdicionaAnexos"), QStringLiteral("&Adiciona"), [this] { B_AdicionaAnexosClick(); });
-    B_ModificaAnexos = AdicionaBotao(QStringLiteral("B_ModificaAnexos"), QStringLiteral("&Modifica"), [this] { B_ModificaAnexosClick(); });
-    B_ExcluiAnexos = AdicionaBotao(QStringLiteral("B_ExcluiAnexos"), QStringLiteral("E&xclui"), [this] { B_ExcluiAnexosClick(); });
-    B_AbreAnexo = AdicionaBotao(QStringLiteral("B_AbreAnexo"), QStringLiteral("A&brir"), [this] { AbreArquivo(); });
+    B_AdicionaAnexos = AdicionaBotao(QStringLiteral("B_AdicionaAnexos"), QStringLiteral("&Adiciona"), [this] { B_AdicionaAnexosClick(); }, QKeySequence(Qt::Key_Insert));
+    B_ModificaAnexos = AdicionaBotao(QStringLiteral("B_ModificaAnexos"), QStringLiteral("&Modifica"), [this] { B_ModificaAnexosClick(); }, QKeySequence(Qt::ALT | Qt::Key_Return));
+    B_ExcluiAnexos = AdicionaBotao(QStringLiteral("B_ExcluiAnexos"), QStringLiteral("E&xclui"), [this] { B_ExcluiAnexosClick(); }, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    // The file name is a link to the stored file.
+    AoClicarColuna(QStringLiteral("NOME_ARQUIVO"), [this] { AbreArquivo(); });
     Botoes->addStretch(1);
     Dialogo = new TF_Titulo_Pagar_Detalhe_Anexos(C.dono ? C.dono : this, &DS);
     Grade->onDblClick = [this](QObject *) { B_ModificaAnexosClick(); };
@@ -131,7 +134,6 @@ AbaAnexos::AbaAnexos(QWidget *parent, const ContextoTituloPagar &Contexto)
     Q.afterOpen = [this](kavra::db::DataSet &d) {
         B_ModificaAnexos->setEnabled(!d.isEmpty());
         B_ExcluiAnexos->setEnabled(!d.isEmpty());
-        B_AbreAnexo->setEnabled(!d.isEmpty());
     };
 }
 

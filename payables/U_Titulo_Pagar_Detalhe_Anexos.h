@@ -47,7 +47,7 @@ class AbaAnexos : public AbaGrade {
 public:
     AbaAnexos(QWidget *parent, const ContextoTituloPagar &Contexto);
 
-    kavra::ui::SpeedButton *B_AdicionaAnexos, *B_ModificaAnexos, *B_ExcluiAnexos, *B_AbreAnexo;
+    kavra::ui::SpeedButton *B_AdicionaAnexos, *B_ModificaAnexos, *B_ExcluiAnexos;
     TF_Titulo_Pagar_Detalhe_Anexos *Dialogo;
 
     void Abre();

@@ -128,16 +128,14 @@ AbaOcorrencias::AbaOcorrencias(QWidget *parent, const ContextoTituloPagar &Conte
       C(Contexto) {
     R::ConfiguraHistorico(Q, Upd);
     Q.name = QStringLiteral("Q_HistoricoOcorrencia");
-    b_add_ocorrencia = AdicionaBotao(QStringLiteral("b_add_ocorrencia"), QStringLiteral("Adiciona"), [this] { b_add_ocorrenciaClick(); });
-    b_del_ocorrencia = AdicionaBotao(QStringLiteral("b_del_ocorrencia"), QStringLiteral("Exclui"), [this] { b_del_ocorrenciaClick(); });
+    b_add_ocorrencia = AdicionaBotao(QStringLiteral("b_add_ocorrencia"), QStringLiteral("Adiciona"), [this] { b_add_ocorrenciaClick(); }, QKeySequence(Qt::Key_Insert));
+    b_del_ocorrencia = AdicionaBotao(QStringLiteral("b_del_ocorrencia"), QStringLiteral("Exclui"), [this] { b_del_ocorrenciaClick(); }, QKeySequence(Qt::CTRL | Qt::Key_Delete));
     Botoes->addStretch(1);
     Dialogo = new TF_Titulo_Pagar_Detalhe_Ocorrencia(C.dono ? C.dono : this, &DS, C);
     Q.afterInsert = [this](kavra::db::DataSet &d) { R::NovaOcorrencia(d, C.chave()); };
     Q.beforePost = [](kavra::db::DataSet &d) { R::AntesDeGravar(d); };
     // The observation column opens the long text.
-    QObject::connect(Grade, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
-        if (Grade->column(i.column()).fieldName == u"OBSERVACAO_MOSTRAR") kavra::ui::Application::instance().guard([this] { MostraObservacao(); });
-    });
+    AoClicarColuna(QStringLiteral("OBSERVACAO_MOSTRAR"), [this] { MostraObservacao(); });
 }
 
 void AbaOcorrencias::Abre() { AbaGrade::Abre(C.chave()); }

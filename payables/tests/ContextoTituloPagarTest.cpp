@@ -9,10 +9,10 @@
 #include "payables/OcorrenciaPagarRegras.h"
 #include "payables/ReciboTituloPagar.h"
 #include "payables/U_Titulo_Pagar_DataPagamento.h"
+#include "platform/report/Document.h"
 #include "platform/ui/Components.h"
 
 #include <QLineEdit>
-#include "platform/report/Document.h"
 
 namespace H = HistoricoTituloPagar;
 namespace F = FavorecidoTituloPagar;
