@@ -143,6 +143,24 @@ TEST_F(ParcelasTest, CreatesCopiesWithCostLines) {
     EXPECT_EQ(conta(u"KAVRA_FIN.TITULO_PAGAR_MODALIDADE"_qs), 0);
 }
 
+TEST_F(ParcelasTest, LastInstalmentOfAnInvoiceClosesItsTotal) {
+    exec(u"INSERT INTO KAVRA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, VALOR_TOTAL) VALUES (9, 4512, 2500);"
+         "UPDATE KAVRA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = 9 WHERE SEQUENCIAL_TITULO_PAGAR = 7401"_qs);
+    P::GeraParcelas(pedido(u"2"_qs));
+    shown();
+    EXPECT_EQ(scalar(u"SELECT VALOR FROM KAVRA_FIN.TITULO_PAGAR WHERE NUMERO_TITULO = '500-2'"_qs).toDouble(), 1000);
+    EXPECT_EQ(scalar(u"SELECT VALOR FROM KAVRA_FIN.TITULO_PAGAR WHERE NUMERO_TITULO = '500-3'"_qs).toDouble(), 500);
+    // forecasts keep the template's value
+    P::Pedido p = pedido(u"1"_qs);
+    p.previsao = true;
+    p.empresaLocal = 1;
+    p.emissao = DateTime::fromDate(QDate(2025, 2, 1));
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR SET NUMERO_TITULO = '600-1' WHERE SEQUENCIAL_TITULO_PAGAR = 7401"_qs);
+    P::GeraParcelas(p);
+    shown();
+    EXPECT_EQ(scalar(u"SELECT VALOR FROM KAVRA_FIN.TITULO_PAGAR WHERE NUMERO_TITULO = '600-2'"_qs).toDouble(), 1000);
+}
+
 TEST_F(ParcelasTest, DuplicateNumberCreatesNothingAndNamesIt) {
     exec(u"INSERT INTO KAVRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, "
          "SEQUENCIAL_ESPECIE_TITULO) VALUES (7402, 1, 10, '500-4', 1);"
