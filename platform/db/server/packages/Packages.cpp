@@ -32,6 +32,7 @@ void installAll(Connection &connection) {
     installPkgNotaEntradaCusto(connection);
     installPkgTabelaRateioItem(connection);
     installPkgContaContabil(connection);
+    installPkgOcorrenciaPagar(connection);
 }
 
 } // namespace kavra::db::server::packages

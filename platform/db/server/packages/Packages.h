@@ -29,6 +29,7 @@ void installPkgTabelaRateioItem(Connection &connection);      // KAVRA_GER.PKG_T
 void installPkgContaContabil(Connection &connection);         // KAVRA_FIS.PKG_CONTA_CONTABIL
 // The cost lines of a payable from (budget, cost object, percentage) rows, adding up to its value.
 void RateiaCustoTituloPagar(Connection &connection, double Titulo, Cursor &Itens, const QString &Origem);
+void installPkgOcorrenciaPagar(Connection &connection);       // KAVRA_FIN.PKG_OCORRENCIA_PAGAR
 
 void installAll(Connection &connection);
 
