@@ -1,4 +1,40 @@
 #include "payables/TituloPagarAbas.h"
 
-// The detail's own tabs are all it has until the further tab classes are built in.
-void AdicionaAbasTituloPagar(TF_Titulo_Pagar_Detalhe &) {}
+#include "payables/AbaModalidadePagamento.h"
+#include "payables/TituloPagarAbasDetalhe.h"
+#include "payables/TituloPagarDetalheRegras.h"
+#include "payables/U_GerarParcelasContasPagar.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
+
+#include <QDate>
+
+namespace {
+
+double valorLiquido(TF_Titulo_Pagar_Detalhe &D) {
+    return TituloPagarDetalheRegras::Calcula_Valor_Liquido(TituloPagarDetalheRegras::ValorLiquidoDoTitulo(D.titulo()), QDate::currentDate());
+}
+
+} // namespace
+
+void AdicionaAbasTituloPagar(TF_Titulo_Pagar_Detalhe &D) {
+    ContextoTituloPagar c;
+    c.titulo = &D.titulo();
+    c.dono = &D;
+    c.utilizaDevolucao = D.RetornoDevolucao();
+    c.grava = [&D] { D.Gravar(); };
+    c.valorLiquido = [&D] { return valorLiquido(D); };
+    c.aposAtualizarTitulo = [&D] { D.AtivaDesativaControle(); };
+    c.verificaRateio = [&D] { D.Verifica_Rateio(); };
+    const AbasTituloPagar abas = AdicionaAbasDetalheTituloPagar(D.PageControl1, c);
+    D.AbreAbasExtras = abas.abre;
+    // The wallet value follows the net value at every save.
+    D.AntesDeGravar = [&D] { AtualizaValorCarteira(D.titulo(), valorLiquido(D), 0); };
+    D.GeradorParcelas = [&D] {
+        TF_GerarParcelasContasPagar dialogo(&D, &D.titulo());
+        dialogo.GravaTitulo = [&D] { D.Gravar(); };
+        dialogo.VerificaRateio = [&D] { D.Verifica_Rateio(); };
+        dialogo.Prepara();
+        dialogo.showModal();
+        return dialogo.v_new_sequencial;
+    };
+}

@@ -488,6 +488,7 @@ void TF_Titulo_Pagar_Detalhe::mostraTitulo() {
     AbreCampo(DBDateEdit1, m_lista->habilitarDataEmissao(t));
     painelCambio();
     mostraValorLiquido();
+    if (AbreAbasExtras) AbreAbasExtras();
 }
 
 void TF_Titulo_Pagar_Detalhe::fechamentoRetorno() {
@@ -558,7 +559,10 @@ void TF_Titulo_Pagar_Detalhe::Gravar(const std::function<void()> &Extra) {
     const bool propria = !database->inTransaction();
     if (propria) database->startTransaction();
     try {
-        if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) t.post();
+        if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) {
+            if (AntesDeGravar) AntesDeGravar();
+            t.post();
+        }
         t.applyUpdates();
         if (Extra) Extra();
         if (propria) database->commit();

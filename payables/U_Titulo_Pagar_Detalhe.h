@@ -74,6 +74,10 @@ public:
     // The instalment generator, when one is built in: shows it and gives the
     // first generated payable's key (0 for none).
     std::function<double()> GeradorParcelas;
+    // The further tabs: reopened for each title shown, and the step a save
+    // runs before the title is posted.
+    std::function<void()> AbreAbasExtras;
+    std::function<void()> AntesDeGravar;
 
     kavra::db::Query &titulo();
     TF_Titulo_Pagar &lista() const { return *m_lista; }
