@@ -64,3 +64,9 @@ void OrdenaGrid(kavra::ui::DBGrid *Grid, const kavra::ui::GridColumn &Column);
 void MostraColunas(kavra::ui::DBGrid *Grid, kavra::db::DataSet &DataSet, const QStringList &hidden = {});
 
 extern TF_PesquisaGlobal *F_PesquisaGlobal;
+
+// Opens the global lookup (a dialog of its own when the module has none yet)
+// on a statement; the search panel shows when it names :WordSearch. Values
+// go to the statement's other parameters. The chosen row's column
+// ResultField, or Null.
+QVariant PesquisaGlobal(const QString &Sql, int ResultField, const QList<std::pair<QString, QVariant>> &Valores = {});

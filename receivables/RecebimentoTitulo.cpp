@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Application.h"
@@ -23,20 +24,11 @@ Connection &conexao() { return base().connection(); }
 
 QVariant data(const DateTime &d) { return QVariant::fromValue(d); }
 
-// Runs `work` in the open transaction, or in one of its own that it commits
-// (or rolls back on any error). `manterAberta`: a goods return ends it itself.
+// One unit of work: its own transaction when none is open, a savepoint inside
+// a goods return's. `manterAberta`: a goods return ends the transaction itself.
 template <typename F>
 void emTransacao(F &&work, bool manterAberta = false) {
-    Database &db = base();
-    const bool propria = !db.inTransaction();
-    if (propria) db.startTransaction();
-    try {
-        work();
-        if (propria && !manterAberta) db.commit();
-    } catch (...) {
-        if (db.inTransaction()) db.rollback();
-        throw;
-    }
+    kavra::db::runAsUnit(base(), std::forward<F>(work), manterAberta);
 }
 
 // The settlement state of the titles a condition picks: what was received and
@@ -242,13 +234,13 @@ double TotalLiquidoTrabalho() {
     return conexao().scalar(QStringLiteral("SELECT NVL(SUM(VALOR_LIQUIDO), 0) FROM work_recebimento")).toDouble();
 }
 
-void GravaRecebimentoFatura(double titulo) {
+void GravaRecebimentoFatura(double titulo, bool devolucao) {
     emTransacao([titulo] {
         const int linhas = insereRecebimentoFatura(QStringLiteral("W.SEQUENCIAL_TITULO_RECEBER = :TITULO"),
                                                    {{QStringLiteral("TITULO"), titulo}});
         if (linhas != 1) throw kavra::Exception(QStringLiteral("Título %1 fora da baixa em andamento.").arg(titulo, 0, 'f', 0));
         atualizaSituacao(kCondicaoTitulo, {{QStringLiteral("TITULO"), titulo}});
-    });
+    }, devolucao);
 }
 
 double ContaCorrentePermitida(const QString &numeroConta, int tipoBaixa, double empresa) {
@@ -276,7 +268,7 @@ bool DocumentoRepetido(double contaCorrente, const QString &documento, const QSt
         .next();
 }
 
-double BaixaPorBanco(const Movimento &m) {
+double BaixaPorBanco(const Movimento &m, bool devolucao) {
     double chave = m.chave;
     emTransacao([&] {
         if (chave == 0) chave = ProximoSequencial(QStringLiteral("kavra_fin.sq_movimento_bancario"));
@@ -309,7 +301,7 @@ double BaixaPorBanco(const Movimento &m) {
             "  W.CONTA_DESCONTO2, 'R', NVL(W.VALOR_BRUTO, 0), W.DATA\n"
             "  FROM work_recebimento W"));
         atualizaSituacao(QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER IN (SELECT W.SEQUENCIAL_TITULO_RECEBER FROM work_recebimento W)"), {});
-    });
+    }, devolucao);
     return chave;
 }
 
@@ -497,7 +489,7 @@ double GravaCheque(const Cheque &cheque, double contaCorrente, double empresaLoc
                            "  NUMERO_COBRANCA, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, SEQUENCIAL_CONTA_CORRENTE, PORTADOR, CODIGO_BARRA,\n"
                            "  SEQUENCIAL_AGENCIA, SEQUENCIAL_ESPECIE_TITULO)\n"
                            "SELECT :CHEQUE, MIN(T.CODIGO_CLIENTE), MIN(T.CODIGO_REPRESENTANTE), :TIPO, :BANCO, :AGENCIA, :CONTA, :NUMERO, 'F',\n"
-                           "  :VALOR, TRUNC(SYSDATE), TRUNC(:VENCIMENTO), TRUNC(:VENCIMENTO), 0, :EMPRESA, :EMPRESA, :CONTA_CORRENTE, :PORTADOR,\n"
+                           "  :VALOR, TRUNC(SYSDATE), TRUNC(:ORIGINAL), TRUNC(:VENCIMENTO), 0, :EMPRESA, :EMPRESA, :CONTA_CORRENTE, :PORTADOR,\n"
                            "  :CODIGO_BARRA,\n"
                            "  (SELECT A.SEQUENCIAL_AGENCIA FROM KAVRA_FIN.AGENCIA A WHERE A.CODIGO_BANCO = :BANCO AND A.CODIGO_AGENCIA = :AGENCIA),\n"
                            "  (SELECT P.SEQUENCIAL_ESPECIE_CHEQUE FROM KAVRA_FIN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :EMPRESA)\n"
@@ -505,6 +497,7 @@ double GravaCheque(const Cheque &cheque, double contaCorrente, double empresaLoc
             {{QStringLiteral("CHEQUE"), chave}, {QStringLiteral("TIPO"), tipoBaixa}, {QStringLiteral("BANCO"), cheque.banco},
              {QStringLiteral("AGENCIA"), cheque.agencia}, {QStringLiteral("CONTA"), cheque.conta}, {QStringLiteral("NUMERO"), cheque.numero},
              {QStringLiteral("VALOR"), cheque.valor}, {QStringLiteral("VENCIMENTO"), data(cheque.vencimento)},
+             {QStringLiteral("ORIGINAL"), data(cheque.vencimentoOriginal.value_or(cheque.vencimento))},
              {QStringLiteral("EMPRESA"), empresaLocal}, {QStringLiteral("CONTA_CORRENTE"), contaCorrente},
              {QStringLiteral("PORTADOR"), cheque.portador}, {QStringLiteral("CODIGO_BARRA"), cheque.codigoBarra}});
     });
