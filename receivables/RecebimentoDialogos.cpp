@@ -286,7 +286,7 @@ void GravaTituloDestino(TituloDestino &t, bool novo, bool devolucao) {
             conexao().execute(
                 QStringLiteral(
                     "UPDATE /*PRG# 8003*/ KAVRA_FIN.TITULO_RECEBER SET CODIGO_EMPRESA = :EMPRESA, CODIGO_EMPRESA_LOCAL = :LOCAL,\n"
-                    "  CODIGO_EMPRESA_ORIGEM = :EMPRESA, NUMERO_TITULO = :NUMERO, CODIGO_CLIENTE = :CLIENTE,\n"
+                    "  NUMERO_TITULO = :NUMERO, CODIGO_CLIENTE = :CLIENTE,\n"
                     "  CODIGO_REPRESENTANTE = :REPRESENTANTE, CODIGO_EMPENHO = :EMPENHO, ID_ESPECIE_COBRANCA = :ESPECIE_COBRANCA,\n"
                     "  CODIGO_BANCO = :BANCO, DATA_EMISSAO = TRUNC(:EMISSAO), DATA_VENCIMENTO_ORIGINAL = TRUNC(:ORIGINAL),\n"
                     "  DATA_VENCIMENTO = TRUNC(:VENCIMENTO), CODIGO_INDICE = :INDICE, VALOR = :VALOR, MULTA = :MULTA,\n"
