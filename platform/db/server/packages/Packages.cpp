@@ -25,6 +25,7 @@ void installAll(Connection &connection) {
     installPkgTabelaPreco(connection);
     installPkgTipoBaixa(connection);
     installPkgInstrucaoCobranca(connection);
+    installPkgDevolucaoPedidoInstrucao(connection);
 }
 
 } // namespace kavra::db::server::packages

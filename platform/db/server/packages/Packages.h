@@ -20,6 +20,7 @@ void installPkgTituloReceber(Connection &connection);         // KAVRA_FIN.PKG_T
 void installPkgTabelaPreco(Connection &connection);           // KAVRA_VEN.PKG_TABELA_PRECO
 void installPkgTipoBaixa(Connection &connection);             // KAVRA_FIN.PKG_TIPO_BAIXA
 void installPkgInstrucaoCobranca(Connection &connection);     // KAVRA_FIN.PKG_INSTRUCAO_COBRANCA
+void installPkgDevolucaoPedidoInstrucao(Connection &connection); // KAVRA_VEN.PKG_DEVOLUCAO_PEDIDO.RELACIONA_INSTRUCAO
 
 void installAll(Connection &connection);
 
