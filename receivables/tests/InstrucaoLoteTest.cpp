@@ -229,3 +229,44 @@ TEST_F(InstrucaoLoteTest, ComplementoRecusado) {
     });
     EXPECT_EQ(d.showModal(), ui::mrOk);
 }
+
+// An instruction that changes the collection species to one of type "CO"
+// needs a local company and one of its accounts at the species' bank; the
+// line then carries the account, the species as complement and "." as
+// observation, with no complement dialog.
+TEST_F(InstrucaoLoteTest, TrocaDeEspecieExigeConta) {
+    exec(QStringLiteral(R"(
+INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, COMPLEMENTO, CAMPO_MODIFICACAO) VALUES (30, 'Troca espécie', 0, 'I');
+UPDATE KAVRA_FIN.ESPECIE_COBRANCA SET CODIGO_BANCO = 237 WHERE ID_ESPECIE_COBRANCA = 1;
+INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (237, 'Banco Sete');
+INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, NUMERO_CONTA, NOME, ATIVA) VALUES (5, 1, 237, '555', 'Cobrança', 1);
+INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, NUMERO_CONTA, NOME, ATIVA) VALUES (6, 2, 237, '555', 'Outra empresa', 1);
+)"));
+    auto *tela = ui::Application::instance().createForm<TF_Instrucao_Titulo>();
+    tela->Q_Titulo.sql().setText(L::SqlTitulosPedido());
+    tela->Q_Titulo.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(500);
+    tela->Q_Titulo.open();
+    tela->show();
+    tela->Edit_Instrucao->setText(QStringLiteral("30"));
+    tela->Edit_InstrucaoExit();
+    ASSERT_TRUE(tela->Edit_Especie->isEnabled());
+    tela->Edit_Especie->setText(QStringLiteral("1"));
+    tela->Edit_EspecieExit();
+    ASSERT_TRUE(tela->pnlContaCorrente->isVisible());
+
+    tela->b_adicionaClick();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Informe a Empresa Local!")});
+    EXPECT_TRUE(tela->linhas.isEmpty());
+    tela->EdtEmpresaLocal->setText(QStringLiteral("1"));
+    tela->EdtContaCorrente->setText(QStringLiteral("555"));
+    tela->b_adicionaClick();
+    ASSERT_EQ(tela->linhas.size(), 1);
+    EXPECT_EQ(tela->linhas[0].contaCorrente, 5) << "the local company's account, not the other company's";
+    EXPECT_EQ(tela->linhas[0].complemento, QStringLiteral("1"));
+    EXPECT_EQ(tela->linhas[0].observacao, QStringLiteral("."));
+    EXPECT_EQ(tela->lblDescricaoBanco->text(), QStringLiteral("237 - Banco Sete"));
+    tela->b_confirmarClick();
+    shown();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SEQ_CONTA_CORRENTE FROM KAVRA_FIN.INSTRUCAO_TITULO")).toInt(), 5);
+    tela->release();
+}
