@@ -1,5 +1,7 @@
 #include "receivables/CamposBaixa.h"
 
+#include "frame/C_PesquisaGlobal.h"
+#include "frame/U_KAVRA.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Components.h"
 
@@ -32,6 +34,25 @@ private:
 };
 
 } // namespace
+
+QLineEdit *NovoCampo(QWidget *parent, const QString &name) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+QLabel *NovaEtiqueta(QWidget *parent, const QString &name, const QString &texto) {
+    auto *l = new QLabel(texto, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+void GravaESair(kavra::ui::SpeedButton *ok, kavra::ui::SpeedButton *cancela) {
+    ok->setObjectName(QStringLiteral("B_Grava"));
+    ok->setText(QStringLiteral("&Grava"));
+    cancela->setObjectName(QStringLiteral("B_Sair"));
+    cancela->setText(QStringLiteral("&Sair"));
+}
 
 QLineEdit *NovoValor(QWidget *parent, const QString &name) {
     auto *e = new QLineEdit(parent);
@@ -68,6 +89,53 @@ kavra::ui::SpeedButton *BotaoPesquisa(QLineEdit *campo, const QString &name) {
     auto *b = new kavra::ui::SpeedButton(campo->parentWidget(), name, QStringLiteral("..."));
     new TeclaF3(campo, b);
     return b;
+}
+
+PainelConta::PainelConta(QGridLayout *g, int linha) {
+    QWidget *pai = g->parentWidget();
+    Edit3 = NovoCampo(pai, QStringLiteral("Edit3"));
+    b_conta = BotaoPesquisa(Edit3, QStringLiteral("b_conta"));
+    const QString traco = QStringLiteral("-");
+    Label12 = NovaEtiqueta(pai, QStringLiteral("Label12"), traco);
+    Label6 = NovaEtiqueta(pai, QStringLiteral("Label6"), traco);
+    Label22 = NovaEtiqueta(pai, QStringLiteral("Label22"), traco);
+    Label16 = NovaEtiqueta(pai, QStringLiteral("Label16"), traco);
+    Label11 = NovaEtiqueta(pai, QStringLiteral("Label11"), traco);
+    Rotulo(g, linha, 0, QStringLiteral("Conta"), Edit3);
+    g->addWidget(Edit3, linha, 1);
+    g->addWidget(b_conta, linha, 2);
+    g->addWidget(Label12, linha, 3, 1, 3);
+    Rotulo(g, linha + 1, 0, QStringLiteral("Banco"), Label6);
+    g->addWidget(Label6, linha + 1, 1);
+    g->addWidget(Label22, linha + 1, 3, 1, 3);
+    Rotulo(g, linha + 2, 0, QStringLiteral("Agência"), Label16);
+    g->addWidget(Label16, linha + 2, 1);
+    g->addWidget(Label11, linha + 2, 3, 1, 3);
+}
+
+void PainelConta::Mostra(const RecebimentoTitulo::ContaCorrente &conta) {
+    Label12->setText(conta.nome);
+    Label6->setText(conta.banco);
+    Label22->setText(conta.nomeBanco);
+    Label16->setText(conta.agencia);
+    Label11->setText(conta.nomeAgencia);
+}
+
+QVariant PainelConta::Pesquisa(int tipoBaixa, double empresa) {
+    Edit3->setFocus();
+    QString sql = QStringLiteral(
+        "SELECT C.NUMERO_CONTA \"Conta\", C.NOME \"Nome\", A.NOME \"Agência\", B.NOME \"Banco\"\n"
+        "  FROM KAVRA_FIN.CONTA_CORRENTE C, KAVRA_FIN.AGENCIA A, KAVRA_FIN.BANCO B\n"
+        " WHERE A.CODIGO_BANCO (+) = C.CODIGO_BANCO AND A.CODIGO_AGENCIA (+) = C.CODIGO_AGENCIA\n"
+        "   AND B.CODIGO_BANCO (+) = C.CODIGO_BANCO AND C.ATIVA = 1 AND C.NOME LIKE :WordSearch\n"
+        "   AND KAVRA_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(:TIPO, C.SEQUENCIAL_CONTA_CORRENTE) = 1\n");
+    if (LeConfiguracao(QStringLiteral("utiliza_empresa_local")).toInt() == 1)
+        sql += QStringLiteral("   AND (C.CODIGO_EMPRESA = :EMPRESA OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KAVRA_FIS.FILIAL F\n"
+                              "                                                            WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))\n");
+    sql += QStringLiteral(" ORDER BY 1");
+    const QVariant conta = PesquisaGlobal(sql, 1, {{QStringLiteral("TIPO"), tipoBaixa}, {QStringLiteral("EMPRESA"), empresa}});
+    if (!conta.isNull()) Edit3->setText(conta.toString());
+    return conta;
 }
 
 } // namespace CamposBaixa

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/DateTime.h"
+#include "receivables/RecebimentoDialogos.h"
 
 #include <QString>
 
@@ -17,6 +18,11 @@ class SpeedButton;
 // shown as users write them, and a code field with its lookup button.
 namespace CamposBaixa {
 
+QLineEdit *NovoCampo(QWidget *parent, const QString &name);
+QLabel *NovaEtiqueta(QWidget *parent, const QString &name, const QString &texto = {});
+// A dialog's OK and Cancela as the detail dialogs' "&Grava" and "&Sair".
+void GravaESair(kavra::ui::SpeedButton *ok, kavra::ui::SpeedButton *cancela);
+
 QLineEdit *NovoValor(QWidget *parent, const QString &name);
 double Valor(const QLineEdit *campo);            // empty or not a number: 0
 void MostraValor(QLineEdit *campo, double valor);   // "1.234,56"
@@ -27,5 +33,19 @@ void MostraData(QDateEdit *campo, kavra::DateTime data);
 QLabel *Rotulo(QGridLayout *grade, int linha, int coluna, const QString &texto, QWidget *buddy);
 // The "..." lookup button beside a code field; F3 in the field clicks it.
 kavra::ui::SpeedButton *BotaoPesquisa(QLineEdit *campo, const QString &name);
+
+// The bank account block of the bank and cheque dialogs: the number with its
+// lookup, and the account, bank and agency it names.
+struct PainelConta {
+    QLineEdit *Edit3;
+    kavra::ui::SpeedButton *b_conta;
+    QLabel *Label12, *Label6, *Label22, *Label16, *Label11;
+    // Laid out from row `linha` of the grid, three rows.
+    PainelConta(QGridLayout *grade, int linha);
+    void Mostra(const RecebimentoTitulo::ContaCorrente &conta);
+    // The active accounts the settlement type may post on (within the
+    // company's scope when the site limits it); the chosen number, or Null.
+    QVariant Pesquisa(int tipoBaixa, double empresa);
+};
 
 } // namespace CamposBaixa

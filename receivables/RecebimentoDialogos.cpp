@@ -162,25 +162,29 @@ ContaDoTipo LeContaDoTipo(int tipoBaixa) {
     return t;
 }
 
-std::optional<ContaCorrente> LeContaCorrente(const QString &numeroConta, int tipoBaixa, double empresa) {
-    const double chave = ContaCorrentePermitida(numeroConta, tipoBaixa, empresa);
-    if (chave == 0) return std::nullopt;
-    auto c = conexao().query(QStringLiteral("select C.nome, B.codigo_banco, B.nome, A.codigo_agencia, A.nome\n"
+std::optional<ContaCorrente> ContaCorrentePorChave(double chave) {
+    auto c = conexao().query(QStringLiteral("select C.numero_conta, C.nome, B.codigo_banco, B.nome, A.codigo_agencia, A.nome\n"
                                             "  from kavra_fin.conta_corrente C, kavra_fin.agencia A, kavra_fin.banco B\n"
                                             " where C.sequencial_conta_corrente = :chave\n"
                                             "   and A.codigo_banco (+) = C.codigo_banco and A.codigo_agencia (+) = C.codigo_agencia\n"
                                             "   and B.codigo_banco (+) = C.codigo_banco"),
                              {{QStringLiteral("chave"), chave}});
+    if (!c.next()) return std::nullopt;
     ContaCorrente conta;
     conta.chave = chave;
-    if (c.next()) {
-        conta.nome = c.toString(0);
-        conta.banco = c.isNull(1) ? QString() : QString::number(c.toDouble(1), 'f', 0);
-        conta.nomeBanco = c.toString(2);
-        conta.agencia = c.toString(3);
-        conta.nomeAgencia = c.toString(4);
-    }
+    conta.numero = c.toString(0);
+    conta.nome = c.toString(1);
+    conta.banco = c.isNull(2) ? QString() : QString::number(c.toDouble(2), 'f', 0);
+    conta.nomeBanco = c.toString(3);
+    conta.agencia = c.toString(4);
+    conta.nomeAgencia = c.toString(5);
     return conta;
+}
+
+std::optional<ContaCorrente> LeContaCorrente(const QString &numeroConta, int tipoBaixa, double empresa) {
+    const double chave = ContaCorrentePermitida(numeroConta, tipoBaixa, empresa);
+    if (chave == 0) return std::nullopt;
+    return ContaCorrentePorChave(chave);
 }
 
 std::optional<Historico> LeHistorico(const QString &codigo) {

@@ -62,8 +62,9 @@ ContaDoTipo LeContaDoTipo(int tipoBaixa);
 // scope when the site limits it), with what the dialog shows of it.
 struct ContaCorrente {
     double chave = 0;
-    QString nome, banco, nomeBanco, agencia, nomeAgencia;
+    QString numero, nome, banco, nomeBanco, agencia, nomeAgencia;
 };
+std::optional<ContaCorrente> ContaCorrentePorChave(double chave);
 std::optional<ContaCorrente> LeContaCorrente(const QString &numeroConta, int tipoBaixa, double empresa);
 
 // A bank history: its description, movement species and whether the species may change.

@@ -82,21 +82,16 @@ QString numero(double v) { return QString::number(v, 'f', 0); }
 // ------------------------------------------------------------------ TContaCorrente
 
 void TContaCorrente::carregaDados(double chave) {
-    auto c = conexao().query(QStringLiteral("SELECT C.NUMERO_CONTA, C.NOME, C.CODIGO_BANCO, B.NOME, C.CODIGO_AGENCIA, A.NOME\n"
-                                            "  FROM KAVRA_FIN.CONTA_CORRENTE C, KAVRA_FIN.AGENCIA A, KAVRA_FIN.BANCO B\n"
-                                            " WHERE C.SEQUENCIAL_CONTA_CORRENTE = :CHAVE\n"
-                                            "   AND A.CODIGO_BANCO (+) = C.CODIGO_BANCO AND A.CODIGO_AGENCIA (+) = C.CODIGO_AGENCIA\n"
-                                            "   AND B.CODIGO_BANCO (+) = C.CODIGO_BANCO"),
-                             {{QStringLiteral("CHAVE"), chave}});
     limpaDados();
+    const auto conta = RecebimentoTitulo::ContaCorrentePorChave(chave);
+    if (!conta) return;
     sequencialContaCorrente = chave;
-    if (!c.next()) return;
-    numeroConta = c.toDouble(0);
-    descricaoConta = c.toString(1);
-    codigoBanco = c.toDouble(2);
-    nomeBanco = c.toString(3);
-    codigoAgencia = c.toString(4);
-    nomeAgencia = c.toString(5);
+    numeroConta = conta->numero.toDouble();
+    descricaoConta = conta->nome;
+    codigoBanco = conta->banco.toDouble();
+    nomeBanco = conta->nomeBanco;
+    codigoAgencia = conta->agencia;
+    nomeAgencia = conta->nomeAgencia;
 }
 
 void TContaCorrente::limpaDados() {
@@ -115,8 +110,7 @@ TF_Instrucao_Titulo_Detalhe::TF_Instrucao_Titulo_Detalhe(QWidget *parent) : TFil
     auto *corpo = new QWidget(this);
     auto *g = new QGridLayout(corpo);
     AdrockDBDateTimeEdit1 = NovaData(corpo, QStringLiteral("AdrockDBDateTimeEdit1"));
-    DBEdit1 = new QLineEdit(corpo);
-    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
+    DBEdit1 = NovoCampo(corpo, QStringLiteral("DBEdit1"));
     DBMemo1 = new QPlainTextEdit(corpo);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     Rotulo(g, 0, 0, QStringLiteral("Data"), AdrockDBDateTimeEdit1);
@@ -167,16 +161,8 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(QWidget *parent) : TF_Single_Form(paren
     b_confirmar = ToolBarStrip->addButton(QStringLiteral("b_confirmar"), QStringLiteral("&Confirmar"), QStringLiteral("Confirmar operação"));
     auto *corpo = new QWidget(this);
     auto *g = new QGridLayout(corpo);
-    auto campo = [corpo](const char *nome) {
-        auto *e = new QLineEdit(corpo);
-        e->setObjectName(QString::fromLatin1(nome));
-        return e;
-    };
-    auto etiqueta = [](QWidget *pai, const char *nome) {
-        auto *l = new QLabel(pai);
-        l->setObjectName(QString::fromLatin1(nome));
-        return l;
-    };
+    const auto campo = [corpo](const char *nome) { return NovoCampo(corpo, QString::fromLatin1(nome)); };
+    const auto etiqueta = [](QWidget *pai, const char *nome) { return NovaEtiqueta(pai, QString::fromLatin1(nome)); };
     Edit_Instrucao = campo("Edit_Instrucao");
     b_instrucao = BotaoPesquisa(Edit_Instrucao, QStringLiteral("b_instrucao"));
     Lb_Instrucao = etiqueta(corpo, "Lb_Instrucao");
@@ -195,12 +181,10 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(QWidget *parent) : TF_Single_Form(paren
     pnlContaCorrente = new QFrame(corpo);
     pnlContaCorrente->setObjectName(QStringLiteral("pnlContaCorrente"));
     auto *p = new QGridLayout(pnlContaCorrente);
-    EdtEmpresaLocal = new QLineEdit(pnlContaCorrente);
-    EdtEmpresaLocal->setObjectName(QStringLiteral("EdtEmpresaLocal"));
+    EdtEmpresaLocal = NovoCampo(pnlContaCorrente, QStringLiteral("EdtEmpresaLocal"));
     b_pesquisaEmpresaLocal = BotaoPesquisa(EdtEmpresaLocal, QStringLiteral("b_pesquisaEmpresaLocal"));
     lblDescricaoEmpresaLocal = etiqueta(pnlContaCorrente, "lblDescricaoEmpresaLocal");
-    EdtContaCorrente = new QLineEdit(pnlContaCorrente);
-    EdtContaCorrente->setObjectName(QStringLiteral("EdtContaCorrente"));
+    EdtContaCorrente = NovoCampo(pnlContaCorrente, QStringLiteral("EdtContaCorrente"));
     b_pesquisaContaCorrente = BotaoPesquisa(EdtContaCorrente, QStringLiteral("b_pesquisaContaCorrente"));
     lblDescricaoContaCorrente = etiqueta(pnlContaCorrente, "lblDescricaoContaCorrente");
     lblDescricaoBanco = etiqueta(pnlContaCorrente, "lblDescricaoBanco");

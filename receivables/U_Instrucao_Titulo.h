@@ -23,7 +23,7 @@ class TContaCorrente {
 public:
     double sequencialContaCorrente = 0, numeroConta = 0, codigoBanco = 0;
     QString descricaoConta, nomeBanco, codigoAgencia, nomeAgencia;
-    // Loads the account of that key (cleared when there is none).
+    // Loads the account of that key (everything cleared, the key 0, when there is none).
     void carregaDados(double chave);
     void limpaDados();
     double getSequencialContaCorrente() const { return sequencialContaCorrente; }

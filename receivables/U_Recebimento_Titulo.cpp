@@ -51,6 +51,23 @@ ui::Dialogs &dialogs() { return ui::Application::instance().dialogs(); }
 
 const QString kMoeda = QStringLiteral("##,###,##0.00");
 
+// A dialog created for one showing into its global reference, which is
+// cleared when the dialog goes.
+template <typename F>
+class DialogoDeUmaVez {
+public:
+    DialogoDeUmaVez(F *&global, F *dialogo) : m_global(global), m_dialogo(dialogo) { global = dialogo; }
+    ~DialogoDeUmaVez() {
+        if (m_global == m_dialogo) m_global = nullptr;
+        m_dialogo->release();
+    }
+    F *operator->() const { return m_dialogo; }
+
+private:
+    F *&m_global;
+    F *m_dialogo;
+};
+
 QStringList sqlTituloAberto() {
     return {QStringLiteral("SELECT V.*,"),
             QStringLiteral("KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_MULTA(V.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE) VALOR_MULTA,"),
@@ -515,15 +532,8 @@ void TF_Recebimento_Titulo::b_baixarClick() {
 }
 
 void TF_Recebimento_Titulo::baixaTituloUnico(double titulo) {
-    auto *detalhe = new TF_Recebimento_Titulo_Banco_Detalhe(this);
-    F_Recebimento_Titulo_Banco_Detalhe = detalhe;
-    struct Release {
-        TF_Recebimento_Titulo_Banco_Detalhe *f;
-        ~Release() {
-            if (F_Recebimento_Titulo_Banco_Detalhe == f) F_Recebimento_Titulo_Banco_Detalhe = nullptr;
-            f->release();
-        }
-    } release{detalhe};
+    DialogoDeUmaVez<TF_Recebimento_Titulo_Banco_Detalhe> detalhe(F_Recebimento_Titulo_Banco_Detalhe,
+                                                                 new TF_Recebimento_Titulo_Banco_Detalhe(this));
     detalhe->AdrockDBDateTimeEdit1->setEnabled(true);
     detalhe->empresa = EmpresaLocal();
     detalhe->devolucao = devolucao;
@@ -532,15 +542,8 @@ void TF_Recebimento_Titulo::baixaTituloUnico(double titulo) {
 }
 
 void TF_Recebimento_Titulo::baixaPorBanco(const QString &documento) {
-    auto *banco = ui::Application::instance().createForm<TF_Recebimento_Titulo_Banco>();
-    F_Recebimento_Titulo_Banco = banco;
-    struct Release {
-        TF_Recebimento_Titulo_Banco *f;
-        ~Release() {
-            if (F_Recebimento_Titulo_Banco == f) F_Recebimento_Titulo_Banco = nullptr;
-            f->release();
-        }
-    } release{banco};
+    DialogoDeUmaVez<TF_Recebimento_Titulo_Banco> banco(F_Recebimento_Titulo_Banco,
+                                                       ui::Application::instance().createForm<TF_Recebimento_Titulo_Banco>());
     banco->DateEdit1->setDate(DataBase->date());
     banco->Edit7->setText(documento);
     banco->tipoBaixa = Edit3->text().toInt();
@@ -560,15 +563,8 @@ void TF_Recebimento_Titulo::baixaPorBanco(const QString &documento) {
 }
 
 void TF_Recebimento_Titulo::baixaPorCheques() {
-    auto *cheque = ui::Application::instance().createForm<TF_Recebimento_Titulo_Cheque>();
-    F_Recebimento_Titulo_Cheque = cheque;
-    struct Release {
-        TF_Recebimento_Titulo_Cheque *f;
-        ~Release() {
-            if (F_Recebimento_Titulo_Cheque == f) F_Recebimento_Titulo_Cheque = nullptr;
-            f->release();
-        }
-    } release{cheque};
+    DialogoDeUmaVez<TF_Recebimento_Titulo_Cheque> cheque(F_Recebimento_Titulo_Cheque,
+                                                         ui::Application::instance().createForm<TF_Recebimento_Titulo_Cheque>());
     cheque->operacao_cheque = QStringLiteral("N");
     cheque->tipoBaixa = Edit3->text().toInt();
     cheque->empresa = EmpresaLocal();
@@ -584,15 +580,8 @@ void TF_Recebimento_Titulo::baixaPorConversao() {
     int quantos = 0;
     while (clientes.next()) ++quantos;
     if (quantos > 1) recusa(ui::MessageKind::Error, QStringLiteral("ATENÇÃO: Os titulos devem ser do mesmo cliente !"));
-    auto *conversao = ui::Application::instance().createForm<TF_Recebimento_Titulo_Conversao>();
-    F_Recebimento_Titulo_Conversao = conversao;
-    struct Release {
-        TF_Recebimento_Titulo_Conversao *f;
-        ~Release() {
-            if (F_Recebimento_Titulo_Conversao == f) F_Recebimento_Titulo_Conversao = nullptr;
-            f->release();
-        }
-    } release{conversao};
+    DialogoDeUmaVez<TF_Recebimento_Titulo_Conversao> conversao(F_Recebimento_Titulo_Conversao,
+                                                               ui::Application::instance().createForm<TF_Recebimento_Titulo_Conversao>());
     conversao->devolucao = devolucao;
     // Leaving without "&OK" deletes the new titles, as "&Cancela" does.
     if (conversao->showModal() != ui::mrOk && !conversao->destinos.isEmpty())

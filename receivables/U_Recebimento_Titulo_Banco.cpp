@@ -54,23 +54,10 @@ TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(QWidget *parent) : TFil
     g->addWidget(b_modifica, 2, 0);
     g->addWidget(b_exclui, 2, 1);
 
-    auto etiqueta = [corpo](const char *nome) {
-        auto *l = new QLabel(QStringLiteral("-"), corpo);
-        l->setObjectName(QString::fromLatin1(nome));
-        return l;
-    };
-    auto campo = [corpo](const char *nome) {
-        auto *e = new QLineEdit(corpo);
-        e->setObjectName(QString::fromLatin1(nome));
-        return e;
-    };
-    Edit3 = campo("Edit3");
-    b_conta = BotaoPesquisa(Edit3, QStringLiteral("b_conta"));
-    Label12 = etiqueta("Label12");
-    Label6 = etiqueta("Label6");
-    Label22 = etiqueta("Label22");
-    Label16 = etiqueta("Label16");
-    Label11 = etiqueta("Label11");
+    Conta = std::make_unique<PainelConta>(g, 3);
+    Edit3 = Conta->Edit3;
+    const auto etiqueta = [corpo](const char *nome) { return NovaEtiqueta(corpo, QString::fromLatin1(nome), QStringLiteral("-")); };
+    const auto campo = [corpo](const char *nome) { return NovoCampo(corpo, QString::fromLatin1(nome)); };
     Edit5 = campo("Edit5");
     b_historico = BotaoPesquisa(Edit5, QStringLiteral("b_historico"));
     Label13 = etiqueta("Label13");
@@ -82,16 +69,6 @@ TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(QWidget *parent) : TFil
     Label9 = etiqueta("Label9");
     Label14 = etiqueta("Label14");
 
-    Rotulo(g, 3, 0, QStringLiteral("Conta"), Edit3);
-    g->addWidget(Edit3, 3, 1);
-    g->addWidget(b_conta, 3, 2);
-    g->addWidget(Label12, 3, 3, 1, 3);
-    Rotulo(g, 4, 0, QStringLiteral("Banco"), Label6);
-    g->addWidget(Label6, 4, 1);
-    g->addWidget(Label22, 4, 3, 1, 3);
-    Rotulo(g, 5, 0, QStringLiteral("Agência"), Label16);
-    g->addWidget(Label16, 5, 1);
-    g->addWidget(Label11, 5, 3, 1, 3);
     Rotulo(g, 6, 0, QStringLiteral("Histórico"), Edit5);
     g->addWidget(Edit5, 6, 1);
     g->addWidget(b_historico, 6, 2);
@@ -117,7 +94,7 @@ TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(QWidget *parent) : TFil
     liga(Edit3, [this] { if (Edit3->isModified()) Edit3Exit(); });
     liga(Edit5, [this] { Edit5Exit(true); });
     liga(Edit7, [this] { Edit7Exit(); });
-    b_conta->onClick = [this](QObject *) { b_contaClick(); };
+    Conta->b_conta->onClick = [this](QObject *) { b_contaClick(); };
     b_historico->onClick = [this](QObject *) { b_historicoClick(); };
     b_especie->onClick = [this](QObject *) { b_especieClick(); };
     b_modifica->onClick = [this](QObject *) { b_modificaClick(); };
@@ -150,7 +127,7 @@ void TF_Recebimento_Titulo_Banco::FormShow() {
     const R::ContaDoTipo tipo = R::LeContaDoTipo(tipoBaixa);
     Edit3->setText(tipo.numeroConta);
     Edit3->setReadOnly(!tipo.alteraConta);
-    b_conta->setEnabled(tipo.alteraConta);
+    Conta->b_conta->setEnabled(tipo.alteraConta);
     Edit5->setText(tipo.historico);
     Edit5Exit(false);
     Edit5->setReadOnly(!tipo.alteraHistorico);
@@ -167,11 +144,7 @@ void TF_Recebimento_Titulo_Banco::Edit3Exit() {
         recusa(QStringLiteral("Número de Conta Corrente Inválido !"));
     }
     seq_conta = conta->chave;
-    Label12->setText(conta->nome);
-    Label6->setText(conta->banco);
-    Label16->setText(conta->agencia);
-    Label22->setText(conta->nomeBanco);
-    Label11->setText(conta->nomeAgencia);
+    Conta->Mostra(*conta);
 }
 
 void TF_Recebimento_Titulo_Banco::Edit5Exit(bool comSender) {
@@ -200,21 +173,7 @@ void TF_Recebimento_Titulo_Banco::Edit7Exit() {
 }
 
 void TF_Recebimento_Titulo_Banco::b_contaClick() {
-    Edit3->setFocus();
-    QString sql = QStringLiteral(
-        "SELECT C.NUMERO_CONTA \"Conta\", C.NOME \"Nome\", A.NOME \"Agência\"\n"
-        "  FROM KAVRA_FIN.CONTA_CORRENTE C, KAVRA_FIN.AGENCIA A\n"
-        " WHERE A.CODIGO_BANCO (+) = C.CODIGO_BANCO AND A.CODIGO_AGENCIA (+) = C.CODIGO_AGENCIA\n"
-        "   AND C.ATIVA = 1 AND C.NOME LIKE :WordSearch\n"
-        "   AND KAVRA_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(:TIPO, C.SEQUENCIAL_CONTA_CORRENTE) = 1\n");
-    if (LeConfiguracao(QStringLiteral("utiliza_empresa_local")).toInt() == 1)
-        sql += QStringLiteral("   AND (C.CODIGO_EMPRESA = :EMPRESA OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KAVRA_FIS.FILIAL F\n"
-                              "                                                            WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))\n");
-    sql += QStringLiteral(" ORDER BY 1");
-    const QVariant conta = PesquisaGlobal(sql, 1, {{QStringLiteral("TIPO"), tipoBaixa}, {QStringLiteral("EMPRESA"), empresa}});
-    if (conta.isNull()) return;
-    Edit3->setText(conta.toString());
-    Edit3Exit();
+    if (!Conta->Pesquisa(tipoBaixa, empresa).isNull()) Edit3Exit();
 }
 
 void TF_Recebimento_Titulo_Banco::b_historicoClick() {

@@ -2,6 +2,7 @@
 #include "frame/C_Filter.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "receivables/CamposBaixa.h"
 
 class QDateEdit;
 class QLabel;
@@ -18,14 +19,16 @@ class TF_Recebimento_Titulo_Banco : public TFilter {
 public:
     explicit TF_Recebimento_Titulo_Banco(QWidget *parent = nullptr);
 
-    QLineEdit *Edit3, *Edit5, *Edit6, *Edit7;
-    kavra::ui::SpeedButton *b_conta, *b_historico, *b_especie, *b_modifica, *b_exclui;
-    QLabel *Label12, *Label6, *Label22, *Label16, *Label11, *Label13, *Label9, *Label14;
+    QLineEdit *Edit5, *Edit6, *Edit7;
+    kavra::ui::SpeedButton *b_historico, *b_especie, *b_modifica, *b_exclui;
+    QLabel *Label13, *Label9, *Label14;
     QDateEdit *DateEdit1;
     kavra::db::Query Q_Work_Recebimento{QStringLiteral("Data_Base")};
     kavra::db::DataSource DS_Recebimento_Titulo{&Q_Work_Recebimento};
     kavra::ui::DBGrid *DBGrid1;
     TF_Recebimento_Titulo_Banco_Detalhe *Detalhe;
+    std::unique_ptr<CamposBaixa::PainelConta> Conta;
+    QLineEdit *Edit3;
 
     QString operacao = QStringLiteral("N");
     double seq_conta = 0;

@@ -25,11 +25,8 @@ TF_Recebimento_Titulo_Banco_Detalhe::TF_Recebimento_Titulo_Banco_Detalhe(QWidget
     setObjectName(QStringLiteral("F_Recebimento_Titulo_Banco_Detalhe"));
     setCaption(QStringLiteral("Detalhes Recebimento Título"));
     B_Grava = B_OK;
-    B_Grava->setObjectName(QStringLiteral("B_Grava"));
-    B_Grava->setText(QStringLiteral("&Grava"));
     B_Sair = B_Cancela;
-    B_Sair->setObjectName(QStringLiteral("B_Sair"));
-    B_Sair->setText(QStringLiteral("&Sair"));
+    GravaESair(B_Grava, B_Sair);
 
     auto *corpo = new QWidget(this);
     auto *g = new QGridLayout(corpo);

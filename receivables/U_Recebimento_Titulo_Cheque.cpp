@@ -32,32 +32,10 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(QWidget *parent) : TF
     Q_Recebimento_Titulo.sql().setText(R::SqlTrabalho());
     auto *corpo = new QWidget(this);
     auto *g = new QGridLayout(corpo);
-    Edit3 = new QLineEdit(corpo);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    b_conta = BotaoPesquisa(Edit3, QStringLiteral("b_conta"));
-    auto etiqueta = [corpo](const char *nome) {
-        auto *l = new QLabel(QStringLiteral("-"), corpo);
-        l->setObjectName(QString::fromLatin1(nome));
-        return l;
-    };
-    Label12 = etiqueta("Label12");
-    Label6 = etiqueta("Label6");
-    Label22 = etiqueta("Label22");
-    Label16 = etiqueta("Label16");
-    Label11 = etiqueta("Label11");
-    DBText1 = etiqueta("DBText1");
-    lbTotalCheque = etiqueta("lbTotalCheque");
-    lbTotalCheque->setText(QStringLiteral("0.00"));
-    Rotulo(g, 0, 0, QStringLiteral("Conta"), Edit3);
-    g->addWidget(Edit3, 0, 1);
-    g->addWidget(b_conta, 0, 2);
-    g->addWidget(Label12, 0, 3, 1, 3);
-    Rotulo(g, 1, 0, QStringLiteral("Banco"), Label6);
-    g->addWidget(Label6, 1, 1);
-    g->addWidget(Label22, 1, 3, 1, 3);
-    Rotulo(g, 2, 0, QStringLiteral("Agência"), Label16);
-    g->addWidget(Label16, 2, 1);
-    g->addWidget(Label11, 2, 3, 1, 3);
+    Conta = std::make_unique<PainelConta>(g, 0);
+    Edit3 = Conta->Edit3;
+    DBText1 = NovaEtiqueta(corpo, QStringLiteral("DBText1"), QStringLiteral("-"));
+    lbTotalCheque = NovaEtiqueta(corpo, QStringLiteral("lbTotalCheque"), QStringLiteral("0.00"));
 
     DBGrid1 = new ui::DBGrid(corpo, QStringLiteral("DBGrid1"));
     DBGrid1->setColumns({ColunaLeitura("CODIGO_ESPECIE", "Espécie", 6), ColunaLeitura("NUMERO_TITULO", "Título", 12),
@@ -94,7 +72,7 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(QWidget *parent) : TF
     QObject::connect(Edit3, &QLineEdit::editingFinished, this, [this] {
         guard([this] { if (Edit3->isModified()) Edit3Exit(true); });
     });
-    b_conta->onClick = [this](QObject *) { b_contaClick(); };
+    Conta->b_conta->onClick = [this](QObject *) { b_contaClick(); };
     b_modifica->onClick = [this](QObject *) { b_modificaClick(); };
     b_exclui->onClick = [this](QObject *) { b_excluiClick(); };
     DBGrid1->onDblClick = [this](QObject *) { b_modifica->click(); };
@@ -133,7 +111,7 @@ void TF_Recebimento_Titulo_Cheque::FormShow() {
     const R::ContaDoTipo tipo = R::LeContaDoTipo(tipoBaixa);
     Edit3->setText(tipo.numeroConta);
     Edit3->setReadOnly(!tipo.alteraConta);
-    b_conta->setEnabled(tipo.alteraConta);
+    Conta->b_conta->setEnabled(tipo.alteraConta);
     DetalheTitulo->empresa = DetalheCheque->empresa = empresa;
     DetalheTitulo->devolucao = devolucao;
     DetalheCheque->tipoBaixa = tipoBaixa;
@@ -156,26 +134,11 @@ void TF_Recebimento_Titulo_Cheque::Edit3Exit(bool comSender) {
         Edit3->setFocus();
         throw kavra::Abort();
     }
-    Label12->setText(conta->nome);
-    Label6->setText(conta->banco);
-    Label22->setText(conta->nomeBanco);
-    Label16->setText(conta->agencia);
-    Label11->setText(conta->nomeAgencia);
+    Conta->Mostra(*conta);
 }
 
 void TF_Recebimento_Titulo_Cheque::b_contaClick() {
-    Edit3->setFocus();
-    const QVariant conta = PesquisaGlobal(
-        QStringLiteral("SELECT C.NUMERO_CONTA \"Conta\", C.NOME \"Nome\", A.NOME \"Agência\", B.NOME \"Banco\"\n"
-                       "  FROM KAVRA_FIN.CONTA_CORRENTE C, KAVRA_FIN.AGENCIA A, KAVRA_FIN.BANCO B\n"
-                       " WHERE A.CODIGO_BANCO (+) = C.CODIGO_BANCO AND A.CODIGO_AGENCIA (+) = C.CODIGO_AGENCIA\n"
-                       "   AND B.CODIGO_BANCO (+) = C.CODIGO_BANCO AND C.ATIVA = 1 AND C.NOME LIKE :WordSearch\n"
-                       "   AND KAVRA_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(:TIPO, C.SEQUENCIAL_CONTA_CORRENTE) = 1\n"
-                       " ORDER BY 1"),
-        1, {{QStringLiteral("TIPO"), tipoBaixa}});
-    if (conta.isNull()) return;
-    Edit3->setText(conta.toString());
-    Edit3Exit(true);
+    if (!Conta->Pesquisa(tipoBaixa, empresa).isNull()) Edit3Exit(true);
 }
 
 void TF_Recebimento_Titulo_Cheque::SpeedButton1Click() {

@@ -2,6 +2,7 @@
 #include "frame/C_Filter.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "receivables/CamposBaixa.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,9 +20,10 @@ class TF_Recebimento_Titulo_Cheque : public TFilter {
 public:
     explicit TF_Recebimento_Titulo_Cheque(QWidget *parent = nullptr);
 
+    std::unique_ptr<CamposBaixa::PainelConta> Conta;
     QLineEdit *Edit3;
-    kavra::ui::SpeedButton *b_conta, *b_modifica, *b_exclui, *SpeedButton1, *SpeedButton3;
-    QLabel *Label12, *Label6, *Label22, *Label16, *Label11, *DBText1, *lbTotalCheque;
+    kavra::ui::SpeedButton *b_modifica, *b_exclui, *SpeedButton1, *SpeedButton3;
+    QLabel *DBText1, *lbTotalCheque;
     kavra::db::Query Q_Recebimento_Titulo{QStringLiteral("Data_Base")};
     kavra::db::DataSource DS_Recebimento_Titulo{&Q_Recebimento_Titulo};
     kavra::db::Query Q_Cheque_Pre{QStringLiteral("Data_Base")};

@@ -40,11 +40,8 @@ TF_Recebimento_Titulo_Cheque_Detalhe::TF_Recebimento_Titulo_Cheque_Detalhe(QWidg
     setObjectName(QStringLiteral("F_Recebimento_Titulo_Cheque_Detalhe"));
     setCaption(QStringLiteral("Detalhe Recebimento Cheque"));
     B_Grava = B_OK;
-    B_Grava->setObjectName(QStringLiteral("B_Grava"));
-    B_Grava->setText(QStringLiteral("&Grava"));
     B_Sair = B_Cancela;
-    B_Sair->setObjectName(QStringLiteral("B_Sair"));
-    B_Sair->setText(QStringLiteral("&Sair"));
+    GravaESair(B_Grava, B_Sair);
     B_Novo = ToolBarStrip->addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"));
     B_Porta = ToolBarStrip->addButton(QStringLiteral("B_Porta"), QStringLiteral("Configurar"));
     ComLed1 = new QLabel(QStringLiteral("●"), this);
@@ -53,11 +50,7 @@ TF_Recebimento_Titulo_Cheque_Detalhe::TF_Recebimento_Titulo_Cheque_Detalhe(QWidg
 
     auto *corpo = new QWidget(this);
     auto *g = new QGridLayout(corpo);
-    auto campo = [corpo](const char *nome) {
-        auto *e = new QLineEdit(corpo);
-        e->setObjectName(QString::fromLatin1(nome));
-        return e;
-    };
+    const auto campo = [corpo](const char *nome) { return NovoCampo(corpo, QString::fromLatin1(nome)); };
     DBEdit1 = campo("DBEdit1");
     b_banco = BotaoPesquisa(DBEdit1, QStringLiteral("b_banco"));
     DBText1 = new QLabel(corpo);

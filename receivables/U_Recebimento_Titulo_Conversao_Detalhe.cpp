@@ -54,16 +54,12 @@ TF_Recebimento_Titulo_Conversao_Detalhe::TF_Recebimento_Titulo_Conversao_Detalhe
     setObjectName(QStringLiteral("F_Recebimento_Titulo_Conversao_Detalhe"));
     setCaption(QStringLiteral("Detalhes Recebimento"));
     B_Grava = B_OK;
-    B_Grava->setObjectName(QStringLiteral("B_Grava"));
-    B_Grava->setText(QStringLiteral("&Grava"));
     B_Sair = B_Cancela;
-    B_Sair->setObjectName(QStringLiteral("B_Sair"));
-    B_Sair->setText(QStringLiteral("&Sair"));
+    GravaESair(B_Grava, B_Sair);
     auto *corpo = new QWidget(this);
     auto *g = new QGridLayout(corpo);
     auto campo = [this, corpo](const char *nome) {
-        auto *e = new QLineEdit(corpo);
-        e->setObjectName(QString::fromLatin1(nome));
+        QLineEdit *e = NovoCampo(corpo, QString::fromLatin1(nome));
         m_campos.insert(e->objectName(), e);
         return e;
     };

@@ -223,7 +223,7 @@ TEST_F(DialogosBaixaTest, ChequesDigitados) {
         });
     };
     driver.then([&](ui::Form *) {
-        EXPECT_EQ(dialogo->Label12->text(), QStringLiteral("Movimento"));
+        EXPECT_EQ(dialogo->Conta->Label12->text(), QStringLiteral("Movimento"));
         cheque("101", "60,00", QStringLiteral("100,00"));
         dialogo->SpeedButton1->click();
         cheque("102", "30,00", std::nullopt);
