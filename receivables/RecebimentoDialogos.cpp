@@ -249,7 +249,7 @@ TituloDestino NovoTituloDestino(const QList<double> &destinos) {
     return t;
 }
 
-void GravaTituloDestino(TituloDestino &t, bool novo, bool devolucao) {
+void GravaTituloDestino(TituloDestino &t, bool novo) {
     const bool unificado = LeConfiguracao(QStringLiteral("plano_contas_unificado")).toInt() != 0;
     const QString empenho = t.empenho.isEmpty() ? QStringLiteral("0") : t.empenho;
     const bool grupoValido = !conexao()
@@ -321,8 +321,7 @@ void GravaTituloDestino(TituloDestino &t, bool novo, bool devolucao) {
                  {QStringLiteral("NUMERO_BANCO"), t.numeroBanco},
                  {QStringLiteral("OBSERVACAO"), t.observacao},
                  {QStringLiteral("ESPECIE"), t.especie}});
-        },
-        devolucao);
+        });
 }
 
 std::optional<TituloDestino> LeTituloDestino(double chave) {
@@ -362,15 +361,14 @@ std::optional<TituloDestino> LeTituloDestino(double chave) {
     return t;
 }
 
-void ExcluiTitulosDestino(const QList<double> &destinos, bool devolucao) {
+void ExcluiTitulosDestino(const QList<double> &destinos) {
     kavra::db::runAsUnit(
         base(),
         [&] {
             for (double d : destinos)
                 conexao().execute(QStringLiteral("DELETE /*PRG# 8003*/ FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
                                   {{QStringLiteral("T"), d}});
-        },
-        devolucao);
+        });
 }
 
 } // namespace RecebimentoTitulo

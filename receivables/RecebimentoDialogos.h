@@ -108,9 +108,9 @@ TituloDestino NovoTituloDestino(const QList<double> &destinos);
 // Checks the budget item (revenue or non-operating group; with the unified
 // chart an active, financial leaf account of the company) and stores the
 // title, new or changed. Refusals tell the user and raise kavra::Abort.
-void GravaTituloDestino(TituloDestino &titulo, bool novo, bool devolucao = false);
+void GravaTituloDestino(TituloDestino &titulo, bool novo);
 std::optional<TituloDestino> LeTituloDestino(double chave);
 // Deletes destination titles a cancelled conversion created.
-void ExcluiTitulosDestino(const QList<double> &destinos, bool devolucao = false);
+void ExcluiTitulosDestino(const QList<double> &destinos);
 
 } // namespace RecebimentoTitulo

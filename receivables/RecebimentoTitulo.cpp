@@ -234,13 +234,13 @@ double TotalLiquidoTrabalho() {
     return conexao().scalar(QStringLiteral("SELECT NVL(SUM(VALOR_LIQUIDO), 0) FROM work_recebimento")).toDouble();
 }
 
-void GravaRecebimentoFatura(double titulo, bool devolucao) {
+void GravaRecebimentoFatura(double titulo) {
     emTransacao([titulo] {
         const int linhas = insereRecebimentoFatura(QStringLiteral("W.SEQUENCIAL_TITULO_RECEBER = :TITULO"),
                                                    {{QStringLiteral("TITULO"), titulo}});
         if (linhas != 1) throw kavra::Exception(QStringLiteral("Título %1 fora da baixa em andamento.").arg(titulo, 0, 'f', 0));
         atualizaSituacao(kCondicaoTitulo, {{QStringLiteral("TITULO"), titulo}});
-    }, devolucao);
+    });
 }
 
 double ContaCorrentePermitida(const QString &numeroConta, int tipoBaixa, double empresa) {
@@ -268,7 +268,7 @@ bool DocumentoRepetido(double contaCorrente, const QString &documento, const QSt
         .next();
 }
 
-double BaixaPorBanco(const Movimento &m, bool devolucao) {
+double BaixaPorBanco(const Movimento &m) {
     double chave = m.chave;
     emTransacao([&] {
         if (chave == 0) chave = ProximoSequencial(QStringLiteral("kavra_fin.sq_movimento_bancario"));
@@ -301,7 +301,7 @@ double BaixaPorBanco(const Movimento &m, bool devolucao) {
             "  W.CONTA_DESCONTO2, 'R', NVL(W.VALOR_BRUTO, 0), W.DATA\n"
             "  FROM work_recebimento W"));
         atualizaSituacao(QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER IN (SELECT W.SEQUENCIAL_TITULO_RECEBER FROM work_recebimento W)"), {});
-    }, devolucao);
+    });
     return chave;
 }
 

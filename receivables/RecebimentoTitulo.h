@@ -82,9 +82,8 @@ double TotalLiquidoTrabalho();
 
 // Posts the work row of one title as a receipt (cash, payroll deduction,
 // cancellation) and updates the title's settlement state. Runs inside an open
-// transaction when there is one (left open for its owner), else in its own;
-// inside a goods return one it starts is left open as well.
-void GravaRecebimentoFatura(double titulo, bool devolucao = false);
+// transaction when there is one (left open for its owner), else in its own.
+void GravaRecebimentoFatura(double titulo);
 
 // The bank movement of a bank settlement.
 struct Movimento {
@@ -97,7 +96,7 @@ struct Movimento {
 };
 // One movement with the sum of the net values and one receipt per work row,
 // in one transaction: all or nothing. Returns the movement's key.
-double BaixaPorBanco(const Movimento &movimento, bool devolucao = false);
+double BaixaPorBanco(const Movimento &movimento);
 
 // The account key of an active account number the settlement type may post
 // on, within the company's scope when the site limits it; 0 when none.

@@ -537,8 +537,8 @@ void TF_Recebimento_Titulo::baixaTituloUnico(double titulo) {
     detalhe->AdrockDBDateTimeEdit1->setEnabled(true);
     detalhe->empresa = EmpresaLocal();
     detalhe->devolucao = devolucao;
-    // Inside a goods return the receipt joins the return's transaction, left open for it.
-    if (detalhe->AlteraRegistro(titulo)) R::GravaRecebimentoFatura(titulo, devolucao);
+    // Inside a goods return the receipt joins the return's open transaction.
+    if (detalhe->AlteraRegistro(titulo)) R::GravaRecebimentoFatura(titulo);
 }
 
 void TF_Recebimento_Titulo::baixaPorBanco(const QString &documento) {
@@ -582,10 +582,9 @@ void TF_Recebimento_Titulo::baixaPorConversao() {
     if (quantos > 1) recusa(ui::MessageKind::Error, QStringLiteral("ATENÇÃO: Os titulos devem ser do mesmo cliente !"));
     DialogoDeUmaVez<TF_Recebimento_Titulo_Conversao> conversao(F_Recebimento_Titulo_Conversao,
                                                                ui::Application::instance().createForm<TF_Recebimento_Titulo_Conversao>());
-    conversao->devolucao = devolucao;
     // Leaving without "&OK" deletes the new titles, as "&Cancela" does.
     if (conversao->showModal() != ui::mrOk && !conversao->destinos.isEmpty())
-        R::ExcluiTitulosDestino(conversao->destinos, devolucao);
+        R::ExcluiTitulosDestino(conversao->destinos);
 }
 
 void TF_Recebimento_Titulo::b_clienteClick() {

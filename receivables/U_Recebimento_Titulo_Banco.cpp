@@ -224,6 +224,6 @@ void TF_Recebimento_Titulo_Banco::B_OKClick() {
     m.especie = Edit6->text().trimmed();
     m.documento = Edit7->text();
     m.data = Data(DateEdit1);
-    R::BaixaPorBanco(m, devolucao);
+    R::BaixaPorBanco(m);
     setModalResult(ui::mrOk);
 }

@@ -172,7 +172,7 @@ void TF_Recebimento_Titulo_Cheque::b_excluiClick() {
 }
 
 void TF_Recebimento_Titulo_Cheque::B_OKClick() {
-    if (operacao_cheque == u"N") R::BaixaPorCheques(Cheques(), devolucao);
+    if (operacao_cheque == u"N") R::BaixaPorCheques(Cheques());
     setModalResult(ui::mrOk);
 }
 

@@ -105,7 +105,6 @@ void TF_Recebimento_Titulo_Conversao::atualiza() {
 void TF_Recebimento_Titulo_Conversao::FormShow() {
     const auto [codigo, nome] = R::ClienteTrabalho();
     lbCliente->setText(QString::number(codigo, 'f', 0) + QStringLiteral(" - ") + nome);
-    Detalhe->devolucao = devolucao;
     atualiza();
 }
 
@@ -135,7 +134,7 @@ void TF_Recebimento_Titulo_Conversao::b_excluiClick() {
     if (Q_Titulo_Destino.isEmpty()) return;
     if (ui::Application::instance().dialogs().confirm(QStringLiteral("Deseja excluir registro?")) != ui::mrYes) return;
     const double chave = Q_Titulo_Destino.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).asFloat();
-    R::ExcluiTitulosDestino({chave}, devolucao);
+    R::ExcluiTitulosDestino({chave});
     destinos.removeAll(chave);
     atualiza();
 }
@@ -151,13 +150,13 @@ void TF_Recebimento_Titulo_Conversao::B_ImprimeClick() {
 }
 
 void TF_Recebimento_Titulo_Conversao::B_OKClick() {
-    R::GravaConversao(destinos, devolucao);
+    R::GravaConversao(destinos);
     destinos.clear();
     setModalResult(ui::mrOk);
 }
 
 void TF_Recebimento_Titulo_Conversao::B_CancelaClick() {
-    R::ExcluiTitulosDestino(destinos, devolucao);
+    R::ExcluiTitulosDestino(destinos);
     destinos.clear();
     setModalResult(ui::mrCancel);
 }

@@ -28,7 +28,6 @@ public:
     TF_Recebimento_Titulo_Conversao_Detalhe *Detalhe;
 
     double valor_novo_titulo = 0;
-    bool devolucao = false;
     QList<double> destinos;
 
     void FormShow();

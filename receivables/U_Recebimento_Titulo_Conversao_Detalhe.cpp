@@ -237,7 +237,7 @@ void TF_Recebimento_Titulo_Conversao_Detalhe::AdrockDBDateTimeEdit2Exit() {
 void TF_Recebimento_Titulo_Conversao_Detalhe::B_GravaClick() {
     setActiveControl(nullptr);
     le();
-    R::GravaTituloDestino(titulo, novo, devolucao);
+    R::GravaTituloDestino(titulo, novo);
     novo = false;
     setModalResult(ui::mrOk);
 }

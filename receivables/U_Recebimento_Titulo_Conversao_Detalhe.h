@@ -23,7 +23,6 @@ public:
     QPlainTextEdit *DBMemo1;
 
     int plano_contas_unificado = 0;
-    bool devolucao = false;
     RecebimentoTitulo::TituloDestino titulo;
     bool novo = true;
 
