@@ -3,6 +3,7 @@
 #include "frame/C_PesquisaGlobal.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
+#include "platform/core/Rounding.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Application.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+
+#include <cmath>
 
 namespace ui = kavra::ui;
 namespace R = RecebimentoTitulo;
@@ -101,7 +104,7 @@ TF_Recebimento_Titulo_Banco_Detalhe::TF_Recebimento_Titulo_Banco_Detalhe(QWidget
 bool TF_Recebimento_Titulo_Banco_Detalhe::AlteraRegistro(double titulo) {
     const auto l = R::LeLinhaTrabalho(titulo);
     if (!l) return false;
-    linha = *l;
+    linha = m_lida = *l;
     auto c = kavra::db::Database::find(QStringLiteral("Data_Base"))
                  ->connection()
                  .query(QStringLiteral("SELECT E.CODIGO_ESPECIE || ' ' || T.NUMERO_TITULO, T.DATA_VENCIMENTO, T.VALOR,\n"
@@ -212,8 +215,28 @@ void TF_Recebimento_Titulo_Banco_Detalhe::B_GravaClick() {
     setModalResult(ui::mrOk);
 }
 
+bool TF_Recebimento_Titulo_Banco_Detalhe::alterado() const {
+    const R::Valores a = valoresTela(), b = m_lida.valores;
+    const double antes[] = {b.bruto, b.liquido, b.acrescimo1, b.acrescimo2, b.desconto1, b.desconto2, b.contaCa1, b.contaCa2, b.contaCd1, b.contaCd2};
+    const double agora[] = {a.bruto, a.liquido, a.acrescimo1, a.acrescimo2, a.desconto1, a.desconto2, a.contaCa1, a.contaCa2, a.contaCd1, a.contaCd2};
+    for (int i = 0; i < 10; ++i)
+        if (kavra::toCents(antes[i]) != kavra::toCents(agora[i])) return true;
+    return Data(AdrockDBDateTimeEdit1).days() != std::floor(m_lida.data.days()) || DBMemo1->toPlainText() != m_lida.observacao;
+}
+
 void TF_Recebimento_Titulo_Banco_Detalhe::B_SairClick() {
     setActiveControl(nullptr);
+    Atualiza_Valor();
     Tag = 0;
+    // Inside a goods return nothing is written, so there is nothing to ask.
+    if (!devolucao && alterado()) {
+        const int resposta = ui::Application::instance().dialogs().confirm(QStringLiteral("Dados alterados. Deseja gravar o registro?"),
+                                                                          ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
+        if (resposta == ui::mrCancel) return;
+        if (resposta == ui::mrYes) {
+            B_GravaClick();
+            return;
+        }
+    }
     close();
 }

@@ -49,6 +49,9 @@ public:
 
 private:
     RecebimentoTitulo::Valores valoresTela() const;
+    // The row as the user left it differs from the one read.
+    bool alterado() const;
+    RecebimentoTitulo::LinhaTrabalho m_lida;
     void mostraValores(const RecebimentoTitulo::Valores &v);
 };
 

@@ -148,6 +148,16 @@ TEST_F(DialogosBaixaTest, DetalheGravaOuMantemALinha) {
                                     "FROM work_recebimento")).toString(),
               QStringLiteral("100/105/5/71"));
 
+    // Leaving with a change asks; "No" keeps the row as it was.
+    driver.then([&](ui::Form *) {
+        detalhe.DBEdit6->setText(QStringLiteral("80,00"));
+        dialogs->answer(ui::mrNo);
+        detalhe.B_Sair->click();
+    });
+    EXPECT_FALSE(detalhe.AlteraRegistro(10));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Dados alterados. Deseja gravar o registro?")});
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT VALOR_LIQUIDO FROM work_recebimento")).toDouble(), 105);
+
     detalhe.devolucao = true;
     driver.then([&](ui::Form *) {
         detalhe.DBEdit6->setText(QStringLiteral("50,00"));
