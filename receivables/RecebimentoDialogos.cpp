@@ -198,6 +198,45 @@ std::optional<Historico> LeHistorico(const QString &codigo) {
     return Historico{c.toString(0), c.toString(1), c.toDouble(2) != 0};
 }
 
+std::optional<Cheque> LeCheque(double chave) {
+    auto c = conexao().query(QStringLiteral("SELECT CODIGO_BANCO, CODIGO_AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, VALOR, VENCIMENTO,\n"
+                                            "       VENCIMENTO_ORIGINAL, CODIGO_BARRA, PORTADOR\n"
+                                            "  FROM KAVRA_FIN.CHEQUE_PRE WHERE SEQUENCIAL_CHEQUE_PRE = :C"),
+                             {{QStringLiteral("C"), chave}});
+    if (!c.next()) return std::nullopt;
+    Cheque ch;
+    ch.banco = int(c.toDouble(0));
+    ch.agencia = c.toString(1);
+    ch.conta = c.toString(2);
+    ch.numero = int(c.toDouble(3));
+    ch.valor = c.toDouble(4);
+    ch.vencimento = dataDe(c.value(5));
+    ch.vencimentoOriginal = dataDe(c.value(6));
+    ch.codigoBarra = c.toString(7);
+    ch.portador = c.toString(8);
+    return ch;
+}
+
+void AtualizaCheque(double chave, const Cheque &cheque) {
+    Cheque semCodigo = cheque;
+    semCodigo.codigoBarra.clear();   // the code's length is checked on new cheques only
+    ValidaCheque(semCodigo);
+    kavra::db::runAsUnit(base(), [&] {
+        conexao().execute(
+            QStringLiteral("UPDATE KAVRA_FIN.CHEQUE_PRE SET CODIGO_BANCO = :BANCO, CODIGO_AGENCIA = :AGENCIA, NUMERO_CONTA = :CONTA,\n"
+                           "  NUMERO_CHEQUE = :NUMERO, VALOR = :VALOR, VENCIMENTO = TRUNC(:VENCIMENTO), VENCIMENTO_ORIGINAL = TRUNC(:ORIGINAL),\n"
+                           "  CODIGO_BARRA = :CODIGO_BARRA, PORTADOR = :PORTADOR,\n"
+                           "  SEQUENCIAL_AGENCIA = (SELECT A.SEQUENCIAL_AGENCIA FROM KAVRA_FIN.AGENCIA A\n"
+                           "                         WHERE A.CODIGO_BANCO = :BANCO AND A.CODIGO_AGENCIA = :AGENCIA)\n"
+                           " WHERE SEQUENCIAL_CHEQUE_PRE = :CHEQUE"),
+            {{QStringLiteral("CHEQUE"), chave}, {QStringLiteral("BANCO"), cheque.banco}, {QStringLiteral("AGENCIA"), cheque.agencia},
+             {QStringLiteral("CONTA"), cheque.conta}, {QStringLiteral("NUMERO"), cheque.numero}, {QStringLiteral("VALOR"), cheque.valor},
+             {QStringLiteral("VENCIMENTO"), data(cheque.vencimento)},
+             {QStringLiteral("ORIGINAL"), data(cheque.vencimentoOriginal.value_or(cheque.vencimento))},
+             {QStringLiteral("CODIGO_BARRA"), cheque.codigoBarra}, {QStringLiteral("PORTADOR"), cheque.portador}});
+    });
+}
+
 void ExcluiCheques(const QList<double> &cheques) {
     kavra::db::runAsUnit(base(), [&] {
         for (double ch : cheques)

@@ -76,6 +76,11 @@ std::optional<Historico> LeHistorico(const QString &codigo);
 
 // --- cheques
 
+// A stored cheque as the cheque detail shows it; none when it is gone.
+std::optional<Cheque> LeCheque(double chave);
+// Rewrites a cheque of the settlement in progress; a due date before today is
+// refused as at entry.
+void AtualizaCheque(double chave, const Cheque &cheque);
 // Deletes the cheques a cancelled cheque dialog entered.
 void ExcluiCheques(const QList<double> &cheques);
 // Sum of the cheques' values.

@@ -59,9 +59,11 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(QWidget *parent) : TF
     DBGrid2->setReadOnly(true);
     g->addWidget(DBGrid2, 6, 0, 1, 6);
     SpeedButton1 = new ui::SpeedButton(corpo, QStringLiteral("SpeedButton1"), QStringLiteral("Adiciona"));
+    SpeedButton2 = new ui::SpeedButton(corpo, QStringLiteral("SpeedButton2"), QStringLiteral("Modifica"));
     SpeedButton3 = new ui::SpeedButton(corpo, QStringLiteral("SpeedButton3"), QStringLiteral("Exclui"));
     g->addWidget(SpeedButton1, 7, 0);
-    g->addWidget(SpeedButton3, 7, 1);
+    g->addWidget(SpeedButton2, 7, 1);
+    g->addWidget(SpeedButton3, 7, 2);
     g->addWidget(lbTotalCheque, 7, 5, Qt::AlignRight);
     g->setColumnStretch(5, 1);
     FormLayout->addWidget(corpo, 1);
@@ -77,7 +79,9 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(QWidget *parent) : TF
     b_exclui->onClick = [this](QObject *) { b_excluiClick(); };
     DBGrid1->onDblClick = [this](QObject *) { b_modifica->click(); };
     SpeedButton1->onClick = [this](QObject *) { SpeedButton1Click(); };
+    SpeedButton2->onClick = [this](QObject *) { SpeedButton2Click(); };
     SpeedButton3->onClick = [this](QObject *) { SpeedButton3Click(); };
+    DBGrid2->onDblClick = [this](QObject *) { SpeedButton2->click(); };
     B_OK->onClick = [this](QObject *) { B_OKClick(); };
     B_Cancela->onClick = [this](QObject *) { B_CancelaClick(); };
     onShow = [this, inherited = onShow](QObject *s) {
@@ -103,6 +107,7 @@ void TF_Recebimento_Titulo_Cheque::atualiza() {
     lbTotalCheque->setText(kavra::ptbr::formatFloat(QStringLiteral(",0.00"), R::TotalCheques(Cheques())));
     // Several titles take one cheque; one title any number.
     SpeedButton1->setEnabled(operacao_cheque == u"N" && R::PermiteOutroCheque(R::QuantidadeTrabalho(), int(Cheques().size())));
+    SpeedButton2->setEnabled(!Cheques().isEmpty());
     SpeedButton3->setEnabled(operacao_cheque == u"N" && !Cheques().isEmpty());
 }
 
@@ -146,6 +151,13 @@ void TF_Recebimento_Titulo_Cheque::SpeedButton1Click() {
     DetalheCheque->mostra_valor = Cheques().isEmpty();
     DetalheCheque->permiteOutro = R::PermiteOutroCheque(R::QuantidadeTrabalho(), int(Cheques().size()) + 1);
     DetalheCheque->Adiciona();
+    atualiza();
+}
+
+void TF_Recebimento_Titulo_Cheque::SpeedButton2Click() {
+    if (Q_Cheque_Pre.isEmpty()) return;
+    DetalheCheque->permiteOutro = operacao_cheque == u"N" && R::PermiteOutroCheque(R::QuantidadeTrabalho(), int(Cheques().size()) + 1);
+    DetalheCheque->Altera(Q_Cheque_Pre.fieldByName(QStringLiteral("SEQUENCIAL_CHEQUE_PRE")).asFloat());
     atualiza();
 }
 

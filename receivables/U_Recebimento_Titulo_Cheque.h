@@ -22,7 +22,7 @@ public:
 
     std::unique_ptr<CamposBaixa::PainelConta> Conta;
     QLineEdit *Edit3;
-    kavra::ui::SpeedButton *b_modifica, *b_exclui, *SpeedButton1, *SpeedButton3;
+    kavra::ui::SpeedButton *b_modifica, *b_exclui, *SpeedButton1, *SpeedButton2, *SpeedButton3;
     QLabel *DBText1, *lbTotalCheque;
     kavra::db::Query Q_Recebimento_Titulo{QStringLiteral("Data_Base")};
     kavra::db::DataSource DS_Recebimento_Titulo{&Q_Recebimento_Titulo};
@@ -43,6 +43,7 @@ public:
     void Edit3Exit(bool comSender);
     void b_contaClick();
     void SpeedButton1Click();   // "Adiciona"
+    void SpeedButton2Click();   // "Modifica" of the cheques
     void SpeedButton3Click();   // "Exclui" of the cheques
     void b_modificaClick();
     void b_excluiClick();

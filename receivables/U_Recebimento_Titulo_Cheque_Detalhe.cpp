@@ -130,7 +130,27 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::Adiciona() {
     showModal();
 }
 
+void TF_Recebimento_Titulo_Cheque_Detalhe::Altera(double chave) {
+    const auto c = R::LeCheque(chave);
+    if (!c) return;
+    limpa();
+    m_alterando = chave;
+    DBEdit1->setText(QString::number(c->banco));
+    DBEdit1Exit();
+    DBEdit7->setText(c->agencia);
+    DBEdit2->setText(c->conta);
+    DBEdit3->setText(QString::number(c->numero));
+    DBEdit4->setText(c->codigoBarra);
+    DBEdit5->setText(c->portador);
+    MostraValor(DBEdit9, c->valor);
+    MostraData(DBDateEdit1, c->vencimentoOriginal.value_or(c->vencimento));
+    MostraData(DBDateEdit2, c->vencimento);
+    showModal();
+    m_alterando = 0;
+}
+
 void TF_Recebimento_Titulo_Cheque_Detalhe::limpa() {
+    m_alterando = 0;
     for (QLineEdit *e : {DBEdit1, DBEdit7, DBEdit2, DBEdit3, DBEdit4, DBEdit5}) e->clear();
     DBText1->clear();
     MostraData(DBDateEdit1, DateTime::today());
@@ -201,7 +221,7 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::ComDataPacket1Packet(const QString &t
 void TF_Recebimento_Titulo_Cheque_Detalhe::DBEdit4Exit() {
     if (utiliza_leitor_cheque == 1 && !DBEdit4->isReadOnly()) ComDataPacket1Packet(DBEdit4->text());
     const QString codigo = DBEdit4->text();
-    if (!codigo.isEmpty() && codigo.size() != 30) {
+    if (m_alterando == 0 && !codigo.isEmpty() && codigo.size() != 30) {
         DBEdit4->setFocus();
         erro(QStringLiteral("Quantidade de caracteres inválida para o código de barras !"));
         throw kavra::Abort();
@@ -210,6 +230,7 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::DBEdit4Exit() {
 }
 
 void TF_Recebimento_Titulo_Cheque_Detalhe::DBDateEdit1Exit() {
+    if (m_alterando != 0) return;   // the original due date of a stored cheque stays
     if (antesDeHoje(DBDateEdit1)) {
         erro(kDataPassada);
         DBDateEdit1->setFocus();
@@ -248,7 +269,12 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::grava() {
     c.vencimento = Data(DBDateEdit2);
     c.codigoBarra = DBEdit4->text().trimmed();
     c.portador = DBEdit5->text().trimmed();
-    cheques << R::GravaCheque(c, contaCorrente, empresa, tipoBaixa);
+    if (m_alterando != 0) {
+        R::AtualizaCheque(m_alterando, c);
+        m_alterando = 0;
+    } else {
+        cheques << R::GravaCheque(c, contaCorrente, empresa, tipoBaixa);
+    }
     Label11->clear();
 }
 

@@ -37,6 +37,8 @@ public:
 
     // Adds cheques until the user leaves; the keys saved go to `cheques`.
     void Adiciona();
+    // Changes a cheque of this settlement.
+    void Altera(double chave);
 
     void FormShow();
     void DBEdit1Exit();
@@ -49,6 +51,7 @@ public:
     void B_NovoClick();
 
 private:
+    double m_alterando = 0;   // the cheque being changed; 0 while adding
     void limpa();
     void grava();
     void configuraLeitor();

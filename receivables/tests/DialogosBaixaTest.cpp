@@ -203,8 +203,9 @@ TEST_F(DialogosBaixaTest, BancoDentroDaDevolucao) {
 }
 
 // One title on two typed cheques: the first is offered with the whole net
-// value; "&OK" links the receipt to both. With two titles a second cheque is
-// not offered. "&Cancela" deletes the cheques entered.
+// value; "&OK" refuses until they add up (a cheque changed to make it) and
+// then links the receipt to both. With two titles a second cheque is not
+// offered. "&Cancela" deletes the cheques entered.
 TEST_F(DialogosBaixaTest, ChequesDigitados) {
     trabalho({10}, 4);
     auto *dialogo = ui::Application::instance().createForm<TF_Recebimento_Titulo_Cheque>();
@@ -241,16 +242,24 @@ TEST_F(DialogosBaixaTest, ChequesDigitados) {
         EXPECT_EQ(dialogo->lbTotalCheque->text(), QStringLiteral("90,00"));
         dialogo->B_OK->click();
         EXPECT_TRUE(shown().value(0).startsWith(QStringLiteral("Valores do(s) Recebimento(s) e do(s) Cheque(s)")));
-        cheque("103", "10,00", std::nullopt);
-        dialogo->SpeedButton1->click();
+        // The first cheque changed to make up the difference.
+        interno.then([&](ui::Form *f) {
+            auto *d = aberto<TF_Recebimento_Titulo_Cheque_Detalhe>(f);
+            EXPECT_EQ(d->DBEdit3->text(), QStringLiteral("101"));
+            d->DBEdit9->setText(QStringLiteral("70,00"));
+            d->B_Grava->click();
+        });
+        dialogo->Q_Cheque_Pre.first();
+        dialogo->SpeedButton2->click();
+        EXPECT_EQ(dialogo->lbTotalCheque->text(), QStringLiteral("100,00"));
         dialogo->B_OK->click();
     });
     EXPECT_EQ(dialogo->showModal(), ui::mrOk);
     EXPECT_EQ(driver.pending() + interno.pending(), 0);
     dialogo->release();
-    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.CHEQUE_PRE")), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(VALOR) || '/' || COUNT(*) FROM KAVRA_FIN.CHEQUE_PRE")).toString(), QStringLiteral("100/2"));
     EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.RECEBIMENTO_TITULO_CHEQUE")), 1);
-    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.LINK_RECEBIMENTO_CHEQUE")), 3);
+    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.LINK_RECEBIMENTO_CHEQUE")), 2);
 
     trabalho({11, 12}, 4);
     dialogo = ui::Application::instance().createForm<TF_Recebimento_Titulo_Cheque>();
@@ -264,7 +273,7 @@ TEST_F(DialogosBaixaTest, ChequesDigitados) {
     });
     dialogo->showModal();
     dialogo->release();
-    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.CHEQUE_PRE")), 3) << "the cancelled settlement's cheque is gone";
+    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.CHEQUE_PRE")), 2) << "the cancelled settlement's cheque is gone";
 }
 
 // With a serial reader configured for the workstation, the CMC-7 line written
