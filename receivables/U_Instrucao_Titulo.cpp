@@ -253,7 +253,11 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(QWidget *parent) : TF_Single_Form(paren
     b_remove->onClick = [this](QObject *) { b_removeClick(); };
     b_confirmar->onClick = [this](QObject *) { b_confirmarClick(); };
     DBGrid1->onTitleClick = [](ui::DBGrid *grade, const ui::GridColumn &coluna) { OrdenaGrid(grade, coluna); };
-    Q_Titulo.afterOpen = [this](kavra::db::DataSet &) { b_adiciona->setEnabled(!Q_Titulo.isEmpty()); };
+    // The opener's statement decides the columns.
+    Q_Titulo.afterOpen = [this](kavra::db::DataSet &) {
+        MostraColunas(DBGrid1, Q_Titulo);
+        b_adiciona->setEnabled(!Q_Titulo.isEmpty());
+    };
     onShow = [this, inherited = onShow](QObject *s) {
         if (inherited) inherited(s);
         FormShow();
@@ -448,8 +452,9 @@ bool TF_Instrucao_Titulo::EdtContaCorrenteExit(bool pesquisa) {
 
 void TF_Instrucao_Titulo::b_selecionaClick() {
     if (!Q_Titulo.isActive()) return;
-    DBGrid1->selectAll();
+    // Back on the first row before marking: moving the current row resets the marks.
     Q_Titulo.first();
+    DBGrid1->selectAll();
 }
 
 QList<int> TF_Instrucao_Titulo::selecionadas() const {

@@ -4,6 +4,10 @@
 #include "receivables/InstrucaoLoteRegras.h"
 #include "receivables/U_Instrucao_Titulo.h"
 
+#include "platform/ui/DBGrid.h"
+
+#include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -268,5 +272,37 @@ INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA,
     tela->b_confirmarClick();
     shown();
     EXPECT_EQ(scalar(QStringLiteral("SELECT SEQ_CONTA_CORRENTE FROM KAVRA_FIN.INSTRUCAO_TITULO")).toInt(), 5);
+    tela->release();
+}
+
+// With several titles selected one complement dialog serves them all.
+TEST_F(InstrucaoLoteTest, VariosTitulosUmComplemento) {
+    auto *tela = ui::Application::instance().createForm<TF_Instrucao_Titulo>();
+    tela->Q_Titulo.sql().setText(L::SqlTitulosPedido());
+    tela->Q_Titulo.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(500);
+    tela->Q_Titulo.open();
+    tela->show();
+    tela->Edit_Instrucao->setText(QStringLiteral("21"));
+    tela->Edit_InstrucaoExit();
+    QCoreApplication::processEvents();   // the grid reads its rows when it paints
+    tela->b_selecionaClick();
+    ASSERT_EQ(tela->DBGrid1->selectionModel()->selectedRows().size(), 3);
+    ModalDriver driver;
+    driver.then([](ui::Form *f) {
+        auto *d = qobject_cast<TF_Instrucao_Titulo_Detalhe *>(f);
+        ASSERT_NE(d, nullptr);
+        d->DBEdit1->setText(QStringLiteral("15"));
+        d->DBMemo1->setPlainText(QStringLiteral("Acordo com o cliente"));
+        d->B_OK->click();
+    });
+    tela->b_adicionaClick();
+    ASSERT_EQ(tela->linhas.size(), 3);
+    EXPECT_EQ(tela->Label6->text(), QStringLiteral("3000,00"));
+    tela->b_confirmarClick();
+    shown();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT SEQUENCIAL_TITULO_RECEBER) || '/' || MIN(COMPLEMENTO) || '/' || MAX(OBSERVACAO) "
+                                    "FROM KAVRA_FIN.INSTRUCAO_TITULO")).toString(),
+              QStringLiteral("3/15/Acordo com o cliente"));
+    EXPECT_EQ(tela->Q_Titulo.recordCount(), 0);
     tela->release();
 }
