@@ -4,6 +4,7 @@
 #include "frame/tests/FormsFixture.h"
 #include "receivables/U_Recebimento_Titulo_Banco.h"
 #include "receivables/U_Recebimento_Titulo_Banco_Detalhe.h"
+#include "receivables/U_Recebimento_Titulo_Cheque.h"
 
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
@@ -217,5 +218,34 @@ TEST_F(TelaRecebimentoTest, ConversaoNosLiquidados) {
     dialogs->answer(ui::mrYes);
     tela->b_cancelarClick();
     EXPECT_EQ(tela->Q_Baixa.recordCount(), 0);
+    EXPECT_EQ(abertos(), (QList<int>{10, 11, 12}));
+}
+
+// Cheques and conversion open their dialogs; a conversion of two clients'
+// titles is refused before its dialog, and a cheque dialog left without
+// "&OK" settles nothing.
+TEST_F(TelaRecebimentoTest, ChequeEConversaoAbremSeusDialogos) {
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER, SEQUENCIAL_CONTA_CORRENTE) "
+                        "VALUES (5, 'Cheque', 'C', 1, 4);"
+                        "INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER) VALUES (6, 'Conversão', 'V', 1);"
+                        "UPDATE KAVRA_FIN.TITULO_RECEBER SET CODIGO_CLIENTE = SEQUENCIAL_TITULO_RECEBER;"));
+    tipo(6);
+    tela->Q_Titulo_Aberto.first();
+    seleciona({1});
+    EXPECT_THROW(tela->b_baixarClick(), kavra::Abort);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("ATENÇÃO: Os titulos devem ser do mesmo cliente !")});
+
+    tipo(5);
+    tela->Q_Titulo_Aberto.first();
+    ModalDriver driver;
+    driver.then([](ui::Form *f) {
+        auto *cheque = qobject_cast<TF_Recebimento_Titulo_Cheque *>(f);
+        ASSERT_NE(cheque, nullptr);
+        EXPECT_EQ(cheque->Edit3->text(), QStringLiteral("1234"));
+        EXPECT_EQ(cheque->Q_Recebimento_Titulo.recordCount(), 1);
+        cheque->close();
+    });
+    tela->b_baixarClick();
+    EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(abertos(), (QList<int>{10, 11, 12}));
 }
