@@ -34,6 +34,23 @@ QLabel *Rotulo(QGridLayout *grade, int linha, int coluna, const QString &texto, 
 // The "..." lookup button beside a code field; F3 in the field clicks it.
 kavra::ui::SpeedButton *BotaoPesquisa(QLineEdit *campo, const QString &name);
 
+// A dialog created for one showing into its global reference, which is
+// cleared when the dialog goes.
+template <typename F>
+class DialogoDeUmaVez {
+public:
+    DialogoDeUmaVez(F *&global, F *dialogo) : m_global(global), m_dialogo(dialogo) { global = dialogo; }
+    ~DialogoDeUmaVez() {
+        if (m_global == m_dialogo) m_global = nullptr;
+        m_dialogo->release();
+    }
+    F *operator->() const { return m_dialogo; }
+
+private:
+    F *&m_global;
+    F *m_dialogo;
+};
+
 // The bank account block of the bank and cheque dialogs: the number with its
 // lookup, and the account, bank and agency it names.
 struct PainelConta {

@@ -70,21 +70,29 @@ PermissoesDetalhe LePermissoesDetalhe(double empresa) {
     return p;
 }
 
-std::optional<LinhaTrabalho> LeLinhaTrabalho(double titulo) {
-    auto c = conexao().query(QStringLiteral(
-                                 "SELECT W.CODIGO_TIPO_BAIXA, W.VALOR_BRUTO, W.VALOR_LIQUIDO, W.ACRESCIMO1, W.ACRESCIMO2, W.DESCONTO1,\n"
-                                 "       W.DESCONTO2, W.DATA, W.OBSERVACAO, CA1.CONTA, CA2.CONTA, CD1.CONTA, CD2.CONTA\n"
-                                 "  FROM work_recebimento W, KAVRA_FIS.CONTA_CONTABIL CA1, KAVRA_FIS.CONTA_CONTABIL CA2,\n"
-                                 "       KAVRA_FIS.CONTA_CONTABIL CD1, KAVRA_FIS.CONTA_CONTABIL CD2\n"
-                                 " WHERE W.SEQUENCIAL_TITULO_RECEBER = :TITULO\n"
-                                 "   AND W.CONTA_ACRESCIMO1 = CA1.CODIGO_CONTA_CONTABIL (+)\n"
-                                 "   AND W.CONTA_ACRESCIMO2 = CA2.CODIGO_CONTA_CONTABIL (+)\n"
-                                 "   AND W.CONTA_DESCONTO1 = CD1.CODIGO_CONTA_CONTABIL (+)\n"
-                                 "   AND W.CONTA_DESCONTO2 = CD2.CODIGO_CONTA_CONTABIL (+)"),
-                             {{QStringLiteral("TITULO"), titulo}});
+namespace {
+
+// A settlement row of a table (the work table or a stored one) with its
+// account numbers; `condicao` picks the row.
+std::optional<LinhaTrabalho> leLinha(const QString &tabela, const QString &condicao, const kavra::db::Params &params) {
+    auto c = conexao().query(u"SELECT W.CODIGO_TIPO_BAIXA, W.VALOR_BRUTO, W.VALOR_LIQUIDO, W.ACRESCIMO1, W.ACRESCIMO2, W.DESCONTO1,\n"
+                             "       W.DESCONTO2, W.DATA, "_qs
+                                 + (tabela == u"work_recebimento" ? u"W.OBSERVACAO"_qs : u"NULL"_qs)
+                                 + u", CA1.CONTA, CA2.CONTA, CD1.CONTA, CD2.CONTA, W.SEQUENCIAL_TITULO_RECEBER\n"
+                                   "  FROM "_qs
+                                 + tabela
+                                 + u" W, KAVRA_FIS.CONTA_CONTABIL CA1, KAVRA_FIS.CONTA_CONTABIL CA2,\n"
+                                   "       KAVRA_FIS.CONTA_CONTABIL CD1, KAVRA_FIS.CONTA_CONTABIL CD2\n"
+                                   " WHERE "_qs
+                                 + condicao
+                                 + u"\n   AND W.CONTA_ACRESCIMO1 = CA1.CODIGO_CONTA_CONTABIL (+)\n"
+                                   "   AND W.CONTA_ACRESCIMO2 = CA2.CODIGO_CONTA_CONTABIL (+)\n"
+                                   "   AND W.CONTA_DESCONTO1 = CD1.CODIGO_CONTA_CONTABIL (+)\n"
+                                   "   AND W.CONTA_DESCONTO2 = CD2.CODIGO_CONTA_CONTABIL (+)"_qs,
+                             params);
     if (!c.next()) return std::nullopt;
     LinhaTrabalho l;
-    l.titulo = titulo;
+    l.titulo = c.toDouble(13);
     l.tipoBaixa = int(c.toDouble(0));
     Valores &v = l.valores;
     v.bruto = c.toDouble(1);
@@ -100,6 +108,49 @@ std::optional<LinhaTrabalho> LeLinhaTrabalho(double titulo) {
     v.contaCd1 = c.toDouble(11);
     v.contaCd2 = c.toDouble(12);
     return l;
+}
+
+// Where each kind of stored settlement lives and how its row is keyed.
+struct TabelaBaixa {
+    const char *tabela, *condicao;
+};
+TabelaBaixa tabelaDe(BaixaGravada::Tipo tipo) {
+    switch (tipo) {
+    case BaixaGravada::Movimento:
+        return {"KAVRA_FIN.RECEBIMENTO_TITULO", "W.SEQUENCIAL_MOVIMENTO_BANCARIO = :CHAVE AND W.SEQUENCIAL_TITULO_RECEBER = :TITULO"};
+    case BaixaGravada::Cheque: return {"KAVRA_FIN.RECEBIMENTO_TITULO_CHEQUE", "W.ID_RECEBIMENTO_TITULO_CHEQUE = :CHAVE"};
+    case BaixaGravada::Fatura: break;
+    }
+    return {"KAVRA_FIN.RECEBIMENTO_FATURA", "W.SEQUENCIAL_RECEBIMENTO_FATURA = :CHAVE"};
+}
+
+} // namespace
+
+std::optional<LinhaTrabalho> LeLinhaTrabalho(double titulo) {
+    return leLinha(QStringLiteral("work_recebimento"), QStringLiteral("W.SEQUENCIAL_TITULO_RECEBER = :TITULO"),
+                   {{QStringLiteral("TITULO"), titulo}});
+}
+
+std::optional<LinhaTrabalho> LeBaixaGravada(const BaixaGravada &b) {
+    const TabelaBaixa t = tabelaDe(b.tipo);
+    return leLinha(QString::fromLatin1(t.tabela), QString::fromLatin1(t.condicao),
+                   {{QStringLiteral("CHAVE"), b.chave}, {QStringLiteral("TITULO"), b.titulo}});
+}
+
+void AtualizaContasBaixa(const BaixaGravada &b, const Valores &v, double empresaLocal) {
+    const TabelaBaixa t = tabelaDe(b.tipo);
+    kavra::db::runAsUnit(base(), [&] {
+        conexao().execute(u"UPDATE "_qs + QString::fromLatin1(t.tabela)
+                              + u" W SET CONTA_ACRESCIMO1 = :CA1, CONTA_ACRESCIMO2 = :CA2, CONTA_DESCONTO1 = :CD1,\n"
+                                "  CONTA_DESCONTO2 = :CD2 WHERE "_qs
+                              + QString::fromLatin1(t.condicao),
+                          {{QStringLiteral("CHAVE"), b.chave},
+                           {QStringLiteral("TITULO"), b.titulo},
+                           {QStringLiteral("CA1"), ChaveConta(v.contaCa1, empresaLocal)},
+                           {QStringLiteral("CA2"), ChaveConta(v.contaCa2, empresaLocal)},
+                           {QStringLiteral("CD1"), ChaveConta(v.contaCd1, empresaLocal)},
+                           {QStringLiteral("CD2"), ChaveConta(v.contaCd2, empresaLocal)}});
+    });
 }
 
 void AtualizaLinhaTrabalho(const LinhaTrabalho &linha, double empresaLocal) {

@@ -38,6 +38,19 @@ void ExcluiLinhaTrabalho(double titulo);
 // The description of a ledger account number within the company's scope.
 QString DescricaoConta(double numeroConta, double empresa);
 
+// A stored settlement row of one title: a receipt, a title of a bank
+// movement, or a title settled by cheques.
+struct BaixaGravada {
+    enum Tipo { Fatura, Movimento, Cheque } tipo = Fatura;
+    double chave = 0;    // SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_MOVIMENTO_BANCARIO or ID_RECEBIMENTO_TITULO_CHEQUE
+    double titulo = 0;   // the title, for a movement's row
+};
+// Its amounts, date and account numbers, as the detail dialog shows them.
+std::optional<LinhaTrabalho> LeBaixaGravada(const BaixaGravada &baixa);
+// Changes only its four ledger accounts: each number resolved within the
+// local company's scope, null when there is none.
+void AtualizaContasBaixa(const BaixaGravada &baixa, const Valores &contas, double empresaLocal);
+
 // How many titles the settlement in progress holds.
 int QuantidadeTrabalho();
 // The client of the work rows (one client per conversion): code and name.

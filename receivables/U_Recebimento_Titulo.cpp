@@ -51,22 +51,6 @@ ui::Dialogs &dialogs() { return ui::Application::instance().dialogs(); }
 
 const QString kMoeda = QStringLiteral("##,###,##0.00");
 
-// A dialog created for one showing into its global reference, which is
-// cleared when the dialog goes.
-template <typename F>
-class DialogoDeUmaVez {
-public:
-    DialogoDeUmaVez(F *&global, F *dialogo) : m_global(global), m_dialogo(dialogo) { global = dialogo; }
-    ~DialogoDeUmaVez() {
-        if (m_global == m_dialogo) m_global = nullptr;
-        m_dialogo->release();
-    }
-    F *operator->() const { return m_dialogo; }
-
-private:
-    F *&m_global;
-    F *m_dialogo;
-};
 
 QStringList sqlTituloAberto() {
     return {QStringLiteral("SELECT V.*,"),
@@ -532,7 +516,7 @@ void TF_Recebimento_Titulo::b_baixarClick() {
 }
 
 void TF_Recebimento_Titulo::baixaTituloUnico(double titulo) {
-    DialogoDeUmaVez<TF_Recebimento_Titulo_Banco_Detalhe> detalhe(F_Recebimento_Titulo_Banco_Detalhe,
+    CamposBaixa::DialogoDeUmaVez<TF_Recebimento_Titulo_Banco_Detalhe> detalhe(F_Recebimento_Titulo_Banco_Detalhe,
                                                                  new TF_Recebimento_Titulo_Banco_Detalhe(this));
     detalhe->AdrockDBDateTimeEdit1->setEnabled(true);
     detalhe->empresa = EmpresaLocal();
@@ -542,7 +526,7 @@ void TF_Recebimento_Titulo::baixaTituloUnico(double titulo) {
 }
 
 void TF_Recebimento_Titulo::baixaPorBanco(const QString &documento) {
-    DialogoDeUmaVez<TF_Recebimento_Titulo_Banco> banco(F_Recebimento_Titulo_Banco,
+    CamposBaixa::DialogoDeUmaVez<TF_Recebimento_Titulo_Banco> banco(F_Recebimento_Titulo_Banco,
                                                        ui::Application::instance().createForm<TF_Recebimento_Titulo_Banco>());
     banco->DateEdit1->setDate(DataBase->date());
     banco->Edit7->setText(documento);
@@ -563,7 +547,7 @@ void TF_Recebimento_Titulo::baixaPorBanco(const QString &documento) {
 }
 
 void TF_Recebimento_Titulo::baixaPorCheques() {
-    DialogoDeUmaVez<TF_Recebimento_Titulo_Cheque> cheque(F_Recebimento_Titulo_Cheque,
+    CamposBaixa::DialogoDeUmaVez<TF_Recebimento_Titulo_Cheque> cheque(F_Recebimento_Titulo_Cheque,
                                                          ui::Application::instance().createForm<TF_Recebimento_Titulo_Cheque>());
     cheque->operacao_cheque = QStringLiteral("N");
     cheque->tipoBaixa = Edit3->text().toInt();
@@ -580,7 +564,7 @@ void TF_Recebimento_Titulo::baixaPorConversao() {
     int quantos = 0;
     while (clientes.next()) ++quantos;
     if (quantos > 1) recusa(ui::MessageKind::Error, QStringLiteral("ATENÇÃO: Os titulos devem ser do mesmo cliente !"));
-    DialogoDeUmaVez<TF_Recebimento_Titulo_Conversao> conversao(F_Recebimento_Titulo_Conversao,
+    CamposBaixa::DialogoDeUmaVez<TF_Recebimento_Titulo_Conversao> conversao(F_Recebimento_Titulo_Conversao,
                                                                ui::Application::instance().createForm<TF_Recebimento_Titulo_Conversao>());
     // Leaving without "&OK" deletes the new titles, as "&Cancela" does.
     if (conversao->showModal() != ui::mrOk && !conversao->destinos.isEmpty())

@@ -61,7 +61,7 @@ public:
     QTabWidget *PageControl1;
     QDateEdit *AdrockDateTimeEdit1, *AdrockDateTimeEdit2;
     kavra::ui::DBLookupComboBox *DBLookupComboBox2;
-    QPushButton *SpeedButton1, *b_cancelar, *SpeedButton2, *B_Imprime;
+    QPushButton *SpeedButton1, *b_cancelar, *SpeedButton2, *B_Imprime, *b_modifica;
     kavra::ui::DBGrid *DBGrid1, *DBGrid2;
 
     QString sql_anterior_titulo;
@@ -95,6 +95,7 @@ public:
     void Q_BaixaAfterScroll();
     void b_cancelarClick();
     void SpeedButton2Click();
+    void b_modificaClick();
     void B_ImprimeClick();
 
 private:

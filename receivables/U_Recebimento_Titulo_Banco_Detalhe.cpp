@@ -103,8 +103,17 @@ TF_Recebimento_Titulo_Banco_Detalhe::TF_Recebimento_Titulo_Banco_Detalhe(QWidget
 
 bool TF_Recebimento_Titulo_Banco_Detalhe::AlteraRegistro(double titulo) {
     const auto l = R::LeLinhaTrabalho(titulo);
-    if (!l) return false;
-    linha = m_lida = *l;
+    return l && Altera(*l);
+}
+
+void TF_Recebimento_Titulo_Banco_Detalhe::SomenteContas(bool somente) {
+    m_somenteContas = somente;
+    for (QLineEdit *e : {DBEdit1, DBEdit6, valores[0], valores[1], valores[2], valores[3]}) e->setReadOnly(somente);
+}
+
+bool TF_Recebimento_Titulo_Banco_Detalhe::Altera(const R::LinhaTrabalho &l) {
+    const double titulo = l.titulo;
+    linha = m_lida = l;
     auto c = kavra::db::Database::find(QStringLiteral("Data_Base"))
                  ->connection()
                  .query(QStringLiteral("SELECT E.CODIGO_ESPECIE || ' ' || T.NUMERO_TITULO, T.DATA_VENCIMENTO, T.VALOR,\n"
@@ -176,7 +185,8 @@ void TF_Recebimento_Titulo_Banco_Detalhe::mostraValores(const R::Valores &v) {
 }
 
 void TF_Recebimento_Titulo_Banco_Detalhe::Atualiza_Valor() {
-    linha.valores = R::AtualizaValor(valoresTela(), Radio_Bruto->isChecked());
+    // Stored amounts stay as they were settled: only their accounts are read.
+    linha.valores = m_somenteContas ? valoresTela() : R::AtualizaValor(valoresTela(), Radio_Bruto->isChecked());
     mostraValores(linha.valores);
 }
 
@@ -209,7 +219,8 @@ void TF_Recebimento_Titulo_Banco_Detalhe::B_GravaClick() {
     if (!devolucao) {
         linha.data = Data(AdrockDBDateTimeEdit1);
         linha.observacao = DBMemo1->toPlainText().left(512);
-        R::AtualizaLinhaTrabalho(linha, empresa);
+        if (grava) grava(linha);
+        else R::AtualizaLinhaTrabalho(linha, empresa);
     }
     Tag = 1;
     setModalResult(ui::mrOk);

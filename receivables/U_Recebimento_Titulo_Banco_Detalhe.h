@@ -3,6 +3,7 @@
 #include "receivables/RecebimentoDialogos.h"
 
 #include <array>
+#include <functional>
 
 class QDateEdit;
 class QLabel;
@@ -38,6 +39,12 @@ public:
 
     // Shows the title's work row modally; true when the user saved it.
     bool AlteraRegistro(double titulo);
+    // Shows a settlement row; saving hands it to `grava` (the work table's
+    // own save when empty).
+    bool Altera(const RecebimentoTitulo::LinhaTrabalho &linha);
+    std::function<void(const RecebimentoTitulo::LinhaTrabalho &)> grava;
+    // Only the ledger accounts may change (a stored settlement).
+    void SomenteContas(bool somente);
 
     void FormShow();
     void Verifica_Opcao();
@@ -52,6 +59,7 @@ private:
     // The row as the user left it differs from the one read.
     bool alterado() const;
     RecebimentoTitulo::LinhaTrabalho m_lida;
+    bool m_somenteContas = false;
     void mostraValores(const RecebimentoTitulo::Valores &v);
 };
 

@@ -249,3 +249,30 @@ TEST_F(TelaRecebimentoTest, ChequeEConversaoAbremSeusDialogos) {
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(abertos(), (QList<int>{10, 11, 12}));
 }
+
+// Changing a settled title touches only its ledger accounts: an account
+// number not found for the local company stores a null key.
+TEST_F(TelaRecebimentoTest, ModificaSoAsContasDoTituloLiquidado) {
+    tipo(2);
+    tela->Q_Titulo_Aberto.first();
+    ModalDriver driver;
+    confirmaBanco(driver);
+    tela->b_baixarClick();
+    tela->PageControl1->setCurrentIndex(1);
+    ASSERT_TRUE(tela->Q_Baixa.locate(QStringLiteral("ESPECIE"), QStringLiteral("DEP")));
+    ASSERT_TRUE(tela->b_modifica->isEnabled());
+    driver.then([](ui::Form *f) {
+        auto *d = qobject_cast<TF_Recebimento_Titulo_Banco_Detalhe *>(f);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->valores[0]->isReadOnly());
+        EXPECT_EQ(d->contas[0]->text(), QStringLiteral("3101"));
+        d->contas[0]->setText(QStringLiteral("9999"));
+        d->B_Grava->click();
+    });
+    tela->b_modificaClick();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ACRESCIMO1 || '/' || NVL(TO_CHAR(CONTA_ACRESCIMO1), 'nulo') || '/' || VALOR_LIQUIDO "
+                                    "FROM KAVRA_FIN.RECEBIMENTO_TITULO")).toString(),
+              QStringLiteral("2,5/nulo/102,5"));
+}
