@@ -1,9 +1,9 @@
 #pragma once
 #include "frame/C_Form.h"
-#include "frame/C_Filter.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "receivables/InstrucaoLoteRegras.h"
+#include "receivables/U_Instrucao_Titulo_Detalhe.h"
 
 #include <functional>
 
@@ -27,22 +27,6 @@ public:
     void carregaDados(double chave);
     void limpaDados();
     double getSequencialContaCorrente() const { return sequencialContaCorrente; }
-};
-
-// The complement, date and observation of the instruction being added.
-class TF_Instrucao_Titulo_Detalhe : public TFilter {
-    Q_OBJECT
-public:
-    explicit TF_Instrucao_Titulo_Detalhe(QWidget *parent = nullptr);
-
-    QDateEdit *AdrockDBDateTimeEdit1;
-    QLineEdit *DBEdit1;
-    QPlainTextEdit *DBMemo1;
-    // Set by the screen before showing: the complement kind of the code.
-    QString tipoComplemento;
-
-    void FormShow();
-    void B_OKClick();
 };
 
 // Applies one collection instruction to several open titles of a goods
@@ -98,4 +82,3 @@ private:
 };
 
 extern TF_Instrucao_Titulo *F_Instrucao_Titulo;
-extern TF_Instrucao_Titulo_Detalhe *F_Instrucao_Titulo_Detalhe;
