@@ -5,6 +5,7 @@
 #include "platform/core/Format.h"
 #include "platform/ui/Application.h"
 #include "receivables/CamposBaixa.h"
+#include "receivables/InstrucaoLoteRegras.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -66,6 +67,8 @@ void TF_Instrucao_Titulo_Detalhe::B_OKClick() {
             DBEdit1->setFocus();
             recusa(QStringLiteral("Não são permitidos valores negativos!"));
         }
+        // Stored as a number, the same on every workstation.
+        DBEdit1->setText(InstrucaoLote::TextoComplemento(*valor));
     } else if (tipoComplemento == u"D" && !kavra::ptbr::parseDateTime(texto)) {
         DBEdit1->setFocus();
         recusa(QStringLiteral("Data inválida. Por favor, verifique!"));

@@ -214,7 +214,8 @@ TEST_F(InstrucaoLoteTest, DevolucaoIntegralNaTela) {
     tela->release();
 }
 
-// The complement dialog refuses a negative number and an invalid date.
+// The complement dialog refuses a negative number and an invalid date, and
+// keeps a number as a number.
 TEST_F(InstrucaoLoteTest, ComplementoRecusado) {
     TF_Instrucao_Titulo_Detalhe d;
     ModalDriver driver;
@@ -232,6 +233,14 @@ TEST_F(InstrucaoLoteTest, ComplementoRecusado) {
         d.B_OK->click();
     });
     EXPECT_EQ(d.showModal(), ui::mrOk);
+    // A number typed the workstation's way is kept as a plain number.
+    driver.then([&](ui::Form *) {
+        d.tipoComplemento = QStringLiteral("N");
+        d.DBEdit1->setText(QStringLiteral("1.234,5"));
+        d.B_OK->click();
+    });
+    EXPECT_EQ(d.showModal(), ui::mrOk);
+    EXPECT_EQ(d.DBEdit1->text(), QStringLiteral("1234.50"));
 }
 
 // An instruction that changes the collection species to one of type "CO"
@@ -302,7 +311,7 @@ TEST_F(InstrucaoLoteTest, VariosTitulosUmComplemento) {
     shown();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT SEQUENCIAL_TITULO_RECEBER) || '/' || MIN(COMPLEMENTO) || '/' || MAX(OBSERVACAO) "
                                     "FROM KAVRA_FIN.INSTRUCAO_TITULO")).toString(),
-              QStringLiteral("3/15/Acordo com o cliente"));
+              QStringLiteral("3/15.00/Acordo com o cliente"));
     EXPECT_EQ(tela->Q_Titulo.recordCount(), 0);
     tela->release();
 }
