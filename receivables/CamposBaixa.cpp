@@ -85,6 +85,16 @@ QLabel *Rotulo(QGridLayout *grade, int linha, int coluna, const QString &texto, 
     return l;
 }
 
+void MenuDaGrade(QWidget *grade, std::initializer_list<Atalho> atalhos) {
+    auto *menu = new kavra::ui::PopupMenu(grade);
+    for (const Atalho &a : atalhos) {
+        kavra::ui::MenuItem *item = menu->addItem({}, QString::fromUtf8(a.caption), a.tecla);
+        kavra::ui::SpeedButton *botao = a.botao;
+        item->onClick = [botao](QObject *) { botao->click(); };
+    }
+    kavra::ui::setPopupMenu(grade, menu);
+}
+
 kavra::ui::SpeedButton *BotaoPesquisa(QLineEdit *campo, const QString &name) {
     auto *b = new kavra::ui::SpeedButton(campo->parentWidget(), name, QStringLiteral("..."));
     new TeclaF3(campo, b);

@@ -2,7 +2,10 @@
 #include "platform/core/DateTime.h"
 #include "receivables/RecebimentoDialogos.h"
 
+#include <QKeySequence>
 #include <QString>
+
+#include <initializer_list>
 
 class QDateEdit;
 class QLabel;
@@ -31,6 +34,14 @@ kavra::DateTime Data(const QDateEdit *campo);
 void MostraData(QDateEdit *campo, kavra::DateTime data);
 // A label for the grid row and the caption; returns the label.
 QLabel *Rotulo(QGridLayout *grade, int linha, int coluna, const QString &texto, QWidget *buddy);
+// A grid's popup menu whose entries click buttons (each only while its
+// button is enabled), with their keys: Insert adds, Enter changes, Ctrl+Del drops.
+struct Atalho {
+    const char *caption;
+    QKeySequence tecla;
+    kavra::ui::SpeedButton *botao;
+};
+void MenuDaGrade(QWidget *grade, std::initializer_list<Atalho> atalhos);
 // The "..." lookup button beside a code field; F3 in the field clicks it.
 kavra::ui::SpeedButton *BotaoPesquisa(QLineEdit *campo, const QString &name);
 

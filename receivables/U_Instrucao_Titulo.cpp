@@ -201,6 +201,8 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(QWidget *parent) : TF_Single_Form(paren
     b_adiciona->onClick = [this](QObject *) { b_adicionaClick(); };
     b_remove->onClick = [this](QObject *) { b_removeClick(); };
     b_confirmar->onClick = [this](QObject *) { b_confirmarClick(); };
+    MenuDaGrade(DBGrid1, {{"&Adiciona", QKeySequence(Qt::Key_Insert), b_adiciona}});
+    MenuDaGrade(DBGrid2, {{"&Remove", QKeySequence(u"Ctrl+Del"_qs), b_remove}});
     DBGrid1->onTitleClick = [](ui::DBGrid *grade, const ui::GridColumn &coluna) { OrdenaGrid(grade, coluna); };
     // The opener's statement decides the columns.
     Q_Titulo.afterOpen = [this](kavra::db::DataSet &) {

@@ -100,6 +100,7 @@ TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(QWidget *parent) : TFil
     b_modifica->onClick = [this](QObject *) { b_modificaClick(); };
     b_exclui->onClick = [this](QObject *) { b_excluiClick(); };
     DBGrid1->onDblClick = [this](QObject *) { b_modifica->click(); };
+    MenuDaGrade(DBGrid1, {{"&Modifica", QKeySequence(Qt::Key_Return), b_modifica}, {"&Exclui", QKeySequence(u"Ctrl+Del"_qs), b_exclui}});
     B_OK->onClick = [this](QObject *) { B_OKClick(); };
     onShow = [this, inherited = onShow](QObject *s) {
         if (inherited) inherited(s);

@@ -82,6 +82,10 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(QWidget *parent) : TF
     SpeedButton2->onClick = [this](QObject *) { SpeedButton2Click(); };
     SpeedButton3->onClick = [this](QObject *) { SpeedButton3Click(); };
     DBGrid2->onDblClick = [this](QObject *) { SpeedButton2->click(); };
+    MenuDaGrade(DBGrid1, {{"Modifica", QKeySequence(Qt::Key_Return), b_modifica}, {"Exclui", QKeySequence(u"Ctrl+Del"_qs), b_exclui}});
+    MenuDaGrade(DBGrid2, {{"Adiciona", QKeySequence(Qt::Key_Insert), SpeedButton1},
+                          {"Modifica", QKeySequence(Qt::Key_Return), SpeedButton2},
+                          {"Exclui", QKeySequence(u"Ctrl+Del"_qs), SpeedButton3}});
     B_OK->onClick = [this](QObject *) { B_OKClick(); };
     B_Cancela->onClick = [this](QObject *) { B_CancelaClick(); };
     onShow = [this, inherited = onShow](QObject *s) {

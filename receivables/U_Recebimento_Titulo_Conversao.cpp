@@ -5,6 +5,7 @@
 #include "platform/core/Format.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
+#include "receivables/CamposBaixa.h"
 #include "receivables/ColunaGrade.h"
 #include "receivables/RecebimentoDialogos.h"
 #include "receivables/U_RRelatorioNotaPromissoria.h"
@@ -76,6 +77,10 @@ TF_Recebimento_Titulo_Conversao::TF_Recebimento_Titulo_Conversao(QWidget *parent
     b_exclui->onClick = [this](QObject *) { b_excluiClick(); };
     B_Imprime->onClick = [this](QObject *) { B_ImprimeClick(); };
     DBGrid2->onDblClick = [this](QObject *) { b_modifica->click(); };
+    CamposBaixa::MenuDaGrade(DBGrid1, {{"E&xclui", QKeySequence(u"Ctrl+Del"_qs), b_exclui_origem}});
+    CamposBaixa::MenuDaGrade(DBGrid2, {{"&Adiciona", QKeySequence(Qt::Key_Insert), b_adiciona},
+                                       {"&Modifica", QKeySequence(Qt::Key_Return), b_modifica},
+                                       {"&Exclui", QKeySequence(u"Ctrl+Del"_qs), b_exclui}});
     B_OK->onClick = [this](QObject *) { B_OKClick(); };
     B_Cancela->onClick = [this](QObject *) { B_CancelaClick(); };
     onShow = [this, inherited = onShow](QObject *s) {

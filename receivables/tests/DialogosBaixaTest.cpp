@@ -3,6 +3,7 @@
 #include "frame/U_KAVRA.h"
 #include "frame/tests/FormsFixture.h"
 #include "platform/db/UnitOfWork.h"
+#include "platform/ui/DBGrid.h"
 #include "receivables/RecebimentoDialogos.h"
 #include "receivables/U_Recebimento_Titulo_Banco.h"
 #include "receivables/U_Recebimento_Titulo_Banco_Detalhe.h"
@@ -12,7 +13,9 @@
 #include "receivables/U_Recebimento_Titulo_Conversao_Detalhe.h"
 
 #include <QDateEdit>
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -358,14 +361,17 @@ TEST_F(DialogosBaixaTest, ConversaoEmDoisTitulos) {
                                     "AND SEQUENCIAL_ESPECIE_TITULO = 3")).toInt(), 2);
 }
 
-// "&Cancela" deletes the new titles already stored.
+// "&Cancela" deletes the new titles already stored (the one added with the
+// grid's Insert key).
 TEST_F(DialogosBaixaTest, ConversaoCanceladaApagaOsNovos) {
     trabalho({10}, 6);
     auto *dialogo = ui::Application::instance().createForm<TF_Recebimento_Titulo_Conversao>();
     ModalDriver driver, interno;
     driver.then([&](ui::Form *) {
         interno.then([&](ui::Form *f) { aberto<TF_Recebimento_Titulo_Conversao_Detalhe>(f)->B_Grava->click(); });
-        dialogo->b_adiciona->click();
+        dialogo->DBGrid2->setFocus();
+        QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+        QCoreApplication::sendEvent(dialogo->DBGrid2, &insert);   // Insert adds, as "&Adiciona"
         EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.TITULO_RECEBER")), 4);
         dialogo->B_Cancela->click();
     });
