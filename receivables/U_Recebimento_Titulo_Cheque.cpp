@@ -88,6 +88,10 @@ TF_Recebimento_Titulo_Cheque::TF_Recebimento_Titulo_Cheque(QWidget *parent) : TF
                           {"Exclui", QKeySequence(u"Ctrl+Del"_qs), SpeedButton3}});
     B_OK->onClick = [this](QObject *) { B_OKClick(); };
     B_Cancela->onClick = [this](QObject *) { B_CancelaClick(); };
+    // F4 has no use on this dialog: it is swallowed.
+    onKeyDown = [](QObject *, int &tecla, Qt::KeyboardModifiers) {
+        if (tecla == Qt::Key_F4) tecla = 0;
+    };
     onShow = [this, inherited = onShow](QObject *s) {
         if (inherited) inherited(s);
         FormShow();
