@@ -177,3 +177,19 @@ void OrdenaGrid(ui::DBGrid *Grid, const ui::GridColumn &Column) {
         throw Abort();
     }
 }
+
+QVariant PesquisaGlobal(const QString &Sql, int ResultField, const QList<std::pair<QString, QVariant>> &Valores) {
+    std::unique_ptr<TF_PesquisaGlobal> propria;
+    TF_PesquisaGlobal *dialogo = F_PesquisaGlobal;
+    if (!dialogo) {
+        propria = std::make_unique<TF_PesquisaGlobal>();
+        dialogo = propria.get();
+    }
+    dialogo->Query.close();
+    dialogo->Query.sql().setText(Sql);
+    for (const auto &[nome, valor] : Valores)
+        if (db::Param *p = dialogo->Query.params().findParam(nome)) p->setValue(valor);
+    dialogo->ResultField = ResultField;
+    dialogo->WordSearch = Sql.contains(u":WordSearch"_qs, Qt::CaseInsensitive);
+    return dialogo->Open();
+}

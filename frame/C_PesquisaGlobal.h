@@ -70,3 +70,8 @@ extern TF_PesquisaGlobal *F_PesquisaGlobal;
 // The shared lookup, or, when the module has none, one of the caller's own
 // kept in Propria for the caller's scope.
 TF_PesquisaGlobal *PesquisaGlobal(QWidget *Dono, std::unique_ptr<TF_PesquisaGlobal> &Propria);
+// Opens the global lookup (a dialog of its own when the module has none yet)
+// on a statement; the search panel shows when it names :WordSearch. Values
+// go to the statement's other parameters. The chosen row's column
+// ResultField, or Null.
+QVariant PesquisaGlobal(const QString &Sql, int ResultField, const QList<std::pair<QString, QVariant>> &Valores = {});

@@ -61,3 +61,14 @@ void TF_PesquisaGlobal2::B_PesquisaClick(QObject *) {
     writeSearch();
     Query.open();
 }
+
+QVariant PesquisaGlobal2(const QString &SQL, const QList<std::pair<QString, QVariant>> &Valores, int ResultField,
+                         int DefaultField, int DefaultOperator, pgStyle Style) {
+    std::unique_ptr<TF_PesquisaGlobal2> propria;
+    TF_PesquisaGlobal2 *dialogo = F_PesquisaGlobal2;
+    if (!dialogo) {
+        propria = std::make_unique<TF_PesquisaGlobal2>();
+        dialogo = propria.get();
+    }
+    return dialogo->Open(SQL, Valores, ResultField, DefaultField, DefaultOperator, Style);
+}

@@ -21,3 +21,8 @@ public:
 };
 
 extern TF_PesquisaGlobal2 *F_PesquisaGlobal2;
+
+// TF_PesquisaGlobal2::Open on the module's dialog, or on one of its own when
+// the module has none yet.
+QVariant PesquisaGlobal2(const QString &SQL, const QList<std::pair<QString, QVariant>> &Valores, int ResultField,
+                         int DefaultField, int DefaultOperator, pgStyle Style);

@@ -2,6 +2,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+#include "receivables/InstrucaoLoteRegras.h"
 
 #include <QList>
 #include <QString>
@@ -31,6 +32,9 @@ struct DevolucaoMercadoria {
     QVariant transportadora_devolucao;
     QList<ItemDevolvido> Itens;
     int ItemAtual = 0;   // the returned product a composition takes its unit from
+    // What the batch instructions screen reads of the return (kind, extent,
+    // weight break, grouped order, keys and totals).
+    InstrucaoLote::DadosDevolucao Instrucoes;
 };
 
 // The re-invoiced order of a return: the order query the entry screen edits

@@ -43,6 +43,16 @@ std::optional<kavra::serial::Settings> Configuracao(double Empresa, const QStrin
     return s;
 }
 
+QString TipoLeitor(double Empresa, const QString &Estacao) {
+    return kavra::db::Database::find(QStringLiteral("Data_Base"))
+        ->connection()
+        .scalar(QStringLiteral("SELECT /*PRG #6018 */ TIPO_LEITOR FROM kavra_pcp.parametro_balanca\n"
+                               " WHERE codigo_empresa = :codigo_empresa\n"
+                               "   AND estacao        = :estacao"),
+                {{QStringLiteral("codigo_empresa"), qint64(Empresa)}, {QStringLiteral("estacao"), Estacao.toUpper()}})
+        .toString();
+}
+
 std::unique_ptr<kavra::serial::PacketPort> NovaPorta(QObject *Dono) {
     return std::make_unique<kavra::serial::PacketPort>(QByteArray("\x02<"), QByteArray(":\x03"), Dono);
 }

@@ -20,6 +20,10 @@ CMC7 LeCMC7(const QString &Linha);
 // the reader's defaults.
 std::optional<kavra::serial::Settings> Configuracao(double Empresa, const QString &Estacao);
 
+// The reader kind of a company and workstation: "S" serial, "L" a reader that
+// types into the code field; empty without a parameter row.
+QString TipoLeitor(double Empresa, const QString &Estacao);
+
 // The port framed as the reader sends: STX "<" ... ":" ETX.
 std::unique_ptr<kavra::serial::PacketPort> NovaPorta(QObject *Dono);
 

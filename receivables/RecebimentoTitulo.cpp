@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Application.h"
@@ -23,20 +24,11 @@ Connection &conexao() { return base().connection(); }
 
 QVariant data(const DateTime &d) { return QVariant::fromValue(d); }
 
-// Runs `work` in the open transaction, or in one of its own that it commits
-// (or rolls back on any error). `manterAberta`: a goods return ends it itself.
+// One unit of work: its own transaction when none is open, a savepoint inside
+// a goods return's. `manterAberta`: a goods return ends the transaction itself.
 template <typename F>
 void emTransacao(F &&work, bool manterAberta = false) {
-    Database &db = base();
-    const bool propria = !db.inTransaction();
-    if (propria) db.startTransaction();
-    try {
-        work();
-        if (propria && !manterAberta) db.commit();
-    } catch (...) {
-        if (db.inTransaction()) db.rollback();
-        throw;
-    }
+    kavra::db::runAsUnit(base(), std::forward<F>(work), manterAberta);
 }
 
 // A title is settled while it has settlement rows that cover its value less
@@ -510,7 +502,7 @@ double GravaCheque(const Cheque &cheque, double contaCorrente, double empresaLoc
                            "  NUMERO_COBRANCA, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, SEQUENCIAL_CONTA_CORRENTE, PORTADOR, CODIGO_BARRA,\n"
                            "  SEQUENCIAL_AGENCIA, SEQUENCIAL_ESPECIE_TITULO)\n"
                            "SELECT :CHEQUE, MIN(T.CODIGO_CLIENTE), MIN(T.CODIGO_REPRESENTANTE), :TIPO, :BANCO, :AGENCIA, :CONTA, :NUMERO, 'F',\n"
-                           "  :VALOR, TRUNC(SYSDATE), TRUNC(:VENCIMENTO), TRUNC(:VENCIMENTO), 0, :EMPRESA, :EMPRESA, :CONTA_CORRENTE, :PORTADOR,\n"
+                           "  :VALOR, TRUNC(SYSDATE), TRUNC(:ORIGINAL), TRUNC(:VENCIMENTO), 0, :EMPRESA, :EMPRESA, :CONTA_CORRENTE, :PORTADOR,\n"
                            "  :CODIGO_BARRA,\n"
                            "  (SELECT A.SEQUENCIAL_AGENCIA FROM KAVRA_FIN.AGENCIA A WHERE A.CODIGO_BANCO = :BANCO AND A.CODIGO_AGENCIA = :AGENCIA),\n"
                            "  (SELECT P.SEQUENCIAL_ESPECIE_CHEQUE FROM KAVRA_FIN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :EMPRESA)\n"
@@ -518,6 +510,7 @@ double GravaCheque(const Cheque &cheque, double contaCorrente, double empresaLoc
             {{QStringLiteral("CHEQUE"), chave}, {QStringLiteral("TIPO"), tipoBaixa}, {QStringLiteral("BANCO"), cheque.banco},
              {QStringLiteral("AGENCIA"), cheque.agencia}, {QStringLiteral("CONTA"), cheque.conta}, {QStringLiteral("NUMERO"), cheque.numero},
              {QStringLiteral("VALOR"), cheque.valor}, {QStringLiteral("VENCIMENTO"), data(cheque.vencimento)},
+             {QStringLiteral("ORIGINAL"), data(cheque.vencimentoOriginal.value_or(cheque.vencimento))},
              {QStringLiteral("EMPRESA"), empresaLocal}, {QStringLiteral("CONTA_CORRENTE"), contaCorrente},
              {QStringLiteral("PORTADOR"), cheque.portador}, {QStringLiteral("CODIGO_BARRA"), cheque.codigoBarra}});
     });

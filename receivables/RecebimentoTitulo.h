@@ -130,6 +130,7 @@ struct Cheque {
     int numero = 0;
     double valor = 0;
     kavra::DateTime vencimento;
+    std::optional<kavra::DateTime> vencimentoOriginal;   // none: the due date
     QString codigoBarra;   // the CMC-7 line, 30 characters when read
     QString portador;
 };

@@ -9,7 +9,15 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
+#include "receivables/CamposBaixa.h"
 #include "receivables/ColunaGrade.h"
+#include "frame/C_PesquisaGlobal.h"
+#include "frame/C_PesquisaGlobal2.h"
+#include "receivables/RecebimentoDialogos.h"
+#include "receivables/U_Recebimento_Titulo_Banco.h"
+#include "receivables/U_Recebimento_Titulo_Banco_Detalhe.h"
+#include "receivables/U_Recebimento_Titulo_Cheque.h"
+#include "receivables/U_Recebimento_Titulo_Conversao.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 
@@ -42,6 +50,7 @@ ui::Dialogs &dialogs() { return ui::Application::instance().dialogs(); }
 }
 
 const QString kMoeda = QStringLiteral("##,###,##0.00");
+
 
 QStringList sqlTituloAberto() {
     return {QStringLiteral("SELECT V.*,"),
@@ -136,6 +145,7 @@ void TF_Recebimento_Titulo::montaTela() {
     Edit1->setToolTip(QStringLiteral("Tecle insert para inserir um título"));
     Edit2->setToolTip(Edit1->toolTip());
     Label2 = new QLabel(cabecalho);
+    b_cliente = CamposBaixa::BotaoPesquisa(Edit2, QStringLiteral("b_cliente"));
     DateEdit1 = new QDateEdit(cabecalho);
     DateEdit2 = new QDateEdit(cabecalho);
     for (QDateEdit *d : {DateEdit1, DateEdit2}) {
@@ -155,7 +165,7 @@ void TF_Recebimento_Titulo::montaTela() {
     g->addWidget(rotulo(QStringLiteral("&Critério"), ComboBox1), 0, 3);
     g->addWidget(ComboBox1, 1, 3);
     auto *busca = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{Edit1, Edit4, Edit2, Label2, DateEdit1, DateEdit2, Label6, Edit_Mes, b_executa})
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit1, Edit4, Edit2, b_cliente, Label2, DateEdit1, DateEdit2, Label6, Edit_Mes, b_executa})
         busca->addWidget(w);
     busca->addStretch();
     g->addLayout(busca, 2, 0, 1, 5);
@@ -171,9 +181,11 @@ void TF_Recebimento_Titulo::montaTela() {
     Edit3->setMaximumWidth(largura * 6);
     Edit3->setToolTip(Edit1->toolTip());
     Label4 = new QLabel(pendentes);
+    b_tipobaixa = CamposBaixa::BotaoPesquisa(Edit3, QStringLiteral("b_tipobaixa"));
     b_baixar = new QPushButton(QStringLiteral("&Baixar"), pendentes);
     tipo->addWidget(rotulo(QStringLiteral("T&ipo Baixa"), Edit3));
     tipo->addWidget(Edit3);
+    tipo->addWidget(b_tipobaixa);
     tipo->addWidget(Label4, 1);
     tipo->addWidget(b_baixar);
     p->addLayout(tipo);
@@ -210,6 +222,8 @@ void TF_Recebimento_Titulo::montaTela() {
     QObject::connect(b_executa, &QPushButton::clicked, this, evento(&TF_Recebimento_Titulo::b_executaClick));
     QObject::connect(b_baixar, &QPushButton::clicked, this, evento(&TF_Recebimento_Titulo::b_baixarClick));
     b_detalhes->onClick = [this](QObject *) { b_detalhesClick(); };
+    b_cliente->onClick = [this](QObject *) { b_clienteClick(); };
+    b_tipobaixa->onClick = [this](QObject *) { b_tipobaixaClick(); };
     DBGrid3->onDblClick = [this](QObject *) { b_detalhes->click(); };
 }
 
@@ -251,7 +265,7 @@ void TF_Recebimento_Titulo::ComboBox1Change() {
     const bool porCodigo = i == 2 || i == 5;
     Edit1->setVisible(i == 0);
     Edit4->setVisible(i == 1 || i == 4);
-    for (QWidget *w : std::initializer_list<QWidget *>{Edit2, Label2, Edit_Mes, Label6}) w->setVisible(porCodigo);
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit2, b_cliente, Label2, Edit_Mes, Label6}) w->setVisible(porCodigo);
     DateEdit1->setVisible(i == 3);
     DateEdit2->setVisible(i == 3);
     b_executa->setVisible(porCodigo || i == 3);
@@ -477,77 +491,113 @@ void TF_Recebimento_Titulo::b_baixarClick() {
     switch (tipo) {
     case R::Tipo::Vista:
     case R::Tipo::Folha:
-    case R::Tipo::Cancelamento: {
-        Q_Titulo_Aberto.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), primeira.titulo);
-        const QString numero = Q_Titulo_Aberto.fieldByName(QStringLiteral("NUMERO_TITULO")).asString();
-        if (confirmaTituloUnico(primeira.valores, numero)) R::GravaRecebimentoFatura(primeira.titulo);
+    case R::Tipo::Cancelamento:
+        baixaTituloUnico(primeira.titulo);
         break;
-    }
     case R::Tipo::Banco: {
         QString documento = QStringLiteral("DIVERSOS");
         if (titulos.size() < 2) {
             Q_Titulo_Aberto.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), primeira.titulo);
             documento = Q_Titulo_Aberto.fieldByName(QStringLiteral("NUMERO_TITULO")).asString();
         }
-        if (const auto movimento = dadosBanco(documento, R::TotalLiquidoTrabalho())) R::BaixaPorBanco(*movimento);
+        baixaPorBanco(documento);
         break;
     }
-    default:
-        dialogs().message(ui::MessageKind::Information,
-                          QStringLiteral("A baixa por cheque pré-datado ou conversão ainda não pode ser lançada nesta tela."), {},
-                          int(ui::Button::Ok));
+    case R::Tipo::Cheque:
+        baixaPorCheques();
+        break;
+    case R::Tipo::Conversao:
+        baixaPorConversao();
+        break;
+    case R::Tipo::Invalido:
         break;
     }
     Reativa_Sql();
 }
 
-bool TF_Recebimento_Titulo::confirmaTituloUnico(const R::Valores &v, const QString &titulo) {
-    const QString texto = QStringLiteral("Baixar o título %1?\rBruto: %2  Acréscimos: %3  Descontos: %4  Líquido: %5")
-                              .arg(titulo, kavra::ptbr::formatFloat(kMoeda, v.bruto),
-                                   kavra::ptbr::formatFloat(kMoeda, v.acrescimo1 + v.acrescimo2),
-                                   kavra::ptbr::formatFloat(kMoeda, v.desconto1 + v.desconto2), kavra::ptbr::formatFloat(kMoeda, v.liquido));
-    return dialogs().message(ui::MessageKind::Confirmation, texto, caption(), int(ui::Button::Yes) | int(ui::Button::No))
-           == ui::mrYes;
+void TF_Recebimento_Titulo::baixaTituloUnico(double titulo) {
+    CamposBaixa::DialogoDeUmaVez<TF_Recebimento_Titulo_Banco_Detalhe> detalhe(F_Recebimento_Titulo_Banco_Detalhe,
+                                                                 new TF_Recebimento_Titulo_Banco_Detalhe(this));
+    detalhe->AdrockDBDateTimeEdit1->setEnabled(true);
+    detalhe->empresa = EmpresaLocal();
+    detalhe->devolucao = devolucao;
+    // Inside a goods return the receipt joins the return's open transaction.
+    if (detalhe->AlteraRegistro(titulo)) R::GravaRecebimentoFatura(titulo);
 }
 
-std::optional<R::Movimento> TF_Recebimento_Titulo::dadosBanco(const QString &documento, double total) {
-    const int tipo = Edit3->text().toInt();
-    // The settlement type's own account and history come first; the company's history otherwise.
-    auto t = consulta(QStringLiteral("select c.numero_conta, t.codigo_historico_bancario from kavra_fin.tipo_baixa t, kavra_fin.conta_corrente c\n"
-                                     " where c.sequencial_conta_corrente (+) = t.sequencial_conta_corrente and t.codigo_tipo_baixa = :tipo"),
-                      {{QStringLiteral("tipo"), tipo}});
-    QString conta, historico;
-    if (t.next()) {
-        conta = t.toString(0);
-        historico = t.toString(1);
+void TF_Recebimento_Titulo::baixaPorBanco(const QString &documento) {
+    CamposBaixa::DialogoDeUmaVez<TF_Recebimento_Titulo_Banco> banco(F_Recebimento_Titulo_Banco,
+                                                       ui::Application::instance().createForm<TF_Recebimento_Titulo_Banco>());
+    banco->DateEdit1->setDate(DataBase->date());
+    banco->Edit7->setText(documento);
+    banco->tipoBaixa = Edit3->text().toInt();
+    banco->empresa = EmpresaLocal();
+    banco->devolucao = devolucao;
+    auto moeda = consulta(QStringLiteral("select empresa.codigo_historico_recebimento CODIGO_HISTORICO, indice.codigo_indice, indice.descricao  "
+                                         "from kavra_fin.indice, kavra_fis.empresa\n"
+                                         " where (indice.codigo_indice = empresa.codigo_indice)\n"
+                                         "and empresa.codigo_empresa = :codigo_empresa"),
+                          {{QStringLiteral("codigo_empresa"), EmpresaLocal()}});
+    if (moeda.next()) {
+        banco->Edit5->setText(moeda.isNull(0) ? QString() : QString::number(moeda.toDouble(0), 'f', 0));
+        banco->Label14->setText(moeda.toString(2));
     }
-    if (historico.isEmpty())
-        historico = BuscaValor(QStringLiteral("kavra_fis.empresa"), QStringLiteral("codigo_historico_recebimento"),
-                               QStringLiteral("codigo_empresa"), EmpresaLocal())
-                        .toString();
-    const auto numero = dialogs().input(QStringLiteral("Recebimento Título"),
-                                        QStringLiteral("Conta (total %1):").arg(kavra::ptbr::formatFloat(QStringLiteral("#,###,###,##0.00"), total)),
-                                        conta);
-    if (!numero) return std::nullopt;
-    R::Movimento m;
-    m.contaCorrente = R::ContaCorrentePermitida(*numero, tipo, EmpresaLocal());
-    if (m.contaCorrente == 0) recusa(ui::MessageKind::Error, QStringLiteral("Número de Conta Corrente Inválido !"));
-    m.especie = BuscaValor(QStringLiteral("kavra_fin.historico_bancario"), QStringLiteral("codigo_especie_movimento"),
-                           QStringLiteral("codigo_historico_bancario"), historico.trimmed())
-                    .toString();
-    bool inteiro = false;
-    m.historico = historico.trimmed().toInt(&inteiro);
-    if (!inteiro || m.especie.isEmpty()) recusa(ui::MessageKind::Error, QStringLiteral("Falta Dados !"));
-    m.documento = documento;
-    if (LeConfiguracao(QStringLiteral("gera_doc_sequencial_bancario")).toInt() == 1) {
-        m.chave = ProximoSequencial(QStringLiteral("kavra_fin.sq_movimento_bancario"));
-        m.documento = QString::number(m.chave, 'f', 0);
-        if (R::DocumentoRepetido(m.contaCorrente, m.documento, m.especie))
-            recusa(ui::MessageKind::Error,
-                   QStringLiteral("ATENÇÃO: Já existe este nº de documento para esta espécie e conta bancária !"));
-    }
-    m.data = DateTime::fromDate(DataBase->date());
-    return m;
+    banco->operacao = QStringLiteral("N");
+    banco->showModal();
+}
+
+void TF_Recebimento_Titulo::baixaPorCheques() {
+    CamposBaixa::DialogoDeUmaVez<TF_Recebimento_Titulo_Cheque> cheque(F_Recebimento_Titulo_Cheque,
+                                                         ui::Application::instance().createForm<TF_Recebimento_Titulo_Cheque>());
+    cheque->operacao_cheque = QStringLiteral("N");
+    cheque->tipoBaixa = Edit3->text().toInt();
+    cheque->empresa = EmpresaLocal();
+    cheque->devolucao = devolucao;
+    // However the dialog is left without "&OK", the cheques entered in it go.
+    if (cheque->showModal() != ui::mrOk && !cheque->Cheques().isEmpty()) R::ExcluiCheques(cheque->Cheques());
+}
+
+void TF_Recebimento_Titulo::baixaPorConversao() {
+    auto clientes = consulta(QStringLiteral("select distinct t.codigo_cliente from work_recebimento w, kavra_fin.titulo_receber t\n"
+                                            " where t.sequencial_titulo_receber = w.sequencial_titulo_receber "),
+                             {});
+    int quantos = 0;
+    while (clientes.next()) ++quantos;
+    if (quantos > 1) recusa(ui::MessageKind::Error, QStringLiteral("ATENÇÃO: Os titulos devem ser do mesmo cliente !"));
+    CamposBaixa::DialogoDeUmaVez<TF_Recebimento_Titulo_Conversao> conversao(F_Recebimento_Titulo_Conversao,
+                                                               ui::Application::instance().createForm<TF_Recebimento_Titulo_Conversao>());
+    // Leaving without "&OK" deletes the new titles, as "&Cancela" does.
+    if (conversao->showModal() != ui::mrOk && !conversao->destinos.isEmpty())
+        R::ExcluiTitulosDestino(conversao->destinos);
+}
+
+void TF_Recebimento_Titulo::b_clienteClick() {
+    Edit2->setFocus();
+    const bool cliente = ComboBox1->currentIndex() == 2;
+    const QString sql = cliente ? QStringLiteral("SELECT razao_social \"Razão Social\", codigo_cliente \"Código\", nome_fantazia \"Fantasia\" "
+                                                 "FROM KAVRA_FIN.Cliente")
+                                : QStringLiteral("SELECT razao_social \"Razão Social\", codigo_representante \"Código\", "
+                                                 "nome_fantasia \"Fantasia\" FROM KAVRA_FIN.Representante");
+    const QVariant codigo = PesquisaGlobal2(sql, {}, 2, 1, 1, pgWordSearch);
+    if (codigo.isNull()) return;
+    Edit2->setText(QString::number(codigo.toDouble(), 'f', 0));
+    Edit2Exit();
+}
+
+void TF_Recebimento_Titulo::b_tipobaixaClick() {
+    Edit3->setFocus();
+    const QVariant codigo = PesquisaGlobal(
+        QStringLiteral("SELECT Descricao \"Descrição\", Codigo_Tipo_Baixa \"Código\",\n"
+                       "DECODE(Tipo,'C', 'Cheque Pré-Datado', 'B', 'Banco', 'N', 'Cancelamento', 'F', 'Desconto Folha', 'D', 'A Vista', "
+                       "'V', 'Conversão', '') \"Tipo\"\n"
+                       "FROM KAVRA_FIN.Tipo_Baixa\n"
+                       " WHERE Descricao like :wordsearch \n"
+                       "AND Tipo in ('C', 'B', 'N', 'D', 'F', 'V' )\n"
+                       "AND RECEBER = 1 AND kavra_fin.pkg_tipo_baixa.permissao_usuario(codigo_tipo_baixa) = 1"),
+        2);
+    if (codigo.isNull()) return;
+    Edit3->setText(QString::number(codigo.toDouble(), 'f', 0));
+    Edit3Exit();
 }
 
 void TF_Recebimento_Titulo::b_detalhesClick() {

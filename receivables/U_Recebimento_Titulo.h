@@ -47,6 +47,7 @@ public:
     QSpinBox *Edit_Mes;
     QLabel *Label2, *Label4, *Label6;
     QPushButton *b_executa, *b_baixar;
+    kavra::ui::SpeedButton *b_cliente, *b_tipobaixa;
     kavra::ui::SpeedButton *b_detalhes;
     kavra::ui::DBGrid *DBGrid3;
 
@@ -60,7 +61,7 @@ public:
     QTabWidget *PageControl1;
     QDateEdit *AdrockDateTimeEdit1, *AdrockDateTimeEdit2;
     kavra::ui::DBLookupComboBox *DBLookupComboBox2;
-    QPushButton *SpeedButton1, *b_cancelar, *SpeedButton2, *B_Imprime;
+    QPushButton *SpeedButton1, *b_cancelar, *SpeedButton2, *B_Imprime, *b_modifica;
     kavra::ui::DBGrid *DBGrid1, *DBGrid2;
 
     QString sql_anterior_titulo;
@@ -85,6 +86,8 @@ public:
     void Reativa_Sql();
     void DataBaseExit();
     void Edit3Exit();
+    void b_clienteClick();
+    void b_tipobaixaClick();
     void b_baixarClick();
     void b_detalhesClick();
     void PageControl1Change();
@@ -92,6 +95,7 @@ public:
     void Q_BaixaAfterScroll();
     void b_cancelarClick();
     void SpeedButton2Click();
+    void b_modificaClick();
     void B_ImprimeClick();
 
 private:
@@ -100,8 +104,10 @@ private:
     void abreTitulos(const QString &linhaExtra, const kavra::db::Params &extras = {});
     void acrescentaChave(double chave, QLineEdit *campo);
     QList<RecebimentoTitulo::TituloAberto> titulosEscolhidos();
-    bool confirmaTituloUnico(const RecebimentoTitulo::Valores &v, const QString &titulo);
-    std::optional<RecebimentoTitulo::Movimento> dadosBanco(const QString &documento, double total);
+    void baixaTituloUnico(double titulo);
+    void baixaPorBanco(const QString &documento);
+    void baixaPorCheques();
+    void baixaPorConversao();
     kavra::db::Params m_parametrosBusca;
     QString m_linhaBusca;
     bool m_ocupado = false;

@@ -3,7 +3,10 @@
 #include "receivables/U_Recebimento_Titulo.h"
 
 #include "frame/U_KAVRA.h"
+#include "receivables/CamposBaixa.h"
 #include "receivables/ColunaGrade.h"
+#include "receivables/RecebimentoDialogos.h"
+#include "receivables/U_Recebimento_Titulo_Banco_Detalhe.h"
 #include "receivables/U_RRelatorioNotaPromissoria.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
@@ -175,11 +178,17 @@ void TF_Recebimento_Titulo::montaLiquidados() {
     DBGrid2->setDataSource(&DSQ_Detalhe);
     DBGrid2->setReadOnly(true);
     SpeedButton2 = new QPushButton(QStringLiteral("Ca&ncelar"), detalhes);
+    b_modifica = new QPushButton(QStringLiteral("&Modifica"), detalhes);
+    auto *botoesDetalhe = new QVBoxLayout;
+    botoesDetalhe->addWidget(b_modifica);
+    botoesDetalhe->addWidget(SpeedButton2);
+    botoesDetalhe->addStretch();
     d->addWidget(DBGrid2, 1);
-    d->addWidget(SpeedButton2, 0, Qt::AlignTop);
+    d->addLayout(botoesDetalhe);
     v->addWidget(detalhes, 1);
     b_cancelar->setEnabled(false);
     SpeedButton2->setEnabled(false);
+    b_modifica->setEnabled(false);
     PageControl1->addTab(aba, QStringLiteral("Títulos Liquidados"));
 
     const auto evento = [this](void (TF_Recebimento_Titulo::*handler)()) {
@@ -190,6 +199,10 @@ void TF_Recebimento_Titulo::montaLiquidados() {
     QObject::connect(b_cancelar, &QPushButton::clicked, this, evento(&TF_Recebimento_Titulo::b_cancelarClick));
     QObject::connect(SpeedButton2, &QPushButton::clicked, this, evento(&TF_Recebimento_Titulo::SpeedButton2Click));
     QObject::connect(B_Imprime, &QPushButton::clicked, this, evento(&TF_Recebimento_Titulo::B_ImprimeClick));
+    QObject::connect(b_modifica, &QPushButton::clicked, this, evento(&TF_Recebimento_Titulo::b_modificaClick));
+    DBGrid2->onDblClick = [this](QObject *) {
+        if (b_modifica->isEnabled() && b_modifica->isVisible()) b_modifica->click();
+    };
 }
 
 void TF_Recebimento_Titulo::PageControl1Change() {
@@ -227,6 +240,7 @@ void TF_Recebimento_Titulo::Q_BaixaAfterScroll() {
     Q_Detalhe.close();
     SpeedButton2->setEnabled(false);
     B_Imprime->setVisible(false);
+    b_modifica->setEnabled(!vazio);
     if (vazio) return;
     const auto campo = [this](const char *nome) { return Q_Baixa.fieldByName(QString::fromLatin1(nome)).asFloat(); };
     const double fatura = campo("SEQUENCIAL_RECEBIMENTO_FATURA"), movimento = campo("MOVIMENTO_BANCARIO"),
@@ -254,6 +268,7 @@ void TF_Recebimento_Titulo::Q_BaixaAfterScroll() {
                                                           "  FROM KAVRA_FIN.ITEM_CONVERSAO_RECEBER I WHERE I.SEQUENCIAL_CONVERSAO = :SEQUENCIAL_CONVERSAO)")));
         Q_Detalhe.paramByName(QStringLiteral("SEQUENCIAL_CONVERSAO")).setAsFloat(fatura);
         B_Imprime->setVisible(true);
+        b_modifica->setEnabled(false);
     }
     Q_Detalhe.open();
 }
@@ -281,6 +296,32 @@ void TF_Recebimento_Titulo::SpeedButton2Click() {
     const int linha = Q_Baixa.recNo();
     SpeedButton1Click();
     if (linha > 0 && linha <= Q_Baixa.recordCount()) Q_Baixa.setRecNo(linha);
+}
+
+void TF_Recebimento_Titulo::b_modificaClick() {
+    if (!Q_Detalhe.isActive() || Q_Detalhe.isEmpty()) return;
+    const auto campo = [](kavra::db::Query &q, const char *nome) { return q.fieldByName(QString::fromLatin1(nome)).asFloat(); };
+    R::BaixaGravada baixa;
+    if (campo(Q_Baixa, "MOVIMENTO_BANCARIO") != 0) {
+        baixa = {R::BaixaGravada::Movimento, campo(Q_Detalhe, "SEQUENCIAL_MOVIMENTO_BANCARIO"), campo(Q_Detalhe, "SEQUENCIAL_TITULO_RECEBER")};
+    } else if (campo(Q_Baixa, "CHEQUE_PRE") != 0) {
+        baixa = {R::BaixaGravada::Cheque, campo(Q_Detalhe, "ID_RECEBIMENTO_TITULO_CHEQUE"), 0};
+    } else if (campo(Q_Baixa, "TITULO") != 0) {
+        baixa = {R::BaixaGravada::Fatura, campo(Q_Detalhe, "SEQUENCIAL_RECEBIMENTO_FATURA"), 0};
+    } else {
+        return;   // a conversion changes nothing here
+    }
+    const auto linha = R::LeBaixaGravada(baixa);
+    if (!linha) return;
+    // Only the ledger accounts of a settled title change; the amounts stay as settled.
+    CamposBaixa::DialogoDeUmaVez<TF_Recebimento_Titulo_Banco_Detalhe> detalhe(F_Recebimento_Titulo_Banco_Detalhe,
+                                                                             new TF_Recebimento_Titulo_Banco_Detalhe(this));
+    detalhe->empresa = EmpresaLocal();
+    detalhe->devolucao = devolucao;
+    detalhe->SomenteContas(true);
+    const double local = EmpresaLocal();
+    detalhe->grava = [baixa, local](const R::LinhaTrabalho &l) { R::AtualizaContasBaixa(baixa, l.valores, local); };
+    detalhe->Altera(*linha);
 }
 
 void TF_Recebimento_Titulo::B_ImprimeClick() {

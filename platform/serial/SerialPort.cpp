@@ -35,6 +35,7 @@ PacketPort::PacketPort(QByteArray start, QByteArray stop, QObject *parent)
 
 void PacketPort::open(const Settings &s) {
     close();
+    m_settings = s;
     m_port.setPortName(s.portName);
     if (!m_port.open(QIODevice::ReadWrite))
         throw Exception(QStringLiteral("Não foi possível abrir a porta %1: %2").arg(s.portName, m_port.errorString()));

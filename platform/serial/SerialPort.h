@@ -41,10 +41,13 @@ public:
     void open(const Settings &settings);   // closes first when open
     void close();
     bool isOpen() const { return m_port.isOpen(); }
+    // The settings of the last open (the reader's defaults before any).
+    const Settings &settings() const { return m_settings; }
     std::function<void(const QString &text)> onPacket;
 
 private:
     QSerialPort m_port;
+    Settings m_settings;
     PacketFramer m_framer;
 };
 

@@ -1,6 +1,11 @@
 #include "receivables/U_Recebimento_Titulo.h"
 #include "receivables/tests/ReceivablesFixture.h"
 
+#include "frame/tests/FormsFixture.h"
+#include "receivables/U_Recebimento_Titulo_Banco.h"
+#include "receivables/U_Recebimento_Titulo_Banco_Detalhe.h"
+#include "receivables/U_Recebimento_Titulo_Cheque.h"
+
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 
@@ -20,7 +25,7 @@ protected:
         ReceivablesTest::SetUp();
         exec(QStringLiteral(R"(
 INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER) VALUES (1, 'Dinheiro', 'D', 1);
-INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER, CODIGO_HISTORICO_BANCARIO) VALUES (2, 'Banco', 'B', 1, 7);
+INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER, CODIGO_HISTORICO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE) VALUES (2, 'Banco', 'B', 1, 7, 4);
 INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER) VALUES (9, 'Outro', 'X', 1);
 INSERT INTO KAVRA_FIN.HISTORICO_BANCARIO (CODIGO_HISTORICO_BANCARIO, DESCRICAO, CODIGO_ESPECIE_MOVIMENTO) VALUES (7, 'Recebimento', 'DEP');
 INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, NUMERO_CONTA, ATIVA) VALUES (4, 1, 1, '1234', 1);
@@ -54,6 +59,22 @@ UPDATE KAVRA_RH.FUNCIONARIO SET CANCELAR_LIQUIDACAO = 1;
         tela->Edit3->setText(QString::number(codigo));
         tela->Edit3Exit();
     }
+    // The bank dialog confirmed as it opens: the type's account and history.
+    void confirmaBanco(ModalDriver &driver) {
+        driver.then([](ui::Form *f) {
+            auto *banco = qobject_cast<TF_Recebimento_Titulo_Banco *>(f);
+            ASSERT_NE(banco, nullptr);
+            banco->B_OK->click();
+        });
+    }
+    // The detail of a single-title settlement saved as it opens.
+    void gravaDetalhe(ModalDriver &driver) {
+        driver.then([](ui::Form *f) {
+            auto *detalhe = qobject_cast<TF_Recebimento_Titulo_Banco_Detalhe *>(f);
+            ASSERT_NE(detalhe, nullptr);
+            detalhe->B_Grava->click();
+        });
+    }
     QList<int> abertos() {
         QList<int> out;
         for (tela->Q_Titulo_Aberto.first(); !tela->Q_Titulo_Aberto.eof(); tela->Q_Titulo_Aberto.next())
@@ -71,8 +92,10 @@ TEST_F(TelaRecebimentoTest, BaixaPorBancoDeDoisTitulos) {
     tela->Q_Titulo_Aberto.first();   // the current row is selected with the others
     seleciona({1});
     ASSERT_EQ(tela->DBGrid3->selectionModel()->selectedRows().size(), 2);
-    dialogs->answerInput(QStringLiteral("1234"));
+    ModalDriver driver;
+    confirmaBanco(driver);
     tela->b_baixarClick();
+    EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(abertos(), QList<int>{12});
     EXPECT_EQ(scalar(QStringLiteral("SELECT DOCUMENTO || '/' || SEQUENCIAL_CONTA_CORRENTE || '/' || CODIGO_ESPECIE_MOVIMENTO "
                                     "FROM KAVRA_FIN.MOVIMENTO_BANCARIO")).toString(),
@@ -100,11 +123,12 @@ TEST_F(TelaRecebimentoTest, EspecieConfereTambemOTituloAtual) {
 TEST_F(TelaRecebimentoTest, BaixaAVistaEMensagens) {
     tela->Q_Titulo_Aberto.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 11.0);
     tipo(1);
-    dialogs->answer(ui::mrNo);
+    ModalDriver driver;
+    driver.then([](ui::Form *f) { qobject_cast<TF_Recebimento_Titulo_Banco_Detalhe *>(f)->B_Sair->click(); });
     tela->b_baixarClick();
     EXPECT_EQ(abertos(), (QList<int>{10, 11, 12}));
     tela->Q_Titulo_Aberto.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 11.0);
-    dialogs->answer(ui::mrYes);
+    gravaDetalhe(driver);
     tela->b_baixarClick();
     EXPECT_EQ(abertos(), (QList<int>{10, 12}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER FROM KAVRA_FIN.RECEBIMENTO_FATURA")).toInt(), 11);
@@ -133,10 +157,11 @@ TEST_F(TelaRecebimentoTest, LiquidadosECancelamentos) {
     tipo(2);
     tela->Q_Titulo_Aberto.first();
     seleciona({1});
-    dialogs->answerInput(QStringLiteral("1234"));
+    ModalDriver driver;
+    confirmaBanco(driver);
     tela->b_baixarClick();
     tipo(1);
-    dialogs->answer(ui::mrYes);
+    gravaDetalhe(driver);
     tela->b_baixarClick();   // the current title: 12
     ASSERT_TRUE(abertos().isEmpty());
 
@@ -194,4 +219,60 @@ TEST_F(TelaRecebimentoTest, ConversaoNosLiquidados) {
     tela->b_cancelarClick();
     EXPECT_EQ(tela->Q_Baixa.recordCount(), 0);
     EXPECT_EQ(abertos(), (QList<int>{10, 11, 12}));
+}
+
+// Cheques and conversion open their dialogs; a conversion of two clients'
+// titles is refused before its dialog, and a cheque dialog left without
+// "&OK" settles nothing.
+TEST_F(TelaRecebimentoTest, ChequeEConversaoAbremSeusDialogos) {
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER, SEQUENCIAL_CONTA_CORRENTE) "
+                        "VALUES (5, 'Cheque', 'C', 1, 4);"
+                        "INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER) VALUES (6, 'Conversão', 'V', 1);"
+                        "UPDATE KAVRA_FIN.TITULO_RECEBER SET CODIGO_CLIENTE = SEQUENCIAL_TITULO_RECEBER;"));
+    tipo(6);
+    tela->Q_Titulo_Aberto.first();
+    seleciona({1});
+    EXPECT_THROW(tela->b_baixarClick(), kavra::Abort);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("ATENÇÃO: Os titulos devem ser do mesmo cliente !")});
+
+    tipo(5);
+    tela->Q_Titulo_Aberto.first();
+    ModalDriver driver;
+    driver.then([](ui::Form *f) {
+        auto *cheque = qobject_cast<TF_Recebimento_Titulo_Cheque *>(f);
+        ASSERT_NE(cheque, nullptr);
+        EXPECT_EQ(cheque->Edit3->text(), QStringLiteral("1234"));
+        EXPECT_EQ(cheque->Q_Recebimento_Titulo.recordCount(), 1);
+        cheque->close();
+    });
+    tela->b_baixarClick();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(abertos(), (QList<int>{10, 11, 12}));
+}
+
+// Changing a settled title touches only its ledger accounts: an account
+// number not found for the local company stores a null key.
+TEST_F(TelaRecebimentoTest, ModificaSoAsContasDoTituloLiquidado) {
+    tipo(2);
+    tela->Q_Titulo_Aberto.first();
+    ModalDriver driver;
+    confirmaBanco(driver);
+    tela->b_baixarClick();
+    tela->PageControl1->setCurrentIndex(1);
+    ASSERT_TRUE(tela->Q_Baixa.locate(QStringLiteral("ESPECIE"), QStringLiteral("DEP")));
+    ASSERT_TRUE(tela->b_modifica->isEnabled());
+    driver.then([](ui::Form *f) {
+        auto *d = qobject_cast<TF_Recebimento_Titulo_Banco_Detalhe *>(f);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->valores[0]->isReadOnly());
+        EXPECT_EQ(d->contas[0]->text(), QStringLiteral("3101"));
+        d->contas[0]->setText(QStringLiteral("9999"));
+        d->B_Grava->click();
+    });
+    tela->b_modificaClick();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ACRESCIMO1 || '/' || NVL(TO_CHAR(CONTA_ACRESCIMO1), 'nulo') || '/' || VALOR_LIQUIDO "
+                                    "FROM KAVRA_FIN.RECEBIMENTO_TITULO")).toString(),
+              QStringLiteral("2,5/nulo/102,5"));
 }

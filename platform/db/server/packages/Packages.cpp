@@ -33,6 +33,7 @@ void installAll(Connection &connection) {
     installPkgTabelaRateioItem(connection);
     installPkgContaContabil(connection);
     installPkgOcorrenciaPagar(connection);
+    installPkgDevolucaoPedidoInstrucao(connection);
 }
 
 } // namespace kavra::db::server::packages

@@ -1,0 +1,148 @@
+#include "receivables/InstrucaoLoteRegras.h"
+
+#include "frame/U_KAVRA.h"
+#include "platform/core/Format.h"
+#include "platform/core/Rounding.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "platform/db/UnitOfWork.h"
+
+namespace InstrucaoLote {
+namespace {
+
+kavra::db::Database &base() { return *kavra::db::Database::find(QStringLiteral("Data_Base")); }
+kavra::db::Connection &conexao() { return base().connection(); }
+
+// The proposal of each kind of return: when it applies, and the parameter
+// column with and without electronic collection.
+struct Proposta {
+    bool (*aplica)(const DadosDevolucao &);
+    const char *comEnvio, *semEnvio;
+};
+using T = DadosDevolucao;
+const Proposta kPropostas[] = {
+    {[](const T &d) { return d.tipo == T::Classificacao || (d.tipo == T::Devolucao && d.quebraPeso); },
+     "CLASSIFICACAO_COM_ENVIO", "CLASSIFICACAO_SEM_ENVIO"},
+    {[](const T &d) { return (d.tipo == T::Devolucao || d.tipo == T::Refaturamento) && !d.integral; },
+     "CODIGO_INSTRUCAO_PARCIAL", "INSTRUCAO_PARCIAL_DEPOSITO"},
+    {[](const T &d) { return (d.tipo == T::Devolucao || d.tipo == T::Refaturamento) && d.integral; },
+     "CODIGO_INSTRUCAO_INTEGRAL", "INSTRUCAO_INTEGRAL_DEPOSITO"},
+    {[](const T &d) { return d.tipo == T::AbatimentoOutraVenda; }, "DEVOLUCAO_OUTRA_VENDA_C_ENVIO", "DEVOLUCAO_OUTRA_VENDA_S_ENVIO"},
+};
+
+double centavos(double v) { return kavra::roundHalfAwayFromZero(v, 2); }
+
+} // namespace
+
+QString SqlTitulosPedido() {
+    return QStringLiteral(
+        "SELECT T.SEQUENCIAL_TITULO_RECEBER \"Chave\", T.NUMERO_TITULO \"Numero\", T.CODIGO_EMPRESA \"Codigo Empresa\",\n"
+        "       E.CODIGO_ESPECIE \"Especie\", C.RAZAO_SOCIAL \"Favorecido\", T.DATA_VENCIMENTO \"Vencimento\", T.VALOR \"Valor\",\n"
+        "       T.CODIGO_CLIENTE \"Codigo Cliente\", T.DATA_EMISSAO \"Data Emissão\", T.ORIGEM \"Origem\", T.CODIGO_BANCO \"Codigo Banco\",\n"
+        "       T.ABATIMENTO, T.NUMERO_TITULO_BANCO,\n"
+        "       KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO\n"
+        "  FROM KAVRA_FIN.TITULO_RECEBER T, KAVRA_FIN.ESPECIE_TITULO E, KAVRA_FIN.CLIENTE C\n"
+        " WHERE E.SEQUENCIAL_ESPECIE_TITULO (+) = T.SEQUENCIAL_ESPECIE_TITULO\n"
+        "   AND C.CODIGO_CLIENTE (+) = T.CODIGO_CLIENTE\n"
+        "   AND T.DATA_BAIXA IS NULL\n"
+        "   AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER FROM KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
+        "                                        WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)");
+}
+
+std::optional<QString> ColunaProposta(const DadosDevolucao &d, bool cobrancaEletronica) {
+    for (const Proposta &p : kPropostas)
+        if (p.aplica(d)) return QString::fromLatin1(cobrancaEletronica ? p.comEnvio : p.semEnvio);
+    return std::nullopt;
+}
+
+QVariant InstrucaoProposta(const DadosDevolucao &d, bool cobrancaEletronica, double empresa) {
+    const auto coluna = ColunaProposta(d, cobrancaEletronica);
+    if (!coluna) return {};
+    // The column comes from the table above, never from outside.
+    return conexao().scalar(u"SELECT "_qs + *coluna + u" FROM KAVRA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :EMPRESA"_qs,
+                            {{QStringLiteral("EMPRESA"), empresa}});
+}
+
+double Complemento(const DadosDevolucao &d, const Titulo &t) {
+    if (d.composicao == u"O") return centavos(d.descontoSobrepreco);
+    if (d.pedidoAgrupado)
+        return centavos(d.totalDesconto + t.abatimento > t.valor ? t.valor - t.abatimento : d.totalDesconto);
+    if (d.integral || d.tipo == T::Bonificacao || d.tipo == T::Classificacao) {
+        const double total = d.totalDesconto2 + d.totalIcmsSt;
+        return centavos(t.valorAberto >= total ? total : t.valorAberto);
+    }
+    return centavos(d.totalGeral);
+}
+
+QString TextoComplemento(double valor) { return QString::number(centavos(valor), 'f', 2); }
+
+QList<double> Confirma(const QList<Linha> &linhas, double idDevolucao) {
+    QList<double> chaves;
+    kavra::db::runAsUnit(base(), [&] {
+        kavra::db::Connection &c = conexao();
+        for (const Linha &l : linhas) {
+            const double chave = ProximoSequencial(QStringLiteral("KAVRA_FIN.SQ_INSTRUCAO_TITULO"));
+            c.execute(QStringLiteral("INSERT INTO KAVRA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, CODIGO_INSTRUCAO_COBRANCA,\n"
+                                     "  SEQUENCIAL_TITULO_RECEBER, DATA, USUARIO, USUARIO_CRIACAO, COMPLEMENTO, OBSERVACAO, DATA_CRIACAO,\n"
+                                     "  SEQ_CONTA_CORRENTE)\n"
+                                     "VALUES (:CHAVE, :CODIGO, :TITULO, :DATA, UID, USER, :COMPLEMENTO, :OBSERVACAO, SYSDATE, :CONTA)"),
+                      {{QStringLiteral("CHAVE"), chave},
+                       {QStringLiteral("CODIGO"), l.codigo},
+                       {QStringLiteral("TITULO"), l.titulo},
+                       {QStringLiteral("DATA"), QVariant::fromValue(l.data)},
+                       {QStringLiteral("COMPLEMENTO"), l.complemento},
+                       {QStringLiteral("OBSERVACAO"), l.observacao},
+                       {QStringLiteral("CONTA"), l.contaCorrente == 0 ? QVariant() : QVariant(l.contaCorrente)}});
+            c.execute(QStringLiteral("BEGIN\n"
+                                     "  KAVRA_VEN.PKG_DEVOLUCAO_PEDIDO.RELACIONA_INSTRUCAO(:ID_DEVOLUCAO, :SEQUENCIAL_INSTRUCAO);\n"
+                                     "END;"),
+                      {{QStringLiteral("ID_DEVOLUCAO"), idDevolucao}, {QStringLiteral("SEQUENCIAL_INSTRUCAO"), chave}});
+            InsereClausulaIn(5, l.titulo);
+            chaves << chave;
+        }
+    });
+    return chaves;
+}
+
+bool VerificaAoFechar(const DadosDevolucao &d) {
+    return !d.pedidoAgrupado && (d.tipo == T::Devolucao || d.tipo == T::Refaturamento) && d.integral && d.composicao != u"O";
+}
+
+double SomaInstrucoes(double pedido, const QVariant &codigo) {
+    return conexao()
+        .scalar(QStringLiteral("SELECT NVL(SUM(TO_NUMBER(I.COMPLEMENTO)), 0) VALOR FROM KAVRA_FIN.INSTRUCAO_TITULO I\n"
+                               " WHERE I.CODIGO_INSTRUCAO_COBRANCA = :CODIGO\n"
+                               "   AND I.SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER\n"
+                               "                                         FROM KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
+                               "                                        WHERE R.SEQUENCIAL_PEDIDO = :PEDIDO)"),
+                {{QStringLiteral("CODIGO"), codigo}, {QStringLiteral("PEDIDO"), pedido}})
+        .toDouble();
+}
+
+QString PerguntaValor(double soma, double totalDesconto) {
+    if (kavra::toCents(soma) == kavra::toCents(totalDesconto)) return {};
+    const QString mascara = QStringLiteral("###,###,##0.00");
+    return QStringLiteral("Valor da Instrução (R$ ") + kavra::ptbr::formatFloat(mascara, soma)
+           + QStringLiteral(") não confere com o Valor Total da Devolução (R$ ") + kavra::ptbr::formatFloat(mascara, totalDesconto)
+           + QStringLiteral("). Deseja Continuar!");
+}
+
+void ExcluiInstrucoes(const QList<double> &chaves, const QVariant &codigo) {
+    kavra::db::runAsUnit(base(), [&] {
+        kavra::db::Connection &c = conexao();
+        for (double chave : chaves) {
+            const kavra::db::Params p{{QStringLiteral("CHAVE"), chave}, {QStringLiteral("CODIGO"), codigo}};
+            if (c.scalar(QStringLiteral("SELECT 1 FROM KAVRA_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_INSTRUCAO_RECEBER = :CHAVE\n"
+                                        "   AND CODIGO_INSTRUCAO_COBRANCA = :CODIGO"),
+                         p)
+                    .isNull())
+                continue;
+            c.execute(QStringLiteral("DELETE FROM KAVRA_VEN.DEVOLUCAO_PEDIDO_INSTRUCAO WHERE SEQUENCIAL_INSTRUCAO_RECEBER = :CHAVE"),
+                      {{QStringLiteral("CHAVE"), chave}});
+            c.execute(QStringLiteral("DELETE FROM KAVRA_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_INSTRUCAO_RECEBER = :CHAVE"),
+                      {{QStringLiteral("CHAVE"), chave}});
+        }
+    });
+}
+
+} // namespace InstrucaoLote
