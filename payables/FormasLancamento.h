@@ -21,6 +21,8 @@ enum class Acao {
     // (11 digits "F", 14 "J"); without one the column is left alone, and the
     // remittance then takes the supplier register's type.
     PessoaPeloDocumento,
+    SeVazio,     // the column takes the value only when it is empty
+    LimpaSeIgual,   // the column becomes null when it holds the value
 };
 
 // Whether the FGTS check box of the row (PAGAMENTO_FGTS = 1) is asked for.
@@ -48,6 +50,9 @@ struct ListaBanco {
     std::vector<Forma> formas;   // in the order the list shows them
 };
 
+// "F" for a CPF (11 digits), "J" for a CNPJ (14), empty otherwise.
+QString PessoaPeloDocumento(const QString &Documento);
+
 // The fixed list of the paying bank (and of its layout, for Bradesco), or
 // null when the bank has none.
 const ListaBanco *ListaDoBanco(int CodigoBanco, const QString &Leiaute = {});
@@ -71,5 +76,13 @@ void PreencheModalidadeBrasil(kavra::db::DataSet &Modalidade);
 // cleared. A kind that does not carry the payable's electronic-payment note
 // warns when the payable has one (ObservacaoPagfor); the choice stands.
 bool EscolheSantander(kavra::db::DataSet &Modalidade, const QString &Descricao, const QString &ObservacaoPagfor);
+
+// The sub-page a Bradesco Pag-For or HSBC kind shows (those pages choose it
+// from the kind itself) and its caption; empty for a kind that changes none.
+struct SubPaginaForma {
+    int pagina = -1;      // Pag-For: 0 credit, 1 DOC/TED, 2 third party's boleto, 3 cheque, 4 DDA; HSBC: 0 credit, 1 boleto
+    QString legenda;      // empty: the caption stays
+};
+SubPaginaForma SubPaginaPagforHsbc(int CodigoBanco, const QString &Codigo);
 
 } // namespace FormasLancamento
