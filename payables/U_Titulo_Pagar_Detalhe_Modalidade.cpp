@@ -386,6 +386,7 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaPix() {
     memoChave->setDataField(QStringLiteral("CHAVE_PIX"));
     memoChave->setMaximumHeight(memoChave->fontMetrics().height() * 3);
     memoChave->installEventFilter(new Teclas(memoChave, [this](QKeyEvent *k) {
+        if (!MainTable || !MainTable->isActive()) return false;
         const int tipo = ChavePix::IndiceTipo(linha().fieldByName(QStringLiteral("TIPO_CHAVE")).asString());
         if (k->text().isEmpty()) return false;
         const QChar c = k->key() == Qt::Key_Backspace ? QChar(8) : k->text().at(0);
@@ -396,6 +397,7 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaPix() {
         return false;
     }));
     connect(memoChave, &QPlainTextEdit::textChanged, this, [this] {
+        if (!MainTable || !MainTable->isActive() || !memoChave->hasFocus()) return;
         const int tipo = ChavePix::IndiceTipo(linha().fieldByName(QStringLiteral("TIPO_CHAVE")).asString());
         const QString texto = memoChave->toPlainText();
         const QString formatado = ChavePix::FormataTelefone(tipo, texto);
@@ -513,6 +515,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco() {
     }
     DBText2->setText(MainTable && MainTable->isActive() ? MainTable->fieldByName(QStringLiteral("BANCO_MODALIDADE")).asString() : QString());
     V_ModalidadePagamento.clear();
+    m_bancoMostrado = b ? banco() : -1;
     carregaFormas();
     ConfiguraPaginasBanco(false);
 }
@@ -559,6 +562,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraPaginasBanco(bool PeloUsuario)
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit2Exit() {
     db::DataSet &m = linha();
+    // Leaving the bank unchanged keeps the page and what was typed on it.
+    if (banco() == m_bancoMostrado && PageControl1->isVisible()) return;
     if (m.fieldByName(QStringLiteral("CODIGO_BANCO")).asFloat() != 0) {
         try {
             leiaute_pagfor = ModalidadeRegras::EntraBancoModalidade(m, Titulo.codigoFornecedor);

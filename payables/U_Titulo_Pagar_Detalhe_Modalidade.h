@@ -133,6 +133,7 @@ private:
     std::optional<kavra::serial::Settings> m_configuracaoLeitor;
     QList<QWidget *> m_somenteLeitura;   // what the last showing locked, unlocked by the next
     bool m_carregandoGrade = false;
+    int m_bancoMostrado = -1;   // the paying bank whose sheet is shown
 };
 
 // The editor as the payable detail keeps it (null while none exists).
