@@ -1,7 +1,6 @@
 #include "payables/LeitorCodBar.h"
 
-#include "platform/db/Connection.h"
-#include "platform/db/Database.h"
+#include "frame/ParametrosLeitor.h"
 #include "platform/ui/Application.h"
 
 namespace LeitorCodBar {
@@ -21,18 +20,13 @@ constexpr PaginaBanco kPaginas[] = {
 } // namespace
 
 std::optional<kavra::serial::Settings> Configuracao(double Empresa, const QString &Estacao) {
-    auto c = kavra::db::Database::find(QStringLiteral("Data_Base"))
-                 ->connection()
-                 .query(QStringLiteral("SELECT /*PRG #6018 */ PORTA_LEITOR, BITS_SEGUNDOS_LEITOR, BITS_DADOS_LEITOR, BITS_PARADA_LEITOR,\n"
-                                       "       PARIDADE_LEITOR, CONTROLE_FLUXO_LEITOR\n"
-                                       "  FROM KAVRA_PCP.PARAMETRO_BALANCA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND ESTACAO = :ESTACAO"),
-                        {{QStringLiteral("CODIGO_EMPRESA"), qint64(Empresa)}, {QStringLiteral("ESTACAO"), Estacao.toUpper()}});
-    if (!c.next()) return std::nullopt;
+    const auto parametros = LeParametrosLeitor(Empresa, Estacao);
+    if (!parametros) return std::nullopt;
     kavra::serial::Settings padrao;
     padrao.baudRate = 9600;
     padrao.dataBits = QSerialPort::Data8;
     padrao.flowControl = QSerialPort::HardwareControl;
-    return kavra::serial::applyParameters(padrao, {c.toString(0), c.toInt64(1), c.toInt64(2), c.toDouble(3), c.toString(4), c.toString(5)});
+    return kavra::serial::applyParameters(padrao, parametros->porta);
 }
 
 std::unique_ptr<kavra::serial::PacketPort> NovaPorta(QObject *Dono) {

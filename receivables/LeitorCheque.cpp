@@ -1,5 +1,6 @@
 #include "receivables/LeitorCheque.h"
 
+#include "frame/ParametrosLeitor.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Connection.h"
@@ -14,15 +15,9 @@ CMC7 LeCMC7(const QString &Linha) {
 }
 
 std::optional<kavra::serial::Settings> Configuracao(double Empresa, const QString &Estacao) {
-    auto c = kavra::db::Database::find(QStringLiteral("Data_Base"))
-                 ->connection()
-                 .query(QStringLiteral("SELECT TIPO_LEITOR, PORTA_LEITOR, BITS_SEGUNDOS_LEITOR, BITS_DADOS_LEITOR, BITS_PARADA_LEITOR,\n"
-                                       "       PARIDADE_LEITOR, CONTROLE_FLUXO_LEITOR\n"
-                                       "  FROM KAVRA_PCP.PARAMETRO_BALANCA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND ESTACAO = :ESTACAO"),
-                        {{QStringLiteral("CODIGO_EMPRESA"), qint64(Empresa)}, {QStringLiteral("ESTACAO"), Estacao.toUpper()}});
-    if (!c.next() || c.toString(0) != u"S") return std::nullopt;
-    return kavra::serial::applyParameters(
-        {}, {c.toString(1), c.toInt64(2), c.toInt64(3), c.toDouble(4), c.toString(5), c.toString(6)});
+    const auto parametros = LeParametrosLeitor(Empresa, Estacao);
+    if (!parametros || !parametros->leitorSerial) return std::nullopt;
+    return kavra::serial::applyParameters({}, parametros->porta);
 }
 
 std::unique_ptr<kavra::serial::PacketPort> NovaPorta(QObject *Dono) {

@@ -1,31 +1,14 @@
 #include "PayablesFixture.h"
 
 #include "payables/LeitorCodBar.h"
+#include "platform/serial/tests/PtyPair.h"
 
 #include <QEventLoop>
 #include <QTimer>
 
-#include <pty.h>
-#include <unistd.h>
-
 using LeitorCodBar::Destino;
 
 namespace {
-
-// A pseudo-terminal pair: the test writes as the reader would on the master,
-// the port opens the slave by its path.
-struct Pty {
-    int master = -1, slave = -1;
-    QString caminho;
-    Pty() {
-        char nome[128] = {};
-        if (openpty(&master, &slave, nome, nullptr, nullptr) == 0) caminho = QString::fromLatin1(nome);
-    }
-    ~Pty() {
-        if (master >= 0) ::close(master);
-        if (slave >= 0) ::close(slave);
-    }
-};
 
 class LeitorCodBarTest : public BancosTest {
 protected:
@@ -79,7 +62,7 @@ TEST(LeitorCodBar, DestinoDoCodigo) {
 // A blank, the code and CR LF written on the pty: exactly the code arrives;
 // a second scan arrives on its own.
 TEST_F(LeitorCodBarTest, CodigoLidoPelaPorta) {
-    Pty pty;
+    PtyPair pty;
     ASSERT_FALSE(pty.caminho.isEmpty());
     parametros(u"1, 'CAIXA1', '"_qs + pty.caminho + u"', 9600, 8, 1, 'Nenhum', 'Nenhum'"_qs);
     auto porta = LeitorCodBar::NovaPorta(nullptr);
@@ -91,7 +74,7 @@ TEST_F(LeitorCodBarTest, CodigoLidoPelaPorta) {
         if (lidos.size() == 2) loop.quit();
     };
     const QByteArray leituras = " 23799132700000123451234567890123456789012345\r\n846700000017\r\n";
-    ASSERT_EQ(::write(pty.master, leituras.constData(), size_t(leituras.size())), leituras.size());
+    ASSERT_TRUE(pty.escreve(leituras));
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);   // a guard, not a wait: the second code ends the loop
     loop.exec();
     EXPECT_EQ(lidos, (QStringList{u"23799132700000123451234567890123456789012345"_qs, u"846700000017"_qs}));

@@ -7,6 +7,7 @@
 #include "platform/db/Field.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DataControls.h"
+#include "platform/serial/tests/PtyPair.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -16,8 +17,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <pty.h>
-#include <unistd.h>
 
 using namespace kavra;
 using ModalidadePaginas::Painel;
@@ -380,18 +379,7 @@ TEST_F(ModalidadeEditorTest, ContaPorCodigoOuPorBlocos) {
 // A code read by the reader on the pty lands in the barcode edit of the
 // row's page; without a paying bank the user is told.
 TEST_F(ModalidadeEditorTest, LeitorPreencheOCampoDaPagina) {
-    struct Pty {
-        int master = -1, slave = -1;
-        QString caminho;
-        Pty() {
-            char nome[128] = {};
-            if (openpty(&master, &slave, nome, nullptr, nullptr) == 0) caminho = QString::fromLatin1(nome);
-        }
-        ~Pty() {
-            ::close(master);
-            ::close(slave);
-        }
-    } pty;
+    PtyPair pty;
     ASSERT_FALSE(pty.caminho.isEmpty());
     connection->session().company = 1;
     exec(u"INSERT INTO KAVRA_PCP.PARAMETRO_BALANCA (CODIGO_EMPRESA, ESTACAO, PORTA_LEITOR, BITS_SEGUNDOS_LEITOR, CONTROLE_FLUXO_LEITOR) "
@@ -404,7 +392,7 @@ TEST_F(ModalidadeEditorTest, LeitorPreencheOCampoDaPagina) {
         escolheForma(u"Liquidação de Títulos do Próprio Banco"_qs);
         QEventLoop loop;
         const QByteArray leitura = " 23799132700000123451234567890123456789012345\r\n";
-        ASSERT_EQ(::write(pty.master, leitura.constData(), size_t(leitura.size())), leitura.size());
+        ASSERT_TRUE(pty.escreve(leitura));
         QTimer verifica;
         QObject::connect(&verifica, &QTimer::timeout, [&] {
             if (!editor->edtCodBar->text().isEmpty()) loop.quit();
