@@ -152,7 +152,11 @@ ui::DBEdit *TF_Titulo_Pagar_Detalhe_Modalidade::edit(QWidget *pai, const char *n
     auto *e = new ui::DBEdit(pai, QString::fromLatin1(nome));
     e->setDataSource(&DS_Titulo_Modalidade);
     e->setDataField(QString::fromLatin1(campo));
-    if (caracteres) e->setMinimumWidth(e->fontMetrics().horizontalAdvance(u'0') * (caracteres + 2));
+    if (caracteres) {
+        const int largura = e->fontMetrics().horizontalAdvance(u'0') * (caracteres + 2);
+        e->setMinimumWidth(largura);
+        if (caracteres <= 14) e->setMaximumWidth(largura + largura / 2);   // codes and amounts stay their size
+    }
     return e;
 }
 
@@ -164,6 +168,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaTopo(QWidget *corpo) {
     auto *pesquisa = new QPushButton(QStringLiteral("..."), corpo);
     pesquisa->setObjectName(QStringLiteral("SpeedButton6"));
     pesquisa->setToolTip(QStringLiteral("Pesquisa Banco"));
+    pesquisa->setMaximumWidth(pesquisa->fontMetrics().horizontalAdvance(u"...."_qs) * 2);
     connect(pesquisa, &QPushButton::clicked, this, [this] {
         ui::Form::guard([this] {
             DBEdit2->setFocus();
@@ -235,6 +240,7 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaBoleto() {
     auto *psq = new QPushButton(QStringLiteral("..."), aba);
     psq->setObjectName(QStringLiteral("psqTipoCodBar"));
     psq->setToolTip(QStringLiteral("Pesquisa Banco"));
+    psq->setMaximumWidth(psq->fontMetrics().horizontalAdvance(u"...."_qs) * 2);
     connect(psq, &QPushButton::clicked, this, [this] { ui::Form::guard([this] { psqTipoCodBarClick(); }); });
     lblTipoCodBar = new QLabel(aba);
     for (QWidget *w : std::initializer_list<QWidget *>{new QLabel(QStringLiteral("Banco"), aba), edtBancoBoleto, lblBancoBoleto,
@@ -455,6 +461,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::IniciaExibicao() {
     reiniciaControles();
     db::DataSet &m = linha();
     const bool novo = m.state() == db::DataSetState::Insert;
+    for (const char *valor : {"VALOR", "VALOR_DOCUMENTO", "VALOR_RECEITA_BRUTA_ACUMULADA", "VALOR_OUTRAS_ENTIDADES", "VALOR_HONORARIO"})
+        m.fieldByName(QString::fromLatin1(valor)).setDisplayFormat(QStringLiteral("##,###,##0.00"));
     B_Novo->setEnabled(!Titulo.devolucao);
     if (!novo) leiaute_pagfor = m.fieldByName(QStringLiteral("LEIAUTE_PAGFOR")).asString();
     // A stored row is shown as it is; a new one gets its defaults.
@@ -582,6 +590,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::EscolheForma(int Indice) {
     if (Indice < 0 || (m.state() != db::DataSetState::Insert && m.state() != db::DataSetState::Edit)) return;
     const int b = banco();
     const QString descricao = cbFormaLancamento->itemText(Indice);
+    cbFormaLancamento->setCurrentIndex(Indice);
     const ModalidadePaginas::Banco *pagina = ModalidadePaginas::BancoDaPagina(b, leiaute_pagfor);
     if (pagina && pagina->listaDaVista) {
         m.fieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).setValue(cbFormaLancamento->itemData(Indice));
@@ -650,13 +659,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BancoBoletoExit() {
     lblBancoBoleto->setText(b > 0 ? BuscaValor(QStringLiteral("KAVRA_FIN.BANCO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"), b)
                                         .toString()
                                   : QString());
-    db::Field &tipo = m.fieldByName(QStringLiteral("ID_TIPO_CODBAR"));
-    if ((b > 0 && b != NovoCodBanco) || tipo.isNull()) {
-        NovoCodBanco = b;
-        // A type of another bank cuts nothing right: the new bank's default replaces it.
-        const double usavel = CodigoBarras::TipoCodBarDoBanco(tipo.asFloat(), b);
-        if (usavel > 0) tipo.setValue(usavel);
-    }
+    if (b > 0) NovoCodBanco = b;
     TipoCodBarExit();
 }
 
@@ -668,7 +671,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TipoCodBarExit() {
         edtBancoBoleto->setFocus();
         throw Abort();
     }
-    const double tipo = m.fieldByName(QStringLiteral("ID_TIPO_CODBAR")).asFloat();
+    // A type of another bank would cut the code at the wrong places: the
+    // payee bank's default replaces it, and without one it is dropped.
+    db::Field &campoTipo = m.fieldByName(QStringLiteral("ID_TIPO_CODBAR"));
+    const double digitado = campoTipo.asFloat();
+    const double tipo = CodigoBarras::TipoCodBarDoBanco(digitado, b);
+    if (tipo != digitado) {
+        campoTipo.setValue(tipo > 0 ? QVariant(tipo) : QVariant());
+        if (tipo <= 0 && digitado > 0)
+            ui::Application::instance().dialogs().warning(QStringLiteral("O tipo de código de barras não pertence ao banco do fornecedor!"),
+                                                          kAdvertencia);
+    }
     lblTipoCodBar->setText(BuscaValor(QStringLiteral("KAVRA_FIN.TIPO_CODBAR"), QStringLiteral("DESCRICAO"), QStringLiteral("ID_TIPO_CODBAR"),
                                       tipo, u"CODIGO_BANCO = "_qs + QString::number(qint64(b)))
                                .toString());

@@ -406,3 +406,52 @@ TEST_F(ModalidadeEditorTest, LeitorPreencheOCampoDaPagina) {
     });
     editor->NovoRegistro(q);
 }
+
+// A boleto typed on the Santander page: checked whole and cut on leaving the
+// field, the barcode kept; a garbage code is refused and writes nothing; a
+// type of another bank gives way to the payee bank's default.
+TEST_F(ModalidadeEditorTest, BoletoDigitadoNaPaginaDoBanco) {
+    exec(QStringLiteral(R"(
+INSERT INTO KAVRA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO) VALUES (10, 237, 'Bradesco padrão', 1);
+INSERT INTO KAVRA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO) VALUES (20, 1, 'BB', 1);
+INSERT INTO KAVRA_FIN.CONFIG_BOLETO VALUES (1, 10, 237, 1, 'MOEDA', 'Moeda', 4, 1, 0);
+INSERT INTO KAVRA_FIN.CONFIG_BOLETO VALUES (2, 10, 237, 2, 'VALOR_DOCUMENTO', 'Valor', 10, 10, 0);
+INSERT INTO KAVRA_FIN.CONFIG_BOLETO VALUES (3, 10, 237, 3, 'NOSSO_NUMERO', 'Nosso número', 26, 11, 0);
+)"));
+    const QString barra = QStringLiteral("23799132700000123451234567890123456789012345");
+    driver.then([&](ui::Form *) {
+        escolheBanco(33);
+        escolheForma(u"Liquidação de Títulos outros Bancos"_qs);
+        EXPECT_EQ(editor->pgFormaLanc->currentIndex(), int(SubPagina::Boleto) - 1);
+        f("ID_TIPO_CODBAR").setValue(20);   // a type of another bank
+        f("CODIGO_BANCO_FORNECEDOR").setValue(237);
+        editor->BancoBoletoExit();
+        EXPECT_EQ(s("ID_TIPO_CODBAR"), u"10");
+        EXPECT_EQ(editor->lblTipoCodBar->text(), u"Bradesco padrão");
+        ASSERT_EQ(editor->Campos.size(), 3u);
+
+        editor->edtCodBar->setText(QString(barra).replace(30, 1, u'x'));
+        EXPECT_THROW(editor->CodBarExit(), Abort);
+        EXPECT_EQ(shown().size(), 1);
+        EXPECT_TRUE(f("MOEDA").isNull());
+        editor->edtCodBar->setText(u"!"_qs);
+        editor->CodBarEnter();
+        EXPECT_TRUE(f("MOEDA").isNull());
+
+        editor->edtCodBar->setText(barra);
+        editor->CodBarExit();
+        EXPECT_EQ(s("MOEDA"), u"9");
+        EXPECT_EQ(s("NOSSO_NUMERO"), u"78901234567");
+        EXPECT_EQ(s("CODIGO_BARRA_BOLETO"), barra);
+        EXPECT_EQ(editor->Campos[1].valor, u"123.45");
+        if (const QString dir = qEnvironmentVariable("KAVRA_SCREENSHOT_DIR"); !dir.isEmpty())
+            editor->grab().save(dir + u"/modalidade_boleto.png"_qs);
+
+        f("CODIGO_BANCO_FORNECEDOR").clear();
+        EXPECT_THROW(editor->TipoCodBarExit(), Abort);
+        EXPECT_EQ(shown(), QStringList{u"Informe o banco do fornecedor/pagamento para continuar!"_qs});
+        dialogs->answer(ui::mrNo);
+        editor->B_Sair->click();
+    });
+    editor->NovoRegistro(q);
+}
