@@ -4,6 +4,7 @@
 #include "payables/ChavePix.h"
 #include "payables/FormasLancamento.h"
 #include "payables/LeitorCodBar.h"
+#include "payables/LeitorCodBarConfiguracao.h"
 #include "payables/ModalidadeSql.h"
 #include "payables/U_TipoCodBar.h"
 #include "platform/core/Exception.h"
@@ -876,16 +877,16 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::abreLeitor() {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::B_LeitorClick() {
     // The choices last while the editor is open; the workstation's stored settings win at the next showing.
-    kavra::serial::Settings s = m_configuracaoLeitor.value_or(kavra::serial::Settings{});
-    const auto porta = ui::Application::instance().dialogs().input(QStringLiteral("Leitor CodBar"), QStringLiteral("Porta"), s.portName);
-    if (!porta) return;
-    s.portName = *porta;
+    kavra::serial::Settings atual;
+    atual.baudRate = 9600;
+    atual.dataBits = QSerialPort::Data8;
+    atual.flowControl = QSerialPort::HardwareControl;
+    const auto escolhida = ConfiguraLeitor(this, m_configuracaoLeitor.value_or(atual));
+    if (!escolhida) return;
     m_porta->close();
     lblLeitor->setText(QStringLiteral("Leitor CodBar desativado"));
-    if (LeitorCodBar::AbrePorta(*m_porta, s)) {
-        m_configuracaoLeitor = s;
-        lblLeitor->setText(QStringLiteral("Leitor CodBar ativado"));
-    }
+    m_configuracaoLeitor = *escolhida;
+    if (LeitorCodBar::AbrePorta(*m_porta, *escolhida)) lblLeitor->setText(QStringLiteral("Leitor CodBar ativado"));
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::LeitorPacote(const QString &Pacote) {

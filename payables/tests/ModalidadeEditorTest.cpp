@@ -2,6 +2,7 @@
 
 #include "frame/U_KAVRA.h"
 #include "payables/LeitorCodBar.h"
+#include "payables/LeitorCodBarConfiguracao.h"
 #include "payables/ModalidadeSql.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/Field.h"
@@ -454,4 +455,57 @@ INSERT INTO KAVRA_FIN.CONFIG_BOLETO VALUES (3, 10, 237, 3, 'NOSSO_NUMERO', 'Noss
         editor->B_Sair->click();
     });
     editor->NovoRegistro(q);
+}
+
+// "&Leitor": the port chosen in the set-up opens at once; one that cannot
+// open is reported and leaves the reader off.
+TEST_F(ModalidadeEditorTest, ConfiguracaoDoLeitor) {
+    PtyPair pty;
+    ASSERT_FALSE(pty.caminho.isEmpty());
+    const auto configura = [&](const QString &porta) {
+        driver.then([&, porta](ui::Form *dialogo) {
+            auto *c = qobject_cast<TF_LeitorCodBarConfiguracao *>(dialogo);
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(c->cbVelocidade->currentText(), u"9600") << "the reader's default";
+            c->cbPorta->setCurrentText(porta);
+            c->cbFluxo->setCurrentIndex(0);
+            c->B_OK->click();
+        });
+        editor->B_Leitor->click();
+    };
+    driver.then([&](ui::Form *) {
+        // The set-up runs its own modal loop: opened from the editor's loop, not from inside this script.
+        QTimer::singleShot(0, editor, [&] {
+            EXPECT_FALSE(editor->PortaLeitor()->isOpen()) << "no parameters for this workstation";
+            configura(pty.caminho);
+            EXPECT_TRUE(editor->PortaLeitor()->isOpen());
+            EXPECT_EQ(editor->lblLeitor->text(), u"Leitor CodBar ativado");
+            configura(u"/dev/kavra-sem-leitor"_qs);
+            EXPECT_FALSE(editor->PortaLeitor()->isOpen());
+            EXPECT_TRUE(shown().value(0).startsWith(u"Problemas ao abrir conexão com o leitor de CodBar!"_qs));
+            EXPECT_EQ(editor->lblLeitor->text(), u"Leitor CodBar desativado");
+            dialogs->answer(ui::mrNo);
+            editor->B_Sair->click();
+        });
+    });
+    editor->NovoRegistro(q);
+}
+
+// The GPS codes offered on the Unibanco tax page: 76, grouped by the
+// identifier the guide carries; the Citibank branches by code.
+TEST_F(ModalidadeEditorTest, ListasEmbutidas) {
+    auto gps = AbreConsulta(ModalidadeRegras::SqlCodigosGps());
+    QStringList tipos;
+    int linhas = 0;
+    for (; !gps->eof(); gps->next(), ++linhas) {
+        const QString tipo = gps->field(2).asString();
+        if (tipos.isEmpty() || tipos.last() != tipo) tipos << tipo;
+        if (gps->field(0).asInteger() == 2100) EXPECT_EQ(tipo, u"3");
+    }
+    EXPECT_EQ(linhas, 76);
+    EXPECT_EQ(tipos, (QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"6"_qs, u"7"_qs, u"8"_qs, u"9"_qs})) << "each type once, in order";
+    auto filiais = AbreConsulta(ModalidadeRegras::SqlFilialCitibank());
+    EXPECT_EQ(filiais->recordCount(), 11);
+    EXPECT_EQ(ModalidadeRegras::NomeFilialCitibank(u"016"_qs), u"RIBEIRÃO PRETO");
+    EXPECT_EQ(ModalidadeRegras::NomeFilialCitibank(u"099"_qs), QString());
 }
