@@ -509,3 +509,45 @@ TEST_F(ModalidadeEditorTest, ListasEmbutidas) {
     EXPECT_EQ(ModalidadeRegras::NomeFilialCitibank(u"016"_qs), u"RIBEIRÃO PRETO");
     EXPECT_EQ(ModalidadeRegras::NomeFilialCitibank(u"099"_qs), QString());
 }
+
+// A new Banrisul row's defaults follow its kind: a boleto kind keeps its
+// barcode type, a move from it to a transfer drops it and sets the chamber.
+TEST_F(ModalidadeEditorTest, PadroesDosBancosDaVista) {
+    q.insert();
+    f("CODIGO_BANCO").setValue(41);
+    QString ultima;
+    const auto muda = [&](const char *forma) {
+        f("MODALIDADE_PAGAMENTO").setValue(QString::fromLatin1(forma));
+        ModalidadeRegras::PreencheModalidadeVista(q, 41, ultima, 1001);
+        ModalidadeRegras::EfeitosDaPagina(q, 41, u"CNAB 240"_qs);
+    };
+    muda("31");
+    EXPECT_EQ(s("FINALIDADE_DOC"), u"3");
+    f("ID_TIPO_CODBAR").setValue(10);
+    f("CODIGO_BARRA_BOLETO").setValue(u"2379"_qs);
+    muda("41");
+    EXPECT_TRUE(f("ID_TIPO_CODBAR").isNull()) << "a transfer has no barcode type";
+    EXPECT_TRUE(f("CODIGO_BARRA_BOLETO").isNull());
+    EXPECT_EQ(s("CODIGO_COMPENSACAO"), u"018");
+    EXPECT_EQ(s("FINALIDADE_DOC"), u"3") << "Banrisul fills the purpose only when empty";
+    EXPECT_EQ(s("FINALIDADE_TED"), u"5");
+    EXPECT_EQ(s("COMP_TIPO_SERVICO"), u"01");
+    EXPECT_EQ(s("INDICATIVO_FORMA_PAGAMENTO"), u"01");
+    f("ID_TIPO_CODBAR").setValue(10);
+    muda("31");
+    EXPECT_EQ(s("ID_TIPO_CODBAR"), u"10") << "back to a boleto, the type stays";
+    muda("01");
+    EXPECT_TRUE(f("CODIGO_COMPENSACAO").isNull());
+    muda("45");
+    EXPECT_EQ(s("CODIGO_COMPENSACAO"), u"009");
+    EXPECT_EQ(s("TIPO_CHAVE"), u"02") << "the supplier's key where the row had none";
+    EXPECT_TRUE(f("CONTA_CORRENTE").isNull()) << "a key pays no bank account";
+    // A stored row keeps its columns whatever kind the user looks at.
+    q.cancel();
+    guarda(u"CODIGO_BANCO, MODALIDADE_PAGAMENTO, CODIGO_COMPENSACAO"_qs, u"637, '43', '700'"_qs);
+    q.edit();
+    ModalidadeRegras::PreencheModalidadeVista(q, 637, ultima, 1001);
+    EXPECT_EQ(s("CODIGO_COMPENSACAO"), u"700");
+    ModalidadeRegras::EfeitosDaPagina(q, 637, {});
+    EXPECT_EQ(s("CODIGO_COMPENSACAO"), u"018") << "a choice of the kind sets its chamber";
+}
