@@ -75,6 +75,20 @@ QButtonGroup *leiautes(QWidget *pai, QBoxLayout *layout, const char *nome) {
     return grupo;
 }
 
+// A lookup button beside a code edit; F3 in the edit clicks it while it is enabled.
+QPushButton *pesquisa(QWidget *edit, const char *nome, std::function<void()> acao) {
+    auto *b = new QPushButton(QStringLiteral("..."), edit->parentWidget());
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setMaximumWidth(b->fontMetrics().horizontalAdvance(u"...."_qs) * 2);
+    QObject::connect(b, &QPushButton::clicked, b, [acao = std::move(acao)] { ui::Form::guard(acao); });
+    edit->installEventFilter(new Teclas(edit, [b](QKeyEvent *k) {
+        if (k->key() != Qt::Key_F3 || !b->isEnabled() || !b->isVisible()) return false;
+        b->click();
+        return true;
+    }));
+    return b;
+}
+
 } // namespace
 
 TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget *parent) : TF_DetailGrid2(parent) {
@@ -166,25 +180,20 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaTopo(QWidget *corpo) {
     topo->addWidget(new QLabel(QStringLiteral("Banco"), corpo));
     DBEdit2 = edit(corpo, "DBEdit2", "CODIGO_BANCO", 5);
     DBEdit2->onExit = [this](QObject *) { DBEdit2Exit(); };
-    auto *pesquisa = new QPushButton(QStringLiteral("..."), corpo);
-    pesquisa->setObjectName(QStringLiteral("SpeedButton6"));
-    pesquisa->setToolTip(QStringLiteral("Pesquisa Banco"));
-    pesquisa->setMaximumWidth(pesquisa->fontMetrics().horizontalAdvance(u"...."_qs) * 2);
-    connect(pesquisa, &QPushButton::clicked, this, [this] {
-        ui::Form::guard([this] {
-            DBEdit2->setFocus();
-            const QVariant b = PesquisaBanco(QStringLiteral("SELECT /*PRG #6018 */ Nome \"Nome\", Codigo_Banco \"Código\" FROM KAVRA_FIN.BANCO\n"
-                                                            " WHERE REMESSA_PAGAMENTO_ELETRONICO IS NOT NULL AND Nome LIKE :WordSearch"),
-                                             2, true);
-            if (b.isNull()) return;
-            linha().fieldByName(QStringLiteral("CODIGO_BANCO")).setValue(b);
-            DBEdit2Exit();
-        });
+    QPushButton *psqBanco = pesquisa(DBEdit2, "SpeedButton6", [this] {
+        DBEdit2->setFocus();
+        const QVariant b = PesquisaBanco(QStringLiteral("SELECT /*PRG #6018 */ Nome \"Nome\", Codigo_Banco \"Código\" FROM KAVRA_FIN.BANCO\n"
+                                                        " WHERE REMESSA_PAGAMENTO_ELETRONICO IS NOT NULL AND Nome LIKE :WordSearch"),
+                                         2, true);
+        if (b.isNull()) return;
+        linha().fieldByName(QStringLiteral("CODIGO_BANCO")).setValue(b);
+        DBEdit2Exit();
     });
+    psqBanco->setToolTip(QStringLiteral("Pesquisa Banco"));
     DBText2 = new QLabel(corpo);
     DBText2->setObjectName(QStringLiteral("DBText2"));
     topo->addWidget(DBEdit2);
-    topo->addWidget(pesquisa);
+    topo->addWidget(psqBanco);
     topo->addWidget(DBText2, 1);
     static_cast<QVBoxLayout *>(corpo->layout())->addLayout(topo);
 }
@@ -198,6 +207,7 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaCredito() {
     edtBancoFavorecido = edit(pnlDadosFavorecido, "dbeCodBancoForn", "CODIGO_BANCO_FORNECEDOR", 4);
     edtBancoFavorecido->onExit = [this](QObject *) { BancoFavorecidoExit(); };
     lblBancoCredito = new QLabel(pnlDadosFavorecido);
+    QPushButton *psqBanco = pesquisa(edtBancoFavorecido, "psqBancoForn", [this] { PesquisaBancoFavorecido(false); });
     edtAgencia = edit(pnlDadosFavorecido, "dbAgForn", "CODIGO_AGENCIA_FORNECEDOR", 6);
     edtDigitoAgencia = edit(pnlDadosFavorecido, "dbDigAgForn", "DIGITO_AGENCIA_FORNECEDOR", 2);
     edtConta = edit(pnlDadosFavorecido, "dbCcForn", "CONTA_CORRENTE", 12);
@@ -211,7 +221,8 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaCredito() {
         g->addWidget(new QLabel(QString::fromUtf8(rotulo), pnlDadosFavorecido), 0, col);
         g->addWidget(w, 1, col++);
     }
-    g->addWidget(lblBancoCredito, 2, 0, 1, col);
+    g->addWidget(psqBanco, 1, col);
+    g->addWidget(lblBancoCredito, 2, 0, 1, col + 1);
     v->addWidget(pnlDadosFavorecido);
     pnlFilial = new QGroupBox(QStringLiteral("Filial"), aba);
     pnlFilial->setObjectName(QStringLiteral("pnlFilialCCCtb"));
@@ -220,6 +231,13 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaCredito() {
     edtFilial->onExit = [this](QObject *) { FilialExit(); };
     lblFilial = new QLabel(pnlFilial);
     fh->addWidget(edtFilial);
+    fh->addWidget(pesquisa(edtFilial, "psqFilialCitiBank", [this] {
+        edtFilial->setFocus();
+        const QVariant filial = PesquisaBanco(ModalidadeRegras::SqlFilialCitibank(), 1, false);
+        if (filial.isNull()) return;
+        linha().fieldByName(QStringLiteral("CODIGO_FILIAL")).setValue(filial.toString());
+        FilialExit();
+    }));
     fh->addWidget(lblFilial, 1);
     v->addWidget(pnlFilial);
     // Banrisul pays PIX from its account sheet.
@@ -238,13 +256,11 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaBoleto() {
     lblBancoBoleto = new QLabel(aba);
     dbtTipoCodBar = edit(aba, "dbtTipoCodBar", "ID_TIPO_CODBAR", 6);
     dbtTipoCodBar->onExit = [this](QObject *) { TipoCodBarExit(); };
-    auto *psq = new QPushButton(QStringLiteral("..."), aba);
-    psq->setObjectName(QStringLiteral("psqTipoCodBar"));
+    QPushButton *psq = pesquisa(dbtTipoCodBar, "psqTipoCodBar", [this] { psqTipoCodBarClick(); });
     psq->setToolTip(QStringLiteral("Pesquisa Banco"));
-    psq->setMaximumWidth(psq->fontMetrics().horizontalAdvance(u"...."_qs) * 2);
-    connect(psq, &QPushButton::clicked, this, [this] { ui::Form::guard([this] { psqTipoCodBarClick(); }); });
     lblTipoCodBar = new QLabel(aba);
-    for (QWidget *w : std::initializer_list<QWidget *>{new QLabel(QStringLiteral("Banco"), aba), edtBancoBoleto, lblBancoBoleto,
+    QPushButton *psqBanco = pesquisa(edtBancoBoleto, "psqBanco", [this] { PesquisaBancoFavorecido(true); });
+    for (QWidget *w : std::initializer_list<QWidget *>{new QLabel(QStringLiteral("Banco"), aba), edtBancoBoleto, psqBanco, lblBancoBoleto,
                                                        new QLabel(QStringLiteral("Tipo CodBar"), aba), dbtTipoCodBar, psq, lblTipoCodBar})
         banco->addWidget(w);
     v->addLayout(banco);
@@ -308,7 +324,15 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaTributo() {
     painel(0, "Tipo Contribuinte", edit(aba, "edtTipoContribuinte", "TIPO_CONTRIBUINTE", 2));
     painel(0, "Identificação Contribuinte", edit(aba, "edtIdContribuinte", "ID_CONTRIBUINTE", 18));
     painel(0, "Nome Contribuinte", edit(aba, "edtNomeContribuinte", "NOME_CONTRIBUINTE", 30));
-    painel(0, "Código Receita", edit(aba, "edtReceita", "CODIGO_RECEITA_TRIBUTO", 6));
+    auto *receita = edit(aba, "dbeCodReceitaUnb", "CODIGO_RECEITA_TRIBUTO", 6);
+    QWidget *pnlReceita = painel(0, "Código Receita", receita);
+    // Unibanco's GPS codes: the code into the revenue code, its identifier type into the document type.
+    const auto gps = [this](int coluna, const char *destino) {
+        const QVariant v = PesquisaBanco(ModalidadeRegras::SqlCodigosGps(), coluna, false);
+        if (!v.isNull()) linha().fieldByName(QString::fromLatin1(destino)).setValue(v.toString());
+    };
+    psqCodPagGPSUnb = pesquisa(receita, "psqCodPagGPSUnb", [gps] { gps(1, "CODIGO_RECEITA_TRIBUTO"); });
+    pnlReceita->layout()->addWidget(psqCodPagGPSUnb);
     edtExercicio = edit(aba, "edtExercicio", "EXERCICIO", 8);
     painel(Data, "Exercício", edtExercicio, &lblExercicio);
     painel(Referencia, "Nº Referência", edit(aba, "edtReferencia", "NUMERO_REFERENCIA_TRIBUTO", 17));
@@ -320,13 +344,25 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaTributo() {
     painel(Honorario, "Honorários", edit(aba, "edtHonorario", "VALOR_HONORARIO", 14));
     edtCodigoPagamento = edit(aba, "dbtCodigoPagamento", "CODIGO_PARAMETRO_PAG_INSS", 5);
     edtCodigoPagamento->onExit = [this](QObject *) { CodigoPagamentoExit(); };
-    QWidget *gps = painel(CodigoPagamento, "Código Pagamento", edtCodigoPagamento);
-    lblCodigoPagamento = new ui::DBText(gps, QStringLiteral("lblCodigoPagamento"));
+    QWidget *pnlGps = painel(CodigoPagamento, "Código Pagamento", edtCodigoPagamento);
+    pnlGps->layout()->addWidget(pesquisa(edtCodigoPagamento, "psqCodigoPagamento", [this] {
+        edtCodigoPagamento->setFocus();
+        const QVariant codigo = PesquisaBanco(QStringLiteral("SELECT /*PRG #6018 */ codigo \"Código\", substr(descricao,1,250) \"Descrição\"  "
+                                                             "FROM KAVRA_RH.PARAMETRO_PAGAMENTO_INSS WHERE descricao Like :WordSearch"),
+                                              1, true);
+        if (codigo.isNull()) return;
+        linha().fieldByName(QStringLiteral("CODIGO_PARAMETRO_PAG_INSS")).setValue(codigo);
+        CodigoPagamentoExit();
+    }));
+    lblCodigoPagamento = new ui::DBText(pnlGps, QStringLiteral("lblCodigoPagamento"));
     static_cast<ui::DBText *>(lblCodigoPagamento)->setDataSource(&DS_Titulo_Modalidade);
     static_cast<ui::DBText *>(lblCodigoPagamento)->setDataField(QStringLiteral("DESCRICAO_PARAMETRO_PAG_INSS"));
-    gps->layout()->addWidget(lblCodigoPagamento);
+    pnlGps->layout()->addWidget(lblCodigoPagamento);
     painel(TipoServico, "Tipo do Serviço", edit(aba, "edtTipoServico", "FINALIDADE_DOC", 3));
-    painel(TipoDocumento, "Tipo Documento", edit(aba, "dbeTipoDocUnb", "TIPO_DOCUMENTO", 3));
+    auto *tipoDocumento = edit(aba, "dbeTipoDocUnb", "TIPO_DOCUMENTO", 3);
+    painel(TipoDocumento, "Tipo Documento", tipoDocumento)
+        ->layout()
+        ->addWidget(pesquisa(tipoDocumento, "psqTipoDocUnb", [gps] { gps(3, "TIPO_DOCUMENTO"); }));
     painel(Fgts, "Identificação do FGTS", edit(aba, "edtIdFgts", "ID_FGTS", 16));
     painel(Fgts, "Lacre Conectividade Social", edit(aba, "edtLacre", "NUMERO_LACRE_CONECT_SOCIAL", 9));
     painel(Fgts, "Dígito do Lacre", edit(aba, "edtDigitoLacre", "DIGITO_LACRE_CONECT_SOCIAL", 2));
@@ -552,6 +588,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraPaginasBanco(bool PeloUsuario)
     pnlFavorecido->setVisible(p.favorecido || p.documento);
     pnlDadosFavorecido->setVisible(p.conta);
     pnlFilial->setVisible(banco() == 745 && forma() == u"073");
+    psqCodPagGPSUnb->setVisible(banco() == 409 && forma() == u"07");
     ckPagFGTS->setVisible(forma() == u"11" && (banco() == 1 || banco() == 356));
     for (const auto &[bits, w] : std::as_const(PaineisTributo)) w->setVisible(p.paineis & bits);
     if (!p.legendaExercicio.isEmpty()) lblExercicio->setText(p.legendaExercicio);
@@ -635,6 +672,16 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FilialExit() {
     lblFilial->setText(MainTable && MainTable->isActive()
                            ? ModalidadeRegras::NomeFilialCitibank(linha().fieldByName(QStringLiteral("CODIGO_FILIAL")).asString())
                            : QString());
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaBancoFavorecido(bool Boleto) {
+    (Boleto ? edtBancoBoleto : edtBancoFavorecido)->setFocus();
+    const QVariant b = PesquisaBanco(QStringLiteral("SELECT /*PRG #6018 */ NOME \"Nome\", CODIGO_BANCO \"Código\" FROM KAVRA_FIN.BANCO\n"
+                                                    " WHERE NOME LIKE :WordSearch"),
+                                     2, true);
+    if (b.isNull()) return;
+    linha().fieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).setValue(b);
+    Boleto ? BancoBoletoExit() : BancoFavorecidoExit();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::BancoFavorecidoExit() {

@@ -14,6 +14,7 @@ class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 class QTableWidget;
 namespace kavra::ui {
@@ -64,6 +65,7 @@ public:
     QTableWidget *grdCampos;
     // tax sub-pages
     QLabel *lblExercicio, *lblCodigoPagamento;
+    QPushButton *psqCodPagGPSUnb;
     kavra::ui::DBEdit *edtExercicio, *edtCodigoPagamento;
     QList<std::pair<unsigned, QWidget *>> PaineisTributo;
     // bills and taxes by barcode
@@ -87,6 +89,7 @@ public:
     void FgtsChange();
     void CodigoPagamentoExit();
     void FilialExit();
+    void PesquisaBancoFavorecido(bool Boleto);
     void BancoFavorecidoExit();
     void BancoBoletoExit();
     void TipoCodBarExit();
