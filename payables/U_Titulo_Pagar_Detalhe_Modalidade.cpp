@@ -83,6 +83,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::IniciaExibicao() {
     const bool novo = m.state() == db::DataSetState::Insert;
     for (const char *valor : {"VALOR", "VALOR_DOCUMENTO", "VALOR_RECEITA_BRUTA_ACUMULADA", "VALOR_OUTRAS_ENTIDADES", "VALOR_HONORARIO"})
         m.fieldByName(QString::fromLatin1(valor)).setDisplayFormat(QStringLiteral("##,###,##0.00"));
+    edtValor->reload();
     B_Novo->setEnabled(!Titulo.devolucao);
     if (!novo) leiaute_pagfor = m.fieldByName(QStringLiteral("LEIAUTE_PAGFOR")).asString();
     // A stored row is shown as it is; a new one gets its defaults.
@@ -182,9 +183,28 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraPaginasBanco(bool PeloUsuario)
     memoQRCode->setEnabled(pix && forma() == u"47");
     if (p.sub == SubPagina::Pix || p.legenda == u"PIX") pgFormaLanc->setTabVisible(int(SubPagina::Pix) - 1, true);
     ModalidadeRegras::PreencheFavorecido(m, p, Titulo);
+    mostraNomes();
     if (p.grade) MontaGradeCamposBoleto();
     if (p.sub == SubPagina::ContasTributos) ConfiguraLayoutContasTributos();
     if (banco() == 745) FilialExit();
+}
+
+// The names beside the codes; showing them changes nothing in the row.
+void TF_Titulo_Pagar_Detalhe_Modalidade::mostraNomes() {
+    db::DataSet &m = linha();
+    const QVariant favorecido = m.fieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).value();
+    const QString nome = favorecido.isNull() ? QString()
+                                             : BuscaValor(QStringLiteral("KAVRA_FIN.BANCO"), QStringLiteral("NOME"),
+                                                          QStringLiteral("CODIGO_BANCO"), favorecido)
+                                                   .toString();
+    lblBancoCredito->setText(nome);
+    lblBancoBoleto->setText(nome);
+    const QVariant tipo = m.fieldByName(QStringLiteral("ID_TIPO_CODBAR")).value();
+    lblTipoCodBar->setText(tipo.isNull() || favorecido.isNull()
+                               ? QString()
+                               : BuscaValor(QStringLiteral("KAVRA_FIN.TIPO_CODBAR"), QStringLiteral("DESCRICAO"),
+                                            QStringLiteral("ID_TIPO_CODBAR"), tipo, u"CODIGO_BANCO = "_qs + QString::number(favorecido.toLongLong()))
+                                     .toString());
 }
 
 // ---------------------------------------------------------------- handlers
@@ -462,6 +482,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BlocoExit(int Indice) {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraLayoutContasTributos() {
     const bool linhaDigitavel = rgTipoLayoutContas->checkedId() == 1;
+    ui::setReadOnly(edtValorConta, true);   // the value comes from the barcode
     ui::setReadOnly(edtCodBarraConta, linhaDigitavel);
     for (auto *b : edtBlocos) ui::setReadOnly(b, !linhaDigitavel);
     if (MainTable && MainTable->isActive())

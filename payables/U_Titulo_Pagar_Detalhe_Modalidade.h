@@ -70,7 +70,7 @@ public:
     QList<std::pair<unsigned, QWidget *>> PaineisTributo;
     // bills and taxes by barcode
     QButtonGroup *rgTipoLayoutContas;
-    kavra::ui::DBEdit *edtCodBarraConta, *edtVencimentoConta;
+    kavra::ui::DBEdit *edtCodBarraConta, *edtVencimentoConta, *edtValorConta;
     std::array<kavra::ui::DBEdit *, 4> edtBlocos{};
     // PIX
     kavra::ui::DBRadioGroup *rgTipoChave;
@@ -125,6 +125,7 @@ private:
     kavra::ui::DBEdit *edit(QWidget *pai, const char *nome, const char *campo, int caracteres = 0);
     void carregaFormas();
     void mostraGrade();
+    void mostraNomes();
     void abreLeitor();
     void reiniciaControles();
     CodigoBarras::Leiaute leiauteBoleto() const;

@@ -403,9 +403,8 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaContas() {
     edtVencimentoConta = edit(aba, "edtDataVencimentoCtaTriComCodigoBarra", "DATA_VENCIMENTO_BOLETO", 10);
     f->addRow(QStringLiteral("Vencimento"), edtVencimentoConta);
     f->addRow(QStringLiteral("Pagamento"), edit(aba, "edtDataPagamentoCtaTriComCodigoBarra", "DATA_PAGAMENTO_BOLETO", 10));
-    auto *valor = edit(aba, "edtValorCtaTriComCodigoBarra", "VALOR", 14);
-    ui::setReadOnly(valor, true);   // the value comes from the barcode
-    f->addRow(QStringLiteral("Valor"), valor);
+    edtValorConta = edit(aba, "edtValorCtaTriComCodigoBarra", "VALOR", 14);
+    f->addRow(QStringLiteral("Valor"), edtValorConta);
     v->addLayout(f);
     v->addStretch(1);
     return aba;
