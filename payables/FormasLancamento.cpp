@@ -384,33 +384,30 @@ bool EscolheSantander(DataSet &Modalidade, const QString &Descricao, const QStri
     return true;
 }
 
-SubPaginaForma SubPaginaPagforHsbc(int CodigoBanco, const QString &Codigo) {
+QString LegendaPagforHsbc(int CodigoBanco, const QString &Codigo) {
     struct Linha {
         int banco;
         const char *codigo;
-        int pagina;
         const char16_t *legenda;
     };
     static const Linha tabela[] = {
-        {237, "01", 0, u"Crédito em Conta Corrente"},
-        {237, "02", 3, u""},
-        {237, "03", 1, u"DOC - Documento de Ordem de Crédito"},
-        {237, "05", 0, u"Crédito em Conta Corrente Real Time"},
-        {237, "07", 1, u"TED CIP"},
-        {237, "08", 1, u"TED STR"},
-        {237, "31", 2, u""},
-        {237, "30", 4, u"Rastreamento de Titulos (DDA)"},
-        {399, "01", 0, u"Crédito em Conta Corrente"},
-        {399, "02", 0, u"Crédito Administrativo"},
-        {399, "03", 0, u"DOC - Documento de Ordem de Crédito"},
-        {399, "05", 0, u"Crédito em Conta Poupança"},
-        {399, "07", 0, u"Emissão de Cheque Salário"},
-        {399, "34", 0, u"Arrecadação de Tributos Federeais"},
-        {399, "30", 1, u"Liquidação de Títulos em Carteira de Cobrança no HSBC"},
-        {399, "31", 1, u"Liquidação de Títulos em Carteira de Cobrança em outros Bancos"},
+        {237, "01", u"Crédito em Conta Corrente"},
+        {237, "03", u"DOC - Documento de Ordem de Crédito"},
+        {237, "05", u"Crédito em Conta Corrente Real Time"},
+        {237, "07", u"TED CIP"},
+        {237, "08", u"TED STR"},
+        {237, "30", u"Rastreamento de Titulos (DDA)"},
+        {399, "01", u"Crédito em Conta Corrente"},
+        {399, "02", u"Crédito Administrativo"},
+        {399, "03", u"DOC - Documento de Ordem de Crédito"},
+        {399, "05", u"Crédito em Conta Poupança"},
+        {399, "07", u"Emissão de Cheque Salário"},
+        {399, "34", u"Arrecadação de Tributos Federeais"},
+        {399, "30", u"Liquidação de Títulos em Carteira de Cobrança no HSBC"},
+        {399, "31", u"Liquidação de Títulos em Carteira de Cobrança em outros Bancos"},
     };
     for (const Linha &l : tabela)
-        if (l.banco == CodigoBanco && Codigo == QLatin1String(l.codigo)) return {l.pagina, QString::fromUtf16(l.legenda)};
+        if (l.banco == CodigoBanco && Codigo == QLatin1String(l.codigo)) return QString::fromUtf16(l.legenda);
     return {};
 }
 

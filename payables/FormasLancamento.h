@@ -77,12 +77,8 @@ void PreencheModalidadeBrasil(kavra::db::DataSet &Modalidade);
 // warns when the payable has one (ObservacaoPagfor); the choice stands.
 bool EscolheSantander(kavra::db::DataSet &Modalidade, const QString &Descricao, const QString &ObservacaoPagfor);
 
-// The sub-page a Bradesco Pag-For or HSBC kind shows (those pages choose it
-// from the kind itself) and its caption; empty for a kind that changes none.
-struct SubPaginaForma {
-    int pagina = -1;      // Pag-For: 0 credit, 1 DOC/TED, 2 third party's boleto, 3 cheque, 4 DDA; HSBC: 0 credit, 1 boleto
-    QString legenda;      // empty: the caption stays
-};
-SubPaginaForma SubPaginaPagforHsbc(int CodigoBanco, const QString &Codigo);
+// The caption a Bradesco Pag-For or HSBC kind gives its sub-page (those
+// pages caption it from the kind itself); empty when the caption stays.
+QString LegendaPagforHsbc(int CodigoBanco, const QString &Codigo);
 
 } // namespace FormasLancamento

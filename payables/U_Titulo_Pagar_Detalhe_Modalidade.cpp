@@ -167,7 +167,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraPaginasBanco(bool PeloUsuario)
         pgFormaLanc->setTabVisible(i, i == indice || (p.tributoComFgts && i == int(SubPagina::Tributo) - 1));
     if (indice >= 0) {
         pgFormaLanc->setCurrentIndex(indice);
-        if (!p.legenda.isEmpty()) pgFormaLanc->setTabText(indice, p.legenda);
+        // Pag-For's and HSBC's kinds caption their sheet themselves.
+        const QString propria = FormasLancamento::LegendaPagforHsbc(banco() == 237 && leiaute_pagfor == u"CNAB 240" ? 0 : banco(), forma());
+        if (!propria.isEmpty() || !p.legenda.isEmpty()) pgFormaLanc->setTabText(indice, propria.isEmpty() ? p.legenda : propria);
     }
     pnlFavorecido->setVisible(p.favorecido || p.documento);
     pnlDadosFavorecido->setVisible(p.conta);
@@ -244,11 +246,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::EscolheForma(int Indice) {
     } else if (const FormasLancamento::ListaBanco *lista = FormasLancamento::ListaDoBanco(b, leiaute_pagfor)) {
         FormasLancamento::Aplica(m, *lista, descricao);
         if (forma() == u"45") ModalidadeRegras::PreencheChavePixDoFornecedor(m, Titulo.codigoFornecedor);
-    }
-    if (b == 237 && leiaute_pagfor != u"CNAB 240") {
-        // Pag-For's kinds show their own sub-page.
-        const FormasLancamento::SubPaginaForma s = FormasLancamento::SubPaginaPagforHsbc(b, forma());
-        if (s.pagina >= 0 && !s.legenda.isEmpty()) pgFormaLanc->setTabText(pgFormaLanc->currentIndex(), s.legenda);
     }
     ConfiguraPaginasBanco();
 }
