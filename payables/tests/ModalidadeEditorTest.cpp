@@ -551,3 +551,31 @@ TEST_F(ModalidadeEditorTest, PadroesDosBancosDaVista) {
     ModalidadeRegras::EfeitosDaPagina(q, 637, {});
     EXPECT_EQ(s("CODIGO_COMPENSACAO"), u"018") << "a choice of the kind sets its chamber";
 }
+
+// Santander: a kind other than the first takes the payee bank again from its
+// default; the account credit pays only into Santander, dropping another
+// bank's agency and account. Pag-For's kinds caption their own sub-page.
+TEST_F(ModalidadeEditorTest, SantanderEPagFor) {
+    driver.then([&](ui::Form *) {
+        escolheBanco(33);
+        f("CODIGO_BANCO_FORNECEDOR").setValue(341);
+        escolheForma(u"Transferências para outros bancos (DOC, TED CIP e TED STR)"_qs);
+        EXPECT_EQ(s("CODIGO_BANCO_FORNECEDOR"), u"237") << "the supplier register's bank again";
+        EXPECT_EQ(s("CODIGO_COMPENSACAO"), u"700");
+        EXPECT_EQ(s("FINALIDADE_DOC"), u"20");
+        escolheForma(u"Crédito em Conta Corrente"_qs);
+        EXPECT_EQ(shown().value(0), u"Atenção !\r\n\r\nÉ necessário que o fornecedor, possua uma conta no Banco Santander para efetuar o pagamento!!");
+        EXPECT_EQ(s("CODIGO_BANCO_FORNECEDOR"), u"33");
+        EXPECT_TRUE(f("CONTA_CORRENTE").isNull()) << "the other bank's account is not Santander's";
+
+        exec(QStringLiteral("UPDATE KAVRA_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 500' WHERE CODIGO_BANCO = 237"));
+        escolheBanco(237);
+        EXPECT_EQ(editor->leiaute_pagfor, u"CNAB 500");
+        escolheForma(u"TED CIP"_qs);
+        EXPECT_EQ(s("CAMPO_LIVRE"), u"C");
+        EXPECT_EQ(editor->pgFormaLanc->tabText(editor->pgFormaLanc->currentIndex()), u"TED CIP");
+        dialogs->answer(ui::mrNo);
+        editor->B_Sair->click();
+    });
+    editor->NovoRegistro(q);
+}
