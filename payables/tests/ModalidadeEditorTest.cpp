@@ -1,6 +1,7 @@
 #include "PayablesFixture.h"
 
 #include "frame/U_KAVRA.h"
+#include "frame/tests/SqlCorpus.h"
 #include "payables/LeitorCodBar.h"
 #include "payables/LeitorCodBarConfiguracao.h"
 #include "payables/ModalidadeSql.h"
@@ -578,4 +579,21 @@ TEST_F(ModalidadeEditorTest, SantanderEPagFor) {
         editor->B_Sair->click();
     });
     editor->NovoRegistro(q);
+}
+
+// The editor's statements, as the module writes them, run on the schema.
+TEST(ModalidadeCorpus, EveryStatementOfTheEditorRuns) {
+    QStringList sqls = LeCorpus(QStringLiteral(KAVRA_TEST_DATA "/receivables_and_modality_editor.sql"),
+                                [](const QString &name) { return name.startsWith(u"TF_Titulo_Pagar_Detalhe_Modalidade"); });
+    ASSERT_GE(sqls.size(), 10);
+    db::Query q(QStringLiteral("x"));
+    db::UpdateSql u;
+    ModalidadeSql::ConfiguraModalidades(q, u);
+    sqls << q.sql().text() << u.insertSql << u.modifySql << u.deleteSql << ModalidadeRegras::SqlCodigosGps()
+         << ModalidadeRegras::SqlFilialCitibank();
+    auto db = db::server::openDatabase(QStringLiteral(":memory:"));
+    ExecutaCorpus(*db, sqls, [&](const QString &sql) {
+        if (sql.contains(u"INTO KAVRA_FIN.TITULO_PAGAR_MODALIDADE"))   // a modality needs its payable
+            db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR) VALUES (1)"));
+    });
 }
