@@ -173,6 +173,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraPaginasBanco(bool PeloUsuario)
     }
     pnlFavorecido->setVisible(p.favorecido || p.documento);
     pnlDadosFavorecido->setVisible(p.conta);
+    pnlPagador->setVisible(p.pagador);
     pnlFilial->setVisible(banco() == 745 && forma() == u"073");
     psqCodPagGPSUnb->setVisible(banco() == 409 && forma() == u"07");
     ckPagFGTS->setVisible(forma() == u"11" && (banco() == 1 || banco() == 356));

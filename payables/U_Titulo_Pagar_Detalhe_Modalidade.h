@@ -51,7 +51,7 @@ public:
     QComboBox *cbFormaLancamento;
     kavra::ui::DBEdit *edtValor;
     QTabWidget *pgFormaLanc;      // sub-pages, in ModalidadePaginas::SubPagina order from Credito
-    QWidget *pnlFavorecido, *pnlDadosFavorecido, *pnlPagador, *pnlFilial, *pnlPix;
+    QWidget *pnlFavorecido, *pnlDadosFavorecido, *pnlPagador, *pnlFilial;
     kavra::ui::DBEdit *edtRazaoFavorecido, *edtCnpjFavorecido, *edtBancoFavorecido, *edtAgencia, *edtDigitoAgencia, *edtConta,
         *edtDigitoConta, *edtCompensacao, *edtFinalidade, *edtFilial;
     kavra::ui::DBRadioGroup *rgTipoPessoa;

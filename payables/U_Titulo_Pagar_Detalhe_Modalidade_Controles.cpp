@@ -33,6 +33,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <tuple>
+
 using namespace kavra;
 using ModalidadePaginas::Pagina;
 using ModalidadePaginas::SubPagina;
@@ -237,9 +239,6 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaCredito() {
     }));
     fh->addWidget(lblFilial, 1);
     v->addWidget(pnlFilial);
-    // Banrisul pays PIX from its account sheet.
-    pnlPix = new QWidget(aba);
-    v->addWidget(pnlPix);
     v->addStretch(1);
     return aba;
 }
@@ -266,6 +265,18 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaBoleto() {
     ckPagFGTS->setDataField(QStringLiteral("PAGAMENTO_FGTS"));
     connect(ckPagFGTS, &QCheckBox::clicked, this, [this] { ui::Form::guard([this] { FgtsChange(); }); });
     v->addWidget(ckPagFGTS);
+    // Itaú's boletos name their payer (the company) and drawer.
+    pnlPagador = new QGroupBox(QStringLiteral("Pagador / Sacador Avalista"), aba);
+    pnlPagador->setObjectName(QStringLiteral("pnlPagadorItau"));
+    auto *pg = new QGridLayout(pnlPagador);
+    int n = 0;
+    for (auto [rotulo, nome, documento] : std::initializer_list<std::tuple<const char *, const char *, const char *>>{
+             {"Pagador", "RAZAO_SOCIAL_PAGADOR", "CNPJ_CPF_PAGADOR"}, {"Sacador", "RAZAO_SOCIAL_SACADOR", "CNPJ_CPF_SACADOR"}}) {
+        pg->addWidget(new QLabel(QString::fromLatin1(rotulo), pnlPagador), n, 0);
+        pg->addWidget(edit(pnlPagador, nome, nome, 30), n, 1);
+        pg->addWidget(edit(pnlPagador, documento, documento, 18), n++, 2);
+    }
+    v->addWidget(pnlPagador);
     auto *codigo = new QHBoxLayout;
     rgTipoLayout = leiautes(aba, codigo, "rgTipoLayout");
     connect(rgTipoLayout, &QButtonGroup::idClicked, this, [this] { ui::Form::guard([this] { LeiauteBoletoClick(); }); });

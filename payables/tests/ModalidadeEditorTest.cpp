@@ -42,6 +42,7 @@ UPDATE KAVRA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'ex_gera_pagamento_ele
 INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO, LEIAUTE_PAGFOR) VALUES (33, 'Banco Santander', 'ex_gera_pagamento_eletronico_santander', 'CNAB 240');
 INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO, LEIAUTE_PAGFOR) VALUES (41, 'Banrisul', 'ex_gera_pagamento_eletronico_cnab240', 'CNAB 240');
 INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR) VALUES (104, 'Caixa Econômica', NULL);
+INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO, LEIAUTE_PAGFOR) VALUES (341, 'Itaú Unibanco', 'ex_gera_pagamento_eletronico_itau', 'CNAB 240');
 INSERT INTO KAVRA_FIN.CODIGO_PAGAMENTO_BANCO (CODIGO_BANCO, LISTA, CODIGO, DESCRICAO) VALUES (41, 'M', '03', 'DOC');
 INSERT INTO KAVRA_FIN.CODIGO_PAGAMENTO_BANCO (CODIGO_BANCO, LISTA, CODIGO, DESCRICAO) VALUES (41, 'M', '45', 'Transferências via PIX');
 INSERT INTO KAVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CNPJ) VALUES (1, 'FRIGORÍFICO MODELO S.A.', '11222333000181');
@@ -596,4 +597,29 @@ TEST(ModalidadeCorpus, EveryStatementOfTheEditorRuns) {
         if (sql.contains(u"INTO KAVRA_FIN.TITULO_PAGAR_MODALIDADE"))   // a modality needs its payable
             db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR) VALUES (1)"));
     });
+}
+
+// A new Itaú boleto names the paying company as payer and the payee as
+// drawer; a Banco Real tax drops the payee name the page has no place for.
+TEST_F(ModalidadeEditorTest, PagadorESacadorDoItau) {
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO, LEIAUTE_PAGFOR) "
+                        "VALUES (356, 'Banco Real', 'ex_gera_pagamento_eletronico_real', 'CNAB 240');"));
+    driver.then([&](ui::Form *) {
+        escolheBanco(341);
+        escolheForma(u"PAGAMENTO DE TÍTULOS EM COBRANÇA NO ITAÚ"_qs);
+        EXPECT_EQ(s("RAZAO_SOCIAL_PAGADOR"), u"FRIGORÍFICO MODELO S.A.");
+        EXPECT_EQ(s("CNPJ_CPF_PAGADOR"), u"11222333000181");
+        EXPECT_EQ(s("TIPO_PESSOA_PAGADOR"), u"J");
+        EXPECT_EQ(s("RAZAO_SOCIAL_SACADOR"), u"AGROPECUÁRIA SANTA LUZIA LTDA");
+        EXPECT_EQ(s("CNPJ_CPF_SACADOR"), u"12873495000142");
+        EXPECT_FALSE(editor->pnlPagador->isHidden());
+        escolheBanco(356);
+        escolheForma(u"Tributo - GARE SP ICMS"_qs);
+        EXPECT_TRUE(f("RAZAO_SOCIAL_FAVORECIDO").isNull());
+        EXPECT_TRUE(f("CNPJ_FAVORECIDO").isNull());
+        EXPECT_TRUE(editor->pnlPagador->isHidden());
+        dialogs->answer(ui::mrNo);
+        editor->B_Sair->click();
+    });
+    editor->NovoRegistro(q);
 }
