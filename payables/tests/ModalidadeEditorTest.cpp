@@ -618,6 +618,8 @@ TEST_F(ModalidadeEditorTest, PagadorESacadorDoItau) {
         EXPECT_TRUE(f("RAZAO_SOCIAL_FAVORECIDO").isNull());
         EXPECT_TRUE(f("CNPJ_FAVORECIDO").isNull());
         EXPECT_TRUE(editor->pnlPagador->isHidden());
+        if (const QString dir = qEnvironmentVariable("KAVRA_SCREENSHOT_DIR"); !dir.isEmpty())
+            editor->grab().save(dir + u"/modalidade_tributo.png"_qs);
         dialogs->answer(ui::mrNo);
         editor->B_Sair->click();
     });
