@@ -1,5 +1,7 @@
 #include "host/Telas.h"
 
+#include "host/TelaModalidade.h"
+
 #include "host_api/ModuleExports.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -24,6 +26,7 @@ const Tela kTelas[] = {
 
 int tela(HostContext &context) {
     const QString nome = context.arguments.value(0, QStringLiteral("banco"));
+    if (nome == u"modalidade") return TelaModalidade(context);
     const Tela *escolhida = nullptr;
     for (const Tela &t : kTelas)
         if (nome == QLatin1String(t.nome)) escolhida = &t;
@@ -45,7 +48,7 @@ int tela(HostContext &context) {
 } // namespace
 
 HostCommand ComandoTela() {
-    return {QStringLiteral("tela"), QStringLiteral("abre uma tela: banco, titulos-pagar (precisa de uma tela gráfica)"),
+    return {QStringLiteral("tela"), QStringLiteral("abre uma tela: banco, titulos-pagar, ou modalidade --titulo <título a pagar> (precisa de uma tela gráfica)"),
             QStringLiteral("Cadastro de &Bancos"), tela};
 }
 

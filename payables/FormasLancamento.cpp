@@ -21,11 +21,6 @@ Efeito esvazia(const char *coluna) { return {QString::fromLatin1(coluna), Acao::
 // The payee's person type on a new row.
 const Efeito kPessoaNovo{QStringLiteral("TIPO_PESSOA_FAVORECIDO"), Acao::PessoaPeloDocumento, {}, true};
 
-QString pessoaPeloDocumento(const QString &documento) {
-    qsizetype digitos = 0;
-    for (QChar c : documento) digitos += c.isDigit() ? 1 : 0;
-    return digitos == 11 ? QStringLiteral("F") : digitos == 14 ? QStringLiteral("J") : QString();
-}
 
 Forma kind(const char16_t *descricao, const char *codigo, std::vector<Efeito> efeitos = {}, bool observacao = true) {
     return Forma{QString::fromUtf16(descricao), QString::fromLatin1(codigo), std::move(efeitos), observacao};
@@ -260,8 +255,46 @@ ListaBanco citibank() {
             }};
 }
 
+// Bradesco's own layout; its kinds set only the columns of their sub-page.
+ListaBanco bradescoPagfor() {
+    return {237, {}, {},
+            {
+                kind(u"Crédito Conta Corrente", "01", {esvazia("INSTRUCAO"), defineNovo("TIPO_DOCUMENTO", "05")}),
+                kind(u"Cheque OP - Ordem Pagamento", "02"),
+                kind(u"DOC - Documento Ordem de Crédito", "03"),
+                kind(u"Crédito Conta Corrente Real Time", "05"),
+                kind(u"TED CIP", "07", {defineNovo("CAMPO_LIVRE", "C")}),
+                kind(u"TED STR", "08"),
+                kind(u"Título de Terceiro (Boleto Bancário)", "31"),
+                kind(u"Rastreamento de Titulo (DDA)", "30"),
+            }};
+}
+
+// HSBC pays its own credits and boletos with its own bank as the payee's
+// default; federal taxes carry the GPS code, every other kind drops it.
+ListaBanco hsbc() {
+    const Efeito bancoPadrao{QStringLiteral("CODIGO_BANCO_FORNECEDOR"), Acao::SeVazio, QStringLiteral("399")};
+    const auto credito = [&](std::initializer_list<Efeito> proprios) { return junta(proprios, kLimpaParametroGps); };
+    return {399, {}, {},
+            {
+                kind(u"Crédito Conta Corrente", "01", credito({bancoPadrao, defineNovo("TIPO_CONTA", "1")})),
+                kind(u"Crédito Administrativo", "02", credito({bancoPadrao})),
+                kind(u"DOC - Documento de Crédito", "03", credito({})),
+                kind(u"Crédito em Conta Poupança", "05", credito({bancoPadrao, define("TIPO_CONTA", "2")})),
+                kind(u"Emissão de Cheque Salário", "07", credito({bancoPadrao})),
+                kind(u"Arrecadação de Tributos Federais", "34", {bancoPadrao, define("FINALIDADE_DOC", "95")}),
+                kind(u"Liquidação de Títulos em Carteira de Cobrança no HSBC", "30",
+                     {bancoPadrao, define("TIPO_CONTA", "1"), define("FINALIDADE_DOC", "1")}),
+                kind(u"Liquidação de Títulos em Carteira em outros Bancos", "31",
+                     {{QStringLiteral("CODIGO_BANCO_FORNECEDOR"), Acao::LimpaSeIgual, QStringLiteral("399")}, define("TIPO_CONTA", "1"),
+                      define("FINALIDADE_DOC", "1")}),
+            }};
+}
+
 const std::vector<ListaBanco> &listas() {
-    static const std::vector<ListaBanco> todas{brasil(), real(), unibanco(), citibank(), santander(), itau(), bradescoCnab240()};
+    // Bradesco's CNAB 240 list comes before its Pag-For list, which takes every other layout.
+    static const std::vector<ListaBanco> todas{brasil(),   real(), unibanco(),        citibank(),      santander(),
+                                               itau(),     bradescoCnab240(), bradescoPagfor(), hsbc()};
     return todas;
 }
 
@@ -280,8 +313,14 @@ void aplica(DataSet &Modalidade, const Efeito &e, bool inclusao) {
     case Acao::Define: campo->setAsString(e.valor); break;
     case Acao::Limpa: campo->setValue(QVariant()); break;
     case Acao::Esvazia: campo->setAsString(QString()); break;
+    case Acao::SeVazio:
+        if (campo->asString().trimmed().isEmpty()) campo->setAsString(e.valor);
+        break;
+    case Acao::LimpaSeIgual:
+        if (campo->asString() == e.valor) campo->setValue(QVariant());
+        break;
     case Acao::PessoaPeloDocumento: {
-        const QString pessoa = pessoaPeloDocumento(Modalidade.fieldByName(QStringLiteral("CNPJ_FAVORECIDO")).asString());
+        const QString pessoa = PessoaPeloDocumento(Modalidade.fieldByName(QStringLiteral("CNPJ_FAVORECIDO")).asString());
         if (!pessoa.isEmpty()) campo->setAsString(pessoa);
         break;
     }
@@ -289,6 +328,12 @@ void aplica(DataSet &Modalidade, const Efeito &e, bool inclusao) {
 }
 
 } // namespace
+
+QString PessoaPeloDocumento(const QString &Documento) {
+    qsizetype digitos = 0;
+    for (QChar c : Documento) digitos += c.isDigit() ? 1 : 0;
+    return digitos == 11 ? QStringLiteral("F") : digitos == 14 ? QStringLiteral("J") : QString();
+}
 
 const ListaBanco *ListaDoBanco(int CodigoBanco, const QString &Leiaute) {
     for (const ListaBanco &l : listas())
@@ -337,6 +382,33 @@ bool EscolheSantander(DataSet &Modalidade, const QString &Descricao, const QStri
                         u"Por Favor verificar."_qs,
                         kavra::ui::defaultCaption(kavra::ui::MessageKind::Warning), int(kavra::ui::Button::Ok));
     return true;
+}
+
+QString LegendaPagforHsbc(int CodigoBanco, const QString &Codigo) {
+    struct Linha {
+        int banco;
+        const char *codigo;
+        const char16_t *legenda;
+    };
+    static const Linha tabela[] = {
+        {237, "01", u"Crédito em Conta Corrente"},
+        {237, "03", u"DOC - Documento de Ordem de Crédito"},
+        {237, "05", u"Crédito em Conta Corrente Real Time"},
+        {237, "07", u"TED CIP"},
+        {237, "08", u"TED STR"},
+        {237, "30", u"Rastreamento de Titulos (DDA)"},
+        {399, "01", u"Crédito em Conta Corrente"},
+        {399, "02", u"Crédito Administrativo"},
+        {399, "03", u"DOC - Documento de Ordem de Crédito"},
+        {399, "05", u"Crédito em Conta Poupança"},
+        {399, "07", u"Emissão de Cheque Salário"},
+        {399, "34", u"Arrecadação de Tributos Federeais"},
+        {399, "30", u"Liquidação de Títulos em Carteira de Cobrança no HSBC"},
+        {399, "31", u"Liquidação de Títulos em Carteira de Cobrança em outros Bancos"},
+    };
+    for (const Linha &l : tabela)
+        if (l.banco == CodigoBanco && Codigo == QLatin1String(l.codigo)) return QString::fromUtf16(l.legenda);
+    return {};
 }
 
 } // namespace FormasLancamento

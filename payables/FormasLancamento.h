@@ -21,6 +21,8 @@ enum class Acao {
     // (11 digits "F", 14 "J"); without one the column is left alone, and the
     // remittance then takes the supplier register's type.
     PessoaPeloDocumento,
+    SeVazio,     // the column takes the value only when it is empty
+    LimpaSeIgual,   // the column becomes null when it holds the value
 };
 
 // Whether the FGTS check box of the row (PAGAMENTO_FGTS = 1) is asked for.
@@ -48,6 +50,9 @@ struct ListaBanco {
     std::vector<Forma> formas;   // in the order the list shows them
 };
 
+// "F" for a CPF (11 digits), "J" for a CNPJ (14), empty otherwise.
+QString PessoaPeloDocumento(const QString &Documento);
+
 // The fixed list of the paying bank (and of its layout, for Bradesco), or
 // null when the bank has none.
 const ListaBanco *ListaDoBanco(int CodigoBanco, const QString &Leiaute = {});
@@ -71,5 +76,9 @@ void PreencheModalidadeBrasil(kavra::db::DataSet &Modalidade);
 // cleared. A kind that does not carry the payable's electronic-payment note
 // warns when the payable has one (ObservacaoPagfor); the choice stands.
 bool EscolheSantander(kavra::db::DataSet &Modalidade, const QString &Descricao, const QString &ObservacaoPagfor);
+
+// The caption a Bradesco Pag-For or HSBC kind gives its sub-page (those
+// pages caption it from the kind itself); empty when the caption stays.
+QString LegendaPagforHsbc(int CodigoBanco, const QString &Codigo);
 
 } // namespace FormasLancamento

@@ -1,5 +1,12 @@
 #pragma once
+#include "platform/core/DateTime.h"
+
+#include <QString>
 #include <QVariant>
+
+namespace ModalidadePaginas {
+struct Pagina;
+}
 
 namespace kavra::db {
 class DataSet;
@@ -23,5 +30,71 @@ void PreencheContaDoFornecedor(kavra::db::DataSet &Modalidade, const QVariant &C
 // for the PIX transfer kind "45", and that kind needs a key type and, for
 // every type but "05" (bank data), a key.
 void VerificaPixBanrisul(kavra::db::DataSet &Modalidade);
+
+// What the editor reads of the payable whose modality it edits. The payable
+// detail fills it from its own row; CarregaTitulo reads it by key.
+struct TituloModalidade {
+    double sequencial = 0;
+    double codigoFornecedor = 0;
+    double codigoEmpresa = 0;
+    double codigoFavorecido = 0;   // a separate payee named by the payable; 0 when none
+    QString razaoFornecedor, tipoPessoaFornecedor, cgcFornecedor;
+    QString razaoFavorecido, cgcFavorecido;
+    double bancoFavorecido = 0;
+    QString agenciaFavorecido, digitoAgenciaFavorecido, contaFavorecido, digitoContaFavorecido;
+    QString observacaoPagfor;
+    kavra::DateTime dataEmissao;
+    double valorTitulo = 0;
+    bool devolucao = false;         // opened by a goods return
+    bool notaFechada = false;       // its incoming invoice is closed: nothing may change
+};
+TituloModalidade CarregaTitulo(double SequencialTitulo);
+
+// The payee's name, document and account where the row's page has a place
+// for them, from the payable (its separate payee first); on a new row only,
+// but for Itaú's payer and drawer, which fill whatever is empty.
+void PreencheFavorecido(kavra::db::DataSet &Modalidade, const ModalidadePaginas::Pagina &Pagina, const TituloModalidade &Titulo);
+
+// Columns the page of a kind sets when it is shown: the purpose of bills
+// without FGTS, Itaú's and Bradesco's PIX purpose, and the clearing chamber
+// of the view-driven banks' transfer kinds.
+void EfeitosDaPagina(kavra::db::DataSet &Modalidade, int BancoModalidade, const QString &LeiautePagfor);
+
+// Defaults of a new row of Banrisul, Safra, Sofisa or SICOOB for its kind:
+// the columns of other kinds cleared, the transfer codes set. UltimaForma is
+// the kind they last ran for (the editor's state), updated here; the barcode
+// type is dropped when the row moves from a barcode kind to a transfer.
+void PreencheModalidadeVista(kavra::db::DataSet &Modalidade, int BancoModalidade, QString &UltimaForma, double CodigoFornecedor);
+
+// The payee bank a row starts from: the one stored for it, else the
+// supplier register's; null when neither has one.
+QVariant BancoPadraoFavorecido(const QVariant &IdModalidade, double CodigoFornecedor);
+
+// The paying bank entered: its name and remittance layout into the row and
+// the returned layout; unknown (no remittance layout) is refused. While the
+// row is being edited the payee bank is taken again from its default.
+QString EntraBancoModalidade(kavra::db::DataSet &Modalidade, double CodigoFornecedor);
+
+// The Santander kind chosen (after the common kind handling): the payee bank
+// taken again from its default for every kind but the first.
+bool EscolheSantander(kavra::db::DataSet &Modalidade, const QString &Descricao, const TituloModalidade &Titulo);
+
+// The PIX key of a Itaú, Bradesco or Sofisa transfer by key taken from the
+// supplier register where the row has none.
+void PreencheChavePixDoFornecedor(kavra::db::DataSet &Modalidade, double CodigoFornecedor);
+
+// The GPS payment code typed: its key and description into the row; an
+// unknown code is refused and not kept. A code of 0 or none changes nothing.
+void VerificaCodigoPagamento(kavra::db::DataSet &Modalidade);
+
+// The lists the editor offers for lookups (one-row selects from DUAL).
+QString SqlFilialCitibank();
+QString SqlCodigosGps();
+QString NomeFilialCitibank(const QString &Codigo);   // empty for an unknown branch
+
+// Copies the payee's bank account, or for PIX kinds the key, into the
+// supplier register after asking; in a transaction, and never an empty value
+// over what the register has.
+void AtualizaFornecedor(kavra::db::DataSet &Modalidade, double CodigoFornecedor);
 
 } // namespace ModalidadeRegras

@@ -24,7 +24,9 @@ const QStringList &colunasGravadas() {
         "NOME_CONTRIBUINTE, EXERCICIO, NUMERO_REFERENCIA_TRIBUTO, VALOR_RECEITA_BRUTA_ACUMULADA, VALOR_OUTRAS_ENTIDADES, "
         "VALOR_HONORARIO, INSCRICAO_ESTADUAL_TRIBUTO, CODIGO_DIVIDA_ATIVA, NUMERO_PARCELA_NOTIFICACAO, "
         "CODIGO_PARAMETRO_PAG_INSS, RENAVAM, PLACA, UNIDADE_FEDERATIVA, CODIGO_MUNICIPIO, PAGAMENTO_FGTS, ID_FGTS, "
-        "NUMERO_LACRE_CONECT_SOCIAL, DIGITO_LACRE_CONECT_SOCIAL, VALOR, ID_PARAMETRO_PAGAMENTO_INSS")
+        "NUMERO_LACRE_CONECT_SOCIAL, DIGITO_LACRE_CONECT_SOCIAL, VALOR, ID_PARAMETRO_PAGAMENTO_INSS, ID_TIPO_CODBAR, "
+        "DATA_PAGAMENTO_BOLETO, TIPO_DOCUMENTO, FINALIDADE_TED, HORA_CONSULTA_SALDO, RAZAO_SOCIAL_PAGADOR, TIPO_PESSOA_PAGADOR, "
+        "CNPJ_CPF_PAGADOR")
                                  .split(QStringLiteral(", "));
     return c;
 }
@@ -33,8 +35,22 @@ const QStringList &colunasGravadas() {
 
 void ConfiguraModalidades(kavra::db::Query &Query, kavra::db::UpdateSql &Update) {
     const QString colunas = colunasGravadas().join(QStringLiteral(", "));
-    Query.sql().setText(u"SELECT /*PRG #6018 */ "_qs + colunas + u"\n  FROM KAVRA_FIN.TITULO_PAGAR_MODALIDADE\n"_qs
-                        + u" WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n ORDER BY ID_TITULO_PAGAR_MODALIDADE"_qs);
+    // Besides the stored columns: the names of both banks, the paying bank's
+    // layout, the GPS code's description and the four blocks of a bill's line.
+    Query.sql().setText(u"SELECT /*PRG #6018 */ M."_qs + colunasGravadas().join(QStringLiteral(", M.")) + u",\n"_qs
+                        + QStringLiteral(
+                            "       (SELECT B.NOME FROM KAVRA_FIN.BANCO B WHERE B.CODIGO_BANCO = M.CODIGO_BANCO_FORNECEDOR) BANCO_CREDITO,\n"
+                            "       (SELECT B.NOME FROM KAVRA_FIN.BANCO B WHERE B.CODIGO_BANCO = M.CODIGO_BANCO) BANCO_MODALIDADE,\n"
+                            "       (SELECT B.LEIAUTE_PAGFOR FROM KAVRA_FIN.BANCO B WHERE B.CODIGO_BANCO = M.CODIGO_BANCO) LEIAUTE_PAGFOR,\n"
+                            "       (SELECT SUBSTR(P.DESCRICAO, 1, 250) FROM KAVRA_RH.PARAMETRO_PAGAMENTO_INSS P\n"
+                            "         WHERE P.ID_PARAMETRO_PAGAMENTO_INSS = M.ID_PARAMETRO_PAGAMENTO_INSS) DESCRICAO_PARAMETRO_PAG_INSS,\n"
+                            "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 1, 12) LINHA_DIGITAVEL_BLOCO1,\n"
+                            "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 13, 12) LINHA_DIGITAVEL_BLOCO2,\n"
+                            "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 25, 12) LINHA_DIGITAVEL_BLOCO3,\n"
+                            "       SUBSTR(M.LINHA_DIGITAVEL_BOLETO, 37, 12) LINHA_DIGITAVEL_BLOCO4\n"
+                            "  FROM KAVRA_FIN.TITULO_PAGAR_MODALIDADE M\n"
+                            " WHERE M.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
+                            " ORDER BY M.ID_TITULO_PAGAR_MODALIDADE"));
     QStringList params, sets;
     for (const QString &c : colunasGravadas()) {
         params << u':' + c;

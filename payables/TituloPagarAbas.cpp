@@ -5,6 +5,9 @@
 #include "payables/TituloPagarDetalheRegras.h"
 #include "payables/U_GerarParcelasContasPagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
 
 #include <QDate>
 
@@ -25,6 +28,11 @@ void AdicionaAbasTituloPagar(TF_Titulo_Pagar_Detalhe &D) {
     c.valorLiquido = [&D] { return valorLiquido(D); };
     c.aposAtualizarTitulo = [&D] { D.AtivaDesativaControle(); };
     c.verificaRateio = [&D] { D.Verifica_Rateio(); };
+    // Instructions are edited in the modality editor, which saves its own row.
+    c.editaInstrucao = [&D](kavra::db::Query &Instrucoes, bool Nova) {
+        const QVariant id = Nova ? QVariant() : Instrucoes.fieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")).value();
+        EditaModalidade(D.titulo().fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat(), id);
+    };
     const AbasTituloPagar abas = AdicionaAbasDetalheTituloPagar(D.PageControl1, c);
     D.AbreAbasExtras = abas.abre;
     // The wallet value follows the net value at every save.

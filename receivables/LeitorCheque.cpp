@@ -1,5 +1,6 @@
 #include "receivables/LeitorCheque.h"
 
+#include "frame/ParametrosLeitor.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Connection.h"
@@ -14,33 +15,9 @@ CMC7 LeCMC7(const QString &Linha) {
 }
 
 std::optional<kavra::serial::Settings> Configuracao(double Empresa, const QString &Estacao) {
-    auto c = kavra::db::Database::find(QStringLiteral("Data_Base"))
-                 ->connection()
-                 .query(QStringLiteral("SELECT TIPO_LEITOR, PORTA_LEITOR, BITS_SEGUNDOS_LEITOR, BITS_DADOS_LEITOR, BITS_PARADA_LEITOR,\n"
-                                       "       PARIDADE_LEITOR, CONTROLE_FLUXO_LEITOR\n"
-                                       "  FROM KAVRA_PCP.PARAMETRO_BALANCA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND ESTACAO = :ESTACAO"),
-                        {{QStringLiteral("CODIGO_EMPRESA"), qint64(Empresa)}, {QStringLiteral("ESTACAO"), Estacao.toUpper()}});
-    if (!c.next() || c.toString(0) != u"S") return std::nullopt;
-    using P = QSerialPort;
-    kavra::serial::Settings s;
-    s.portName = c.toString(1);
-    static const QList<qint32> taxas = {2400, 4800, 9600, 14400, 19200, 38400};
-    if (taxas.contains(qint32(c.toInt64(2)))) s.baudRate = qint32(c.toInt64(2));
-    if (const qint64 bits = c.toInt64(3); bits >= 5 && bits <= 8) s.dataBits = P::DataBits(bits);
-    const double parada = c.toDouble(4);
-    s.stopBits = parada == 1 ? P::OneStop : parada == 1.5 ? P::OneAndHalfStop : P::TwoStop;
-    static const QList<std::pair<QString, P::Parity>> paridades = {
-        {QStringLiteral("Nenhum"), P::NoParity}, {QStringLiteral("Par"), P::EvenParity},
-        {QStringLiteral("Ímpar"), P::OddParity}, {QStringLiteral("Marca"), P::MarkParity}};
-    s.parity = P::SpaceParity;
-    for (const auto &[nome, p] : paridades)
-        if (c.toString(5) == nome) s.parity = p;
-    static const QList<std::pair<QString, P::FlowControl>> fluxos = {
-        {QStringLiteral("Nenhum"), P::NoFlowControl}, {QStringLiteral("Hardware"), P::HardwareControl},
-        {QStringLiteral("Software"), P::SoftwareControl}};
-    for (const auto &[nome, f] : fluxos)
-        if (c.toString(6) == nome) s.flowControl = f;
-    return s;
+    const auto parametros = LeParametrosLeitor(Empresa, Estacao);
+    if (!parametros || !parametros->leitorSerial) return std::nullopt;
+    return kavra::serial::applyParameters({}, parametros->porta);
 }
 
 QString TipoLeitor(double Empresa, const QString &Estacao) {

@@ -175,6 +175,12 @@ TEST_F(FormasLancamentoTest, KindsOfTheOtherBanks) {
         {237, u"CNAB 240"_qs, u"Tributo - IPVA\t"_qs, u"25"_qs, "DESCRICAO_MODALIDADE", u"Tributo - IPVA\t"_qs},
         {237, u"CNAB 240"_qs, u"Liquidação de Títulos do Próprio Banco"_qs, u"30"_qs, "FINALIDADE_DOC", u"01"_qs},
         {237, u"CNAB 240"_qs, u"Cheque Pagamento / Administrativo\t"_qs, u"02"_qs, "CODIGO_AGENCIA_FORNECEDOR", QString()},
+        {237, u"CNAB 500"_qs, u"TED CIP"_qs, u"07"_qs, "CAMPO_LIVRE", u"C"_qs},
+        {237, {}, u"Crédito Conta Corrente"_qs, u"01"_qs, "TIPO_DOCUMENTO", u"05"_qs},
+        {399, {}, u"Crédito Conta Corrente"_qs, u"01"_qs, "CODIGO_BANCO_FORNECEDOR", u"399"_qs},
+        {399, {}, u"Crédito em Conta Poupança"_qs, u"05"_qs, "TIPO_CONTA", u"2"_qs},
+        {399, {}, u"Arrecadação de Tributos Federais"_qs, u"34"_qs, "FINALIDADE_DOC", u"95"_qs},
+        {399, {}, u"Liquidação de Títulos em Carteira de Cobrança no HSBC"_qs, u"30"_qs, "FINALIDADE_DOC", u"1"_qs},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE((c.descricao + u" → "_qs + c.codigo).toStdString());
@@ -191,9 +197,10 @@ TEST_F(FormasLancamentoTest, KindsOfTheOtherBanks) {
         EXPECT_EQ(f(c.coluna).asString(), c.valor) << c.coluna;
         q.cancel();
     }
-    // The Bradesco list is the CNAB 240 layout's only; a caption without
-    // its TAB is not an item.
-    EXPECT_EQ(FormasLancamento::ListaDoBanco(237, u"CNAB 500"_qs), nullptr);
+    // Bradesco has a list per layout; a caption without its TAB is not an
+    // item of the CNAB 240 one.
+    EXPECT_NE(FormasLancamento::ListaDoBanco(237, u"CNAB 500"_qs), FormasLancamento::ListaDoBanco(237, u"CNAB 240"_qs));
+    EXPECT_EQ(FormasLancamento::ListaDoBanco(104), nullptr);
     EXPECT_EQ(FormasLancamento::FormaPorDescricao(*FormasLancamento::ListaDoBanco(237, u"CNAB 240"_qs), u"Tributo - IPVA"_qs), nullptr);
 }
 

@@ -4,6 +4,27 @@
 
 namespace kavra::serial {
 
+Settings applyParameters(Settings s, const Parameters &p) {
+    using P = QSerialPort;
+    s.portName = p.port;
+    static const QList<qint32> rates = {2400, 4800, 9600, 14400, 19200, 38400};
+    if (rates.contains(qint32(p.baudRate))) s.baudRate = qint32(p.baudRate);
+    if (p.dataBits >= 5 && p.dataBits <= 8) s.dataBits = P::DataBits(p.dataBits);
+    s.stopBits = p.stopBits == 1 ? P::OneStop : p.stopBits == 1.5 ? P::OneAndHalfStop : P::TwoStop;
+    static const QList<std::pair<QString, P::Parity>> parities = {
+        {QStringLiteral("Nenhum"), P::NoParity}, {QStringLiteral("Par"), P::EvenParity},
+        {QStringLiteral("Ímpar"), P::OddParity}, {QStringLiteral("Marca"), P::MarkParity}};
+    s.parity = P::SpaceParity;
+    for (const auto &[name, parity] : parities)
+        if (p.parity == name) s.parity = parity;
+    static const QList<std::pair<QString, P::FlowControl>> flows = {
+        {QStringLiteral("Nenhum"), P::NoFlowControl}, {QStringLiteral("Hardware"), P::HardwareControl},
+        {QStringLiteral("Software"), P::SoftwareControl}};
+    for (const auto &[name, flow] : flows)
+        if (p.flowControl == name) s.flowControl = flow;
+    return s;
+}
+
 QList<QByteArray> PacketFramer::feed(const QByteArray &bytes) {
     m_buffer += bytes;
     QList<QByteArray> packets;

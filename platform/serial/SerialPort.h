@@ -19,6 +19,20 @@ struct Settings {
     QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
 };
 
+// A reader's settings as the ERP's peripheral parameters name them: speed,
+// data bits and flow control out of their lists keep what `base` has; stop
+// bits 1 and 1.5 are themselves, anything else two; parity "Nenhum", "Par",
+// "Ímpar", "Marca", anything else space; flow "Nenhum", "Hardware", "Software".
+struct Parameters {
+    QString port;
+    qint64 baudRate = 0;
+    qint64 dataBits = 0;
+    double stopBits = 0;
+    QString parity;
+    QString flowControl;
+};
+Settings applyParameters(Settings base, const Parameters &p);
+
 // Cuts a byte stream into packets: the text between `start` and `stop`, both
 // left out. Bytes before a start are dropped; a packet may arrive in pieces.
 class PacketFramer {

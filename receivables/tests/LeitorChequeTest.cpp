@@ -1,31 +1,14 @@
 #include "receivables/LeitorCheque.h"
 #include "receivables/tests/ReceivablesFixture.h"
+#include "platform/serial/tests/PtyPair.h"
 
 #include <QEventLoop>
 #include <QTimer>
-
-#include <fcntl.h>
-#include <pty.h>
-#include <unistd.h>
 
 namespace {
 
 const QString kLinha = QStringLiteral("<23700012<0180004985>200001234567:");
 
-// A pseudo-terminal pair: the test writes as the reader would on the master,
-// the port opens the slave by its path.
-struct Pty {
-    int master = -1, slave = -1;
-    QString caminho;
-    Pty() {
-        char nome[128] = {};
-        if (openpty(&master, &slave, nome, nullptr, nullptr) == 0) caminho = QString::fromLatin1(nome);
-    }
-    ~Pty() {
-        if (master >= 0) ::close(master);
-        if (slave >= 0) ::close(slave);
-    }
-};
 
 } // namespace
 
@@ -43,7 +26,7 @@ class LeitorChequePortaTest : public ReceivablesTest {};
 
 // The reader's packet, written on the pty, arrives as the cheque's fields.
 TEST_F(LeitorChequePortaTest, LinhaLidaPelaPorta) {
-    Pty pty;
+    PtyPair pty;
     ASSERT_FALSE(pty.caminho.isEmpty());
     exec(QStringLiteral("INSERT INTO KAVRA_PCP.PARAMETRO_BALANCA (CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR, PORTA_LEITOR, "
                         "BITS_SEGUNDOS_LEITOR, BITS_DADOS_LEITOR, BITS_PARADA_LEITOR, PARIDADE_LEITOR, CONTROLE_FLUXO_LEITOR) "
@@ -63,7 +46,7 @@ TEST_F(LeitorChequePortaTest, LinhaLidaPelaPorta) {
         loop.quit();
     };
     const QByteArray pacote = "\x02" + kLinha.toLatin1() + "\x03";
-    ASSERT_EQ(::write(pty.master, pacote.constData(), size_t(pacote.size())), pacote.size());
+    ASSERT_TRUE(pty.escreve(pacote));
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);   // a guard, not a wait: the packet ends the loop
     loop.exec();
     EXPECT_EQ(lido.codigo, QStringLiteral("237000120180004985200001234567"));

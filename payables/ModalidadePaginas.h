@@ -1,0 +1,57 @@
+#pragma once
+#include <QString>
+
+// Which page of the modality editor a row shows: the paying bank's sheet,
+// the sub-page of its payment kind, and the panels of that sub-page. Kept as
+// tables per bank; the editor's widgets only follow what they say.
+namespace ModalidadePaginas {
+
+enum class SubPagina { Nenhuma, Credito, Boleto, Tributo, Ipva, ContasTributos, Pix, Cheque, Doc, Dda };
+
+// The tax fields a tax sub-page shows.
+enum Painel : unsigned {
+    Data = 1 << 0,               // period
+    Parcela = 1 << 1,            // instalment
+    ReceitaBruta = 1 << 2,       // accumulated gross revenue
+    OutrasEntidades = 1 << 3,
+    InscricaoEstadual = 1 << 4,
+    DividaAtiva = 1 << 5,
+    Honorario = 1 << 6,
+    CodigoPagamento = 1 << 7,    // GPS payment code
+    Referencia = 1 << 8,         // reference number
+    TipoServico = 1 << 9,
+    Fgts = 1 << 10,
+    TipoDocumento = 1 << 11,     // Unibanco's GPS document type
+};
+
+// The bank sheet of a paying bank (and of Bradesco's layout).
+struct Banco {
+    int codigo;
+    const char *nome;      // the sheet's object name
+    const char16_t *legenda;
+    bool listaDaVista;     // kinds come from the bank's code-list view
+};
+// Null for a bank without a sheet (no bank, or one the editor does not pay through).
+const Banco *BancoDaPagina(int CodigoBanco, const QString &LeiautePagfor);
+
+struct Pagina {
+    const Banco *banco = nullptr;
+    SubPagina sub = SubPagina::Nenhuma;
+    QString legenda;                 // the sub-page's caption
+    bool favorecido = false;         // the payee's name has a place on the page
+    bool documento = false;          // so does the payee's CPF/CNPJ
+    bool conta = false;              // the payee's bank account
+    bool grade = false;              // the boleto field grid is built
+    bool tributoComFgts = false;     // the tax fields go with a bill paid with the FGTS box ticked
+    bool pagador = false;            // Itaú's payer panel
+    unsigned paineis = 0;            // tax panels
+    QString legendaExercicio;        // the period's caption
+    int tamanhoExercicio = 0;        // the period's length where the page limits it
+};
+
+// The page of a row: paying bank, its layout, payment kind and its caption,
+// and whether the FGTS box is ticked.
+Pagina PaginaDaModalidade(int CodigoBanco, const QString &LeiautePagfor, const QString &Modalidade,
+                          const QString &DescricaoModalidade, bool ComFgts);
+
+} // namespace ModalidadePaginas

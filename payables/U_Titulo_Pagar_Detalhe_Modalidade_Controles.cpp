@@ -1,0 +1,469 @@
+// The modality editor's controls: the paying bank, its sheet and the sub-pages.
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
+
+#include "frame/U_KAVRA.h"
+#include "payables/ChavePix.h"
+#include "payables/FormasLancamento.h"
+#include "payables/LeitorCodBar.h"
+#include "payables/LeitorCodBarConfiguracao.h"
+#include "payables/ModalidadeSql.h"
+#include "payables/U_TipoCodBar.h"
+#include "platform/core/Exception.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/DataControls.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <tuple>
+
+using namespace kavra;
+using ModalidadePaginas::Pagina;
+using ModalidadePaginas::SubPagina;
+
+namespace {
+
+// Keys of an edit reach a handler before the edit takes them.
+class Teclas : public QObject {
+public:
+    Teclas(QObject *pai, std::function<bool(QKeyEvent *)> f) : QObject(pai), m_f(std::move(f)) {}
+    bool eventFilter(QObject *, QEvent *e) override {
+        return e->type() == QEvent::KeyPress && m_f(static_cast<QKeyEvent *>(e));
+    }
+
+private:
+    std::function<bool(QKeyEvent *)> m_f;
+};
+
+// Leaving a plain edit runs a guarded handler, as the data-aware edits' exits do.
+void aoSair(QLineEdit *e, std::function<void()> f) {
+    QObject::connect(e, &QLineEdit::editingFinished, e, [f = std::move(f)] { ui::Form::guard(f); });
+}
+
+QButtonGroup *leiautes(QWidget *pai, QBoxLayout *layout, const char *nome) {
+    auto *caixa = new QGroupBox(QStringLiteral(" Tipo Lay-Out "), pai);
+    caixa->setObjectName(QString::fromLatin1(nome));
+    auto *h = new QHBoxLayout(caixa);
+    auto *grupo = new QButtonGroup(caixa);
+    int i = 0;
+    for (const QString &t : {u"Código de Barra"_qs, u"Linha Digitável"_qs}) {
+        auto *r = new QRadioButton(t, caixa);
+        grupo->addButton(r, i++);
+        h->addWidget(r);
+    }
+    grupo->button(0)->setChecked(true);
+    layout->addWidget(caixa);
+    return grupo;
+}
+
+// A lookup button beside a code edit; F3 in the edit clicks it while it is enabled.
+QPushButton *pesquisa(QWidget *edit, const char *nome, std::function<void()> acao) {
+    auto *b = new QPushButton(QStringLiteral("..."), edit->parentWidget());
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setMaximumWidth(b->fontMetrics().horizontalAdvance(u"...."_qs) * 2);
+    QObject::connect(b, &QPushButton::clicked, b, [acao = std::move(acao)] { ui::Form::guard(acao); });
+    edit->installEventFilter(new Teclas(edit, [b](QKeyEvent *k) {
+        if (k->key() != Qt::Key_F3 || !b->isEnabled() || !b->isVisible()) return false;
+        b->click();
+        return true;
+    }));
+    return b;
+}
+
+} // namespace
+
+TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget *parent) : TF_DetailGrid2(parent) {
+    setObjectName(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"));
+    setCaption(QStringLiteral("Modalidade de Pagamento"));
+    B_AtualizaCadForn = ToolBarStrip->addButton(QStringLiteral("B_AtualizaCadForn"), QStringLiteral("&Atualizar Fornecedor"),
+                                                QStringLiteral("Atualizar dados de conta corrente no cadastro do fornecedor"));
+    B_Leitor = ToolBarStrip->addButton(QStringLiteral("B_Leitor"), QStringLiteral("&Leitor"),
+                                       QStringLiteral("Possibilita configurar o Dispositivo Óptico (Leitor CodBar)"));
+    B_AtualizaCadForn->onClick = [this](QObject *) { B_AtualizaCadFornClick(); };
+    B_Leitor->onClick = [this](QObject *) { B_LeitorClick(); };
+    B_Grava->onClick = [this](QObject *s) { B_GravaClick(s); };
+    Grava1->onClick = [this](QObject *s) { B_GravaClick(s); };
+
+    auto *corpo = new QWidget(this);
+    auto *layout = new QVBoxLayout(corpo);
+    montaTopo(corpo);
+    PageControl1 = new QTabWidget(corpo);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto *folha = new QWidget;
+    auto *fl = new QVBoxLayout(folha);
+    auto *linhaForma = new QHBoxLayout;
+    cbFormaLancamento = new QComboBox(folha);
+    cbFormaLancamento->setObjectName(QStringLiteral("cbFormaLancamento"));
+    cbFormaLancamento->setMinimumContentsLength(40);
+    linhaForma->addWidget(new QLabel(QStringLiteral("Forma de Lançamento"), folha));
+    linhaForma->addWidget(cbFormaLancamento, 1);
+    linhaForma->addWidget(new QLabel(QStringLiteral("Valor"), folha));
+    edtValor = edit(folha, "DBEdit1", "VALOR", 14);
+    linhaForma->addWidget(edtValor);
+    fl->addLayout(linhaForma);
+    // The payee's name and document, shared by the sub-pages that name one.
+    pnlFavorecido = new QGroupBox(QStringLiteral("Favorecido"), folha);
+    pnlFavorecido->setObjectName(QStringLiteral("pnlFavorecido"));
+    auto *pf = new QHBoxLayout(pnlFavorecido);
+    edtRazaoFavorecido = edit(pnlFavorecido, "edtRazaoFavorecido", "RAZAO_SOCIAL_FAVORECIDO", 40);
+    rgTipoPessoa = new ui::DBRadioGroup(pnlFavorecido, QStringLiteral("rgTipoPessoa"), QStringLiteral("Pessoa"));
+    rgTipoPessoa->setItems({QStringLiteral("Física"), QStringLiteral("Jurídica")}, {QStringLiteral("F"), QStringLiteral("J")});
+    rgTipoPessoa->setDataSource(&DS_Titulo_Modalidade);
+    rgTipoPessoa->setDataField(QStringLiteral("TIPO_PESSOA_FAVORECIDO"));
+    edtCnpjFavorecido = edit(pnlFavorecido, "edtCnpjFavorecido", "CNPJ_FAVORECIDO", 18);
+    pf->addWidget(edtRazaoFavorecido, 1);
+    pf->addWidget(rgTipoPessoa);
+    pf->addWidget(new QLabel(QStringLiteral("CPF/CNPJ"), pnlFavorecido));
+    pf->addWidget(edtCnpjFavorecido);
+    fl->addWidget(pnlFavorecido);
+    pgFormaLanc = new QTabWidget(folha);
+    pgFormaLanc->setObjectName(QStringLiteral("pgFormaLanc"));
+    pgFormaLanc->addTab(montaCredito(), QStringLiteral("Crédito em Conta Corrente"));
+    pgFormaLanc->addTab(montaBoleto(), QStringLiteral("Liquidação de Títulos em Carteira de Cobrança"));
+    pgFormaLanc->addTab(montaTributo(), QStringLiteral("Tributo"));
+    pgFormaLanc->addTab(montaIpva(), QStringLiteral("Ipva"));
+    pgFormaLanc->addTab(montaContas(), QStringLiteral("Contas e Tributos com Código de Barras"));
+    pgFormaLanc->addTab(montaPix(), QStringLiteral("Pix"));
+    fl->addWidget(pgFormaLanc, 1);
+    PageControl1->addTab(folha, QString());
+    layout->addWidget(PageControl1, 1);
+    FormLayout->addWidget(corpo, 1);
+    FirstTabField = DBEdit2;
+    resize(860, 640);
+
+    m_porta = LeitorCodBar::NovaPorta(this);
+    m_porta->onPacket = [this](const QString &texto) { ui::Form::guard([&] { LeitorPacote(texto); }); };
+    connect(cbFormaLancamento, &QComboBox::activated, this, [this](int i) { ui::Form::guard([&] { EscolheForma(i); }); });
+    onShow = [this, show = onShow](QObject *s) {
+        if (show) show(s);
+        IniciaExibicao();
+    };
+}
+
+TF_Titulo_Pagar_Detalhe_Modalidade::~TF_Titulo_Pagar_Detalhe_Modalidade() {
+    if (F_Titulo_Pagar_Detalhe_Modalidade == this) F_Titulo_Pagar_Detalhe_Modalidade = nullptr;
+}
+
+ui::DBEdit *TF_Titulo_Pagar_Detalhe_Modalidade::edit(QWidget *pai, const char *nome, const char *campo, int caracteres) {
+    auto *e = new ui::DBEdit(pai, QString::fromLatin1(nome));
+    e->setDataSource(&DS_Titulo_Modalidade);
+    e->setDataField(QString::fromLatin1(campo));
+    if (caracteres) {
+        const int largura = e->fontMetrics().horizontalAdvance(u'0') * (caracteres + 2);
+        e->setMinimumWidth(largura);
+        if (caracteres <= 14) e->setMaximumWidth(largura + largura / 2);   // codes and amounts stay their size
+    }
+    return e;
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaTopo(QWidget *corpo) {
+    auto *topo = new QHBoxLayout;
+    topo->addWidget(new QLabel(QStringLiteral("Banco"), corpo));
+    DBEdit2 = edit(corpo, "DBEdit2", "CODIGO_BANCO", 5);
+    DBEdit2->onExit = [this](QObject *) { DBEdit2Exit(); };
+    QPushButton *psqBanco = pesquisa(DBEdit2, "SpeedButton6", [this] {
+        DBEdit2->setFocus();
+        const QVariant b = PesquisaBanco(QStringLiteral("SELECT /*PRG #6018 */ Nome \"Nome\", Codigo_Banco \"Código\" FROM KAVRA_FIN.BANCO\n"
+                                                        " WHERE REMESSA_PAGAMENTO_ELETRONICO IS NOT NULL AND Nome LIKE :WordSearch"),
+                                         2, true);
+        if (b.isNull()) return;
+        linha().fieldByName(QStringLiteral("CODIGO_BANCO")).setValue(b);
+        DBEdit2Exit();
+    });
+    psqBanco->setToolTip(QStringLiteral("Pesquisa Banco"));
+    DBText2 = new QLabel(corpo);
+    DBText2->setObjectName(QStringLiteral("DBText2"));
+    topo->addWidget(DBEdit2);
+    topo->addWidget(psqBanco);
+    topo->addWidget(DBText2, 1);
+    static_cast<QVBoxLayout *>(corpo->layout())->addLayout(topo);
+}
+
+QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaCredito() {
+    auto *aba = new QWidget;
+    auto *v = new QVBoxLayout(aba);
+    pnlDadosFavorecido = new QGroupBox(QStringLiteral("Dados Bancários do Favorecido"), aba);
+    pnlDadosFavorecido->setObjectName(QStringLiteral("pnlDadosFavorecido"));
+    auto *g = new QGridLayout(pnlDadosFavorecido);
+    edtBancoFavorecido = edit(pnlDadosFavorecido, "dbeCodBancoForn", "CODIGO_BANCO_FORNECEDOR", 4);
+    edtBancoFavorecido->onExit = [this](QObject *) { BancoFavorecidoExit(); };
+    lblBancoCredito = new QLabel(pnlDadosFavorecido);
+    QPushButton *psqBanco = pesquisa(edtBancoFavorecido, "psqBancoForn", [this] { PesquisaBancoFavorecido(false); });
+    edtAgencia = edit(pnlDadosFavorecido, "dbAgForn", "CODIGO_AGENCIA_FORNECEDOR", 6);
+    edtDigitoAgencia = edit(pnlDadosFavorecido, "dbDigAgForn", "DIGITO_AGENCIA_FORNECEDOR", 2);
+    edtConta = edit(pnlDadosFavorecido, "dbCcForn", "CONTA_CORRENTE", 12);
+    edtDigitoConta = edit(pnlDadosFavorecido, "dbDigCcForn", "DIGITO_CONTA_CORRENTE", 2);
+    edtCompensacao = edit(pnlDadosFavorecido, "edtCompensacao", "CODIGO_COMPENSACAO", 3);
+    edtFinalidade = edit(pnlDadosFavorecido, "edtFinalidade", "FINALIDADE_DOC", 5);
+    int col = 0;
+    for (auto [rotulo, w] : std::initializer_list<std::pair<const char *, QWidget *>>{
+             {"Banco", edtBancoFavorecido}, {"Agência", edtAgencia}, {"Dígito", edtDigitoAgencia}, {"Conta", edtConta},
+             {"Dígito", edtDigitoConta}, {"Câmara", edtCompensacao}, {"Finalidade", edtFinalidade}}) {
+        g->addWidget(new QLabel(QString::fromUtf8(rotulo), pnlDadosFavorecido), 0, col);
+        g->addWidget(w, 1, col++);
+    }
+    g->addWidget(psqBanco, 1, col);
+    g->addWidget(lblBancoCredito, 2, 0, 1, col + 1);
+    v->addWidget(pnlDadosFavorecido);
+    pnlFilial = new QGroupBox(QStringLiteral("Filial"), aba);
+    pnlFilial->setObjectName(QStringLiteral("pnlFilialCCCtb"));
+    auto *fh = new QHBoxLayout(pnlFilial);
+    edtFilial = edit(pnlFilial, "dbeFilialCitiBank", "CODIGO_FILIAL", 3);
+    edtFilial->onExit = [this](QObject *) { FilialExit(); };
+    lblFilial = new QLabel(pnlFilial);
+    fh->addWidget(edtFilial);
+    fh->addWidget(pesquisa(edtFilial, "psqFilialCitiBank", [this] {
+        edtFilial->setFocus();
+        const QVariant filial = PesquisaBanco(ModalidadeRegras::SqlFilialCitibank(), 1, false);
+        if (filial.isNull()) return;
+        linha().fieldByName(QStringLiteral("CODIGO_FILIAL")).setValue(filial.toString());
+        FilialExit();
+    }));
+    fh->addWidget(lblFilial, 1);
+    v->addWidget(pnlFilial);
+    v->addStretch(1);
+    return aba;
+}
+
+QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaBoleto() {
+    auto *aba = new QWidget;
+    auto *v = new QVBoxLayout(aba);
+    auto *banco = new QHBoxLayout;
+    edtBancoBoleto = edit(aba, "dbtCodBancoForn", "CODIGO_BANCO_FORNECEDOR", 4);
+    edtBancoBoleto->onExit = [this](QObject *) { BancoBoletoExit(); };
+    lblBancoBoleto = new QLabel(aba);
+    dbtTipoCodBar = edit(aba, "dbtTipoCodBar", "ID_TIPO_CODBAR", 6);
+    dbtTipoCodBar->onExit = [this](QObject *) { TipoCodBarExit(); };
+    QPushButton *psq = pesquisa(dbtTipoCodBar, "psqTipoCodBar", [this] { psqTipoCodBarClick(); });
+    psq->setToolTip(QStringLiteral("Pesquisa Banco"));
+    lblTipoCodBar = new QLabel(aba);
+    QPushButton *psqBanco = pesquisa(edtBancoBoleto, "psqBanco", [this] { PesquisaBancoFavorecido(true); });
+    for (QWidget *w : std::initializer_list<QWidget *>{new QLabel(QStringLiteral("Banco"), aba), edtBancoBoleto, psqBanco, lblBancoBoleto,
+                                                       new QLabel(QStringLiteral("Tipo CodBar"), aba), dbtTipoCodBar, psq, lblTipoCodBar})
+        banco->addWidget(w);
+    v->addLayout(banco);
+    ckPagFGTS = new ui::DBCheckBox(aba, QStringLiteral("ckPagFGTS"), QStringLiteral("Pagamento de FGTS"));
+    ckPagFGTS->setDataSource(&DS_Titulo_Modalidade);
+    ckPagFGTS->setDataField(QStringLiteral("PAGAMENTO_FGTS"));
+    connect(ckPagFGTS, &QCheckBox::clicked, this, [this] { ui::Form::guard([this] { FgtsChange(); }); });
+    v->addWidget(ckPagFGTS);
+    // Itaú's boletos name their payer (the company) and drawer.
+    pnlPagador = new QGroupBox(QStringLiteral("Pagador / Sacador Avalista"), aba);
+    pnlPagador->setObjectName(QStringLiteral("pnlPagadorItau"));
+    auto *pg = new QGridLayout(pnlPagador);
+    int n = 0;
+    for (auto [rotulo, nome, documento] : std::initializer_list<std::tuple<const char *, const char *, const char *>>{
+             {"Pagador", "RAZAO_SOCIAL_PAGADOR", "CNPJ_CPF_PAGADOR"}, {"Sacador", "RAZAO_SOCIAL_SACADOR", "CNPJ_CPF_SACADOR"}}) {
+        pg->addWidget(new QLabel(QString::fromLatin1(rotulo), pnlPagador), n, 0);
+        pg->addWidget(edit(pnlPagador, nome, nome, 30), n, 1);
+        pg->addWidget(edit(pnlPagador, documento, documento, 18), n++, 2);
+    }
+    v->addWidget(pnlPagador);
+    auto *codigo = new QHBoxLayout;
+    rgTipoLayout = leiautes(aba, codigo, "rgTipoLayout");
+    connect(rgTipoLayout, &QButtonGroup::idClicked, this, [this] { ui::Form::guard([this] { LeiauteBoletoClick(); }); });
+    auto *cv = new QVBoxLayout;
+    lblCodBar = new QLabel(QStringLiteral("Código de Barra"), aba);
+    edtCodBar = new QLineEdit(aba);
+    edtCodBar->setObjectName(QStringLiteral("edtCodBar"));
+    edtCodBar->setMaxLength(60);   // room for the dots and blanks of a printed line
+    edtCodBar->installEventFilter(new Teclas(edtCodBar, [this](QKeyEvent *k) {
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+        ui::Form::guard([this] { CodBarEnter(); });
+        return true;
+    }));
+    aoSair(edtCodBar, [this] { CodBarExit(); });
+    lblLeitor = new QLabel(QStringLiteral("Leitor CodBar desativado"), aba);
+    cv->addWidget(lblCodBar);
+    cv->addWidget(edtCodBar);
+    cv->addWidget(lblLeitor);
+    codigo->addLayout(cv, 1);
+    v->addLayout(codigo);
+    grdCampos = new QTableWidget(0, 2, aba);
+    grdCampos->setObjectName(QStringLiteral("grdCampos"));
+    grdCampos->setHorizontalHeaderLabels({QStringLiteral("Campo"), QStringLiteral("Valor")});
+    grdCampos->horizontalHeader()->setStretchLastSection(true);
+    connect(grdCampos, &QTableWidget::cellChanged, this, [this](int row, int col) {
+        if (m_carregandoGrade || col != 1 || row >= int(Campos.size())) return;
+        Campos[size_t(row)].valor = grdCampos->item(row, col)->text();
+        ui::Form::guard([&] { CodigoBarras::SetaValorCampoBoleto(linha(), Campos, row); });
+    });
+    v->addWidget(grdCampos, 1);
+    return aba;
+}
+
+QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaTributo() {
+    auto *aba = new QWidget;
+    auto *g = new QGridLayout(aba);
+    using namespace ModalidadePaginas;
+    int n = 0;
+    const auto painel = [&](unsigned bits, const char *rotulo, kavra::ui::DBEdit *e, QLabel **legenda = nullptr) {
+        auto *p = new QWidget(aba);
+        auto *h = new QHBoxLayout(p);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto *l = new QLabel(QString::fromUtf8(rotulo), p);
+        if (legenda) *legenda = l;
+        h->addWidget(l);
+        e->setParent(p);
+        h->addWidget(e, 1);
+        g->addWidget(p, n / 2, n % 2);
+        ++n;
+        if (bits) PaineisTributo.append({bits, p});
+        return p;
+    };
+    painel(0, "Tipo Contribuinte", edit(aba, "edtTipoContribuinte", "TIPO_CONTRIBUINTE", 2));
+    painel(0, "Identificação Contribuinte", edit(aba, "edtIdContribuinte", "ID_CONTRIBUINTE", 18));
+    painel(0, "Nome Contribuinte", edit(aba, "edtNomeContribuinte", "NOME_CONTRIBUINTE", 30));
+    auto *receita = edit(aba, "dbeCodReceitaUnb", "CODIGO_RECEITA_TRIBUTO", 6);
+    QWidget *pnlReceita = painel(0, "Código Receita", receita);
+    // Unibanco's GPS codes: the code into the revenue code, its identifier type into the document type.
+    const auto gps = [this](int coluna, const char *destino) {
+        const QVariant v = PesquisaBanco(ModalidadeRegras::SqlCodigosGps(), coluna, false);
+        if (!v.isNull()) linha().fieldByName(QString::fromLatin1(destino)).setValue(v.toString());
+    };
+    psqCodPagGPSUnb = pesquisa(receita, "psqCodPagGPSUnb", [gps] { gps(1, "CODIGO_RECEITA_TRIBUTO"); });
+    pnlReceita->layout()->addWidget(psqCodPagGPSUnb);
+    edtExercicio = edit(aba, "edtExercicio", "EXERCICIO", 8);
+    painel(Data, "Exercício", edtExercicio, &lblExercicio);
+    painel(Referencia, "Nº Referência", edit(aba, "edtReferencia", "NUMERO_REFERENCIA_TRIBUTO", 17));
+    painel(Parcela, "Parcela / Notificação", edit(aba, "edtParcela", "NUMERO_PARCELA_NOTIFICACAO", 13));
+    painel(ReceitaBruta, "Receita Bruta Acumulada", edit(aba, "edtReceitaBruta", "VALOR_RECEITA_BRUTA_ACUMULADA", 14));
+    painel(OutrasEntidades, "Valor Outras Entidades", edit(aba, "edtOutrasEntidades", "VALOR_OUTRAS_ENTIDADES", 14));
+    painel(InscricaoEstadual, "Inscrição Estadual", edit(aba, "edtInscricao", "INSCRICAO_ESTADUAL_TRIBUTO", 15));
+    painel(DividaAtiva, "Dívida Ativa", edit(aba, "edtDividaAtiva", "CODIGO_DIVIDA_ATIVA", 15));
+    painel(Honorario, "Honorários", edit(aba, "edtHonorario", "VALOR_HONORARIO", 14));
+    edtCodigoPagamento = edit(aba, "dbtCodigoPagamento", "CODIGO_PARAMETRO_PAG_INSS", 5);
+    edtCodigoPagamento->onExit = [this](QObject *) { CodigoPagamentoExit(); };
+    QWidget *pnlGps = painel(CodigoPagamento, "Código Pagamento", edtCodigoPagamento);
+    pnlGps->layout()->addWidget(pesquisa(edtCodigoPagamento, "psqCodigoPagamento", [this] {
+        edtCodigoPagamento->setFocus();
+        const QVariant codigo = PesquisaBanco(QStringLiteral("SELECT /*PRG #6018 */ codigo \"Código\", substr(descricao,1,250) \"Descrição\"  "
+                                                             "FROM KAVRA_RH.PARAMETRO_PAGAMENTO_INSS WHERE descricao Like :WordSearch"),
+                                              1, true);
+        if (codigo.isNull()) return;
+        linha().fieldByName(QStringLiteral("CODIGO_PARAMETRO_PAG_INSS")).setValue(codigo);
+        CodigoPagamentoExit();
+    }));
+    lblCodigoPagamento = new ui::DBText(pnlGps, QStringLiteral("lblCodigoPagamento"));
+    static_cast<ui::DBText *>(lblCodigoPagamento)->setDataSource(&DS_Titulo_Modalidade);
+    static_cast<ui::DBText *>(lblCodigoPagamento)->setDataField(QStringLiteral("DESCRICAO_PARAMETRO_PAG_INSS"));
+    pnlGps->layout()->addWidget(lblCodigoPagamento);
+    painel(TipoServico, "Tipo do Serviço", edit(aba, "edtTipoServico", "FINALIDADE_DOC", 3));
+    auto *tipoDocumento = edit(aba, "dbeTipoDocUnb", "TIPO_DOCUMENTO", 3);
+    painel(TipoDocumento, "Tipo Documento", tipoDocumento)
+        ->layout()
+        ->addWidget(pesquisa(tipoDocumento, "psqTipoDocUnb", [gps] { gps(3, "TIPO_DOCUMENTO"); }));
+    painel(Fgts, "Identificação do FGTS", edit(aba, "edtIdFgts", "ID_FGTS", 16));
+    painel(Fgts, "Lacre Conectividade Social", edit(aba, "edtLacre", "NUMERO_LACRE_CONECT_SOCIAL", 9));
+    painel(Fgts, "Dígito do Lacre", edit(aba, "edtDigitoLacre", "DIGITO_LACRE_CONECT_SOCIAL", 2));
+    g->setRowStretch(n / 2 + 1, 1);
+    return aba;
+}
+
+QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaIpva() {
+    auto *aba = new QWidget;
+    auto *f = new QFormLayout(aba);
+    f->addRow(QStringLiteral("Renavam"), edit(aba, "edtRenavam", "RENAVAM", 12));
+    f->addRow(QStringLiteral("UF"), edit(aba, "edtUf", "UNIDADE_FEDERATIVA", 2));
+    f->addRow(QStringLiteral("Município"), edit(aba, "edtMunicipio", "CODIGO_MUNICIPIO", 5));
+    f->addRow(QStringLiteral("Placa"), edit(aba, "edtPlaca", "PLACA", 8));
+    f->addRow(QStringLiteral("Parcela"), edit(aba, "edtParcelaIpva", "NUMERO_PARCELA_NOTIFICACAO", 2));
+    f->addRow(QStringLiteral("Exercício/Ano Base (AAAA)"), edit(aba, "edtExercicioIpva", "EXERCICIO", 4));
+    return aba;
+}
+
+QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaContas() {
+    auto *aba = new QWidget;
+    auto *v = new QVBoxLayout(aba);
+    auto *h = new QHBoxLayout;
+    rgTipoLayoutContas = leiautes(aba, h, "rgTipoLayoutContas");
+    connect(rgTipoLayoutContas, &QButtonGroup::idClicked, this, [this] { ui::Form::guard([this] { ConfiguraLayoutContasTributos(); }); });
+    edtCodBarraConta = edit(aba, "edtCodBarraCtaTriComCodigoBarra", "CODIGO_BARRA_BOLETO", 44);
+    edtCodBarraConta->onExit = [this](QObject *) { CodBarraContaExit(); };
+    h->addWidget(edtCodBarraConta, 1);
+    v->addLayout(h);
+    auto *blocos = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray nome = "edtLinDig" + QByteArray::number(i + 1) + "CtaTriComCodigoBarra";
+        const QByteArray campo = "LINHA_DIGITAVEL_BLOCO" + QByteArray::number(i + 1);
+        edtBlocos[size_t(i)] = edit(aba, nome.constData(), campo.constData(), 12);
+        edtBlocos[size_t(i)]->setMaxLength(12);
+        edtBlocos[size_t(i)]->onExit = [this, i](QObject *) { BlocoExit(i); };
+        blocos->addWidget(edtBlocos[size_t(i)]);
+    }
+    v->addLayout(blocos);
+    auto *f = new QFormLayout;
+    edtVencimentoConta = edit(aba, "edtDataVencimentoCtaTriComCodigoBarra", "DATA_VENCIMENTO_BOLETO", 10);
+    f->addRow(QStringLiteral("Vencimento"), edtVencimentoConta);
+    f->addRow(QStringLiteral("Pagamento"), edit(aba, "edtDataPagamentoCtaTriComCodigoBarra", "DATA_PAGAMENTO_BOLETO", 10));
+    edtValorConta = edit(aba, "edtValorCtaTriComCodigoBarra", "VALOR", 14);
+    f->addRow(QStringLiteral("Valor"), edtValorConta);
+    v->addLayout(f);
+    v->addStretch(1);
+    return aba;
+}
+
+QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaPix() {
+    auto *aba = new QWidget;
+    auto *v = new QVBoxLayout(aba);
+    rgTipoChave = new ui::DBRadioGroup(aba, QStringLiteral("rgTipoChave"), QStringLiteral("Tipo Chave"));
+    rgTipoChave->setItems({QStringLiteral("Telefone"), QStringLiteral("E-mail"), QStringLiteral("CPF/CNPJ"), QStringLiteral("Chave Aleatória"),
+                           QStringLiteral("Dados Bancários")},
+                          {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"), QStringLiteral("05")});
+    rgTipoChave->setDataSource(&DS_Titulo_Modalidade);
+    rgTipoChave->setDataField(QStringLiteral("TIPO_CHAVE"));
+    rgTipoChave->onChange = [this](QObject *) { TipoChaveChange(); };
+    memoChave = new ui::DBMemo(aba, QStringLiteral("memoChave"));
+    memoChave->setDataSource(&DS_Titulo_Modalidade);
+    memoChave->setDataField(QStringLiteral("CHAVE_PIX"));
+    memoChave->setMaximumHeight(memoChave->fontMetrics().height() * 3);
+    memoChave->installEventFilter(new Teclas(memoChave, [this](QKeyEvent *k) {
+        if (!MainTable || !MainTable->isActive()) return false;
+        const int tipo = ChavePix::IndiceTipo(linha().fieldByName(QStringLiteral("TIPO_CHAVE")).asString());
+        if (k->text().isEmpty()) return false;
+        const QChar c = k->key() == Qt::Key_Backspace ? QChar(8) : k->text().at(0);
+        if (c.isPrint() || c == QChar(8)) {
+            if (!ChavePix::AceitaTecla(tipo, c)) return true;
+            if (c != QChar(8) && memoChave->toPlainText().size() >= ChavePix::TamanhoMaximo(tipo)) return true;
+        }
+        return false;
+    }));
+    connect(memoChave, &QPlainTextEdit::textChanged, this, [this] {
+        if (!MainTable || !MainTable->isActive() || !memoChave->hasFocus()) return;
+        const int tipo = ChavePix::IndiceTipo(linha().fieldByName(QStringLiteral("TIPO_CHAVE")).asString());
+        const QString texto = memoChave->toPlainText();
+        const QString formatado = ChavePix::FormataTelefone(tipo, texto);
+        if (formatado != texto) {
+            memoChave->setPlainText(formatado);
+            memoChave->moveCursor(QTextCursor::End);
+        }
+    });
+    memoChave->onExit = [this](QObject *) { ChaveExit(); };
+    memoQRCode = new ui::DBMemo(aba, QStringLiteral("memoQRCode"));
+    memoQRCode->setDataSource(&DS_Titulo_Modalidade);
+    memoQRCode->setDataField(QStringLiteral("PIX_QRCODE"));
+    v->addWidget(rgTipoChave);
+    v->addWidget(new QLabel(QStringLiteral("Chave PIX"), aba));
+    v->addWidget(memoChave);
+    v->addWidget(new QLabel(QStringLiteral("QR Code"), aba));
+    v->addWidget(memoQRCode, 1);
+    return aba;
+}
