@@ -13,12 +13,18 @@
 
 namespace RegistroBoleto {
 
-std::unique_ptr<kavra::db::Query> AbreTituloRegistro(double sequencialTitulo) {
+QString SqlTituloRegistro() {
     // The billing address when the client has one, else the main one.
     const QString cobranca = u"NVL(LENGTH(TRIM(C.ENDERECO_COBRANCA)), 0) > 0"_qs;
-    return AbreConsulta(
+    // Option 0 the face value, 1 the open amount, 2 the amount updated to the
+    // base date, which is then also the due date.
+    return
         u"SELECT /*PRG# 9070*/ T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO_BANCO, T.NUMERO_TITULO, T.DATA_EMISSAO,\n"
-        u"       T.DATA_VENCIMENTO, NVL(T.VALOR, 0) VALOR, T.DESCONTO, T.DATA_DESCONTO, T.MULTA, T.ID_ESPECIE_COBRANCA,\n"
+        u"       CAST(CASE WHEN :OPCAO_VALOR = 2 THEN :DATA_BASE WHEN EC.IMPRESSAO_VENCIMENTO_FAT = 'O' THEN T.DATA_VENCIMENTO_ORIGINAL\n"
+        u"            ELSE T.DATA_VENCIMENTO END AS DATE) DATA_VENCIMENTO,\n"
+        u"       NVL(CASE :OPCAO_VALOR WHEN 1 THEN KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER)\n"
+        u"            WHEN 2 THEN KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE)\n"
+        u"            ELSE T.VALOR END, 0) VALOR, T.DESCONTO, T.DATA_DESCONTO, T.MULTA, T.ID_ESPECIE_COBRANCA,\n"
         u"       T.ID_INTEGRACAO_REGISTRO, B.CODIGO_BANCO, B.LOCAL_PAGAMENTO,\n"
         u"       CC.SEQUENCIAL_CONTA_CORRENTE SEQ_CONTA_CORRENTE_DEFAULT, CC.NUMERO_CONTA CONTA_CORRENTE_DEFAULT,\n"
         u"       CC.DIGITO_CONTA DIGITO_CONTA_CORRENTE_DEFAULT, CC.TIPO_REMESSA,\n"
@@ -39,14 +45,39 @@ std::unique_ptr<kavra::db::Query> AbreTituloRegistro(double sequencialTitulo) {
         u"  LEFT JOIN KAVRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE\n"
         u"  LEFT JOIN KAVRA_FIN.CIDADE CI ON CI.CODIGO_CIDADE = C.CODIGO_CIDADE\n"
         u"  LEFT JOIN KAVRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
-        u" WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER AND T.DATA_BAIXA IS NULL"_qs.arg(cobranca),
-        {{u"TITULO_RECEBER"_qs, sequencialTitulo}});
+        u"  LEFT JOIN KAVRA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA\n"
+        u" WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER AND T.DATA_BAIXA IS NULL"_qs.arg(cobranca);
+}
+
+std::unique_ptr<kavra::db::Query> AbreTituloRegistro(double sequencialTitulo, kavra::DateTime dataBase, int opcaoValor) {
+    return AbreConsulta(SqlTituloRegistro(), {{u"TITULO_RECEBER"_qs, sequencialTitulo},
+                                              {u"DATA_BASE"_qs, QVariant::fromValue(dataBase)},
+                                              {u"OPCAO_VALOR"_qs, opcaoValor}});
+}
+
+QString SqlObservacaoBoleto() {
+    return u"SELECT CASE WHEN CC.UTILIZA_OBSERVACAO_BOLETO = 1 THEN CC.OBSERVACAO_BOLETO ELSE B.OBSERVACAO_BOLETO END OBSERVACAO_BOLETO\n"
+           u"  FROM KAVRA_FIN.BANCO B\n"
+           u"  LEFT JOIN KAVRA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE\n"
+           u" WHERE B.CODIGO_BANCO = :BANCO"_qs;
+}
+
+void ParametrosObservacaoBoleto(kavra::db::Query &observacao, kavra::db::DataSet &titulos) {
+    observacao.paramByName(u"BANCO"_qs).setValue(titulos.fieldByName(u"CODIGO_BANCO"_qs).value());
+    observacao.paramByName(u"SEQUENCIAL_CONTA_CORRENTE"_qs).setValue(titulos.fieldByName(u"SEQ_CONTA_CORRENTE_DEFAULT"_qs).value());
 }
 
 QString ModeloMensagemBanco(kavra::db::DataSet &titulos) {
-    auto q = AbreConsulta(u"SELECT OBSERVACAO_BOLETO FROM KAVRA_FIN.BANCO WHERE CODIGO_BANCO = :BANCO"_qs,
-                          {{u"BANCO"_qs, titulos.fieldByName(u"CODIGO_BANCO"_qs).value()}});
-    return q->isEmpty() ? QString() : q->field(0).asString();
+    kavra::db::Query q;
+    q.sql().setText(SqlObservacaoBoleto());
+    ParametrosObservacaoBoleto(q, titulos);
+    q.open();
+    return q.isEmpty() ? QString() : q.field(0).asString();
+}
+
+QString SqlSolicitaRegistro() {
+    return u"SELECT SEQUENCIAL_TITULO_RECEBER, VALOR, ID_INTEGRACAO_REGISTRO FROM KAVRA_FIN.TITULO_RECEBER\n"
+           u" WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER"_qs;
 }
 
 void AtualizaIntegracao(const QString &idIntegracao, double sequencialTitulo, const QString &tipoRemessa) {
