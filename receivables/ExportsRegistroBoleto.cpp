@@ -60,7 +60,7 @@ KAVRA_REGISTRO_EXPORT int ex_registra_boleto(double Titulo, const QString &Servi
     if (codigo == 0) {
         titulos = AbreTituloRegistro(Titulo);
         if (cliente.ConsultaImprimeBoletos(*titulos, u"FINANCEIRO"_qs, u"TITULOS_RECEBER"_qs, u"Registro no serviço de boletos"_qs) > 0) {
-            auto boleto = AbreConsulta(u"SELECT NOME_ARQUIVO, LENGTH(BOLETO) TAMANHO FROM KAVRA_FIN.TITULO_RECEBER_BOLETO\n"
+            auto boleto = AbreConsulta(u"SELECT NOME_ARQUIVO, LENGTH(BOLETO_IMPRESSO) TAMANHO FROM KAVRA_FIN.TITULO_RECEBER_BOLETO\n"
                                        u" WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO ORDER BY ID_TITULO_RECEBER_BOLETO DESC"_qs,
                                        {{u"TITULO"_qs, Titulo}});
             Saida << u"Boleto guardado com o título: %1 (%2 bytes de PDF)"_qs.arg(boleto->field(0).asString(), boleto->field(1).asString());

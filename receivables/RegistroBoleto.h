@@ -127,10 +127,9 @@ QString URLDownloadImpressao(const Configuracao &c); // print base + "/api/v1/bo
 QString SqlTituloRegistro();
 std::unique_ptr<kavra::db::Query> AbreTituloRegistro(double sequencialTitulo, kavra::DateTime dataBase = kavra::DateTime::today(),
                                                      int opcaoValor = 0);
-// The boleto message template: the account's own when it uses one, else its
-// bank's. Parameters BANCO and SEQUENCIAL_CONTA_CORRENTE, which
-// ParametrosObservacaoBoleto takes from the registration record's row.
-QString SqlObservacaoBoleto();
+// The boleto message template (EmissaoBoletoSql::ObservacaoBanco: the
+// account's own when it uses one, else its bank's) takes its parameters from
+// the registration record's current row.
 void ParametrosObservacaoBoleto(kavra::db::Query &observacao, kavra::db::DataSet &titulos);
 QString ModeloMensagemBanco(kavra::db::DataSet &titulos);
 // What the print requests of one title read: key, value and the service's id

@@ -6,6 +6,7 @@
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Field.h"
+#include "receivables/EmissaoBoletoSql.h"
 #include "receivables/RegistroBoleto.h"
 #include "receivables/U_EdocImpressaoBoleto.h"
 
@@ -23,7 +24,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::CriaQueriesRegistro() {
         Q_ParametrosRegistro.paramByName(u"TITULO_RECEBER"_qs).setAsFloat(SequencialTitulo);
     };
     FSQLRegistro = Q_ParametrosRegistro.sql().text();
-    Q_Obs_Banco.sql().setText(RegistroBoleto::SqlObservacaoBoleto());
+    Q_Obs_Banco.sql().setText(EmissaoBoletoSql::ObservacaoBanco().join(u'\n'));
     Q_Obs_Banco.beforeOpen = [this](db::DataSet &) { RegistroBoleto::ParametrosObservacaoBoleto(Q_Obs_Banco, Q_ParametrosRegistro); };
     Q_SolicitaRegistro.sql().setText(RegistroBoleto::SqlSolicitaRegistro());
     Q_SolicitaRegistro.beforeOpen = [this](db::DataSet &) {

@@ -42,7 +42,10 @@ INSERT INTO KAVRA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, TIPO_PESSOA, CGC, E
   ENDERECO_COBRANCA, NUMERO_COBRANCA, BAIRRO_COBRANCA, CEP_COBRANCA, CIDADE_COBRANCA, UF_COBRANCA)
   VALUES (500, 'Açougue Ávila & Filhos Ltda', 'J', '12.345.678/0001-95', 'Rua A', '1', 'Centro', '79002-000', 'Campo Grande', 'MS',
   'Av. Afonso Pena', '1234 € sala 2', 'Amambaí', '79005-001', 'Campo Grande', 'MS');
-UPDATE KAVRA_FIS.EMPRESA SET EMAIL = 'financeiro@frigorifico.com.br', CEP = '79100-000', CIDADE = 'Campo Grande', UF = 'MS' WHERE CODIGO_EMPRESA = 1;
+UPDATE KAVRA_FIS.EMPRESA SET EMAIL_FINANCEIRO = 'financeiro@frigorifico.com.br', CEP = '79100-000', CIDADE = 'Campo Grande', UF = 'MS' WHERE CODIGO_EMPRESA = 1;
+INSERT INTO KAVRA_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF) VALUES (5002704, 'Campo Grande', 'MS');
+INSERT INTO KAVRA_FIN.CEP (CEP, CODIGO_CIDADE) VALUES ('79005-001', 5002704);
+INSERT INTO KAVRA_FIN.CEP (CEP, CODIGO_CIDADE) VALUES ('79100-000', 5002704);
 INSERT INTO KAVRA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA) VALUES (70, 1, 4455);
 INSERT INTO KAVRA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA) VALUES (80, 9911, 1);
 INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO)
@@ -52,7 +55,7 @@ INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, S
     // An open title on the account, with fixed dates and values.
     void tituloConta(int chave, const QString &nossoNumero, const QString &extra = {}) {
         titulo(chave, 30, {},
-               u"SEQUENCIAL_CONTA_CORRENTE = 10, CODIGO_CLIENTE = 500, CODIGO_REPRESENTANTE = 77, NUMERO_TITULO_BANCO = '%1', "
+               u"SEQUENCIAL_CONTA_CORRENTE = 10, CODIGO_BANCO = 341, CODIGO_CLIENTE = 500, CODIGO_REPRESENTANTE = 77, NUMERO_TITULO_BANCO = '%1', "
                u"NUMERO_TITULO = 'NF4455-1', VALOR = 1234.5, MULTA = 2, DESCONTO = 10, "
                u"DATA_EMISSAO = TO_DATE('01/12/2026', 'DD/MM/YYYY'), DATA_VENCIMENTO = TO_DATE('31/12/2026', 'DD/MM/YYYY'), "
                u"ID_ESPECIE_COBRANCA = 1"_qs.arg(nossoNumero)
@@ -308,7 +311,7 @@ TEST_F(RegistroBoletoTest, ARefusalDoesNotStopTheRun) {
     falso.define(u"000960"_qs, {Falso::Registro::Erro500});
     RegistroBoleto::Cliente cliente(falso.configuracao());
     auto titulos = AbreConsulta(u"SELECT * FROM ("_qs + RegistroBoleto::AbreTituloRegistro(960)->sql().text().replace(
-                                    u"T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER"_qs, u"T.SEQUENCIAL_TITULO_RECEBER IN (960, 961)"_qs)
+                                    u"= :TITULO_RECEBER"_qs, u"IN (960, 961)"_qs)
                                 + u") ORDER BY SEQUENCIAL_TITULO_RECEBER"_qs);
     const auto r = cliente.RegistraBoletos(*titulos, {});
     ASSERT_EQ(r.size(), 2);
@@ -486,7 +489,7 @@ TEST_F(DialogoRegistroTest, VisualizaRegistersStoresAndOpens) {
 TEST_F(DialogoRegistroTest, NewNossoNumeroBeforeRegistration) {
     exec(u"UPDATE KAVRA_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'PA' WHERE SEQUENCIAL_CONTA_CORRENTE = 10;"
          u"UPDATE KAVRA_FIN.BANCO SET NUMERO_BOLETO = 41 WHERE CODIGO_BANCO = 341;"_qs);
-    tituloConta(902, u"."_qs, u"CODIGO_BANCO = 341"_qs);
+    tituloConta(902, u"."_qs);
     const double base = DateTime::today().days() + 5;
     auto d = dialogo(902, 2, base);
     d->B_ImprimeClick();
