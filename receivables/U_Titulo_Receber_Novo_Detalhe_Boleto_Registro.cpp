@@ -56,7 +56,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::EmiteRegistrado(bool Visualiza) {
     ReabreQueriesRegistro();
     RestauraSQLRegistro();
     if (Q_ParametrosRegistro.isEmpty())
-        throw Exception(u"O título não está em aberto: não há boleto a registrar."_qs);
+        throw Exception(u"O título não está em aberto ou não é de uma espécie de cobrança: não há boleto a registrar."_qs);
 
     // The service registers the boleto under its nosso número: one is drawn
     // first where the title has none, and a failed draw stops the title.

@@ -531,6 +531,8 @@ TEST_F(DialogoRegistroTest, FailuresStoreNothing) {
         {"no nosso número can be drawn", [this] {
              exec(u"UPDATE KAVRA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = NULL, CODIGO_BANCO = NULL;"_qs); },
          {u"Não foi possível gerar o Nosso Número do título"_qs}, 0},
+        {"title already settled", [this] { exec(u"UPDATE KAVRA_FIN.TITULO_RECEBER SET DATA_BAIXA = TRUNC(SYSDATE);"_qs); },
+         {u"O título não está em aberto"_qs}, 0},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
