@@ -118,6 +118,8 @@ Cliente::Cliente(Configuracao configuracao)
             throw kavra::Exception(u"O endereço do serviço de registro de boletos deve usar https: %1"_qs.arg(endereco));
     }
     m_http->setTimeout(m_configuracao.tempoLimite);
+    AbreArquivo = [](const QString &f) { return ::AbreArquivo(f); };
+    ImprimeArquivo = [](const QString &f) { return ::ImprimeArquivo(f); };
     m_http->setHeader("cnpj-sh", m_configuracao.cnpjSoftwareHouse.toLatin1());
     m_http->setHeader("token-sh", m_configuracao.tokenSoftwareHouse.toLatin1(), true);
     m_http->setHeader("cnpj-cedente", m_configuracao.cnpjCedente.toLatin1(), true);

@@ -98,6 +98,8 @@ public:
     // ("Open") or printed ("Print"); returns the file's path.
     QString SolicitaImpressaoLote(kavra::db::DataSet &titulos, const QString &acao);
     kavra::net::OrderedJsonObject MontaJSONImpressao(kavra::db::DataSet &titulos, const QStringList &ids);
+    // Desktop services of the batch print (replaced in tests).
+    std::function<bool(const QString &)> AbreArquivo, ImprimeArquivo;
 
     // The situation of the titles, one element per id the service knows.
     QJsonArray Situacao(const QStringList &ids);
@@ -119,10 +121,20 @@ QString URLImpressaoLote(const Configuracao &c);     // base + "/api/v1/boletos/
 QString URLDownloadImpressao(const Configuracao &c); // print base + "/api/v1/boletos/impressao/lote/"
 
 // The registration record of one open title: the columns the field map and
-// the message read, and those the print requests need.
-std::unique_ptr<kavra::db::Query> AbreTituloRegistro(double sequencialTitulo);
-// The boleto message template of the current row's bank.
+// the message read, and those the print requests need. Parameters
+// TITULO_RECEBER, DATA_BASE and OPCAO_VALOR (0 face value, 1 open amount,
+// 2 amount updated to the base date, which is then the due date).
+QString SqlTituloRegistro();
+std::unique_ptr<kavra::db::Query> AbreTituloRegistro(double sequencialTitulo, kavra::DateTime dataBase = kavra::DateTime::today(),
+                                                     int opcaoValor = 0);
+// The boleto message template (EmissaoBoletoSql::ObservacaoBanco: the
+// account's own when it uses one, else its bank's) takes its parameters from
+// the registration record's current row.
+void ParametrosObservacaoBoleto(kavra::db::Query &observacao, kavra::db::DataSet &titulos);
 QString ModeloMensagemBanco(kavra::db::DataSet &titulos);
+// What the print requests of one title read: key, value and the service's id
+// (parameter TITULO_RECEBER).
+QString SqlSolicitaRegistro();
 
 // Whether a boleto in this situation goes to printing: every situation but
 // "REJEITADO" (the bank refused it; there is nothing to print).

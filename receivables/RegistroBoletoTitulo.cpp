@@ -9,44 +9,53 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "receivables/EmissaoBoletoSql.h"
 #include "receivables/RegistroBoleto.h"
 
 namespace RegistroBoleto {
 
-std::unique_ptr<kavra::db::Query> AbreTituloRegistro(double sequencialTitulo) {
-    // The billing address when the client has one, else the main one.
-    const QString cobranca = u"NVL(LENGTH(TRIM(C.ENDERECO_COBRANCA)), 0) > 0"_qs;
-    return AbreConsulta(
-        u"SELECT /*PRG# 9070*/ T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO_BANCO, T.NUMERO_TITULO, T.DATA_EMISSAO,\n"
-        u"       T.DATA_VENCIMENTO, NVL(T.VALOR, 0) VALOR, T.DESCONTO, T.DATA_DESCONTO, T.MULTA, T.ID_ESPECIE_COBRANCA,\n"
-        u"       T.ID_INTEGRACAO_REGISTRO, B.CODIGO_BANCO, B.LOCAL_PAGAMENTO,\n"
-        u"       CC.SEQUENCIAL_CONTA_CORRENTE SEQ_CONTA_CORRENTE_DEFAULT, CC.NUMERO_CONTA CONTA_CORRENTE_DEFAULT,\n"
-        u"       CC.DIGITO_CONTA DIGITO_CONTA_CORRENTE_DEFAULT, CC.TIPO_REMESSA,\n"
-        u"       NVL(CC.TIPO_IMPRESSAO_REGISTRO, 0) TIPO_IMPRESSAO_REGISTRO,\n"
-        u"       C.RAZAO_SOCIAL NOME_CLIENTE, REPLACE(REPLACE(REPLACE(C.CGC, '.', ''), '/', ''), '-', '') CNPJ_CLIENTE,\n"
-        u"       E.EMAIL EMAIL_FINANCEIRO,\n"
-        u"       CASE WHEN %1 THEN C.ENDERECO_COBRANCA ELSE C.ENDERECO END ENDERECO,\n"
-        u"       CASE WHEN %1 THEN C.NUMERO_COBRANCA ELSE C.NUMERO END ENDERECO_NUMERO_REGISTRO,\n"
-        u"       CASE WHEN %1 THEN C.BAIRRO_COBRANCA ELSE C.BAIRRO END BAIRRO,\n"
-        u"       REPLACE(CASE WHEN %1 THEN C.CEP_COBRANCA ELSE C.CEP END, '-', '') CEP,\n"
-        u"       CASE WHEN %1 THEN C.CIDADE_COBRANCA ELSE NVL(CI.DESCRICAO, C.CIDADE) END CIDADE,\n"
-        u"       CASE WHEN %1 THEN C.UF_COBRANCA ELSE NVL(CI.UF, C.UF) END UF,\n"
-        u"       E.CEP || ' ' || E.CIDADE || ' ' || E.UF COMPLEMENTO_CEDENTE, 'Brasil' \"SacadoEnderecoPais\",\n"
-        u"       ROUND(NVL(T.VALOR, 0) * NVL(T.MULTA, 0) / 100, 2) VALOR_MULTA\n"
-        u"  FROM KAVRA_FIN.TITULO_RECEBER T\n"
-        u" INNER JOIN KAVRA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE\n"
-        u"  LEFT JOIN KAVRA_FIN.BANCO B ON B.CODIGO_BANCO = CC.CODIGO_BANCO\n"
-        u"  LEFT JOIN KAVRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE\n"
-        u"  LEFT JOIN KAVRA_FIN.CIDADE CI ON CI.CODIGO_CIDADE = C.CODIGO_CIDADE\n"
-        u"  LEFT JOIN KAVRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
-        u" WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER AND T.DATA_BAIXA IS NULL"_qs.arg(cobranca),
-        {{u"TITULO_RECEBER"_qs, sequencialTitulo}});
+QString SqlTituloRegistro() {
+    // The issuing run's record of the title, for one title by its key instead
+    // of the key list, without the invoice criterion, with what only the
+    // registration reads.
+    kavra::db::Query emissao;
+    emissao.sql().setText(EmissaoBoletoSql::ImpressaoBoletoLaser().join(u'\n'));
+    AlternaBlocosSQL(emissao, {u"CRITERIO-01"_qs}, false);
+    QString registro = emissao.sql().text();
+    registro.replace(u"TITULO_RECEBER.sequencial_titulo_receber in ( SELECT NUMERO FROM KAVRA.CLAUSULA_IN WHERE CHAVE = 10)"_qs,
+                     u"TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER"_qs);
+    // The due date first, typed: a date computed inside the derived table
+    // reaches this level as a plain number.
+    return u"SELECT /*PRG# 9070*/ CAST(R.DATA_VENCIMENTO AS DATE) DATA_VENCIMENTO, R.*, TR.ID_INTEGRACAO_REGISTRO, CR.TIPO_REMESSA, 'Brasil' \"SacadoEnderecoPais\"\n"
+           u"  FROM ("_qs
+           + registro
+           + u") R\n"
+             u" INNER JOIN KAVRA_FIN.TITULO_RECEBER TR ON TR.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER\n"
+             u"  LEFT JOIN KAVRA_FIN.CONTA_CORRENTE CR ON CR.SEQUENCIAL_CONTA_CORRENTE = TR.SEQUENCIAL_CONTA_CORRENTE"_qs;
+}
+
+std::unique_ptr<kavra::db::Query> AbreTituloRegistro(double sequencialTitulo, kavra::DateTime dataBase, int opcaoValor) {
+    return AbreConsulta(SqlTituloRegistro(), {{u"TITULO_RECEBER"_qs, sequencialTitulo},
+                                              {u"DATA_BASE"_qs, QVariant::fromValue(dataBase)},
+                                              {u"OPCAO_VALOR"_qs, opcaoValor}});
+}
+
+void ParametrosObservacaoBoleto(kavra::db::Query &observacao, kavra::db::DataSet &titulos) {
+    observacao.paramByName(u"BANCO"_qs).setValue(titulos.fieldByName(u"CODIGO_BANCO"_qs).value());
+    observacao.paramByName(u"SEQUENCIAL_CONTA_CORRENTE"_qs).setValue(titulos.fieldByName(u"SEQ_CONTA_CORRENTE_DEFAULT"_qs).value());
 }
 
 QString ModeloMensagemBanco(kavra::db::DataSet &titulos) {
-    auto q = AbreConsulta(u"SELECT OBSERVACAO_BOLETO FROM KAVRA_FIN.BANCO WHERE CODIGO_BANCO = :BANCO"_qs,
-                          {{u"BANCO"_qs, titulos.fieldByName(u"CODIGO_BANCO"_qs).value()}});
-    return q->isEmpty() ? QString() : q->field(0).asString();
+    kavra::db::Query q;
+    q.sql().setText(EmissaoBoletoSql::ObservacaoBanco().join(u'\n'));
+    ParametrosObservacaoBoleto(q, titulos);
+    q.open();
+    return q.isEmpty() ? QString() : q.field(0).asString();
+}
+
+QString SqlSolicitaRegistro() {
+    return u"SELECT SEQUENCIAL_TITULO_RECEBER, VALOR, ID_INTEGRACAO_REGISTRO FROM KAVRA_FIN.TITULO_RECEBER\n"
+           u" WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER"_qs;
 }
 
 void AtualizaIntegracao(const QString &idIntegracao, double sequencialTitulo, const QString &tipoRemessa) {

@@ -29,11 +29,6 @@ const QString kJustificativaCurta =
     QStringLiteral("ATENÇÃO: A justificativa deverá conter ao menos dez (10) caracteres. Por favor verifique.");
 DateTime hoje() { return DateTime(std::floor(DataServidor().days())); }
 
-TF_Titulo_Receber_Novo_Detalhe_Boleto::RegistroWeb &registroWeb() {
-    static TF_Titulo_Receber_Novo_Detalhe_Boleto::RegistroWeb r;
-    return r;
-}
-
 void corDeFundo(QWidget *w, bool editavel) {
     QPalette p = w->palette();
     p.setColor(QPalette::Base, editavel ? QColor(Qt::white) : w->palette().color(QPalette::Button));
@@ -41,8 +36,6 @@ void corDeFundo(QWidget *w, bool editavel) {
 }
 
 } // namespace
-
-void TF_Titulo_Receber_Novo_Detalhe_Boleto::InstalaRegistroWeb(RegistroWeb Registro) { registroWeb() = std::move(Registro); }
 
 TF_Titulo_Receber_Novo_Detalhe_Boleto::TF_Titulo_Receber_Novo_Detalhe_Boleto(QWidget *parent, TF_Titulo_Receber_Novo *Lista,
                                                                              bool *ErroHomologacao, std::function<void()> ReabreBoletos)
@@ -73,6 +66,7 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto::TF_Titulo_Receber_Novo_Detalhe_Boleto(QWi
     FormLayout->addWidget(corpo, 1);
 
     Gerador = new TF_eDocImpressaoBoleto(this);
+    CriaQueriesRegistro();
     B_Visualiza->onClick = [this](QObject *) { B_VisualizaClick(); };
     B_Imprime->onClick = [this](QObject *) { B_ImprimeClick(); };
     B_Envia->onClick = [this](QObject *) { B_EnviaClick(); };
@@ -208,9 +202,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::emite(bool Visualiza) {
                                  {{QStringLiteral("TITULO"), SequencialTitulo}});
         const QString remessa = tipo->isEmpty() ? QString() : tipo->field(0).asString();
         if (remessa == u"PM" || remessa == u"PA") {
-            if (!registroWeb())
-                throw Exception(QStringLiteral("O registro de boletos pelo serviço web não está disponível nesta instalação."));
-            registroWeb()(*this, Visualiza ? QStringLiteral("Open") : QStringLiteral("Print"));
+            EmiteRegistrado(Visualiza);
             if (m_reabre) m_reabre();
         } else if (NovoBoletoGerado) {
             Gerador->ImprimeBoletoGerado(SequencialTitulo, Visualiza);

@@ -1,6 +1,7 @@
 #pragma once
 #include "frame/C_Print_Form5.h"
 #include "platform/core/DateTime.h"
+#include "platform/db/Query.h"
 
 #include <functional>
 
@@ -34,12 +35,12 @@ public:
     QList<QRadioButton *> OpcoesValorDocumento;   // "Valor Original", "Valor Em Aberto", "Valor Atualizado"
     TF_eDocImpressaoBoleto *Gerador;
 
-    // How a title of a web-service account ("PM", "PA") is registered and its
-    // PDF fetched; Acao is "Open" or "Print". Installed by the registration
-    // client, which draws a missing nosso número with
-    // TF_eDocImpressaoBoleto::TomaNossoNumero (a failure stops the title).
-    using RegistroWeb = std::function<void(TF_Titulo_Receber_Novo_Detalhe_Boleto &, const QString &Acao)>;
-    static void InstalaRegistroWeb(RegistroWeb Registro);
+    // The registration record of the title on the dialog's inputs, the
+    // message template of its account or bank, and what the print requests
+    // read; for accounts that register their boletos with the web service.
+    kavra::db::Query Q_ParametrosRegistro{QStringLiteral("Data_Base")};
+    kavra::db::Query Q_Obs_Banco{QStringLiteral("Data_Base")};
+    kavra::db::Query Q_SolicitaRegistro{QStringLiteral("Data_Base")};
 
     void setSequencialTitulo(double vSequencialTitulo);
     bool getNovoBoletoGerado() const { return NovoBoletoGerado; }
@@ -62,6 +63,16 @@ public:
 
 private:
     void emite(bool Visualiza);
+    // Registers the title with the web service, stores its PDF and opens or
+    // prints it. The service's settings come from the file that
+    // KAVRA_REGISTRO_BOLETO names.
+    void EmiteRegistrado(bool Visualiza);
+    void CriaQueriesRegistro();
+    void ReabreQueriesRegistro();
+    void RestauraSQLRegistro();
+    // Draws a nosso número for the title; raises with the reason when none was drawn.
+    void GeraNossoNumeroTitulo(double Titulo);
+    QString FSQLRegistro;
     void ValidaDataBase();
     kavra::DateTime VencimentoOriginal() const;
     TF_Titulo_Receber_Novo *m_lista;

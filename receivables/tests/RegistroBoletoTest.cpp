@@ -2,19 +2,25 @@
 
 #include "frame/U_KAVRA.h"
 #include "platform/core/Cp1252.h"
+#include "platform/core/Format.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/db/Query.h"
 #include "receivables/RegistroBoleto.h"
 #include "receivables/RegistroBoletoMapa.h"
 #include "receivables/RegistroBoletoMensagem.h"
 #include "receivables/RegistroBoletoServicoFalso.h"
+#include "receivables/U_EdocImpressaoBoleto.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using namespace kavra;
 using Falso = RegistroBoletoServicoFalso;
@@ -36,7 +42,10 @@ INSERT INTO KAVRA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, TIPO_PESSOA, CGC, E
   ENDERECO_COBRANCA, NUMERO_COBRANCA, BAIRRO_COBRANCA, CEP_COBRANCA, CIDADE_COBRANCA, UF_COBRANCA)
   VALUES (500, 'Açougue Ávila & Filhos Ltda', 'J', '12.345.678/0001-95', 'Rua A', '1', 'Centro', '79002-000', 'Campo Grande', 'MS',
   'Av. Afonso Pena', '1234 € sala 2', 'Amambaí', '79005-001', 'Campo Grande', 'MS');
-UPDATE KAVRA_FIS.EMPRESA SET EMAIL = 'financeiro@frigorifico.com.br', CEP = '79100-000', CIDADE = 'Campo Grande', UF = 'MS' WHERE CODIGO_EMPRESA = 1;
+UPDATE KAVRA_FIS.EMPRESA SET EMAIL_FINANCEIRO = 'financeiro@frigorifico.com.br', CEP = '79100-000', CIDADE = 'Campo Grande', UF = 'MS' WHERE CODIGO_EMPRESA = 1;
+INSERT INTO KAVRA_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF) VALUES (5002704, 'Campo Grande', 'MS');
+INSERT INTO KAVRA_FIN.CEP (CEP, CODIGO_CIDADE) VALUES ('79005-001', 5002704);
+INSERT INTO KAVRA_FIN.CEP (CEP, CODIGO_CIDADE) VALUES ('79100-000', 5002704);
 INSERT INTO KAVRA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA) VALUES (70, 1, 4455);
 INSERT INTO KAVRA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA) VALUES (80, 9911, 1);
 INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO)
@@ -46,7 +55,7 @@ INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, S
     // An open title on the account, with fixed dates and values.
     void tituloConta(int chave, const QString &nossoNumero, const QString &extra = {}) {
         titulo(chave, 30, {},
-               u"SEQUENCIAL_CONTA_CORRENTE = 10, CODIGO_CLIENTE = 500, CODIGO_REPRESENTANTE = 77, NUMERO_TITULO_BANCO = '%1', "
+               u"SEQUENCIAL_CONTA_CORRENTE = 10, CODIGO_BANCO = 341, CODIGO_CLIENTE = 500, CODIGO_REPRESENTANTE = 77, NUMERO_TITULO_BANCO = '%1', "
                u"NUMERO_TITULO = 'NF4455-1', VALOR = 1234.5, MULTA = 2, DESCONTO = 10, "
                u"DATA_EMISSAO = TO_DATE('01/12/2026', 'DD/MM/YYYY'), DATA_VENCIMENTO = TO_DATE('31/12/2026', 'DD/MM/YYYY'), "
                u"ID_ESPECIE_COBRANCA = 1"_qs.arg(nossoNumero)
@@ -302,7 +311,7 @@ TEST_F(RegistroBoletoTest, ARefusalDoesNotStopTheRun) {
     falso.define(u"000960"_qs, {Falso::Registro::Erro500});
     RegistroBoleto::Cliente cliente(falso.configuracao());
     auto titulos = AbreConsulta(u"SELECT * FROM ("_qs + RegistroBoleto::AbreTituloRegistro(960)->sql().text().replace(
-                                    u"T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER"_qs, u"T.SEQUENCIAL_TITULO_RECEBER IN (960, 961)"_qs)
+                                    u"= :TITULO_RECEBER"_qs, u"IN (960, 961)"_qs)
                                 + u") ORDER BY SEQUENCIAL_TITULO_RECEBER"_qs);
     const auto r = cliente.RegistraBoletos(*titulos, {});
     ASSERT_EQ(r.size(), 2);
@@ -384,6 +393,167 @@ TEST_F(RegistroBoletoTest, SettingsFile) {
     auto aberto = c;
     aberto.url = u"http://registro.exemplo"_qs;
     EXPECT_THROW(RegistroBoleto::Cliente{aberto}, kavra::Exception);
+}
+
+// The boleto dialog of a title on a web-service account, against the local
+// service, with the site's settings file written for it.
+class DialogoRegistroTest : public RegistroBoletoTest {
+protected:
+    void SetUp() override {
+        RegistroBoletoTest::SetUp();
+        arquivo = pasta.filePath(u"registro.ini"_qs);
+        escreveConfiguracao();
+    }
+    void escreveConfiguracao() {
+        const auto c = falso.configuracao();
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(u"[servico]\nurl=%1\nurl_impressao=%2\ncnpj_sh=%3\ntoken_sh=%4\ncnpj_cedente=%5\ntempo_limite_ms=%6\n"
+                u"tentativas_pdf=%7\nintervalo_pdf_ms=%8\n"_qs.arg(c.url, c.urlImpressao, c.cnpjSoftwareHouse, c.tokenSoftwareHouse, c.cnpjCedente)
+                    .arg(c.tempoLimite)
+                    .arg(c.tentativasPdf)
+                    .arg(c.intervaloPdf)
+                    .toUtf8());
+        qputenv(RegistroBoleto::kVariavelConfiguracao, arquivo.toLocal8Bit());
+    }
+    void TearDown() override {
+        qunsetenv(RegistroBoleto::kVariavelConfiguracao);
+        RegistroBoletoTest::TearDown();
+    }
+    // The dialog on the title with a base date and a justification.
+    std::unique_ptr<TF_Titulo_Receber_Novo_Detalhe_Boleto> dialogo(double titulo, int opcao = 0, double dataBase = 0) {
+        auto d = std::make_unique<TF_Titulo_Receber_Novo_Detalhe_Boleto>(nullptr, nullptr);
+        d->create();
+        d->Gerador->AbreArquivo = [this](const QString &f) { abertos << f; return true; };
+        d->Gerador->ImprimeArquivo = [this](const QString &f) { impressos << f; return true; };
+        d->setSequencialTitulo(titulo);
+        d->habilitaOpcaoValorDocumento(false);
+        d->Mostra();
+        d->setValorDocumento(opcao);
+        if (dataBase > 0) d->setDataBase(DateTime(dataBase));
+        d->mmJustificativa->setPlainText(u"Segunda via pedida pelo cliente"_qs);
+        return d;
+    }
+    // The title objects of the registrations the service received.
+    QList<QJsonObject> registrados() {
+        QList<QJsonObject> out;
+        for (const auto &r : falso.requisicoes(u"/api/v1/boletos/lote"_qs))
+            out << QJsonDocument::fromJson(kavra::cp1252::decode(r.body).toUtf8()).array().first().toObject();
+        return out;
+    }
+    void TearDownArquivos() {
+        for (const QString &f : abertos + impressos) QFile::remove(f);
+    }
+    Falso falso;
+    QTemporaryDir pasta;
+    QString arquivo;
+    QStringList abertos, impressos;
+};
+
+// "Visualiza" registers the title, stores the service's PDF with the
+// dialog's justification and opens the document; the message comes from the
+// account's own template when it uses one.
+TEST_F(DialogoRegistroTest, VisualizaRegistersStoresAndOpens) {
+    exec(u"UPDATE KAVRA_FIN.CONTA_CORRENTE SET UTILIZA_OBSERVACAO_BOLETO = 1, "
+         u"OBSERVACAO_BOLETO = 'Pedido <numero pedido> da conta.' WHERE SEQUENCIAL_CONTA_CORRENTE = 10;"_qs);
+    tituloConta(901, u"000901"_qs);
+    auto d = dialogo(901);
+    d->B_VisualizaClick();
+    EXPECT_EQ(shown(), QStringList());
+    const QString idServico = id(901).toString();
+    ASSERT_FALSE(idServico.isEmpty());
+    auto row = AbreConsulta(u"SELECT NOME_ARQUIVO, BOLETO_IMPRESSO, ORIGEM, JUSTIFICATIVA, VALOR_BOLETO FROM KAVRA_FIN.TITULO_RECEBER_BOLETO "
+                            u"WHERE SEQUENCIAL_TITULO_RECEBER = 901"_qs);
+    ASSERT_EQ(boletos(901), 1);
+    EXPECT_EQ(row->fieldByName(u"NOME_ARQUIVO"_qs).asString(), RegistroBoleto::NomeArquivoBoleto(DateTime::now(), idServico));
+    EXPECT_TRUE(row->fieldByName(u"BOLETO_IMPRESSO"_qs).value().toByteArray().startsWith("%PDF"));
+    EXPECT_EQ(row->fieldByName(u"ORIGEM"_qs).asString(), u"M"_qs);
+    EXPECT_EQ(row->fieldByName(u"JUSTIFICATIVA"_qs).asString(), u"Segunda via pedida pelo cliente"_qs);
+    EXPECT_DOUBLE_EQ(row->fieldByName(u"VALOR_BOLETO"_qs).asFloat(), 1234.5);
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_TRUE(impressos.isEmpty());
+    QFile pdf(abertos[0]);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+    const auto corpos = registrados();
+    ASSERT_EQ(corpos.size(), 1);
+    EXPECT_EQ(corpos[0].value(u"TituloMensagem01"_qs).toString(), u"Pedido 9911 da conta."_qs);
+    EXPECT_EQ(corpos[0].value(u"TituloNossoNumero"_qs).toString(), u"000901"_qs);
+    EXPECT_EQ(falso.requisicoes(u"/api/v1/boletos/impressao/lote"_qs).size(), 2);   // the title's, then the one opened
+    TearDownArquivos();
+}
+
+// A "PA" title without a nosso número gets one before it is registered;
+// "Imprime" prints the document; option 2 sends the base date as the due
+// date.
+TEST_F(DialogoRegistroTest, NewNossoNumeroBeforeRegistration) {
+    exec(u"UPDATE KAVRA_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'PA' WHERE SEQUENCIAL_CONTA_CORRENTE = 10;"
+         u"UPDATE KAVRA_FIN.BANCO SET NUMERO_BOLETO = 41 WHERE CODIGO_BANCO = 341;"_qs);
+    tituloConta(902, u"."_qs);
+    const double base = DateTime::today().days() + 5;
+    auto d = dialogo(902, 2, base);
+    d->B_ImprimeClick();
+    EXPECT_EQ(shown(), QStringList());
+    EXPECT_EQ(scalar(u"SELECT NUMERO_TITULO_BANCO FROM KAVRA_FIN__TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 902"_qs).toString(), u"42"_qs);
+    const auto corpos = registrados();
+    ASSERT_EQ(corpos.size(), 1);
+    EXPECT_EQ(corpos[0].value(u"TituloNossoNumero"_qs).toString(), u"42"_qs);
+    EXPECT_EQ(corpos[0].value(u"TituloDataVencimento"_qs).toString(), ptbr::formatDate(DateTime(base)));
+    EXPECT_EQ(scalar(u"SELECT TIPO_REMESSA FROM KAVRA_FIN__TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 902"_qs).toString(), u"PA"_qs);
+    EXPECT_EQ(boletos(902), 1);
+    EXPECT_TRUE(abertos.isEmpty());
+    EXPECT_EQ(impressos.size(), 1);
+    TearDownArquivos();
+}
+
+// What stops the title: the user is told why (never a credential), nothing
+// is stored or opened, and the click ends quietly.
+TEST_F(DialogoRegistroTest, FailuresStoreNothing) {
+    struct Caso {
+        const char *nome;
+        std::function<void()> prepara;
+        QStringList avisos;   // pieces of what the user is told, in order
+        int registros;        // registration requests the service received
+    } casos[] = {
+        {"service refuses the boleto", [this] { falso.define(u"000950"_qs, {Falso::Registro::Erro400}); },
+         {u"CedenteContaNumero: campo obrigatório"_qs, u" Boleto 000950 não Gerado"_qs}, 1},
+        {"service answers 500", [this] { falso.define(u"000950"_qs, {Falso::Registro::Erro500}); },
+         {u"Resposta do serviço (HTTP 500): Erro interno"_qs}, 1},
+        {"no settings file named", [] { qunsetenv(RegistroBoleto::kVariavelConfiguracao); },
+         {u"a variável KAVRA_REGISTRO_BOLETO não indica o arquivo de configuração"_qs}, 0},
+        {"settings incomplete",
+         [this] {
+             QFile f(arquivo);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(u"[servico]\nurl=%1\ntoken_sh=%2\n"_qs.arg(falso.configuracao().url, falso.configuracao().tokenSoftwareHouse).toUtf8());
+         },
+         {u"não informa: url_impressao, cnpj_sh, cnpj_cedente"_qs}, 0},
+        {"no nosso número can be drawn", [this] {
+             exec(u"UPDATE KAVRA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = NULL, CODIGO_BANCO = NULL;"_qs); },
+         {u"Não foi possível gerar o Nosso Número do título"_qs}, 0},
+        {"title already settled", [this] { exec(u"UPDATE KAVRA_FIN.TITULO_RECEBER SET DATA_BAIXA = TRUNC(SYSDATE);"_qs); },
+         {u"O título não está em aberto"_qs}, 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(u"DELETE FROM KAVRA_FIN.TITULO_RECEBER; DELETE FROM KAVRA_FIN.TITULO_RECEBER_BOLETO;"_qs);
+        escreveConfiguracao();
+        tituloConta(950, u"000950"_qs);
+        const int antes = falso.requisicoes(u"/api/v1/boletos/lote"_qs).size();
+        c.prepara();
+        auto d = dialogo(950);
+        EXPECT_THROW(d->B_VisualizaClick(), kavra::Abort);
+        EXPECT_EQ(boletos(950), 0);
+        EXPECT_TRUE(id(950).isNull());
+        EXPECT_TRUE(abertos.isEmpty());
+        EXPECT_EQ(falso.requisicoes(u"/api/v1/boletos/lote"_qs).size() - antes, c.registros);
+        const QStringList vistos = shown();
+        ASSERT_EQ(vistos.size(), c.avisos.size()) << vistos.join(u" | "_qs).toStdString();
+        for (int i = 0; i < vistos.size(); ++i) {
+            EXPECT_TRUE(vistos[i].contains(c.avisos[i])) << vistos[i].toStdString();
+            EXPECT_FALSE(vistos[i].contains(falso.configuracao().tokenSoftwareHouse));
+        }
+    }
 }
 
 } // namespace
