@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace kavra::db::server {
 namespace {
@@ -90,11 +91,34 @@ void installPackages(Connection &connection) {
     createSessionTables(connection);
 }
 
+void setMasterDatabase(Connection &connection, const QString &file) {
+    connection.execute(QStringLiteral("DELETE FROM KAVRA_ENGINE WHERE NAME = 'MASTER'"));
+    if (!file.isEmpty())
+        connection.execute(QStringLiteral("INSERT INTO KAVRA_ENGINE (NAME, VALUE) VALUES ('MASTER', :v)"),
+                           {{QStringLiteral("v"), file}});
+}
+
+QString masterDatabase(Connection &connection) {
+    const QString file = connection.scalar(QStringLiteral("SELECT VALUE FROM KAVRA_ENGINE WHERE NAME = 'MASTER'")).toString();
+    if (file.isEmpty()) return {};
+    const QString main = connection.path();
+    if (QDir::isAbsolutePath(file) || main.isEmpty() || main == u":memory:") return file;
+    return QFileInfo(main).absoluteDir().filePath(file);
+}
+
+void attachMaster(Connection &connection, const QString &path) {
+    if (connection.attachedDatabases().contains(QStringLiteral("MASTER"))) return;
+    openDatabase(path);   // created, or brought to the current schema
+    connection.attach(path, QStringLiteral("MASTER"));
+}
+
 std::unique_ptr<Connection> openDatabase(const QString &path, const OpenOptions &options) {
     auto connection = Connection::open(path, options);
     packages::installAll(*connection);
     applySchema(*connection);
     createSessionTables(*connection);
+    const QString master = masterDatabase(*connection);
+    if (!master.isEmpty()) attachMaster(*connection, master);
     return connection;
 }
 

@@ -25,6 +25,9 @@ void installAll(Connection &connection) {
     installPkgTabelaPreco(connection);
     installPkgTipoBaixa(connection);
     installPkgInstrucaoCobranca(connection);
+    installPkgDevolucaoPedido(connection);
+    installPkgItemPedidoLote(connection);
+    installPkgRpl(connection);
 }
 
 } // namespace kavra::db::server::packages

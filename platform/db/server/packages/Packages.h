@@ -20,6 +20,9 @@ void installPkgTituloReceber(Connection &connection);         // KAVRA_FIN.PKG_T
 void installPkgTabelaPreco(Connection &connection);           // KAVRA_VEN.PKG_TABELA_PRECO
 void installPkgTipoBaixa(Connection &connection);             // KAVRA_FIN.PKG_TIPO_BAIXA
 void installPkgInstrucaoCobranca(Connection &connection);     // KAVRA_FIN.PKG_INSTRUCAO_COBRANCA
+void installPkgDevolucaoPedido(Connection &connection);       // KAVRA_VEN.PKG_DEVOLUCAO_PEDIDO
+void installPkgItemPedidoLote(Connection &connection);        // KAVRA_VEN.PKG_ITEM_PEDIDO_LOTE (also @MASTER)
+void installPkgRpl(Connection &connection);                   // KAVRA.PKG_RPL (also @MASTER)
 
 void installAll(Connection &connection);
 
