@@ -22,7 +22,7 @@ struct ItemDevolvido {
     QVariant VALOR_UNITARIO_TABELA;
 };
 
-struct DevolucaoMercadoria {
+struct DadosDevolucao {
     double CodigoEmpresa = 0;
     double id_devolucao_pedido = 0;
     bool Refaturamento = false;
@@ -44,6 +44,7 @@ public:
     kavra::db::UpdateSql UpdPedido;
     kavra::db::DataSource DS_Pedido{&Q_Pedido};
     double pedido = 0;   // the key of the order being entered
+    double Empresa = 0;  // the company of the return; 0: the session's
 
     // Opens the order of that key (none: an empty query ready to insert).
     void Abre(double SequencialPedido);

@@ -65,7 +65,7 @@ TEST_F(DemoDevolucaoTest, ANewOrderForTheDemoReturnIsTypedAndSaved) {
 // Every lookup of the header runs on the demo order (each mode of the
 // category lookup too) and offers its rows.
 TEST_F(DemoDevolucaoTest, EveryHeaderLookupRuns) {
-    DevolucaoMercadoria devolucao;
+    DadosDevolucao devolucao;
     devolucao.CodigoEmpresa = 1;
     PedidoDevolucao pedido;
     pedido.Abre(2);
