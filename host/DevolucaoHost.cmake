@@ -1,5 +1,6 @@
 # The goods-return screens of kavra-host.
 target_sources(kavra-host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Devolucao.cpp)
+target_link_libraries(kavra-host PRIVATE kavra_host_screens)
 add_test(NAME host_motivos_sem_tela
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
           $<TARGET_FILE:kavra-host> --db ${CMAKE_CURRENT_BINARY_DIR}/host_test.db --module $<TARGET_FILE:kavrafin> motivos)

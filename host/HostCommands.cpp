@@ -32,6 +32,7 @@ const QList<HostCommand> &hostCommands() {
         ComandoCobranca(),
         ComandoMotivosDevolucao(),
         ComandoPedidoDevolucao(),
+        ComandoAssistenteDevolucao(),
         ComandoDetalhesDevolucao(),
         ComandoImprime(),
         ComandoTela(),
