@@ -82,8 +82,9 @@ PedidoDevolucao::PedidoDevolucao() {
                  {QStringLiteral("codigo_empresa"), empresa},
                  {QStringLiteral("usuario_ult_alt_pedido"), usuario}});
     };
-    Q_Pedido.beforePost = [](db::DataSet &d) {
-        InsereClausulaIn(0, d.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat());
+    Q_Pedido.beforePost = [this](db::DataSet &d) {
+        if (AntesDeGravar) AntesDeGravar(d);
+        else InsereClausulaIn(0, d.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat());
     };
 }
 

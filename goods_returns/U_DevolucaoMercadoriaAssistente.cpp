@@ -2,6 +2,7 @@
 
 #include "frame/U_KAVRA.h"
 #include "goods_returns/AssistenteDevolucaoRegras.h"
+#include "goods_returns/PedidoRefaturadoRegras.h"
 #include "goods_returns/TransferenciaCaixas.h"
 #include "goods_returns/U_DevolucaoDigitacaoPedido.h"
 #include "goods_returns/U_DevolucaoExportacaoProdutosManual.h"
@@ -11,6 +12,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QCheckBox>
@@ -473,6 +475,21 @@ DadosDevolucao TF_DevolucaoMercadoriaAssistente::dadosDevolucao() const {
 
 void TF_DevolucaoMercadoriaAssistente::novoPedido() {
     Pedido.Empresa = empresa();
+    Pedido.AntesDeGravar = [](db::DataSet &d) {
+        TF_DevolucaoDigitacaoPedido *entrada = F_DevolucaoDigitacaoPedido;
+        PedidoRefaturadoRegras::Entrada e;
+        if (entrada) {
+            e.vFiltro_digitacao_pedido = entrada->vFiltro_digitacao_pedido;
+            e.especie_pagamento_cliente = entrada->especie_pagamento_cliente;
+            e.tabelaPrecoHabilitada = entrada->B_TabelaPreco->isEnabled();
+            db::Query &permissao = entrada->Q_VerificaPermissao;
+            e.VISUALIZAR_PEDIDOS = permissao.isActive() && !permissao.isEmpty()
+                                       ? permissao.fieldByName(u"VISUALIZAR_PEDIDOS"_qs).asInteger()
+                                       : 0;
+            e.focaEquipe = [entrada] { entrada->dbEquipeVenda->setFocus(); };
+        }
+        PedidoRefaturadoRegras::AntesDeGravar(d, e);
+    };
     Pedido.Abre(m_host->pedido_devolvido);
     LimpaClausulaIn(0);
     DadosDevolucao dados = dadosDevolucao();
