@@ -158,6 +158,11 @@ void TF_DevolucaoMercadoria::CarregaNota(double SequencialNotaSaida, double Empr
                               "VALOR_UNITARIO", "UNIDADE_MEDIDA_FATURAMENTO", "QUANTIDADE_FATURAMENTO",
                               "VALOR_UNITARIO_FATURAMENTO", "VALOR_UNITARIO_TABELA"})
             Q_WorkItemPedido->fieldByName(QString::fromLatin1(c)).setValue(itens.fieldByName(QString::fromLatin1(c)).value());
+        // An item sold without a billing unit is billed by its own: boxes or kilos.
+        if (itens.fieldByName(QStringLiteral("UNIDADE_MEDIDA_FATURAMENTO")).isNull())
+            Q_WorkItemPedido->fieldByName(QStringLiteral("UNIDADE_MEDIDA_FATURAMENTO"))
+                .setValue(itens.fieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).asString() == u"U" ? QStringLiteral("CX")
+                                                                                                      : QStringLiteral("KG"));
         Q_WorkItemPedido->fieldByName(QStringLiteral("QUANTIDADE_CAIXAS"))
             .setValue(itens.fieldByName(QStringLiteral("QUANTIDADE")).value());
         Q_WorkItemPedido->fieldByName(QStringLiteral("DESCONTO")).setValue(0);

@@ -49,6 +49,8 @@ void createSessionTables(Connection &connection) {
 
 QStringList schemaFiles() { return sqlResources(QStringLiteral("schema")); }
 
+void loadDemoData(Connection &connection, const QString &folder);
+
 void applySchema(Connection &connection) {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     QStringList scripts;
@@ -75,10 +77,12 @@ void applySchema(Connection &connection) {
     }
 }
 
-void loadDemoData(Connection &connection) {
+void loadDemoData(Connection &connection) { loadDemoData(connection, QStringLiteral("demo")); }
+
+void loadDemoData(Connection &connection, const QString &folder) {
     connection.startTransaction();
     try {
-        for (const QString &file : sqlResources(QStringLiteral("demo"))) connection.executeScript(resourceText(file));
+        for (const QString &file : sqlResources(folder)) connection.executeScript(resourceText(file));
         connection.commit();
     } catch (...) {
         connection.rollback();
@@ -110,6 +114,13 @@ void attachMaster(Connection &connection, const QString &path) {
     if (connection.attachedDatabases().contains(QStringLiteral("MASTER"))) return;
     openDatabase(path);   // created, or brought to the current schema
     connection.attach(path, QStringLiteral("MASTER"));
+}
+
+void loadMasterDemoData(Connection &connection) {
+    const QString path = masterDatabase(connection);
+    if (path.isEmpty()) throw Exception(QStringLiteral("O banco MASTER não está configurado."));
+    auto master = openDatabase(path);
+    loadDemoData(*master, QStringLiteral("demo_master"));
 }
 
 std::unique_ptr<Connection> openDatabase(const QString &path, const OpenOptions &options) {

@@ -25,6 +25,9 @@ void installPackages(Connection &connection);
 void setMasterDatabase(Connection &connection, const QString &file);
 QString masterDatabase(Connection &connection);   // the full path; empty when not set
 void attachMaster(Connection &connection, const QString &path);
+// The demo's master database: a remote company's order with shipped boxes,
+// written into the master file of the connection's setting.
+void loadMasterDemoData(Connection &connection);
 
 // Names of the embedded schema files, in the order they are applied.
 QStringList schemaFiles();
