@@ -1,4 +1,5 @@
 #include "goods_returns/U_DevolucaoMercadoriaAssistente.h"
+#include "goods_returns/U_ExportacaoProdutosExpedidos.h"
 
 #include "frame/U_KAVRA.h"
 #include "goods_returns/AssistenteDevolucaoRegras.h"
@@ -510,22 +511,36 @@ void TF_DevolucaoMercadoriaAssistente::novoPedido() {
 }
 
 void TF_DevolucaoMercadoriaAssistente::transfereCaixas() {
-    namespace T = TransferenciaCaixas;
-    const T::Pedido origem = T::LocalizaPedido(m_host->pedido_devolvido, true, false);
-    const T::Pedido destino = T::LocalizaPedido(pedido, false, true);
-    if (origem.link.isEmpty() || destino.link.isEmpty() || origem.chave == destino.chave)
-        throw Exception(origem.chave == destino.chave ? QStringLiteral("Pedido de Origem e Destino iguais, verifique!")
-                                                      : QStringLiteral("Pedido Inexistente, Cancelado ou já Faturado!"));
-    auto &dialogos = ui::Application::instance().dialogs();
-    if (dialogos.confirm(QStringLiteral("Deseja exportar todas as caixas do pedido origem (%1) para o pedido destino (%2) gerado?")
-                             .arg(origem.chave, 0, 'f', 0)
-                             .arg(destino.chave, 0, 'f', 0))
-        != ui::mrYes)
+    const bool todas = tipo() == R::Refaturamento && integral();
+    if (todas
+        && ui::Application::instance().dialogs().confirm(
+               QStringLiteral("Deseja exportar todas as caixas do pedido origem (%1) para o pedido destino (%2) gerado?")
+                   .arg(m_host->pedido_devolvido, 0, 'f', 0)
+                   .arg(pedido, 0, 'f', 0))
+               != ui::mrYes)
         return;
-    // Every box of the returned order goes: the list is filled first.
-    const T::Resultado r = T::Transfere(T::CaixasDoPedido(origem), origem, destino);
-    if (!r.mensagem.isEmpty())
-        dialogos.message(ui::MessageKind::Information, r.mensagem, {}, ui::Buttons(ui::Button::Ok));
+    auto *tela = ui::Application::instance().createForm<TF_ExportacaoProdutosExpedidos>();
+    F_ExportacaoProdutosExpedidos = tela;
+    tela->executandoDevolucao = true;
+    tela->nedtPedOrigem->setText(QString::number(m_host->pedido_devolvido, 'f', 0));
+    tela->nedtPedDestino->setText(QString::number(pedido, 'f', 0));
+    try {
+        if (todas) {
+            // Every box of the returned order goes: the origin list is filled first.
+            tela->nedtPedOrigemExit();
+            tela->nedtPedDestinoExit();
+            for (QLineEdit *item : {tela->Edt_ItemOrigem, tela->Edt_ItemDestino}) item->setText(QStringLiteral("0"));
+            tela->Edt_ItemOrigemExit();
+            tela->Edt_ItemDestinoExit();
+            tela->Move(true, true);
+        } else {
+            tela->showModal();
+        }
+    } catch (...) {
+        tela->release();
+        throw;
+    }
+    tela->release();
 }
 
 void TF_DevolucaoMercadoriaAssistente::exportacaoManual() {

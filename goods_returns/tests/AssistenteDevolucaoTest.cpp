@@ -3,8 +3,10 @@
 #include "goods_returns/AssistenteDevolucaoRegras.h"
 #include "goods_returns/TransferenciaCaixas.h"
 #include "goods_returns/U_DevolucaoMercadoriaAssistente.h"
+#include "goods_returns/U_ExportacaoProdutosExpedidos.h"
 #include "host_api/TF_DevolucaoMercadoria.h"
 #include "platform/db/Field.h"
+#include "platform/ui/DBGrid.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -269,6 +271,59 @@ INSERT INTO KAVRA_VEN.CONSISTENCIA_ITEM_RECEPCAO (ID_CONSISTENCIA_ITEM_RECEPCAO,
     const T::Resultado volta = T::Transfere(T::CaixasDoPedido(master), master, local);
     EXPECT_EQ(volta.movidas, 2);
     EXPECT_EQ(estado(), (QStringList{u"3"_qs, u"0"_qs, u"0"_qs})) << "going back deletes the label records";
+}
+
+} // namespace
+
+namespace {
+
+// The transfer screen by hand: its order checks, a selected box there and
+// back, and an undo with nothing to undo.
+TEST_F(AssistenteTest, TransferScreenMovesSelectedBoxesAndChecksItsOrders) {
+    exec(QStringLiteral(R"(
+INSERT INTO KAVRA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, NUMERO_CAIXA, PESO, QUANTIDADE) VALUES (1, 101, 1, 9001, 20, 1);
+INSERT INTO KAVRA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, NUMERO_CAIXA, PESO, QUANTIDADE) VALUES (2, 101, 1, 9002, 21, 1);
+)"));
+    TF_ExportacaoProdutosExpedidos tela;
+    tela.nedtPedOrigem->setText(u"10"_qs);
+    EXPECT_THROW(tela.nedtPedOrigemExit(), Abort) << "an invoiced order is no origin outside the wizard";
+    EXPECT_EQ(shown(), QStringList{u"Pedido Inexistente ou já Faturado!"_qs});
+    tela.executandoDevolucao = true;
+    tela.nedtPedOrigemExit();
+    tela.nedtPedDestino->setText(u"10"_qs);
+    EXPECT_THROW(tela.nedtPedDestinoExit(), Abort);
+    tela.nedtPedDestino->setText(u"11"_qs);
+    tela.nedtPedDestinoExit();
+    EXPECT_EQ(shown(), QStringList{u"Pedido Inexistente, Cancelado ou já Faturado!"_qs});
+    EXPECT_FALSE(tela.btnOrigemDestino->isEnabled()) << "only the item exits load the lists";
+    tela.Edt_ItemOrigem->setText(u"0"_qs);
+    tela.Edt_ItemOrigemExit();
+    tela.Edt_ItemDestino->setText(u"0"_qs);
+    tela.Edt_ItemDestinoExit();
+    ASSERT_TRUE(tela.btnOrigemDestino->isEnabled());
+
+    QCoreApplication::processEvents();   // the grids show the lists
+    tela.cxGridOrigem->selectRow(1);
+    dialogs->answer(ui::mrYes);
+    tela.btnOrigemDestino->click();
+    shown();
+    EXPECT_EQ(tela.Q_Origem.recordCount(), 1);
+    EXPECT_EQ(tela.Q_Destino.recordCount(), 1);
+    EXPECT_EQ(scalar(u"SELECT NUMERO_CAIXA FROM KAVRA_VEN.ITEM_PEDIDO_LOTE WHERE SEQUENCIAL_ITEM_PEDIDO = 111"_qs).toInt(), 9002);
+    EXPECT_EQ(contagem(u"SELECT COUNT(*) FROM KAVRA_VEN.CONTROLE_ETIQUETA WHERE NUMERO_CAIXA = 9002"_qs), 1);
+    EXPECT_EQ(scalar(u"SELECT QUANTIDADE_PESO FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 111"_qs).toDouble(), 21);
+
+    QCoreApplication::processEvents();
+    tela.cxGridDestino->selectRow(0);
+    dialogs->answer(ui::mrYes);
+    tela.btnDestinoOrigem->click();
+    EXPECT_EQ(tela.Q_Origem.recordCount(), 2);
+    EXPECT_EQ(contagem(u"SELECT COUNT(*) FROM KAVRA_VEN.CONTROLE_ETIQUETA"_qs), 0) << "back between the same orders";
+    shown();
+
+    TF_ExportacaoProdutosExpedidos desfaz;
+    EXPECT_TRUE(desfaz.DesfazerTransferenciaPedidoOrigemDestino(10, 11)) << "nothing on the destination";
+    EXPECT_TRUE(shown().isEmpty());
 }
 
 } // namespace

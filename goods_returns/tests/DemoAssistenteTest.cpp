@@ -49,6 +49,7 @@ protected:
     // Re-invoicing up to the choice of Pagina11: the new order typed for the
     // returned products and every box of the returned order moved to it.
     void refatura() {
+        host->AdrockRadioGroup2->setItemIndex(1);
         abre(1);
         clica("SpeedButton2");
         driver.then([](ui::Form *) {
@@ -70,7 +71,8 @@ protected:
         ASSERT_GT(assistente->pedido, 0);
         clica("SpeedButton15");
         EXPECT_TRUE(assistente->b_ExpManual->isVisibleTo(assistente.get())) << "the demo invoices by method E";
-        dialogs->answer(ui::mrYes);
+        dialogs->answer(ui::mrYes);   // every box of the order
+        dialogs->answer(ui::mrYes);   // and the move's own question
         clica("SpeedButton22");
         clica("SpeedButton23");
         ASSERT_EQ(assistente->pagina(), 11);
@@ -122,9 +124,9 @@ TEST_F(DemoAssistenteTest, ReinvoicingWithInstructionLeavesItsRows) {
     EXPECT_EQ(contagem(u"SELECT COUNT(*) FROM KAVRA_VEN.CONTROLE_ETIQUETA WHERE SEQUENCIAL_PEDIDO_ORIGEM = 7800"_qs), 5);
     EXPECT_EQ(contagem(u"SELECT COUNT(*) FROM KAVRA_VEN.CONSISTENCIA_ITEM_RECEPCAO WHERE SEQUENCIAL_PEDIDO = 7800"_qs), 0);
     EXPECT_EQ(scalar(u"SELECT SUM(QUANTIDADE_PESO) FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = "_qs + novo).toDouble(), 56.3);
-    // The partial-return instruction (code 4) on the returned order's title.
+    // The integral-return instruction (code 2) on the returned order's title.
     EXPECT_EQ(contagem(u"SELECT COUNT(*) FROM KAVRA_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = 7800 "
-                       "AND CODIGO_INSTRUCAO_COBRANCA = 4"_qs),
+                       "AND CODIGO_INSTRUCAO_COBRANCA = 2"_qs),
               1);
 }
 
