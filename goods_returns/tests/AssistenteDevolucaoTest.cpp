@@ -4,11 +4,14 @@
 #include "goods_returns/TransferenciaCaixas.h"
 #include "goods_returns/U_DevolucaoMercadoriaAssistente.h"
 #include "goods_returns/U_ExportacaoProdutosExpedidos.h"
+#include "goods_returns/U_DevolucaoExportacaoProdutosManual.h"
+#include "frame/U_KAVRA.h"
 #include "host_api/TF_DevolucaoMercadoria.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DBGrid.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -324,6 +327,41 @@ INSERT INTO KAVRA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PED
     TF_ExportacaoProdutosExpedidos desfaz;
     EXPECT_TRUE(desfaz.DesfazerTransferenciaPedidoOrigemDestino(10, 11)) << "nothing on the destination";
     EXPECT_TRUE(shown().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The orders saved from the wizard (key list 0): the first one opens; a
+// typed quantity is written as shipped and to invoice when the row is left,
+// rows cannot be added, and leaving the screen stores the row being edited.
+TEST_F(AssistenteTest, ManualExportWritesEachEditedRow) {
+    {
+        TF_DevolucaoExportacaoProdutosManual vazia;
+        vazia.Mostra();
+        EXPECT_EQ(vazia.EditPedido->text(), u"0");
+        EXPECT_FALSE(vazia.Q_Item_Pedido.isActive());
+    }
+    InsereClausulaIn(0, 11);
+    TF_DevolucaoExportacaoProdutosManual tela;
+    tela.Mostra();
+    ASSERT_EQ(tela.EditPedido->text(), u"11");
+    EXPECT_EQ(tela.Label4->text(), u"Mercado Um Ltda");
+    db::Query &itens = tela.Q_Item_Pedido;
+    ASSERT_EQ(itens.recordCount(), 1);
+    itens.append();
+    EXPECT_EQ(itens.recordCount(), 1) << "no row is added";
+    itens.edit();
+    itens.fieldByName(u"QUANTIDADE_EXPEDIDO"_qs).setValue(7);
+    itens.fieldByName(u"QUANTIDADE_PESO"_qs).setValue(70.5);
+    itens.post();
+    EXPECT_EQ(scalar(u"SELECT QUANTIDADE_FATURAR FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 111"_qs).toDouble(), 7);
+    EXPECT_EQ(scalar(u"SELECT QUANTIDADE_PESO FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 111"_qs).toDouble(), 70.5);
+    itens.edit();
+    itens.fieldByName(u"QUANTIDADE_EXPEDIDO"_qs).setValue(8);
+    tela.Fecha();
+    EXPECT_EQ(scalar(u"SELECT QUANTIDADE_EXPEDIDO FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 111"_qs).toDouble(), 8);
 }
 
 } // namespace
