@@ -2,6 +2,7 @@
 
 #include "frame/U_KAVRA.h"
 #include "goods_returns/DevolucaoPedidoRegras.h"
+#include "goods_returns/TelaDoPasso.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -32,52 +33,44 @@ void PassosPadrao::Instrucao(const QString &SqlTitulos, double Pedido, double Co
 }
 
 void PassosPadrao::Baixa(double Cliente, bool Integral) {
-    auto *tela = ui::Application::instance().createForm<TF_Recebimento_Titulo>();
-    F_Recebimento_Titulo = tela;
-    tela->devolucao = true;
-    tela->devolucao_integral = Integral;
-    tela->Q_Local.close();
-    tela->Q_Local.sql().setText(tela->Q_Empresa.sql().text());
-    tela->Q_Local.open();
-    tela->DBLookupComboBox1->reloadList();
-    tela->DBLookupComboBox1->setKeyValue(0);
-    tela->DBLookupComboBox3->setKeyValue(0);
-    tela->DataBase->setDate(DateTime::today().date());
-    tela->ComboBox1->setCurrentIndex(2);
-    tela->ComboBox1Change();
-    tela->Edit2->setText(QString::number(Cliente, 'f', 0));
-    tela->Label2->setText(BuscaValor(QStringLiteral("KAVRA_FIN.CLIENTE"), QStringLiteral("RAZAO_SOCIAL"),
-                                     QStringLiteral("CODIGO_CLIENTE"), Cliente)
-                              .toString());
-    for (QWidget *w : std::initializer_list<QWidget *>{tela->DBLookupComboBox1, tela->DBLookupComboBox3, tela->DataBase,
-                                                        tela->ComboBox1, tela->Edit2, tela->Edit_Mes})
-        w->setEnabled(false);
-    try {
-        tela->showModal();
-    } catch (...) {
-        tela->release();
-        throw;
-    }
-    tela->release();
+    auto *recebimento = ui::Application::instance().createForm<TF_Recebimento_Titulo>();
+    F_Recebimento_Titulo = recebimento;
+    UsaTela(recebimento, [&](TF_Recebimento_Titulo &tela) {
+        tela.devolucao = true;
+        tela.devolucao_integral = Integral;
+        tela.Q_Local.close();
+        tela.Q_Local.sql().setText(tela.Q_Empresa.sql().text());
+        tela.Q_Local.open();
+        tela.DBLookupComboBox1->reloadList();
+        tela.DBLookupComboBox1->setKeyValue(0);
+        tela.DBLookupComboBox3->setKeyValue(0);
+        tela.DataBase->setDate(DateTime::today().date());
+        tela.ComboBox1->setCurrentIndex(2);
+        tela.ComboBox1Change();
+        tela.Edit2->setText(QString::number(Cliente, 'f', 0));
+        tela.Label2->setText(BuscaValor(QStringLiteral("KAVRA_FIN.CLIENTE"), QStringLiteral("RAZAO_SOCIAL"),
+                                        QStringLiteral("CODIGO_CLIENTE"), Cliente)
+                                 .toString());
+        // The settlement stays on the client's titles of every company, today.
+        for (QWidget *w : std::initializer_list<QWidget *>{tela.DBLookupComboBox1, tela.DBLookupComboBox3, tela.DataBase,
+                                                            tela.ComboBox1, tela.Edit2, tela.Edit_Mes})
+            w->setEnabled(false);
+        tela.showModal();
+    });
 }
 
 void PassosPadrao::TituloReceber() {
-    auto *tela = ui::Application::instance().createForm<TF_Titulo_Receber_Novo>();
-    try {
-        tela->Q_Empresa.open();
-        tela->Q_Titulo_Receber.close();
-        tela->Q_Titulo_Receber.paramByName(QStringLiteral("EMPRESA"))
-            .setValue(tela->Q_Empresa.isEmpty() ? QVariant() : tela->Q_Empresa.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
-        tela->Q_Titulo_Receber.paramByName(QStringLiteral("CHAVE")).setValue(0);
+    UsaTela(ui::Application::instance().createForm<TF_Titulo_Receber_Novo>(), [](TF_Titulo_Receber_Novo &tela) {
+        tela.Q_Empresa.open();
+        tela.Q_Titulo_Receber.close();
+        tela.Q_Titulo_Receber.paramByName(QStringLiteral("EMPRESA"))
+            .setValue(tela.Q_Empresa.isEmpty() ? QVariant() : tela.Q_Empresa.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
+        tela.Q_Titulo_Receber.paramByName(QStringLiteral("CHAVE")).setValue(0);
         for (const char *p : {"ABERTO", "LIQUIDADO", "VENCIDO"})
-            tela->Q_Titulo_Receber.paramByName(QString::fromLatin1(p)).setValue(QStringLiteral("S"));
-        tela->Q_Titulo_Receber.open();
-        tela->B_NovoClick(nullptr);
-    } catch (...) {
-        tela->release();
-        throw;
-    }
-    tela->release();
+            tela.Q_Titulo_Receber.paramByName(QString::fromLatin1(p)).setValue(QStringLiteral("S"));
+        tela.Q_Titulo_Receber.open();
+        tela.B_NovoClick(nullptr);
+    });
 }
 
 double PassosPadrao::TituloPagar(double Empresa, double Fornecedor, double Valor) {

@@ -46,14 +46,11 @@ TF_DevolucaoExportacaoProdutosManual::TF_DevolucaoExportacaoProdutosManual(QWidg
     FormLayout->addWidget(Label4);
     FormLayout->addWidget(DBGrid1);
     QObject::connect(EditPedido, &QLineEdit::editingFinished, this, [this] { guard([this] { EditPedidoExit(); }); });
-    onShow = [this, base = onShow](QObject *s) {
-        if (base) base(s);
+    onShow = [this](QObject *s) {
+        FormShow(s);
         Mostra();
     };
-    onClose = [this, base = onClose](QObject *s, ui::CloseAction &a) {
-        if (base) base(s, a);
-        Fecha();
-    };
+    onClose = [this](QObject *, ui::CloseAction &) { Fecha(); };
 }
 
 TF_DevolucaoExportacaoProdutosManual::~TF_DevolucaoExportacaoProdutosManual() = default;

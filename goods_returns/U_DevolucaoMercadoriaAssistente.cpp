@@ -4,6 +4,7 @@
 #include "frame/U_KAVRA.h"
 #include "goods_returns/AssistenteDevolucaoRegras.h"
 #include "goods_returns/PedidoRefaturadoRegras.h"
+#include "goods_returns/TelaDoPasso.h"
 #include "goods_returns/TransferenciaCaixas.h"
 #include "goods_returns/U_DevolucaoDigitacaoPedido.h"
 #include "goods_returns/U_DevolucaoExportacaoProdutosManual.h"
@@ -496,18 +497,15 @@ void TF_DevolucaoMercadoriaAssistente::novoPedido() {
     DadosDevolucao dados = dadosDevolucao();
     auto *entrada = ui::Application::instance().createForm<TF_DevolucaoDigitacaoPedido>(Pedido, dados);
     F_DevolucaoDigitacaoPedido = entrada;
-    try {
-        entrada->NovoRegistro(Pedido.Q_Pedido);
-    } catch (...) {
-        entrada->release();
-        habilita({"SpeedButton16"}, false);
-        habilita({"SpeedButton15"}, true);
-        throw;
-    }
-    entrada->release();
-    pedido = Pedido.pedido;
-    habilita({"SpeedButton16"}, false);
-    habilita({"SpeedButton15"}, true);
+    struct Depois {
+        TF_DevolucaoMercadoriaAssistente *a;
+        ~Depois() {
+            a->pedido = a->Pedido.pedido;
+            a->habilita({"SpeedButton16"}, false);
+            a->habilita({"SpeedButton15"}, true);
+        }
+    } depois{this};
+    UsaTela(entrada, [this](TF_DevolucaoDigitacaoPedido &tela) { tela.NovoRegistro(Pedido.Q_Pedido); });
 }
 
 void TF_DevolucaoMercadoriaAssistente::transfereCaixas() {
@@ -519,39 +517,29 @@ void TF_DevolucaoMercadoriaAssistente::transfereCaixas() {
                    .arg(pedido, 0, 'f', 0))
                != ui::mrYes)
         return;
-    auto *tela = ui::Application::instance().createForm<TF_ExportacaoProdutosExpedidos>();
-    F_ExportacaoProdutosExpedidos = tela;
-    tela->executandoDevolucao = true;
-    tela->nedtPedOrigem->setText(QString::number(m_host->pedido_devolvido, 'f', 0));
-    tela->nedtPedDestino->setText(QString::number(pedido, 'f', 0));
-    try {
-        if (todas) {
-            // Every box of the returned order goes: the origin list is filled first.
-            tela->nedtPedOrigemExit();
-            tela->nedtPedDestinoExit();
-            for (QLineEdit *item : {tela->Edt_ItemOrigem, tela->Edt_ItemDestino}) item->setText(QStringLiteral("0"));
-            tela->Edt_ItemOrigemExit();
-            tela->Edt_ItemDestinoExit();
-            tela->Move(true, true);
-        } else {
-            tela->showModal();
+    auto *transferencia = ui::Application::instance().createForm<TF_ExportacaoProdutosExpedidos>();
+    F_ExportacaoProdutosExpedidos = transferencia;
+    UsaTela(transferencia, [this, todas](TF_ExportacaoProdutosExpedidos &tela) {
+        tela.executandoDevolucao = true;
+        tela.nedtPedOrigem->setText(QString::number(m_host->pedido_devolvido, 'f', 0));
+        tela.nedtPedDestino->setText(QString::number(pedido, 'f', 0));
+        if (!todas) {
+            tela.showModal();
+            return;
         }
-    } catch (...) {
-        tela->release();
-        throw;
-    }
-    tela->release();
+        // Every box of the returned order goes: the origin list is filled first.
+        tela.nedtPedOrigemExit();
+        tela.nedtPedDestinoExit();
+        for (QLineEdit *item : {tela.Edt_ItemOrigem, tela.Edt_ItemDestino}) item->setText(QStringLiteral("0"));
+        tela.Edt_ItemOrigemExit();
+        tela.Edt_ItemDestinoExit();
+        tela.Move(true, true);
+    });
 }
 
 void TF_DevolucaoMercadoriaAssistente::exportacaoManual() {
-    auto *tela = ui::Application::instance().createForm<TF_DevolucaoExportacaoProdutosManual>();
-    try {
-        tela->showModal();
-    } catch (...) {
-        tela->release();
-        throw;
-    }
-    tela->release();
+    UsaTela(ui::Application::instance().createForm<TF_DevolucaoExportacaoProdutosManual>(),
+            [](TF_DevolucaoExportacaoProdutosManual &tela) { tela.showModal(); });
 }
 
 void TF_DevolucaoMercadoriaAssistente::escolhaPagina11() {
@@ -604,13 +592,7 @@ void TF_DevolucaoMercadoriaAssistente::Cancela(bool Pergunta) {
 
 void ExAssistenteDevolucao(TF_DevolucaoMercadoria *Host) {
     if (!Host) throw Exception(QStringLiteral("Tela de devolução não informada."));
-    auto *tela = ui::Application::instance().createForm<TF_DevolucaoMercadoriaAssistente>(Host);
-    F_DevolucaoMercadoriaAssistente = tela;
-    try {
-        tela->showModal();
-    } catch (...) {
-        tela->release();
-        throw;
-    }
-    tela->release();
+    auto *assistente = ui::Application::instance().createForm<TF_DevolucaoMercadoriaAssistente>(Host);
+    F_DevolucaoMercadoriaAssistente = assistente;
+    UsaTela(assistente, [](TF_DevolucaoMercadoriaAssistente &tela) { tela.showModal(); });
 }

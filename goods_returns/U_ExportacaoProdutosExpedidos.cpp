@@ -122,14 +122,11 @@ TF_ExportacaoProdutosExpedidos::TF_ExportacaoProdutosExpedidos(QWidget *parent) 
         q->afterOpen = [this](db::DataSet &) { HabilitaBotoes(); };
         q->afterClose = [this](db::DataSet &) { HabilitaBotoes(); };
     }
-    onShow = [this, base = onShow](QObject *s) {
-        if (base) base(s);
+    onShow = [this](QObject *s) {
+        FormShow(s);
         Mostra();
     };
-    onClose = [this, base = onClose](QObject *s, ui::CloseAction &a) {
-        if (base) base(s, a);
-        Fecha();
-    };
+    onClose = [this](QObject *, ui::CloseAction &) { Fecha(); };
     HabilitaBotoes();
     resize(1000, 560);
 }

@@ -21,12 +21,7 @@ class DemoAssistenteTest : public GoodsReturnsTest {
 protected:
     void SetUp() override {
         GoodsReturnsTest::SetUp();
-        database.detach();
-        connection = db::server::openDatabase(QStringLiteral(":memory:"));
-        database.attach(connection.get());
-        db::server::loadDemoData(*connection);
-        connection->session().company = 1;
-        connection->session().userName = u"KAVRA"_qs;
+        usaDemo();
         host = std::make_unique<TF_DevolucaoMercadoria>();
         host->CarregaNota(7800, 1);
     }

@@ -19,12 +19,7 @@ class DemoDevolucaoTest : public GoodsReturnsTest {
 protected:
     void SetUp() override {
         GoodsReturnsTest::SetUp();
-        database.detach();
-        connection = db::server::openDatabase(QStringLiteral(":memory:"));
-        database.attach(connection.get());
-        db::server::loadDemoData(*connection);
-        connection->session().company = 1;
-        connection->session().userName = u"KAVRA"_qs;
+        usaDemo();
     }
 };
 
