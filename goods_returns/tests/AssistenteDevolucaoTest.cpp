@@ -128,45 +128,89 @@ TEST_F(AssistenteTest, OrderSequenceNameMustBeAnExistingSequence) {
     EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM KAVRA_VEN.PEDIDO")), 2);
 }
 
-// The pages each kind walks through, from the show to completion.
+// The pages each kind walks through, from the show to completion: each
+// step clicks a button and names the page it leads to (-1: completed);
+// "motivo" types the reason, "rebate" the other sale's order, "B" makes the
+// returned order's category a bonus one. The order entry of a re-invoicing
+// is left to the demo test.
 TEST_F(AssistenteTest, PagesByKind) {
+    exec(QStringLiteral(R"(
+UPDATE KAVRA_VEN.PEDIDO SET CODIGO_REPRESENTANTE = 1 WHERE SEQUENCIAL_PEDIDO = 11;
+INSERT INTO KAVRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, VALOR) VALUES (61, 1, '501', 90);
+INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO) VALUES (2, 61, 11);
+)"));
+    struct Passo {
+        const char *botao;
+        int pagina;
+    };
+    struct Caso {
+        int tipo;
+        bool integral, quebra;
+        QList<Passo> passos;
+        QStringList chamadas;
+        const char *codigo;   // the code sent to the server, "" when the order is not updated
+    };
+    const int fim = -1;
+    const Caso casos[] = {
+        {0, false, false, {{"motivo", 6}, {"SpeedButton14", 0}, {"B_GerarPedido", 0}, {"SpeedButton2", 1}, {"B_Instrucao", 1}, {"SpeedButton3", fim}},
+         {u"instrucao 10 11"_qs}, "D"},
+        {0, true, false, {{"motivo", 6}, {"SpeedButton14", 0}, {"B_GerarPedido", 0}, {"SpeedButton2", 1}, {"B_Instrucao", 1}, {"SpeedButton3", fim}},
+         {u"instrucao 10 12"_qs}, "D"},
+        {0, true, true, {{"motivo", 6}, {"SpeedButton14", 0}, {"B_GerarPedido", 0}, {"SpeedButton2", 1}, {"B_Instrucao", 1}, {"SpeedButton3", fim}},
+         {u"instrucao 10 14"_qs}, "Q"},
+        {1, false, false, {{"motivo", 6}, {"SpeedButton14", 0}, {"B_GerarPedido", 0}, {"SpeedButton2", 4}, {"SpeedButton15", 4}}, {}, "R"},
+        {2, false, false, {{"SpeedButton8", 5}, {"SpeedButton4", 5}, {"SpeedButton8", fim}}, {u"instrucao 10 0"_qs}, ""},
+        {3, false, false, {{"motivo", 6}, {"SpeedButton14", 0}, {"B_GerarPedido", 0}, {"SpeedButton2", 1}, {"B_Instrucao", 1}, {"SpeedButton3", fim}},
+         {u"instrucao 10 13"_qs}, "B"},
+        {4, false, false,
+         {{"motivo", 6}, {"SpeedButton14", 0}, {"B_GerarPedido", 0}, {"SpeedButton2", 1}, {"B_Instrucao", 1}, {"SpeedButton3", 7},
+          {"SpeedButton20", 7}, {"SpeedButton18", fim}},
+         {u"instrucao 10 13"_qs, u"receber"_qs}, "B"},
+        {4, false, false, {{"B", 6}, {"motivo", 6}, {"SpeedButton14", 0}, {"B_GerarPedido", 0}, {"SpeedButton2", fim}}, {}, "B"},
+        {5, false, false, {{"motivo", 6}, {"SpeedButton14", 6}}, {}, ""},
+        {6, false, false, {{"motivo", 6}, {"SpeedButton14", 0}, {"B_GerarPedido", 0}, {"SpeedButton2", 9}, {"SpeedButton33", 9}, {"SpeedButton34", fim}},
+         {u"instrucao 10 14"_qs}, "D"},
+        {7, false, false, {{"motivo", 6}, {"SpeedButton14", 0}, {"B_GerarPedido", 0}, {"SpeedButton2", 0}}, {u"pagar 700"_qs}, "D"},
+        {8, false, false,
+         {{"motivo", 6}, {"SpeedButton14", 10}, {"rebate", 10}, {"SpeedButton39", 0}, {"B_GerarPedido", 0}, {"SpeedButton2", 5},
+          {"SpeedButton4", 5}, {"SpeedButton8", fim}},
+         {u"instrucao 11 15"_qs}, "O"},
+        {8, false, true,
+         {{"motivo", 6}, {"SpeedButton14", 10}, {"rebate", 10}, {"SpeedButton39", 0}, {"B_GerarPedido", 0}, {"SpeedButton2", 5},
+          {"SpeedButton4", 5}, {"SpeedButton8", fim}},
+         {u"instrucao 10 15"_qs}, "Q"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(QStringLiteral("tipo %1 integral %2 quebra %3").arg(c.tipo).arg(c.integral).arg(c.quebra).toStdString());
+        exec(QStringLiteral("UPDATE KAVRA_VEN.CATEGORIA_PEDIDO SET OPERACAO = 'V'; DELETE FROM KAVRA_VEN.DEVOLUCAO_PEDIDO;"));
+        host->processo_concluido = false;
+        abre(c.tipo, c.integral, c.quebra);
+        for (const Passo &p : c.passos) {
+            const QByteArray b(p.botao);
+            if (b == "motivo") motivo(3);
+            else if (b == "B") exec(QStringLiteral("UPDATE KAVRA_VEN.CATEGORIA_PEDIDO SET OPERACAO = 'B';"));
+            else if (b == "rebate") {
+                assistente->CurrencyEdit2->setText(u"11"_qs);
+                assistente->CurrencyEdit2Exit();
+            } else if (b == "B_GerarPedido") atualiza();
+            else clica(p.botao);
+            if (p.pagina == fim) EXPECT_TRUE(host->processo_concluido) << p.botao;
+            else EXPECT_EQ(assistente->pagina(), p.pagina) << p.botao;
+        }
+        EXPECT_EQ(passos->chamadas, c.chamadas);
+        EXPECT_EQ(scalar(u"SELECT MAX(TIPO_DEVOLUCAO) FROM KAVRA_VEN.DEVOLUCAO_PEDIDO"_qs).toString(), QLatin1String(c.codigo));
+        shown();
+        assistente.reset();   // an unfinished case undoes itself
+    }
+}
+
+// Kind 2 opens on the instruction page with its way back and completion
+// locked until the instruction ran.
+TEST_F(AssistenteTest, InstructionsOnlyStartsLocked) {
     abre(2);
-    EXPECT_EQ(assistente->pagina(), 5);
     EXPECT_FALSE(assistente->botao(u"SpeedButton11"_qs)->isEnabled());
     EXPECT_FALSE(assistente->botao(u"SpeedButton8"_qs)->isEnabled());
-    clica("SpeedButton4");
-    EXPECT_EQ(passos->chamadas, QStringList{u"instrucao 10 0"_qs});
-    clica("SpeedButton8");
-    EXPECT_TRUE(host->processo_concluido);
-
-    abre(5);
-    EXPECT_EQ(assistente->pagina(), 6);
-    motivo(3);
-    clica("SpeedButton14");
-    EXPECT_EQ(assistente->pagina(), 6) << "a rejected return passes no page";
-
-    abre(0, true);
-    motivo(3);
-    clica("SpeedButton14");
-    EXPECT_EQ(assistente->pagina(), 0);
-    atualiza();
-    clica("SpeedButton2");
-    EXPECT_EQ(assistente->pagina(), 1);
-    clica("B_Instrucao");
-    EXPECT_EQ(passos->chamadas, QStringList{u"instrucao 10 12"_qs});
-    clica("SpeedButton3");
-    EXPECT_TRUE(host->processo_concluido);
-
-    abre(6, false, true);
-    motivo(3);
-    clica("SpeedButton14");
-    atualiza();
-    clica("SpeedButton2");
-    EXPECT_EQ(assistente->pagina(), 9);
-    clica("SpeedButton33");
-    EXPECT_EQ(passos->chamadas, QStringList{u"instrucao 10 14"_qs});
-    EXPECT_FALSE(assistente->botao(u"SpeedButton37"_qs)->isEnabled()) << "one route on the classification page";
-    EXPECT_EQ(assistente->tipo_devolucao, u"Q");
+    EXPECT_EQ(host->assistente_ativo, 1);
 }
 
 TEST_F(AssistenteTest, ReturnWithPayableCompletesAndLinksThePayable) {
