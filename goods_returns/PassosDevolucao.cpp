@@ -32,10 +32,31 @@ void PassosPadrao::Instrucao(const QString &SqlTitulos, double Pedido, double Co
                  {QStringLiteral("CODIGO"), Codigo}});
 }
 
+namespace {
+
+// The open titles as the return hands them to the settlement: the screen's
+// own statement, with local company 0 standing for every local company.
+class TitulosDaDevolucao : public DevolucaoMercadoria {
+public:
+    explicit TitulosDaDevolucao(QString sql) : m_sql(std::move(sql)) {
+        m_sql.replace(QStringLiteral("V.CODIGO_EMPRESA_LOCAL = :LOCAL)"),
+                      QStringLiteral("V.CODIGO_EMPRESA_LOCAL = decode(:LOCAL, 0, V.CODIGO_EMPRESA_LOCAL, :LOCAL))"));
+        m_sql.replace(0, 6, QStringLiteral("SELECT /*PRG#4327*/"));
+    }
+    QString SqlTituloAberto() const override { return m_sql; }
+
+private:
+    QString m_sql;
+};
+
+} // namespace
+
 void PassosPadrao::Baixa(double Cliente, bool Integral) {
     auto *recebimento = ui::Application::instance().createForm<TF_Recebimento_Titulo>();
     F_Recebimento_Titulo = recebimento;
+    const TitulosDaDevolucao titulos(recebimento->sql_anterior_titulo);
     UsaTela(recebimento, [&](TF_Recebimento_Titulo &tela) {
+        tela.Devolucao = &titulos;
         tela.devolucao = true;
         tela.devolucao_integral = Integral;
         tela.Q_Local.close();

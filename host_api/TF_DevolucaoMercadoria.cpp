@@ -42,7 +42,10 @@ QString TF_DevolucaoMercadoria::SQLWorkItemPedido() {
         "       CAST(NULL AS NUMBER(15,4)) QUANTIDADE, CAST(NULL AS NUMBER(15,4)) QUANTIDADE_CAIXAS,\n"
         "       CAST(NULL AS VARCHAR2(1)) TIPO_UNIDADE_MEDIDA, CAST(NULL AS NUMBER(15,4)) VALOR_UNITARIO,\n"
         "       CAST(NULL AS VARCHAR2(3)) UNIDADE_MEDIDA_FATURAMENTO, CAST(NULL AS NUMBER(15,4)) QUANTIDADE_FATURAMENTO,\n"
-        "       CAST(NULL AS NUMBER(15,4)) VALOR_UNITARIO_FATURAMENTO, CAST(NULL AS NUMBER(15,4)) VALOR_UNITARIO_TABELA\n"
+        "       CAST(NULL AS NUMBER(15,4)) VALOR_UNITARIO_FATURAMENTO, CAST(NULL AS NUMBER(15,4)) VALOR_UNITARIO_TABELA,\n"
+        "       CAST(NULL AS NUMBER(15,2)) VALOR_TOTAL, CAST(NULL AS NUMBER(15)) TOTAL_GERAL, CAST(NULL AS NUMBER(15)) TOTAL_DESCONTO,\n"
+        "       CAST(NULL AS NUMBER(15)) TOTAL_DESCONTO_2, CAST(NULL AS NUMBER(15)) TOTAL_VALOR_ICMS_ST,\n"
+        "       CAST(NULL AS NUMBER(15)) DESCONTO_SOBREPRECO\n"
         "  FROM DUAL WHERE 1 = 0");
 }
 
@@ -51,6 +54,7 @@ TF_DevolucaoMercadoria::TF_DevolucaoMercadoria(QWidget *parent)
       m_itens(std::make_unique<db::Query>(QStringLiteral("Data_Base"))),
       m_parametros(std::make_unique<db::Query>(QStringLiteral("Data_Base"))),
       m_instrucao(std::make_unique<db::Query>(QStringLiteral("Data_Base"))),
+      m_representante(std::make_unique<db::Query>(QStringLiteral("Data_Base"))),
       m_dsItens(std::make_unique<db::DataSource>(m_itens.get())) {
     setObjectName(QStringLiteral("F_DevolucaoMercadoria"));
     setCaption(QStringLiteral("Devolução de Produtos"));
@@ -72,6 +76,13 @@ TF_DevolucaoMercadoria::TF_DevolucaoMercadoria(QWidget *parent)
         QStringLiteral("   AND T.DATA_BAIXA IS NULL"),
         QStringLiteral(" ORDER BY T.DATA_VENCIMENTO"),
     });
+
+    Q_Representante = m_representante.get();
+    Q_Representante->name = QStringLiteral("Q_Representante");
+    Q_Representante->sql().setText(QStringLiteral(
+        "SELECT T.COMPOSICAO FROM KAVRA_VEN.PEDIDO P, KAVRA_FIN.REPRESENTANTE R, KAVRA_FIN.TIPO_COMISSAO T "
+        "WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE "
+        "AND T.ID_TIPO_COMISSAO = R.ID_TIPO_COMISSAO"));
 
     AdrockRadioGroup1 = new GrupoOpcoes(this, QStringLiteral("AdrockRadioGroup1"), QStringLiteral("Tipo"),
                                         {QStringLiteral("Devolução"), QStringLiteral("Refaturamento"),
@@ -106,7 +117,30 @@ TF_DevolucaoMercadoria::TF_DevolucaoMercadoria(QWidget *parent)
 TF_DevolucaoMercadoria::~TF_DevolucaoMercadoria() = default;
 
 void TF_DevolucaoMercadoria::RetiraItem() {
-    if (Q_WorkItemPedido->isActive() && !Q_WorkItemPedido->isEmpty()) Q_WorkItemPedido->remove();
+    if (!Q_WorkItemPedido->isActive() || Q_WorkItemPedido->isEmpty()) return;
+    Q_WorkItemPedido->remove();
+    recalculaTotais();
+}
+
+void TF_DevolucaoMercadoria::recalculaTotais() {
+    db::Query &itens = *Q_WorkItemPedido;
+    const int atual = itens.recNo();
+    double total = 0, desconto = 0;
+    for (itens.first(); !itens.eof(); itens.next()) {
+        total += itens.fieldByName(QStringLiteral("VALOR_TOTAL")).asFloat();
+        desconto += itens.fieldByName(QStringLiteral("DESCONTO")).asFloat();
+    }
+    for (itens.first(); !itens.eof(); itens.next()) {
+        itens.edit();
+        itens.fieldByName(QStringLiteral("TOTAL_GERAL")).setValue(std::round(total * 100));
+        itens.fieldByName(QStringLiteral("TOTAL_DESCONTO")).setValue(std::round(desconto * 100));
+        for (const char *zero : {"TOTAL_DESCONTO_2", "TOTAL_VALOR_ICMS_ST", "DESCONTO_SOBREPRECO"})
+            itens.fieldByName(QString::fromLatin1(zero)).setValue(0);
+        itens.post();
+    }
+    valor_devolucao = std::round(total * 100) / 100;
+    itens.first();
+    for (int i = 1; i < atual && !itens.eof(); ++i) itens.next();
 }
 
 void TF_DevolucaoMercadoria::CarregaNota(double SequencialNotaSaida, double Empresa) {
@@ -151,7 +185,6 @@ void TF_DevolucaoMercadoria::CarregaNota(double SequencialNotaSaida, double Empr
     itens.open();
     Q_WorkItemPedido->close();
     Q_WorkItemPedido->open();
-    valor_devolucao = 0;
     for (itens.first(); !itens.eof(); itens.next()) {
         Q_WorkItemPedido->append();
         for (const char *c : {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO", "QUANTIDADE", "TIPO_UNIDADE_MEDIDA",
@@ -166,12 +199,16 @@ void TF_DevolucaoMercadoria::CarregaNota(double SequencialNotaSaida, double Empr
         Q_WorkItemPedido->fieldByName(QStringLiteral("QUANTIDADE_CAIXAS"))
             .setValue(itens.fieldByName(QStringLiteral("QUANTIDADE")).value());
         Q_WorkItemPedido->fieldByName(QStringLiteral("DESCONTO")).setValue(0);
-        Q_WorkItemPedido->post();
         const double quantidade = itens.fieldByName(QStringLiteral("QUANTIDADE")).asFloat();
         const double unitario = itens.fieldByName(QStringLiteral("VALOR_UNITARIO")).asFloat();
         const bool porUnidade = itens.fieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).asString() == u"U";
-        valor_devolucao += quantidade * unitario * (porUnidade ? itens.fieldByName(QStringLiteral("PESO_LIQUIDO")).asFloat() : 1);
+        // A unit-priced item is charged by the product's net weight.
+        Q_WorkItemPedido->fieldByName(QStringLiteral("VALOR_TOTAL"))
+            .setValue(quantidade * unitario * (porUnidade ? itens.fieldByName(QStringLiteral("PESO_LIQUIDO")).asFloat() : 1));
+        Q_WorkItemPedido->post();
     }
-    Q_WorkItemPedido->first();
-    valor_devolucao = std::round(valor_devolucao * 100) / 100;
+    recalculaTotais();
+    Q_Representante->close();
+    Q_Representante->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(pedido_devolvido);
+    Q_Representante->open();
 }

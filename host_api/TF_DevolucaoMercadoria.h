@@ -48,13 +48,16 @@ public:
     kavra::ui::DBGrid *DBGrid1;       // the returned products
     kavra::ui::SpeedButton *SpeedButton4;   // gives the current product back to the invoice
 
-    // One row per returned product; cached, never applied: the host keeps it.
+    // One row per returned product, with the totals of all of them in cents
+    // (TOTAL_GERAL, TOTAL_DESCONTO, ...); cached, never applied: the host keeps it.
     kavra::db::Query *Q_WorkItemPedido;
     kavra::db::DataSource *DS_WorkItemPedido;
     // The company's finance parameters (KAVRA_FIN.PARAMETROS).
     kavra::db::Query *Q_Parametros;
     // Open receivable titles of one order (:SEQUENCIAL_PEDIDO).
     kavra::db::Query *Q_InstrucaoTitulo;
+    // COMPOSICAO of the returned order's agent's commission type.
+    kavra::db::Query *Q_Representante;
 
     double pedido_devolvido = 0;
     double nota_saida_devolvida = 0;
@@ -79,7 +82,9 @@ public:
     static QString SQLWorkItemPedido();
 
 private:
-    std::unique_ptr<kavra::db::Query> m_itens, m_parametros, m_instrucao;
+    // Every row carries the totals of the products still returned, in cents.
+    void recalculaTotais();
+    std::unique_ptr<kavra::db::Query> m_itens, m_parametros, m_instrucao, m_representante;
     std::unique_ptr<kavra::db::DataSource> m_dsItens;
 };
 

@@ -4,6 +4,7 @@
 #include "goods_returns/U_DevolucaoDigitacaoPedido.h"
 #include "goods_returns/U_DevolucaoMercadoriaAssistente.h"
 #include "host_api/TF_DevolucaoMercadoria.h"
+#include "receivables/U_Recebimento_Titulo.h"
 #include "platform/db/Field.h"
 
 #include <QCryptographicHash>
@@ -156,6 +157,29 @@ TEST_F(DemoAssistenteTest, CancelledReturnLeavesTheDatabaseAsBefore) {
     clica("SpeedButton44");
     EXPECT_FALSE(host->processo_concluido);
     EXPECT_EQ(retrato(), antes);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The settlement step opens the settlement screen fixed on the client's open
+// titles of every company, today.
+TEST_F(DemoAssistenteTest, SettlementStepListsTheClientsOpenTitles) {
+    PassosPadrao passos(host.get());
+    QList<double> titulos;
+    driver.then([&](ui::Form *f) {
+        auto *tela = static_cast<TF_Recebimento_Titulo *>(f);
+        EXPECT_TRUE(tela->devolucao);
+        EXPECT_FALSE(tela->Edit2->isEnabled());
+        EXPECT_EQ(tela->Edit2->text(), u"1001");
+        db::Query &q = tela->Q_Titulo_Aberto;
+        for (q.first(); !q.eof(); q.next()) titulos << q.fieldByName(u"SEQUENCIAL_TITULO_RECEBER"_qs).asFloat();
+        f->close();
+    });
+    passos.Baixa(1001, true);
+    EXPECT_TRUE(titulos.contains(7800));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
 }
 
