@@ -5,6 +5,7 @@
 #include "goods_returns/U_DevolucaoMercadoriaAssistente.h"
 #include "host_api/TF_DevolucaoMercadoria.h"
 #include "receivables/U_Recebimento_Titulo.h"
+#include "frame/C_DetailGrid2.h"
 #include "platform/db/Field.h"
 
 #include <QCryptographicHash>
@@ -180,6 +181,27 @@ TEST_F(DemoAssistenteTest, SettlementStepListsTheClientsOpenTitles) {
     });
     passos.Baixa(1001, true);
     EXPECT_TRUE(titulos.contains(7800));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The receivable step opens a new title of the return on the titles list.
+TEST_F(DemoAssistenteTest, ReceivableStepStartsANewTitle) {
+    PassosPadrao passos(host.get());
+    bool novo = false;
+    driver.then([&](ui::Form *f) {
+        auto *detalhe = qobject_cast<TF_DetailGrid2 *>(f);
+        ASSERT_TRUE(detalhe);
+        novo = detalhe && detalhe->MainTable && detalhe->MainTable->state() == db::DataSetState::Insert;
+        detalhe->MainTable->cancel();
+        f->close();
+    });
+    passos.TituloReceber();
+    EXPECT_TRUE(novo);
+    shown();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
 }
 
