@@ -3,7 +3,9 @@
 
 #include "frame/U_KAVRA.h"
 #include "goods_returns/AssistenteDevolucaoRegras.h"
+#include "frame/C_PesquisaGlobal2.h"
 #include "goods_returns/PedidoRefaturadoRegras.h"
+#include "goods_returns/U_MotivoDevolucao.h"
 #include "goods_returns/TelaDoPasso.h"
 #include "goods_returns/TransferenciaCaixas.h"
 #include "goods_returns/U_DevolucaoDigitacaoPedido.h"
@@ -180,7 +182,16 @@ void TF_DevolucaoMercadoriaAssistente::montaPaginas() {
              habilita({"SpeedButton16"}, true);
              habilita({"SpeedButton15"}, false);
          }));
-    liga("SpeedButton17", [this] { CurrencyEdit1->setFocus(); });
+    liga("SpeedButton17", [this] {
+        pesquisa(CurrencyEdit1,
+                 QStringLiteral("SELECT /* PRG #5123 */ codigo_motivo_devolucao_venda \"Código\", descricao \"Descrição\"\n"
+                                "  FROM KAVRA_VEN.MOTIVO_DEVOLUCAO_VENDA"),
+                 {});
+        if (!CurrencyEdit1->text().isEmpty()) CurrencyEdit1Exit();
+    });
+    liga("SpeedButton21", [] {
+        UsaTela(ui::Application::instance().createForm<TF_MotivoDevolucao>(), [](TF_MotivoDevolucao &tela) { tela.showModal(); });
+    });
     liga("SpeedButton14", [this] {
         const int t = tipo();
         if (t == R::AbatimentoOutraVenda) {
@@ -214,13 +225,35 @@ void TF_DevolucaoMercadoriaAssistente::montaPaginas() {
     });
     liga("SpeedButton24", [this] { vaiPara(4); habilita({"SpeedButton16"}, false); habilita({"SpeedButton15"}, true); });
     liga("SpeedButton37", [this] { habilita({"SpeedButton33"}, false); tituloPagar("SpeedButton37"); });
-    liga("SpeedButton38", [this] { CurrencyEdit2->setReadOnly(false); CurrencyEdit2->setFocus(); });
+    liga("SpeedButton38", [this] {
+        // The client's orders by the returned order's agent with a title still open.
+        pesquisa(CurrencyEdit2,
+                 QStringLiteral("SELECT /* PRG #5123 */ p.sequencial_pedido \"Pedido\", p.codigo_empresa \"Empresa\",\n"
+                                "       p.sequencial_romaneio \"Romaneio\", p.data_emissao \"Emissão\"\n"
+                                "  FROM KAVRA_VEN.PEDIDO p\n"
+                                " WHERE EXISTS (SELECT 1 FROM KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER r, KAVRA_FIN.TITULO_RECEBER t\n"
+                                "                WHERE r.SEQUENCIAL_PEDIDO = p.SEQUENCIAL_PEDIDO\n"
+                                "                  AND t.SEQUENCIAL_TITULO_RECEBER = r.SEQUENCIAL_TITULO_RECEBER AND t.DATA_BAIXA IS NULL)\n"
+                                "   AND p.codigo_cliente = :codigo_cliente AND p.codigo_representante = :codigo_representante"),
+                 {{QStringLiteral("codigo_cliente"), m_host->cliente_devolucao},
+                  {QStringLiteral("codigo_representante"), representanteDevolvido()}});
+        CurrencyEdit2Exit();
+    });
     liga("SpeedButton39", [this] { vaiPara(0); habilita({"SpeedButton1"}, true); habilita({"SpeedButton2"}, false); });
     liga("SpeedButton40", [this] { vaiPara(6); habilita({"SpeedButton16"}, false); habilita({"SpeedButton15"}, true); });
     liga("SpeedButton42", [this] { escolhaPagina11(); });
     liga("SpeedButton43", [this] { vaiPara(8); });
     QObject::connect(CurrencyEdit1, &QLineEdit::editingFinished, this, [this] { guard([this] { CurrencyEdit1Exit(); }); });
     QObject::connect(CurrencyEdit2, &QLineEdit::editingFinished, this, [this] { guard([this] { CurrencyEdit2Exit(); }); });
+    // F3 opens the lookup beside the edit; Enter leaves the reason.
+    setKeyPreview(true);
+    onKeyDown = [this](QObject *, int &key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_F3 && focusWidget() == CurrencyEdit1) botao(u"SpeedButton17"_qs)->click();
+        else if (key == Qt::Key_F3 && focusWidget() == CurrencyEdit2) botao(u"SpeedButton38"_qs)->click();
+        else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && focusWidget() == CurrencyEdit1) CurrencyEdit1Exit();
+        else return;
+        key = 0;
+    };
     auto *tudo = new QVBoxLayout(this);
     tudo->addWidget(Notebook1);
     resize(560, 320);
@@ -277,13 +310,26 @@ void TF_DevolucaoMercadoriaAssistente::CurrencyEdit1Exit() {
     habilita({"SpeedButton14"}, true);
 }
 
+double TF_DevolucaoMercadoriaAssistente::representanteDevolvido() const {
+    return BuscaValor(QStringLiteral("KAVRA_VEN.PEDIDO"), QStringLiteral("codigo_representante"), QStringLiteral("sequencial_pedido"),
+                      m_host->pedido_devolvido)
+        .toDouble();
+}
+
+void TF_DevolucaoMercadoriaAssistente::pesquisa(QLineEdit *Edit, const QString &Sql,
+                                                const QList<std::pair<QString, QVariant>> &Valores) {
+    Edit->setFocus();
+    std::unique_ptr<TF_PesquisaGlobal2> local;
+    TF_PesquisaGlobal2 *busca = F_PesquisaGlobal2;
+    if (!busca) busca = (local = std::make_unique<TF_PesquisaGlobal2>(this)).get();
+    const QVariant escolhido = busca->Open(Sql, Valores, 1, 1, 0, pgWordSearch);
+    if (!escolhido.isNull() && escolhido.isValid()) Edit->setText(QString::number(escolhido.toDouble(), 'f', 0));
+}
+
 void TF_DevolucaoMercadoriaAssistente::CurrencyEdit2Exit() {
     const double valor = CurrencyEdit2->text().toDouble();
     if (valor <= 0) return;
-    const double representante = BuscaValor(QStringLiteral("KAVRA_VEN.PEDIDO"), QStringLiteral("codigo_representante"),
-                                            QStringLiteral("sequencial_pedido"), m_host->pedido_devolvido)
-                                     .toDouble();
-    const bool valido = R::PedidoValidoAbatimento(valor, m_host->cliente_devolucao, representante);
+    const bool valido = R::PedidoValidoAbatimento(valor, m_host->cliente_devolucao, representanteDevolvido());
     if (valido) sequencial_pedido_abatimento = valor;
     habilita({"SpeedButton39"}, valido);
 }

@@ -72,6 +72,9 @@ private:
     void transfereCaixas();
     void exportacaoManual();
     void escolhaPagina11();
+    // A word-search lookup whose first column goes into the edit.
+    void pesquisa(QLineEdit *Edit, const QString &Sql, const QList<std::pair<QString, QVariant>> &Valores);
+    double representanteDevolvido() const;
     int tipo() const;
     bool integral() const;
     bool quebraPeso() const;

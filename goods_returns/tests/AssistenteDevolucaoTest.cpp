@@ -1,6 +1,7 @@
 #include "GoodsReturnsFixture.h"
 
 #include "goods_returns/AssistenteDevolucaoRegras.h"
+#include "frame/PesquisaMarcadores.h"
 #include "goods_returns/TransferenciaCaixas.h"
 #include "goods_returns/U_DevolucaoMercadoriaAssistente.h"
 #include "goods_returns/U_ExportacaoProdutosExpedidos.h"
@@ -406,6 +407,51 @@ TEST_F(AssistenteTest, ManualExportWritesEachEditedRow) {
     itens.fieldByName(u"QUANTIDADE_EXPEDIDO"_qs).setValue(8);
     tela.Fecha();
     EXPECT_EQ(scalar(u"SELECT QUANTIDADE_EXPEDIDO FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 111"_qs).toDouble(), 8);
+}
+
+} // namespace
+
+namespace {
+
+// The reason and the rebate order come from their lookups: the reason's
+// description shows, and only an order of the client and agent with an
+// open title lets the rebate go on.
+TEST_F(AssistenteTest, ReasonAndRebateLookups) {
+    exec(QStringLiteral(R"(
+UPDATE KAVRA_VEN.PEDIDO SET CODIGO_REPRESENTANTE = 1 WHERE SEQUENCIAL_PEDIDO = 11;
+INSERT INTO KAVRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, VALOR) VALUES (61, 1, '501', 90);
+INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO) VALUES (2, 61, 11);
+)"));
+    abre(8);
+    QStringList linhas;
+    auto escolhe = [&](int linha) {
+        driver.then([&, linha](ui::Form *f) {
+            auto *busca = static_cast<TPesquisaMarcadores *>(f);
+            linhas << QString::number(busca->Query.recordCount());
+            busca->Query.first();
+            for (int i = 0; i < linha; ++i) busca->Query.next();
+            busca->setModalResult(ui::mrOk);
+        });
+    };
+    escolhe(0);
+    clica("SpeedButton17");
+    EXPECT_EQ(assistente->CurrencyEdit1->text(), u"3");
+    EXPECT_EQ(assistente->Label16->text(), u"Avaria");
+    ASSERT_TRUE(assistente->botao(u"SpeedButton14"_qs)->isEnabled());
+    clica("SpeedButton14");
+    ASSERT_EQ(assistente->pagina(), 10);
+    escolhe(1);   // orders 10 and 11 have open titles; the second one
+    clica("SpeedButton38");
+    EXPECT_EQ(linhas, (QStringList{u"1"_qs, u"2"_qs}));
+    EXPECT_EQ(assistente->sequencial_pedido_abatimento, 11);
+    EXPECT_TRUE(assistente->botao(u"SpeedButton39"_qs)->isEnabled());
+    assistente->CurrencyEdit2->setText(u"99"_qs);
+    assistente->CurrencyEdit2Exit();
+    EXPECT_FALSE(assistente->botao(u"SpeedButton39"_qs)->isEnabled());
+
+    assistente->CurrencyEdit1->setText(u"0"_qs);
+    assistente->CurrencyEdit1Exit();
+    EXPECT_EQ(shown(), QStringList{R::MsgMotivoObrigatorio});
 }
 
 } // namespace
