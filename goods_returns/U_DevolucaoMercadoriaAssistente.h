@@ -36,6 +36,8 @@ public:
     int utiliza_devolucao = 0;
     double gerou_titulo = 0;
     QString tipo_devolucao;
+    // The caption that makes a button complete the return.
+    static inline const QString Concluir = QStringLiteral("&Concluir");
 
     QStackedWidget *Notebook1;
     QLineEdit *CurrencyEdit1, *CurrencyEdit2;
