@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <cassert>
 
@@ -191,8 +192,12 @@ Resultado Transfere(const QList<Caixa> &Caixas, const Pedido &Origem, const Pedi
                                          {{QStringLiteral("PEDIDO"), Origem.chave}})
                                      ->fieldByName(QStringLiteral("GERA"))
                                      .asInteger();
+        QHash<double, double> itemDoProduto;   // boxes of one product go to one item
         for (const Caixa &c : Caixas) {
-            const double item = itemDestino(Destino, c.produto_expedido, ItemDestino);
+            auto conhecido = itemDoProduto.constFind(c.produto_expedido);
+            const double item = conhecido != itemDoProduto.constEnd()
+                                    ? *conhecido
+                                    : *itemDoProduto.insert(c.produto_expedido, itemDestino(Destino, c.produto_expedido, ItemDestino));
             if (item == 0) {
                 if (c.produto != anterior) r.mensagem += u'\r' + c.produto;
                 anterior = c.produto;
