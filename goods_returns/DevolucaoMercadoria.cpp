@@ -1,6 +1,8 @@
 #include "goods_returns/DevolucaoMercadoria.h"
 
 #include "frame/U_KAVRA.h"
+#include "goods_returns/AssistenteDevolucaoRegras.h"
+#include "goods_returns/DevolucaoPedidoRegras.h"
 #include "platform/db/Field.h"
 
 using namespace kavra;
@@ -37,7 +39,8 @@ PedidoDevolucao::PedidoDevolucao() {
         "CODIGO_ENTIDADE_CLIENTE", "CODIGO_CLIENTE", "ID_SECAO_COMERCIAL", "SEQUENCIAL_CATEGORIA_PEDIDO",
         "SEQUENCIAL_TABELA_PRECO", "NUMERO_TABELA", "TABELA_CLIENTE", "SEQUENCIAL_CONDICAO_PAGAMENTO",
         "CODIGO_CONDICAO_PAGAMENTO", "ID_ESPECIE_COBRANCA", "OBSERVACAO_NOTA", "OBSERVACAO", "DESCONTO_PROMOCIONAL",
-        "DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA"};
+        "DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA", "SITUACAO", "MERCADO", "DATA_CHEGADA", "USUARIO_DIGITACAO",
+        "ORDEM_CARREGAMENTO"};
     QStringList nomes, valores, atribuicoes;
     for (const char *c : colunas) {
         const QString nome = QString::fromLatin1(c);
@@ -52,16 +55,36 @@ PedidoDevolucao::PedidoDevolucao() {
     UpdPedido.deleteSql = QStringLiteral("DELETE FROM KAVRA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :OLD_SEQUENCIAL_PEDIDO");
 
     Q_Pedido.afterInsert = [this](db::DataSet &d) {
-        pedido = ProximoSequencial(QStringLiteral("KAVRA_VEN.SQ_PEDIDO"));
+        const double empresa = Empresa != 0 ? Empresa : EmpresaAtual().toDouble();
+        pedido = ProximoSequencial(AssistenteDevolucaoRegras::SequenciaPedido(empresa));
+        const QString usuario = UsuarioAtual().trimmed();
         d.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(pedido);
         d.fieldByName(QStringLiteral("NUMERO_PEDIDO")).setValue(pedido);
-        d.fieldByName(QStringLiteral("CODIGO_EMPRESA")).setValue(EmpresaAtual());
-        d.fieldByName(QStringLiteral("DATA_EMISSAO")).setAsDateTime(DateTime::fromDate(DataServidor().date()));
+        d.fieldByName(QStringLiteral("CODIGO_EMPRESA")).setValue(empresa);
+        d.fieldByName(QStringLiteral("USUARIO_DIGITACAO")).setValue(usuario);
+        d.fieldByName(QStringLiteral("MERCADO")).setValue(QStringLiteral("I"));
+        d.fieldByName(QStringLiteral("SITUACAO")).setValue(QStringLiteral("A"));
+        d.fieldByName(QStringLiteral("ORDEM_CARREGAMENTO")).setValue(0);
+        const DateTime hoje = DateTime::today();
+        d.fieldByName(QStringLiteral("DATA_EMISSAO")).setAsDateTime(hoje);
+        d.fieldByName(QStringLiteral("DATA_CHEGADA")).setAsDateTime(hoje);
         for (const char *c : {"DESCONTO_PROMOCIONAL", "DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA"})
             d.fieldByName(QString::fromLatin1(c)).setValue(0);
+        // Numbered orders get their event at once, before the order itself is saved.
+        if (LeConfiguracao(QStringLiteral("controla_numeracao_pedido")).toInt() == 1)
+            DevolucaoPedidoRegras::Executa(
+                QStringLiteral("BEGIN\n  INSERT INTO KAVRA_VEN.OCORRENCIA_PEDIDO (id_ocorrencia_pedido, sequencial_pedido, codigo_empresa,\n"
+                               "    usuario_ult_alt_pedido, data_ult_alteracao, DATA_PEDIDO, status_pedido, status_faturamento)\n"
+                               "  VALUES (:id_ocorrencia_pedido, :sequencial_pedido, :codigo_empresa, :usuario_ult_alt_pedido,\n"
+                               "    SYSDATE, SYSDATE, 0, 0);\nEND;"),
+                {{QStringLiteral("id_ocorrencia_pedido"), ProximoSequencial(QStringLiteral("KAVRA_VEN.SQ_OCORRENCIA_PEDIDO"))},
+                 {QStringLiteral("sequencial_pedido"), pedido},
+                 {QStringLiteral("codigo_empresa"), empresa},
+                 {QStringLiteral("usuario_ult_alt_pedido"), usuario}});
     };
-    Q_Pedido.beforePost = [](db::DataSet &d) {
-        InsereClausulaIn(0, d.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat());
+    Q_Pedido.beforePost = [this](db::DataSet &d) {
+        if (AntesDeGravar) AntesDeGravar(d);
+        else InsereClausulaIn(0, d.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat());
     };
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 // What the return order entry reads of the goods return being carried out:
 // the company, the return's key, the returned products, whether it is a
 // re-invoicing, and the vehicle that brought the goods back.
@@ -23,7 +25,7 @@ struct ItemDevolvido {
     QVariant VALOR_UNITARIO_TABELA;
 };
 
-struct DevolucaoMercadoria {
+struct DadosDevolucao {
     double CodigoEmpresa = 0;
     double id_devolucao_pedido = 0;
     bool Refaturamento = false;
@@ -48,6 +50,10 @@ public:
     kavra::db::UpdateSql UpdPedido;
     kavra::db::DataSource DS_Pedido{&Q_Pedido};
     double pedido = 0;   // the key of the order being entered
+    double Empresa = 0;  // the company of the return; 0: the session's
+    // The checks before each save (they list the order as saved themselves);
+    // none: the order is only listed.
+    std::function<void(kavra::db::DataSet &)> AntesDeGravar;
 
     // Opens the order of that key (none: an empty query ready to insert).
     void Abre(double SequencialPedido);

@@ -343,7 +343,7 @@ void VerificaTabelaPreco(db::DataSet &Pedido, int TabelaDescentralizada) {
                              u"CODIGO_EMPRESA = "_qs + QString::number(campo(Pedido, "CODIGO_EMPRESA").toLongLong())));
 }
 
-bool FechaPedido(db::Query &Itens, const DevolucaoMercadoria &Devolucao, double Pedido, bool Efetivado,
+bool FechaPedido(db::Query &Itens, const DadosDevolucao &Devolucao, double Pedido, bool Efetivado,
                  const QString &ObsRomaneio) {
     const std::pair<QString, QVariant> chave{QStringLiteral("SEQUENCIAL_PEDIDO"), Pedido};
     const std::pair<QString, QVariant> devolucao{QStringLiteral("ID_DEVOLUCAO_PEDIDO"), Devolucao.id_devolucao_pedido};

@@ -10,7 +10,7 @@ namespace kavra::db {
 class DataSet;
 class Query;
 }
-struct DevolucaoMercadoria;
+struct DadosDevolucao;
 
 // The rules of the return order entry that do not need its window: each
 // reads and writes the order record (the entry's MainTable) and the
@@ -102,7 +102,7 @@ void VerificaTabelaPreco(kavra::db::DataSet &Pedido, int TabelaDescentralizada);
 // return; a zero-priced item, once the user confirms, takes the order, its
 // items and that link with it; after "&Grava" the order that still exists
 // gets its shipping manifest. False when the user chose to stay.
-bool FechaPedido(kavra::db::Query &Itens, const DevolucaoMercadoria &Devolucao, double Pedido, bool Efetivado,
+bool FechaPedido(kavra::db::Query &Itens, const DadosDevolucao &Devolucao, double Pedido, bool Efetivado,
                  const QString &ObsRomaneio);
 
 } // namespace DevolucaoPedidoRegras

@@ -13,8 +13,8 @@ namespace {
 
 // The company's latest return and what came back of its sale, as the
 // return screen would hand them over.
-DevolucaoMercadoria devolucaoDaEmpresa() {
-    DevolucaoMercadoria d;
+DadosDevolucao devolucaoDaEmpresa() {
+    DadosDevolucao d;
     d.CodigoEmpresa = EmpresaAtual().toDouble();
     db::Query q(QStringLiteral("Data_Base"));
     q.sql().setText(QStringLiteral(
@@ -48,7 +48,7 @@ DevolucaoMercadoria devolucaoDaEmpresa() {
 } // namespace
 
 void ExDevolucaoDigitacaoPedido(double SequencialPedido) {
-    DevolucaoMercadoria devolucao = devolucaoDaEmpresa();
+    DadosDevolucao devolucao = devolucaoDaEmpresa();
     PedidoDevolucao pedido;
     auto *tela = ui::Application::instance().createForm<TF_DevolucaoDigitacaoPedido>(pedido, devolucao);
     F_DevolucaoDigitacaoPedido = tela;

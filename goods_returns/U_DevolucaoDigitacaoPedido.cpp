@@ -34,7 +34,7 @@ const QString kValor = QStringLiteral("###,##0.00");
 } // namespace
 
 TF_DevolucaoDigitacaoPedido::TF_DevolucaoDigitacaoPedido(QWidget *parent, PedidoDevolucao &Pedido,
-                                                         DevolucaoMercadoria &Devolucao)
+                                                         DadosDevolucao &Devolucao)
     : TF_DetailGrid2(parent), m_pedido(Pedido), m_devolucao(Devolucao) {
     setObjectName(QStringLiteral("F_DevolucaoDigitacaoPedido"));
     setCaption(QStringLiteral("Digitação Pedido"));

@@ -27,7 +27,7 @@ class DBText;
 class TF_DevolucaoDigitacaoPedido : public TF_DetailGrid2 {
     Q_OBJECT
 public:
-    TF_DevolucaoDigitacaoPedido(QWidget *parent, PedidoDevolucao &Pedido, DevolucaoMercadoria &Devolucao);
+    TF_DevolucaoDigitacaoPedido(QWidget *parent, PedidoDevolucao &Pedido, DadosDevolucao &Devolucao);
     ~TF_DevolucaoDigitacaoPedido() override;
 
     kavra::db::Query Q_Item_Pedido{QStringLiteral("Data_Base")};
@@ -111,7 +111,7 @@ private:
     static void pinta(QWidget *w, bool habilitado);
     kavra::db::Query &pedido() const { return m_pedido.Q_Pedido; }
     PedidoDevolucao &m_pedido;
-    DevolucaoMercadoria &m_devolucao;
+    DadosDevolucao &m_devolucao;
     bool m_representanteDigitando = false;
     QString m_tipoRepresentante;
     int m_visualizarPedidos = 0;

@@ -1,6 +1,8 @@
 #include "host/Devolucao.h"
 
 #include "host_api/DevolucaoExports.h"
+#include "host_api/TF_DevolucaoMercadoria.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
@@ -45,7 +47,31 @@ int detalhes(HostContext &context) {
     return 0;
 }
 
+// The host's return screen on an invoice, then the wizard over it.
+int assistente(HostContext &context) {
+    const int i = context.arguments.indexOf(u"--nota"_qs);
+    if (i < 0 || i + 1 >= context.arguments.size()) {
+        context.out << "Informe a nota fiscal devolvida: devolucao --nota <sequencial da nota>.\n";
+        return 2;
+    }
+    if (semTela(context, "devolução de produtos")) return 2;
+    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    TF_DevolucaoMercadoria tela;
+    tela.CarregaNota(context.arguments[i + 1].toDouble(), context.connection.session().company);
+    TF_DevolucaoMercadoria *F_DevolucaoMercadoria = &tela;
+    context.proc<AssistenteDevolucaoProc>(kAssistenteDevolucao)(&F_DevolucaoMercadoria);
+    context.out << (tela.processo_concluido ? "Devolução concluída: " : "Devolução cancelada: ") << tela.id_devolucao_pedido
+                << "\n";
+    return 0;
+}
+
 } // namespace
+
+HostCommand ComandoAssistenteDevolucao() {
+    return {QStringLiteral("devolucao"),
+            QStringLiteral("--nota <nota> conduz a devolução de uma nota pelo assistente (precisa de uma tela gráfica)"), {},
+            assistente};
+}
 
 HostCommand ComandoPedidoDevolucao() {
     return {QStringLiteral("pedido-devolucao"),

@@ -8,6 +8,7 @@ namespace kavra::host {
 HostCommand ComandoMotivosDevolucao();
 // `kavra-host pedido-devolucao [order]`: the return order entry.
 HostCommand ComandoPedidoDevolucao();
+HostCommand ComandoAssistenteDevolucao();
 // `kavra-host detalhes-devolucao <title>`: the return details of a title.
 HostCommand ComandoDetalhesDevolucao();
 

@@ -34,6 +34,7 @@ const QList<HostCommand> &hostCommands() {
         ComandoCobranca(),
         ComandoMotivosDevolucao(),
         ComandoPedidoDevolucao(),
+        ComandoAssistenteDevolucao(),
         ComandoDetalhesDevolucao(),
         ComandoImprime(),
         ComandoTela(),

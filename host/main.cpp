@@ -125,8 +125,17 @@ int init(const Options &o, QTextStream &out) {
     if (demo) {
         if (connection->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIS.EMPRESA")).toInt() > 0)
             out << "Os dados de demonstração já estão no banco.\n";
-        else
+        else {
             db::server::loadDemoData(*connection);
+            // The demo's master database (remote companies' orders) beside it.
+            const QString master = QFileInfo(o.db).completeBaseName() + QStringLiteral("-master.db");
+            for (const char *resto : {"", "-wal", "-shm"})
+                QFile::remove(QFileInfo(o.db).absoluteDir().filePath(master + QLatin1String(resto)));
+            db::server::setMasterDatabase(*connection, master);
+            db::server::loadMasterDemoData(*connection);
+            db::server::attachMaster(*connection, db::server::masterDatabase(*connection));
+            out << "Banco MASTER de demonstração: " << db::server::masterDatabase(*connection) << "\n";
+        }
     }
     printContents(*connection, out);
     return 0;

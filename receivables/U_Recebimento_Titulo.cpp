@@ -367,7 +367,9 @@ void TF_Recebimento_Titulo::b_executaClick() {
     abreTitulos((criterio == 2 ? QStringLiteral("AND CODIGO_CLIENTE = :codigo ") : QStringLiteral("AND CODIGO_REPRESENTANTE = :codigo "))
                     + QStringLiteral("\nAND TO_CHAR(Data_Vencimento, 'MM') = DECODE( :MES, 0, TO_CHAR(Data_Vencimento, 'MM'), :MES ) "),
                 {{QStringLiteral("codigo"), codigo},
-                 {QStringLiteral("MES"), QStringLiteral("%1").arg(Edit_Mes->value(), 2, 10, QLatin1Char('0'))}});
+                 // Month 0 is every month: DECODE compares as text, so it goes as the number 0.
+                 {QStringLiteral("MES"), Edit_Mes->value() == 0 ? QVariant(0)
+                                                                : QVariant(QStringLiteral("%1").arg(Edit_Mes->value(), 2, 10, QLatin1Char('0')))}});
 }
 
 void TF_Recebimento_Titulo::Edit2Exit() {

@@ -19,12 +19,7 @@ class DemoDevolucaoTest : public GoodsReturnsTest {
 protected:
     void SetUp() override {
         GoodsReturnsTest::SetUp();
-        database.detach();
-        connection = db::server::openDatabase(QStringLiteral(":memory:"));
-        database.attach(connection.get());
-        db::server::loadDemoData(*connection);
-        connection->session().company = 1;
-        connection->session().userName = u"KAVRA"_qs;
+        usaDemo();
     }
 };
 
@@ -65,7 +60,7 @@ TEST_F(DemoDevolucaoTest, ANewOrderForTheDemoReturnIsTypedAndSaved) {
 // Every lookup of the header runs on the demo order (each mode of the
 // category lookup too) and offers its rows.
 TEST_F(DemoDevolucaoTest, EveryHeaderLookupRuns) {
-    DevolucaoMercadoria devolucao;
+    DadosDevolucao devolucao;
     devolucao.CodigoEmpresa = 1;
     PedidoDevolucao pedido;
     pedido.Abre(2);

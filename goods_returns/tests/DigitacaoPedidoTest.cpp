@@ -77,7 +77,7 @@ INSERT INTO KAVRA_VEN.DEVOLUCAO_PEDIDO (ID_DEVOLUCAO_PEDIDO, CODIGO_EMPRESA) VAL
     int conta(const QString &sql) { return scalar(sql).toInt(); }
 
     PedidoDevolucao pedido;
-    DevolucaoMercadoria devolucao;
+    DadosDevolucao devolucao;
 };
 
 TEST_F(DigitacaoPedidoTest, AddingItemsTakesEachReturnedProductOnceAndLinksTheReturn) {

@@ -11,4 +11,13 @@ protected:
         exec(QStringLiteral("INSERT INTO KAVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Um');"));
     }
     void exec(const QString &sql) { connection->executeScript(sql); }
+    // The whole demo database in place of the test's own, company 1 and user KAVRA.
+    void usaDemo() {
+        database.detach();
+        connection = kavra::db::server::openDatabase(QStringLiteral(":memory:"));
+        database.attach(connection.get());
+        kavra::db::server::loadDemoData(*connection);
+        connection->session().company = 1;
+        connection->session().userName = QStringLiteral("KAVRA");
+    }
 };

@@ -1,4 +1,6 @@
 #include "platform/db/Connection.h"
+
+#include <cassert>
 #include "platform/core/DateTime.h"
 #include "platform/db/OracleFunctions.h"
 
@@ -8,6 +10,8 @@
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+
+#include <cassert>
 
 namespace kavra::db {
 
@@ -43,6 +47,8 @@ struct Connection::Impl {
     QStringList functions;          // registered server functions, for package names
     QHash<QString, Connection::Procedure> procedures;
     int savepointDepth = 0;
+    bool held = false;              // holdTransaction: the owner's transaction is open
+    int heldLevels = 0;             // savepoints the others opened inside it
     bool catalogStale = false;      // DDL ran; refreshed when the text that ran it ends
     bool deferCatalog = false;      // inside executeScript
     static constexpr int kCacheLimit = 512;
@@ -270,12 +276,23 @@ void Connection::refreshCatalog() {
     while (sqlite3_step(st) == SQLITE_ROW)
         tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toUpper();
     sqlite3_finalize(st);
+    // Attached databases (the ones obj@LINK names) are known as LINK.TABLE.
+    for (const QString &link : attachedDatabases()) {
+        const QByteArray list = "SELECT name FROM \"" + link.toUtf8() + "\".sqlite_master WHERE type IN ('table','view')";
+        sqlite3_prepare_v2(m_db, list.constData(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            tables << link + u'.'
+                          + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toUpper();
+        sqlite3_finalize(st);
+    }
     for (const QString &t : tables) {
         cat.tables.insert(t);
         auto &columns = cat.columnTypes[t];
         auto &order = cat.columnOrder[t];
         sqlite3_stmt *info = nullptr;
-        const QByteArray pragma = "PRAGMA table_info(\"" + t.toUtf8() + "\")";
+        const int dot = t.indexOf(u'.');
+        const QByteArray pragma = dot < 0 ? "PRAGMA table_info(\"" + t.toUtf8() + "\")"
+                                          : "PRAGMA \"" + t.left(dot).toUtf8() + "\".table_info(\"" + t.mid(dot + 1).toUtf8() + "\")";
         sqlite3_prepare_v2(m_db, pragma.constData(), -1, &info, nullptr);
         while (sqlite3_step(info) == SQLITE_ROW) {
             const QString column =
@@ -286,7 +303,7 @@ void Connection::refreshCatalog() {
         }
         sqlite3_finalize(info);
         const int sep = t.indexOf(u"__");
-        if (sep <= 0) continue;
+        if (sep <= 0 || dot >= 0) continue;
         // A bare name stands for the table of the first schema that has it;
         // the ERP's public synonyms point there.
         const QString schema = t.left(sep), name = t.mid(sep + 2);
@@ -568,21 +585,96 @@ QVariant Connection::scalar(const QString &sql, const Params &params) {
 
 void Connection::startTransaction() {
     if (inTransaction()) throw DatabaseError(QStringLiteral("Já existe uma transação ativa nesta conexão."), {});
+    if (d->held) {
+        const QByteArray name = "KAVRA_HELD_" + QByteArray::number(++d->heldLevels);
+        if (sqlite3_exec(m_db, ("SAVEPOINT " + name).constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            --d->heldLevels;
+            fail(QStringLiteral("SAVEPOINT"));
+        }
+        return;
+    }
     if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(QStringLiteral("BEGIN"));
 }
 
 void Connection::commit() {
     if (!inTransaction()) return;
+    if (d->held) {
+        const QByteArray name = "KAVRA_HELD_" + QByteArray::number(d->heldLevels--);
+        if (sqlite3_exec(m_db, ("RELEASE " + name).constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("RELEASE"));
+        return;
+    }
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail(QStringLiteral("COMMIT"));
 }
 
 void Connection::rollback() {
     if (!inTransaction()) return;
+    if (d->held) {
+        const QByteArray name = "KAVRA_HELD_" + QByteArray::number(d->heldLevels--);
+        sqlite3_exec(m_db, ("ROLLBACK TO " + name).constData(), nullptr, nullptr, nullptr);
+        if (sqlite3_exec(m_db, ("RELEASE " + name).constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("ROLLBACK TO"));
+        return;
+    }
     if (sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) fail(QStringLiteral("ROLLBACK"));
 }
 
-bool Connection::inTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
+bool Connection::inTransaction() const {
+    return d->held ? d->heldLevels > 0 : sqlite3_get_autocommit(m_db) == 0;
+}
+
+void Connection::holdTransaction() {
+    assert(!d->held);
+    if (sqlite3_get_autocommit(m_db) == 0)
+        throw DatabaseError(QStringLiteral("Já existe uma transação ativa nesta conexão."), {});
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) fail(QStringLiteral("BEGIN"));
+    d->held = true;
+    d->heldLevels = 0;
+}
+
+void Connection::releaseTransaction(bool keep) {
+    if (!d->held) return;
+    d->held = false;
+    d->heldLevels = 0;
+    if (sqlite3_get_autocommit(m_db) != 0) return;
+    if (keep) {
+        if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            fail(QStringLiteral("COMMIT"));
+        }
+    } else if (sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail(QStringLiteral("ROLLBACK"));
+    }
+}
+
+bool Connection::holdsTransaction() const { return d->held; }
+
+QStringList Connection::attachedDatabases() const {
+    QStringList out;
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(m_db, "PRAGMA database_list", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))).toUpper();
+        if (name != u"MAIN" && name != u"TEMP") out << name;
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+void Connection::attach(const QString &path, const QString &link) {
+    if (sqlite3_get_autocommit(m_db) == 0)
+        throw DatabaseError(QStringLiteral("Não é possível anexar um banco com uma transação ativa."), {});
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(m_db, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr);
+    const QByteArray p = path.toUtf8(), l = link.toUpper().toUtf8();
+    sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, l.constData(), int(l.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) fail(QStringLiteral("ATTACH"), rc);
+    refreshCatalog();
+}
 
 Connection::ReadSnapshot::ReadSnapshot(Connection &connection) {
     if (connection.inTransaction()) return;

@@ -107,6 +107,19 @@ public:
     private:
         Connection *m_connection = nullptr;
     };
+    // A transaction one owner keeps across many steps (a wizard and the
+    // screens it opens). While it is held, everyone else's start, commit and
+    // rollback work on savepoints inside it (inTransaction tells only of
+    // those), and a COMMIT inside a block commits nothing: only the owner
+    // ends it, keeping (commit) or undoing (rollback) everything.
+    void holdTransaction();
+    void releaseTransaction(bool keep);
+    bool holdsTransaction() const;
+
+    // Another database file reachable as obj@LINK (SQLite ATTACH); one
+    // transaction covers both files.
+    void attach(const QString &path, const QString &link);
+    QStringList attachedDatabases() const;   // upper case, main and temp left out
 
     // A server function, callable from SQL as NAME(args); package members are
     // named SCHEMA__PACKAGE__MEMBER.

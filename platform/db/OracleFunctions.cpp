@@ -536,16 +536,22 @@ void fnRownum(sqlite3_context *ctx, int, sqlite3_value **) {
 void fnUser(sqlite3_context *ctx, int, sqlite3_value **) { resultText(ctx, sessionOf(ctx).userName); }
 void fnUid(sqlite3_context *ctx, int, sqlite3_value **) { sqlite3_result_int(ctx, sessionOf(ctx).uid); }
 
+// "LINK.SQ_NAME": a sequence of an attached database (SQ_NAME.NEXTVAL@LINK).
+std::pair<QByteArray, QByteArray> sequenceAt(const QString &name) {
+    const int dot = name.indexOf(u'.');
+    if (dot < 0) return {QByteArrayLiteral("KAVRA_SEQUENCE"), name.toUtf8()};
+    return {name.left(dot).toUtf8() + ".KAVRA_SEQUENCE", name.mid(dot + 1).toUtf8()};
+}
+
 void fnNextval(sqlite3_context *ctx, int, sqlite3_value **argv) {
     const QString name = rawText(argv[0]).toUpper();
     sqlite3 *db = sqlite3_context_db_handle(ctx);
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "UPDATE KAVRA_SEQUENCE SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = ?1 "
-                           "RETURNING LAST_VALUE",
-                           -1, &st, nullptr) != SQLITE_OK)
+    const auto [table, n] = sequenceAt(name);
+    const QByteArray sql = "UPDATE " + table + " SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = ?1 "
+                           "RETURNING LAST_VALUE";
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
         oraFail(QStringLiteral("ORA-02289: sequence does not exist"));
-    const QByteArray n = name.toUtf8();
     sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(st);
     const bool found = rc == SQLITE_ROW;

@@ -15,6 +15,10 @@ public:
     virtual QString objectName(const QString &schema, const QString &object) const = 0;
     // Package function or standalone procedure: parts as written, upper case.
     virtual QString functionName(const QStringList &parts) const = 0;
+    // The same called through a database link (PKG.F@MASTER): a function of its own.
+    virtual QString linkedFunctionName(const QStringList &parts, const QString &link) const {
+        return functionName(parts) + QStringLiteral("_AT_") + link;
+    }
     // Placeholder of the n-th distinct parameter (1-based).
     virtual QString parameter(int n) const = 0;
 

@@ -96,16 +96,18 @@ void resolveNames(Nodes &nodes, Context &ctx, bool callStatement) {
         const bool call = callStatement && i == 0;
         const bool nextIsGroup = i + 1 < nodes.size() && nodes[i + 1].isGroup() && !nodes[i + 1].isOuterMark();
         auto makeFunction = [&](const QStringList &fparts) {
-            const QString name = ctx.dialect.functionName(fparts);
+            const QString name = n.link.isEmpty() ? ctx.dialect.functionName(fparts)
+                                                  : ctx.dialect.linkedFunctionName(fparts, n.link);
             n = Node::raw(nextIsGroup ? name : name + QStringLiteral("()"), n.pos, n.end);
         };
         if (n.tableRef) {
             const QString stored = storedFor(parts, ctx);
-            if (!stored.isEmpty()) n.parts = QStringList{stored};
+            if (!stored.isEmpty()) n.parts = n.link.isEmpty() ? QStringList{stored} : QStringList{n.link, stored};
+            else if (!n.link.isEmpty()) ctx.fail(QStringLiteral("Unknown table %1@%2").arg(n.nameText(), n.link), n.pos);
             continue;
         }
         if (parts.size() >= 2 && (parts.last() == u"NEXTVAL" || parts.last() == u"CURRVAL")) {
-            const QString seq = parts[parts.size() - 2];
+            const QString seq = n.link.isEmpty() ? parts[parts.size() - 2] : n.link + u'.' + parts[parts.size() - 2];
             n = Node::raw(parts.last() == u"NEXTVAL" ? ctx.dialect.nextval(seq) : ctx.dialect.currval(seq), n.pos,
                           n.end);
             continue;

@@ -24,6 +24,7 @@ struct Node {
     int end = 0;
     Tag tag = None;
     bool tableRef = false;   // Name standing where a table is named
+    QString link;            // Name: the database link after '@' (upper case), empty for local
 
     bool isWord(const char *w) const {
         return kind == Name && parts.size() == 1 && parts[0] == QLatin1String(w);

@@ -322,8 +322,6 @@ Translation translate(const QString &oracleSql, const Catalog &catalog, const Di
     auto fail = [&](const QString &what, int pos) {
         throw TranslateError(QStringLiteral("%1 at %2").arg(what, describePosition(oracleSql, pos)));
     };
-    for (const Token &t : tokens)
-        if (t.kind == Token::Op && t.text == u"@") fail(QStringLiteral("Database links (@) are not supported yet"), t.pos);
     const Nodes nodes = buildTree(tokens, oracleSql);
     Translation tr;
     if (nodes.empty()) return tr;

@@ -26,6 +26,14 @@ Nodes buildTree(const std::vector<Token> &tokens, const QString &source) {
             stack.back().push_back(std::move(g));
             continue;
         }
+        // obj@LINK: the link belongs to the name before it.
+        if (t.kind == Token::Word && cur.size() >= 2 && cur.back().isOp("@") && cur[cur.size() - 2].kind == Node::Name
+            && cur[cur.size() - 2].link.isEmpty()) {
+            cur.pop_back();
+            cur.back().link = t.text;
+            cur.back().end = t.end;
+            continue;
+        }
         const bool namePart = t.kind == Token::Word || t.kind == Token::Quoted
                               || (t.kind == Token::Op && t.text == u"*");
         if (namePart && cur.size() >= 2 && cur.back().isOp(".") && cur[cur.size() - 2].kind == Node::Name

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace kavra::db::server {
 namespace {
@@ -48,6 +49,8 @@ void createSessionTables(Connection &connection) {
 
 QStringList schemaFiles() { return sqlResources(QStringLiteral("schema")); }
 
+void loadDemoData(Connection &connection, const QString &folder);
+
 void applySchema(Connection &connection) {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     QStringList scripts;
@@ -74,10 +77,12 @@ void applySchema(Connection &connection) {
     }
 }
 
-void loadDemoData(Connection &connection) {
+void loadDemoData(Connection &connection) { loadDemoData(connection, QStringLiteral("demo")); }
+
+void loadDemoData(Connection &connection, const QString &folder) {
     connection.startTransaction();
     try {
-        for (const QString &file : sqlResources(QStringLiteral("demo"))) connection.executeScript(resourceText(file));
+        for (const QString &file : sqlResources(folder)) connection.executeScript(resourceText(file));
         connection.commit();
     } catch (...) {
         connection.rollback();
@@ -90,11 +95,41 @@ void installPackages(Connection &connection) {
     createSessionTables(connection);
 }
 
+void setMasterDatabase(Connection &connection, const QString &file) {
+    connection.execute(QStringLiteral("DELETE FROM KAVRA_ENGINE WHERE NAME = 'MASTER'"));
+    if (!file.isEmpty())
+        connection.execute(QStringLiteral("INSERT INTO KAVRA_ENGINE (NAME, VALUE) VALUES ('MASTER', :v)"),
+                           {{QStringLiteral("v"), file}});
+}
+
+QString masterDatabase(Connection &connection) {
+    const QString file = connection.scalar(QStringLiteral("SELECT VALUE FROM KAVRA_ENGINE WHERE NAME = 'MASTER'")).toString();
+    if (file.isEmpty()) return {};
+    const QString main = connection.path();
+    if (QDir::isAbsolutePath(file) || main.isEmpty() || main == u":memory:") return file;
+    return QFileInfo(main).absoluteDir().filePath(file);
+}
+
+void attachMaster(Connection &connection, const QString &path) {
+    if (connection.attachedDatabases().contains(QStringLiteral("MASTER"))) return;
+    openDatabase(path);   // created, or brought to the current schema
+    connection.attach(path, QStringLiteral("MASTER"));
+}
+
+void loadMasterDemoData(Connection &connection) {
+    const QString path = masterDatabase(connection);
+    if (path.isEmpty()) throw Exception(QStringLiteral("O banco MASTER não está configurado."));
+    auto master = openDatabase(path);
+    loadDemoData(*master, QStringLiteral("demo_master"));
+}
+
 std::unique_ptr<Connection> openDatabase(const QString &path, const OpenOptions &options) {
     auto connection = Connection::open(path, options);
     packages::installAll(*connection);
     applySchema(*connection);
     createSessionTables(*connection);
+    const QString master = masterDatabase(*connection);
+    if (!master.isEmpty()) attachMaster(*connection, master);
     return connection;
 }
 

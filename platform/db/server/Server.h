@@ -18,6 +18,17 @@ void loadDemoData(Connection &connection);
 // connection opened by other means.
 void installPackages(Connection &connection);
 
+// The master database that holds the orders of remote companies, reached
+// as obj@MASTER. Its file is a site setting of the server (the MASTER row of
+// KAVRA_ENGINE: a path, relative to the main database's folder); the file is
+// created with every schema when missing. openDatabase attaches it when set.
+void setMasterDatabase(Connection &connection, const QString &file);
+QString masterDatabase(Connection &connection);   // the full path; empty when not set
+void attachMaster(Connection &connection, const QString &path);
+// The demo's master database: a remote company's order with shipped boxes,
+// written into the master file of the connection's setting.
+void loadMasterDemoData(Connection &connection);
+
 // Names of the embedded schema files, in the order they are applied.
 QStringList schemaFiles();
 

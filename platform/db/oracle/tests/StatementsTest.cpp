@@ -98,6 +98,23 @@ TEST_F(Statements, ProcedureCallsWithAndWithoutArguments) {
     EXPECT_EQ(translate(S("BEGIN NULL; END;"), catalog).statements.size(), 0);
 }
 
+// A linked name reads the attached database: tables, sequences and
+// functions of their own.
+TEST_F(Statements, DatabaseLinkNamesTheAttachedDatabase) {
+    EXPECT_EQ(translate(S("SELECT L.PESO FROM KAVRA_VEN.ITEM_PEDIDO_LOTE@MASTER L"), catalog).statements[0].sql,
+              u"SELECT L.PESO FROM MASTER.KAVRA_VEN__ITEM_PEDIDO_LOTE L");
+    EXPECT_EQ(translate(S("DELETE FROM KAVRA_VEN.ITEM_PEDIDO_LOTE@MASTER WHERE ID = 1"), catalog).statements[0].sql,
+              u"DELETE FROM MASTER.KAVRA_VEN__ITEM_PEDIDO_LOTE WHERE ID = 1");
+    EXPECT_EQ(translate(S("SELECT KAVRA_VEN.SQ_ITEM_PEDIDO_LOTE.NEXTVAL@MASTER ID FROM DUAL"), catalog).statements[0].sql,
+              u"SELECT KAVRA_NEXTVAL('MASTER.SQ_ITEM_PEDIDO_LOTE') ID FROM DUAL");
+    const auto block = translate(S("BEGIN KAVRA.PKG_RPL.ENABLE_REPLICATION_MODE@MASTER; "
+                                   "KAVRA_VEN.PKG_ITEM_PEDIDO_LOTE.ATUALIZA_ITEM_PEDIDO@MASTER(:ITEM); END;"),
+                                 catalog);
+    ASSERT_EQ(block.statements.size(), 2);
+    EXPECT_EQ(block.statements[0].sql, u"SELECT KAVRA__PKG_RPL__ENABLE_REPLICATION_MODE_AT_MASTER()");
+    EXPECT_EQ(block.statements[1].sql, u"SELECT KAVRA_VEN__PKG_ITEM_PEDIDO_LOTE__ATUALIZA_ITEM_PEDIDO_AT_MASTER(?1)");
+}
+
 TEST_F(Statements, SetRoleKeepsTheRoleAndDropsThePassword) {
     const Translation tr = translate(S("SET ROLE KAVRA_USER IDENTIFIED BY Segredo123"), catalog);
     ASSERT_EQ(tr.statements.size(), 1);
@@ -176,7 +193,7 @@ TEST(TranslateErrors, UnreadableTextNamesWhatAndWhere) {
         {"BEGIN IF :A = 1 THEN DELETE T; END IF; END;", "PL/SQL IF in blocks is not supported yet"},
         {"BEGIN FOR R IN (SELECT 1 FROM DUAL) LOOP NULL; END LOOP; END;", "PL/SQL FOR in blocks is not supported yet"},
         {"BEGIN LOOP EXIT; END LOOP; END;", "PL/SQL LOOP in blocks is not supported yet"},
-        {"SELECT NOME FROM KAVRA_FIN.CLIENTE@MASTER", "Database links (@) are not supported yet at line 1, column 35"},
+        {"SELECT 1 FROM NADA@MASTER", "Unknown table NADA@MASTER at line 1, column 15"},
         {"BEGIN DELETE T", "BEGIN without END"},
         {"SELECT LEVEL FROM DUAL CONNECT BY LEVEL < 3", "CONNECT BY is not supported"},
         {"SELECT 1 FROM A, B WHERE A.X = B.Y(+) OR A.Z = 1", "Outer join (+) inside OR is not supported"},

@@ -33,7 +33,9 @@ void installAll(Connection &connection) {
     installPkgTabelaRateioItem(connection);
     installPkgContaContabil(connection);
     installPkgOcorrenciaPagar(connection);
-    installPkgDevolucaoPedidoInstrucao(connection);
+    installPkgDevolucaoPedido(connection);
+    installPkgItemPedidoLote(connection);
+    installPkgRpl(connection);
 }
 
 } // namespace kavra::db::server::packages

@@ -30,7 +30,9 @@ void installPkgContaContabil(Connection &connection);         // KAVRA_FIS.PKG_C
 // The cost lines of a payable from (budget, cost object, percentage) rows, adding up to its value.
 void RateiaCustoTituloPagar(Connection &connection, double Titulo, Cursor &Itens, const QString &Origem);
 void installPkgOcorrenciaPagar(Connection &connection);       // KAVRA_FIN.PKG_OCORRENCIA_PAGAR
-void installPkgDevolucaoPedidoInstrucao(Connection &connection); // KAVRA_VEN.PKG_DEVOLUCAO_PEDIDO.RELACIONA_INSTRUCAO
+void installPkgDevolucaoPedido(Connection &connection);       // KAVRA_VEN.PKG_DEVOLUCAO_PEDIDO
+void installPkgItemPedidoLote(Connection &connection);        // KAVRA_VEN.PKG_ITEM_PEDIDO_LOTE (also @MASTER)
+void installPkgRpl(Connection &connection);                   // KAVRA.PKG_RPL (also @MASTER)
 
 void installAll(Connection &connection);
 

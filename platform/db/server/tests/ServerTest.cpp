@@ -146,3 +146,44 @@ TEST(Server, DemoDataLoads) {
     EXPECT_GT(db->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_MAT.FORNECEDOR")).toInt(), 0);
     EXPECT_GT(db->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO")).toInt(), 0);
 }
+
+// The master database: attached from the site setting, written through
+// obj@MASTER in the same transaction as the local tables.
+TEST(MasterDatabase, SettingAttachesItAndOneTransactionCoversBoth) {
+    QTemporaryDir dir;
+    const QString main = dir.filePath(QStringLiteral("local.db"));
+    {
+        auto c = server::openDatabase(main);
+        server::setMasterDatabase(*c, QStringLiteral("master.db"));
+    }
+    auto c = server::openDatabase(main);
+    EXPECT_EQ(server::masterDatabase(*c), dir.filePath(QStringLiteral("master.db")));
+    ASSERT_TRUE(c->attachedDatabases().contains(QStringLiteral("MASTER")));
+
+    c->execute(QStringLiteral("INSERT INTO KAVRA_VEN.ITEM_PEDIDO_LOTE@MASTER (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, PESO) "
+                              "VALUES (KAVRA_VEN.SQ_ITEM_PEDIDO_LOTE.NEXTVAL@MASTER, 1, 10)"));
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT ID_ITEM_PEDIDO_LOTE FROM KAVRA_VEN.ITEM_PEDIDO_LOTE@MASTER")).toInt(), 1001);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_VEN.ITEM_PEDIDO_LOTE")).toInt(), 0);
+
+    // A move that fails midway leaves neither side changed.
+    c->holdTransaction();
+    c->execute(QStringLiteral("BEGIN KAVRA.PKG_RPL.ENABLE_REPLICATION_MODE@MASTER; "
+                              "INSERT INTO KAVRA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, PESO) "
+                              "SELECT 5, 2, PESO FROM KAVRA_VEN.ITEM_PEDIDO_LOTE@MASTER; "
+                              "DELETE FROM KAVRA_VEN.ITEM_PEDIDO_LOTE@MASTER; COMMIT; END;"));
+    EXPECT_FALSE(c->inTransaction()) << "a block's COMMIT does not end a held transaction";
+    c->startTransaction();   // someone else's step: a savepoint
+    c->execute(QStringLiteral("DELETE FROM KAVRA_VEN.ITEM_PEDIDO_LOTE"));
+    c->rollback();
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_VEN.ITEM_PEDIDO_LOTE")).toInt(), 1);
+    EXPECT_THROW(c->execute(QStringLiteral("INSERT INTO KAVRA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE) VALUES (6)")),
+                 DatabaseError);
+    c->releaseTransaction(false);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_VEN.ITEM_PEDIDO_LOTE@MASTER")).toInt(), 1);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_VEN.ITEM_PEDIDO_LOTE")).toInt(), 0);
+
+    c->holdTransaction();
+    c->execute(QStringLiteral("DELETE FROM KAVRA_VEN.ITEM_PEDIDO_LOTE@MASTER"));
+    c->releaseTransaction(true);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_VEN.ITEM_PEDIDO_LOTE@MASTER")).toInt(), 0);
+}

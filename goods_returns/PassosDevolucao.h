@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class TF_DevolucaoMercadoria;
+
+// The screens of other areas a goods return works through, each shown for
+// one step inside the return's transaction. The wizard holds one of these;
+// PassosPadrao does each step with what exists today.
+class PassosDevolucao {
+public:
+    virtual ~PassosDevolucao() = default;
+    // The collection instruction Codigo (0: none preset) on the open titles
+    // of the order (the host's open-titles statement).
+    virtual void Instrucao(const QString &SqlTitulos, double Pedido, double Codigo) = 0;
+    // Settlement of the client's titles of every company, today.
+    virtual void Baixa(double Cliente, bool Integral) = 0;
+    // A new receivable title of the return.
+    virtual void TituloReceber() = 0;
+    // The payable to the client for the return's value; its key, 0 when none was saved.
+    virtual double TituloPagar(double Empresa, double Fornecedor, double Valor) = 0;
+};
+
+class PassosPadrao : public PassosDevolucao {
+public:
+    explicit PassosPadrao(TF_DevolucaoMercadoria *Host) : m_host(Host) {}
+    void Instrucao(const QString &SqlTitulos, double Pedido, double Codigo) override;
+    void Baixa(double Cliente, bool Integral) override;
+    void TituloReceber() override;
+    double TituloPagar(double Empresa, double Fornecedor, double Valor) override;
+
+private:
+    TF_DevolucaoMercadoria *m_host;
+};

@@ -1,0 +1,208 @@
+#include "GoodsReturnsFixture.h"
+
+#include "goods_returns/AssistenteDevolucaoRegras.h"
+#include "goods_returns/U_DevolucaoDigitacaoPedido.h"
+#include "goods_returns/U_DevolucaoMercadoriaAssistente.h"
+#include "host_api/TF_DevolucaoMercadoria.h"
+#include "receivables/U_Recebimento_Titulo.h"
+#include "frame/C_DetailGrid2.h"
+#include "platform/db/Field.h"
+
+#include <QCryptographicHash>
+#include <QLineEdit>
+#include <sqlite3.h>
+
+using namespace kavra;
+namespace R = AssistenteDevolucaoRegras;
+
+namespace {
+
+// Invoice 17800 of the demo (order 7800, five boxes, open title 7800)
+// carried through the wizard with its real steps.
+class DemoAssistenteTest : public GoodsReturnsTest {
+protected:
+    void SetUp() override {
+        GoodsReturnsTest::SetUp();
+        usaDemo();
+        host = std::make_unique<TF_DevolucaoMercadoria>();
+        host->CarregaNota(7800, 1);
+    }
+    void TearDown() override {
+        assistente.reset();
+        host.reset();
+        GoodsReturnsTest::TearDown();
+    }
+    void abre(int tipo) {
+        host->AdrockRadioGroup1->setItemIndex(tipo);
+        assistente = std::make_unique<TF_DevolucaoMercadoriaAssistente>(nullptr, host.get());
+        assistente->FormShow();
+        assistente->CurrencyEdit1->setText(u"1"_qs);
+        assistente->CurrencyEdit1Exit();
+        clica("SpeedButton14");
+        dialogs->answer(ui::mrYes);
+        clica("B_GerarPedido");
+    }
+    void clica(const char *nome) { assistente->botao(QString::fromLatin1(nome))->click(); }
+    // Re-invoicing up to the choice of Pagina11: the new order typed for the
+    // returned products and every box of the returned order moved to it.
+    void refatura() {
+        host->AdrockRadioGroup2->setItemIndex(1);
+        abre(1);
+        clica("SpeedButton2");
+        driver.then([](ui::Form *) {
+            TF_DevolucaoDigitacaoPedido &tela = *F_DevolucaoDigitacaoPedido;
+            db::Query &p = *tela.MainTable;
+            p.fieldByName(u"SEQUENCIAL_REGIAO_VENDA"_qs).setValue(1);
+            tela.DBEdit7Exit();
+            p.fieldByName(u"CODIGO_ENTIDADE_REPRESENTANTE"_qs).setValue(5001);
+            tela.DBEdit1Exit();
+            p.fieldByName(u"CODIGO_ENTIDADE_CLIENTE"_qs).setValue(2001);
+            tela.DBEdit4Exit();
+            p.fieldByName(u"SEQUENCIAL_CATEGORIA_PEDIDO"_qs).setValue(1);
+            p.fieldByName(u"CODIGO_CONDICAO_PAGAMENTO"_qs).setValue(28);
+            p.fieldByName(u"ID_ESPECIE_COBRANCA"_qs).setValue(1);
+            tela.b_adiciona->click();
+            tela.B_Grava->click();
+        });
+        clica("b_Pedido");
+        ASSERT_GT(assistente->pedido, 0);
+        clica("SpeedButton15");
+        EXPECT_TRUE(assistente->b_ExpManual->isVisibleTo(assistente.get())) << "the demo invoices by method E";
+        dialogs->answer(ui::mrYes);   // every box of the order
+        dialogs->answer(ui::mrYes);   // and the move's own question
+        clica("SpeedButton22");
+        clica("SpeedButton23");
+        ASSERT_EQ(assistente->pagina(), 11);
+    }
+    int contagem(const QString &sql) { return scalar(sql).toInt(); }
+    // Every stored table's rows, as one fingerprint.
+    QByteArray retrato() {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        sqlite3 *db = connection->handle();
+        sqlite3_stmt *tabelas = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &tabelas, nullptr);
+        while (sqlite3_step(tabelas) == SQLITE_ROW) {
+            const QByteArray nome = reinterpret_cast<const char *>(sqlite3_column_text(tabelas, 0));
+            sqlite3_stmt *linhas = nullptr;
+            sqlite3_prepare_v2(db, ("SELECT * FROM \"" + nome + "\" ORDER BY 1").constData(), -1, &linhas, nullptr);
+            hash.addData(nome);
+            while (sqlite3_step(linhas) == SQLITE_ROW)
+                for (int i = 0; i < sqlite3_column_count(linhas); ++i)
+                    hash.addData(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(linhas, i))) + '|');
+            sqlite3_finalize(linhas);
+        }
+        sqlite3_finalize(tabelas);
+        return hash.result();
+    }
+
+    std::unique_ptr<TF_DevolucaoMercadoria> host;
+    std::unique_ptr<TF_DevolucaoMercadoriaAssistente> assistente;
+};
+
+TEST_F(DemoAssistenteTest, ReinvoicingWithInstructionLeavesItsRows) {
+    refatura();
+    assistente->cxRadioGroup1->setItemIndex(0);
+    clica("SpeedButton42");
+    EXPECT_EQ(assistente->pagina(), 1);
+    clica("B_Instrucao");
+    clica("SpeedButton3");
+    EXPECT_TRUE(host->processo_concluido);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    EXPECT_FALSE(connection->holdsTransaction());
+
+    const QString novo = QString::number(assistente->pedido, 'f', 0);
+    EXPECT_EQ(scalar(u"SELECT TIPO_DEVOLUCAO FROM KAVRA_VEN.DEVOLUCAO_PEDIDO WHERE SEQUENCIAL_PEDIDO = 7800"_qs).toString(), u"R");
+    EXPECT_EQ(scalar(u"SELECT QUANTIDADE_DEVOLVIDA FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 7801"_qs).toDouble(), 24.5);
+    EXPECT_EQ(contagem(u"SELECT COUNT(*) FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = "_qs + novo), 2);
+    EXPECT_EQ(contagem(u"SELECT COUNT(*) FROM KAVRA_VEN.OCORRENCIA_PEDIDO WHERE SEQUENCIAL_PEDIDO = "_qs + novo), 1);
+    EXPECT_EQ(contagem(u"SELECT COUNT(*) FROM KAVRA_VEN.ITEM_PEDIDO_LOTE L, KAVRA_VEN.ITEM_PEDIDO I "
+                       "WHERE I.SEQUENCIAL_ITEM_PEDIDO = L.SEQUENCIAL_ITEM_PEDIDO AND I.SEQUENCIAL_PEDIDO = "_qs + novo),
+              5);
+    EXPECT_EQ(contagem(u"SELECT COUNT(*) FROM KAVRA_VEN.CONTROLE_ETIQUETA WHERE SEQUENCIAL_PEDIDO_ORIGEM = 7800"_qs), 5);
+    EXPECT_EQ(contagem(u"SELECT COUNT(*) FROM KAVRA_VEN.CONSISTENCIA_ITEM_RECEPCAO WHERE SEQUENCIAL_PEDIDO = 7800"_qs), 0);
+    EXPECT_EQ(scalar(u"SELECT SUM(QUANTIDADE_PESO) FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = "_qs + novo).toDouble(), 56.3);
+    // The integral-return instruction (code 2) on the returned order's title.
+    EXPECT_EQ(contagem(u"SELECT COUNT(*) FROM KAVRA_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = 7800 "
+                       "AND CODIGO_INSTRUCAO_COBRANCA = 2"_qs),
+              1);
+}
+
+TEST_F(DemoAssistenteTest, ReturnWithPayableWritesThePayableAndItsLink) {
+    abre(7);
+    clica("SpeedButton2");
+    clica("SpeedButton2");
+    EXPECT_TRUE(host->processo_concluido);
+    const double titulo = assistente->gerou_titulo;
+    ASSERT_GT(titulo, 0);
+    EXPECT_EQ(scalar(u"SELECT VALOR_TITULO FROM KAVRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"_qs.replace(
+                         u":T"_qs, QString::number(titulo, 'f', 0)))
+                  .toDouble(),
+              2175.05);
+    EXPECT_EQ(scalar(u"SELECT CODIGO_FORNECEDOR FROM KAVRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = "_qs
+                     + QString::number(titulo, 'f', 0))
+                  .toInt(),
+              7800);
+    EXPECT_EQ(contagem(u"SELECT COUNT(*) FROM KAVRA_VEN.DEVOLUCAO_PEDIDO_PAGAR P, KAVRA_VEN.DEVOLUCAO_PEDIDO D "
+                       "WHERE D.ID_DEVOLUCAO_PEDIDO = P.ID_DEVOLUCAO_PEDIDO AND D.SEQUENCIAL_PEDIDO = 7800"_qs),
+              1);
+}
+
+TEST_F(DemoAssistenteTest, CancelledReturnLeavesTheDatabaseAsBefore) {
+    const QByteArray antes = retrato();
+    refatura();
+    assistente->cxRadioGroup1->setItemIndex(1);
+    clica("SpeedButton42");
+    EXPECT_GT(assistente->gerou_titulo, 0);
+    EXPECT_NE(retrato(), antes);
+    dialogs->answer(ui::mrYes);
+    clica("SpeedButton44");
+    EXPECT_FALSE(host->processo_concluido);
+    EXPECT_EQ(retrato(), antes);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The settlement step opens the settlement screen fixed on the client's open
+// titles of every company, today.
+TEST_F(DemoAssistenteTest, SettlementStepListsTheClientsOpenTitles) {
+    PassosPadrao passos(host.get());
+    QList<double> titulos;
+    driver.then([&](ui::Form *f) {
+        auto *tela = static_cast<TF_Recebimento_Titulo *>(f);
+        EXPECT_TRUE(tela->devolucao);
+        EXPECT_FALSE(tela->Edit2->isEnabled());
+        EXPECT_EQ(tela->Edit2->text(), u"1001");
+        db::Query &q = tela->Q_Titulo_Aberto;
+        for (q.first(); !q.eof(); q.next()) titulos << q.fieldByName(u"SEQUENCIAL_TITULO_RECEBER"_qs).asFloat();
+        f->close();
+    });
+    passos.Baixa(1001, true);
+    EXPECT_TRUE(titulos.contains(7800));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The receivable step opens a new title of the return on the titles list.
+TEST_F(DemoAssistenteTest, ReceivableStepStartsANewTitle) {
+    PassosPadrao passos(host.get());
+    bool novo = false;
+    driver.then([&](ui::Form *f) {
+        auto *detalhe = qobject_cast<TF_DetailGrid2 *>(f);
+        ASSERT_TRUE(detalhe);
+        novo = detalhe && detalhe->MainTable && detalhe->MainTable->state() == db::DataSetState::Insert;
+        detalhe->MainTable->cancel();
+        f->close();
+    });
+    passos.TituloReceber();
+    EXPECT_TRUE(novo);
+    shown();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+}
+
+} // namespace
