@@ -163,6 +163,12 @@ double lineHeight(const Font &font) {
     return measureMetrics(font).lineSpacing() * kUnitsPerInch / kMeasureDpi;
 }
 
+LineMetrics lineMetrics(const Font &font) {
+    const QFontMetricsF metrics = measureMetrics(font);
+    constexpr double k = kUnitsPerInch / kMeasureDpi;
+    return {metrics.ascent() * k, metrics.lineSpacing() * k, metrics.underlinePos() * k, metrics.lineWidth() * k};
+}
+
 QStringList wrapText(const Font &font, const QString &text, double width) {
     const QFontMetricsF metrics = measureMetrics(font);
     const double limit = width * kMeasureDpi / kUnitsPerInch;
