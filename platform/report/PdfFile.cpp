@@ -14,6 +14,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +61,27 @@ Widths measureWidths(const StandardFamily &family, int style) {
         widths[b] = textWidth(probe, glyph);
     }
     return widths;
+}
+
+// Measuring takes longer than writing a page: every file of the process
+// shares what was measured once.
+std::mutex measuredMutex;
+
+const Widths &standardWidths(const StandardFamily &family, int style) {
+    static std::array<std::unique_ptr<Widths>, 12> measured;
+    const size_t slot = size_t(&family == &kSans ? 0 : &family == &kSerif ? 1 : 2) * 4 + size_t(style);
+    std::lock_guard lock(measuredMutex);
+    if (!measured[slot]) measured[slot] = std::make_unique<Widths>(measureWidths(family, style));
+    return *measured[slot];
+}
+
+LineMetrics sharedLineMetrics(const Font &font) {
+    static std::vector<std::pair<Font, LineMetrics>> measured;
+    std::lock_guard lock(measuredMutex);
+    for (const auto &[known, metrics] : measured)
+        if (known == font) return metrics;
+    measured.emplace_back(font, lineMetrics(font));
+    return measured.back().second;
 }
 
 // Numbers in content streams: two decimals are finer than any printer.
@@ -157,7 +180,7 @@ struct PdfFile::Writer {
         const StandardFamily *family;
         int style;
         int object;
-        Widths widths;
+        const Widths *widths;
     };
     // One font of one size as texts use it.
     struct FontUse {
@@ -300,15 +323,15 @@ struct PdfFile::Writer {
         for (size_t i = 0; i < fonts.size(); ++i)
             if (fonts[i].family == &family && fonts[i].style == style) resource = int(i);
         if (resource < 0) {
-            fonts.push_back({&family, style, newObject(), measureWidths(family, style)});
+            fonts.push_back({&family, style, newObject(), &standardWidths(family, style)});
             resource = int(fonts.size()) - 1;
         }
-        fontUses.push_back({font, resource, lineMetrics(font)});
+        fontUses.push_back({font, resource, sharedLineMetrics(font)});
         return fontUses.back();
     }
 
     double stringWidth(const FontUse &use, const QByteArray &bytes) const {
-        const Widths &widths = fonts[use.resource].widths;
+        const Widths &widths = *fonts[use.resource].widths;
         double sum = 0;
         for (char c : bytes) sum += widths[static_cast<unsigned char>(c)];
         return sum * use.font.pointSize / kPointsPerUnit / 1000.0;
@@ -546,7 +569,7 @@ struct PdfFile::Writer {
             std::string body = "<< /Type /Font /Subtype /Type1 /BaseFont /";
             body += font.family->names[size_t(font.style)];
             body += " /Encoding /WinAnsiEncoding /FirstChar 32 /LastChar 255 /Widths [";
-            for (int b = 32; b < 256; ++b) appendNumber(body, font.widths[size_t(b)]);
+            for (int b = 32; b < 256; ++b) appendNumber(body, (*font.widths)[size_t(b)]);
             body += "] >>";
             writeObject(font.object, body);
         }
