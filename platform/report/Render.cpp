@@ -174,6 +174,11 @@ QStringList wrapText(const Font &font, const QString &text, double width) {
     const double limit = width * kMeasureDpi / kUnitsPerInch;
     QStringList lines;
     for (const QString &paragraph : text.split(u'\n')) {
+        // Most paragraphs fit whole: one measure instead of one per word.
+        if (metrics.horizontalAdvance(paragraph) <= limit) {
+            lines.append(paragraph);
+            continue;
+        }
         QString line;
         bool started = false;
         for (const QString &word : paragraph.split(u' ')) {
