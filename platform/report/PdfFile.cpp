@@ -125,6 +125,16 @@ void appendRect(std::string &out, const QRectF &r) {
     out += "re\n";
 }
 
+// A straight path from a to b, to be stroked.
+void appendSegment(std::string &out, QPointF a, QPointF b) {
+    appendNumber(out, a.x());
+    appendNumber(out, a.y());
+    out += "m ";
+    appendNumber(out, b.x());
+    appendNumber(out, b.y());
+    out += "l ";
+}
+
 // A literal string: the three characters that delimit or escape are escaped,
 // and CR, which a reader would take for a line end.
 void appendString(std::string &out, const QByteArray &bytes) {
@@ -426,13 +436,8 @@ struct PdfFile::Writer {
     void line(const PageItem &item) {
         endText();
         if (!setPen(item.pen)) return;
-        const QRectF &r = item.rect;
-        appendNumber(content, r.left());
-        appendNumber(content, r.top());
-        content += "m ";
-        appendNumber(content, r.right());
-        appendNumber(content, r.bottom());
-        content += "l S\n";
+        appendSegment(content, item.rect.topLeft(), item.rect.bottomRight());
+        content += "S\n";
     }
 
     void frame(const PageItem &item) {
@@ -446,18 +451,10 @@ struct PdfFile::Writer {
             content += "S\n";
             return;
         }
-        const auto segment = [this](QPointF a, QPointF b) {
-            appendNumber(content, a.x());
-            appendNumber(content, a.y());
-            content += "m ";
-            appendNumber(content, b.x());
-            appendNumber(content, b.y());
-            content += "l ";
-        };
-        if (item.sides & TopSide) segment(r.topLeft(), r.topRight());
-        if (item.sides & LeftSide) segment(r.topLeft(), r.bottomLeft());
-        if (item.sides & RightSide) segment(r.topRight(), r.bottomRight());
-        if (item.sides & BottomSide) segment(r.bottomLeft(), r.bottomRight());
+        if (item.sides & TopSide) appendSegment(content, r.topLeft(), r.topRight());
+        if (item.sides & LeftSide) appendSegment(content, r.topLeft(), r.bottomLeft());
+        if (item.sides & RightSide) appendSegment(content, r.topRight(), r.bottomRight());
+        if (item.sides & BottomSide) appendSegment(content, r.bottomLeft(), r.bottomRight());
         content += "S\n";
     }
 

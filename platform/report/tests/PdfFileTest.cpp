@@ -126,6 +126,55 @@ TEST_F(PdfFileTest, OverlongLabelsAreCutAtTheirSides) {
     EXPECT_TRUE(inkRightOf(142, 80, 100));   // unless the label may spill
 }
 
+// Lines and frames at 96 dpi, where a unit is a pixel.
+TEST_F(PdfFileTest, FramesDrawTheirSidesAndLinesTheirDashes) {
+    Page page{a4Portrait(), {}};
+    PageItem frame;
+    frame.kind = ItemKind::Frame;
+    frame.rect = QRectF(40, 40, 200, 100);
+    frame.sides = TopSide | RightSide;
+    frame.pen = Pen{2};
+    frame.fill = QColor(Qt::lightGray);
+    page.items.push_back(frame);
+    const struct {
+        double y;
+        Pen pen;
+    } lines[] = {{200, Pen{2, Qt::black, Qt::DashLine}}, {220, Pen{2}}, {240, Pen{0}}, {260, Pen{2, Qt::black, Qt::NoPen}}};
+    for (const auto &l : lines) {
+        PageItem line;
+        line.kind = ItemKind::Line;
+        line.rect = QRectF(QPointF(40, l.y), QPointF(240, l.y));
+        line.pen = l.pen;
+        page.items.push_back(line);
+    }
+    Document doc;
+    doc.pages.push_back(page);
+    writePdfFile(doc, path(u"linhas.pdf"_qs));
+    int status = -1;
+    test::runTool(u"pdftoppm"_qs, {u"-r"_qs, u"96"_qs, u"-png"_qs, u"-singlefile"_qs, path(u"linhas.pdf"_qs),
+                                   path(u"linhas"_qs)},
+                  &status);
+    ASSERT_EQ(status, 0);
+    const QImage image(path(u"linhas.png"_qs));
+    const auto dark = [&image](int x, int y) { return qGray(image.pixel(x, y)) < 100; };
+    EXPECT_TRUE(dark(140, 40));    // top
+    EXPECT_TRUE(dark(240, 90));    // right
+    EXPECT_FALSE(dark(40, 90));    // no left side
+    EXPECT_FALSE(dark(140, 140));  // nor bottom
+    EXPECT_NEAR(qGray(image.pixel(140, 90)), QColor(Qt::lightGray).lightness(), 8);   // the fill
+
+    const auto inked = [&](int y) {
+        int n = 0;
+        for (int x = 45; x < 235; ++x) n += dark(x, y) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(inked(200), 90);     // dashes of 8 with gaps of 4
+    EXPECT_LT(inked(200), 160);
+    EXPECT_EQ(inked(220), 190);    // solid
+    EXPECT_GT(inked(240), 150);    // a hairline still shows
+    EXPECT_EQ(inked(260), 0);      // no pen, no line
+}
+
 // Pages keep their own paper; the logo repeated on every page, even loaded
 // twice, and the fonts are stored once for the file.
 TEST_F(PdfFileTest, PagesShareFontsAndPictures) {
