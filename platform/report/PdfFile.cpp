@@ -210,7 +210,7 @@ struct PdfFile::Writer {
     QString path;
     QString title;
     std::FILE *file = nullptr;
-    std::vector<char> fileBuffer = std::vector<char>(1 << 20);
+    std::vector<char> fileBuffer = std::vector<char>(1 << 16);
     unsigned long long offset = 0;
     std::vector<unsigned long long> offsets{0, 0, 0, 0, 0};   // by object number
     std::vector<int> pageObjects;
