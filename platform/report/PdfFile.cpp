@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,26 +53,49 @@ int styleIndex(const Font &font) { return (font.bold ? 1 : 0) + (font.italic ? 2
 // the text exactly as it was aligned here.
 using Widths = std::array<double, 256>;
 
-Widths measureWidths(const StandardFamily &family, int style) {
-    const Font probe{QString::fromLatin1(family.measuredAs), 750, (style & 1) != 0, (style & 2) != 0};
-    Widths widths{};   // 750 pt is 1000 units: the advance in units is the PDF's width
-    for (int b = 32; b < 256; ++b) {
-        const char byte = char(b);
-        const QString glyph = cp1252::decode(QByteArrayView(&byte, 1));
-        widths[b] = textWidth(probe, glyph);
+// A standard font's measures as the installed twin gives them: the advances,
+// and what the shaper adds to or takes from a pair of neighbours (kerning),
+// learnt pair by pair as texts use them. A text then spans in the PDF what
+// textWidth says it spans, which layouts rely on to size and align.
+class StandardMetrics {
+public:
+    StandardMetrics(const StandardFamily &family, int style)
+        // 750 pt is 1000 units: an advance in units is the PDF's width
+        : m_probe{QString::fromLatin1(family.measuredAs), 750, (style & 1) != 0, (style & 2) != 0},
+          m_pairs(256 * 256, std::numeric_limits<float>::quiet_NaN()) {
+        for (int b = 32; b < 256; ++b) m_widths[size_t(b)] = textWidth(m_probe, glyph(char(b)));
     }
-    return widths;
-}
+
+    const Widths &widths() const { return m_widths; }
+
+    // Callers hold measuredMutex.
+    double pairAdjustment(unsigned char a, unsigned char b) {
+        float &known = m_pairs[size_t(a) * 256 + b];
+        if (std::isnan(known)) {
+            const double pair = textWidth(m_probe, glyph(char(a)) + glyph(char(b)));
+            const double adjustment = pair - m_widths[a] - m_widths[b];
+            known = std::abs(adjustment) < 0.5 ? 0.0f : float(adjustment);   // below a printer's dot
+        }
+        return known;
+    }
+
+private:
+    static QString glyph(char byte) { return cp1252::decode(QByteArrayView(&byte, 1)); }
+
+    Font m_probe;
+    Widths m_widths{};
+    std::vector<float> m_pairs;
+};
 
 // Measuring takes longer than writing a page: every file of the process
 // shares what was measured once.
 std::mutex measuredMutex;
 
-const Widths &standardWidths(const StandardFamily &family, int style) {
-    static std::array<std::unique_ptr<Widths>, 12> measured;
+StandardMetrics &standardMetrics(const StandardFamily &family, int style) {
+    static std::array<std::unique_ptr<StandardMetrics>, 12> measured;
     const size_t slot = size_t(&family == &kSans ? 0 : &family == &kSerif ? 1 : 2) * 4 + size_t(style);
     std::lock_guard lock(measuredMutex);
-    if (!measured[slot]) measured[slot] = std::make_unique<Widths>(measureWidths(family, style));
+    if (!measured[slot]) measured[slot] = std::make_unique<StandardMetrics>(family, style);
     return *measured[slot];
 }
 
@@ -137,7 +161,7 @@ void appendSegment(std::string &out, QPointF a, QPointF b) {
 
 // A literal string: the three characters that delimit or escape are escaped,
 // and CR, which a reader would take for a line end.
-void appendString(std::string &out, const QByteArray &bytes) {
+void appendString(std::string &out, std::string_view bytes) {
     out += '(';
     for (char c : bytes) {
         if (c == '(' || c == ')' || c == '\\') out += '\\';
@@ -148,6 +172,27 @@ void appendString(std::string &out, const QByteArray &bytes) {
         out += c;
     }
     out += ')';
+}
+
+// Shows a line: one string, or where pairs are kerned, the runs between them
+// with the steps (a positive step moves the next glyph left).
+template <class Kerns>
+void appendShown(std::string &out, const QByteArray &bytes, const Kerns &kerns) {
+    if (kerns.empty()) {
+        appendString(out, std::string_view(bytes.constData(), size_t(bytes.size())));
+        out += " Tj\n";
+        return;
+    }
+    out += '[';
+    int from = 0;
+    for (const auto &kern : kerns) {
+        appendString(out, std::string_view(bytes.constData() + from, size_t(kern.at - from)));
+        out += ' ';
+        appendNumber(out, -kern.adjustment);
+        from = kern.at;
+    }
+    appendString(out, std::string_view(bytes.constData() + from, size_t(bytes.size() - from)));
+    out += "] TJ\n";
 }
 
 // A title as a text string: UTF-16 with its byte-order mark, in hex.
@@ -190,7 +235,7 @@ struct PdfFile::Writer {
         const StandardFamily *family;
         int style;
         int object;
-        const Widths *widths;
+        StandardMetrics *metrics;
     };
     // One font of one size as texts use it.
     struct FontUse {
@@ -333,17 +378,35 @@ struct PdfFile::Writer {
         for (size_t i = 0; i < fonts.size(); ++i)
             if (fonts[i].family == &family && fonts[i].style == style) resource = int(i);
         if (resource < 0) {
-            fonts.push_back({&family, style, newObject(), &standardWidths(family, style)});
+            fonts.push_back({&family, style, newObject(), &standardMetrics(family, style)});
             resource = int(fonts.size()) - 1;
         }
         fontUses.push_back({font, resource, sharedLineMetrics(font)});
         return fontUses.back();
     }
 
-    double stringWidth(const FontUse &use, const QByteArray &bytes) const {
-        const Widths &widths = *fonts[use.resource].widths;
+    // A kerning step inside a line: before byte `at`, in thousandths of the size.
+    struct Kern {
+        int at;
+        double adjustment;
+    };
+
+    // The line's width in units, with the steps the viewer must make.
+    double lineWidth(const FontUse &use, const QByteArray &bytes, std::vector<Kern> &kerns) const {
+        StandardMetrics &metrics = *fonts[use.resource].metrics;
+        const Widths &widths = metrics.widths();
+        kerns.clear();
         double sum = 0;
-        for (char c : bytes) sum += widths[static_cast<unsigned char>(c)];
+        std::lock_guard lock(measuredMutex);
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            sum += widths[c];
+            if (i == 0) continue;
+            const double adjustment = metrics.pairAdjustment(static_cast<unsigned char>(bytes[i - 1]), c);
+            if (adjustment == 0) continue;
+            sum += adjustment;
+            kerns.push_back({int(i), adjustment});
+        }
         return sum * use.font.pointSize / kPointsPerUnit / 1000.0;
     }
 
@@ -371,18 +434,20 @@ struct PdfFile::Writer {
         struct Placed {
             QByteArray bytes;
             double x, width;
+            std::vector<Kern> kerns;
         };
         std::vector<Placed> placed;
         placed.reserve(size_t(lines.size()));
         bool overflows = false;
         for (const QString &line : lines) {
             QByteArray bytes = cp1252::encode(line);
-            const double width = stringWidth(use, bytes);
+            std::vector<Kern> kerns;
+            const double width = lineWidth(use, bytes, kerns);
             double x = r.left();
             if (item.alignment & Qt::AlignRight) x = r.right() - width;
             else if (item.alignment & Qt::AlignHCenter) x = r.left() + (r.width() - width) / 2;
             overflows = overflows || x < r.left() - 0.01 || x + width > r.right() + 0.01;
-            placed.push_back({std::move(bytes), x, width});
+            placed.push_back({std::move(bytes), x, width, std::move(kerns)});
         }
 
         // A label cuts at its sides, keeping its lines' full height; the clip
@@ -417,8 +482,7 @@ struct PdfFile::Writer {
                 appendNumber(content, line.x);
                 appendNumber(content, y + use.line.ascent);
                 content += "Tm ";
-                appendString(content, line.bytes);
-                content += " Tj\n";
+                appendShown(content, line.bytes, line.kerns);
             }
             if (item.font.underline && line.width > 0)
                 fillRect(QRectF(line.x, y + use.line.ascent + use.line.underlineOffset - use.line.underlineWidth / 2,
@@ -566,7 +630,7 @@ struct PdfFile::Writer {
             std::string body = "<< /Type /Font /Subtype /Type1 /BaseFont /";
             body += font.family->names[size_t(font.style)];
             body += " /Encoding /WinAnsiEncoding /FirstChar 32 /LastChar 255 /Widths [";
-            for (int b = 32; b < 256; ++b) appendNumber(body, (*font.widths)[size_t(b)]);
+            for (int b = 32; b < 256; ++b) appendNumber(body, font.metrics->widths()[size_t(b)]);
             body += "] >>";
             writeObject(font.object, body);
         }

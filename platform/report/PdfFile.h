@@ -5,11 +5,12 @@
 
 #include <memory>
 
-// A PDF written straight from the page model, without a painter: each text is
-// one string in the standard PDF fonts (Arial and its kin map to their metric
-// twins Helvetica, Times and Courier), lines, frames and bars are vector
-// paths, content streams are compressed, and fonts and pictures are stored
-// once for the whole file. Pages go to the disk as they are added, so a run
+// A PDF written straight from the page model, without a painter: each line of
+// text is one string (split only where a pair is kerned) in the standard PDF
+// fonts (Arial and its kin map to their metric twins Helvetica, Times and
+// Courier) and spans what textWidth measures; lines, frames and bars are
+// vector paths, content streams are compressed, and fonts and pictures are
+// stored once for the whole file. Pages go to the disk as they are added, so a run
 // of thousands of boletos keeps a flat memory.
 //
 // Text is Windows-1252; characters outside it print as '?'. The painter's

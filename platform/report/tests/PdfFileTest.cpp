@@ -63,6 +63,7 @@ TEST_F(PdfFileTest, TextsLandWhereTheirAlignmentPutsThem) {
         {u"R$1.234,56"_qs, Qt::AlignRight, Font{u"Arial"_qs, 9}},
         {u"Courier"_qs, Qt::AlignRight, Font{u"Courier New"_qs, 8}},
         {u"Serifada"_qs, Qt::AlignHCenter, Font{u"Times New Roman"_qs, 11, false, true}},
+        {u"AVENIDA.TAVARES.WAVE.LTDA.AV.AVV"_qs, Qt::AlignRight, Font{u"Arial"_qs, 12, true}},   // kerned pairs
     };
     Document doc;
     doc.title = u"Alinhamento"_qs;
