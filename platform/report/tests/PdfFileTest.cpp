@@ -44,6 +44,17 @@ protected:
         return boxes;
     }
 
+    // Writes the document as `name`.pdf and returns its first page drawn by
+    // the viewer at 96 dpi, where a unit is a pixel; null when it fails.
+    QImage writtenAndDrawn(const Document &doc, const QString &name) const {
+        writePdfFile(doc, path(name + u".pdf"_qs));
+        int status = -1;
+        test::runTool(u"pdftoppm"_qs, {u"-r"_qs, u"96"_qs, u"-png"_qs, u"-f"_qs, u"1"_qs, u"-singlefile"_qs,
+                                       path(name + u".pdf"_qs), path(name)},
+                      &status);
+        return status == 0 ? QImage(path(name + u".png"_qs)) : QImage();
+    }
+
     QTemporaryDir dir;
 };
 
@@ -107,14 +118,7 @@ TEST_F(PdfFileTest, OverlongLabelsAreCutAtTheirSides) {
     longLabel.rect.moveTop(80);
     page.items.push_back(longLabel);
     doc.pages.push_back(page);
-    writePdfFile(doc, path(u"corte.pdf"_qs));
-
-    int status = -1;
-    test::runTool(u"pdftoppm"_qs, {u"-r"_qs, u"96"_qs, u"-png"_qs, u"-singlefile"_qs, path(u"corte.pdf"_qs),
-                                   path(u"corte"_qs)},
-                  &status);
-    ASSERT_EQ(status, 0);
-    const QImage image(path(u"corte.png"_qs));
+    const QImage image = writtenAndDrawn(doc, u"corte"_qs);
     ASSERT_FALSE(image.isNull());
     const auto inkRightOf = [&image](int x0, int y0, int y1) {
         for (int x = x0; x < x0 + 100; ++x)
@@ -150,13 +154,8 @@ TEST_F(PdfFileTest, FramesDrawTheirSidesAndLinesTheirDashes) {
     }
     Document doc;
     doc.pages.push_back(page);
-    writePdfFile(doc, path(u"linhas.pdf"_qs));
-    int status = -1;
-    test::runTool(u"pdftoppm"_qs, {u"-r"_qs, u"96"_qs, u"-png"_qs, u"-singlefile"_qs, path(u"linhas.pdf"_qs),
-                                   path(u"linhas"_qs)},
-                  &status);
-    ASSERT_EQ(status, 0);
-    const QImage image(path(u"linhas.png"_qs));
+    const QImage image = writtenAndDrawn(doc, u"linhas"_qs);
+    ASSERT_FALSE(image.isNull());
     const auto dark = [&image](int x, int y) { return qGray(image.pixel(x, y)) < 100; };
     EXPECT_TRUE(dark(140, 40));    // top
     EXPECT_TRUE(dark(240, 90));    // right
@@ -198,7 +197,12 @@ TEST_F(PdfFileTest, PagesShareFontsAndPictures) {
                                    Qt::AlignLeft, Font{u"Arial"_qs, 10, doc.pageCount() == 2}));
         doc.pages.push_back(page);
     }
-    writePdfFile(doc, path(u"paginas.pdf"_qs));
+    // the picture's transparent half is white paper, its opaque half blue
+    const QImage page1 = writtenAndDrawn(doc, u"paginas"_qs);
+    ASSERT_FALSE(page1.isNull());
+    EXPECT_GT(page1.pixelColor(30, 30).blue(), 100);
+    EXPECT_LT(page1.pixelColor(30, 30).red(), 60);
+    EXPECT_EQ(page1.pixelColor(70, 30), QColor(Qt::white));
 
     const QString info = test::runTool(u"pdfinfo"_qs, {u"-f"_qs, u"1"_qs, u"-l"_qs, u"3"_qs, path(u"paginas.pdf"_qs)}).simplified();
     EXPECT_TRUE(info.contains(u"Page 1 size: 595.28 x 841.89 pts (A4)"_qs)) << info.toStdString();
@@ -214,17 +218,6 @@ TEST_F(PdfFileTest, PagesShareFontsAndPictures) {
     EXPECT_EQ(bytes.count("/Subtype /Image"), 1);
     EXPECT_EQ(bytes.count("/Type /Font"), 2);
     EXPECT_EQ(bytes.count("/Resources 3 0 R"), 3);
-
-    // the picture's transparent half is white paper, its opaque half blue
-    int status = -1;
-    test::runTool(u"pdftoppm"_qs, {u"-r"_qs, u"96"_qs, u"-png"_qs, u"-f"_qs, u"1"_qs, u"-singlefile"_qs,
-                                   path(u"paginas.pdf"_qs), path(u"p1"_qs)},
-                  &status);
-    ASSERT_EQ(status, 0);
-    const QImage page1(path(u"p1.png"_qs));
-    EXPECT_GT(page1.pixelColor(30, 30).blue(), 100);
-    EXPECT_LT(page1.pixelColor(30, 30).red(), 60);
-    EXPECT_EQ(page1.pixelColor(70, 30), QColor(Qt::white));
 }
 
 TEST_F(PdfFileTest, WritingFailsLoudly) {
