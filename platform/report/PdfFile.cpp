@@ -2,6 +2,8 @@
 
 #include "platform/core/Cp1252.h"
 #include "platform/core/Exception.h"
+#include "platform/report/PdfFonts.h"
+#include "platform/report/PdfSyntax.h"
 #include "platform/report/Render.h"
 
 #include <QFile>
@@ -10,221 +12,18 @@
 
 #include <zlib.h>
 
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <memory>
-#include <mutex>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kavra::report {
 
+using namespace pdf;
+
 namespace {
-
 constexpr double kPointsPerUnit = 72.0 / kUnitsPerInch;
-
-// The standard fonts by style (regular, bold, italic, bold italic), and the
-// family whose installed twin gives their widths.
-struct StandardFamily {
-    const char *measuredAs;
-    std::array<const char *, 4> names;
-};
-constexpr StandardFamily kSans{"Arial", {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"}};
-constexpr StandardFamily kSerif{"Times New Roman", {"Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic"}};
-constexpr StandardFamily kMono{"Courier New", {"Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"}};
-
-const StandardFamily &standardFamily(const QString &family) {
-    static const QString serif = installedFamily(QString::fromLatin1(kSerif.measuredAs));
-    static const QString mono = installedFamily(QString::fromLatin1(kMono.measuredAs));
-    const QString installed = installedFamily(family);
-    if (installed.compare(serif, Qt::CaseInsensitive) == 0) return kSerif;
-    if (installed.compare(mono, Qt::CaseInsensitive) == 0) return kMono;
-    return kSans;   // any other family prints in the sans-serif one
-}
-
-int styleIndex(const Font &font) { return (font.bold ? 1 : 0) + (font.italic ? 2 : 0); }
-
-// Glyph advances of one standard font, in thousandths of the size, for every
-// Windows-1252 byte. Written into the font object too, so the viewer spaces
-// the text exactly as it was aligned here.
-using Widths = std::array<double, 256>;
-
-// A standard font's measures as the installed twin gives them: the advances,
-// and what the shaper adds to or takes from a pair of neighbours (kerning),
-// learnt pair by pair as texts use them. A text then spans in the PDF what
-// textWidth says it spans, which layouts rely on to size and align.
-class StandardMetrics {
-public:
-    StandardMetrics(const StandardFamily &family, int style)
-        // 750 pt is 1000 units: an advance in units is the PDF's width
-        : m_probe{QString::fromLatin1(family.measuredAs), 750, (style & 1) != 0, (style & 2) != 0},
-          m_pairs(256 * 256, std::numeric_limits<float>::quiet_NaN()) {
-        for (int b = 32; b < 256; ++b) m_widths[size_t(b)] = textWidth(m_probe, glyph(char(b)));
-    }
-
-    const Widths &widths() const { return m_widths; }
-
-    // Callers hold measuredMutex.
-    double pairAdjustment(unsigned char a, unsigned char b) {
-        float &known = m_pairs[size_t(a) * 256 + b];
-        if (std::isnan(known)) {
-            const double pair = textWidth(m_probe, glyph(char(a)) + glyph(char(b)));
-            const double adjustment = pair - m_widths[a] - m_widths[b];
-            known = std::abs(adjustment) < 0.5 ? 0.0f : float(adjustment);   // below a printer's dot
-        }
-        return known;
-    }
-
-private:
-    static QString glyph(char byte) { return cp1252::decode(QByteArrayView(&byte, 1)); }
-
-    Font m_probe;
-    Widths m_widths{};
-    std::vector<float> m_pairs;
-};
-
-// Measuring takes longer than writing a page: every file of the process
-// shares what was measured once.
-std::mutex measuredMutex;
-
-StandardMetrics &standardMetrics(const StandardFamily &family, int style) {
-    static std::array<std::unique_ptr<StandardMetrics>, 12> measured;
-    const size_t slot = size_t(&family == &kSans ? 0 : &family == &kSerif ? 1 : 2) * 4 + size_t(style);
-    std::lock_guard lock(measuredMutex);
-    if (!measured[slot]) measured[slot] = std::make_unique<StandardMetrics>(family, style);
-    return *measured[slot];
-}
-
-LineMetrics sharedLineMetrics(const Font &font) {
-    static std::vector<std::pair<Font, LineMetrics>> measured;
-    std::lock_guard lock(measuredMutex);
-    for (const auto &[known, metrics] : measured)
-        if (known == font) return metrics;
-    measured.emplace_back(font, lineMetrics(font));
-    return measured.back().second;
-}
-
-// Numbers in content streams: two decimals are finer than any printer.
-void appendNumber(std::string &out, double value) {
-    long long n = std::llround(value * 100);
-    if (n < 0) {
-        out += '-';
-        n = -n;
-    }
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, n / 100).ptr;
-    out.append(buffer, end);
-    const int fraction = int(n % 100);
-    if (fraction) {
-        out += '.';
-        out += char('0' + fraction / 10);
-        if (fraction % 10) out += char('0' + fraction % 10);
-    }
-    out += ' ';
-}
-
-void appendInt(std::string &out, long long value) {
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    out.append(buffer, end);
-}
-
-void appendColor(std::string &out, const QColor &color, const char *op) {
-    appendNumber(out, color.redF());
-    appendNumber(out, color.greenF());
-    appendNumber(out, color.blueF());
-    out += op;
-    out += '\n';
-}
-
-void appendRect(std::string &out, const QRectF &r) {
-    appendNumber(out, r.x());
-    appendNumber(out, r.y());
-    appendNumber(out, r.width());
-    appendNumber(out, r.height());
-    out += "re\n";
-}
-
-// A straight path from a to b, to be stroked.
-void appendSegment(std::string &out, QPointF a, QPointF b) {
-    appendNumber(out, a.x());
-    appendNumber(out, a.y());
-    out += "m ";
-    appendNumber(out, b.x());
-    appendNumber(out, b.y());
-    out += "l ";
-}
-
-// A literal string: the three characters that delimit or escape are escaped,
-// and CR, which a reader would take for a line end.
-void appendString(std::string &out, std::string_view bytes) {
-    out += '(';
-    for (char c : bytes) {
-        if (c == '(' || c == ')' || c == '\\') out += '\\';
-        if (c == '\r') {
-            out += "\\r";
-            continue;
-        }
-        out += c;
-    }
-    out += ')';
-}
-
-// Shows a line: one string, or where pairs are kerned, the runs between them
-// with the steps (a positive step moves the next glyph left).
-template <class Kerns>
-void appendShown(std::string &out, const QByteArray &bytes, const Kerns &kerns) {
-    if (kerns.empty()) {
-        appendString(out, std::string_view(bytes.constData(), size_t(bytes.size())));
-        out += " Tj\n";
-        return;
-    }
-    out += '[';
-    int from = 0;
-    for (const auto &kern : kerns) {
-        appendString(out, std::string_view(bytes.constData() + from, size_t(kern.at - from)));
-        out += ' ';
-        appendNumber(out, -kern.adjustment);
-        from = kern.at;
-    }
-    appendString(out, std::string_view(bytes.constData() + from, size_t(bytes.size() - from)));
-    out += "] TJ\n";
-}
-
-// A title as a text string: UTF-16 with its byte-order mark, in hex.
-std::string textString(const QString &text) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out = "<FEFF";
-    for (QChar c : text) {
-        const ushort u = c.unicode();
-        for (int shift : {12, 8, 4, 0}) out += digits[(u >> shift) & 0xF];
-    }
-    return out + '>';
-}
-
-// Dash lengths in pen widths, as the painter draws them.
-std::string dashPattern(const Pen &pen) {
-    static const struct {
-        Qt::PenStyle style;
-        std::vector<double> dashes;
-    } kDashes[] = {
-        {Qt::DashLine, {4, 2}},
-        {Qt::DotLine, {1, 2}},
-        {Qt::DashDotLine, {4, 2, 1, 2}},
-        {Qt::DashDotDotLine, {4, 2, 1, 2, 1, 2}},
-    };
-    std::string out = "[";
-    for (const auto &d : kDashes) {
-        if (d.style != pen.style) continue;
-        for (double length : d.dashes) appendNumber(out, length * qMax(1.0, pen.width));
-    }
-    return out + "] 0 d\n";
-}
-
 } // namespace
 
 struct PdfFile::Writer {
@@ -385,29 +184,9 @@ struct PdfFile::Writer {
         return fontUses.back();
     }
 
-    // A kerning step inside a line: before byte `at`, in thousandths of the size.
-    struct Kern {
-        int at;
-        double adjustment;
-    };
-
     // The line's width in units, with the steps the viewer must make.
     double lineWidth(const FontUse &use, const QByteArray &bytes, std::vector<Kern> &kerns) const {
-        StandardMetrics &metrics = *fonts[use.resource].metrics;
-        const Widths &widths = metrics.widths();
-        kerns.clear();
-        double sum = 0;
-        std::lock_guard lock(measuredMutex);
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const auto c = static_cast<unsigned char>(bytes[i]);
-            sum += widths[c];
-            if (i == 0) continue;
-            const double adjustment = metrics.pairAdjustment(static_cast<unsigned char>(bytes[i - 1]), c);
-            if (adjustment == 0) continue;
-            sum += adjustment;
-            kerns.push_back({int(i), adjustment});
-        }
-        return sum * use.font.pointSize / kPointsPerUnit / 1000.0;
+        return fonts[use.resource].metrics->measure(bytes, kerns) * use.font.pointSize / kPointsPerUnit / 1000.0;
     }
 
     // ---- items
