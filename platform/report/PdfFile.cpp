@@ -12,7 +12,8 @@
 
 #include <zlib.h>
 
-#include <cmath>
+#include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -56,7 +57,7 @@ struct PdfFile::Writer {
     std::FILE *file = nullptr;
     std::vector<char> fileBuffer = std::vector<char>(1 << 16);
     unsigned long long offset = 0;
-    std::vector<unsigned long long> offsets{0, 0, 0, 0, 0};   // by object number
+    std::vector<unsigned long long> offsets = std::vector<unsigned long long>(kFirstFree, 0);   // by object number
     std::vector<int> pageObjects;
     std::vector<FontResource> fonts;
     std::vector<FontUse> fontUses;
@@ -445,6 +446,8 @@ struct PdfFile::Writer {
         writeObject(kCatalog, "<< /Type /Catalog /Pages 2 0 R >>");
         writeObject(kInfo, "<< /Title " + textString(title) + " /Creator (KAVRA) >>");
 
+        // an object numbered but never written would break the index
+        assert(std::find(offsets.begin() + 1, offsets.end(), 0ULL) == offsets.end());
         const unsigned long long xref = offset;
         std::string index = "xref\n0 ";
         appendInt(index, (long long)offsets.size());
