@@ -1,9 +1,11 @@
 // 10 000 boletos: filled into their layouts and laid out, written to one PDF,
-// and written to one PDF each (the issuing screen's way). Pages per second
+// and written to one PDF each (the issuing screen's way); and the PDF writer
+// alone, over pages laid out beforehand. Pages per second
 // and the process's peak memory are reported as counters.
 #include "boleto/kbBoletoDemonstracao.h"
 #include "boleto/kbBoletoSaida.h"
 #include "platform/core/Clock.h"
+#include "platform/report/PdfFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,6 +76,24 @@ void BM_UmPdfPorBoleto(benchmark::State &state) {
     qunsetenv("TMPDIR");
 }
 BENCHMARK(BM_UmPdfPorBoleto)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_SoGravarPdf(benchmark::State &state) {
+    // one boleto of each bank, its pages written over and over
+    std::vector<kavra::report::Page> paginas;
+    for (const QString &banco : BancosBoleto())
+        for (kavra::report::Page &pagina : DocumentoBoleto(*TituloDemonstracao(banco, 1)).pages)
+            paginas.push_back(std::move(pagina));
+    QTemporaryDir pasta;
+    int gravadas = 0;
+    for (auto _ : state) {
+        kavra::report::PdfFile pdf(pasta.filePath(QStringLiteral("paginas.pdf")), QStringLiteral("Boletos"));
+        for (int i = 0; i < kBoletos; ++i) pdf.addPage(paginas[size_t(i) % paginas.size()]);
+        pdf.finish();
+        gravadas += pdf.pageCount();
+    }
+    contadores(state, gravadas);
+}
+BENCHMARK(BM_SoGravarPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/report/PdfFile.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Render.h"
 #include "platform/ui/Application.h"
@@ -119,7 +120,7 @@ QString GerarPDF(TkbTitulo &Titulo, const QString &Operacao, const QString &Orig
         if (!instrucoes.isEmpty()) MensagemInstrucao = instrucoes.split(u'\n');
         Document documento = leiaute->Preparar();
         leiaute.reset();
-        writePdf(documento, caminho);
+        writePdfFile(documento, caminho);
 
         const QChar operacao = Operacao.isEmpty() ? QChar() : Operacao.at(0);
         if (operacao == u'I') {
@@ -174,7 +175,7 @@ QString ModuloHsbc(const QString &Valor1, const QString &Valor2, const QString &
 }
 
 int GerarPDFBoletos(const QList<TkbTitulo *> &Titulos, const QString &Caminho) {
-    PdfStream pdf(Caminho, u"Boletos"_qs);
+    PdfFile pdf(Caminho, u"Boletos"_qs);
     for (TkbTitulo *titulo : Titulos)
         for (const Page &pagina : DocumentoBoleto(*titulo).pages) pdf.addPage(pagina);
     pdf.finish();

@@ -163,11 +163,22 @@ double lineHeight(const Font &font) {
     return measureMetrics(font).lineSpacing() * kUnitsPerInch / kMeasureDpi;
 }
 
+LineMetrics lineMetrics(const Font &font) {
+    const QFontMetricsF metrics = measureMetrics(font);
+    constexpr double k = kUnitsPerInch / kMeasureDpi;
+    return {metrics.ascent() * k, metrics.lineSpacing() * k, metrics.underlinePos() * k, metrics.lineWidth() * k};
+}
+
 QStringList wrapText(const Font &font, const QString &text, double width) {
     const QFontMetricsF metrics = measureMetrics(font);
     const double limit = width * kMeasureDpi / kUnitsPerInch;
     QStringList lines;
     for (const QString &paragraph : text.split(u'\n')) {
+        // Most paragraphs fit whole: one measure instead of one per word.
+        if (metrics.horizontalAdvance(paragraph) <= limit) {
+            lines.append(paragraph);
+            continue;
+        }
         QString line;
         bool started = false;
         for (const QString &word : paragraph.split(u' ')) {

@@ -22,6 +22,14 @@ QString installedFamily(const QString &family);
 // the PDF writer and the printer lay out.
 double textWidth(const Font &font, const QString &text);
 double lineHeight(const Font &font);
+// Where a line's baseline and underline fall, in units from the line's top.
+struct LineMetrics {
+    double ascent = 0;
+    double height = 0;          // the step from one line to the next
+    double underlineOffset = 0; // below the baseline
+    double underlineWidth = 0;
+};
+LineMetrics lineMetrics(const Font &font);
 // Breaks a text into lines that fit the width, at word boundaries (a word
 // longer than the width stands alone on its line); "\n" forces a break.
 QStringList wrapText(const Font &font, const QString &text, double width);
