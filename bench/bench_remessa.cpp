@@ -1,8 +1,11 @@
 // Remittances of 10 000 and 100 000 items from the embedded database to file,
-// one per layout: the whole job (items read, validated, written, checked).
+// one per layout, and the largest ones a file can carry: the whole job (items
+// read, validated, written, checked). job_peak_MB is what the job itself
+// holds at its peak, beyond what the process held before it started.
 #include "host/RemittanceQueries.h"
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
+#include "bench/PeakMemory.h"
 #include "platform/core/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/server/Server.h"
@@ -23,6 +26,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <iterator>
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -39,12 +45,13 @@ struct Leiaute {
     const char16_t *credito, *transferencia;
     int bancoCredito, bancoTransferencia;
     const char16_t *compensacao;
+    bool lote = true;   // items grouped in lotes by service and form
 };
 const Leiaute kBrasil{1, u"CNAB 240", GeraPagamentoEletronicoBrasil, u"01", u"03", 1, 237, u"018"};
-const Leiaute kBradesco{237, u"CNAB 500", GeraPagamentoEletronicoBradesco, u"01", u"03", 237, 341, u"018"};
-const Leiaute kSafra{422, u"CNAB 400", GeraPagamentoEletronicoSafra, u"CC", u"TED", 422, 341, u"018"};
-const Leiaute kUnibanco{409, u"CNAB 320", GeraPagamentoEletronicoUnibanco, u"01", u"01", 341, 237, u"5"};
-const Leiaute kCitiBank{745, u"CITIBANK", GeraPagamentoEletronicoCitiBank, u"072", u"083", 745, 341, u"018"};
+const Leiaute kBradesco{237, u"CNAB 500", GeraPagamentoEletronicoBradesco, u"01", u"03", 237, 341, u"018", false};
+const Leiaute kSafra{422, u"CNAB 400", GeraPagamentoEletronicoSafra, u"CC", u"TED", 422, 341, u"018", false};
+const Leiaute kUnibanco{409, u"CNAB 320", GeraPagamentoEletronicoUnibanco, u"01", u"01", 341, 237, u"5", false};
+const Leiaute kCitiBank{745, u"CITIBANK", GeraPagamentoEletronicoCitiBank, u"072", u"083", 745, 341, u"018", false};
 const Leiaute kCnab240{41, u"CNAB 240", GeraPagamentoEletronicoCNAB240, u"01", u"03", 1, 237, u"018"};
 const Leiaute kBradescoCnab240{237, u"CNAB 240", GeraPagamentoEletronicoBradescoCNAB240, u"01", u"03", 237, 341, u"018"};
 const Leiaute kItau{341, u"CNAB 240", GeraPagamentoEletronicoItau, u"01", u"03", 1, 237, u"018"};
@@ -67,10 +74,14 @@ std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items, const L
                       u"INSERT INTO KAVRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, CODIGO_EMPRESA, NUMERO_PAGAMENTO, "
                       u"SEQUENCIAL_CONTA_CORRENTE, DATA_PAGAMENTO, SITUACAO) VALUES (1, 1, 1, 1, 46374, 'A');"_qs;
     db->executeScript(script.replace(u":BANCO"_qs, QString::number(l.banco)));
+    static const char16_t *const kServicos[] = {u"98", u"20", u"10", u"11", u"12", u"13", u"14",
+                                                u"15", u"16", u"17", u"18", u"19", u"21"};
+    const int servicos = items > 100000 && l.lote ? int(std::size(kServicos)) : 2;
     db->startTransaction();
     for (int i = 1; i <= items; ++i) {
         // Credits (A, B) and transfers by TED (A, B, clearing code) under two services: four lotes,
-        // each within the 99 999 records a lote can number.
+        // each within the 99 999 records a lote can number. A larger batch spreads over more
+        // services, so its lotes stay within that bound too.
         const bool credito = i % 2;
         db->execute(u"INSERT INTO KAVRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, "
                     u"DATA_VENCIMENTO, DATA_VENCIMENTO_ORIGINAL, VALOR_TITULO) VALUES (:S, 1, 1001, :N, 46374, 46374, :V)"_qs,
@@ -78,7 +89,7 @@ std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items, const L
         db->execute(u"INSERT INTO KAVRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, "
                     u"MODALIDADE_PAGAMENTO, FINALIDADE_DOC, CODIGO_COMPENSACAO, CODIGO_BANCO_FORNECEDOR, CODIGO_AGENCIA_FORNECEDOR, "
                     u"DIGITO_AGENCIA_FORNECEDOR, CONTA_CORRENTE, DIGITO_CONTA_CORRENTE) VALUES (:S, :S, :M, :F, :C, :B, '0765', '4', '12034', '5')"_qs,
-                    {{u"S"_qs, i}, {u"F"_qs, (i / 2) % 2 ? u"20"_qs : u"98"_qs},
+                    {{u"S"_qs, i}, {u"F"_qs, QString::fromUtf16(kServicos[(i / 2) % servicos])},
                      {u"M"_qs, QString::fromUtf16(credito ? l.credito : l.transferencia)},
                      {u"C"_qs, credito && l.banco != 409 ? QString() : QString::fromUtf16(l.compensacao)},
                      {u"B"_qs, credito ? l.bancoCredito : l.bancoTransferencia}});
@@ -105,6 +116,7 @@ void BM_Remessa(benchmark::State &state, const Leiaute &l) {
     auto dialogs = std::make_unique<ui::ScriptedDialogs>();
     auto *scripted = dialogs.get();
     ui::Application::instance().setDialogs(std::move(dialogs));
+    double picoJob = 0;
     for (auto _ : state) {
         state.PauseTiming();
         connection->execute(u"UPDATE KAVRA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL"_qs);
@@ -114,9 +126,12 @@ void BM_Remessa(benchmark::State &state, const Leiaute &l) {
         TF_Enviar_Pagamento_Banco_Senha senha;
         TF_Enviar_Pagamento_Banco *variavel = &envio;
         host::PreparaEnvioPagamento(envio, 1);
+        bench::resetPeak();
+        const double antes = bench::peakMb();
         state.ResumeTiming();
         l.job(&variavel, &senha);
         state.PauseTiming();
+        picoJob = std::max(picoJob, bench::peakMb() - antes);
         if (connection->scalar(u"SELECT SITUACAO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO"_qs).toString() != u"E") {
             QStringList told;
             for (const auto &r : scripted->records()) told << r.text;
@@ -127,9 +142,14 @@ void BM_Remessa(benchmark::State &state, const Leiaute &l) {
     }
     state.counters["items_per_s"] = benchmark::Counter(double(items), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_rss_MB"] = double(peakKb()) / 1024.0;
+    state.counters["job_peak_MB"] = picoJob;
     ui::Application::instance().setDialogs(nullptr);
 }
 BENCHMARK_CAPTURE(BM_Remessa, Brasil, kBrasil)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+// The largest batches the files can number: a CNAB 240 file counts its records in six digits
+// (two per item here), the Citibank file its payments in fifteen.
+BENCHMARK_CAPTURE(BM_Remessa, Brasil, kBrasil)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, CitiBank, kCitiBank)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_Remessa, Bradesco, kBradesco)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, Safra, kSafra)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, Unibanco, kUnibanco)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);

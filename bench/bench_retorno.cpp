@@ -12,6 +12,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "returns/U_ProcessarRetornoBradesco.h"
 #include "returns/U_ProcessarRetornoBrasil.h"
+#include "bench/PeakMemory.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -20,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 using namespace kavra;
+using kavra::bench::peakMb;
+using kavra::bench::resetPeak;
 
 namespace {
 
@@ -108,19 +111,6 @@ QString makeFilePagFor(const QString &dir, int records, int first) {
     put(trailer, 1, "9");
     f.write(trailer + "\r\n");
     return path;
-}
-
-// The resident-set peak of this process since the last reset, in MB.
-void resetPeak() {
-    QFile f(u"/proc/self/clear_refs"_qs);
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-double peakMb() {
-    QFile f(u"/proc/self/status"_qs);
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
 }
 
 using Job = void (*)(TF_Processar_Retorno **);

@@ -27,6 +27,12 @@ QString digitoHsbc(const QString &digito) {
     return QStringLiteral("SUBSTR(") + digito + QStringLiteral(", LENGTH(") + digito + QStringLiteral("), 1)");
 }
 
+// A column of every item of the batch, payables and transfers alike.
+QString itensDoLote(const QString &coluna) {
+    return QStringLiteral("SELECT ") + coluna + QStringLiteral(" VALOR_BRUTO FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO") +
+           QStringLiteral(" UNION ALL SELECT ") + coluna + QStringLiteral(" FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA WHERE SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO");
+}
+
 } // namespace
 
 QString SQLArquivoPagamento() {
@@ -91,7 +97,10 @@ QString SQLArquivoPagamento() {
       << QStringLiteral("       NVL(T.DESPESAS, 0) DESPESAS, NVL(T.TAXA_BOLETO, 0) TAXA_BOLETO, NVL(T.ABATIMENTO, 0) ABATIMENTO,")
       << QStringLiteral("       T.TIPO_DESCONTO, NVL(T.DESCONTO, 0) DESCONTO, T.DATA_DESCONTO, T.DATA_DESCONTO DATA_DESCONTO1,")
       << QStringLiteral("       NVL(T.DESCONTO_DIARIO, 0) DESCONTO_DIARIO,")
-      << QStringLiteral("       COUNT(*) OVER () QTD_PAGAMENTOS, SUM(B.VALOR_BRUTO) OVER () VALOR_TOTAL")
+      // The batch's count and total come from the items alone, once: as window
+      // aggregates they would hold every joined row until the last was read.
+      << QStringLiteral("       (SELECT COUNT(*) FROM (") + itensDoLote(QStringLiteral("1")) + QStringLiteral(")) QTD_PAGAMENTOS,")
+      << QStringLiteral("       (SELECT SUM(VALOR_BRUTO) FROM (") + itensDoLote(QStringLiteral("VALOR_BRUTO")) + QStringLiteral(")) VALOR_TOTAL")
       << QStringLiteral("  FROM (SELECT 'D' TIPO, I.SEQUENCIAL_ITEM_PAGAMENTO, I.SEQUENCIAL_PAGAMENTO, I.SEQUENCIAL_TITULO_PAGAR,")
       << QStringLiteral("               I.ID_TITULO_PAGAR_MODALIDADE, NULL SEQ_CONTA_DESTINO, I.VALOR_BRUTO, I.DATA_PAGAMENTO,")
       << QStringLiteral("               NULL MODALIDADE_T, NULL FINALIDADE_T, NULL COMPENSACAO_T")

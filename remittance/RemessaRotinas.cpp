@@ -75,6 +75,7 @@ void TArquivoRemessa::AssignFile(const QString &path) {
 void TArquivoRemessa::Rewrite() {
     if (m_fd >= 0) Descarta();
     m_buffer.clear();
+    m_linhas.Reinicia();
     m_resumo = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
     m_publicado = false;
     m_fd = ::open(nativo(m_temporario).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -104,6 +105,7 @@ void TArquivoRemessa::flush() {
             falhaArquivo(QStringLiteral("Erro ao gravar o arquivo "), m_path, errno);
         }
         m_resumo->addData(QByteArrayView(p, n));
+        m_linhas.Acrescenta(p, n);
         p += n;
         falta -= n;
     }
@@ -117,26 +119,54 @@ void TArquivoRemessa::CloseFile() {
     if (::fsync(m_fd) != 0) falhaArquivo(QStringLiteral("Erro ao gravar o arquivo "), m_path, errno);
 }
 
-QStringList TArquivoRemessa::ReadLines() const {
-    QFile in(m_publicado ? m_path : m_temporario);
-    QStringList lines;
-    if (!in.open(QIODevice::ReadOnly))
-        throw kavra::Exception(QStringLiteral("Não foi possível abrir o arquivo ") + m_path);
-    const QByteArray all = in.readAll();
-    qsizetype start = 0;
-    const qsizetype n = all.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const char c = all.at(i);
-        if (c == '\r' || c == '\n') {
-            lines << kavra::cp1252::decode(all.mid(start, i - start));
-            if (c == '\r' && i + 1 < n && all.at(i + 1) == '\n') ++i;
-            start = i + 1;
-        }
-        ++i;
+void LinhasGravadas::Reinicia() { *this = LinhasGravadas(); }
+
+void LinhasGravadas::FechaLinha() {
+    if (m_quantidade == 0) m_primeira = m_atual;
+    else if (m_quantidade == 1) m_segunda = m_atual;
+    m_formatos.insert({m_atual.size(), Inicio(m_atual)}, m_quantidade);   // keeps the first
+    ++m_quantidade;
+    m_ultima.swap(m_atual);
+    m_atual.resize(0);
+}
+
+void LinhasGravadas::Acrescenta(const char *Dados, qsizetype Tamanho) {
+    const char *fim = Dados + Tamanho;
+    const char *p = Dados;
+    if (m_crPendente && p < fim) {
+        m_crPendente = false;
+        if (*p == '\n') ++p;
     }
-    if (start < n) lines << kavra::cp1252::decode(all.mid(start));
-    return lines;
+    while (p < fim) {
+        const char *q = p;
+        while (q < fim && *q != '\r' && *q != '\n') ++q;
+        m_atual.append(p, q - p);
+        if (q == fim) break;
+        FechaLinha();
+        if (*q == '\r') {
+            if (q + 1 == fim) m_crPendente = true;
+            else if (q[1] == '\n') ++q;
+        }
+        p = q + 1;
+    }
+}
+
+QString LinhasGravadas::Linha(qint64 Indice) const {
+    const qint64 total = Quantidade();
+    if (Indice < 0 || Indice >= total) return {};
+    if (Indice == total - 1 && !m_atual.isEmpty()) return kavra::cp1252::decode(m_atual);
+    if (Indice == 0) return kavra::cp1252::decode(m_primeira);
+    if (Indice == 1) return kavra::cp1252::decode(m_segunda);
+    if (Indice == total - 1) return kavra::cp1252::decode(m_ultima);
+    return {};
+}
+
+QList<LinhasGravadas::Formato> LinhasGravadas::Formatos() const {
+    QHash<QPair<qsizetype, QByteArray>, qint64> formatos = m_formatos;
+    if (!m_atual.isEmpty()) formatos.insert({m_atual.size(), Inicio(m_atual)}, m_quantidade);
+    QList<Formato> lista;
+    for (auto it = formatos.cbegin(); it != formatos.cend(); ++it) lista.append({it.key().first, it.key().second, it.value()});
+    return lista;
 }
 
 QString TArquivoRemessa::Resumo() const {
@@ -269,29 +299,30 @@ void VerificaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha &Senha, TF_Enviar_Pa
 }
 
 void VerificaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha &Senha, int Banco, const QString &Leiaute) {
-    const QStringList linhas = ArquivoRemessa.ReadLines();
+    const LinhasGravadas &linhas = ArquivoRemessa.Linhas();
     const bool cnab240 = Banco == 1 || (Banco == 237 && Leiaute == u"CNAB 240") || Banco == 341 || Banco == 356 ||
                          Banco == 399;
     const bool cnab500 = Banco == 237 && Leiaute == u"CNAB 500";
 
     // Line lengths: the first wrong one is told, the other tests still run.
-    for (int i = 0; i < linhas.size(); ++i) {
-        const int esperado = tamanhoEsperado(Banco, Leiaute, linhas[i]);
-        if (esperado >= 0 && linhas[i].size() != esperado) {
-            falha(QStringLiteral("Arquivo com erro na linha ") + QString::number(i + 1) +
-                  QStringLiteral(" (Tamanho inválido).") + u'\r' + QStringLiteral("Tente gerá-lo novamente!"));
-            break;
-        }
+    // Lines of one shape all pass or all fail, so the first of each is enough.
+    qint64 errada = -1;
+    for (const LinhasGravadas::Formato &f : linhas.Formatos()) {
+        const int esperado = tamanhoEsperado(Banco, Leiaute, kavra::cp1252::decode(f.inicio));
+        if (esperado >= 0 && f.tamanho != esperado && (errada < 0 || f.primeira < errada)) errada = f.primeira;
     }
+    if (errada >= 0)
+        falha(QStringLiteral("Arquivo com erro na linha ") + QString::number(errada + 1) +
+              QStringLiteral(" (Tamanho inválido).") + u'\r' + QStringLiteral("Tente gerá-lo novamente!"));
 
     // Header: a fault here ends the check.
-    const QString primeira = linhas.value(0);
+    const QString primeira = linhas.Linha(0);
     if (cnab240) {
         if (!igual(primeira, 1, 3, Banco) || posicao(primeira, 8) != u'0') {
             falha(QStringLiteral("Problemas com o Header do arquivo, tente gerá-lo novamente!"));
             return;
         }
-        const QString segunda = linhas.value(1);
+        const QString segunda = linhas.Linha(1);
         if (!igual(segunda, 1, 3, Banco) || posicao(segunda, 8) != u'1') {
             falha(QStringLiteral("Problemas com o Header do Lote, tente gerá-lo novamente!"));
             return;
@@ -309,8 +340,8 @@ void VerificaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha &Senha, int Banco, c
     }
 
     // Trailer.
-    const int total = int(linhas.size());
-    const QString ultima = linhas.value(total - 1);
+    const qint64 total = linhas.Quantidade();
+    const QString ultima = linhas.Linha(total - 1);
     const QString finalFaltando =
         QStringLiteral("Problemas com o final do arquivo, faltando o registro Trailler! Tente gerá-lo novamente!");
     const QString trailerLinha = QStringLiteral("Problemas com o registro Trailler(linha ") + QString::number(total) +

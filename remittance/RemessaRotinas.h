@@ -3,6 +3,9 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +13,36 @@
 
 class TF_Enviar_Pagamento_Banco;
 class TF_Enviar_Pagamento_Banco_Senha;
+
+// What the file check needs of the lines that reached the disk, gathered as
+// the bytes are written instead of reading the file back: how many lines,
+// the first two and the last, and the first line of each shape (length and
+// first three bytes). CR LF, CR or LF end a line; bytes after the last end
+// are a line of their own. Memory stays the same whatever the file's size.
+class LinhasGravadas {
+public:
+    struct Formato {
+        qsizetype tamanho = 0;   // in bytes, one character each in the code page
+        QByteArray inicio;       // the first three bytes
+        qint64 primeira = 0;     // index of the first line of this shape
+    };
+
+    void Reinicia();
+    void Acrescenta(const char *Dados, qsizetype Tamanho);
+    qint64 Quantidade() const { return m_quantidade + (m_atual.isEmpty() ? 0 : 1); }
+    // Lines 0, 1 and the last, decoded; empty for any other index.
+    QString Linha(qint64 Indice) const;
+    QList<Formato> Formatos() const;
+
+private:
+    void FechaLinha();
+    static QByteArray Inicio(const QByteArray &Linha) { return Linha.left(3); }
+    qint64 m_quantidade = 0;   // lines ended so far
+    QByteArray m_atual;        // the line being written
+    QByteArray m_primeira, m_segunda, m_ultima;
+    bool m_crPendente = false;   // a CR ended the last chunk; an LF next belongs to it
+    QHash<QPair<qsizetype, QByteArray>, qint64> m_formatos;
+};
 
 // The remittance file being written: fixed-length lines ended by CR LF, in
 // the bank's code page (Windows-1252). It is written under a temporary name
@@ -35,8 +68,8 @@ public:
     // keeps its temporary name and lock.
     void CloseFile();
     bool IsOpen() const { return m_aberto; }
-    // The file's lines as written (CR LF, CR or LF end a line), decoded.
-    QStringList ReadLines() const;
+    // The lines that reached the disk since Rewrite.
+    const LinhasGravadas &Linhas() const { return m_linhas; }
     // SHA-256 (hex) of every byte written since Rewrite.
     QString Resumo() const;
     // Gives the written file its final name without ever replacing a file;
@@ -58,6 +91,7 @@ private:
     bool m_publicado = false;
     QByteArray m_buffer;
     std::unique_ptr<QCryptographicHash> m_resumo;
+    LinhasGravadas m_linhas;
 };
 
 // SHA-256 (hex) of a file's content; empty when it cannot be read.
@@ -75,7 +109,7 @@ extern int ErroArquivoRemessa;        // 1: rejections logged or a fault in the 
 // unless the caller has a transaction open, which then decides.
 void GravaLogRemessaPagfor(TF_Enviar_Pagamento_Banco_Senha &Senha, const QString &Mensagem, double Sequencial,
                            double Codigo, double Execucao);
-// Rereads ArquivoRemessa against the bank and layout of the batch on Envio and
+// Checks the lines ArquivoRemessa wrote against the bank and layout of the batch on Envio and
 // the counters of Senha; tells the user every fault and sets ErroArquivoRemessa.
 void VerificaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha &Senha, TF_Enviar_Pagamento_Banco &Envio);
 // The same check on explicit values (bank code, layout).

@@ -129,3 +129,30 @@ INSTANTIATE_TEST_SUITE_P(Arquivos, VerificaArquivoTest, ::testing::ValuesIn(caso
                          [](const ::testing::TestParamInfo<Caso> &info) { return std::string(info.param.nome); });
 
 } // namespace
+
+namespace {
+
+// The lines the check sees do not depend on where the writes were cut: a CR
+// LF split between two writes is one end, a lone CR or LF is one too, and
+// bytes after the last end are a line.
+TEST(LinhasGravadasTest, SameLinesWhereverTheWritesAreCut) {
+    const QByteArray bytes = "AB\r\nC\rD\n\nEFGH";
+    for (qsizetype corte = 0; corte <= bytes.size(); ++corte) {
+        SCOPED_TRACE(corte);
+        LinhasGravadas linhas;
+        linhas.Acrescenta(bytes.constData(), corte);
+        linhas.Acrescenta(bytes.constData() + corte, bytes.size() - corte);
+        EXPECT_EQ(linhas.Quantidade(), 5);
+        EXPECT_EQ(linhas.Linha(0), u"AB"_qs);
+        EXPECT_EQ(linhas.Linha(1), u"C"_qs);
+        EXPECT_EQ(linhas.Linha(4), u"EFGH"_qs);
+        EXPECT_EQ(linhas.Linha(5), QString());
+        QMap<QPair<qsizetype, QByteArray>, qint64> formatos;
+        for (const auto &f : linhas.Formatos()) formatos.insert({f.tamanho, f.inicio}, f.primeira);
+        const QMap<QPair<qsizetype, QByteArray>, qint64> esperados{
+            {{2, "AB"}, 0}, {{1, "C"}, 1}, {{1, "D"}, 2}, {{0, ""}, 3}, {{4, "EFG"}, 4}};
+        EXPECT_EQ(formatos, esperados);
+    }
+}
+
+} // namespace

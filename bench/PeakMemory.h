@@ -1,0 +1,22 @@
+#pragma once
+// The resident-set peak of the running process (VmHWM), reset before the
+// part of a benchmark whose memory is measured.
+#include <QFile>
+
+namespace kavra::bench {
+
+inline void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// In MB, since the last reset.
+inline double peakMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+} // namespace kavra::bench
