@@ -625,3 +625,30 @@ TEST_F(ModalidadeEditorTest, PagadorESacadorDoItau) {
     });
     editor->NovoRegistro(q);
 }
+
+// The payable detail's instructions open the editor on the row chosen there,
+// or on a new row.
+TEST_F(ModalidadeEditorTest, EditaAModalidadeEscolhidaOuUmaNova) {
+    guarda(u"CODIGO_BANCO, MODALIDADE_PAGAMENTO, CONTA_CORRENTE"_qs, u"1, '01', '111'"_qs);
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, VALOR, "
+                        "CODIGO_BANCO, MODALIDADE_PAGAMENTO, CONTA_CORRENTE) VALUES (7502, 5001, 300, 1, '01', '222');"));
+    QString conta;
+    db::DataSetState estado = db::DataSetState::Inactive;
+    auto olha = [&](ui::Form *f) {
+        auto *tela = qobject_cast<TF_Titulo_Pagar_Detalhe_Modalidade *>(f);
+        ASSERT_NE(tela, nullptr);
+        db::DataSet &linha = *tela->DS_Titulo_Modalidade.dataSet();
+        conta = linha.fieldByName(QStringLiteral("CONTA_CORRENTE")).asString();
+        estado = linha.state();
+        if (estado == db::DataSetState::Insert) linha.cancel();
+        tela->B_Sair->click();
+    };
+    driver.then(olha);
+    EditaModalidade(5001, 7502);
+    EXPECT_EQ(conta, u"222") << "the second row, not the first";
+    driver.then(olha);
+    EditaModalidade(5001, {});
+    EXPECT_EQ(estado, db::DataSetState::Insert);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_PAGAR_MODALIDADE")).toInt(), 2);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
