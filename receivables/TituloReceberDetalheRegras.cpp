@@ -1,5 +1,6 @@
 #include "receivables/TituloReceberDetalheRegras.h"
 
+#include "frame/ContaContabil.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Database.h"
@@ -70,6 +71,21 @@ std::optional<QString> VerificaObjetoCusto(const QVariant &Codigo) {
     const auto q = AbreConsulta(QStringLiteral(" select /*PRG #4050*/ ativo from kavra_ger.objeto_custo where codigo_objeto_custo = :codigo"),
                                 {{QStringLiteral("codigo"), Codigo}});
     if (!q->isEmpty() && q->field(0).asInteger() == 0) return QStringLiteral("Objeto de Custo Desativado!!");
+    return std::nullopt;
+}
+
+std::optional<QString> VerificaContaContabil(const QString &Codigo, const QVariant &Empresa, bool SoUltimoNivel) {
+    QString sql = u" Select /*PRG #4050*/ kavra_fis.pkg_conta_contabil.possui_filhos(cc.codigo_conta_contabil) possui_filho, e.ativo, "
+                  "e.tipo_empenho_financeiro from kavra_ger.empenho e, kavra_fis.conta_contabil cc "
+                  " Where e.codigo_empenho = cc.conta and e.codigo_empenho = :codigo_empenho and "_qs
+                  + ContaContabilRegras::SqlContaDaEmpresa;
+    if (SoUltimoNivel) sql += u" and kavra_fis.pkg_conta_contabil.possui_filhos(cc.codigo_conta_contabil) = 0"_qs;
+    const auto q = AbreConsulta(sql, {{QStringLiteral("codigo_empenho"), Codigo}, {QStringLiteral("EMPRESA"), Empresa}});
+    auto flag = [&q](const char *c) { return q->isEmpty() ? 0 : q->fieldByName(QString::fromLatin1(c)).asInteger(); };
+    if (flag("POSSUI_FILHO") == 1)
+        return u"Não pode haver lançamentos para conta "_qs + Codigo + u" porque ela não é do Ultimo Nível"_qs;
+    if (flag("ATIVO") == 0) return QStringLiteral("Conta Contábil Desativada!!");
+    if (flag("TIPO_EMPENHO_FINANCEIRO") == 0) return QStringLiteral("Conta Contábil não ativada para Financeiro!!");
     return std::nullopt;
 }
 

@@ -28,6 +28,12 @@ std::optional<QString> ParteInativa(const char *Papel, const QString &Tabela, co
 // finance module (a code that matches nothing reads as deactivated).
 std::optional<QString> VerificaEmpenho(const QVariant &Codigo);
 std::optional<QString> VerificaObjetoCusto(const QVariant &Codigo);
+// A typed accounting account of a unified chart in the title's company (or a
+// company it is a branch of): a synthetic account, a deactivated one or one
+// closed to the finance module is refused, in that order. SoUltimoNivel
+// leaves synthetic accounts out instead, so they read as not found. A code
+// that matches nothing reads as deactivated.
+std::optional<QString> VerificaContaContabil(const QString &Codigo, const QVariant &Empresa, bool SoUltimoNivel = false);
 
 // The accounts of a number at the title's bank: how many there are and, when
 // there is just one, its key and name (Null when there is none). With the

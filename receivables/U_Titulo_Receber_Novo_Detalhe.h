@@ -123,6 +123,11 @@ public:
     void RecarregaTitulo();
     void AtualizaTituloReceber() { RecarregaTitulo(); }
     void ValidaContaCorrente();
+    // Unified chart: the account behind the budget decides the cost object
+    // (filled and locked, free, or cleared and locked).
+    void verifica_conta_contabil(const QVariant &codigo_empenho);
+    ContaContabilRegras::ContaContabil Q_ContaContabil;   // what the last check found
+    void b_objeto_custoClick();
 
     void DBEdit4Exit();    // value: late interest and fine of the species
     void DBEdit8Exit();    // collection species
