@@ -97,6 +97,9 @@ QString condicaoEmpresaConta(bool UtilizaEmpresaLocal) {
 }
 } // namespace
 
+const QString MsgVariasContas =
+    QStringLiteral("Existem várias contas correntes com o número informado..") + u'\r' + QStringLiteral(" Informe a conta corrente desejada na pesquisa a seguir!");
+
 ContasDoNumero BuscaContasDoNumero(const QVariant &Banco, const QString &Numero, const QVariant &EmpresaLocal, bool UtilizaEmpresaLocal) {
     const auto q = AbreConsulta(QStringLiteral("SELECT /*PRG #4050*/ C.SEQUENCIAL_CONTA_CORRENTE, C.NOME FROM KAVRA_FIN.CONTA_CORRENTE C "
                                                "WHERE C.CODIGO_BANCO = :banco AND C.NUMERO_CONTA = :numero") +

@@ -43,6 +43,8 @@ struct ContasDoNumero {
     int quantidade = 0;
     QVariant sequencial, nome;
 };
+// Said before the lookup when several accounts share the typed number.
+extern const QString MsgVariasContas;
 ContasDoNumero BuscaContasDoNumero(const QVariant &Banco, const QString &Numero, const QVariant &EmpresaLocal, bool UtilizaEmpresaLocal);
 // The account lookup's statement (:banco, :empresa, :WordSearch); its fifth
 // column is the account's key.

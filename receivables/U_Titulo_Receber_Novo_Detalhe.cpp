@@ -952,8 +952,7 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit17Exit() {
             atribui(nome, contas.nome);
             return;
         }
-        ui::Application::instance().dialogs().warning(QStringLiteral("Existem várias contas correntes com o número informado..") + u'\r' +
-                                                      QStringLiteral(" Informe a conta corrente desejada na pesquisa a seguir!"));
+        ui::Application::instance().dialogs().warning(Regras::MsgVariasContas);
         const QVariant escolhida = pesquisaContaCorrente(5);
         atribui(sequencial, escolhida);
         if (escolhida.isNull()) {
