@@ -885,6 +885,18 @@ TEST_F(ContaContabilTituloTest, AccountDecidesTheCostObject) {
         EXPECT_EQ(ui::isReadOnly(d->DBEdit15), !c.livre);
         q.cancel();
     }
+    // An account that allows several cost objects offers only those in the lookup.
+    q.edit();
+    q.fieldByName(QStringLiteral("CODIGO_EMPENHO")).setAsString(QStringLiteral("3202"));
+    int oferecidos = -1;
+    ModalDriver driver;
+    driver.then([&](ui::Form *f) {
+        oferecidos = static_cast<TF_PesquisaGlobal *>(f)->Query.recordCount();
+        f->close();
+    });
+    d->b_objeto_custoClick();
+    EXPECT_EQ(oferecidos, 2);
+    q.cancel();
     // Leaving the account field runs the check and refuses a synthetic account.
     q.edit();
     q.fieldByName(QStringLiteral("CODIGO_EMPENHO")).setAsString(QStringLiteral("3200"));
