@@ -97,6 +97,16 @@ QString condicaoEmpresaConta(bool UtilizaEmpresaLocal) {
 }
 } // namespace
 
+QString SqlPesquisaContaContabil(bool PlanoUnificado) {
+    QString sql = QStringLiteral("SELECT /*PRG #4050*/ X.* FROM (SELECT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código\" "
+                                 "FROM KAVRA_GER.EMPENHO E, KAVRA_GER.GRUPO_EMPENHO G WHERE G.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO "
+                                 "AND G.TIPO IN ('R', 'I') AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND E.DESCRICAO LIKE :WordSearch) X");
+    if (PlanoUnificado)
+        sql += u", KAVRA_FIS.CONTA_CONTABIL CC WHERE CC.CONTA = X.\"Código\" AND "_qs + ContaContabilRegras::SqlContaDaEmpresa
+               + u" AND KAVRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0"_qs;
+    return sql + u" ORDER BY \"Código\""_qs;
+}
+
 const QString MsgVariasContas =
     QStringLiteral("Existem várias contas correntes com o número informado..") + u'\r' + QStringLiteral(" Informe a conta corrente desejada na pesquisa a seguir!");
 

@@ -35,6 +35,11 @@ std::optional<QString> VerificaObjetoCusto(const QVariant &Codigo);
 // that matches nothing reads as deactivated.
 std::optional<QString> VerificaContaContabil(const QString &Codigo, const QVariant &Empresa, bool SoUltimoNivel = false);
 
+// The lookup of a title's budget account (:empresa, :WordSearch); with a
+// unified chart only leaf accounting accounts of the title's company or of a
+// company it is a branch of. The second column is the code.
+QString SqlPesquisaContaContabil(bool PlanoUnificado);
+
 // The accounts of a number at the title's bank: how many there are and, when
 // there is just one, its key and name (Null when there is none). With the
 // local company in use, only accounts of that company or of the companies it

@@ -90,9 +90,6 @@ const Pesquisa kPesquisas[] = {
                    "WHERE C.RAZAO_SOCIAL LIKE :WordSearch ORDER BY 1", 2, "CODIGO_CLIENTE_EMITENTE"},
     {"b_representante", "SELECT /*PRG #4050*/ R.RAZAO_SOCIAL \"Razão Social\", R.CODIGO_REPRESENTANTE \"Código\" FROM KAVRA_FIN.REPRESENTANTE R "
                         "WHERE R.RAZAO_SOCIAL LIKE :WordSearch ORDER BY 1", 2, "CODIGO_REPRESENTANTE"},
-    {"b_empenho", "SELECT /*PRG #4050*/ X.* FROM (SELECT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código\" FROM KAVRA_GER.EMPENHO E, "
-                  "KAVRA_GER.GRUPO_EMPENHO G WHERE G.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO AND G.TIPO IN ('R', 'I') AND E.ATIVO = 1 "
-                  "AND E.DESCRICAO LIKE :WordSearch) X ORDER BY 2", 2, "CODIGO_EMPENHO"},
     {"b_banco", "SELECT /*PRG #4050*/ NOME \"Nome\", CODIGO_BANCO \"Código\" FROM KAVRA_FIN.BANCO WHERE NOME LIKE :WordSearch ORDER BY 1", 2,
      "CODIGO_BANCO"},
     {"b_empresa", "SELECT /*PRG #4050*/ RAZAO_SOCIAL \"Empresa\", CODIGO_EMPRESA \"Código\" FROM KAVRA_FIS.EMPRESA "
@@ -374,8 +371,16 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
     for (const Pesquisa &p : kPesquisas) {
         QPushButton *b = Botoes.value(QString::fromLatin1(p.botao));
         if (!b) continue;
-        QObject::connect(b, &QPushButton::clicked, this, [this, &p] { guard([this, &p] { pesquisa(p.sql, p.resultado, p.coluna); }); });
+        QObject::connect(b, &QPushButton::clicked, this, [this, &p] { guard([this, &p] { pesquisa(QString::fromUtf8(p.sql), p.resultado, p.coluna); }); });
     }
+    QObject::connect(Botoes.value(QStringLiteral("b_empenho")), &QPushButton::clicked, this, [this] {
+        guard([this] {
+            // Only the unified chart's statement names the company.
+            QList<std::pair<QString, QVariant>> empresa;
+            if (plano_contas_unificado) empresa.append({QStringLiteral("empresa"), valor(titulo(), "CODIGO_EMPRESA")});
+            pesquisa(Regras::SqlPesquisaContaContabil(plano_contas_unificado), 2, "CODIGO_EMPENHO", empresa);
+        });
+    });
     QObject::connect(Botoes.value(QStringLiteral("b_objeto_custo")), &QPushButton::clicked, this,
                      [this] { guard([this] { b_objeto_custoClick(); }); });
     for (const Nome &n : kNomes) {
@@ -569,11 +574,12 @@ QVariant TF_Titulo_Receber_Novo_Detalhe::abrePesquisa(const QString &Sql, int Re
     return dialogo->Open();
 }
 
-void TF_Titulo_Receber_Novo_Detalhe::pesquisa(const char *Sql, int Resultado, const char *Coluna) {
+void TF_Titulo_Receber_Novo_Detalhe::pesquisa(const QString &Sql, int Resultado, const char *Coluna,
+                                               const QList<std::pair<QString, QVariant>> &Parametros) {
     const QString coluna = QString::fromLatin1(Coluna);
     QWidget *edit = m_campos.value(coluna);
     if (edit && edit->isEnabled()) edit->setFocus();
-    const QVariant escolhido = abrePesquisa(QString::fromUtf8(Sql), Resultado);
+    const QVariant escolhido = abrePesquisa(Sql, Resultado, Parametros);
     if (escolhido.isNull()) return;
     db::Query &t = titulo();
     if (t.state() == db::DataSetState::Browse) t.edit();

@@ -178,7 +178,7 @@ private:
     // focus back on its field and aborts; nothing when there is no message.
     void recusa(QWidget *Campo, const std::optional<QString> &Mensagem, bool Erro = false);
     bool m_objetoCustoVisivel = false;
-    void pesquisa(const char *Sql, int Resultado, const char *Coluna);
+    void pesquisa(const QString &Sql, int Resultado, const char *Coluna, const QList<std::pair<QString, QVariant>> &Parametros = {});
     QVariant abrePesquisa(const QString &Sql, int Resultado, const QList<std::pair<QString, QVariant>> &Parametros = {});
     void mostraTitulo();
     void configuraAprovacao();

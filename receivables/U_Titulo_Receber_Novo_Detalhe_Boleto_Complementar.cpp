@@ -1,7 +1,6 @@
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto_Complementar.h"
 
 #include "frame/C_PesquisaGlobal.h"
-#include "frame/ContaContabil.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
@@ -33,18 +32,6 @@ ui::Dialogs &dialogs() { return ui::Application::instance().dialogs(); }
     dialogs().warning(Mensagem);
     Campo->setFocus();
     throw Abort();
-}
-
-// The budget accounts a receivable may take; with a unified chart, only leaf
-// accounting accounts of the title's company or of a company it is a branch of.
-QString sqlContasContabeis(bool PlanoUnificado) {
-    QString sql = QStringLiteral("SELECT X.* FROM (SELECT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código\" FROM KAVRA_GER.EMPENHO E, "
-                                 "KAVRA_GER.GRUPO_EMPENHO G WHERE G.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO AND G.TIPO IN ('R', 'I') "
-                                 "AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND E.DESCRICAO LIKE :wordsearch) X");
-    if (PlanoUnificado)
-        sql += u", KAVRA_FIS.CONTA_CONTABIL CC WHERE CC.CONTA = X.\"Código\" AND "_qs + ContaContabilRegras::SqlContaDaEmpresa
-               + u" AND KAVRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0"_qs;
-    return sql + u" ORDER BY \"Código\""_qs;
 }
 
 // The lookup dialog over a statement; binds the values it names.
@@ -252,7 +239,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::Pesquisa(QPushButton *B
         return;
     }
     it->edit->setFocus();
-    const QString sql = Botao == btnContaContabil ? sqlContasContabeis(m_planoContasUnificado) : it->sql;
+    const QString sql = Botao == btnContaContabil ? TituloReceberDetalheRegras::SqlPesquisaContaContabil(m_planoContasUnificado) : it->sql;
     const QVariant escolhido = abrePesquisa(this, sql, it->coluna, {{QStringLiteral("empresa"), m_empresa}});
     if (escolhido.isNull()) return;
     it->edit->setText(escolhido.toString());

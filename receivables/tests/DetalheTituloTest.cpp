@@ -897,6 +897,21 @@ TEST_F(ContaContabilTituloTest, AccountDecidesTheCostObject) {
     d->b_objeto_custoClick();
     EXPECT_EQ(oferecidos, 2);
     q.cancel();
+    // The account lookup offers the leaf accounts open to finance of the company and its head office.
+    QPushButton *contas = d->findChild<QPushButton *>(QStringLiteral("b_empenho"));
+    ASSERT_TRUE(contas);
+    contas->setEnabled(true);
+    for (const auto &[unificado, quantas] : {std::pair{true, 4}, std::pair{false, 5}}) {
+        d->plano_contas_unificado = unificado;
+        int oferecidas = -1;
+        driver.then([&](ui::Form *f) {
+            oferecidas = static_cast<TF_PesquisaGlobal *>(f)->Query.recordCount();
+            f->close();
+        });
+        contas->click();
+        EXPECT_EQ(oferecidas, quantas) << unificado;
+    }
+    d->plano_contas_unificado = true;
     // Leaving the account field runs the check and refuses a synthetic account.
     q.edit();
     q.fieldByName(QStringLiteral("CODIGO_EMPENHO")).setAsString(QStringLiteral("3200"));
