@@ -50,10 +50,7 @@ const QString kObjetoDoUsuarioNaConta = QStringLiteral(
     "   AND O.ATIVO = 1 AND CO.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO AND CC.CODIGO_CONTA_CONTABIL = CO.CODIGO_CONTA_CONTABIL "
     "   AND CC.CONTA = :EMPENHO");
 
-// The accounting account of the budget in the company or in a company the company is a branch of.
-const QString kContaDaEmpresa = QStringLiteral(
-    "(CC.CODIGO_EMPRESA = :EMPRESA OR CC.CODIGO_EMPRESA IN (SELECT FI.CODIGO_EMPRESA FROM KAVRA_FIS.FILIAL FI "
-    "WHERE FI.CODIGO_EMPRESA_FILIAL = :EMPRESA))");
+using ContaContabilRegras::SqlContaDaEmpresa;
 
 Parametros parametros(DataSet &custo, DataSet &titulo) {
     return {{QStringLiteral("EMPENHO"), campo(custo, "CODIGO_EMPENHO").value()},
@@ -128,7 +125,7 @@ void verificaPlanoUnificado(DataSet &custo, DataSet &titulo, const ContaContabil
     if (!existe(u"SELECT /*PRG #4044*/ 1 FROM KAVRA_GER.EMPENHO E, KAVRA_GER.GRUPO_EMPENHO G, KAVRA_FIS.CONTA_CONTABIL CC "
                 " WHERE G.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO AND E.CODIGO_EMPENHO = :EMPENHO AND E.ATIVO = 1 "
                 "   AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND G.TIPO IN ('D', 'I') AND CC.CONTA = E.CODIGO_EMPENHO AND "_qs
-                    + kContaDaEmpresa + u" AND KAVRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0"_qs,
+                    + SqlContaDaEmpresa + u" AND KAVRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0"_qs,
                 p))
         recusa(MessageKind::Error, QStringLiteral("Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la "
                                                   "no cadastro de Plano de Contas! "));
@@ -154,16 +151,8 @@ void VerificaDireito(DataSet &titulo, const QString &Operacao) {
 
 ContaContabil LeContaContabil(const QVariant &CodigoEmpenho, const QVariant &Empresa, bool PlanoUnificado) {
     ContaContabil c;
+    static_cast<ContaContabilRegras::ContaContabil &>(c) = ContaContabilRegras::LeContaContabil(CodigoEmpenho, Empresa);
     c.planoUnificado = PlanoUnificado;
-    auto q = AbreConsulta(u"SELECT /*PRG #4046*/ CC.CODIGO_CONTA_CONTABIL, NVL(CC.POSSUI_CENTRO_CUSTO, 0), "
-                          "       (SELECT COUNT(*) FROM KAVRA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO WHERE CO.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL) "
-                          "  FROM KAVRA_FIS.CONTA_CONTABIL CC WHERE CC.CONTA = :EMPENHO AND "_qs
-                              + kContaDaEmpresa + u" ORDER BY CC.CODIGO_CONTA_CONTABIL"_qs,
-                          {{QStringLiteral("EMPENHO"), CodigoEmpenho}, {QStringLiteral("EMPRESA"), Empresa}});
-    if (q->isEmpty()) return c;
-    c.codigo = q->field(0).value();
-    c.possuiCentroCusto = int(q->field(1).asInteger());
-    c.possuiObjetoCusto = int(q->field(2).asInteger());
     return c;
 }
 

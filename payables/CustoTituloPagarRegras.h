@@ -1,4 +1,6 @@
 #pragma once
+#include "frame/ContaContabil.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -16,11 +18,8 @@ namespace CustoTituloPagarRegras {
 void VerificaDireito(kavra::db::DataSet &Titulo, const QString &Operacao);
 
 // What the cost line dialog found for the line's budget account.
-struct ContaContabil {
+struct ContaContabil : ContaContabilRegras::ContaContabil {
     bool planoUnificado = false;
-    QVariant codigo;               // the accounting account whose CONTA is the budget account
-    int possuiCentroCusto = 0;
-    int possuiObjetoCusto = 0;     // how many cost objects the account allows
 };
 // The account, cost-centre flag and cost objects of a budget account in the
 // payable's company (or a company it is a branch of).

@@ -194,28 +194,18 @@ void TF_Titulo_Pagar_Detalhe_Custo::mostra() {
 
 void TF_Titulo_Pagar_Detalhe_Custo::verifica_conta_contabil(const QVariant &codigo_empenho) {
     Conta = CustoTituloPagarRegras::LeContaContabil(codigo_empenho, empresa(), plano_contas_unificado == 1);
-    db::DataSet &l = linha();
-    if (l.state() == db::DataSetState::Browse) l.edit();
-    if (Conta.possuiCentroCusto == 1 && Conta.possuiObjetoCusto == 1) {
-        // The one cost object the account allows is the line's.
-        auto unico = AbreConsulta(QStringLiteral("SELECT /*PRG #4046*/ O.CODIGO_OBJETO_CUSTO, O.DESCRICAO FROM KAVRA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO, "
-                                                 "KAVRA_GER.OBJETO_CUSTO O WHERE O.CODIGO_OBJETO_CUSTO = CO.CODIGO_OBJETO_CUSTO "
-                                                 "AND CO.CODIGO_CONTA_CONTABIL = :CONTA"),
-                                  {{QStringLiteral("CONTA"), Conta.codigo}});
-        l.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(unico->field(0).value());
-        l.fieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).setValue(unico->field(1).value());
-        b_objeto->setEnabled(false);
-        ui::setReadOnly(DBEdit2, true);
-    } else if (Conta.possuiCentroCusto != 0) {
-        if (l.fieldByName(QStringLiteral("ORIGEM")).asString() != u"A") {
+    switch (ContaContabilRegras::AplicaObjetoCusto(linha(), Conta)) {
+    case ContaContabilRegras::ObjetoCusto::Livre:
+        if (linha().fieldByName(QStringLiteral("ORIGEM")).asString() != u"A") {
             b_objeto->setEnabled(true);
             ui::setReadOnly(DBEdit2, false);
         }
-    } else {
-        l.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).clear();
-        l.fieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).clear();
+        break;
+    case ContaContabilRegras::ObjetoCusto::Unico:
+    case ContaContabilRegras::ObjetoCusto::SemCentro:
         b_objeto->setEnabled(false);
         ui::setReadOnly(DBEdit2, true);
+        break;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "receivables/TituloReceberDetalheRegras.h"
 
+#include "frame/ContaContabil.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Database.h"
@@ -73,6 +74,21 @@ std::optional<QString> VerificaObjetoCusto(const QVariant &Codigo) {
     return std::nullopt;
 }
 
+std::optional<QString> VerificaContaContabil(const QString &Codigo, const QVariant &Empresa, bool SoUltimoNivel) {
+    QString sql = u" Select /*PRG #4050*/ kavra_fis.pkg_conta_contabil.possui_filhos(cc.codigo_conta_contabil) possui_filho, e.ativo, "
+                  "e.tipo_empenho_financeiro from kavra_ger.empenho e, kavra_fis.conta_contabil cc "
+                  " Where e.codigo_empenho = cc.conta and e.codigo_empenho = :codigo_empenho and "_qs
+                  + ContaContabilRegras::SqlContaDaEmpresa;
+    if (SoUltimoNivel) sql += u" and kavra_fis.pkg_conta_contabil.possui_filhos(cc.codigo_conta_contabil) = 0"_qs;
+    const auto q = AbreConsulta(sql, {{QStringLiteral("codigo_empenho"), Codigo}, {QStringLiteral("EMPRESA"), Empresa}});
+    auto flag = [&q](const char *c) { return q->isEmpty() ? 0 : q->fieldByName(QString::fromLatin1(c)).asInteger(); };
+    if (flag("POSSUI_FILHO") == 1)
+        return u"Não pode haver lançamentos para conta "_qs + Codigo + u" porque ela não é do Ultimo Nível"_qs;
+    if (flag("ATIVO") == 0) return QStringLiteral("Conta Contábil Desativada!!");
+    if (flag("TIPO_EMPENHO_FINANCEIRO") == 0) return QStringLiteral("Conta Contábil não ativada para Financeiro!!");
+    return std::nullopt;
+}
+
 namespace {
 QString condicaoEmpresaConta(bool UtilizaEmpresaLocal) {
     return UtilizaEmpresaLocal ? QStringLiteral(" AND (C.CODIGO_EMPRESA = :empresa OR C.CODIGO_EMPRESA IN "
@@ -80,6 +96,19 @@ QString condicaoEmpresaConta(bool UtilizaEmpresaLocal) {
                                : QString();
 }
 } // namespace
+
+QString SqlPesquisaContaContabil(bool PlanoUnificado) {
+    QString sql = QStringLiteral("SELECT /*PRG #4050*/ X.* FROM (SELECT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código\" "
+                                 "FROM KAVRA_GER.EMPENHO E, KAVRA_GER.GRUPO_EMPENHO G WHERE G.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO "
+                                 "AND G.TIPO IN ('R', 'I') AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND E.DESCRICAO LIKE :WordSearch) X");
+    if (PlanoUnificado)
+        sql += u", KAVRA_FIS.CONTA_CONTABIL CC WHERE CC.CONTA = X.\"Código\" AND "_qs + ContaContabilRegras::SqlContaDaEmpresa
+               + u" AND KAVRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0"_qs;
+    return sql + u" ORDER BY \"Código\""_qs;
+}
+
+const QString MsgVariasContas =
+    QStringLiteral("Existem várias contas correntes com o número informado..") + u'\r' + QStringLiteral(" Informe a conta corrente desejada na pesquisa a seguir!");
 
 ContasDoNumero BuscaContasDoNumero(const QVariant &Banco, const QString &Numero, const QVariant &EmpresaLocal, bool UtilizaEmpresaLocal) {
     const auto q = AbreConsulta(QStringLiteral("SELECT /*PRG #4050*/ C.SEQUENCIAL_CONTA_CORRENTE, C.NOME FROM KAVRA_FIN.CONTA_CORRENTE C "

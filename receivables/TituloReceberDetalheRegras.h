@@ -28,6 +28,17 @@ std::optional<QString> ParteInativa(const char *Papel, const QString &Tabela, co
 // finance module (a code that matches nothing reads as deactivated).
 std::optional<QString> VerificaEmpenho(const QVariant &Codigo);
 std::optional<QString> VerificaObjetoCusto(const QVariant &Codigo);
+// A typed accounting account of a unified chart in the title's company (or a
+// company it is a branch of): a synthetic account, a deactivated one or one
+// closed to the finance module is refused, in that order. SoUltimoNivel
+// leaves synthetic accounts out instead, so they read as not found. A code
+// that matches nothing reads as deactivated.
+std::optional<QString> VerificaContaContabil(const QString &Codigo, const QVariant &Empresa, bool SoUltimoNivel = false);
+
+// The lookup of a title's budget account (:empresa, :WordSearch); with a
+// unified chart only leaf accounting accounts of the title's company or of a
+// company it is a branch of. The second column is the code.
+QString SqlPesquisaContaContabil(bool PlanoUnificado);
 
 // The accounts of a number at the title's bank: how many there are and, when
 // there is just one, its key and name (Null when there is none). With the
@@ -37,6 +48,8 @@ struct ContasDoNumero {
     int quantidade = 0;
     QVariant sequencial, nome;
 };
+// Said before the lookup when several accounts share the typed number.
+extern const QString MsgVariasContas;
 ContasDoNumero BuscaContasDoNumero(const QVariant &Banco, const QString &Numero, const QVariant &EmpresaLocal, bool UtilizaEmpresaLocal);
 // The account lookup's statement (:banco, :empresa, :WordSearch); its fifth
 // column is the account's key.

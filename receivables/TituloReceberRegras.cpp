@@ -147,6 +147,38 @@ bool ValidaDataEmissao(kavra::db::DataSet &Titulo, const Detalhe &Dialogo) {
     return false;
 }
 
+namespace {
+// With a unified chart the budget is an accounting account: its cost objects
+// bind the title's, and it must be a leaf account of the company open to finance.
+void verificaPlanoUnificado(Query &Titulo, const Detalhe &Dialogo, bool ObjetoObrigatorio) {
+    const QVariant empenho = campo(Titulo, "CODIGO_EMPENHO").value();
+    const QVariant empresa = campo(Titulo, "CODIGO_EMPRESA").value();
+    const ContaContabilRegras::ContaContabil conta =
+        Dialogo.verificaContaContabil ? Dialogo.verificaContaContabil() : ContaContabilRegras::LeContaContabil(empenho, empresa);
+    kavra::db::Field &objeto = campo(Titulo, "CODIGO_OBJETO_CUSTO");
+    if (conta.possuiObjetoCusto >= 1) {
+        if (ObjetoObrigatorio && Dialogo.objetoCusto.trimmed().isEmpty())
+            recusa(kavra::ui::MessageKind::Warning, QStringLiteral("Objeto de Custo Obrigatório"));
+        if (consulta(QStringLiteral("SELECT /*PRG #4050*/ 1 FROM KAVRA_GER.OBJETO_CUSTO O, KAVRA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO "
+                                    " WHERE CO.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO AND O.ATIVO = 1 "
+                                    "   AND O.CODIGO_OBJETO_CUSTO = :OBJETO AND CO.CODIGO_CONTA_CONTABIL = :CONTA"),
+                     {{QStringLiteral("OBJETO"), objeto.value()}, {QStringLiteral("CONTA"), conta.codigo}})
+                ->isEmpty())
+            recusa(kavra::ui::MessageKind::Error, QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
+    }
+    if (conta.possuiCentroCusto == 0 && !objeto.isNull()) objeto.clear();
+    if (empenho.isNull() || empenho.toString().isEmpty()) return;
+    if (consulta(u"SELECT /*PRG #4050*/ 1 FROM KAVRA_GER.EMPENHO E, KAVRA_FIS.CONTA_CONTABIL CC "
+                 " WHERE E.CODIGO_EMPENHO = :EMPENHO AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND CC.CONTA = E.CODIGO_EMPENHO "
+                 "   AND KAVRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0 AND "_qs
+                     + ContaContabilRegras::SqlContaDaEmpresa,
+                 {{QStringLiteral("EMPENHO"), empenho.toString()}, {QStringLiteral("EMPRESA"), empresa}})
+            ->isEmpty())
+        recusa(kavra::ui::MessageKind::Error, QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo "
+                                                             "Financeiro! É necessário configurá-la no cadastro de Plano de Contas! "));
+}
+} // namespace
+
 void ValidaAntesGravar(Query &Titulo, Lista &Tela, const Detalhe &Dialogo) {
     // A tick posted in the grid is no save.
     kavra::db::Field &check = campo(Titulo, "CHECK");
@@ -180,7 +212,8 @@ void ValidaAntesGravar(Query &Titulo, Lista &Tela, const Detalhe &Dialogo) {
                    : QStringLiteral("O empenho deve pertencer a um grupo de empenho do tipo 'Receitas' ou 'Não Operacionais' !"));
 
     const bool objetoObrigatorio = !parametro->isEmpty() && parametro->fieldByName(QStringLiteral("OBRIGATORIO_OBJETO_CUSTO")).asFloat() == 1;
-    if (inserindo && objetoObrigatorio && Dialogo.objetoCusto.trimmed().isEmpty())
+    if (Dialogo.planoContasUnificado) verificaPlanoUnificado(Titulo, Dialogo, inserindo && objetoObrigatorio);
+    else if (inserindo && objetoObrigatorio && Dialogo.objetoCusto.trimmed().isEmpty())
         recusa(kavra::ui::MessageKind::Warning, QStringLiteral("Objeto de Custo Obrigatório"));
 
     campo(Titulo, "TIPO_COBRANCA").setValue(BuscaValor(QStringLiteral("KAVRA_FIN.ESPECIE_COBRANCA"), QStringLiteral("tipo"),

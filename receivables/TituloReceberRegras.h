@@ -1,4 +1,5 @@
 #pragma once
+#include "frame/ContaContabil.h"
 #include "platform/core/DateTime.h"
 
 #include <QString>
@@ -29,6 +30,9 @@ struct Detalhe {
     QString objetoCusto;                          // text of its cost-object field
     std::function<void()> saidaEmpresaLocal;      // exit handler of the local company field
     std::function<void()> validaContaCorrente;    // account checks of the title
+    // Its accounting-account check of the title's budget (unified chart): sets
+    // the cost object and its controls and gives the account found.
+    std::function<ContaContabilRegras::ContaContabil()> verificaContaContabil;
     std::function<void(bool)> painelCorrespondente;
     std::function<void(bool)> dataEmissaoSomenteLeitura;
     std::function<void()> empresaSomenteLeitura;  // company field locked after a replicated save

@@ -90,9 +90,6 @@ const Pesquisa kPesquisas[] = {
                    "WHERE C.RAZAO_SOCIAL LIKE :WordSearch ORDER BY 1", 2, "CODIGO_CLIENTE_EMITENTE"},
     {"b_representante", "SELECT /*PRG #4050*/ R.RAZAO_SOCIAL \"Razão Social\", R.CODIGO_REPRESENTANTE \"Código\" FROM KAVRA_FIN.REPRESENTANTE R "
                         "WHERE R.RAZAO_SOCIAL LIKE :WordSearch ORDER BY 1", 2, "CODIGO_REPRESENTANTE"},
-    {"b_empenho", "SELECT /*PRG #4050*/ X.* FROM (SELECT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código\" FROM KAVRA_GER.EMPENHO E, "
-                  "KAVRA_GER.GRUPO_EMPENHO G WHERE G.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO AND G.TIPO IN ('R', 'I') AND E.ATIVO = 1 "
-                  "AND E.DESCRICAO LIKE :WordSearch) X ORDER BY 2", 2, "CODIGO_EMPENHO"},
     {"b_banco", "SELECT /*PRG #4050*/ NOME \"Nome\", CODIGO_BANCO \"Código\" FROM KAVRA_FIN.BANCO WHERE NOME LIKE :WordSearch ORDER BY 1", 2,
      "CODIGO_BANCO"},
     {"b_empresa", "SELECT /*PRG #4050*/ RAZAO_SOCIAL \"Empresa\", CODIGO_EMPRESA \"Código\" FROM KAVRA_FIS.EMPRESA "
@@ -104,8 +101,6 @@ const Pesquisa kPesquisas[] = {
     {"b_indice", "SELECT /*PRG #4050*/ DESCRICAO \"Descricao\", CODIGO_INDICE \"Código\" FROM KAVRA_FIN.INDICE", 2, "CODIGO_INDICE"},
     {"b_Especie_Cobranca", "SELECT /*PRG #4050*/ ID_ESPECIE_COBRANCA \"Código\", DESCRICAO \"Descrição\" FROM KAVRA_FIN.ESPECIE_COBRANCA "
                            "WHERE DESCRICAO LIKE :WordSearch", 1, "ID_ESPECIE_COBRANCA"},
-    {"b_objeto_custo", "SELECT /*PRG #4050*/ DESCRICAO \"Descrição\", CODIGO_OBJETO_CUSTO \"Código\" FROM KAVRA_GER.OBJETO_CUSTO "
-                       "WHERE ATIVO = 1 AND DESCRICAO LIKE :WordSearch", 2, "CODIGO_OBJETO_CUSTO"},
 };
 
 // The name shown beside a code, filled when the code's edit is left; a
@@ -376,8 +371,18 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
     for (const Pesquisa &p : kPesquisas) {
         QPushButton *b = Botoes.value(QString::fromLatin1(p.botao));
         if (!b) continue;
-        QObject::connect(b, &QPushButton::clicked, this, [this, &p] { guard([this, &p] { pesquisa(p.sql, p.resultado, p.coluna); }); });
+        QObject::connect(b, &QPushButton::clicked, this, [this, &p] { guard([this, &p] { pesquisa(QString::fromUtf8(p.sql), p.resultado, p.coluna); }); });
     }
+    QObject::connect(Botoes.value(QStringLiteral("b_empenho")), &QPushButton::clicked, this, [this] {
+        guard([this] {
+            // Only the unified chart's statement names the company.
+            QList<std::pair<QString, QVariant>> empresa;
+            if (plano_contas_unificado) empresa.append({QStringLiteral("empresa"), valor(titulo(), "CODIGO_EMPRESA")});
+            pesquisa(Regras::SqlPesquisaContaContabil(plano_contas_unificado), 2, "CODIGO_EMPENHO", empresa);
+        });
+    });
+    QObject::connect(Botoes.value(QStringLiteral("b_objeto_custo")), &QPushButton::clicked, this,
+                     [this] { guard([this] { b_objeto_custoClick(); }); });
     for (const Nome &n : kNomes) {
         auto *e = qobject_cast<ui::DBEdit *>(m_campos.value(QString::fromLatin1(n.coluna)));
         e->onExit = [this, &n](QObject *) {
@@ -390,8 +395,13 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
                                                        codigo));
             if (n.papel) recusa(m_campos.value(QString::fromLatin1(n.coluna)),
                                 Regras::ParteInativa(n.papel, QString::fromLatin1(n.tabela), QString::fromLatin1(n.chave), codigo), true);
-            if (!qstrcmp(n.coluna, "CODIGO_EMPENHO") && !codigo.isNull() && !plano_contas_unificado)
-                recusa(DBEdit3, Regras::VerificaEmpenho(codigo));
+            if (!qstrcmp(n.coluna, "CODIGO_EMPENHO") && !codigo.isNull()) {
+                if (!plano_contas_unificado) recusa(DBEdit3, Regras::VerificaEmpenho(codigo));
+                else {
+                    verifica_conta_contabil(codigo);
+                    recusa(DBEdit3, Regras::VerificaContaContabil(codigo.toString(), valor(t, "CODIGO_EMPRESA")));
+                }
+            }
             if (!qstrcmp(n.coluna, "CODIGO_OBJETO_CUSTO") && !codigo.isNull()) recusa(DBEdit15, Regras::VerificaObjetoCusto(codigo));
         };
     }
@@ -564,11 +574,12 @@ QVariant TF_Titulo_Receber_Novo_Detalhe::abrePesquisa(const QString &Sql, int Re
     return dialogo->Open();
 }
 
-void TF_Titulo_Receber_Novo_Detalhe::pesquisa(const char *Sql, int Resultado, const char *Coluna) {
+void TF_Titulo_Receber_Novo_Detalhe::pesquisa(const QString &Sql, int Resultado, const char *Coluna,
+                                               const QList<std::pair<QString, QVariant>> &Parametros) {
     const QString coluna = QString::fromLatin1(Coluna);
     QWidget *edit = m_campos.value(coluna);
     if (edit && edit->isEnabled()) edit->setFocus();
-    const QVariant escolhido = abrePesquisa(QString::fromUtf8(Sql), Resultado);
+    const QVariant escolhido = abrePesquisa(Sql, Resultado, Parametros);
     if (escolhido.isNull()) return;
     db::Query &t = titulo();
     if (t.state() == db::DataSetState::Browse) t.edit();
@@ -595,6 +606,7 @@ void TF_Titulo_Receber_Novo_Detalhe::mostraTitulo() {
     const bool cobraPorEspecie = semParametros || parametros->fieldByName(QStringLiteral("CODIGO_ESPECIE_COBRANCA")).asFloat() != 0;
     if (Label5) Label5->setText(cobraPorEspecie ? QStringLiteral("Emissão") : QStringLiteral("Movimento"));
     m_aprovacaoObrigatoria = !semParametros && parametros->fieldByName(QStringLiteral("OBRIG_APROV_RECEBER_MANUAIS")).asFloat() == 1;
+    if (t.state() != db::DataSetState::Insert && plano_contas_unificado) verifica_conta_contabil(t.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value());
     Panel8->setVisible(!t.fieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).isNull());
 
     abreAbas();
@@ -946,8 +958,7 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit17Exit() {
             atribui(nome, contas.nome);
             return;
         }
-        ui::Application::instance().dialogs().warning(QStringLiteral("Existem várias contas correntes com o número informado..") + u'\r' +
-                                                      QStringLiteral(" Informe a conta corrente desejada na pesquisa a seguir!"));
+        ui::Application::instance().dialogs().warning(Regras::MsgVariasContas);
         const QVariant escolhida = pesquisaContaCorrente(5);
         atribui(sequencial, escolhida);
         if (escolhida.isNull()) {
@@ -986,6 +997,36 @@ void TF_Titulo_Receber_Novo_Detalhe::mostraObjetoCusto(double Empresa) {
                                    .toInt() == 1;
     for (const QString &nome : {u"DBEdit15"_qs, u"Label_CODIGO_OBJETO_CUSTO"_qs, u"b_objeto_custo"_qs, u"DBText_DESCRICAO_OBJETO_CUSTO"_qs})
         if (QWidget *w = TabSheet1->findChild<QWidget *>(nome)) w->setVisible(m_objetoCustoVisivel);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::verifica_conta_contabil(const QVariant &codigo_empenho) {
+    db::Query &t = titulo();
+    Q_ContaContabil = ContaContabilRegras::LeContaContabil(codigo_empenho, valor(t, "CODIGO_EMPRESA"));
+    const bool livre = ContaContabilRegras::AplicaObjetoCusto(t, Q_ContaContabil) == ContaContabilRegras::ObjetoCusto::Livre;
+    if (QPushButton *b = Botoes.value(QStringLiteral("b_objeto_custo"))) b->setEnabled(livre);
+    ui::setReadOnly(DBEdit15, !livre);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_objeto_custoClick() {
+    QString sql = u"SELECT /*PRG #4050*/ DESCRICAO \"Descrição\", CODIGO_OBJETO_CUSTO \"Código\" FROM KAVRA_GER.OBJETO_CUSTO "
+                  "WHERE ATIVO = 1 AND DESCRICAO LIKE :WordSearch"_qs;
+    QList<std::pair<QString, QVariant>> parametros;
+    if (plano_contas_unificado) {
+        verifica_conta_contabil(titulo().fieldByName(QStringLiteral("CODIGO_EMPENHO")).value());
+        // An account that allows several cost objects offers only those.
+        if (Q_ContaContabil.possuiObjetoCusto > 1) {
+            sql += u" AND CODIGO_OBJETO_CUSTO IN (SELECT CO.CODIGO_OBJETO_CUSTO FROM KAVRA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO "
+                   "WHERE CO.CODIGO_CONTA_CONTABIL = :codigo_conta_contabil)"_qs;
+            parametros.append({QStringLiteral("codigo_conta_contabil"), Q_ContaContabil.codigo});
+        }
+    }
+    if (DBEdit15->isEnabled()) DBEdit15->setFocus();
+    const QVariant escolhido = abrePesquisa(sql, 2, parametros);
+    if (escolhido.isNull()) return;
+    db::Query &t = titulo();
+    if (t.state() == db::DataSetState::Browse) t.edit();
+    t.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setValue(escolhido);
+    if (DBEdit15->onExit) DBEdit15->onExit(DBEdit15);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::recusa(QWidget *Campo, const std::optional<QString> &Mensagem, bool Erro) {
@@ -1176,6 +1217,10 @@ void TF_Titulo_Receber_Novo_Detalhe::PreencheRegras(TituloReceberRegras::Detalhe
     Regras.dataEmissaoSomenteLeitura = [this](bool readOnly) { abre(AdrockDBDateTimeEdit1, !readOnly); };
     Regras.empresaSomenteLeitura = [this] { abre(DBEdit30, false); };
     Regras.validaContaCorrente = [this] { ValidaContaCorrente(); };
+    Regras.verificaContaContabil = [this] {
+        verifica_conta_contabil(titulo().fieldByName(QStringLiteral("CODIGO_EMPENHO")).value());
+        return Q_ContaContabil;
+    };
     Regras.painelCorrespondente = [this](bool visivel) { Panel8->setVisible(visivel); };
     Regras.contaAnterior = [this](double banco, double conta) { ContaAnterior = {banco, conta}; };
 }

@@ -123,6 +123,11 @@ public:
     void RecarregaTitulo();
     void AtualizaTituloReceber() { RecarregaTitulo(); }
     void ValidaContaCorrente();
+    // Unified chart: the account behind the budget decides the cost object
+    // (filled and locked, free, or cleared and locked).
+    void verifica_conta_contabil(const QVariant &codigo_empenho);
+    ContaContabilRegras::ContaContabil Q_ContaContabil;   // what the last check found
+    void b_objeto_custoClick();
 
     void DBEdit4Exit();    // value: late interest and fine of the species
     void DBEdit8Exit();    // collection species
@@ -173,7 +178,7 @@ private:
     // focus back on its field and aborts; nothing when there is no message.
     void recusa(QWidget *Campo, const std::optional<QString> &Mensagem, bool Erro = false);
     bool m_objetoCustoVisivel = false;
-    void pesquisa(const char *Sql, int Resultado, const char *Coluna);
+    void pesquisa(const QString &Sql, int Resultado, const char *Coluna, const QList<std::pair<QString, QVariant>> &Parametros = {});
     QVariant abrePesquisa(const QString &Sql, int Resultado, const QList<std::pair<QString, QVariant>> &Parametros = {});
     void mostraTitulo();
     void configuraAprovacao();

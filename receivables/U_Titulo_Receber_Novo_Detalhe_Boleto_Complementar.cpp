@@ -4,8 +4,10 @@
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/Application.h"
 #include "receivables/BoletoTituloRegras.h"
+#include "receivables/TituloReceberDetalheRegras.h"
 #include "receivables/U_EdocImpressaoBoleto.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto.h"
@@ -25,6 +27,24 @@ using namespace kavra;
 namespace {
 
 ui::Dialogs &dialogs() { return ui::Application::instance().dialogs(); }
+
+[[noreturn]] void recusa(QLineEdit *Campo, const QString &Mensagem) {
+    dialogs().warning(Mensagem);
+    Campo->setFocus();
+    throw Abort();
+}
+
+// The lookup dialog over a statement; binds the values it names.
+QVariant abrePesquisa(QWidget *Dono, const QString &Sql, int Coluna, const QList<std::pair<QString, QVariant>> &Valores) {
+    TF_PesquisaGlobal dialogo(Dono);
+    dialogo.Query.close();
+    dialogo.Query.sql().setText(Sql);
+    for (const auto &[nome, valor] : Valores)
+        if (Sql.contains(u':' + nome, Qt::CaseInsensitive)) dialogo.Query.paramByName(nome).setValue(valor);
+    dialogo.ResultField = Coluna;
+    dialogo.WordSearch = true;
+    return dialogo.Open();
+}
 
 } // namespace
 
@@ -51,7 +71,8 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
     auto *campos = new QFormLayout;
     txtCliente = new QLabel(this);
     campos->addRow(QStringLiteral("Cliente"), txtCliente);
-    const auto edit = [&](QLineEdit *&e, const char *nome, const char *rotulo, QPushButton **botao = nullptr, const char *nomeBotao = nullptr) {
+    const auto edit = [&](QLineEdit *&e, const char *nome, const char *rotulo, QPushButton **botao = nullptr, const char *nomeBotao = nullptr,
+                          QLabel **descricao = nullptr, const char *nomeDescricao = nullptr) {
         e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(nome));
         if (!botao) {
@@ -63,20 +84,23 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
         *botao = new QPushButton(QStringLiteral("..."), this);
         (*botao)->setObjectName(QString::fromLatin1(nomeBotao));
         linha->addWidget(*botao);
+        *descricao = new QLabel(this);
+        (*descricao)->setObjectName(QString::fromLatin1(nomeDescricao));
+        linha->addWidget(*descricao, 2);
         campos->addRow(QString::fromUtf8(rotulo), linha);
     };
     edit(edtTitulo, "edtTitulo", "Título");
-    edit(edtContaContabil, "edtContaContabil", "Conta Contábil", &btnContaContabil, "btnContaContabil");
-    edit(edtEspecieCobranca, "edtEspecieCobranca", "Espécie Cobrança", &btnEspecieCobranca, "btnEspecieCobranca");
-    edit(edtBanco, "edtBanco", "Banco", &btnBanco, "btnBanco");
-    edit(edtContaCorrente, "edtContaCorrente", "Conta Corrente", &btnContaCorrente, "btnContaCorrente");
+    edit(edtContaContabil, "edtContaContabil", "Conta Contábil", &btnContaContabil, "btnContaContabil", &txtDescricaoContaContabil,
+         "txtDescricaoContaContabil");
+    edit(edtEspecieCobranca, "edtEspecieCobranca", "Espécie Cobrança", &btnEspecieCobranca, "btnEspecieCobranca", &txtDescricaoEspecieCobranca,
+         "txtDescricaoEspecieCobranca");
+    edit(edtBanco, "edtBanco", "Banco", &btnBanco, "btnBanco", &txtDescricaoBanco, "txtDescricaoBanco");
+    edit(edtContaCorrente, "edtContaCorrente", "Conta Corrente", &btnContaCorrente, "btnContaCorrente", &txtDescricaoContaCorrente,
+         "txtDescricaoContaCorrente");
     m_pesquisas = {
         {btnContaContabil,
          {edtContaContabil,
-          QStringLiteral("SELECT * FROM (SELECT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código\" FROM KAVRA_GER.EMPENHO E, "
-                         "KAVRA_GER.GRUPO_EMPENHO G WHERE G.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO AND G.TIPO IN ('R', 'I') "
-                         "AND E.ATIVO = 1 AND E.DESCRICAO LIKE :wordsearch) X ORDER BY \"Código\""),
-          2, nullptr}},
+          QString(), 2, &TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtContaContabilExit}},
         {btnEspecieCobranca,
          {edtEspecieCobranca,
           QStringLiteral("SELECT ID_ESPECIE_COBRANCA \"Código\", DESCRICAO \"Descrição\" FROM KAVRA_FIN.ESPECIE_COBRANCA "
@@ -85,12 +109,8 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
         {btnBanco,
          {edtBanco, QStringLiteral("SELECT NOME \"Nome\", CODIGO_BANCO \"Código\" FROM KAVRA_FIN.BANCO WHERE NOME LIKE :wordsearch"), 2,
           &TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtBancoExit}},
-        {btnContaCorrente,
-         {edtContaCorrente,
-          QStringLiteral("SELECT CC.NUMERO_CONTA \"Conta\", CC.NOME \"Nome\", CC.CODIGO_BANCO \"Banco\", CC.CODIGO_AGENCIA \"Agência\", "
-                         "CC.SEQUENCIAL_CONTA_CORRENTE \"ID\" FROM KAVRA_FIN.CONTA_CORRENTE CC WHERE CC.CODIGO_BANCO = :BANCO "
-                         "AND CC.NOME LIKE :WORDSEARCH"),
-          1, nullptr}},
+        // Chosen by key, so it has a handler of its own.
+        {btnContaCorrente, {edtContaCorrente, QString(), 5, nullptr}},
     };
     for (auto it = m_pesquisas.cbegin(); it != m_pesquisas.cend(); ++it) {
         QPushButton *b = it.key();
@@ -126,6 +146,8 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
     QObject::connect(b_detalhe, &QPushButton::clicked, this, [this] { guard([this] { b_detalheClick(); }); });
     QObject::connect(edtEspecieCobranca, &QLineEdit::editingFinished, this, [this] { guard([this] { edtEspecieCobrancaExit(); }); });
     QObject::connect(edtBanco, &QLineEdit::editingFinished, this, [this] { guard([this] { edtBancoExit(); }); });
+    QObject::connect(edtContaContabil, &QLineEdit::editingFinished, this, [this] { guard([this] { edtContaContabilExit(); }); });
+    QObject::connect(edtContaCorrente, &QLineEdit::editingFinished, this, [this] { guard([this] { edtContaCorrenteExit(); }); });
     QObject::connect(rbAberto, &QRadioButton::toggled, this, [this] { guard([this] { cxRadioGroupValorClick(); }); });
     onShow = [this, show = onShow](QObject *s) {
         if (show) show(s);
@@ -161,13 +183,23 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::FormShow() {
     auto o = AbreConsulta(QStringLiteral("SELECT T.CODIGO_CLIENTE, C.RAZAO_SOCIAL, T.CODIGO_EMPENHO, T.ID_ESPECIE_COBRANCA, T.CODIGO_BANCO, "
                                          "T.BANCO_CORRESPONDENTE, T.SEQUENCIAL_CONTA_CORRENTE, T.SEQ_CONTA_CORRESPONDENTE, CC.NUMERO_CONTA, "
-                                         "CR.NUMERO_CONTA NUMERO_CONTA_CORRES, T.DATA_VENCIMENTO FROM KAVRA_FIN.TITULO_RECEBER T, "
-                                         "KAVRA_FIN.CLIENTE C, KAVRA_FIN.CONTA_CORRENTE CC, KAVRA_FIN.CONTA_CORRENTE CR "
+                                         "CR.NUMERO_CONTA NUMERO_CONTA_CORRES, T.DATA_VENCIMENTO, T.CODIGO_EMPRESA, T.CODIGO_EMPRESA_LOCAL, "
+                                         "EM.DESCRICAO DESCRICAO_EMPENHO, EC.DESCRICAO DESCRICAO_ESPECIE_COBRANCA, B.NOME NOME_BANCO, "
+                                         "BR.NOME NOME_BANCO_CORRESPONDENTE, CC.NOME NOME_CONTA_CORRENTE, CR.NOME NOME_CONTA_CORRES "
+                                         "FROM KAVRA_FIN.TITULO_RECEBER T, KAVRA_FIN.CLIENTE C, KAVRA_FIN.CONTA_CORRENTE CC, "
+                                         "KAVRA_FIN.CONTA_CORRENTE CR, KAVRA_GER.EMPENHO EM, KAVRA_FIN.ESPECIE_COBRANCA EC, KAVRA_FIN.BANCO B, "
+                                         "KAVRA_FIN.BANCO BR "
                                          "WHERE T.SEQUENCIAL_TITULO_RECEBER = :T AND C.CODIGO_CLIENTE (+) = T.CODIGO_CLIENTE "
                                          "AND CC.SEQUENCIAL_CONTA_CORRENTE (+) = T.SEQUENCIAL_CONTA_CORRENTE "
-                                         "AND CR.SEQUENCIAL_CONTA_CORRENTE (+) = T.SEQ_CONTA_CORRESPONDENTE"),
+                                         "AND CR.SEQUENCIAL_CONTA_CORRENTE (+) = T.SEQ_CONTA_CORRESPONDENTE "
+                                         "AND EM.CODIGO_EMPENHO (+) = T.CODIGO_EMPENHO AND EC.ID_ESPECIE_COBRANCA (+) = T.ID_ESPECIE_COBRANCA "
+                                         "AND B.CODIGO_BANCO (+) = T.CODIGO_BANCO AND BR.CODIGO_BANCO (+) = T.BANCO_CORRESPONDENTE"),
                           {{QStringLiteral("T"), m_origem}});
     if (o->isEmpty()) return;
+    m_planoContasUnificado = LeConfiguracao(QStringLiteral("PLANO_CONTAS_UNIFICADO")).toInt() == 1;
+    m_utilizaEmpresaLocal = LeConfiguracao(QStringLiteral("UTILIZA_EMPRESA_LOCAL")).toInt() == 1;
+    m_empresa = o->fieldByName(QStringLiteral("CODIGO_EMPRESA")).value();
+    m_empresaLocal = o->fieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).value();
     const auto f = [&o](const char *c) -> db::Field & { return o->fieldByName(QString::fromLatin1(c)); };
     txtCliente->setText(f("CODIGO_CLIENTE").asString() + u" - "_qs + f("RAZAO_SOCIAL").asString());
     edtContaContabil->setText(f("CODIGO_EMPENHO").asString());
@@ -177,6 +209,11 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::FormShow() {
     m_bancoAnterior = edtBanco->text();
     edtContaCorrente->setText(f(correspondente ? "NUMERO_CONTA_CORRES" : "NUMERO_CONTA").asString());
     v_sequencial_conta_corrente = f(correspondente ? "SEQ_CONTA_CORRESPONDENTE" : "SEQUENCIAL_CONTA_CORRENTE").asFloat();
+    // The names beside the codes are those of the bank and account shown.
+    txtDescricaoContaContabil->setText(f("DESCRICAO_EMPENHO").asString());
+    txtDescricaoEspecieCobranca->setText(f("DESCRICAO_ESPECIE_COBRANCA").asString());
+    txtDescricaoBanco->setText(f(correspondente ? "NOME_BANCO_CORRESPONDENTE" : "NOME_BANCO").asString());
+    txtDescricaoContaCorrente->setText(f(correspondente ? "NOME_CONTA_CORRES" : "NOME_CONTA_CORRENTE").asString());
     const double hoje = std::floor(DataServidor().days());
     const double vencimento = f("DATA_VENCIMENTO").asDateTime().days();
     edtDataVencimento->setText(ptbr::formatDate(DateTime(hoje > vencimento ? hoje : vencimento)));
@@ -197,22 +234,39 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::cxRadioGroupValorClick(
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::Pesquisa(QPushButton *Botao) {
     const auto it = m_pesquisas.constFind(Botao);
     if (it == m_pesquisas.cend() || !Botao->isEnabled()) return;
+    if (Botao == btnContaCorrente) {
+        btnContaCorrenteClick();
+        return;
+    }
     it->edit->setFocus();
-    TF_PesquisaGlobal dialogo(this);
-    dialogo.Query.close();
-    dialogo.Query.sql().setText(it->sql);
-    if (dialogo.Query.sql().text().contains(u":BANCO"_qs)) dialogo.Query.paramByName(QStringLiteral("BANCO")).setAsString(edtBanco->text().trimmed());
-    dialogo.ResultField = it->coluna;
-    dialogo.WordSearch = true;
-    const QVariant escolhido = dialogo.Open();
+    const QString sql = Botao == btnContaContabil ? TituloReceberDetalheRegras::SqlPesquisaContaContabil(m_planoContasUnificado) : it->sql;
+    const QVariant escolhido = abrePesquisa(this, sql, it->coluna, {{QStringLiteral("empresa"), m_empresa}});
     if (escolhido.isNull()) return;
     it->edit->setText(escolhido.toString());
     if (it->saida) (this->*(it->saida))();
 }
 
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtContaContabilExit() {
+    const QString codigo = edtContaContabil->text().trimmed();
+    if (codigo.isEmpty()) return;
+    txtDescricaoContaContabil->setText(
+        BuscaValor(QStringLiteral("KAVRA_GER.EMPENHO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_EMPENHO"), codigo).toString());
+    const std::optional<QString> recusada = m_planoContasUnificado
+                                                ? TituloReceberDetalheRegras::VerificaContaContabil(codigo, m_empresa, true)
+                                                : TituloReceberDetalheRegras::VerificaEmpenho(codigo);
+    if (recusada) recusa(edtContaContabil, *recusada);
+}
+
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtEspecieCobrancaExit() {
-    if (edtEspecieCobranca->text().trimmed().isEmpty()) return;
+    if (edtEspecieCobranca->text().trimmed().isEmpty()) {
+        txtDescricaoEspecieCobranca->setText(QStringLiteral("< Todos >"));
+        return;
+    }
+    txtDescricaoEspecieCobranca->setText(BuscaValor(QStringLiteral("KAVRA_FIN.ESPECIE_COBRANCA"), QStringLiteral("DESCRICAO"),
+                                                    QStringLiteral("ID_ESPECIE_COBRANCA"), edtEspecieCobranca->text().trimmed())
+                                             .toString());
     edtContaCorrente->clear();
+    txtDescricaoContaCorrente->clear();
     v_sequencial_conta_corrente = 0;
     auto e = AbreConsulta(QStringLiteral("SELECT TIPO, CODIGO_BANCO FROM KAVRA_FIN.ESPECIE_COBRANCA WHERE ID_ESPECIE_COBRANCA = :E"),
                           {{QStringLiteral("E"), edtEspecieCobranca->text().trimmed()}});
@@ -226,23 +280,81 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtEspecieCobrancaExit(
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtBancoExit() {
     const QString banco = edtBanco->text().trimmed();
-    if (banco.isEmpty() || banco.toDouble() == 0) return;
-    if (BuscaValor(QStringLiteral("KAVRA_FIN.BANCO"), QStringLiteral("CODIGO_BANCO"), QStringLiteral("CODIGO_BANCO"), banco).isNull()) {
-        dialogs().warning(QStringLiteral("Banco inválido! Verifique!"));
-        edtBanco->setFocus();
+    if (banco.isEmpty() || banco.toDouble() == 0) {
+        txtDescricaoBanco->clear();
         throw Abort();
     }
+    const QVariant nome = BuscaValor(QStringLiteral("KAVRA_FIN.BANCO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"), banco);
+    if (nome.isNull()) recusa(edtBanco, QStringLiteral("Banco inválido! Verifique!"));
+    txtDescricaoBanco->setText(nome.toString());
     if (LeConfiguracao(QStringLiteral("CONTA_CORRENTE_TITULO_RECEBER")).toInt() == 1 && banco != m_bancoAnterior) {
-        auto conta = AbreConsulta(QStringLiteral("SELECT CC.SEQUENCIAL_CONTA_CORRENTE, CC.NUMERO_CONTA FROM KAVRA_FIN.BANCO B, "
-                                                 "KAVRA_FIN.CONTA_CORRENTE CC WHERE B.CODIGO_BANCO = :BANCO "
-                                                 "AND CC.SEQUENCIAL_CONTA_CORRENTE = B.SEQUENCIAL_CONTA_CORRENTE"),
-                                  {{QStringLiteral("BANCO"), banco}});
+        // The bank's default account, when it is one of the title's company.
+        QString sql = QStringLiteral("SELECT CC.SEQUENCIAL_CONTA_CORRENTE, CC.NUMERO_CONTA, CC.NOME FROM KAVRA_FIN.BANCO B, "
+                                     "KAVRA_FIN.CONTA_CORRENTE CC WHERE B.CODIGO_BANCO = :BANCO "
+                                     "AND CC.SEQUENCIAL_CONTA_CORRENTE = B.SEQUENCIAL_CONTA_CORRENTE");
+        QList<std::pair<QString, QVariant>> valores{{QStringLiteral("BANCO"), banco}};
+        if (m_utilizaEmpresaLocal) {
+            sql += QStringLiteral(" AND (CC.CODIGO_EMPRESA = :EMPRESA OR CC.CODIGO_EMPRESA IN (SELECT FI.CODIGO_EMPRESA FROM KAVRA_FIS.FILIAL FI "
+                                  "WHERE FI.CODIGO_EMPRESA_FILIAL = :EMPRESA))");
+            valores.append({QStringLiteral("EMPRESA"), m_empresa});
+        }
+        auto conta = AbreConsulta(sql, valores);
         if (!conta->isEmpty() && !conta->field(1).asString().isEmpty()) {
             v_sequencial_conta_corrente = conta->field(0).asFloat();
             edtContaCorrente->setText(conta->field(1).asString());
+            txtDescricaoContaCorrente->setText(conta->field(2).asString());
         }
     }
     m_bancoAnterior = banco;
+}
+
+QVariant TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::pesquisaContaCorrente(int ColunaRetorno) {
+    return abrePesquisa(this, TituloReceberDetalheRegras::SqlPesquisaContaCorrente(m_utilizaEmpresaLocal), ColunaRetorno,
+                        {{QStringLiteral("banco"), edtBanco->text().trimmed()}, {QStringLiteral("empresa"), m_empresaLocal}});
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::btnContaCorrenteClick() {
+    edtContaCorrente->setFocus();
+    const QVariant escolhida = pesquisaContaCorrente(5);
+    if (escolhida.isNull()) return;
+    v_sequencial_conta_corrente = escolhida.toDouble();
+    const QString chave = QStringLiteral("SEQUENCIAL_CONTA_CORRENTE");
+    edtContaCorrente->setText(BuscaValor(QStringLiteral("KAVRA_FIN.CONTA_CORRENTE"), QStringLiteral("NUMERO_CONTA"), chave, escolhida).toString());
+    txtDescricaoContaCorrente->setText(BuscaValor(QStringLiteral("KAVRA_FIN.CONTA_CORRENTE"), QStringLiteral("NOME"), chave, escolhida).toString());
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtContaCorrenteExit() {
+    const QString numero = edtContaCorrente->text().trimmed();
+    if (numero.isEmpty() || numero == u"0") {
+        v_sequencial_conta_corrente = 0;
+        txtDescricaoContaCorrente->clear();
+        return;
+    }
+    try {
+        const auto contas = TituloReceberDetalheRegras::BuscaContasDoNumero(edtBanco->text().trimmed(), numero, m_empresaLocal, m_utilizaEmpresaLocal);
+        if (contas.quantidade < 2) {
+            v_sequencial_conta_corrente = contas.sequencial.toDouble();
+            txtDescricaoContaCorrente->setText(contas.nome.toString());
+            return;
+        }
+        dialogs().warning(TituloReceberDetalheRegras::MsgVariasContas);
+        const QVariant escolhida = pesquisaContaCorrente(5);
+        if (escolhida.isNull()) {
+            edtContaCorrente->setText(QStringLiteral("0"));
+            v_sequencial_conta_corrente = 0;
+            txtDescricaoContaCorrente->clear();
+            return;
+        }
+        v_sequencial_conta_corrente = escolhida.toDouble();
+        txtDescricaoContaCorrente->setText(BuscaValor(QStringLiteral("KAVRA_FIN.CONTA_CORRENTE"), QStringLiteral("NOME"),
+                                                      QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), escolhida)
+                                               .toString());
+    } catch (const db::DatabaseError &) {
+        // A failed look-up leaves no account behind.
+        v_sequencial_conta_corrente = 0;
+        edtContaCorrente->clear();
+        txtDescricaoContaCorrente->clear();
+    }
 }
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::MontaNumeroTituloComplementar() {
@@ -276,15 +388,11 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::B_GravarClick() {
         edtBanco->setFocus();
         throw Abort();
     }
-    auto conta = AbreConsulta(QStringLiteral("SELECT SEQUENCIAL_CONTA_CORRENTE FROM KAVRA_FIN.CONTA_CORRENTE WHERE CODIGO_BANCO = :BANCO "
-                                             "AND NUMERO_CONTA = :NUMERO"),
-                              {{QStringLiteral("BANCO"), banco}, {QStringLiteral("NUMERO"), edtContaCorrente->text().trimmed()}});
-    if (conta->isEmpty()) {
-        dialogs().warning(QStringLiteral("Número da conta inválido ou não pertence ao Banco! Verifique!"));
-        edtContaCorrente->setFocus();
-        throw Abort();
-    }
-    v_sequencial_conta_corrente = conta->field(0).asFloat();
+    const auto contas = TituloReceberDetalheRegras::BuscaContasDoNumero(banco, edtContaCorrente->text().trimmed(), m_empresaLocal,
+                                                                        m_utilizaEmpresaLocal);
+    if (contas.quantidade == 0) recusa(edtContaCorrente, QStringLiteral("Número da conta inválido ou não pertence ao Banco! Verifique!"));
+    // Several accounts of the number: the one chosen on the account's exit.
+    if (contas.quantidade == 1) v_sequencial_conta_corrente = contas.sequencial.toDouble();
     if (edtTitulo->text().trimmed().isEmpty()) {
         dialogs().warning(QStringLiteral("Informe o número do título."));
         edtTitulo->setFocus();

@@ -25,6 +25,7 @@ public:
     double v_sequencial_conta_corrente = 0;
 
     QLabel *txtCliente, *txtValor;
+    QLabel *txtDescricaoContaContabil, *txtDescricaoEspecieCobranca, *txtDescricaoBanco, *txtDescricaoContaCorrente;
     QLineEdit *edtTitulo, *edtContaContabil, *edtEspecieCobranca, *edtBanco, *edtContaCorrente, *edtDataVencimento;
     QRadioButton *rbAberto, *rbAtualizado;
     QPushButton *B_Gravar, *b_detalhe, *b_imprime;
@@ -45,6 +46,13 @@ public:
     void edtEspecieCobrancaExit();
     // An unknown bank is refused; a new bank proposes its default account when the site asks for it.
     void edtBancoExit();
+    // The accounting account: its description, and the checks of a unified chart or of a plain budget.
+    void edtContaContabilExit();
+    // A typed account number is looked up at the bank; several accounts of that number ask which.
+    void edtContaCorrenteExit();
+    // The accounts of the bank (of the local company when accounts follow it); Null when cancelled.
+    QVariant pesquisaContaCorrente(int ColunaRetorno);
+    void btnContaCorrenteClick();
     // The proposed number; empty, after a warning, when none is free.
     void MontaNumeroTituloComplementar();
     double Gerado() const;   // the generated title's key, 0 when none
@@ -65,4 +73,8 @@ private:
     };
     QMap<QPushButton *, Pesquisavel> m_pesquisas;
     QString m_bancoAnterior;
+    // Of the origin title and the site, read at show.
+    QVariant m_empresa, m_empresaLocal;
+    bool m_planoContasUnificado = false;
+    bool m_utilizaEmpresaLocal = false;
 };

@@ -798,3 +798,162 @@ TEST_F(DetalheTituloTest, InstalmentsFromTheDetail) {
 }
 
 } // namespace
+
+// Unified chart: the budget is an accounting account of the title's company
+// (or of a company it is a branch of) and its cost objects bind the title's.
+class ContaContabilTituloTest : public DetalheTituloTest {
+protected:
+    void SetUp() override {
+        DetalheTituloTest::SetUp();
+        exec(QStringLiteral(R"(
+UPDATE KAVRA.CONFIG_KAVRA SET PLANO_CONTAS_UNIFICADO = 1;
+INSERT INTO KAVRA_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL) VALUES (2, 1);
+INSERT INTO KAVRA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (1, 'Abate', 1);
+INSERT INTO KAVRA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (2, 'Desossa', 1);
+INSERT INTO KAVRA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (3, 'Graxaria', 1);
+INSERT INTO KAVRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ID_GRUPO_EMPENHO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES ('3200', 'Receitas', 1, 1, 1);
+INSERT INTO KAVRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ID_GRUPO_EMPENHO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES ('3201', 'Um objeto', 1, 1, 1);
+INSERT INTO KAVRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ID_GRUPO_EMPENHO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES ('3202', 'Dois objetos', 1, 1, 1);
+INSERT INTO KAVRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ID_GRUPO_EMPENHO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES ('3203', 'Sem centro', 1, 1, 1);
+INSERT INTO KAVRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ID_GRUPO_EMPENHO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES ('3204', 'Desativada', 1, 0, 1);
+INSERT INTO KAVRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ID_GRUPO_EMPENHO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES ('3205', 'Fora do financeiro', 1, 1, 0);
+INSERT INTO KAVRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ID_GRUPO_EMPENHO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES ('3206', 'Da matriz', 1, 1, 1);
+INSERT INTO KAVRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA, POSSUI_CENTRO_CUSTO) VALUES (50, 3200, 'Receitas', 1, 0);
+INSERT INTO KAVRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA, POSSUI_CENTRO_CUSTO, CONTA_PAI) VALUES (51, 3201, 'Um objeto', 1, 1, 50);
+INSERT INTO KAVRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA, POSSUI_CENTRO_CUSTO, CONTA_PAI) VALUES (52, 3202, 'Dois objetos', 1, 1, 50);
+INSERT INTO KAVRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA, POSSUI_CENTRO_CUSTO, CONTA_PAI) VALUES (53, 3203, 'Sem centro', 1, 0, 50);
+INSERT INTO KAVRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA, POSSUI_CENTRO_CUSTO, CONTA_PAI) VALUES (54, 3204, 'Desativada', 1, 0, 50);
+INSERT INTO KAVRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA, POSSUI_CENTRO_CUSTO, CONTA_PAI) VALUES (55, 3205, 'Fora', 1, 0, 50);
+INSERT INTO KAVRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA, POSSUI_CENTRO_CUSTO) VALUES (56, 3206, 'Da matriz', 2, 1);
+INSERT INTO KAVRA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (51, 2);
+INSERT INTO KAVRA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (52, 1);
+INSERT INTO KAVRA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (52, 2);
+INSERT INTO KAVRA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (56, 3);
+)"));
+    }
+};
+
+TEST_F(ContaContabilTituloTest, TypedAccountChecks) {
+    const struct {
+        const char *codigo;
+        double empresa;
+        bool soUltimoNivel;
+        const char *mensagem;   // empty: accepted
+    } casos[] = {
+        {"3201", 1, false, ""},
+        {"3200", 1, false, "Não pode haver lançamentos para conta 3200 porque ela não é do Ultimo Nível"},
+        {"3200", 1, true, "Conta Contábil Desativada!!"},
+        {"3204", 1, false, "Conta Contábil Desativada!!"},
+        {"3205", 1, false, "Conta Contábil não ativada para Financeiro!!"},
+        {"9999", 1, false, "Conta Contábil Desativada!!"},
+        {"3206", 1, false, ""},                                // the head office's account serves its branch
+        {"3201", 2, false, "Conta Contábil Desativada!!"},     // but not the other way round
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(Regras::VerificaContaContabil(QString::fromLatin1(c.codigo), c.empresa, c.soUltimoNivel).value_or(QString()),
+                  QString::fromUtf8(c.mensagem))
+            << c.codigo << " empresa " << c.empresa;
+}
+
+TEST_F(ContaContabilTituloTest, AccountDecidesTheCostObject) {
+    titulo(1, 5, {}, QStringLiteral("CODIGO_OBJETO_CUSTO = 1"));
+    auto *form = abreTitulo(1);
+    TF_Titulo_Receber_Novo_Detalhe *d = form->Detalhe;
+    d->plano_contas_unificado = true;
+    db::Query &q = form->Q_Titulo_Receber;
+    QPushButton *botao = d->findChild<QPushButton *>(QStringLiteral("b_objeto_custo"));
+    ASSERT_TRUE(botao);
+    const struct {
+        const char *conta;
+        const char *objeto, *descricao;   // what the row holds afterwards
+        bool livre;
+    } casos[] = {
+        {"3201", "2", "Desossa", false},   // its only cost object, locked
+        {"3202", "1", "", true},           // several: the user's choice stays
+        {"3203", "", "", false},           // no cost centre: cleared and locked
+        {"3206", "3", "Graxaria", false},  // head office account with one object
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.conta);
+        q.edit();
+        q.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setAsFloat(1);
+        q.fieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).clear();
+        d->verifica_conta_contabil(QString::fromLatin1(c.conta));
+        EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).asString(), QString::fromLatin1(c.objeto));
+        EXPECT_EQ(q.fieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).asString(), QString::fromUtf8(c.descricao));
+        EXPECT_EQ(botao->isEnabled(), c.livre);
+        EXPECT_EQ(ui::isReadOnly(d->DBEdit15), !c.livre);
+        q.cancel();
+    }
+    // An account that allows several cost objects offers only those in the lookup.
+    q.edit();
+    q.fieldByName(QStringLiteral("CODIGO_EMPENHO")).setAsString(QStringLiteral("3202"));
+    int oferecidos = -1;
+    ModalDriver driver;
+    driver.then([&](ui::Form *f) {
+        oferecidos = static_cast<TF_PesquisaGlobal *>(f)->Query.recordCount();
+        f->close();
+    });
+    d->b_objeto_custoClick();
+    EXPECT_EQ(oferecidos, 2);
+    q.cancel();
+    // The account lookup offers the leaf accounts open to finance of the company and its head office.
+    QPushButton *contas = d->findChild<QPushButton *>(QStringLiteral("b_empenho"));
+    ASSERT_TRUE(contas);
+    contas->setEnabled(true);
+    for (const auto &[unificado, quantas] : {std::pair{true, 4}, std::pair{false, 5}}) {
+        d->plano_contas_unificado = unificado;
+        int oferecidas = -1;
+        driver.then([&](ui::Form *f) {
+            oferecidas = static_cast<TF_PesquisaGlobal *>(f)->Query.recordCount();
+            f->close();
+        });
+        contas->click();
+        EXPECT_EQ(oferecidas, quantas) << unificado;
+    }
+    d->plano_contas_unificado = true;
+    // Leaving the account field runs the check and refuses a synthetic account.
+    q.edit();
+    q.fieldByName(QStringLiteral("CODIGO_EMPENHO")).setAsString(QStringLiteral("3200"));
+    EXPECT_THROW(d->DBEdit3->onExit(d->DBEdit3), Abort);
+    EXPECT_EQ(shown(), QStringList{u"Não pode haver lançamentos para conta 3200 porque ela não é do Ultimo Nível"_qs});
+    q.cancel();
+}
+
+TEST_F(ContaContabilTituloTest, SaveChecksTheAccountAndItsCostObject) {
+    titulo(1, 5);
+    auto *form = abreTitulo(1);
+    form->plano_contas_unificado = true;
+    form->Detalhe->plano_contas_unificado = true;
+    db::Query &q = form->Q_Titulo_Receber;
+    const struct {
+        const char *conta;
+        double objeto;   // 0: none
+        const char *mensagem;
+    } recusados[] = {
+        {"3202", 3, "Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "},
+        {"3202", 0, "Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "},
+        {"3200", 0, "Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É necessário "
+                    "configurá-la no cadastro de Plano de Contas! "},
+    };
+    for (const auto &c : recusados) {
+        SCOPED_TRACE(c.conta);
+        q.edit();
+        q.fieldByName(QStringLiteral("CODIGO_EMPENHO")).setAsString(QString::fromLatin1(c.conta));
+        if (c.objeto) q.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setAsFloat(c.objeto);
+        else q.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).clear();
+        EXPECT_THROW(q.post(), Abort);
+        EXPECT_EQ(shown().value(0), QString::fromUtf8(c.mensagem));
+        q.cancel();
+    }
+    // An allowed cost object is kept; an account without cost centre drops it.
+    for (const auto &[conta, objeto] : {std::pair{"3202", u"2"_qs}, std::pair{"3203", QString()}}) {
+        q.edit();
+        q.fieldByName(QStringLiteral("CODIGO_EMPENHO")).setAsString(QString::fromLatin1(conta));
+        q.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).setAsFloat(2);
+        q.post();
+        q.applyUpdates();
+        q.commitUpdates();
+        EXPECT_EQ(coluna("CODIGO_OBJETO_CUSTO"), objeto) << conta;
+    }
+}

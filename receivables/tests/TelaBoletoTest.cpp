@@ -10,10 +10,12 @@
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto.h"
+#include "receivables/TituloReceberDetalheRegras.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto_Complementar.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Components.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QTimer>
@@ -403,6 +405,88 @@ TEST_F(TelaBoleto, EnviaAbreOCompositorComOBoleto) {
     EXPECT_EQ(entidade.toInt(), 1);
     EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("b11.pdf"))));
     shown();
+}
+
+} // namespace
+
+namespace {
+
+// The complementary form's names beside the codes, the accounting-account
+// checks of each chart, and the accounts of the bank and the local company.
+TEST_F(TelaBoleto, TituloComplementarContasENomes) {
+    exec(QStringLiteral(R"(
+INSERT INTO KAVRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ID_GRUPO_EMPENHO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES ('3200', 'Receitas', 1, 1, 1);
+INSERT INTO KAVRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ID_GRUPO_EMPENHO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES ('3201', 'Vendas à vista', 1, 1, 1);
+INSERT INTO KAVRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ID_GRUPO_EMPENHO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES ('3204', 'Desativada', 1, 0, 1);
+INSERT INTO KAVRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ID_GRUPO_EMPENHO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES ('3205', 'Fora do financeiro', 1, 1, 0);
+INSERT INTO KAVRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA) VALUES (50, 3200, 'Receitas', 1);
+INSERT INTO KAVRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA, CONTA_PAI) VALUES (51, 3201, 'Vendas à vista', 1, 50);
+INSERT INTO KAVRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA, CONTA_PAI) VALUES (54, 3204, 'Desativada', 1, 50);
+INSERT INTO KAVRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA, CONTA_PAI) VALUES (55, 3205, 'Fora', 1, 50);
+INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, NOME, NUMERO_CONTA) VALUES (3, 1, 237, 'Bradesco Segunda', '61534');
+INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, NOME, NUMERO_CONTA) VALUES (4, 3, 237, 'Bradesco Outra Empresa', '77777');
+)"));
+    TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar form(nullptr, nullptr, 11);
+    form.create();
+    form.FormShow();
+    EXPECT_EQ(form.txtDescricaoContaContabil->text(), u"Vendas");
+    EXPECT_EQ(form.txtDescricaoEspecieCobranca->text(), u"Cobrança Simples");
+    EXPECT_EQ(form.txtDescricaoBanco->text(), u"Bradesco");
+    EXPECT_EQ(form.txtDescricaoContaCorrente->text(), u"Bradesco Cobrança");
+
+    const auto contaContabil = [&](const char *codigo) {
+        form.edtContaContabil->setText(QString::fromLatin1(codigo));
+        try {
+            form.edtContaContabilExit();
+        } catch (const Abort &) {
+            return shown().value(0);
+        }
+        return QString();
+    };
+    EXPECT_EQ(contaContabil("3204"), u"Empenho Desativado!!");
+    exec(QStringLiteral("UPDATE KAVRA.CONFIG_KAVRA SET PLANO_CONTAS_UNIFICADO = 1;"));
+    form.FormShow();
+    const struct {
+        const char *codigo, *mensagem;
+    } unificado[] = {{"3201", ""},
+                     {"3200", "Conta Contábil Desativada!!"},   // a synthetic account is no account here
+                     {"3204", "Conta Contábil Desativada!!"},
+                     {"3205", "Conta Contábil não ativada para Financeiro!!"}};
+    for (const auto &c : unificado) EXPECT_EQ(contaContabil(c.codigo), QString::fromUtf8(c.mensagem)) << c.codigo;
+    EXPECT_EQ(form.txtDescricaoContaContabil->text(), u"Fora do financeiro");
+
+    // Two accounts of the number at the bank: the user picks one, or none.
+    ModalDriver driver;
+    driver.then([](ui::Form *f) { f->close(); });
+    form.edtContaCorrente->setText(QStringLiteral("61534"));
+    form.edtContaCorrenteExit();
+    EXPECT_EQ(shown(), QStringList{TituloReceberDetalheRegras::MsgVariasContas});
+    EXPECT_EQ(form.edtContaCorrente->text(), u"0");
+    EXPECT_EQ(form.v_sequencial_conta_corrente, 0);
+    driver.then([](ui::Form *f) { static_cast<TF_PesquisaGlobal *>(f)->B_OK->click(); });
+    form.edtContaCorrente->setText(QStringLiteral("61534"));
+    form.edtContaCorrenteExit();
+    shown();
+    ASSERT_GT(form.v_sequencial_conta_corrente, 0);
+    EXPECT_EQ(form.edtContaCorrente->text(), u"61534");
+    EXPECT_EQ(form.txtDescricaoContaCorrente->text(),
+              scalar(QStringLiteral("SELECT NOME FROM KAVRA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = %1").arg(form.v_sequencial_conta_corrente))
+                  .toString());
+
+    // With accounts kept by local company, another company's account is neither found nor saved.
+    form.edtContaCorrente->setText(QStringLiteral("77777"));
+    form.edtContaCorrenteExit();
+    EXPECT_EQ(form.v_sequencial_conta_corrente, 4);
+    exec(QStringLiteral("UPDATE KAVRA.CONFIG_KAVRA SET UTILIZA_EMPRESA_LOCAL = 1;"));
+    form.FormShow();
+    form.edtContaContabil->setText(QStringLiteral("3201"));
+    form.edtContaCorrente->setText(QStringLiteral("77777"));
+    form.edtContaCorrenteExit();
+    EXPECT_EQ(form.v_sequencial_conta_corrente, 0);
+    EXPECT_TRUE(form.txtDescricaoContaCorrente->text().isEmpty());
+    EXPECT_THROW(form.B_GravarClick(), Abort);
+    EXPECT_EQ(shown(), QStringList{u"Número da conta inválido ou não pertence ao Banco! Verifique!"_qs});
+    EXPECT_EQ(form.Gerado(), 0);
 }
 
 } // namespace
