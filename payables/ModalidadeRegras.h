@@ -23,8 +23,14 @@ inline const QString CaptionOpcaoNaoDisponivel = QStringLiteral(".:: Opção Nã
 // the payee bank, agency and account of the supplier register.
 void AbreModalidade(kavra::db::DataSet &Modalidade, const QVariant &CodigoFornecedor);
 
-// The supplier register's bank data into the empty payee-bank columns.
+// The supplier register's bank data into the empty payee-bank columns; what
+// the register lacks, from the supplier entity's first active account.
 void PreencheContaDoFornecedor(kavra::db::DataSet &Modalidade, const QVariant &CodigoFornecedor);
+
+// A change of the Banrisul (and Safra) clearing chamber: a kind other than
+// the PIX transfer "45" loses its PIX key and key type; PIX ("009") is
+// refused for it. True when the chamber is PIX, so the key controls open.
+bool CamaraCompensacaoBanrisul(kavra::db::DataSet &Modalidade);
 
 // Before a Banrisul (41) row is saved: PIX as clearing chamber ("009") only
 // for the PIX transfer kind "45", and that kind needs a key type and, for
@@ -67,7 +73,8 @@ void EfeitosDaPagina(kavra::db::DataSet &Modalidade, int BancoModalidade, const 
 void PreencheModalidadeVista(kavra::db::DataSet &Modalidade, int BancoModalidade, QString &UltimaForma, double CodigoFornecedor);
 
 // The payee bank a row starts from: the one stored for it, else the
-// supplier register's; null when neither has one.
+// supplier register's, else that of the supplier entity's first active
+// account; null when none has one.
 QVariant BancoPadraoFavorecido(const QVariant &IdModalidade, double CodigoFornecedor);
 
 // The paying bank entered: its name and remittance layout into the row and

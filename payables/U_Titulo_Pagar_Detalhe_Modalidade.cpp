@@ -508,6 +508,16 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ChaveExit() {
     }
 }
 
+// Banrisul's clearing chamber (Safra's is set by its page): the key controls
+// open only for PIX.
+void TF_Titulo_Pagar_Detalhe_Modalidade::CamaraCompensacaoExit() {
+    if (banco() != 41 || !edtCompensacao->isEnabled()) return;
+    const bool pix = linha().fieldByName(QStringLiteral("CODIGO_COMPENSACAO")).asString() == u"009";
+    memoChave->setEnabled(pix);
+    rgTipoChave->setEnabled(pix);
+    ModalidadeRegras::CamaraCompensacaoBanrisul(linha());
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::B_AtualizaCadFornClick() {
     ModalidadeRegras::AtualizaFornecedor(linha(), Titulo.codigoFornecedor);
 }

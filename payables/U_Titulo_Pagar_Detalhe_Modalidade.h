@@ -105,6 +105,7 @@ public:
     void ConfiguraLayoutContasTributos();
     void TipoChaveChange();
     void ChaveExit();
+    void CamaraCompensacaoExit();
     void B_AtualizaCadFornClick();
     void B_LeitorClick();
     void LeitorPacote(const QString &Pacote);

@@ -212,6 +212,7 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaCredito() {
     edtConta = edit(pnlDadosFavorecido, "dbCcForn", "CONTA_CORRENTE", 12);
     edtDigitoConta = edit(pnlDadosFavorecido, "dbDigCcForn", "DIGITO_CONTA_CORRENTE", 2);
     edtCompensacao = edit(pnlDadosFavorecido, "edtCompensacao", "CODIGO_COMPENSACAO", 3);
+    edtCompensacao->onExit = [this](QObject *) { CamaraCompensacaoExit(); };
     edtFinalidade = edit(pnlDadosFavorecido, "edtFinalidade", "FINALIDADE_DOC", 5);
     int col = 0;
     for (auto [rotulo, w] : std::initializer_list<std::pair<const char *, QWidget *>>{
