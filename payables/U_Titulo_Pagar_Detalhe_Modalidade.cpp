@@ -177,7 +177,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraPaginasBanco(bool PeloUsuario)
     pnlFilial->setVisible(banco() == 745 && forma() == u"073");
     psqCodPagGPSUnb->setVisible(banco() == 409 && forma() == u"07");
     ckPagFGTS->setVisible(forma() == u"11" && (banco() == 1 || banco() == 356));
+    posicionaGps(p.gpsNaConta);   // before the panels are shown: moving a widget hides it
     for (const auto &[bits, w] : std::as_const(PaineisTributo)) w->setVisible(p.paineis & bits);
+    travaFavorecido(p.travados);
     if (!p.legendaExercicio.isEmpty()) lblExercicio->setText(p.legendaExercicio);
     edtExercicio->setMaxLength(p.tamanhoExercicio > 0 ? p.tamanhoExercicio : 8);
     const bool pix = p.sub == SubPagina::Pix || p.legenda == u"PIX";
@@ -190,6 +192,27 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraPaginasBanco(bool PeloUsuario)
     if (p.grade) MontaGradeCamposBoleto();
     if (p.sub == SubPagina::ContasTributos) ConfiguraLayoutContasTributos();
     if (banco() == 745) FilialExit();
+}
+
+// What the kind keeps read-only; a payee taken from the register stays locked.
+void TF_Titulo_Pagar_Detalhe_Modalidade::travaFavorecido(unsigned Travados) {
+    using namespace ModalidadePaginas;
+    const std::pair<QWidget *, unsigned> campos[] = {{edtAgencia, TravaAgencia}, {edtDigitoAgencia, TravaAgencia}, {edtConta, TravaConta},
+                                                     {edtDigitoConta, TravaConta}, {edtFinalidade, TravaFinalidade}};
+    for (const auto &[w, trava] : campos)
+        if (!m_somenteLeitura.contains(w)) ui::setReadOnly(w, (Travados & trava) != 0);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::posicionaGps(bool NaConta) {
+    QWidget *lugar = NaConta ? pnlDadosFavorecido->parentWidget() : m_gradeTributo->parentWidget();
+    if (pnlGps->parentWidget() == lugar) return;
+    if (NaConta) {
+        pnlGps->setParent(lugar);
+        qobject_cast<QBoxLayout *>(lugar->layout())->insertWidget(1, pnlGps);
+    } else {
+        pnlGps->setParent(lugar);
+        m_gradeTributo->addWidget(pnlGps, m_linhaGps, m_colunaGps);
+    }
 }
 
 // The names beside the codes; showing them changes nothing in the row.

@@ -12,6 +12,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -68,6 +69,7 @@ public:
     QPushButton *psqCodPagGPSUnb;
     kavra::ui::DBEdit *edtExercicio, *edtCodigoPagamento;
     QList<std::pair<unsigned, QWidget *>> PaineisTributo;
+    QWidget *pnlGps = nullptr;   // the GPS payment code, on the tax sheet or, for HSBC's federal tax, the account sheet
     // bills and taxes by barcode
     QButtonGroup *rgTipoLayoutContas;
     kavra::ui::DBEdit *edtCodBarraConta, *edtVencimentoConta, *edtValorConta;
@@ -129,6 +131,8 @@ private:
     void mostraNomes();
     void abreLeitor();
     void reiniciaControles();
+    void travaFavorecido(unsigned Travados);
+    void posicionaGps(bool NaConta);
     CodigoBarras::Leiaute leiauteBoleto() const;
     kavra::db::DataSet &linha() const;
     int banco() const;
@@ -136,6 +140,8 @@ private:
 
     std::unique_ptr<kavra::serial::PacketPort> m_porta;
     std::optional<kavra::serial::Settings> m_configuracaoLeitor;
+    QGridLayout *m_gradeTributo = nullptr;
+    int m_linhaGps = 0, m_colunaGps = 0;
     QList<QWidget *> m_somenteLeitura;   // what the last showing locked, unlocked by the next
     bool m_carregandoGrade = false;
     int m_bancoMostrado = -1;   // the paying bank whose sheet is shown

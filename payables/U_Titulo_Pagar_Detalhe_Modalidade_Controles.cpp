@@ -353,7 +353,12 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaTributo() {
     painel(Honorario, "Honorários", edit(aba, "edtHonorario", "VALOR_HONORARIO", 14));
     edtCodigoPagamento = edit(aba, "dbtCodigoPagamento", "CODIGO_PARAMETRO_PAG_INSS", 5);
     edtCodigoPagamento->onExit = [this](QObject *) { CodigoPagamentoExit(); };
-    QWidget *pnlGps = painel(CodigoPagamento, "Código Pagamento", edtCodigoPagamento);
+    pnlGps = painel(CodigoPagamento, "Código Pagamento", edtCodigoPagamento);
+    m_gradeTributo = g;
+    {
+        int rs = 0, cs = 0;
+        g->getItemPosition(g->indexOf(pnlGps), &m_linhaGps, &m_colunaGps, &rs, &cs);
+    }
     pnlGps->layout()->addWidget(pesquisa(edtCodigoPagamento, "psqCodigoPagamento", [this] {
         edtCodigoPagamento->setFocus();
         const QVariant codigo = PesquisaBanco(QStringLiteral("SELECT /*PRG #6018 */ codigo \"Código\", substr(descricao,1,250) \"Descrição\"  "
