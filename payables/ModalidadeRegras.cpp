@@ -105,6 +105,26 @@ bool CamaraCompensacaoBanrisul(DataSet &Modalidade) {
     return pix;
 }
 
+bool FinalidadeDeposito(const QString &TipoDocTed) { return TipoDocTed == u"D"; }
+
+void SaiTipoDocTed(DataSet &Modalidade) {
+    kavra::db::Field &finalidade = Modalidade.fieldByName(u"FINALIDADE_DOC"_qs);
+    if (finalidade.isNull()) finalidade.setValue(u"1"_qs);
+}
+
+void SaiFinalidadeDoc(DataSet &Modalidade) {
+    kavra::db::Field &tipo = Modalidade.fieldByName(u"TIPO_CONTA"_qs);
+    if (tipo.isNull() || tipo.asString() == u"1" || tipo.asString() == u"2") tipo.setValue(u"01"_qs);
+}
+
+void SaiHoraSaldo(DataSet &Modalidade) {
+    kavra::db::Field &tipo = Modalidade.fieldByName(u"CAMPO_LIVRE"_qs);
+    if (tipo.asString() != u"C" && tipo.asString() != u"D") tipo.setValue(u"C"_qs);
+}
+
+bool PagforHoraSaldo(const QString &Forma) { return QStringList{u"05"_qs, u"07"_qs, u"08"_qs}.contains(Forma); }
+bool PagforDocTed(const QString &Forma) { return QStringList{u"03"_qs, u"07"_qs, u"08"_qs}.contains(Forma); }
+
 void VerificaPixBanrisul(DataSet &Modalidade) {
     if (texto(Modalidade, "CODIGO_BANCO") != u"41") return;
     const bool transferenciaPix = texto(Modalidade, "MODALIDADE_PAGAMENTO") == u"45";

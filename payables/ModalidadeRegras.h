@@ -32,6 +32,20 @@ void PreencheContaDoFornecedor(kavra::db::DataSet &Modalidade, const QVariant &C
 // refused for it. True when the chamber is PIX, so the key controls open.
 bool CamaraCompensacaoBanrisul(kavra::db::DataSet &Modalidade);
 
+// Bradesco Pag-For's DOC and TED page. "D" (same holder) offers the
+// deposit purposes, anything else the full purpose list.
+bool FinalidadeDeposito(const QString &TipoDocTed);
+// Leaving the DOC/TED kind: a purpose, "1" when there is none.
+void SaiTipoDocTed(kavra::db::DataSet &Modalidade);
+// Leaving the purpose: an account type of the page ("01" where there is
+// none or only the credit sheet's "1" / "2").
+void SaiFinalidadeDoc(kavra::db::DataSet &Modalidade);
+// Leaving the balance-inquiry time: a DOC/TED kind, "C" unless "C" or "D".
+void SaiHoraSaldo(kavra::db::DataSet &Modalidade);
+// The Pag-For kinds that ask for the balance-inquiry time, and those of the DOC/TED page.
+bool PagforHoraSaldo(const QString &Forma);
+bool PagforDocTed(const QString &Forma);
+
 // Before a Banrisul (41) row is saved: PIX as clearing chamber ("009") only
 // for the PIX transfer kind "45", and that kind needs a key type and, for
 // every type but "05" (bank data), a key.

@@ -175,6 +175,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraPaginasBanco(bool PeloUsuario)
     pnlDadosFavorecido->setVisible(p.conta);
     pnlPagador->setVisible(p.pagador);
     pnlFilial->setVisible(banco() == 745 && forma() == u"073");
+    const bool pagfor = banco() == 237 && leiaute_pagfor != u"CNAB 240";
+    pnlDocTed->setVisible(pagfor && ModalidadeRegras::PagforDocTed(forma()));
+    pnlHoraSaldo->setVisible(pagfor && ModalidadeRegras::PagforHoraSaldo(forma()));
+    if (!pnlDocTed->isHidden()) TipoDocTedClick();
     psqCodPagGPSUnb->setVisible(banco() == 409 && forma() == u"07");
     ckPagFGTS->setVisible(forma() == u"11" && (banco() == 1 || banco() == 356));
     posicionaGps(p.gpsNaConta);   // before the panels are shown: moving a widget hides it
@@ -192,6 +196,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraPaginasBanco(bool PeloUsuario)
     if (p.grade) MontaGradeCamposBoleto();
     if (p.sub == SubPagina::ContasTributos) ConfiguraLayoutContasTributos();
     if (banco() == 745) FilialExit();
+}
+
+// Same holder ("D") offers the deposit purposes, any other kind the full list.
+void TF_Titulo_Pagar_Detalhe_Modalidade::TipoDocTedClick() {
+    // The choice as shown: a click reaches here before the row holds it.
+    const bool deposito = ModalidadeRegras::FinalidadeDeposito(rgTipoDocTed->values().value(rgTipoDocTed->itemIndex()));
+    rgFinalidadeDoc->setVisible(!deposito);
+    rgFinalidadeDeposito->setVisible(deposito);
 }
 
 // What the kind keeps read-only; a payee taken from the register stays locked.

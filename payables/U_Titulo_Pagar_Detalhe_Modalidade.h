@@ -76,6 +76,10 @@ public:
     std::array<kavra::ui::DBEdit *, 4> edtBlocos{};
     // PIX
     kavra::ui::DBRadioGroup *rgTipoChave;
+    // Bradesco Pag-For's DOC/TED: kind, purposes (full list, deposit list), account type; the balance-inquiry time.
+    QWidget *pnlDocTed, *pnlHoraSaldo;
+    kavra::ui::DBRadioGroup *rgTipoDocTed, *rgFinalidadeDoc, *rgFinalidadeDeposito, *rgTipoContaDoc;
+    kavra::ui::DBEdit *edtHoraSaldo;
     kavra::ui::DBMemo *memoChave, *memoQRCode;
 
     CodigoBarras::Grade Campos;   // the boleto field grid
@@ -108,6 +112,7 @@ public:
     void TipoChaveChange();
     void ChaveExit();
     void CamaraCompensacaoExit();
+    void TipoDocTedClick();
     void B_AtualizaCadFornClick();
     void B_LeitorClick();
     void LeitorPacote(const QString &Pacote);

@@ -343,6 +343,33 @@ TEST_F(FormasLancamentoTest, BanrisulClearingChamberClick) {
     }
 }
 
+// Leaving the fields of Pag-For's DOC/TED page fills what the next one needs
+// and keeps what was chosen.
+TEST_F(FormasLancamentoTest, PagforDocTedExits) {
+    struct Caso {
+        const char *coluna, *antes, *depois;
+        void (*sai)(kavra::db::DataSet &);
+    };
+    const Caso casos[] = {
+        {"FINALIDADE_DOC", nullptr, "1", ModalidadeRegras::SaiTipoDocTed},
+        {"FINALIDADE_DOC", "12", "12", ModalidadeRegras::SaiTipoDocTed},
+        {"TIPO_CONTA", nullptr, "01", ModalidadeRegras::SaiFinalidadeDoc},
+        {"TIPO_CONTA", "2", "01", ModalidadeRegras::SaiFinalidadeDoc},
+        {"TIPO_CONTA", "11", "11", ModalidadeRegras::SaiFinalidadeDoc},
+        {"CAMPO_LIVRE", nullptr, "C", ModalidadeRegras::SaiHoraSaldo},
+        {"CAMPO_LIVRE", "X", "C", ModalidadeRegras::SaiHoraSaldo},
+        {"CAMPO_LIVRE", "D", "D", ModalidadeRegras::SaiHoraSaldo},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.coluna) + " " + (c.antes ? c.antes : "null"));
+        novaDoBanco(237);
+        f(c.coluna).setValue(c.antes ? QVariant(QString::fromLatin1(c.antes)) : QVariant());
+        c.sai(q);
+        EXPECT_EQ(f(c.coluna).asString(), QString::fromLatin1(c.depois));
+        q.cancel();
+    }
+}
+
 // A new row takes the supplier's bank data where it has none; a stored row
 // is opened untouched.
 TEST_F(FormasLancamentoTest, OpeningFillsOnlyANewRowFromTheSupplier) {

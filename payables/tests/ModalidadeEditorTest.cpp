@@ -609,6 +609,38 @@ TEST_F(ModalidadeEditorTest, HsbcTravaOsCamposDaForma) {
     editor->NovoRegistro(q);
 }
 
+// Pag-For's DOC/TED page: same holder offers the deposit purposes; the
+// balance-inquiry time shows for real-time credit and the TEDs.
+TEST_F(ModalidadeEditorTest, PagforDocTed) {
+    exec(QStringLiteral("UPDATE KAVRA_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 500' WHERE CODIGO_BANCO = 237"));
+    driver.then([&](ui::Form *) {
+        escolheBanco(237);
+        escolheForma(u"TED CIP"_qs);
+        EXPECT_FALSE(editor->pnlDocTed->isHidden());
+        EXPECT_FALSE(editor->pnlHoraSaldo->isHidden());
+        EXPECT_FALSE(editor->rgFinalidadeDoc->isHidden());
+        EXPECT_TRUE(editor->rgFinalidadeDeposito->isHidden());
+        editor->rgTipoDocTed->setItemIndex(1);
+        EXPECT_EQ(s("CAMPO_LIVRE"), u"D");
+        EXPECT_TRUE(editor->rgFinalidadeDoc->isHidden());
+        EXPECT_FALSE(editor->rgFinalidadeDeposito->isHidden());
+        editor->rgFinalidadeDeposito->setItemIndex(1);
+        EXPECT_EQ(s("FINALIDADE_DOC"), u"12");
+        escolheForma(u"DOC - Documento Ordem de Crédito"_qs);
+        EXPECT_FALSE(editor->pnlDocTed->isHidden());
+        EXPECT_TRUE(editor->pnlHoraSaldo->isHidden());
+        escolheForma(u"Crédito Conta Corrente Real Time"_qs);
+        EXPECT_TRUE(editor->pnlDocTed->isHidden());
+        EXPECT_FALSE(editor->pnlHoraSaldo->isHidden());
+        escolheForma(u"Crédito Conta Corrente"_qs);
+        EXPECT_TRUE(editor->pnlHoraSaldo->isHidden());
+        shown();
+        dialogs->answer(ui::mrNo);
+        editor->B_Sair->click();
+    });
+    editor->NovoRegistro(q);
+}
+
 TEST_F(ModalidadeEditorTest, SantanderEPagFor) {
     driver.then([&](ui::Form *) {
         escolheBanco(33);
