@@ -144,6 +144,21 @@ const Regra kRegras[] = {
 };
 // clang-format on
 
+// HSBC's account kinds and the payee fields each keeps read-only; its
+// federal-tax kind takes the GPS code where the account would be.
+struct TravaForma {
+    const char *forma;
+    unsigned travas;
+};
+constexpr TravaForma kTravasHsbc[] = {
+    {"01", 0},
+    {"02", TravaConta},
+    {"03", 0},
+    {"05", TravaAgencia},
+    {"07", TravaAgencia | TravaConta},
+    {"34", TravaAgencia | TravaConta | TravaFinalidade},
+};
+
 // Banks whose payee document sits with the account data rather than the name.
 bool documentoNaConta(int banco) { return banco == 1 || banco == 33 || banco == 341 || banco == 356 || banco == 409 || banco == 745; }
 
@@ -202,6 +217,10 @@ Pagina PaginaDaModalidade(int CodigoBanco, const QString &LeiautePagfor, const Q
         }
         break;
     }
+    if (CodigoBanco == 399)
+        for (const TravaForma &t : kTravasHsbc)
+            if (Modalidade == QLatin1String(t.forma)) p.travados = t.travas;
+    p.gpsNaConta = p.sub == SubPagina::Credito && (p.paineis & Painel::CodigoPagamento);
     return p;
 }
 

@@ -24,6 +24,13 @@ enum Painel : unsigned {
     TipoDocumento = 1 << 11,     // Unibanco's GPS document type
 };
 
+// The payee fields a kind keeps read-only.
+enum Trava : unsigned {
+    TravaAgencia = 1 << 0,      // agency and its digit
+    TravaConta = 1 << 1,        // account and its digit
+    TravaFinalidade = 1 << 2,   // purpose
+};
+
 // The bank sheet of a paying bank (and of Bradesco's layout).
 struct Banco {
     int codigo;
@@ -47,6 +54,8 @@ struct Pagina {
     unsigned paineis = 0;            // tax panels
     QString legendaExercicio;        // the period's caption
     int tamanhoExercicio = 0;        // the period's length where the page limits it
+    unsigned travados = 0;           // Trava bits
+    bool gpsNaConta = false;         // the GPS payment code sits on the account sheet
 };
 
 // The page of a row: paying bank, its layout, payment kind and its caption,

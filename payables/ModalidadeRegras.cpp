@@ -14,6 +14,7 @@
 
 #include <QStringList>
 
+#include <optional>
 #include <span>
 
 using kavra::db::DataSet;
@@ -30,30 +31,55 @@ namespace {
 
 QString texto(DataSet &Modalidade, const char *coluna) { return Modalidade.fieldByName(QString::fromLatin1(coluna)).asString(); }
 
-// Row column ← supplier register column, in the order they are looked up.
+// Row column ← supplier register column ← column of the supplier entity's
+// account, in the order they are looked up.
 struct ColunaFornecedor {
     const char *modalidade;
     const char *fornecedor;
+    const char *contaEntidade;
 };
 constexpr ColunaFornecedor kContaFornecedor[] = {
-    {"CODIGO_BANCO_FORNECEDOR", "CODIGO_BANCO"},
-    {"CONTA_CORRENTE", "CONTA_CORRENTE_FORNECEDOR"},
-    {"DIGITO_CONTA_CORRENTE", "DIGITO_CONTA_CORRENTE"},
-    {"CODIGO_AGENCIA_FORNECEDOR", "CODIGO_AGENCIA"},
-    {"DIGITO_AGENCIA_FORNECEDOR", "DIGITO_AGENCIA"},
+    {"CODIGO_BANCO_FORNECEDOR", "CODIGO_BANCO", "CODIGO_BANCO"},
+    {"CONTA_CORRENTE", "CONTA_CORRENTE_FORNECEDOR", "CONTA"},
+    {"DIGITO_CONTA_CORRENTE", "DIGITO_CONTA_CORRENTE", "DIGITO_CONTA"},
+    {"CODIGO_AGENCIA_FORNECEDOR", "CODIGO_AGENCIA", "AGENCIA"},
+    {"DIGITO_AGENCIA_FORNECEDOR", "DIGITO_AGENCIA", "DIGITO_AGENCIA"},
 };
+
+bool vazio(const QVariant &v) { return v.isNull() || v.toString().isEmpty(); }
+
+// The supplier entity's first active account, the columns of the table in order; empty without one.
+QVariantList contaDaEntidade(const QVariant &CodigoFornecedor) {
+    QStringList colunas;
+    for (const ColunaFornecedor &c : kContaFornecedor) colunas << u"C."_qs + QString::fromLatin1(c.contaEntidade);
+    auto q = AbreConsulta(u"SELECT "_qs + colunas.join(u", "_qs)
+                              + u"\n  FROM KAVRA_MAT.FORNECEDOR F, KAVRA_FIN.CONTA_CORRENTE_ENTIDADE C\n"
+                                " WHERE F.CODIGO_FORNECEDOR = :fornecedor AND C.ID_ENTIDADE = F.ID_ENTIDADE AND C.ATIVA = 1\n"
+                                " ORDER BY C.ID_CONTA_CORRENTE_ENTIDADE"_qs,
+                          {{u"fornecedor"_qs, CodigoFornecedor}});
+    QVariantList valores;
+    if (!q->isEmpty())
+        for (int i = 0; i < q->fieldCount(); ++i) valores << q->field(i).value();
+    return valores;
+}
 
 } // namespace
 
 void PreencheContaDoFornecedor(DataSet &Modalidade, const QVariant &CodigoFornecedor) {
-    for (const ColunaFornecedor &c : kContaFornecedor) {
+    std::optional<QVariantList> conta;
+    for (qsizetype i = 0; i < qsizetype(std::size(kContaFornecedor)); ++i) {
+        const ColunaFornecedor &c = kContaFornecedor[i];
         kavra::db::Field &campo = Modalidade.fieldByName(QString::fromLatin1(c.modalidade));
         if (!campo.asString().isEmpty()) continue;
         // A failed lookup leaves this column and goes on with the next.
         try {
-            const QVariant valor = BuscaValor(u"KAVRA_MAT.FORNECEDOR"_qs, QString::fromLatin1(c.fornecedor), u"CODIGO_FORNECEDOR"_qs,
-                                              CodigoFornecedor);
-            if (!valor.isNull() && !valor.toString().isEmpty()) campo.setValue(valor);
+            QVariant valor = BuscaValor(u"KAVRA_MAT.FORNECEDOR"_qs, QString::fromLatin1(c.fornecedor), u"CODIGO_FORNECEDOR"_qs,
+                                        CodigoFornecedor);
+            if (vazio(valor)) {
+                if (!conta) conta = contaDaEntidade(CodigoFornecedor);
+                valor = conta->value(i);
+            }
+            if (!vazio(valor)) campo.setValue(valor);
         } catch (const kavra::Exception &) {
         }
     }
@@ -65,11 +91,44 @@ void AbreModalidade(DataSet &Modalidade, const QVariant &CodigoFornecedor) {
     PreencheContaDoFornecedor(Modalidade, CodigoFornecedor);
 }
 
+namespace {
+const QString kSoPix = u"Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\""_qs;
+}
+
+bool CamaraCompensacaoBanrisul(DataSet &Modalidade) {
+    const bool pix = texto(Modalidade, "CODIGO_COMPENSACAO") == u"009";
+    const bool transferenciaPix = texto(Modalidade, "MODALIDADE_PAGAMENTO") == u"45";
+    const bool editando = Modalidade.state() == DataSetState::Insert || Modalidade.state() == DataSetState::Edit;
+    if (!transferenciaPix && editando)
+        for (const char *c : {"CHAVE_PIX", "TIPO_CHAVE"}) Modalidade.fieldByName(QString::fromLatin1(c)).clear();
+    if (pix && !transferenciaPix) recusa(kSoPix);
+    return pix;
+}
+
+bool FinalidadeDeposito(const QString &TipoDocTed) { return TipoDocTed == u"D"; }
+
+void SaiTipoDocTed(DataSet &Modalidade) {
+    kavra::db::Field &finalidade = Modalidade.fieldByName(u"FINALIDADE_DOC"_qs);
+    if (finalidade.isNull()) finalidade.setValue(u"1"_qs);
+}
+
+void SaiFinalidadeDoc(DataSet &Modalidade) {
+    kavra::db::Field &tipo = Modalidade.fieldByName(u"TIPO_CONTA"_qs);
+    if (tipo.isNull() || tipo.asString() == u"1" || tipo.asString() == u"2") tipo.setValue(u"01"_qs);
+}
+
+void SaiHoraSaldo(DataSet &Modalidade) {
+    kavra::db::Field &tipo = Modalidade.fieldByName(u"CAMPO_LIVRE"_qs);
+    if (tipo.asString() != u"C" && tipo.asString() != u"D") tipo.setValue(u"C"_qs);
+}
+
+bool PagforHoraSaldo(const QString &Forma) { return QStringList{u"05"_qs, u"07"_qs, u"08"_qs}.contains(Forma); }
+bool PagforDocTed(const QString &Forma) { return QStringList{u"03"_qs, u"07"_qs, u"08"_qs}.contains(Forma); }
+
 void VerificaPixBanrisul(DataSet &Modalidade) {
     if (texto(Modalidade, "CODIGO_BANCO") != u"41") return;
     const bool transferenciaPix = texto(Modalidade, "MODALIDADE_PAGAMENTO") == u"45";
-    if (texto(Modalidade, "CODIGO_COMPENSACAO") == u"009" && !transferenciaPix)
-        recusa(u"Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\""_qs);
+    if (texto(Modalidade, "CODIGO_COMPENSACAO") == u"009" && !transferenciaPix) recusa(kSoPix);
     if (!transferenciaPix) return;
     const QString tipo = texto(Modalidade, "TIPO_CHAVE");
     if (tipo.isEmpty())
@@ -384,10 +443,11 @@ QVariant BancoPadraoFavorecido(const QVariant &IdModalidade, double CodigoFornec
     if (!IdModalidade.isNull())
         banco = BuscaValor(QStringLiteral("KAVRA_FIN.TITULO_PAGAR_MODALIDADE"), QStringLiteral("CODIGO_BANCO_FORNECEDOR"),
                            QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), IdModalidade);
-    if (banco.isNull() || banco.toString().isEmpty())
+    if (vazio(banco))
         banco = BuscaValor(QStringLiteral("KAVRA_MAT.FORNECEDOR"), QStringLiteral("CODIGO_BANCO"), QStringLiteral("CODIGO_FORNECEDOR"),
                            CodigoFornecedor);
-    return banco.toString().isEmpty() ? QVariant() : banco;
+    if (vazio(banco)) banco = contaDaEntidade(CodigoFornecedor).value(0);
+    return vazio(banco) ? QVariant() : banco;
 }
 
 namespace {

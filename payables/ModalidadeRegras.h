@@ -23,8 +23,28 @@ inline const QString CaptionOpcaoNaoDisponivel = QStringLiteral(".:: Opção Nã
 // the payee bank, agency and account of the supplier register.
 void AbreModalidade(kavra::db::DataSet &Modalidade, const QVariant &CodigoFornecedor);
 
-// The supplier register's bank data into the empty payee-bank columns.
+// The supplier register's bank data into the empty payee-bank columns; what
+// the register lacks, from the supplier entity's first active account.
 void PreencheContaDoFornecedor(kavra::db::DataSet &Modalidade, const QVariant &CodigoFornecedor);
+
+// A change of the Banrisul (and Safra) clearing chamber: a kind other than
+// the PIX transfer "45" loses its PIX key and key type; PIX ("009") is
+// refused for it. True when the chamber is PIX, so the key controls open.
+bool CamaraCompensacaoBanrisul(kavra::db::DataSet &Modalidade);
+
+// Bradesco Pag-For's DOC and TED page. "D" (same holder) offers the
+// deposit purposes, anything else the full purpose list.
+bool FinalidadeDeposito(const QString &TipoDocTed);
+// Leaving the DOC/TED kind: a purpose, "1" when there is none.
+void SaiTipoDocTed(kavra::db::DataSet &Modalidade);
+// Leaving the purpose: an account type of the page ("01" where there is
+// none or only the credit sheet's "1" / "2").
+void SaiFinalidadeDoc(kavra::db::DataSet &Modalidade);
+// Leaving the balance-inquiry time: a DOC/TED kind, "C" unless "C" or "D".
+void SaiHoraSaldo(kavra::db::DataSet &Modalidade);
+// The Pag-For kinds that ask for the balance-inquiry time, and those of the DOC/TED page.
+bool PagforHoraSaldo(const QString &Forma);
+bool PagforDocTed(const QString &Forma);
 
 // Before a Banrisul (41) row is saved: PIX as clearing chamber ("009") only
 // for the PIX transfer kind "45", and that kind needs a key type and, for
@@ -67,7 +87,8 @@ void EfeitosDaPagina(kavra::db::DataSet &Modalidade, int BancoModalidade, const 
 void PreencheModalidadeVista(kavra::db::DataSet &Modalidade, int BancoModalidade, QString &UltimaForma, double CodigoFornecedor);
 
 // The payee bank a row starts from: the one stored for it, else the
-// supplier register's; null when neither has one.
+// supplier register's, else that of the supplier entity's first active
+// account; null when none has one.
 QVariant BancoPadraoFavorecido(const QVariant &IdModalidade, double CodigoFornecedor);
 
 // The paying bank entered: its name and remittance layout into the row and

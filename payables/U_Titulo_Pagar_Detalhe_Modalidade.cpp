@@ -175,9 +175,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraPaginasBanco(bool PeloUsuario)
     pnlDadosFavorecido->setVisible(p.conta);
     pnlPagador->setVisible(p.pagador);
     pnlFilial->setVisible(banco() == 745 && forma() == u"073");
+    const bool pagfor = banco() == 237 && leiaute_pagfor != u"CNAB 240";
+    pnlDocTed->setVisible(pagfor && ModalidadeRegras::PagforDocTed(forma()));
+    pnlHoraSaldo->setVisible(pagfor && ModalidadeRegras::PagforHoraSaldo(forma()));
+    if (!pnlDocTed->isHidden()) TipoDocTedClick();
     psqCodPagGPSUnb->setVisible(banco() == 409 && forma() == u"07");
     ckPagFGTS->setVisible(forma() == u"11" && (banco() == 1 || banco() == 356));
+    posicionaGps(p.gpsNaConta);   // before the panels are shown: moving a widget hides it
     for (const auto &[bits, w] : std::as_const(PaineisTributo)) w->setVisible(p.paineis & bits);
+    travaFavorecido(p.travados);
     if (!p.legendaExercicio.isEmpty()) lblExercicio->setText(p.legendaExercicio);
     edtExercicio->setMaxLength(p.tamanhoExercicio > 0 ? p.tamanhoExercicio : 8);
     const bool pix = p.sub == SubPagina::Pix || p.legenda == u"PIX";
@@ -190,6 +196,35 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraPaginasBanco(bool PeloUsuario)
     if (p.grade) MontaGradeCamposBoleto();
     if (p.sub == SubPagina::ContasTributos) ConfiguraLayoutContasTributos();
     if (banco() == 745) FilialExit();
+}
+
+// Same holder ("D") offers the deposit purposes, any other kind the full list.
+void TF_Titulo_Pagar_Detalhe_Modalidade::TipoDocTedClick() {
+    // The choice as shown: a click reaches here before the row holds it.
+    const bool deposito = ModalidadeRegras::FinalidadeDeposito(rgTipoDocTed->values().value(rgTipoDocTed->itemIndex()));
+    rgFinalidadeDoc->setVisible(!deposito);
+    rgFinalidadeDeposito->setVisible(deposito);
+}
+
+// What the kind keeps read-only; a payee taken from the register stays locked.
+void TF_Titulo_Pagar_Detalhe_Modalidade::travaFavorecido(unsigned Travados) {
+    using namespace ModalidadePaginas;
+    const std::pair<QWidget *, unsigned> campos[] = {{edtAgencia, TravaAgencia}, {edtDigitoAgencia, TravaAgencia}, {edtConta, TravaConta},
+                                                     {edtDigitoConta, TravaConta}, {edtFinalidade, TravaFinalidade}};
+    for (const auto &[w, trava] : campos)
+        if (!m_somenteLeitura.contains(w)) ui::setReadOnly(w, (Travados & trava) != 0);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::posicionaGps(bool NaConta) {
+    QWidget *lugar = NaConta ? pnlDadosFavorecido->parentWidget() : m_gradeTributo->parentWidget();
+    if (pnlGps->parentWidget() == lugar) return;
+    if (NaConta) {
+        pnlGps->setParent(lugar);
+        qobject_cast<QBoxLayout *>(lugar->layout())->insertWidget(1, pnlGps);
+    } else {
+        pnlGps->setParent(lugar);
+        m_gradeTributo->addWidget(pnlGps, m_linhaGps, m_colunaGps);
+    }
 }
 
 // The names beside the codes; showing them changes nothing in the row.
@@ -506,6 +541,16 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ChaveExit() {
         memoChave->setFocus();
         throw;
     }
+}
+
+// Banrisul's clearing chamber (Safra's is set by its page): the key controls
+// open only for PIX.
+void TF_Titulo_Pagar_Detalhe_Modalidade::CamaraCompensacaoExit() {
+    if (banco() != 41 || !edtCompensacao->isEnabled()) return;
+    const bool pix = linha().fieldByName(QStringLiteral("CODIGO_COMPENSACAO")).asString() == u"009";
+    memoChave->setEnabled(pix);
+    rgTipoChave->setEnabled(pix);
+    ModalidadeRegras::CamaraCompensacaoBanrisul(linha());
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::B_AtualizaCadFornClick() {

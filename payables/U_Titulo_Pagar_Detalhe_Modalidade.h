@@ -12,6 +12,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -68,12 +69,17 @@ public:
     QPushButton *psqCodPagGPSUnb;
     kavra::ui::DBEdit *edtExercicio, *edtCodigoPagamento;
     QList<std::pair<unsigned, QWidget *>> PaineisTributo;
+    QWidget *pnlGps = nullptr;   // the GPS payment code, on the tax sheet or, for HSBC's federal tax, the account sheet
     // bills and taxes by barcode
     QButtonGroup *rgTipoLayoutContas;
     kavra::ui::DBEdit *edtCodBarraConta, *edtVencimentoConta, *edtValorConta;
     std::array<kavra::ui::DBEdit *, 4> edtBlocos{};
     // PIX
     kavra::ui::DBRadioGroup *rgTipoChave;
+    // Bradesco Pag-For's DOC/TED: kind, purposes (full list, deposit list), account type; the balance-inquiry time.
+    QWidget *pnlDocTed, *pnlHoraSaldo;
+    kavra::ui::DBRadioGroup *rgTipoDocTed, *rgFinalidadeDoc, *rgFinalidadeDeposito, *rgTipoContaDoc;
+    kavra::ui::DBEdit *edtHoraSaldo;
     kavra::ui::DBMemo *memoChave, *memoQRCode;
 
     CodigoBarras::Grade Campos;   // the boleto field grid
@@ -105,6 +111,8 @@ public:
     void ConfiguraLayoutContasTributos();
     void TipoChaveChange();
     void ChaveExit();
+    void CamaraCompensacaoExit();
+    void TipoDocTedClick();
     void B_AtualizaCadFornClick();
     void B_LeitorClick();
     void LeitorPacote(const QString &Pacote);
@@ -128,6 +136,8 @@ private:
     void mostraNomes();
     void abreLeitor();
     void reiniciaControles();
+    void travaFavorecido(unsigned Travados);
+    void posicionaGps(bool NaConta);
     CodigoBarras::Leiaute leiauteBoleto() const;
     kavra::db::DataSet &linha() const;
     int banco() const;
@@ -135,6 +145,8 @@ private:
 
     std::unique_ptr<kavra::serial::PacketPort> m_porta;
     std::optional<kavra::serial::Settings> m_configuracaoLeitor;
+    QGridLayout *m_gradeTributo = nullptr;
+    int m_linhaGps = 0, m_colunaGps = 0;
     QList<QWidget *> m_somenteLeitura;   // what the last showing locked, unlocked by the next
     bool m_carregandoGrade = false;
     int m_bancoMostrado = -1;   // the paying bank whose sheet is shown

@@ -212,6 +212,7 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaCredito() {
     edtConta = edit(pnlDadosFavorecido, "dbCcForn", "CONTA_CORRENTE", 12);
     edtDigitoConta = edit(pnlDadosFavorecido, "dbDigCcForn", "DIGITO_CONTA_CORRENTE", 2);
     edtCompensacao = edit(pnlDadosFavorecido, "edtCompensacao", "CODIGO_COMPENSACAO", 3);
+    edtCompensacao->onExit = [this](QObject *) { CamaraCompensacaoExit(); };
     edtFinalidade = edit(pnlDadosFavorecido, "edtFinalidade", "FINALIDADE_DOC", 5);
     int col = 0;
     for (auto [rotulo, w] : std::initializer_list<std::pair<const char *, QWidget *>>{
@@ -239,6 +240,60 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaCredito() {
     }));
     fh->addWidget(lblFilial, 1);
     v->addWidget(pnlFilial);
+
+    const auto grupo = [this](QWidget *pai, const char *nome, const char *legenda, const char *campo, QStringList itens,
+                              QStringList valores) {
+        auto *r = new ui::DBRadioGroup(pai, QString::fromLatin1(nome), QString::fromUtf8(legenda));
+        r->setItems(itens, valores);
+        r->setDataSource(&DS_Titulo_Modalidade);
+        r->setDataField(QString::fromLatin1(campo));
+        return r;
+    };
+    auto *docTed = new QGroupBox(QStringLiteral("DOC / TED"), aba);
+    pnlDocTed = docTed;
+    pnlDocTed->setObjectName(QStringLiteral("pnlDocTed"));
+    auto *dh = new QHBoxLayout(pnlDocTed);
+    rgTipoDocTed = grupo(pnlDocTed, "AdrockRadioGroup2", "Tipo DOC/TED", "CAMPO_LIVRE",
+                         {u"C (Outra Titularidade)"_qs, u"D (Mesma Titularidade)"_qs}, {u"C"_qs, u"D"_qs});
+    rgFinalidadeDoc = grupo(pnlDocTed, "AdrockRadioGroup3", "Finalidade", "FINALIDADE_DOC",
+                            {u"Crédito em Conta Corrente"_qs, u"Pagamento de Aluguel/Condomínios"_qs, u"Pagamento de Duplicatas/Títulos"_qs,
+                             u"Pagamento de Dividendos"_qs, u"Pagamento de Mensalidades Escolares"_qs, u"Pagamento de Salários"_qs,
+                             u"Pagamento de Fornec/Honor."_qs, u"Operações de Câmbio/Fundos/Bolsa Valores"_qs,
+                             u"Repasse Arrec./Pagto Tributos"_qs, u"Transferência Internac. em Reais"_qs, u"DOC/TED para Poupança"_qs,
+                             u"DOC/TED para Depósito Judicial"_qs, u"Pensão Alimentícia"_qs, u"Restituição de Imposto de Renda"_qs,
+                             u"Outros"_qs},
+                            u"1 2 3 4 5 6 7 8 9 10 11 12 13 14 99"_qs.split(u' '));
+    rgFinalidadeDeposito = grupo(pnlDocTed, "AdrockRadioGroup4", "Finalidade", "FINALIDADE_DOC",
+                                 {u"Crédito em Conta Corrente"_qs, u"DOC para Depósito Judicial"_qs}, {u"1"_qs, u"12"_qs});
+    rgTipoContaDoc = grupo(pnlDocTed, "AdrockDBRadioGroup1", "Tipo de Conta", "TIPO_CONTA",
+                           {u"Conta Corrente Individual"_qs, u"Poupança Individual"_qs, u"Depósito Judicial/Consignação Individual"_qs,
+                            u"Conta Corrente Conjunta"_qs, u"Poupança Conjunta"_qs, u"Depósito Judicial/Consignação Conjunta"_qs},
+                           u"01 02 03 11 12 13"_qs.split(u' '));
+    for (QWidget *w : std::initializer_list<QWidget *>{rgTipoDocTed, rgFinalidadeDoc, rgFinalidadeDeposito, rgTipoContaDoc}) dh->addWidget(w);
+    rgTipoDocTed->onChange = [this](QObject *) { TipoDocTedClick(); };
+    rgTipoDocTed->onExit = [this](QObject *) {
+        ModalidadeRegras::SaiTipoDocTed(linha());
+        (rgFinalidadeDeposito->isHidden() ? rgFinalidadeDoc : rgFinalidadeDeposito)->setFocus();
+    };
+    for (ui::DBRadioGroup *finalidade : {rgFinalidadeDoc, rgFinalidadeDeposito})
+        finalidade->onExit = [this](QObject *) {
+            ModalidadeRegras::SaiFinalidadeDoc(linha());
+            rgTipoContaDoc->setFocus();
+        };
+    v->addWidget(pnlDocTed);
+    pnlHoraSaldo = new QWidget(aba);
+    auto *hh = new QHBoxLayout(pnlHoraSaldo);
+    hh->setContentsMargins(0, 0, 0, 0);
+    edtHoraSaldo = edit(pnlHoraSaldo, "AdrockDBDateTimeEdit4", "HORA_CONSULTA_SALDO", 5);
+    hh->addWidget(new QLabel(QStringLiteral("Horário Consulta Saldo"), pnlHoraSaldo));
+    hh->addWidget(edtHoraSaldo);
+    hh->addStretch(1);
+    edtHoraSaldo->onExit = [this](QObject *) {
+        if (!ModalidadeRegras::PagforDocTed(forma())) return;
+        ModalidadeRegras::SaiHoraSaldo(linha());
+        rgTipoDocTed->setFocus();
+    };
+    v->addWidget(pnlHoraSaldo);
     v->addStretch(1);
     return aba;
 }
@@ -352,7 +407,12 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaTributo() {
     painel(Honorario, "Honorários", edit(aba, "edtHonorario", "VALOR_HONORARIO", 14));
     edtCodigoPagamento = edit(aba, "dbtCodigoPagamento", "CODIGO_PARAMETRO_PAG_INSS", 5);
     edtCodigoPagamento->onExit = [this](QObject *) { CodigoPagamentoExit(); };
-    QWidget *pnlGps = painel(CodigoPagamento, "Código Pagamento", edtCodigoPagamento);
+    pnlGps = painel(CodigoPagamento, "Código Pagamento", edtCodigoPagamento);
+    m_gradeTributo = g;
+    {
+        int rs = 0, cs = 0;
+        g->getItemPosition(g->indexOf(pnlGps), &m_linhaGps, &m_colunaGps, &rs, &cs);
+    }
     pnlGps->layout()->addWidget(pesquisa(edtCodigoPagamento, "psqCodigoPagamento", [this] {
         edtCodigoPagamento->setFocus();
         const QVariant codigo = PesquisaBanco(QStringLiteral("SELECT /*PRG #6018 */ codigo \"Código\", substr(descricao,1,250) \"Descrição\"  "

@@ -1,6 +1,7 @@
 #include "receivables/InstrucaoLoteRegras.h"
 
 #include "frame/U_KAVRA.h"
+#include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/Connection.h"
@@ -34,19 +35,108 @@ double centavos(double v) { return kavra::roundHalfAwayFromZero(v, 2); }
 
 } // namespace
 
+namespace {
+
+// The columns of the title list, what each one reads and of what kind it is.
+enum class Tipo { Texto, Numero, Data };
+struct ColunaTitulo {
+    const char *nome, *expressao;
+    Tipo tipo;
+};
+constexpr ColunaTitulo kColunas[] = {
+    {"Chave", "T.SEQUENCIAL_TITULO_RECEBER", Tipo::Numero},
+    {"Numero", "T.NUMERO_TITULO", Tipo::Texto},
+    {"Codigo Empresa", "T.CODIGO_EMPRESA", Tipo::Numero},
+    {"Especie", "E.CODIGO_ESPECIE", Tipo::Texto},
+    {"Favorecido", "C.RAZAO_SOCIAL", Tipo::Texto},
+    {"Vencimento", "T.DATA_VENCIMENTO", Tipo::Data},
+    {"Valor", "T.VALOR", Tipo::Numero},
+    {"Codigo Cliente", "T.CODIGO_CLIENTE", Tipo::Numero},
+    {"Data Emissão", "T.DATA_EMISSAO", Tipo::Data},
+    {"Origem", "T.ORIGEM", Tipo::Texto},
+    {"Codigo Banco", "T.CODIGO_BANCO", Tipo::Numero},
+    {"ABATIMENTO", "T.ABATIMENTO", Tipo::Numero},
+    {"NUMERO_TITULO_BANCO", "T.NUMERO_TITULO_BANCO", Tipo::Texto},
+    {"VALOR_ABERTO", "KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER)", Tipo::Numero},
+};
+
+// The typed text as the column compares it: a number or a date for the
+// comparisons on those columns, else the text with its case and wildcards.
+QVariant valorDaBusca(const ColunaTitulo &c, const Pesquisa &p) {
+    if (BuscaLista::OperadorSql(p.operador) == u"LIKE" || c.tipo == Tipo::Texto) return BuscaLista::ValorBusca(p.operador, p.texto, p.caixa);
+    const QString texto = p.texto.trimmed();
+    if (c.tipo == Tipo::Numero) {
+        const auto numero = kavra::ptbr::parseFloat(texto);
+        if (!numero) throw kavra::Exception(u"Valor inválido para pesquisa: "_qs + texto);
+        return *numero;
+    }
+    const auto data = kavra::ptbr::parseDateTime(texto);
+    if (!data) throw kavra::Exception(u"Data inválida para pesquisa: "_qs + texto);
+    return QVariant::fromValue(*data);
+}
+
+// Every open title with the list's columns; conditions on T follow.
+QString SqlTitulosAbertos() {
+    QStringList colunas;
+    for (const ColunaTitulo &c : kColunas) {
+        const QString nome = QString::fromUtf8(c.nome);
+        colunas << QString::fromLatin1(c.expressao) + (nome.contains(u' ') || nome != nome.toUpper() ? u" \""_qs + nome + u'"' : u" "_qs + nome);
+    }
+    return u"SELECT "_qs + colunas.join(u",\n       "_qs)
+           + u"\n  FROM KAVRA_FIN.TITULO_RECEBER T, KAVRA_FIN.ESPECIE_TITULO E, KAVRA_FIN.CLIENTE C\n"
+             " WHERE E.SEQUENCIAL_ESPECIE_TITULO (+) = T.SEQUENCIAL_ESPECIE_TITULO\n"
+             "   AND C.CODIGO_CLIENTE (+) = T.CODIGO_CLIENTE\n"
+             "   AND T.DATA_BAIXA IS NULL"_qs;
+}
+
+} // namespace
+
 QString SqlTitulosPedido() {
-    return QStringLiteral(
-        "SELECT T.SEQUENCIAL_TITULO_RECEBER \"Chave\", T.NUMERO_TITULO \"Numero\", T.CODIGO_EMPRESA \"Codigo Empresa\",\n"
-        "       E.CODIGO_ESPECIE \"Especie\", C.RAZAO_SOCIAL \"Favorecido\", T.DATA_VENCIMENTO \"Vencimento\", T.VALOR \"Valor\",\n"
-        "       T.CODIGO_CLIENTE \"Codigo Cliente\", T.DATA_EMISSAO \"Data Emissão\", T.ORIGEM \"Origem\", T.CODIGO_BANCO \"Codigo Banco\",\n"
-        "       T.ABATIMENTO, T.NUMERO_TITULO_BANCO,\n"
-        "       KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO\n"
-        "  FROM KAVRA_FIN.TITULO_RECEBER T, KAVRA_FIN.ESPECIE_TITULO E, KAVRA_FIN.CLIENTE C\n"
-        " WHERE E.SEQUENCIAL_ESPECIE_TITULO (+) = T.SEQUENCIAL_ESPECIE_TITULO\n"
-        "   AND C.CODIGO_CLIENTE (+) = T.CODIGO_CLIENTE\n"
-        "   AND T.DATA_BAIXA IS NULL\n"
-        "   AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER FROM KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
-        "                                        WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)");
+    return SqlTitulosAbertos()
+           + QStringLiteral("\n   AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT R.SEQUENCIAL_TITULO_RECEBER FROM KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
+                            "                                        WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)");
+}
+
+QStringList ColunasTitulo() {
+    QStringList nomes;
+    for (const ColunaTitulo &c : kColunas) nomes << QString::fromUtf8(c.nome);
+    return nomes;
+}
+
+Consulta SqlPesquisa(const Pesquisa &p) {
+    Consulta q;
+    QStringList linhas{SqlTitulosAbertos(), u"   AND KAVRA.PERMISSAO_EMPRESA(T.CODIGO_EMPRESA) = 1"_qs};
+    if (p.empresa != 0) {
+        linhas << u"   AND T.CODIGO_EMPRESA = :EMPRESA"_qs;
+        q.valores.set(u"EMPRESA"_qs, p.empresa);
+    }
+    if (p.periodo != Pesquisa::SemPeriodo) {
+        linhas << (p.periodo == Pesquisa::Vencimento ? u"   AND T.DATA_VENCIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL"_qs
+                                                     : u"   AND T.DATA_EMISSAO BETWEEN :DATA_INICIAL AND :DATA_FINAL"_qs);
+        q.valores.set(u"DATA_INICIAL"_qs, QVariant::fromValue(kavra::DateTime::fromDate(p.inicio)));
+        q.valores.set(u"DATA_FINAL"_qs, QVariant::fromValue(kavra::DateTime::fromDate(p.fim)));
+    }
+    if (!p.especie.trimmed().isEmpty()) {
+        linhas << u"   AND E.CODIGO_ESPECIE = :ESPECIE"_qs;
+        q.valores.set(u"ESPECIE"_qs, p.especie.trimmed());
+    }
+    if (!p.coluna.isEmpty() && !p.texto.trimmed().isEmpty()) {
+        const ColunaTitulo *coluna = nullptr;
+        for (const ColunaTitulo &c : kColunas)
+            if (p.coluna == QString::fromUtf8(c.nome)) coluna = &c;
+        if (!coluna) throw kavra::Exception(u"Coluna de pesquisa inválida: "_qs + p.coluna);
+        if (!BuscaLista::OperadoresTexto().contains(p.operador)) throw kavra::Exception(u"Operador inválido: "_qs + p.operador);
+        // The case option is a text matter: numbers and dates keep their own order.
+        QString expressao = QString::fromLatin1(coluna->expressao);
+        if (coluna->tipo == Tipo::Texto && p.caixa == BuscaLista::Caixa::Maiusculas) expressao = u"UPPER("_qs + expressao + u')';
+        else if (coluna->tipo == Tipo::Texto && p.caixa == BuscaLista::Caixa::Minusculas) expressao = u"LOWER("_qs + expressao + u')';
+        const QVariant valor = valorDaBusca(*coluna, p);
+        linhas << u"   AND "_qs + expressao + u' ' + BuscaLista::OperadorSql(p.operador) + u" :VALOR_PESQUISA"_qs;
+        q.valores.set(u"VALOR_PESQUISA"_qs, valor);
+    }
+    linhas << u"   AND T.SEQUENCIAL_TITULO_RECEBER NOT IN (SELECT NUMERO FROM KAVRA.CLAUSULA_IN WHERE CHAVE = 5)"_qs;
+    q.sql = linhas.join(u'\n');
+    return q;
 }
 
 std::optional<QString> ColunaProposta(const DadosDevolucao &d, bool cobrancaEletronica) {

@@ -1,5 +1,7 @@
 #pragma once
+#include "frame/BuscaLista.h"
 #include "platform/core/DateTime.h"
+#include "platform/db/Params.h"
 
 #include <QList>
 #include <QString>
@@ -31,6 +33,31 @@ struct DadosDevolucao {
 // The open titles of a returned order (parameter SEQUENCIAL_PEDIDO), with the
 // columns the screen reads; its last clause is a condition on T, so more can follow.
 QString SqlTitulosPedido();
+
+// The columns of the title list, in order.
+QStringList ColunasTitulo();
+
+// The screen's own search of open titles, outside a goods return.
+struct Pesquisa {
+    double empresa = 0;   // 0 "<Todas>": every company the user may see
+    enum Periodo { SemPeriodo, Vencimento, Emissao };
+    Periodo periodo = SemPeriodo;
+    QDate inicio, fim;
+    QString especie;      // title species (CODIGO_ESPECIE); empty: any
+    QString coluna;       // a column of the list; empty: no text search
+    QString operador = QStringLiteral("Contendo");
+    QString texto;
+    BuscaLista::Caixa caixa = BuscaLista::Caixa::Maiusculas;
+};
+struct Consulta {
+    QString sql;
+    kavra::db::Params valores;
+};
+// The open titles of the search; typed values are bound, and only a column
+// and an operator of the lists ever reach the statement (else it throws).
+// It leaves out the titles already given an instruction (key list 5) and
+// ends, like SqlTitulosPedido, with a condition on T.
+Consulta SqlPesquisa(const Pesquisa &p);
 
 // The PARAMETROS column holding the instruction a return proposes for a
 // collection species sent electronically or not; none for the kinds that

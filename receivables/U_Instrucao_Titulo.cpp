@@ -12,6 +12,7 @@
 #include "platform/ui/DataControls.h"
 #include "receivables/CamposBaixa.h"
 #include "receivables/InstrucaoTituloRegras.h"
+#include "receivables/U_Instrucao_Titulo_Pesquisa.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -179,6 +180,8 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(QWidget *parent) : TF_Single_Form(paren
     Rotulo(g, 8, 4, QStringLiteral("Total"), Label6);
     g->addWidget(Label6, 8, 5);
     g->setColumnStretch(5, 1);
+    Pesquisa = new TPesquisaTitulosInstrucao(this);
+    FormLayout->addWidget(Pesquisa);
     FormLayout->addWidget(corpo, 1);
     resize(820, 640);
 
@@ -201,13 +204,23 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(QWidget *parent) : TF_Single_Form(paren
     b_adiciona->onClick = [this](QObject *) { b_adicionaClick(); };
     b_remove->onClick = [this](QObject *) { b_removeClick(); };
     b_confirmar->onClick = [this](QObject *) { b_confirmarClick(); };
+    Pesquisa->B_Pesquisa->onClick = [this](QObject *) { B_PesquisaClick(); };
+    Pesquisa->SpeedButton2->onClick = [this](QObject *) { SpeedButton2Click(); };
     MenuDaGrade(DBGrid1, {{"&Adiciona", QKeySequence(Qt::Key_Insert), b_adiciona}});
     MenuDaGrade(DBGrid2, {{"&Remove", QKeySequence(u"Ctrl+Del"_qs), b_remove}});
     DBGrid1->onTitleClick = [](ui::DBGrid *grade, const ui::GridColumn &coluna) { OrdenaGrid(grade, coluna); };
     // The opener's statement decides the columns.
     Q_Titulo.afterOpen = [this](kavra::db::DataSet &) {
+        if (kavra::db::Field *valor = Q_Titulo.findField(QStringLiteral("Valor"))) valor->setDisplayFormat(QStringLiteral(",0.00"));
         MostraColunas(DBGrid1, Q_Titulo);
         b_adiciona->setEnabled(!Q_Titulo.isEmpty());
+    };
+    // A statement that asks for the local company gets the account panel's, else 0.
+    Q_Titulo.beforeOpen = [this](kavra::db::DataSet &) {
+        if (kavra::db::Param *local = Q_Titulo.params().findParam(QStringLiteral("codigo_empresa_local")))
+            local->setValue(pnlContaCorrente->isVisible() && !EdtEmpresaLocal->text().trimmed().isEmpty()
+                                ? EdtEmpresaLocal->text().trimmed().toDouble()
+                                : 0.0);
     };
     onShow = [this, inherited = onShow](QObject *s) {
         if (inherited) inherited(s);
@@ -234,6 +247,30 @@ void TF_Instrucao_Titulo::FormShow() {
     mostraLinhas();
     if (Q_Titulo.isActive()) m_sqlTitulo = Q_Titulo.sql().text();
     b_adiciona->setEnabled(Q_Titulo.isActive() && !Q_Titulo.isEmpty());
+    if (!Pesquisa->Q_Empresa.isActive()) Pesquisa->abreEmpresas();
+    Pesquisa->mostraColunas(Q_Titulo.isActive() ? Q_Titulo.fieldNames() : L::ColunasTitulo());
+}
+
+void TF_Instrucao_Titulo::B_PesquisaClick() {
+    if (devolucao) return;
+    const L::Consulta consulta = L::SqlPesquisa(Pesquisa->pesquisa());
+    Q_Titulo.close();
+    Q_Titulo.sql().setText(consulta.sql);
+    // Fresh parameters: a value of another kind must not take the type of the last search's.
+    kavra::db::ParamList &parametros = Q_Titulo.params();
+    const QStringList nomes = parametros.names();
+    parametros.clear();
+    for (const QString &nome : nomes) parametros.add(nome).setValue(consulta.valores.value(nome));
+    m_sqlTitulo = consulta.sql;
+    Q_Titulo.open();
+}
+
+void TF_Instrucao_Titulo::SpeedButton2Click() {
+    if (devolucao) return;
+    B_PesquisaClick();
+    if (Q_Titulo.isEmpty()) return;
+    b_selecionaClick();
+    b_adicionaClick();
 }
 
 void TF_Instrucao_Titulo::limpaConta() {

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTableWidget;
+class TPesquisaTitulosInstrucao;
 namespace kavra::ui {
 class DBGrid;
 }
@@ -49,6 +50,7 @@ public:
     kavra::ui::DBGrid *DBGrid1;
     QTableWidget *DBGrid2;
     TF_Instrucao_Titulo_Detalhe *Detalhe;
+    TPesquisaTitulosInstrucao *Pesquisa;
 
     bool devolucao = false;
     double valor_total = 0;
@@ -71,6 +73,9 @@ public:
     void b_removeClick();
     void b_confirmarClick();
     void FormCloseQuery(bool &CanClose);
+    // The screen's own title list, from the search panel; nothing in a goods return.
+    void B_PesquisaClick();
+    void SpeedButton2Click();
 
 private:
     InstrucaoLote::Linha linhaDoTitulo(const QString &complemento, kavra::DateTime data, const QString &observacao);

@@ -310,6 +310,66 @@ TEST_F(FormasLancamentoTest, BanrisulPixChecksBeforeSaving) {
     }
 }
 
+// Banrisul's clearing chamber: only the PIX transfer keeps its key; PIX as
+// chamber is refused for any other kind.
+TEST_F(FormasLancamentoTest, BanrisulClearingChamberClick) {
+    struct Caso {
+        QString modalidade, camara;
+        bool recusa, mantemChave;
+    };
+    const Caso casos[] = {
+        {u"45"_qs, u"009"_qs, false, true},
+        {u"01"_qs, u"009"_qs, true, false},
+        {u"03"_qs, u"700"_qs, false, false},
+        {u"45"_qs, u"018"_qs, false, true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE((c.modalidade + u'/' + c.camara).toStdString());
+        novaDoBanco(41);
+        f("MODALIDADE_PAGAMENTO").setAsString(c.modalidade);
+        f("CODIGO_COMPENSACAO").setAsString(c.camara);
+        f("TIPO_CHAVE").setAsString(u"02"_qs);
+        f("CHAVE_PIX").setAsString(u"x@y.com"_qs);
+        bool recusou = false;
+        try {
+            EXPECT_EQ(ModalidadeRegras::CamaraCompensacaoBanrisul(q), c.camara == u"009");
+        } catch (const kavra::Abort &) {
+            recusou = true;
+        }
+        EXPECT_EQ(recusou, c.recusa);
+        EXPECT_EQ(shown().size(), c.recusa ? 1 : 0);
+        EXPECT_EQ(f("CHAVE_PIX").asString() + f("TIPO_CHAVE").asString(), c.mantemChave ? u"x@y.com02"_qs : QString());
+        q.cancel();
+    }
+}
+
+// Leaving the fields of Pag-For's DOC/TED page fills what the next one needs
+// and keeps what was chosen.
+TEST_F(FormasLancamentoTest, PagforDocTedExits) {
+    struct Caso {
+        const char *coluna, *antes, *depois;
+        void (*sai)(kavra::db::DataSet &);
+    };
+    const Caso casos[] = {
+        {"FINALIDADE_DOC", nullptr, "1", ModalidadeRegras::SaiTipoDocTed},
+        {"FINALIDADE_DOC", "12", "12", ModalidadeRegras::SaiTipoDocTed},
+        {"TIPO_CONTA", nullptr, "01", ModalidadeRegras::SaiFinalidadeDoc},
+        {"TIPO_CONTA", "2", "01", ModalidadeRegras::SaiFinalidadeDoc},
+        {"TIPO_CONTA", "11", "11", ModalidadeRegras::SaiFinalidadeDoc},
+        {"CAMPO_LIVRE", nullptr, "C", ModalidadeRegras::SaiHoraSaldo},
+        {"CAMPO_LIVRE", "X", "C", ModalidadeRegras::SaiHoraSaldo},
+        {"CAMPO_LIVRE", "D", "D", ModalidadeRegras::SaiHoraSaldo},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.coluna) + " " + (c.antes ? c.antes : "null"));
+        novaDoBanco(237);
+        f(c.coluna).setValue(c.antes ? QVariant(QString::fromLatin1(c.antes)) : QVariant());
+        c.sai(q);
+        EXPECT_EQ(f(c.coluna).asString(), QString::fromLatin1(c.depois));
+        q.cancel();
+    }
+}
+
 // A new row takes the supplier's bank data where it has none; a stored row
 // is opened untouched.
 TEST_F(FormasLancamentoTest, OpeningFillsOnlyANewRowFromTheSupplier) {
@@ -332,6 +392,32 @@ TEST_F(FormasLancamentoTest, OpeningFillsOnlyANewRowFromTheSupplier) {
     ModalidadeRegras::AbreModalidade(q, 1001);
     EXPECT_TRUE(f("CODIGO_BANCO_FORNECEDOR").isNull());
     EXPECT_EQ(v("MODALIDADE_PAGAMENTO").toString(), u"01"_qs);
+}
+
+// What the supplier register lacks comes from the supplier entity's first
+// active account: inactive accounts and other entities do not count.
+TEST_F(FormasLancamentoTest, OpeningFallsBackOnTheEntityAccount) {
+    exec(u"UPDATE KAVRA_MAT.FORNECEDOR SET ID_ENTIDADE = 70, CODIGO_BANCO = NULL, CODIGO_AGENCIA = '0345', DIGITO_AGENCIA = NULL, "
+         u"CONTA_CORRENTE_FORNECEDOR = NULL, DIGITO_CONTA_CORRENTE = NULL WHERE CODIGO_FORNECEDOR = 1001;"
+         u"INSERT INTO KAVRA_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, CODIGO_BANCO, AGENCIA, DIGITO_AGENCIA, "
+         u"CONTA, DIGITO_CONTA, ATIVA) VALUES (1, 70, 1, '1111', '1', '11111', '1', 0);"
+         u"INSERT INTO KAVRA_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, CODIGO_BANCO, AGENCIA, DIGITO_AGENCIA, "
+         u"CONTA, DIGITO_CONTA, ATIVA) VALUES (2, 71, 33, '2222', '2', '22222', '2', 1);"
+         u"INSERT INTO KAVRA_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, CODIGO_BANCO, AGENCIA, DIGITO_AGENCIA, "
+         u"CONTA, DIGITO_CONTA, ATIVA) VALUES (4, 70, 341, '4444', '4', '44444', '4', 1);"
+         u"INSERT INTO KAVRA_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, CODIGO_BANCO, AGENCIA, DIGITO_AGENCIA, "
+         u"CONTA, DIGITO_CONTA, ATIVA) VALUES (3, 70, 237, '3333', '3', '33333', '3', 1);"_qs);
+    EXPECT_EQ(ModalidadeRegras::BancoPadraoFavorecido(QVariant(), 1001).toInt(), 237);
+    novaDoBanco(1);
+    ModalidadeRegras::AbreModalidade(q, 1001);
+    EXPECT_EQ(f("CODIGO_BANCO_FORNECEDOR").asString(), u"237"_qs);
+    // The register's agency stays; the columns it lacks are the account's.
+    EXPECT_EQ(f("CODIGO_AGENCIA_FORNECEDOR").asString() + u'-' + f("DIGITO_AGENCIA_FORNECEDOR").asString(), u"0345-3"_qs);
+    EXPECT_EQ(f("CONTA_CORRENTE").asString() + u'-' + f("DIGITO_CONTA_CORRENTE").asString(), u"33333-3"_qs);
+    q.cancel();
+    // No active account of its own: no bank.
+    exec(u"UPDATE KAVRA_FIN.CONTA_CORRENTE_ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = 70;"_qs);
+    EXPECT_TRUE(ModalidadeRegras::BancoPadraoFavorecido(QVariant(), 1001).isNull());
 }
 
 // The row as chosen is what the table holds once saved.

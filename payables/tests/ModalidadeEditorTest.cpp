@@ -557,6 +557,90 @@ TEST_F(ModalidadeEditorTest, PadroesDosBancosDaVista) {
 // Santander: a kind other than the first takes the payee bank again from its
 // default; the account credit pays only into Santander, dropping another
 // bank's agency and account. Pag-For's kinds caption their own sub-page.
+// HSBC's kinds lock the payee fields they do not use; its federal tax asks
+// for the GPS code on the account sheet.
+TEST(ModalidadePaginas, HsbcTravasEGps) {
+    using namespace ModalidadePaginas;
+    const struct {
+        const char *forma;
+        unsigned travados;
+        bool gps;
+    } casos[] = {
+        {"01", 0, false},
+        {"02", TravaConta, false},
+        {"05", TravaAgencia, false},
+        {"07", TravaAgencia | TravaConta, false},
+        {"34", TravaAgencia | TravaConta | TravaFinalidade, true},
+        {"31", 0, false},
+    };
+    for (const auto &c : casos) {
+        const Pagina p = PaginaDaModalidade(399, {}, QString::fromLatin1(c.forma), {}, false);
+        EXPECT_EQ(p.travados, c.travados) << c.forma;
+        EXPECT_EQ(p.gpsNaConta, c.gps) << c.forma;
+    }
+    EXPECT_EQ(PaginaDaModalidade(1, {}, u"05"_qs, {}, false).travados, 0u) << "other banks lock nothing";
+}
+
+TEST_F(ModalidadeEditorTest, HsbcTravaOsCamposDaForma) {
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO, LEIAUTE_PAGFOR) "
+                        "VALUES (399, 'HSBC', 'ex_gera_pagamento_eletronico_hsbc', 'CNAB 240');"));
+    driver.then([&](ui::Form *) {
+        QWidget *paginaConta = editor->pnlDadosFavorecido->parentWidget();
+        escolheBanco(399);
+        escolheForma(u"Arrecadação de Tributos Federais"_qs);
+        EXPECT_TRUE(ui::isReadOnly(editor->edtAgencia));
+        EXPECT_TRUE(ui::isReadOnly(editor->edtDigitoConta));
+        EXPECT_TRUE(ui::isReadOnly(editor->edtFinalidade));
+        EXPECT_EQ(editor->pnlGps->parentWidget(), paginaConta);
+        EXPECT_FALSE(editor->pnlGps->isHidden());
+        escolheForma(u"Crédito em Conta Poupança"_qs);
+        EXPECT_TRUE(ui::isReadOnly(editor->edtAgencia));
+        EXPECT_FALSE(ui::isReadOnly(editor->edtConta));
+        EXPECT_FALSE(ui::isReadOnly(editor->edtFinalidade));
+        EXPECT_NE(editor->pnlGps->parentWidget(), paginaConta);
+        // Another bank starts from editable fields.
+        escolheBanco(1);
+        escolheForma(u"Crédito em Conta Corrente"_qs);
+        EXPECT_FALSE(ui::isReadOnly(editor->edtAgencia));
+        shown();
+        dialogs->answer(ui::mrNo);
+        editor->B_Sair->click();
+    });
+    editor->NovoRegistro(q);
+}
+
+// Pag-For's DOC/TED page: same holder offers the deposit purposes; the
+// balance-inquiry time shows for real-time credit and the TEDs.
+TEST_F(ModalidadeEditorTest, PagforDocTed) {
+    exec(QStringLiteral("UPDATE KAVRA_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 500' WHERE CODIGO_BANCO = 237"));
+    driver.then([&](ui::Form *) {
+        escolheBanco(237);
+        escolheForma(u"TED CIP"_qs);
+        EXPECT_FALSE(editor->pnlDocTed->isHidden());
+        EXPECT_FALSE(editor->pnlHoraSaldo->isHidden());
+        EXPECT_FALSE(editor->rgFinalidadeDoc->isHidden());
+        EXPECT_TRUE(editor->rgFinalidadeDeposito->isHidden());
+        editor->rgTipoDocTed->setItemIndex(1);
+        EXPECT_EQ(s("CAMPO_LIVRE"), u"D");
+        EXPECT_TRUE(editor->rgFinalidadeDoc->isHidden());
+        EXPECT_FALSE(editor->rgFinalidadeDeposito->isHidden());
+        editor->rgFinalidadeDeposito->setItemIndex(1);
+        EXPECT_EQ(s("FINALIDADE_DOC"), u"12");
+        escolheForma(u"DOC - Documento Ordem de Crédito"_qs);
+        EXPECT_FALSE(editor->pnlDocTed->isHidden());
+        EXPECT_TRUE(editor->pnlHoraSaldo->isHidden());
+        escolheForma(u"Crédito Conta Corrente Real Time"_qs);
+        EXPECT_TRUE(editor->pnlDocTed->isHidden());
+        EXPECT_FALSE(editor->pnlHoraSaldo->isHidden());
+        escolheForma(u"Crédito Conta Corrente"_qs);
+        EXPECT_TRUE(editor->pnlHoraSaldo->isHidden());
+        shown();
+        dialogs->answer(ui::mrNo);
+        editor->B_Sair->click();
+    });
+    editor->NovoRegistro(q);
+}
+
 TEST_F(ModalidadeEditorTest, SantanderEPagFor) {
     driver.then([&](ui::Form *) {
         escolheBanco(33);

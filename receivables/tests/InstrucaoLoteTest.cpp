@@ -3,9 +3,12 @@
 #include "frame/tests/FormsFixture.h"
 #include "receivables/InstrucaoLoteRegras.h"
 #include "receivables/U_Instrucao_Titulo.h"
+#include "receivables/U_Instrucao_Titulo_Pesquisa.h"
 
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -313,5 +316,125 @@ TEST_F(InstrucaoLoteTest, VariosTitulosUmComplemento) {
                                     "FROM KAVRA_FIN.INSTRUCAO_TITULO")).toString(),
               QStringLiteral("3/15.00/Acordo com o cliente"));
     EXPECT_EQ(tela->Q_Titulo.recordCount(), 0);
+    tela->release();
+}
+
+// The screen's own search: each criterion bound as a value, over open
+// titles of companies the user may see, leaving out those already given an
+// instruction (key list 5). Titles 10 and 11 (company 1, DM, due in 20 days,
+// issued 10 days ago, 1000); 12 is in list 5; 13 (company 2, NP, "ABC-13",
+// due in 40, issued 60 days ago, 100); 14 is settled.
+TEST_F(InstrucaoLoteTest, PesquisaDeTitulos) {
+    titulo(13, 40, {}, QStringLiteral("CODIGO_EMPRESA = 2, SEQUENCIAL_ESPECIE_TITULO = 2, NUMERO_TITULO = 'ABC-13', "
+                                      "DATA_EMISSAO = TRUNC(SYSDATE) - 60"));
+    titulo(14, 5, 1);
+    exec(QStringLiteral("INSERT INTO KAVRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, 12);"));
+    const QDate hoje = QDate::currentDate();
+    using P = L::Pesquisa;
+    using C = BuscaLista::Caixa;
+    struct Caso {
+        const char *nome;
+        P p;
+        QList<int> esperados;
+    };
+    const auto chaves = [this](const P &p) {
+        const L::Consulta q = L::SqlPesquisa(p);
+        auto cursor = connection->query(q.sql, q.valores);
+        QList<int> lidas;
+        while (cursor.next()) lidas << int(cursor.toInt64(0));
+        std::sort(lidas.begin(), lidas.end());
+        return lidas;
+    };
+    const auto com = [](auto muda) {
+        P p;
+        muda(p);
+        return p;
+    };
+    const auto periodo = [](P::Periodo qual, QDate inicio, QDate fim) {
+        P p;
+        p.periodo = qual;
+        p.inicio = inicio;
+        p.fim = fim;
+        return p;
+    };
+    const auto texto = [](const char *coluna, const char *operador, const char *valor, C caixa) {
+        P p;
+        p.coluna = QString::fromUtf8(coluna);
+        p.operador = QString::fromUtf8(operador);
+        p.texto = QString::fromUtf8(valor);
+        p.caixa = caixa;
+        return p;
+    };
+    const Caso casos[] = {
+        {"todas as empresas", P{}, {10, 11, 13}},
+        {"empresa 2", com([](P &p) { p.empresa = 2; }), {13}},
+        {"vencimento", periodo(P::Vencimento, hoje.addDays(30), hoje.addDays(50)), {13}},
+        {"emissão", periodo(P::Emissao, hoje.addDays(-15), hoje), {10, 11}},
+        {"espécie", com([](P &p) { p.especie = QStringLiteral("NP"); }), {13}},
+        {"maiúsculas", texto("Numero", "Iniciado", "abc", C::Maiusculas), {13}},
+        {"idêntico", texto("Numero", "Iniciado", "abc", C::Identico), {}},
+        {"minúsculas", texto("Numero", "Contendo", "t1", C::Minusculas), {10, 11}},
+        {"finalizado", texto("Numero", "Finalizado", "-13", C::Maiusculas), {13}},
+        // Numbers and dates compare as such, whatever the case option.
+        {"valor", texto("Valor", ">", "999,99", C::Maiusculas), {10, 11}},
+        {"data", texto("Vencimento", ">=", qPrintable(hoje.addDays(30).toString(u"dd/MM/yyyy"_qs)), C::Maiusculas), {13}},
+        // A quote in the text is only a value.
+        {"aspas", texto("Numero", "=", "x' OR '1'='1", C::Identico), {}},
+    };
+    for (const Caso &c : casos) {
+        EXPECT_EQ(chaves(c.p), c.esperados) << c.nome;
+    }
+    // Only a column and an operator of the lists reach the statement.
+    EXPECT_THROW(L::SqlPesquisa(texto("T.VALOR) OR (1", "=", "1", C::Identico)), kavra::Exception);
+    EXPECT_THROW(L::SqlPesquisa(texto("Numero", "= 1 OR 1 =", "1", C::Identico)), kavra::Exception);
+    EXPECT_THROW(L::SqlPesquisa(texto("Valor", ">", "muito", C::Identico)), kavra::Exception);
+    // "<Todas>" is every company the user may see.
+    exec(QStringLiteral("INSERT INTO KAVRA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('%1', 1);")
+             .arg(scalar(QStringLiteral("SELECT USER FROM DUAL")).toString()));
+    EXPECT_EQ(chaves(P{}), (QList<int>{10, 11}));
+}
+
+// On the screen, outside a goods return the search fills the title list and
+// "Pesquisar e Incluir" adds every title found; in a goods return neither
+// touches the list.
+TEST_F(InstrucaoLoteTest, PesquisaNaTela) {
+    auto *tela = ui::Application::instance().createForm<TF_Instrucao_Titulo>();
+    tela->show();
+    EXPECT_EQ(tela->Pesquisa->ComboBox1->currentText(), u"Favorecido"_qs);
+    EXPECT_EQ(tela->Pesquisa->DBLookupComboBox1->keyValue().toInt(), 0);
+    tela->Pesquisa->ComboBox1->setCurrentText(u"Numero"_qs);
+    tela->Pesquisa->ComboBox2->setCurrentText(u"="_qs);
+    tela->Pesquisa->Word_Search->setText(u"t11"_qs);
+    tela->B_PesquisaClick();
+    ASSERT_EQ(tela->Q_Titulo.recordCount(), 1);
+    EXPECT_EQ(tela->Q_Titulo.fieldByName(u"Chave"_qs).asFloat(), 11);
+    EXPECT_EQ(tela->Q_Titulo.fieldByName(u"Valor"_qs).displayText(), u"1.000,00"_qs);
+
+    // A numeric search after a text one: the value is bound as a number.
+    tela->Pesquisa->ComboBox1->setCurrentText(u"Valor"_qs);
+    tela->Pesquisa->ComboBox2->setCurrentText(u">="_qs);
+    tela->Pesquisa->Word_Search->setText(u"1000"_qs);
+    tela->B_PesquisaClick();
+    EXPECT_EQ(tela->Q_Titulo.recordCount(), 3);
+
+    tela->Edit_Instrucao->setText(QStringLiteral("21"));
+    tela->Edit_InstrucaoExit();
+    QCoreApplication::processEvents();
+    ModalDriver driver;
+    driver.then([](ui::Form *f) {
+        auto *d = qobject_cast<TF_Instrucao_Titulo_Detalhe *>(f);
+        ASSERT_NE(d, nullptr);
+        d->DBEdit1->setText(QStringLiteral("5"));
+        d->B_OK->click();
+    });
+    tela->SpeedButton2Click();
+    EXPECT_EQ(tela->linhas.size(), 3);
+
+    tela->devolucao = true;
+    tela->Pesquisa->Word_Search->setText(u"5000"_qs);
+    tela->B_PesquisaClick();
+    tela->SpeedButton2Click();
+    EXPECT_EQ(tela->Q_Titulo.recordCount(), 3);
+    EXPECT_EQ(tela->linhas.size(), 3);
     tela->release();
 }
