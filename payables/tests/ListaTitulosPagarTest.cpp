@@ -4,6 +4,7 @@
 #include "payables/tests/TitulosPagarFixture.h"
 
 #include "platform/core/Format.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 
 #include <QCheckBox>
@@ -188,6 +189,36 @@ UPDATE KAVRA_FIN.TITULO_PAGAR SET VALOR_PAGO = 25 WHERE SEQUENCIAL_TITULO_PAGAR 
     EXPECT_TRUE(HistoricoTituloPagar::PossuiLiquidacoes(1));
     EXPECT_FALSE(HistoricoTituloPagar::PossuiLiquidacoes(5));
     EXPECT_FALSE(HistoricoTituloPagar::PossuiLiquidacoes(3));
+}
+
+// The PagFor column shows the second mark only for an open payable whose
+// electronic payment has no return yet.
+TEST_F(ListaTitulosPagar, PagForMarkFollowsTheBankReturn) {
+    exec(QStringLiteral(R"(
+INSERT INTO KAVRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, CODIGO_EMPRESA) VALUES (1, 1);
+INSERT INTO KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR) VALUES (1, 1, 1);
+INSERT INTO KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, RETORNO) VALUES (2, 1, 2, 'S');
+INSERT INTO KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR) VALUES (3, 1, 4);
+)"));
+    TF_Titulo_Pagar *lista = abreLista();
+    kavra::ui::DatasetModel *m = lista->DBGrid1->gridModel();
+    m->sync();
+    const int coluna = lista->DBGrid1->columnOf(QStringLiteral("RETORNO"));
+    ASSERT_EQ(coluna, 10);
+    const QList<QPixmap> marcas = m->columns().at(coluna).pictures;
+    ASSERT_EQ(marcas.size(), 2);
+    const QMap<int, int> esperado{{1, 1}, {2, 0}, {4, 0}, {5, 0}};   // 4 is settled: its return no longer matters
+    int vistos = 0;
+    for (int row = 0; row < m->rowCount(); ++row) {
+        const int chave = m->value(row, QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).toInt();
+        if (!esperado.contains(chave)) continue;
+        ++vistos;
+        SCOPED_TRACE(chave);
+        const QModelIndex i = m->index(row, coluna);
+        EXPECT_EQ(m->data(i, Qt::DecorationRole).value<QPixmap>().cacheKey(), marcas.at(esperado.value(chave)).cacheKey());
+        EXPECT_FALSE(m->data(i, Qt::DisplayRole).isValid());
+    }
+    EXPECT_EQ(vistos, esperado.size());
 }
 
 } // namespace
