@@ -18,7 +18,8 @@ namespace {
 constexpr int kTitulos = 50000;
 
 // A third settled, a third overdue, a third still to fall due, over 50
-// suppliers; one in ten with an approval event and a payment instruction.
+// suppliers; one in ten with an approval event and a payment instruction;
+// every settled one paid by one bank movement.
 std::unique_ptr<db::Connection> database() {
     auto c = db::server::openDatabase(QStringLiteral(":memory:"));
     c->executeScript(QStringLiteral(R"(
@@ -45,6 +46,15 @@ SELECT I, I, 'V', 'KAVRA', %2 - 5 FROM N;
 WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 10 FROM N WHERE I < %1)
 INSERT INTO KAVRA_FIN__TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, CODIGO_BANCO, DESCRICAO_MODALIDADE)
 SELECT I, I, 341, 'Crédito em Conta' FROM N;
+INSERT INTO KAVRA_FIN__TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO) VALUES (1, 'Pagamento');
+INSERT INTO KAVRA_FIN__CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, CODIGO_AGENCIA, NUMERO_CONTA)
+VALUES (1, 1, 341, '0912', '12345');
+WITH RECURSIVE N(I) AS (SELECT 3 UNION ALL SELECT I + 3 FROM N WHERE I + 3 <= %1)
+INSERT INTO KAVRA_FIN__MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO, VALOR)
+SELECT I, 1, 'TED', I, 100 FROM N;
+WITH RECURSIVE N(I) AS (SELECT 3 UNION ALL SELECT I + 3 FROM N WHERE I + 3 <= %1)
+INSERT INTO KAVRA_FIN__PAGAMENTO_TITULO (SEQUENCIAL_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_MOVIMENTO_BANCARIO, CODIGO_TIPO_BAIXA, VALOR)
+SELECT I, I, I, 1, 100 FROM N;
 )").arg(kTitulos).arg(today).toUtf8();
     sqlite3_exec(c->handle(), fill.constData(), nullptr, nullptr, nullptr);
     return c;

@@ -217,6 +217,13 @@ QString SqlResumo() {
         "   AND B.CODIGO_TIPO_BAIXA (+) = P.CODIGO_TIPO_BAIXA");
 }
 
+bool PossuiLiquidacoes(double SequencialTitulo) {
+    auto q = AbreConsulta(QStringLiteral("SELECT /*PRG #4044*/ 1 FROM KAVRA_FIN.PAGAMENTO_TITULO WHERE SEQUENCIAL_TITULO_PAGAR = :sequencial"
+                                         " AND ROWNUM = 1"),
+                          {{QStringLiteral("sequencial"), SequencialTitulo}});
+    return !q->isEmpty();
+}
+
 Compensacao CompensacaoAdiantamento(double SequencialTitulo) {
     auto q = AbreConsulta(SqlTotalAdiantamento(), {{QStringLiteral("CHAVE"), SequencialTitulo}});
     Compensacao c;

@@ -27,6 +27,9 @@ QString SqlConversaoOrigem();           // sequencial_titulo_pagar: the titles t
 QString SqlConversaoDestino();          // sequencial_titulo_pagar: the titles its conversion produced
 QString SqlResumo();                    // sequencial, moeda_nacional
 
+// Whether the title has any settlement in its history (its currency is then fixed).
+bool PossuiLiquidacoes(double SequencialTitulo);
+
 // Origin codes of a payable as the screens name them.
 QString TextoOrigem(const QString &Origem);
 

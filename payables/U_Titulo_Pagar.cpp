@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -27,6 +28,27 @@ using namespace kavra;
 namespace Busca = TituloPagarBusca;
 
 TF_Titulo_Pagar *F_Titulo_Pagar = nullptr;
+
+namespace {
+
+// The PagFor column's marks: a hollow grey ring for a payable with nothing
+// at the bank, a filled amber disc for one whose electronic payment still
+// awaits the bank's return.
+QList<QPixmap> ImagensPagFor() {
+    auto marca = [](const QColor &borda, const QColor &fundo) {
+        QPixmap p(12, 12);
+        p.fill(Qt::transparent);
+        QPainter g(&p);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setPen(QPen(borda, 1.5));
+        g.setBrush(fundo);
+        g.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+        return p;
+    };
+    return {marca(QColor(160, 160, 160), Qt::transparent), marca(QColor(176, 96, 0), QColor(255, 176, 32))};
+}
+
+} // namespace
 
 TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget *parent) : TF_EntryGrid2(parent) {
     setObjectName(QStringLiteral("F_Titulo_Pagar"));
@@ -139,6 +161,7 @@ void TF_Titulo_Pagar::montaGrade() {
     };
     ui::GridColumn pagfor = col("RETORNO", "PagFor", 5);
     pagfor.alignment = Qt::AlignCenter;
+    pagfor.pictures = ImagensPagFor();
     DBGrid1->setColumns({
         col("CODIGO_EMPRESA", "Empresa", 7, QStringLiteral("0")), col("SEQUENCIAL_TITULO_PAGAR", "Chave", 8, QStringLiteral("0")),
         col("CODIGO_ESPECIE", "Espécie", 5), col("NUMERO_TITULO", "Número", 10), col("RAZAO_SOCIAL_FORNECEDOR", "Fornecedor", 28),
@@ -146,7 +169,10 @@ void TF_Titulo_Pagar::montaGrade() {
         col("VALOR", "Valor", 12, moeda), col("SITUACAO", "Situação", 10), pagfor,
         col("VALOR_ATUALIZADO", "Valor Atualizado", 12, moeda), col("VALOR_PAGO", "Valor Pago", 12, moeda),
         col("NUMERO_TITULO_BANCO", "Nº Título Banco", 12), col("DATA_VENCIMENTO_ORIGINAL", "Vencto Original", 10),
-        col("DATA_BAIXA", "Liquidação", 10), col("DESCRICAO_MODALIDADE_PAGAMENTO", "Modalidade Pagamento", 18),
+        col("DATA_BAIXA", "Liquidação", 10), col("DESCRICAO_TIPO_BAIXA", "Tipo Baixa", 14),
+        col("DESCRICAO_MODALIDADE_PAGAMENTO", "Modalidade Pagamento", 18), col("CODIGO_BANCO_PAGAMENTO", "Banco Pagamento", 8),
+        col("CODIGO_AGENCIA_PAGAMENTO", "Agência Pagamento", 8), col("NUMERO_CONTA_PAGAMENTO", "Conta Corrente Pagamento", 12),
+        col("DOCUMENTO_PAGAMENTO", "Documento Pagamento", 16),
         col("NUMERO_ORDEM_VENDA", "No. Ordem Venda", 10), col("NUMERO_REFERENCIA_FRIGORIFICO", "No. Referência Frigorífico", 16),
         col("NUMERO_REFERENCIA_CLIENTE", "No. Frigorífico Cliente", 14),
     });
@@ -167,6 +193,8 @@ void TF_Titulo_Pagar::ligaEventos() {
     B_Altera->onClick = [this](QObject *s) { B_AlteraClick(s); };
     B_Exclui->onClick = [this](QObject *s) { B_ExcluiClick(s); };
     DBGrid1->onDblClick = [this](QObject *) { B_Altera->click(); };
+    // A click brings the PagFor column back to the width of its mark.
+    connect(DBGrid1, &QAbstractItemView::clicked, this, [this] { DBGrid1->setColumnWidth(DBGrid1->columnOf(QStringLiteral("RETORNO")), 40); });
     auto guarded = [](auto action) { return [action] { ui::Form::guard(action); }; };
     connect(B_Pesquisa, &QPushButton::clicked, this, guarded([this] { B_PesquisaClick(); }));
     connect(ComboBox1, &QComboBox::activated, this, guarded([this] { ComboBox1Change(); }));

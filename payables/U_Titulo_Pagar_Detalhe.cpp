@@ -1,6 +1,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
 #include "frame/U_KAVRA.h"
+#include "payables/HistoricoTituloPagar.h"
 #include "payables/ColunaGrade.h"
 #include "payables/TituloPagarAbas.h"
 #include "payables/TituloPagarSql.h"
@@ -441,7 +442,8 @@ void TF_Titulo_Pagar_Detalhe::mostraTitulo() {
     }
     // A payable with settlements keeps its currency.
     if (DBEdit4->isEnabled()) {
-        const bool liquidacoes = t.fieldByName(QStringLiteral("VALOR_PAGO")).asFloat() != 0 || !t.fieldByName(QStringLiteral("DATA_BAIXA")).isNull();
+        const db::Field &chave = t.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"));
+        const bool liquidacoes = !chave.isNull() && HistoricoTituloPagar::PossuiLiquidacoes(chave.asFloat());
         AbreCampo(DBEdit4, !liquidacoes);
         Botoes.value(QStringLiteral("b_indice"))->setEnabled(!liquidacoes);
     }

@@ -1,8 +1,10 @@
+#include "payables/HistoricoTituloPagar.h"
 #include "payables/TituloPagarBusca.h"
 #include "payables/TituloPagarSql.h"
 #include "payables/tests/TitulosPagarFixture.h"
 
 #include "platform/core/Format.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 
 #include <QCheckBox>
@@ -138,6 +140,85 @@ TEST_F(ListaTitulosPagar, ScreenSearchesWithItsBoxes) {
     lista->ComboBox1Change();
     EXPECT_EQ(lista->ComboBox2->count(), 6);
     EXPECT_EQ(lista->ComboBox2->currentText(), QStringLiteral("="));
+}
+
+// Payable 1 paid twice from one account with one settlement type, 2 once, 4
+// from two accounts with two types, 5 not at all (its stored paid value stays).
+TEST_F(ListaTitulosPagar, PaymentColumnsSummariseTheSettlements) {
+    exec(QStringLiteral(R"(
+INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO) VALUES (1, 'Pagamento', 'PG');
+INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO) VALUES (2, 'Compensação', 'CD');
+INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, CODIGO_AGENCIA, NUMERO_CONTA) VALUES (1, 1, 341, '0912', '12345');
+INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, CODIGO_AGENCIA, NUMERO_CONTA) VALUES (2, 1, 237, '3300', '777');
+INSERT INTO KAVRA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO, VALOR) VALUES (10, 1, 'CH', '501', 40);
+INSERT INTO KAVRA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO, VALOR) VALUES (11, 1, 'CH', '502', 60);
+INSERT INTO KAVRA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO, VALOR) VALUES (12, 1, 'TED', '9', 100);
+INSERT INTO KAVRA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO, VALOR) VALUES (13, 2, 'TED', '10', 30);
+INSERT INTO KAVRA_FIN.PAGAMENTO_TITULO (SEQUENCIAL_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_MOVIMENTO_BANCARIO, CODIGO_TIPO_BAIXA, VALOR) VALUES (1, 1, 10, 1, 40);
+INSERT INTO KAVRA_FIN.PAGAMENTO_TITULO (SEQUENCIAL_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_MOVIMENTO_BANCARIO, CODIGO_TIPO_BAIXA, VALOR) VALUES (2, 1, 11, 1, 60.5);
+INSERT INTO KAVRA_FIN.PAGAMENTO_TITULO (SEQUENCIAL_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_MOVIMENTO_BANCARIO, CODIGO_TIPO_BAIXA, VALOR) VALUES (3, 2, 12, 1, 100);
+INSERT INTO KAVRA_FIN.PAGAMENTO_TITULO (SEQUENCIAL_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_MOVIMENTO_BANCARIO, CODIGO_TIPO_BAIXA, VALOR) VALUES (4, 4, 12, 1, 70);
+INSERT INTO KAVRA_FIN.PAGAMENTO_TITULO (SEQUENCIAL_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_MOVIMENTO_BANCARIO, CODIGO_TIPO_BAIXA, VALOR) VALUES (5, 4, 13, 2, 30);
+UPDATE KAVRA_FIN.TITULO_PAGAR SET VALOR_PAGO = 25 WHERE SEQUENCIAL_TITULO_PAGAR = 5;
+)"));
+    struct Caso {
+        int chave;
+        double pago;
+        const char *tipo, *banco, *agencia, *conta, *documento;
+    };
+    const Caso casos[] = {
+        {1, 100.5, "Pagamento", "341", "0912", "12345", "DIVERSOS"},
+        {2, 100, "Pagamento", "341", "0912", "12345", "(TED) 9"},
+        {4, 100, "DIVERSOS", "DIVERSOS", "DIVERSAS", "DIVERSAS", "DIVERSOS"},
+        {5, 25, "", "", "", "", ""},
+    };
+    TF_Titulo_Pagar *lista = abreLista();
+    Query &q = lista->Q_TituloPagar;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.chave);
+        ASSERT_TRUE(q.locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), c.chave));
+        auto texto = [&](const char *f) { return q.fieldByName(QString::fromLatin1(f)).asString(); };
+        EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("VALOR_PAGO")).asFloat(), c.pago);
+        EXPECT_EQ(texto("DESCRICAO_TIPO_BAIXA"), QString::fromUtf8(c.tipo));
+        EXPECT_EQ(texto("CODIGO_BANCO_PAGAMENTO"), QString::fromLatin1(c.banco));
+        EXPECT_EQ(texto("CODIGO_AGENCIA_PAGAMENTO"), QString::fromLatin1(c.agencia));
+        EXPECT_EQ(texto("NUMERO_CONTA_PAGAMENTO"), QString::fromLatin1(c.conta));
+        EXPECT_EQ(texto("DOCUMENTO_PAGAMENTO"), QString::fromLatin1(c.documento));
+    }
+    // The detail fixes the currency of a payable with settlements, whatever its row says.
+    EXPECT_TRUE(HistoricoTituloPagar::PossuiLiquidacoes(1));
+    EXPECT_FALSE(HistoricoTituloPagar::PossuiLiquidacoes(5));
+    EXPECT_FALSE(HistoricoTituloPagar::PossuiLiquidacoes(3));
+}
+
+// The PagFor column shows the second mark only for an open payable whose
+// electronic payment has no return yet.
+TEST_F(ListaTitulosPagar, PagForMarkFollowsTheBankReturn) {
+    exec(QStringLiteral(R"(
+INSERT INTO KAVRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, CODIGO_EMPRESA) VALUES (1, 1);
+INSERT INTO KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR) VALUES (1, 1, 1);
+INSERT INTO KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, RETORNO) VALUES (2, 1, 2, 'S');
+INSERT INTO KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR) VALUES (3, 1, 4);
+)"));
+    TF_Titulo_Pagar *lista = abreLista();
+    kavra::ui::DatasetModel *m = lista->DBGrid1->gridModel();
+    m->sync();
+    const int coluna = lista->DBGrid1->columnOf(QStringLiteral("RETORNO"));
+    ASSERT_EQ(coluna, 10);
+    const QList<QPixmap> marcas = m->columns().at(coluna).pictures;
+    ASSERT_EQ(marcas.size(), 2);
+    const QMap<int, int> esperado{{1, 1}, {2, 0}, {4, 0}, {5, 0}};   // 4 is settled: its return no longer matters
+    int vistos = 0;
+    for (int row = 0; row < m->rowCount(); ++row) {
+        const int chave = m->value(row, QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).toInt();
+        if (!esperado.contains(chave)) continue;
+        ++vistos;
+        SCOPED_TRACE(chave);
+        const QModelIndex i = m->index(row, coluna);
+        EXPECT_EQ(m->data(i, Qt::DecorationRole).value<QPixmap>().cacheKey(), marcas.at(esperado.value(chave)).cacheKey());
+        EXPECT_FALSE(m->data(i, Qt::DisplayRole).isValid());
+    }
+    EXPECT_EQ(vistos, esperado.size());
 }
 
 } // namespace

@@ -205,7 +205,13 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const {
     const GridColumn &c = m_columns.at(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return c.checkBox ? QVariant() : QVariant(text(index.row(), index.column()));
+        return c.checkBox || !c.pictures.isEmpty() ? QVariant() : QVariant(text(index.row(), index.column()));
+    case Qt::DecorationRole: {
+        if (c.pictures.isEmpty()) return {};
+        const QVariant v = value(index.row(), c.fieldName);
+        const bool outro = !v.isNull() && v.toDouble() != 0;
+        return c.pictures.at(std::min<qsizetype>(outro ? 1 : 0, c.pictures.size() - 1));
+    }
     case Qt::EditRole:
         return db::variantText(value(index.row(), c.fieldName));
     case Qt::CheckStateRole:

@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QPixmap>
 #include <QStringList>
 
 #include <functional>
@@ -31,6 +32,9 @@ struct GridColumn {
     Qt::Alignment alignment = {};  // numbers right, the rest left when not given
     Summary summary = Summary::None;
     QString summaryFormat;         // a number mask with literals: "Total:,0"
+    // Shown instead of the text when given: the first for an empty or zero
+    // value, the second for any other.
+    QList<QPixmap> pictures;
 };
 
 class DatasetModel;
