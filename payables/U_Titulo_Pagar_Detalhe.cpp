@@ -43,8 +43,9 @@ const Campo kCabecalho[] = {
     {"DBEdit2", "CODIGO_FORNECEDOR", "Fornecedor", "RAZAO_SOCIAL_FORNECEDOR", "b_Fornecedor"},
     {"DBEdit4", "CODIGO_INDICE", "Moeda", "DESCRICAO_INDICE", "b_indice"},
     {"DBEdit10", "CODIGO_BANCO", "Banco Portador", "NOME_BANCO", "b_Banco"},
-    {"DBEdit18", "ID_CONTRATO", "Contrato", nullptr, nullptr},
-    {"dbdtDocumento", "DOCUMENTO", "Documento", nullptr, nullptr},
+    {"DBEdit18", "ID_CONTRATO", "Contrato", nullptr, "B_Contrato"},
+    {"dbdtDocumento", "DOCUMENTO", "Documento", nullptr, "b_Matricula"},
+    {"edtOrdemExp", "ID_ORDEM_VENDA", "Ordem de Venda", nullptr, "btnOrdemVenda"},
 };
 const Campo kDocumento[] = {
     {"DBDateEdit1", "DATA_EMISSAO", "Emissão", nullptr, nullptr},
@@ -260,7 +261,12 @@ void TF_Titulo_Pagar_Detalhe::montaCabecalho(QWidget *page) {
     auto edit = [&](const char *n) { return qobject_cast<ui::DBEdit *>(m_campos.value(QString::fromLatin1(n))); };
     DBEdit13 = edit("CODIGO_EMPRESA_LOCAL"), DBEdit20 = edit("CODIGO_EMPRESA"), DBEdit15 = edit("CODIGO_ESPECIE");
     DBEdit1 = edit("NUMERO_TITULO"), DBEdit2 = edit("CODIGO_FORNECEDOR"), DBEdit4 = edit("CODIGO_INDICE"), DBEdit10 = edit("CODIGO_BANCO");
-    DBEdit18 = edit("ID_CONTRATO"), dbdtDocumento = edit("DOCUMENTO");
+    DBEdit18 = edit("ID_CONTRATO"), dbdtDocumento = edit("DOCUMENTO"), edtOrdemExp = edit("ID_ORDEM_VENDA");
+    // The sales order's description beside its number.
+    lblOrdemVenda = new QLabel(page);
+    lblOrdemVenda->setObjectName(QStringLiteral("lblOrdemVenda"));
+    LabelOrdemVenda = page->findChild<QLabel *>(QStringLiteral("Label_ID_ORDEM_VENDA"));
+    grid->addWidget(lblOrdemVenda, 5, 7);
     LabelContrato = page->findChild<QLabel *>(QStringLiteral("Label_ID_CONTRATO"));
     LabelDocumento = page->findChild<QLabel *>(QStringLiteral("Label_DOCUMENTO"));
 
@@ -490,6 +496,7 @@ void TF_Titulo_Pagar_Detalhe::mostraTitulo() {
     AbreCampo(DBDateEdit1, m_lista->habilitarDataEmissao(t));
     painelCambio();
     mostraValorLiquido();
+    mostraOrdemVenda();
     if (AbreAbasExtras) AbreAbasExtras();
 }
 

@@ -108,6 +108,11 @@ public:
     void DBEdit1Exit();    // title number
     void DBEdit2Exit();    // supplier
     void DBEdit10Exit();   // bank
+    void DBEdit18Exit();   // contract: one of the title's supplier
+    void edtOrdemExpExit();   // sales order: its description
+    void mostraOrdemVenda();
+    kavra::ui::DBEdit *edtOrdemExp = nullptr;
+    QLabel *lblOrdemVenda = nullptr, *LabelOrdemVenda = nullptr;
     void DBEdit4Exit();    // currency
     void DBEdit7Exit();    // value
     void DBDateEdit2Exit();   // original due date

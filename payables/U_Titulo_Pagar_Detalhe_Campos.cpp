@@ -3,6 +3,7 @@
 #include "frame/C_PesquisaGlobal5.h"
 #include "frame/TeclaAtalho.h"
 #include "frame/U_KAVRA.h"
+#include "payables/FavorecidoTituloPagar.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/core/Exception.h"
@@ -25,6 +26,8 @@ struct Pesquisa {
     const char *sql;
     int resultado, busca;
     const char *coluna;
+    QString (*gera)() = nullptr;   // a statement of the references unit, bound to the title's supplier and company
+    bool texto = false;            // the code goes in as text
 };
 const Pesquisa kPesquisas[] = {
     {"b_Empresa", 5, "SELECT E.CODIGO_EMPRESA \"Código Empresa\", E.RAZAO_SOCIAL \"Razão Social\" FROM KAVRA_FIS.EMPRESA E, "
@@ -40,6 +43,9 @@ const Pesquisa kPesquisas[] = {
     {"b_Banco", 1, "SELECT /*PRG #4044*/ NOME \"Banco\", CODIGO_BANCO \"Código\" FROM KAVRA_FIN.BANCO WHERE NOME LIKE :wordsearch ORDER BY NOME",
      2, 0, "CODIGO_BANCO"},
     {"b_indice", 1, "SELECT /*PRG #4044*/ DESCRICAO \"Descricao\", CODIGO_INDICE \"Código\" FROM KAVRA_FIN.INDICE", 2, 0, "CODIGO_INDICE"},
+    {"B_Contrato", 1, nullptr, 2, 0, "ID_CONTRATO", FavorecidoTituloPagar::SqlPesquisaContrato},
+    {"b_Matricula", 1, nullptr, 1, 0, "DOCUMENTO", FavorecidoTituloPagar::SqlPesquisaMatricula, true},
+    {"btnOrdemVenda", 1, nullptr, 2, 0, "ID_ORDEM_VENDA", FavorecidoTituloPagar::SqlPesquisaOrdemVenda},
 };
 
 db::Field &campo(db::DataSet &t, const char *nome) { return t.fieldByName(QString::fromLatin1(nome)); }
@@ -55,6 +61,7 @@ void TF_Titulo_Pagar_Detalhe::pesquisa(const QString &Botao) {
     for (const Pesquisa &c : kPesquisas)
         if (Botao == QLatin1String(c.botao)) p = &c;
     if (!p) return;
+    const QString sql = p->gera ? p->gera() : QString::fromUtf8(p->sql);
     const QString coluna = QString::fromLatin1(p->coluna);
     QWidget *edit = m_campos.value(coluna);
     if (edit && edit->isEnabled()) edit->setFocus();
@@ -63,13 +70,18 @@ void TF_Titulo_Pagar_Detalhe::pesquisa(const QString &Botao) {
         std::unique_ptr<TF_PesquisaGlobal5> propria;
         TF_PesquisaGlobal5 *dialogo = F_PesquisaGlobal5;
         if (!dialogo) dialogo = (propria = std::make_unique<TF_PesquisaGlobal5>(this)).get();
-        escolhido = dialogo->Open(QString::fromUtf8(p->sql), p->resultado, p->busca, 1, pgWordSearch, {});
+        escolhido = dialogo->Open(sql, p->resultado, p->busca, 1, pgWordSearch, {});
     } else {
         std::unique_ptr<TF_PesquisaGlobal> propria;
         TF_PesquisaGlobal *dialogo = F_PesquisaGlobal;
         if (!dialogo) dialogo = (propria = std::make_unique<TF_PesquisaGlobal>(this)).get();
         dialogo->Query.close();
-        dialogo->Query.sql().setText(QString::fromUtf8(p->sql));
+        dialogo->Query.sql().setText(sql);
+        // The references are looked up among the title's supplier's and company's.
+        const std::pair<const char *, const char *> ligacoes[] = {{"p_fornecedor", "CODIGO_FORNECEDOR"}, {"p_empresa", "CODIGO_EMPRESA"}};
+        for (const auto &[parametro, origem] : ligacoes)
+            if (sql.contains(u':' + QString::fromLatin1(parametro), Qt::CaseInsensitive))
+                dialogo->Query.paramByName(QString::fromLatin1(parametro)).setValue(campo(titulo(), origem).value());
         dialogo->ResultField = p->resultado;
         dialogo->WordSearch = dialogo->Query.sql().text().contains(u":wordsearch"_qs);
         escolhido = dialogo->Open();
@@ -77,8 +89,34 @@ void TF_Titulo_Pagar_Detalhe::pesquisa(const QString &Botao) {
     if (escolhido.isNull()) return;
     db::Query &t = titulo();
     if (t.state() == db::DataSetState::Browse) t.edit();
-    t.fieldByName(coluna).setValue(escolhido);
+    t.fieldByName(coluna).setValue(p->texto ? QVariant(escolhido.toString()) : escolhido);
     if (auto *e = qobject_cast<ui::DBEdit *>(edit); e && e->onExit) e->onExit(e);
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEdit18Exit() {
+    db::Query &t = titulo();
+    if (!editando() || campo(t, "ID_CONTRATO").isNull()) return;
+    try {
+        FavorecidoTituloPagar::SaidaContrato(t, campo(t, "ORIGEM").asString());
+    } catch (const Abort &) {
+        DBEdit18->setFocus();
+        throw;
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe::edtOrdemExpExit() {
+    lblOrdemVenda->setText(FavorecidoTituloPagar::DescricaoOrdemVenda(campo(titulo(), "ID_ORDEM_VENDA").value()));
+}
+
+void TF_Titulo_Pagar_Detalhe::mostraOrdemVenda() {
+    // Only a payable settled by compensation with receivables names its sales order.
+    const double chave = campo(titulo(), "SEQUENCIAL_TITULO_PAGAR").asFloat();
+    const bool visivel = chave != 0 && FavorecidoTituloPagar::CompensadoComReceber(chave);
+    for (QWidget *w : {static_cast<QWidget *>(edtOrdemExp), static_cast<QWidget *>(lblOrdemVenda),
+                       static_cast<QWidget *>(Botoes.value(QStringLiteral("btnOrdemVenda"))),
+                       static_cast<QWidget *>(LabelOrdemVenda)})
+        if (w) w->setVisible(visivel);
+    if (visivel) edtOrdemExpExit();
 }
 
 void TF_Titulo_Pagar_Detalhe::ligaSaidas() {
@@ -89,6 +127,8 @@ void TF_Titulo_Pagar_Detalhe::ligaSaidas() {
     saida(DBEdit1, &TF_Titulo_Pagar_Detalhe::DBEdit1Exit);
     saida(DBEdit2, &TF_Titulo_Pagar_Detalhe::DBEdit2Exit);
     saida(DBEdit10, &TF_Titulo_Pagar_Detalhe::DBEdit10Exit);
+    saida(DBEdit18, &TF_Titulo_Pagar_Detalhe::DBEdit18Exit);
+    saida(edtOrdemExp, &TF_Titulo_Pagar_Detalhe::edtOrdemExpExit);
     saida(DBEdit4, &TF_Titulo_Pagar_Detalhe::DBEdit4Exit);
     saida(DBEdit7, &TF_Titulo_Pagar_Detalhe::DBEdit7Exit);
     saida(DBEdit3, &TF_Titulo_Pagar_Detalhe::DBEdit7Exit);

@@ -129,3 +129,30 @@ TEST_F(TelaTituloPagar, LeavingTheInvoiceOriginUnlinksTheInvoiceWhenConfirmed) {
 }
 
 } // namespace
+
+namespace {
+
+// A contract title takes only a contract of its own supplier; the sales order
+// shows only on a payable compensated with receivables.
+TEST_F(TelaTituloPagar, ContractOfTheSupplierAndTheSalesOrderPanel) {
+    titulo(1, 5, {}, QStringLiteral("ORIGEM = 'T'"));
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.TIPO_CONTRATO (ID_TIPO_CONTRATO, TIPO) VALUES (1, 'FO');"
+                        "INSERT INTO KAVRA_FIN.CONTRATO (ID_CONTRATO, ID_TIPO_CONTRATO, CODIGO_FORNECEDOR) VALUES (1, 1, 999);"));
+    const QVariant fornecedor = scalar(QStringLiteral("SELECT CODIGO_FORNECEDOR FROM KAVRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 1"));
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.CONTRATO (ID_CONTRATO, ID_TIPO_CONTRATO, CODIGO_FORNECEDOR) VALUES (2, 1, %1);")
+             .arg(fornecedor.toString()));
+    auto *lista = abreLista(1);
+    TF_Titulo_Pagar_Detalhe *d = lista->F_Titulo_Pagar_Detalhe;
+    d->mostraOrdemVenda();
+    EXPECT_TRUE(d->edtOrdemExp->isHidden()) << "no compensation with receivables";
+    lista->Q_TituloPagar.edit();
+    lista->Q_TituloPagar.fieldByName(QStringLiteral("ID_CONTRATO")).setValue(1);
+    EXPECT_THROW(d->DBEdit18Exit(), kavra::Abort);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Este contrato não pertence a este fornecedor !")});
+    lista->Q_TituloPagar.fieldByName(QStringLiteral("ID_CONTRATO")).setValue(2);
+    d->DBEdit18Exit();
+    EXPECT_TRUE(shown().isEmpty());
+    lista->Q_TituloPagar.cancel();
+}
+
+} // namespace
