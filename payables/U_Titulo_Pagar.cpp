@@ -209,6 +209,10 @@ void TF_Titulo_Pagar::ligaEventos() {
         for (const char *f : {"VALOR_FECHAMENTO_CAMBIO", "VALOR_CAMBIO", "COTACAO_HOJE"})
             if (db::Field *field = q.findField(QString::fromLatin1(f))) field->setDisplayFormat(QStringLiteral(",0.0000"));
     };
+    // Moving in the list: the detail's sales-order label follows the row.
+    Q_TituloPagar.afterScroll = [this](db::DataSet &) {
+        if (F_Titulo_Pagar_Detalhe && F_Titulo_Pagar_Detalhe->lblOrdemVenda) F_Titulo_Pagar_Detalhe->edtOrdemExpExit();
+    };
     Q_TituloPagar.afterInsert = [this](db::DataSet &q) { TituloPagarRegras::NovoTitulo(q, EmpresaEscolhida()); };
     Q_TituloPagar.afterEdit = [this](db::DataSet &q) {
         TituloPagarRegras::InicioEdicao(q);

@@ -135,7 +135,8 @@ namespace {
 // A contract title takes only a contract of its own supplier; the sales order
 // shows only on a payable compensated with receivables.
 TEST_F(TelaTituloPagar, ContractOfTheSupplierAndTheSalesOrderPanel) {
-    titulo(1, 5, {}, QStringLiteral("ORIGEM = 'T'"));
+    titulo(1, 5, {}, QStringLiteral("ORIGEM = 'T', ID_ORDEM_VENDA = 44"));
+    exec(QStringLiteral("INSERT INTO KAVRA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, DESCRICAO) VALUES (44, 'Exportação lote 44');"));
     exec(QStringLiteral("INSERT INTO KAVRA_FIN.TIPO_CONTRATO (ID_TIPO_CONTRATO, TIPO) VALUES (1, 'FO');"
                         "INSERT INTO KAVRA_FIN.CONTRATO (ID_CONTRATO, ID_TIPO_CONTRATO, CODIGO_FORNECEDOR) VALUES (1, 1, 999);"));
     const QVariant fornecedor = scalar(QStringLiteral("SELECT CODIGO_FORNECEDOR FROM KAVRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 1"));
@@ -145,6 +146,8 @@ TEST_F(TelaTituloPagar, ContractOfTheSupplierAndTheSalesOrderPanel) {
     TF_Titulo_Pagar_Detalhe *d = lista->F_Titulo_Pagar_Detalhe;
     d->mostraOrdemVenda();
     EXPECT_TRUE(d->edtOrdemExp->isHidden()) << "no compensation with receivables";
+    lista->Q_TituloPagar.first();
+    EXPECT_EQ(d->lblOrdemVenda->text(), u"Exportação lote 44") << "the label follows the list's row";
     lista->Q_TituloPagar.edit();
     lista->Q_TituloPagar.fieldByName(QStringLiteral("ID_CONTRATO")).setValue(1);
     EXPECT_THROW(d->DBEdit18Exit(), kavra::Abort);
