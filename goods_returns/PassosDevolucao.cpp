@@ -3,33 +3,83 @@
 #include "frame/U_KAVRA.h"
 #include "goods_returns/DevolucaoPedidoRegras.h"
 #include "goods_returns/TelaDoPasso.h"
+#include "host_api/TF_DevolucaoMercadoria.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Exception.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataControls.h"
+#include "receivables/U_Instrucao_Titulo.h"
 #include "receivables/U_Recebimento_Titulo.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 
 using namespace kavra;
-using DevolucaoPedidoRegras::Consulta;
 using DevolucaoPedidoRegras::Executa;
 
-void PassosPadrao::Instrucao(const QString &SqlTitulos, double Pedido, double Codigo) {
-    if (Codigo == 0) return;   // nothing preset: the batch screen would ask for one
-    auto titulos = Consulta(SqlTitulos, {{QStringLiteral("SEQUENCIAL_PEDIDO"), Pedido}});
-    for (titulos->first(); !titulos->eof(); titulos->next())
-        Executa(QStringLiteral("INSERT INTO KAVRA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, SEQUENCIAL_TITULO_RECEBER,\n"
-                               "  CODIGO_INSTRUCAO_COBRANCA, DATA, USUARIO, USUARIO_CRIACAO, DATA_CRIACAO)\n"
-                               "VALUES (KAVRA_FIN.SQ_INSTRUCAO_TITULO.NEXTVAL, :TITULO, :CODIGO, TRUNC(SYSDATE), USER, USER, SYSDATE)"),
-                {{QStringLiteral("TITULO"), titulos->fieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).value()},
-                 {QStringLiteral("CODIGO"), Codigo}});
+InstrucaoLote::DadosDevolucao DadosDaInstrucao(const TF_DevolucaoMercadoria &Host) {
+    InstrucaoLote::DadosDevolucao d;
+    d.tipo = Host.AdrockRadioGroup1->itemIndex();
+    d.integral = Host.AdrockRadioGroup2->itemIndex() == 1;
+    d.quebraPeso = Host.CheckBox1->isChecked();
+    d.pedidoAgrupado = Host.pedido_agrupado == 1;
+    d.pedido = Host.pedido_devolvido;
+    d.idDevolucao = Host.id_devolucao_pedido;
+    const auto primeiro = [](db::Query &q, const char *coluna) -> QVariant {
+        if (!q.isActive() || q.isEmpty()) return {};
+        q.first();
+        return q.fieldByName(QString::fromLatin1(coluna)).value();
+    };
+    db::Query &itens = *Host.Q_WorkItemPedido;
+    const auto reais = [&](const char *coluna) { return primeiro(itens, coluna).toDouble() / 100; };
+    d.totalGeral = reais("TOTAL_GERAL");
+    d.totalDesconto = reais("TOTAL_DESCONTO");
+    d.totalDesconto2 = reais("TOTAL_DESCONTO_2");
+    d.totalIcmsSt = reais("TOTAL_VALOR_ICMS_ST");
+    d.descontoSobrepreco = reais("DESCONTO_SOBREPRECO");
+    d.composicao = primeiro(*Host.Q_Representante, "COMPOSICAO").toString();
+    d.codigoInstrucaoIntegral = primeiro(*Host.Q_Parametros, "CODIGO_INSTRUCAO_INTEGRAL");
+    return d;
+}
+
+void PassosPadrao::Instrucao(double Pedido, double Codigo, bool SoOsTitulos) {
+    auto *instrucao = ui::Application::instance().createForm<TF_Instrucao_Titulo>();
+    F_Instrucao_Titulo = instrucao;
+    UsaTela(instrucao, [&](TF_Instrucao_Titulo &tela) {
+        tela.devolucao = true;
+        // Read when the screen needs it: the host's products may change meanwhile.
+        tela.DadosDevolucao = [host = m_host] { return DadosDaInstrucao(*host); };
+        tela.Q_Titulo.close();
+        tela.Q_Titulo.sql().setText(InstrucaoLote::SqlTitulosPedido());
+        tela.Q_Titulo.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(Pedido);
+        tela.Q_Titulo.open();
+        if (SoOsTitulos) tela.b_seleciona->setEnabled(false);
+        if (Codigo != 0) {
+            tela.Edit_Instrucao->setText(QString::number(Codigo, 'f', 0));
+            // As if typed, so the species edit follows the code; a code the
+            // user may not apply was told on the spot and the screen still opens.
+            try {
+                tela.Edit_InstrucaoExit();
+            } catch (const Abort &) {
+            }
+            tela.Lb_Instrucao->setText(BuscaValor(QStringLiteral("KAVRA_FIN.INSTRUCAO_COBRANCA"), QStringLiteral("DESCRICAO"),
+                                                  QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), Codigo)
+                                           .toString());
+        }
+        struct Fim {
+            TF_Instrucao_Titulo &t;
+            ~Fim() { t.devolucao = false; }
+        } fim{tela};
+        tela.showModal();
+    });
 }
 
 namespace {

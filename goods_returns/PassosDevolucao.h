@@ -1,4 +1,6 @@
 #pragma once
+#include "receivables/InstrucaoLoteRegras.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -12,9 +14,10 @@ class TF_DevolucaoMercadoria;
 class PassosDevolucao {
 public:
     virtual ~PassosDevolucao() = default;
-    // The collection instruction Codigo (0: none preset) on the open titles
-    // of the order (the host's open-titles statement).
-    virtual void Instrucao(const QString &SqlTitulos, double Pedido, double Codigo) = 0;
+    // The batch instructions screen on the open titles of the order, with
+    // the collection instruction Codigo proposed (0: none). SoOsTitulos
+    // keeps the user from selecting every title at once.
+    virtual void Instrucao(double Pedido, double Codigo, bool SoOsTitulos) = 0;
     // Settlement of the client's titles of every company, today.
     virtual void Baixa(double Cliente, bool Integral) = 0;
     // A new receivable title of the return.
@@ -26,7 +29,7 @@ public:
 class PassosPadrao : public PassosDevolucao {
 public:
     explicit PassosPadrao(TF_DevolucaoMercadoria *Host) : m_host(Host) {}
-    void Instrucao(const QString &SqlTitulos, double Pedido, double Codigo) override;
+    void Instrucao(double Pedido, double Codigo, bool SoOsTitulos) override;
     void Baixa(double Cliente, bool Integral) override;
     void TituloReceber() override;
     double TituloPagar(double Empresa, double Fornecedor, double Valor) override;
@@ -34,3 +37,9 @@ public:
 private:
     TF_DevolucaoMercadoria *m_host;
 };
+
+// What the batch instructions screen reads of the return on the host's
+// screen: kind, extent, weight break, grouped order, keys, the returned
+// products' totals (kept in cents by the host) and the proposals of the agent
+// and of the company.
+InstrucaoLote::DadosDevolucao DadosDaInstrucao(const TF_DevolucaoMercadoria &Host);

@@ -12,6 +12,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "receivables/TituloDevolucao.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -105,7 +106,10 @@ TF_DevolucaoMercadoriaAssistente::~TF_DevolucaoMercadoriaAssistente() {
         if (auto *db = db::Database::find(QStringLiteral("Data_Base")); db && db->connected())
             db->connection().releaseTransaction(false);
     }
-    if (F_DevolucaoMercadoriaAssistente == this) F_DevolucaoMercadoriaAssistente = nullptr;
+    if (F_DevolucaoMercadoriaAssistente == this) {
+        F_DevolucaoMercadoriaAssistente = nullptr;
+        TituloDevolucao::Registra({});
+    }
 }
 
 ui::SpeedButton *TF_DevolucaoMercadoriaAssistente::botao(const QString &Nome) const { return m_botoes.value(Nome); }
@@ -287,6 +291,9 @@ void TF_DevolucaoMercadoriaAssistente::FormShow() {
     }
     habilita({"SpeedButton1"}, false);
     m_host->assistente_ativo = 1;
+    // The receivable screens read whether the title they create is this return's.
+    F_DevolucaoMercadoriaAssistente = this;
+    TituloDevolucao::Registra([this] { return titulo_devolucao; });
 }
 
 void TF_DevolucaoMercadoriaAssistente::CurrencyEdit1Exit() {

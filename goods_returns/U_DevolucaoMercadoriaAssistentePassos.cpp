@@ -40,7 +40,7 @@ void TF_DevolucaoMercadoriaAssistente::instrucao() {
         habilita({"SpeedButton34", "SpeedButton3", "SpeedButton8"}, true);
     };
     try {
-        Passos->Instrucao(m_host->Q_InstrucaoTitulo->sql().text(), pedidoDosTitulos(), codigo);
+        Passos->Instrucao(pedidoDosTitulos(), codigo, true);
     } catch (...) {
         depois();
         throw;
@@ -52,7 +52,7 @@ void TF_DevolucaoMercadoriaAssistente::instrucaoIntegral() {
     const double codigo = codigoInstrucao(R::ColunaInstrucaoIntegral(tipo(), integral()));
     auto depois = [this] { habilita({"SpeedButton9"}, false); habilita({"SpeedButton7"}, true); };
     try {
-        Passos->Instrucao(m_host->Q_InstrucaoTitulo->sql().text(), m_host->pedido_devolvido, codigo);
+        Passos->Instrucao(m_host->pedido_devolvido, codigo, false);
     } catch (...) {
         depois();
         throw;

@@ -1,4 +1,5 @@
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+
 #include "receivables/AbaBoletoTituloReceber.h"
 
 #include "frame/C_PesquisaGlobal.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
+#include "receivables/TituloDevolucao.h"
 #include "receivables/TituloReceberDetalheSql.h"
 #include "receivables/TituloReceberHistoricoSql.h"
 #include "receivables/U_Acompanhamento_Titulo_Receber.h"
@@ -237,8 +239,16 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QWidget *parent, 
         if (show && !ImpressaoBoletoPelaTelaTituloReceber) show(s);
         mostraTitulo();
     };
+    // While a goods return creates this title its flow saves and commits:
+    // the save only applies, and closing asks nothing.
+    B_Grava->onClick = [this, grava = B_Grava->onClick](QObject *s) {
+        if (TituloDevolucao::Ativo())
+            gravaNaDevolucao();
+        else if (grava)
+            grava(s);
+    };
     onClose = [this, close = onClose](QObject *s, ui::CloseAction &a) {
-        if (close) close(s, a);
+        if (close && !TituloDevolucao::Ativo()) close(s, a);
         if (a == ui::CloseAction::None) return;
         if (gerou_abatimento_integral == 1) m_lista->B_PesquisaClick();
         m_lista->Estado.id_adiantamento_fornecedor = 0;
@@ -771,6 +781,17 @@ void TF_Titulo_Receber_Novo_Detalhe::Grava() {
     habilitaPorInstrucoes();
 }
 
+void TF_Titulo_Receber_Novo_Detalhe::gravaNaDevolucao() {
+    if (Q_Observacao.isActive()) {
+        if (Q_Observacao.state() == db::DataSetState::Edit || Q_Observacao.state() == db::DataSetState::Insert) Q_Observacao.post();
+        Q_Observacao.applyUpdates();
+    }
+    db::Query &t = titulo();
+    if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) t.post();
+    t.applyUpdates();
+    close();
+}
+
 void TF_Titulo_Receber_Novo_Detalhe::RecarregaTitulo() {
     db::Query &t = titulo();
     db::UpdateSql &upd = m_lista->Upd_Titulo_Receber;
@@ -1046,7 +1067,7 @@ void TF_Titulo_Receber_Novo_Detalhe::atualizaBotoesInstrucao() {
 
 void TF_Titulo_Receber_Novo_Detalhe::gravaAntesDaInstrucao() {
     db::Query &t = titulo();
-    if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) Grava();
+    if ((t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) && !TituloDevolucao::Ativo()) Grava();
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::editaInstrucao(bool Nova) {
@@ -1066,7 +1087,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_parcelaClick() {
                                                       int(ui::Button::Ok));
         return;
     }
-    if (t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) Grava();
+    if ((t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) && !TituloDevolucao::Ativo()) Grava();
     TF_GerarParcelasContasReceber &p = *F_GerarParcelas;
     p.DataBase = t.fieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).asDateTime();
     p.Label3->setText(t.fieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).isNull() ? QString() : p.DataBase.date().toString(QStringLiteral("dd/MM/yyyy")));
@@ -1133,7 +1154,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_del_instrucaoClick() {
 
 void TF_Titulo_Receber_Novo_Detalhe::b_add_pagarClick() {
     db::Query &t = titulo();
-    if (t.state() == db::DataSetState::Insert) {
+    if (t.state() == db::DataSetState::Insert && !TituloDevolucao::Ativo()) {
         Grava();
         t.edit();
     }

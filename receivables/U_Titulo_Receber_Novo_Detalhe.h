@@ -188,6 +188,7 @@ private:
     void atualizaBotoesInstrucao();
     // Saves the title first when it has unsaved changes.
     void gravaAntesDaInstrucao();
+    void gravaNaDevolucao();
     void editaInstrucao(bool Nova);
     void abreAbas();
     kavra::db::Query &titulo();

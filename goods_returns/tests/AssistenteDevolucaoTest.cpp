@@ -28,7 +28,7 @@ class PassosGravados : public PassosDevolucao {
 public:
     QStringList chamadas;
     double pagar = 0;
-    void Instrucao(const QString &, double Pedido, double Codigo) override {
+    void Instrucao(double Pedido, double Codigo, bool) override {
         chamadas << QStringLiteral("instrucao %1 %2").arg(Pedido).arg(Codigo);
     }
     void Baixa(double Cliente, bool Integral) override { chamadas << QStringLiteral("baixa %1 %2").arg(Cliente).arg(Integral); }

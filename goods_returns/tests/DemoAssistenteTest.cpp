@@ -4,12 +4,16 @@
 #include "goods_returns/U_DevolucaoDigitacaoPedido.h"
 #include "goods_returns/U_DevolucaoMercadoriaAssistente.h"
 #include "host_api/TF_DevolucaoMercadoria.h"
+#include "receivables/TituloDevolucao.h"
+#include "receivables/U_Instrucao_Titulo.h"
 #include "receivables/U_Recebimento_Titulo.h"
 #include "frame/C_DetailGrid2.h"
 #include "platform/db/Field.h"
 
 #include <QCryptographicHash>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <sqlite3.h>
 
 using namespace kavra;
@@ -104,7 +108,35 @@ TEST_F(DemoAssistenteTest, ReinvoicingWithInstructionLeavesItsRows) {
     assistente->cxRadioGroup1->setItemIndex(0);
     clica("SpeedButton42");
     EXPECT_EQ(assistente->pagina(), 1);
+    // The batch instructions screen opens on the returned order's open title
+    // with the integral-return code proposed; the clerk applies it.
+    QString proposta;
+    bool todosFixos = true;
+    driver.then([&](ui::Form *f) {
+        auto *tela = qobject_cast<TF_Instrucao_Titulo *>(f);
+        ASSERT_TRUE(tela);
+        EXPECT_TRUE(tela->devolucao);
+        proposta = tela->Edit_Instrucao->text() + u' ' + tela->Lb_Instrucao->text();
+        todosFixos = !tela->b_seleciona->isEnabled();
+        EXPECT_EQ(tela->Q_Titulo.recordCount(), 1);
+        EXPECT_EQ(tela->Q_Titulo.fieldByName(u"Chave"_qs).asFloat(), 7800);
+        // The complement dialog runs inside this script: a driver of its own.
+        ModalDriver complemento;
+        complemento.then([](ui::Form *d) {
+            ASSERT_TRUE(qobject_cast<TF_Instrucao_Titulo_Detalhe *>(d));
+            static_cast<TF_Instrucao_Titulo_Detalhe *>(d)->B_OK->click();
+        });
+        tela->b_adiciona->click();
+        EXPECT_EQ(complemento.pending(), 0);
+        tela->b_confirmar->click();
+        f->close();
+    });
+    shown();
     clica("B_Instrucao");
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(proposta, u"2 Pedido de Baixa");
+    EXPECT_TRUE(todosFixos);
+    EXPECT_EQ(shown(), QStringList{u"Operação confirmada !"_qs});
     clica("SpeedButton3");
     EXPECT_TRUE(host->processo_concluido);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
@@ -203,6 +235,23 @@ TEST_F(DemoAssistenteTest, ReceivableStepStartsANewTitle) {
     EXPECT_TRUE(novo);
     shown();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The receivable screens see the flag of the wizard that runs, and none once
+// it is gone.
+TEST_F(DemoAssistenteTest, RunningWizardLendsItsFlagToTheReceivableScreens) {
+    EXPECT_FALSE(TituloDevolucao::Ativo());
+    assistente = std::make_unique<TF_DevolucaoMercadoriaAssistente>(nullptr, host.get());
+    assistente->FormShow();
+    EXPECT_FALSE(TituloDevolucao::Ativo());
+    assistente->titulo_devolucao = true;
+    EXPECT_TRUE(TituloDevolucao::Ativo());
+    assistente.reset();
+    EXPECT_FALSE(TituloDevolucao::Ativo());
 }
 
 } // namespace

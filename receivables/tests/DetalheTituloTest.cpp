@@ -7,6 +7,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/DataControls.h"
 #include "receivables/InstrucaoTituloRegras.h"
+#include "receivables/TituloDevolucao.h"
 #include "receivables/TituloReceberDetalheRegras.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
@@ -794,6 +795,44 @@ TEST_F(DetalheTituloTest, InstalmentsFromTheDetail) {
                   .toString(),
               u"11/03/2025");
     EXPECT_EQ(form->Q_Titulo_Receber.fieldByName(QStringLiteral("NUMERO_TITULO")).asString(), u"55-3");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// While a goods return creates the title, its flow owns saving and
+// committing: closing asks nothing and keeps nothing, the save only applies
+// the row inside the flow's transaction and closes.
+TEST_F(DetalheTituloTest, ReturnFlowOwnsSaveAndClose) {
+    titulo(1, 5);
+    TituloDevolucao::Registra([] { return true; });
+    struct Limpa {
+        ~Limpa() { TituloDevolucao::Registra({}); }
+    } limpa;
+    auto *form = abreTitulo(1);
+    ModalDriver driver;
+    const auto altera = [&](const char *botao) {
+        driver.then([botao](ui::Form *dialog) {
+            auto *detalhe = qobject_cast<TF_Titulo_Receber_Novo_Detalhe *>(dialog);
+            ASSERT_NE(detalhe, nullptr);
+            detalhe->MainTable->fieldByName(QStringLiteral("MORA_DIARIA")).setAsFloat(3.5);
+            (QByteArray(botao) == "B_Sair" ? detalhe->B_Sair : detalhe->B_Grava)->click();
+            EXPECT_FALSE(detalhe->isVisible());
+        });
+    };
+    altera("B_Sair");
+    form->B_AlteraClick(nullptr);
+    EXPECT_NE(coluna("MORA_DIARIA").toDouble(), 3.5) << "leaving writes nothing";
+    form->Q_Titulo_Receber.cancel();
+    form->Q_Titulo_Receber.cancelUpdates();
+
+    database.startTransaction();
+    altera("B_Grava");
+    form->B_AlteraClick(nullptr);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(coluna("MORA_DIARIA").toDouble(), 3.5);
+    EXPECT_TRUE(database.inTransaction()) << "the flow commits, not the detail";
+    database.rollback();
+    EXPECT_NE(coluna("MORA_DIARIA").toDouble(), 3.5);
+    EXPECT_TRUE(shown().isEmpty());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
