@@ -159,3 +159,21 @@ TEST_F(TelaTituloPagar, ContractOfTheSupplierAndTheSalesOrderPanel) {
 }
 
 } // namespace
+
+namespace {
+
+// Saving a payable that has payment instructions stores its wallet value.
+TEST_F(TelaTituloPagar, SaveWithInstructionsStoresTheWalletValue) {
+    titulo(1, 5);
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, VALOR, "
+                        "MODALIDADE_PAGAMENTO) VALUES (1, 1, 40, '01');"));
+    auto *lista = abreLista(1);
+    TF_Titulo_Pagar_Detalhe *d = lista->F_Titulo_Pagar_Detalhe;
+    lista->Q_TituloPagar.edit();
+    d->Gravar();
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT VALOR_CARTEIRA FROM KAVRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 1")).isNull());
+    lista->Q_TituloPagar.cancel();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+} // namespace
