@@ -178,13 +178,9 @@ void OrdenaGrid(ui::DBGrid *Grid, const ui::GridColumn &Column) {
     }
 }
 
-QVariant PesquisaGlobal(const QString &Sql, int ResultField, const QList<std::pair<QString, QVariant>> &Valores) {
+QVariant PesquisaGlobal(const QString &Sql, int ResultField, const QList<std::pair<QString, QVariant>> &Valores, QWidget *Dono) {
     std::unique_ptr<TF_PesquisaGlobal> propria;
-    TF_PesquisaGlobal *dialogo = F_PesquisaGlobal;
-    if (!dialogo) {
-        propria = std::make_unique<TF_PesquisaGlobal>();
-        dialogo = propria.get();
-    }
+    TF_PesquisaGlobal *dialogo = PesquisaGlobal(Dono, propria);
     dialogo->Query.close();
     dialogo->Query.sql().setText(Sql);
     for (const auto &[nome, valor] : Valores)

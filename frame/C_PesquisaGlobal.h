@@ -74,4 +74,5 @@ TF_PesquisaGlobal *PesquisaGlobal(QWidget *Dono, std::unique_ptr<TF_PesquisaGlob
 // on a statement; the search panel shows when it names :WordSearch. Values
 // go to the statement's other parameters. The chosen row's column
 // ResultField, or Null.
-QVariant PesquisaGlobal(const QString &Sql, int ResultField, const QList<std::pair<QString, QVariant>> &Valores = {});
+QVariant PesquisaGlobal(const QString &Sql, int ResultField, const QList<std::pair<QString, QVariant>> &Valores = {},
+                        QWidget *Dono = nullptr);

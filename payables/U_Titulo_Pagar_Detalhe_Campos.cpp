@@ -72,19 +72,11 @@ void TF_Titulo_Pagar_Detalhe::pesquisa(const QString &Botao) {
         if (!dialogo) dialogo = (propria = std::make_unique<TF_PesquisaGlobal5>(this)).get();
         escolhido = dialogo->Open(sql, p->resultado, p->busca, 1, pgWordSearch, {});
     } else {
-        std::unique_ptr<TF_PesquisaGlobal> propria;
-        TF_PesquisaGlobal *dialogo = F_PesquisaGlobal;
-        if (!dialogo) dialogo = (propria = std::make_unique<TF_PesquisaGlobal>(this)).get();
-        dialogo->Query.close();
-        dialogo->Query.sql().setText(sql);
         // The references are looked up among the title's supplier's and company's.
-        const std::pair<const char *, const char *> ligacoes[] = {{"p_fornecedor", "CODIGO_FORNECEDOR"}, {"p_empresa", "CODIGO_EMPRESA"}};
-        for (const auto &[parametro, origem] : ligacoes)
-            if (sql.contains(u':' + QString::fromLatin1(parametro), Qt::CaseInsensitive))
-                dialogo->Query.paramByName(QString::fromLatin1(parametro)).setValue(campo(titulo(), origem).value());
-        dialogo->ResultField = p->resultado;
-        dialogo->WordSearch = dialogo->Query.sql().text().contains(u":wordsearch"_qs);
-        escolhido = dialogo->Open();
+        escolhido = PesquisaGlobal(sql, p->resultado,
+                                   {{QStringLiteral("p_fornecedor"), campo(titulo(), "CODIGO_FORNECEDOR").value()},
+                                    {QStringLiteral("p_empresa"), campo(titulo(), "CODIGO_EMPRESA").value()}},
+                                   this);
     }
     if (escolhido.isNull()) return;
     db::Query &t = titulo();

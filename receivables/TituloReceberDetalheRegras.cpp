@@ -111,14 +111,12 @@ const QString MsgVariasContas =
     QStringLiteral("Existem várias contas correntes com o número informado..") + u'\r' + QStringLiteral(" Informe a conta corrente desejada na pesquisa a seguir!");
 
 ContasDoNumero BuscaContasDoNumero(const QVariant &Banco, const QString &Numero, const QVariant &EmpresaLocal, bool UtilizaEmpresaLocal) {
+    QList<std::pair<QString, QVariant>> parametros{{QStringLiteral("banco"), Banco}, {QStringLiteral("numero"), Numero}};
+    if (UtilizaEmpresaLocal) parametros.append({QStringLiteral("empresa"), EmpresaLocal});
     const auto q = AbreConsulta(QStringLiteral("SELECT /*PRG #4050*/ C.SEQUENCIAL_CONTA_CORRENTE, C.NOME FROM KAVRA_FIN.CONTA_CORRENTE C "
                                                "WHERE C.CODIGO_BANCO = :banco AND C.NUMERO_CONTA = :numero") +
                                     condicaoEmpresaConta(UtilizaEmpresaLocal) + QStringLiteral(" ORDER BY C.SEQUENCIAL_CONTA_CORRENTE"),
-                                UtilizaEmpresaLocal ? QList<std::pair<QString, QVariant>>{{QStringLiteral("banco"), Banco},
-                                                                                          {QStringLiteral("numero"), Numero},
-                                                                                          {QStringLiteral("empresa"), EmpresaLocal}}
-                                                    : QList<std::pair<QString, QVariant>>{{QStringLiteral("banco"), Banco},
-                                                                                          {QStringLiteral("numero"), Numero}});
+                                parametros);
     ContasDoNumero r;
     r.quantidade = q->recordCount();
     if (r.quantidade == 1) {

@@ -572,24 +572,12 @@ void TF_Titulo_Receber_Novo_Detalhe::montaAbas() {
     PageControl1->addTab(AbaBoleto->TabSerasa, QStringLiteral("Serasa/PEFIN"));
 }
 
-QVariant TF_Titulo_Receber_Novo_Detalhe::abrePesquisa(const QString &Sql, int Resultado,
-                                                      const QList<std::pair<QString, QVariant>> &Parametros) {
-    std::unique_ptr<TF_PesquisaGlobal> propria;
-    TF_PesquisaGlobal *dialogo = PesquisaGlobal(this, propria);
-    dialogo->Query.close();
-    dialogo->Query.sql().setText(Sql);
-    for (const auto &[nome, valor] : Parametros) dialogo->Query.paramByName(nome).setValue(valor);
-    dialogo->ResultField = Resultado;
-    dialogo->WordSearch = Sql.contains(u":WordSearch"_qs);
-    return dialogo->Open();
-}
-
 void TF_Titulo_Receber_Novo_Detalhe::pesquisa(const QString &Sql, int Resultado, const char *Coluna,
                                                const QList<std::pair<QString, QVariant>> &Parametros) {
     const QString coluna = QString::fromLatin1(Coluna);
     QWidget *edit = m_campos.value(coluna);
     if (edit && edit->isEnabled()) edit->setFocus();
-    const QVariant escolhido = abrePesquisa(Sql, Resultado, Parametros);
+    const QVariant escolhido = PesquisaGlobal(Sql, Resultado, Parametros, this);
     if (escolhido.isNull()) return;
     db::Query &t = titulo();
     if (t.state() == db::DataSetState::Browse) t.edit();
@@ -956,7 +944,7 @@ QVariant TF_Titulo_Receber_Novo_Detalhe::pesquisaContaCorrente(int ColunaRetorno
     db::Query &t = titulo();
     QList<std::pair<QString, QVariant>> parametros{{QStringLiteral("banco"), t.fieldByName(QStringLiteral("CODIGO_BANCO")).value()}};
     if (nUtilizaEmpresaLocal) parametros.append({QStringLiteral("empresa"), t.fieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).value()});
-    return abrePesquisa(Regras::SqlPesquisaContaCorrente(nUtilizaEmpresaLocal), ColunaRetorno, parametros);
+    return PesquisaGlobal(Regras::SqlPesquisaContaCorrente(nUtilizaEmpresaLocal), ColunaRetorno, parametros, this);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit17Exit() {
@@ -1042,7 +1030,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_objeto_custoClick() {
         }
     }
     if (DBEdit15->isEnabled()) DBEdit15->setFocus();
-    const QVariant escolhido = abrePesquisa(sql, 2, parametros);
+    const QVariant escolhido = PesquisaGlobal(sql, 2, parametros, this);
     if (escolhido.isNull()) return;
     db::Query &t = titulo();
     if (t.state() == db::DataSetState::Browse) t.edit();

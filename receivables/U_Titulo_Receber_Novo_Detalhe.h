@@ -179,7 +179,6 @@ private:
     void recusa(QWidget *Campo, const std::optional<QString> &Mensagem, bool Erro = false);
     bool m_objetoCustoVisivel = false;
     void pesquisa(const QString &Sql, int Resultado, const char *Coluna, const QList<std::pair<QString, QVariant>> &Parametros = {});
-    QVariant abrePesquisa(const QString &Sql, int Resultado, const QList<std::pair<QString, QVariant>> &Parametros = {});
     void mostraTitulo();
     void configuraAprovacao();
     void pintaSituacaoAprovacao();

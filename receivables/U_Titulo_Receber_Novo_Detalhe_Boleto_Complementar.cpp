@@ -34,18 +34,6 @@ ui::Dialogs &dialogs() { return ui::Application::instance().dialogs(); }
     throw Abort();
 }
 
-// The lookup dialog over a statement; binds the values it names.
-QVariant abrePesquisa(QWidget *Dono, const QString &Sql, int Coluna, const QList<std::pair<QString, QVariant>> &Valores) {
-    TF_PesquisaGlobal dialogo(Dono);
-    dialogo.Query.close();
-    dialogo.Query.sql().setText(Sql);
-    for (const auto &[nome, valor] : Valores)
-        if (Sql.contains(u':' + nome, Qt::CaseInsensitive)) dialogo.Query.paramByName(nome).setValue(valor);
-    dialogo.ResultField = Coluna;
-    dialogo.WordSearch = true;
-    return dialogo.Open();
-}
-
 } // namespace
 
 TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar(QWidget *parent,
@@ -240,7 +228,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::Pesquisa(QPushButton *B
     }
     it->edit->setFocus();
     const QString sql = Botao == btnContaContabil ? TituloReceberDetalheRegras::SqlPesquisaContaContabil(m_planoContasUnificado) : it->sql;
-    const QVariant escolhido = abrePesquisa(this, sql, it->coluna, {{QStringLiteral("empresa"), m_empresa}});
+    const QVariant escolhido = PesquisaGlobal(sql, it->coluna, {{QStringLiteral("empresa"), m_empresa}}, this);
     if (escolhido.isNull()) return;
     it->edit->setText(escolhido.toString());
     if (it->saida) (this->*(it->saida))();
@@ -309,8 +297,8 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtBancoExit() {
 }
 
 QVariant TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::pesquisaContaCorrente(int ColunaRetorno) {
-    return abrePesquisa(this, TituloReceberDetalheRegras::SqlPesquisaContaCorrente(m_utilizaEmpresaLocal), ColunaRetorno,
-                        {{QStringLiteral("banco"), edtBanco->text().trimmed()}, {QStringLiteral("empresa"), m_empresaLocal}});
+    return PesquisaGlobal(TituloReceberDetalheRegras::SqlPesquisaContaCorrente(m_utilizaEmpresaLocal), ColunaRetorno,
+                          {{QStringLiteral("banco"), edtBanco->text().trimmed()}, {QStringLiteral("empresa"), m_empresaLocal}}, this);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::btnContaCorrenteClick() {
