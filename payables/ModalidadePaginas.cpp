@@ -6,19 +6,19 @@ namespace ModalidadePaginas {
 namespace {
 
 constexpr Banco kBancos[] = {
-    {1, "TabBrasil", u"Banco do Brasil", false},
-    {33, "TabSantander", u"Santander", false},
-    {41, "tabBanrisul", u"Banrisul", true},
-    {237, "TabBradesco", u"Bradesco", false},
-    {237, "TabBradescoCNAB240", u"Bradesco", false},
-    {341, "TabItau", u"Itaú", false},
-    {356, "TabReal", u"Banco Real", false},
-    {399, "TabHSBC", u"HSBC", false},
-    {409, "TabUnibanco", u"Unibanco", false},
-    {422, "tabSafra", u"Safra", true},
-    {637, "tabSofisa", u"Sofisa", true},
-    {745, "TabCitibank", u"CitiBank", false},
-    {756, "TbSSicoob", u"SICOOB", true},
+    {1, "TabBrasil", u"Banco do Brasil", false, "cadBanco"},
+    {33, "TabSantander", u"Santander", false, "SpeedButton14"},
+    {41, "tabBanrisul", u"Banrisul", true, "SpeedButton35"},
+    {237, "TabBradesco", u"Bradesco", false, "SpeedButton5"},
+    {237, "TabBradescoCNAB240", u"Bradesco", false, "SpeedButton25"},
+    {341, "TabItau", u"Itaú", false, "SpeedButton21"},
+    {356, "TabReal", u"Banco Real", false, "SpeedButton15"},
+    {399, "TabHSBC", u"HSBC", false, "SpeedButton11"},
+    {409, "TabUnibanco", u"Unibanco", false, "SpeedButton17"},
+    {422, "tabSafra", u"Safra", true, "btnCadastraBancoSafra"},
+    {637, "tabSofisa", u"Sofisa", true, "SpeedButton36"},
+    {745, "TabCitibank", u"CitiBank", false, "SpeedButton19"},
+    {756, "TbSSicoob", u"SICOOB", true, "SpeedButton31"},
 };
 
 // Where the sub-page's caption comes from.
@@ -159,6 +159,30 @@ constexpr TravaForma kTravasHsbc[] = {
     {"34", TravaAgencia | TravaConta | TravaFinalidade},
 };
 
+// The amount edit of Pag-For's and HSBC's kinds; every other bank's is
+// editable. Pag-For leaves the amount of a tracked boleto (DDA) as it was;
+// HSBC's collection sheet has none.
+struct ValorForma {
+    int banco;
+    const char *leiaute;
+    const char *formas;
+    Valor valor;
+};
+constexpr ValorForma kValores[] = {
+    {237, "P", "01 03 05 08", Valor::Editavel},
+    {237, "P", "02 07 31", Valor::SomenteLeitura},
+    {399, "", "01 02 03 05", Valor::Editavel},
+    {399, "", "30 31", Valor::Oculto},
+};
+
+Valor valorDaForma(int banco, const char *leiaute, const QString &forma) {
+    if (banco != 237 && banco != 399) return Valor::Editavel;
+    if (banco == 237 && qstrcmp(leiaute, "P") != 0) return Valor::Editavel;
+    for (const ValorForma &v : kValores)
+        if (v.banco == banco && qstrcmp(v.leiaute, leiaute) == 0 && QString::fromLatin1(v.formas).split(u' ').contains(forma)) return v.valor;
+    return Valor::Inalterado;
+}
+
 // Banks whose payee document sits with the account data rather than the name.
 bool documentoNaConta(int banco) { return banco == 1 || banco == 33 || banco == 341 || banco == 356 || banco == 409 || banco == 745; }
 
@@ -221,6 +245,7 @@ Pagina PaginaDaModalidade(int CodigoBanco, const QString &LeiautePagfor, const Q
         for (const TravaForma &t : kTravasHsbc)
             if (Modalidade == QLatin1String(t.forma)) p.travados = t.travas;
     p.gpsNaConta = p.sub == SubPagina::Credito && (p.paineis & Painel::CodigoPagamento);
+    p.valor = valorDaForma(CodigoBanco, leiaute, Modalidade);
     return p;
 }
 

@@ -31,12 +31,21 @@ enum Trava : unsigned {
     TravaFinalidade = 1 << 2,   // purpose
 };
 
+// What a kind does to the amount edit (VALOR).
+enum class Valor {
+    Editavel,
+    SomenteLeitura,
+    Inalterado,   // keeps what the previous kind left
+    Oculto,       // the kind's sheet has no amount
+};
+
 // The bank sheet of a paying bank (and of Bradesco's layout).
 struct Banco {
     int codigo;
     const char *nome;      // the sheet's object name
     const char16_t *legenda;
     bool listaDaVista;     // kinds come from the bank's code-list view
+    const char *cadastroBancos;   // the boleto page's button that opens the bank register
 };
 // Null for a bank without a sheet (no bank, or one the editor does not pay through).
 const Banco *BancoDaPagina(int CodigoBanco, const QString &LeiautePagfor);
@@ -56,6 +65,7 @@ struct Pagina {
     int tamanhoExercicio = 0;        // the period's length where the page limits it
     unsigned travados = 0;           // Trava bits
     bool gpsNaConta = false;         // the GPS payment code sits on the account sheet
+    Valor valor = Valor::Editavel;
 };
 
 // The page of a row: paying bank, its layout, payment kind and its caption,

@@ -117,6 +117,11 @@ void SaiFinalidadeDoc(DataSet &Modalidade) {
     if (tipo.isNull() || tipo.asString() == u"1" || tipo.asString() == u"2") tipo.setValue(u"01"_qs);
 }
 
+void SaiTipoContaDda(DataSet &Modalidade) {
+    kavra::db::Field &tipo = Modalidade.fieldByName(u"TIPO_DOCUMENTO"_qs);
+    if (tipo.isNull()) tipo.setValue(u"01"_qs);
+}
+
 void SaiHoraSaldo(DataSet &Modalidade) {
     kavra::db::Field &tipo = Modalidade.fieldByName(u"CAMPO_LIVRE"_qs);
     if (tipo.asString() != u"C" && tipo.asString() != u"D") tipo.setValue(u"C"_qs);

@@ -40,6 +40,9 @@ void SaiTipoDocTed(kavra::db::DataSet &Modalidade);
 // Leaving the purpose: an account type of the page ("01" where there is
 // none or only the credit sheet's "1" / "2").
 void SaiFinalidadeDoc(kavra::db::DataSet &Modalidade);
+// Leaving the DDA sheet's account type: a document type, "01" (invoice)
+// where there is none.
+void SaiTipoContaDda(kavra::db::DataSet &Modalidade);
 // Leaving the balance-inquiry time: a DOC/TED kind, "C" unless "C" or "D".
 void SaiHoraSaldo(kavra::db::DataSet &Modalidade);
 // The Pag-For kinds that ask for the balance-inquiry time, and those of the DOC/TED page.

@@ -67,3 +67,9 @@ void ExBanco() {
     F_Banco = ui::Application::instance().createForm<TF_Banco>();
     MostraFormulario(F_Banco, true);
 }
+
+void CadastraBancos() {
+    F_Banco = ui::Application::instance().createForm<TF_Banco>();
+    ui::FormForOneUse<TF_Banco> tela(F_Banco);
+    tela->showModal();
+}

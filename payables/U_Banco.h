@@ -31,3 +31,6 @@ extern TF_Banco *F_Banco;
 
 // Creates the bank register, shows it modal and releases it.
 void ExBanco();
+// The register opened from another screen to add a bank: shown modal at
+// once and released, also when showing fails.
+void CadastraBancos();

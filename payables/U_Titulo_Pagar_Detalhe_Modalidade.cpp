@@ -5,7 +5,9 @@
 #include "payables/FormasLancamento.h"
 #include "payables/LeitorCodBar.h"
 #include "payables/LeitorCodBarConfiguracao.h"
+#include "payables/ModalidadePaginasServico.h"
 #include "payables/ModalidadeSql.h"
+#include "payables/U_Banco.h"
 #include "payables/U_TipoCodBar.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Database.h"
@@ -72,6 +74,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::reiniciaControles() {
     // Each showing starts from editable controls: what the last payable locked is its own.
     for (QWidget *w : std::as_const(m_somenteLeitura)) ui::setReadOnly(w, false);
     m_somenteLeitura.clear();
+    mostraValor(ModalidadePaginas::Valor::Editavel);
     HabilitaControles(PageControl1, true);
     for (QWidget *w : std::initializer_list<QWidget *>{DBEdit2, B_Novo, B_Grava, B_AtualizaCadForn, B_Leitor}) w->setEnabled(true);
 }
@@ -179,6 +182,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraPaginasBanco(bool PeloUsuario)
     pnlDocTed->setVisible(pagfor && ModalidadeRegras::PagforDocTed(forma()));
     pnlHoraSaldo->setVisible(pagfor && ModalidadeRegras::PagforHoraSaldo(forma()));
     if (!pnlDocTed->isHidden()) TipoDocTedClick();
+    pnlDda->setVisible(pagfor && forma() == u"30");
+    mostraValor(p.valor);
+    mostraTipoServico(rgTipoServico, {edtFinalidade, lblFinalidade}, SubPagina::Credito);
+    mostraTipoServico(rgTipoServicoDup, {}, SubPagina::Boleto);
+    mostraTipoServico(rgTipoServicoTributo, {edtTipoServico, lblTipoServico}, SubPagina::Tributo);
+    cadBancoBoleto->setObjectName(QString::fromLatin1(p.banco->cadastroBancos));
     psqCodPagGPSUnb->setVisible(banco() == 409 && forma() == u"07");
     ckPagFGTS->setVisible(forma() == u"11" && (banco() == 1 || banco() == 356));
     posicionaGps(p.gpsNaConta);   // before the panels are shown: moving a widget hides it
@@ -205,6 +214,40 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TipoDocTedClick() {
     rgFinalidadeDoc->setVisible(!deposito);
     rgFinalidadeDeposito->setVisible(deposito);
 }
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::mostraValor(ModalidadePaginas::Valor Estado) {
+    using ModalidadePaginas::Valor;
+    edtValor->setVisible(Estado != Valor::Oculto);
+    lblValor->setVisible(Estado != Valor::Oculto);
+    if (Estado == Valor::Editavel || Estado == Valor::SomenteLeitura) ui::setReadOnly(edtValor, Estado == Valor::SomenteLeitura);
+}
+
+// The bank's own service types where it numbers them, with the items the
+// kind may take; elsewhere the plain edit on the column.
+void TF_Titulo_Pagar_Detalhe_Modalidade::mostraTipoServico(ui::DBRadioGroup *Grupo, std::initializer_list<QWidget *> Substitutos,
+                                                           SubPagina Sub) {
+    const ModalidadePaginas::GrupoServico *g = ModalidadePaginas::GrupoTipoServico(banco(), leiaute_pagfor, Sub);
+    Grupo->setVisible(g != nullptr);
+    for (QWidget *w : Substitutos) w->setVisible(g == nullptr);
+    if (!g) return;
+    if (Grupo->objectName() != QLatin1String(g->nome)) {
+        Grupo->setObjectName(QString::fromLatin1(g->nome));
+        Grupo->setTitle(QString::fromUtf16(g->legenda));
+        Grupo->setItems(g->legendas(), g->valores());
+    }
+    for (int i = 0; i < int(g->itens.size()); ++i) Grupo->setItemEnabled(i, ModalidadePaginas::ItemHabilitado(g->itens[size_t(i)], forma()));
+}
+
+// Leaving the DDA account type goes on to the document type.
+void TF_Titulo_Pagar_Detalhe_Modalidade::cxDBRadioGroup10Exit() {
+    if (!cxDBRadioGroup18->isVisibleTo(this)) return;
+    ModalidadeRegras::SaiTipoContaDda(linha());
+    cxDBRadioGroup18->setFocus();
+}
+
+// Every "Cadastrar Bancos" button; a bank added there is found by the next
+// exit or search, the row is not read again.
+void TF_Titulo_Pagar_Detalhe_Modalidade::cadBancoClick() { CadastraBancos(); }
 
 // What the kind keeps read-only; a payee taken from the register stays locked.
 void TF_Titulo_Pagar_Detalhe_Modalidade::travaFavorecido(unsigned Travados) {

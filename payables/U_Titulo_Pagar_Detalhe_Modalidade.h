@@ -48,15 +48,21 @@ public:
     kavra::ui::SpeedButton *B_AtualizaCadForn, *B_Leitor;
     kavra::ui::DBEdit *DBEdit2;   // paying bank
     QLabel *DBText2;              // its name
+    // "Cadastrar Bancos": the top panel's, and the boleto page's, named after the bank's sheet.
+    kavra::ui::SpeedButton *SpeedButton7, *cadBancoBoleto;
     QTabWidget *PageControl1;     // the paying bank's sheet
     QComboBox *cbFormaLancamento;
     kavra::ui::DBEdit *edtValor;
+    QLabel *lblValor;
     QTabWidget *pgFormaLanc;      // sub-pages, in ModalidadePaginas::SubPagina order from Credito
     QWidget *pnlFavorecido, *pnlDadosFavorecido, *pnlPagador, *pnlFilial;
     kavra::ui::DBEdit *edtRazaoFavorecido, *edtCnpjFavorecido, *edtBancoFavorecido, *edtAgencia, *edtDigitoAgencia, *edtConta,
         *edtDigitoConta, *edtCompensacao, *edtFinalidade, *edtFilial;
     kavra::ui::DBRadioGroup *rgTipoPessoa;
-    QLabel *lblBancoCredito, *lblFilial;
+    QLabel *lblBancoCredito, *lblFilial, *lblFinalidade;
+    // Service types of the banks that number them (ModalidadePaginasServico):
+    // they take the place of the purpose edit on the account, boleto and tax pages.
+    kavra::ui::DBRadioGroup *rgTipoServico, *rgTipoServicoDup, *rgTipoServicoTributo;
     // boleto sub-page
     kavra::ui::DBEdit *edtBancoBoleto, *dbtTipoCodBar;
     kavra::ui::DBCheckBox *ckPagFGTS;
@@ -67,7 +73,8 @@ public:
     // tax sub-pages
     QLabel *lblExercicio, *lblCodigoPagamento;
     QPushButton *psqCodPagGPSUnb;
-    kavra::ui::DBEdit *edtExercicio, *edtCodigoPagamento;
+    kavra::ui::DBEdit *edtExercicio, *edtCodigoPagamento, *edtTipoServico;
+    QLabel *lblTipoServico;
     QList<std::pair<unsigned, QWidget *>> PaineisTributo;
     QWidget *pnlGps = nullptr;   // the GPS payment code, on the tax sheet or, for HSBC's federal tax, the account sheet
     // bills and taxes by barcode
@@ -80,6 +87,9 @@ public:
     QWidget *pnlDocTed, *pnlHoraSaldo;
     kavra::ui::DBRadioGroup *rgTipoDocTed, *rgFinalidadeDoc, *rgFinalidadeDeposito, *rgTipoContaDoc;
     kavra::ui::DBEdit *edtHoraSaldo;
+    // Bradesco Pag-For's tracked boletos (DDA): account and document type.
+    QWidget *pnlDda;
+    kavra::ui::DBRadioGroup *cxDBRadioGroup10, *cxDBRadioGroup18;
     kavra::ui::DBMemo *memoChave, *memoQRCode;
 
     CodigoBarras::Grade Campos;   // the boleto field grid
@@ -113,6 +123,8 @@ public:
     void ChaveExit();
     void CamaraCompensacaoExit();
     void TipoDocTedClick();
+    void cxDBRadioGroup10Exit();
+    void cadBancoClick();
     void B_AtualizaCadFornClick();
     void B_LeitorClick();
     void LeitorPacote(const QString &Pacote);
@@ -131,6 +143,9 @@ private:
     QWidget *montaContas();
     QWidget *montaPix();
     kavra::ui::DBEdit *edit(QWidget *pai, const char *nome, const char *campo, int caracteres = 0);
+    kavra::ui::DBRadioGroup *radio(QWidget *pai, const char *nome, const QString &legenda, const char *campo, const QStringList &itens,
+                                   const QStringList &valores, int colunas = 1);
+    kavra::ui::SpeedButton *botaoCadastroBancos(QWidget *pai, const char *nome);
     void carregaFormas();
     void mostraGrade();
     void mostraNomes();
@@ -138,6 +153,8 @@ private:
     void reiniciaControles();
     void travaFavorecido(unsigned Travados);
     void posicionaGps(bool NaConta);
+    void mostraValor(ModalidadePaginas::Valor Estado);
+    void mostraTipoServico(kavra::ui::DBRadioGroup *Grupo, std::initializer_list<QWidget *> Substitutos, ModalidadePaginas::SubPagina Sub);
     CodigoBarras::Leiaute leiauteBoleto() const;
     kavra::db::DataSet &linha() const;
     int banco() const;

@@ -115,7 +115,8 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget *
     cbFormaLancamento->setMinimumContentsLength(40);
     linhaForma->addWidget(new QLabel(QStringLiteral("Forma de Lançamento"), folha));
     linhaForma->addWidget(cbFormaLancamento, 1);
-    linhaForma->addWidget(new QLabel(QStringLiteral("Valor"), folha));
+    lblValor = new QLabel(QStringLiteral("Valor"), folha);
+    linhaForma->addWidget(lblValor);
     edtValor = edit(folha, "DBEdit1", "VALOR", 14);
     linhaForma->addWidget(edtValor);
     fl->addLayout(linhaForma);
@@ -174,6 +175,23 @@ ui::DBEdit *TF_Titulo_Pagar_Detalhe_Modalidade::edit(QWidget *pai, const char *n
     return e;
 }
 
+ui::DBRadioGroup *TF_Titulo_Pagar_Detalhe_Modalidade::radio(QWidget *pai, const char *nome, const QString &legenda, const char *campo,
+                                                            const QStringList &itens, const QStringList &valores, int colunas) {
+    auto *r = new ui::DBRadioGroup(pai, QString::fromLatin1(nome), legenda);
+    r->setColumns(colunas);
+    r->setItems(itens, valores);
+    r->setDataSource(&DS_Titulo_Modalidade);
+    r->setDataField(QString::fromLatin1(campo));
+    return r;
+}
+
+ui::SpeedButton *TF_Titulo_Pagar_Detalhe_Modalidade::botaoCadastroBancos(QWidget *pai, const char *nome) {
+    auto *b = new ui::SpeedButton(pai, QString::fromLatin1(nome), QStringLiteral("+"));
+    b->setToolTip(QStringLiteral("Cadastrar Bancos"));
+    b->onClick = [this](QObject *) { cadBancoClick(); };
+    return b;
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::montaTopo(QWidget *corpo) {
     auto *topo = new QHBoxLayout;
     topo->addWidget(new QLabel(QStringLiteral("Banco"), corpo));
@@ -191,8 +209,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaTopo(QWidget *corpo) {
     psqBanco->setToolTip(QStringLiteral("Pesquisa Banco"));
     DBText2 = new QLabel(corpo);
     DBText2->setObjectName(QStringLiteral("DBText2"));
+    SpeedButton7 = botaoCadastroBancos(corpo, "SpeedButton7");
     topo->addWidget(DBEdit2);
     topo->addWidget(psqBanco);
+    topo->addWidget(SpeedButton7);
     topo->addWidget(DBText2, 1);
     static_cast<QVBoxLayout *>(corpo->layout())->addLayout(topo);
 }
@@ -218,12 +238,16 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaCredito() {
     for (auto [rotulo, w] : std::initializer_list<std::pair<const char *, QWidget *>>{
              {"Banco", edtBancoFavorecido}, {"Agência", edtAgencia}, {"Dígito", edtDigitoAgencia}, {"Conta", edtConta},
              {"Dígito", edtDigitoConta}, {"Câmara", edtCompensacao}, {"Finalidade", edtFinalidade}}) {
-        g->addWidget(new QLabel(QString::fromUtf8(rotulo), pnlDadosFavorecido), 0, col);
+        auto *l = new QLabel(QString::fromUtf8(rotulo), pnlDadosFavorecido);
+        if (w == edtFinalidade) lblFinalidade = l;
+        g->addWidget(l, 0, col);
         g->addWidget(w, 1, col++);
     }
     g->addWidget(psqBanco, 1, col);
     g->addWidget(lblBancoCredito, 2, 0, 1, col + 1);
     v->addWidget(pnlDadosFavorecido);
+    rgTipoServico = radio(aba, "rgTipoServico", QStringLiteral("Tipo de Serviço"), "FINALIDADE_DOC", {}, {}, 3);
+    v->addWidget(rgTipoServico);
     pnlFilial = new QGroupBox(QStringLiteral("Filial"), aba);
     pnlFilial->setObjectName(QStringLiteral("pnlFilialCCCtb"));
     auto *fh = new QHBoxLayout(pnlFilial);
@@ -242,13 +266,7 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaCredito() {
     v->addWidget(pnlFilial);
 
     const auto grupo = [this](QWidget *pai, const char *nome, const char *legenda, const char *campo, QStringList itens,
-                              QStringList valores) {
-        auto *r = new ui::DBRadioGroup(pai, QString::fromLatin1(nome), QString::fromUtf8(legenda));
-        r->setItems(itens, valores);
-        r->setDataSource(&DS_Titulo_Modalidade);
-        r->setDataField(QString::fromLatin1(campo));
-        return r;
-    };
+                              QStringList valores) { return radio(pai, nome, QString::fromUtf8(legenda), campo, itens, valores); };
     auto *docTed = new QGroupBox(QStringLiteral("DOC / TED"), aba);
     pnlDocTed = docTed;
     pnlDocTed->setObjectName(QStringLiteral("pnlDocTed"));
@@ -281,6 +299,20 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaCredito() {
             rgTipoContaDoc->setFocus();
         };
     v->addWidget(pnlDocTed);
+    pnlDda = new QWidget(aba);
+    pnlDda->setObjectName(QStringLiteral("pnlDda"));
+    auto *ddh = new QHBoxLayout(pnlDda);
+    ddh->setContentsMargins(0, 0, 0, 0);
+    cxDBRadioGroup10 = grupo(pnlDda, "cxDBRadioGroup10", "Tipo de Conta", "TIPO_CONTA", {u"1 - Conta Corrente"_qs, u"2 - Poupança"_qs},
+                             {u"1"_qs, u"2"_qs});
+    cxDBRadioGroup18 = grupo(pnlDda, "cxDBRadioGroup18", "Tipo de Documento", "TIPO_DOCUMENTO",
+                             {u"01- Nota Fiscal / Fatura"_qs, u"02 - Fatura"_qs, u"03 - Nota Fiscal"_qs, u"04 - Duplicata"_qs, u"05 - Outros"_qs},
+                             u"01 02 03 04 05"_qs.split(u' '));
+    cxDBRadioGroup10->onExit = [this](QObject *) { cxDBRadioGroup10Exit(); };
+    ddh->addWidget(cxDBRadioGroup10);
+    ddh->addWidget(cxDBRadioGroup18);
+    ddh->addStretch(1);
+    v->addWidget(pnlDda);
     pnlHoraSaldo = new QWidget(aba);
     auto *hh = new QHBoxLayout(pnlHoraSaldo);
     hh->setContentsMargins(0, 0, 0, 0);
@@ -311,7 +343,8 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaBoleto() {
     psq->setToolTip(QStringLiteral("Pesquisa Banco"));
     lblTipoCodBar = new QLabel(aba);
     QPushButton *psqBanco = pesquisa(edtBancoBoleto, "psqBanco", [this] { PesquisaBancoFavorecido(true); });
-    for (QWidget *w : std::initializer_list<QWidget *>{new QLabel(QStringLiteral("Banco"), aba), edtBancoBoleto, psqBanco, lblBancoBoleto,
+    cadBancoBoleto = botaoCadastroBancos(aba, "cadBanco");
+    for (QWidget *w : std::initializer_list<QWidget *>{new QLabel(QStringLiteral("Banco"), aba), edtBancoBoleto, psqBanco, cadBancoBoleto, lblBancoBoleto,
                                                        new QLabel(QStringLiteral("Tipo CodBar"), aba), dbtTipoCodBar, psq, lblTipoCodBar})
         banco->addWidget(w);
     v->addLayout(banco);
@@ -320,6 +353,8 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaBoleto() {
     ckPagFGTS->setDataField(QStringLiteral("PAGAMENTO_FGTS"));
     connect(ckPagFGTS, &QCheckBox::clicked, this, [this] { ui::Form::guard([this] { FgtsChange(); }); });
     v->addWidget(ckPagFGTS);
+    rgTipoServicoDup = radio(aba, "rgTipoServicoDup", QStringLiteral("Tipo de Serviço"), "FINALIDADE_DOC", {}, {}, 3);
+    v->addWidget(rgTipoServicoDup);
     // Itaú's boletos name their payer (the company) and drawer.
     pnlPagador = new QGroupBox(QStringLiteral("Pagador / Sacador Avalista"), aba);
     pnlPagador->setObjectName(QStringLiteral("pnlPagadorItau"));
@@ -426,7 +461,9 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaTributo() {
     static_cast<ui::DBText *>(lblCodigoPagamento)->setDataSource(&DS_Titulo_Modalidade);
     static_cast<ui::DBText *>(lblCodigoPagamento)->setDataField(QStringLiteral("DESCRICAO_PARAMETRO_PAG_INSS"));
     pnlGps->layout()->addWidget(lblCodigoPagamento);
-    painel(TipoServico, "Tipo do Serviço", edit(aba, "edtTipoServico", "FINALIDADE_DOC", 3));
+    edtTipoServico = edit(aba, "edtTipoServico", "FINALIDADE_DOC", 3);
+    rgTipoServicoTributo = radio(aba, "rgTipoServicoTributo", QStringLiteral("Tipo do Serviço / Tipo do Pagamento"), "FINALIDADE_DOC", {}, {});
+    painel(TipoServico, "Tipo do Serviço", edtTipoServico, &lblTipoServico)->layout()->addWidget(rgTipoServicoTributo);
     auto *tipoDocumento = edit(aba, "dbeTipoDocUnb", "TIPO_DOCUMENTO", 3);
     painel(TipoDocumento, "Tipo Documento", tipoDocumento)
         ->layout()

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QGridLayout>
 #include <QVBoxLayout>
 
 namespace kavra::ui {
@@ -356,20 +357,29 @@ void DBCheckBox::focusOutEvent(QFocusEvent *event) {
 DBRadioGroup::DBRadioGroup(QWidget *parent, const QString &name, const QString &caption)
     : QGroupBox(caption, parent), DataControl(this), m_group(new QButtonGroup(this)) {
     setObjectName(name);
-    new QVBoxLayout(this);
+    new QGridLayout(this);
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { chosen(id); });
 }
 
 void DBRadioGroup::setItems(const QStringList &captions, const QStringList &values) {
     for (QAbstractButton *b : m_group->buttons()) delete b;
     m_values = values;
+    const int rows = int((captions.size() + m_columns - 1) / m_columns);
     for (int i = 0; i < captions.size(); ++i) {
         auto *button = new QRadioButton(captions[i], this);
         button->installEventFilter(this);
-        layout()->addWidget(button);
+        if (auto *grid = qobject_cast<QGridLayout *>(layout())) grid->addWidget(button, i % rows, i / rows);
+        else layout()->addWidget(button);   // a layout the screen put in its place
         m_group->addButton(button, i);
     }
     reload();
+}
+
+void DBRadioGroup::setColumns(int columns) {
+    if (columns < 1 || columns == m_columns) return;
+    m_columns = columns;
+    const QStringList captions = items();
+    if (!captions.isEmpty()) setItems(captions, m_values);
 }
 
 QStringList DBRadioGroup::items() const {
@@ -382,6 +392,15 @@ int DBRadioGroup::itemIndex() const { return m_group->checkedId(); }
 
 void DBRadioGroup::setItemIndex(int index) {
     if (QAbstractButton *b = m_group->button(index)) b->click();
+}
+
+void DBRadioGroup::setItemEnabled(int index, bool enabled) {
+    if (QAbstractButton *b = m_group->button(index)) b->setEnabled(enabled);
+}
+
+bool DBRadioGroup::isItemEnabled(int index) const {
+    const QAbstractButton *b = m_group->button(index);
+    return b && b->isEnabledTo(this);   // the item's own state, not the group's
 }
 
 QString DBRadioGroup::valueOf(int index) const {

@@ -146,10 +146,15 @@ class DBRadioGroup : public QGroupBox, public DataControl {
 public:
     explicit DBRadioGroup(QWidget *parent = nullptr, const QString &name = {}, const QString &caption = {});
     void setItems(const QStringList &captions, const QStringList &values = {});
+    // The items fill the columns top to bottom, left to right.
+    void setColumns(int columns);
     QStringList items() const;
     const QStringList &values() const { return m_values; }
     int itemIndex() const;
     void setItemIndex(int index);   // chooses as the user would
+    // A disabled item cannot be chosen; the field may still hold its value.
+    void setItemEnabled(int index, bool enabled);
+    bool isItemEnabled(int index) const;
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
@@ -166,6 +171,7 @@ private:
     bool m_readOnly = false;
     int m_shown = -1;
     bool m_inside = false;
+    int m_columns = 1;
 };
 
 // A list of the rows of `listSource`, showing `listField`; the bound field
