@@ -4,6 +4,7 @@
 #include "frame/tests/SqlCorpus.h"
 #include "payables/LeitorCodBar.h"
 #include "payables/LeitorCodBarConfiguracao.h"
+#include "payables/ModalidadePaginasServico.h"
 #include "payables/ModalidadeSql.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/Field.h"
@@ -734,5 +735,226 @@ TEST_F(ModalidadeEditorTest, EditaAModalidadeEscolhidaOuUmaNova) {
     EditaModalidade(5001, {});
     EXPECT_EQ(estado, db::DataSetState::Insert);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_PAGAR_MODALIDADE")).toInt(), 2);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The service types a bank numbers itself: the items each kind may take,
+// by the code each writes.
+TEST(ModalidadePaginas, TipoServicoPorForma) {
+    const struct {
+        int banco;
+        const char *leiaute;
+        SubPagina sub;
+        const char *forma;
+        const char *habilitados;   // null: the page keeps the plain edit
+    } casos[] = {
+        {341, "", SubPagina::Credito, "01", "10 15 20 30 40 50 60 80 90 98"},
+        {341, "", SubPagina::Credito, "06", "20 80 90 98"},
+        {341, "", SubPagina::Credito, "60", "30 90 98"},
+        {341, "", SubPagina::Boleto, "13", "20 98"},
+        {341, "", SubPagina::Boleto, "19", "22"},
+        {341, "", SubPagina::Tributo, "16", "22 90 98"},
+        {237, "CNAB 240", SubPagina::Credito, "01", "01 02 03 05 06 07 08 09 10 11 12 13 16 17 18 19"},
+        {237, "CNAB 240", SubPagina::Credito, "04", "05 10 11 12 13 16 17 18 19"},
+        {237, "CNAB 240", SubPagina::Credito, "43", "03 09 10 11 12 13 16 17 18 19"},
+        {237, "CNAB 240", SubPagina::Boleto, "30", "20 98"},
+        {237, "CNAB 500", SubPagina::Credito, "01", nullptr},
+        {1, "CNAB 240", SubPagina::Credito, "01", nullptr},
+        {341, "", SubPagina::Pix, "45", nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::to_string(c.banco) + " " + c.forma);
+        const auto *g = ModalidadePaginas::GrupoTipoServico(c.banco, QString::fromLatin1(c.leiaute), c.sub);
+        if (!c.habilitados) {
+            EXPECT_EQ(g, nullptr);
+            continue;
+        }
+        ASSERT_NE(g, nullptr);
+        QStringList habilitados;
+        for (const auto &item : g->itens)
+            if (ModalidadePaginas::ItemHabilitado(item, QString::fromLatin1(c.forma))) habilitados << QString::fromLatin1(item.valor);
+        EXPECT_EQ(habilitados.join(u' '), QString::fromLatin1(c.habilitados));
+    }
+}
+
+// The choice stands where the purpose edit stood, shows the new row's
+// default as its item, and writes the item's code; another bank's page gets
+// the edit back.
+TEST_F(ModalidadeEditorTest, TipoDeServicoDoItauEDoBradesco) {
+    const auto item = [](ui::DBRadioGroup *g, const QString &legenda) { return int(g->items().indexOf(legenda)); };
+    driver.then([&](ui::Form *) {
+        escolheBanco(341);
+        escolheForma(u"CRÉDITO EM CONTA CORRENTE NO ITAÚ"_qs);
+        ui::DBRadioGroup *credito = editor->rgTipoServico;
+        EXPECT_EQ(credito->objectName(), u"rgTipoServicoItau");
+        EXPECT_TRUE(credito->isVisibleTo(editor));
+        EXPECT_FALSE(editor->edtFinalidade->isVisibleTo(editor));
+        EXPECT_EQ(credito->itemIndex(), item(credito, u"Fornecedores"_qs)) << "the new row's purpose 20";
+        EXPECT_FALSE(credito->isItemEnabled(item(credito, u"Tributos"_qs)));
+        credito->setItemIndex(item(credito, u"Salários"_qs));
+        EXPECT_EQ(s("FINALIDADE_DOC"), u"30");
+        escolheForma(u"CARTÃO SALÁRIO"_qs);
+        EXPECT_TRUE(credito->isItemEnabled(item(credito, u"Salários"_qs)));
+        EXPECT_FALSE(credito->isItemEnabled(item(credito, u"Dividendos"_qs)));
+
+        escolheForma(u"DARF NORMAL"_qs);
+        ui::DBRadioGroup *tributo = editor->rgTipoServicoTributo;
+        EXPECT_EQ(tributo->objectName(), u"rgTipoServicoTributoItau");
+        EXPECT_TRUE(tributo->isVisibleTo(editor));
+        EXPECT_FALSE(editor->edtTipoServico->isVisibleTo(editor));
+        tributo->setItemIndex(item(tributo, u"Pagamento Benefícios"_qs));
+        EXPECT_EQ(s("FINALIDADE_DOC"), u"90");
+
+        escolheBanco(237);
+        escolheForma(u"Crédito em Conta Corrente\t"_qs);
+        EXPECT_EQ(credito->objectName(), u"rgTipoServicoBradesco");
+        EXPECT_EQ(credito->items().size(), 17);
+        escolheForma(u"Liquidação de Títulos do Próprio Banco"_qs);
+        ui::DBRadioGroup *boleto = editor->rgTipoServicoDup;
+        EXPECT_EQ(boleto->objectName(), u"rgTipoServicoDupBradesco");
+        EXPECT_TRUE(boleto->isVisibleTo(editor));
+        EXPECT_FALSE(boleto->isItemEnabled(item(boleto, u"Tributos"_qs)));
+        boleto->setItemIndex(item(boleto, u"Pagamentos Diversos"_qs));
+        EXPECT_EQ(s("FINALIDADE_DOC"), u"98");
+
+        escolheBanco(1);
+        escolheForma(u"Crédito em Conta Corrente"_qs);
+        EXPECT_FALSE(credito->isVisibleTo(editor));
+        EXPECT_TRUE(editor->edtFinalidade->isVisibleTo(editor));
+        shown();
+        dialogs->answer(ui::mrNo);
+        editor->B_Sair->click();
+    });
+    editor->NovoRegistro(q);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// Pag-For and HSBC say per kind whether the amount may be typed; a kind that
+// says nothing keeps what the previous one left, and the next showing
+// starts editable.
+TEST(ModalidadePaginas, ValorPorForma) {
+    using ModalidadePaginas::Valor;
+    const struct {
+        int banco;
+        const char *leiaute, *forma;
+        Valor valor;
+    } casos[] = {
+        {237, "CNAB 500", "07", Valor::SomenteLeitura}, {237, "CNAB 500", "02", Valor::SomenteLeitura},
+        {237, "CNAB 500", "31", Valor::SomenteLeitura}, {237, "CNAB 500", "08", Valor::Editavel},
+        {237, "CNAB 500", "30", Valor::Inalterado},     {237, "CNAB 240", "07", Valor::Editavel},
+        {399, "", "05", Valor::Editavel},               {399, "", "07", Valor::Inalterado},
+        {399, "", "34", Valor::Inalterado},             {399, "", "31", Valor::Oculto},
+        {341, "", "30", Valor::Editavel},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(ModalidadePaginas::PaginaDaModalidade(c.banco, QString::fromLatin1(c.leiaute), QString::fromLatin1(c.forma), {}, false).valor,
+                  c.valor)
+            << c.banco << " " << c.forma;
+}
+
+TEST_F(ModalidadeEditorTest, ValorDaFormaPagforEHsbc) {
+    exec(QStringLiteral("UPDATE KAVRA_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 500' WHERE CODIGO_BANCO = 237;"
+                        "INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO, LEIAUTE_PAGFOR) "
+                        "VALUES (399, 'HSBC', 'ex_gera_pagamento_eletronico_hsbc', 'CNAB 240');"));
+    driver.then([&](ui::Form *) {
+        escolheBanco(237);
+        escolheForma(u"TED CIP"_qs);
+        EXPECT_TRUE(ui::isReadOnly(editor->edtValor));
+        escolheForma(u"Rastreamento de Titulo (DDA)"_qs);
+        EXPECT_TRUE(ui::isReadOnly(editor->edtValor)) << "the DDA kind leaves the amount as it was";
+        escolheForma(u"TED STR"_qs);
+        EXPECT_FALSE(ui::isReadOnly(editor->edtValor));
+        escolheForma(u"TED CIP"_qs);
+        escolheBanco(399);
+        escolheForma(u"Liquidação de Títulos em Carteira de Cobrança no HSBC"_qs);
+        EXPECT_FALSE(editor->edtValor->isVisibleTo(editor)) << "HSBC's collection sheet has no amount";
+        escolheForma(u"Crédito Conta Corrente"_qs);
+        EXPECT_TRUE(editor->edtValor->isVisibleTo(editor));
+        EXPECT_FALSE(ui::isReadOnly(editor->edtValor));
+        escolheBanco(237);
+        escolheForma(u"TED CIP"_qs);
+        shown();
+        dialogs->answer(ui::mrNo);
+        editor->B_Sair->click();
+    });
+    editor->NovoRegistro(q);
+    driver.then([&](ui::Form *) {
+        EXPECT_FALSE(ui::isReadOnly(editor->edtValor)) << "each showing starts from an editable amount";
+        dialogs->answer(ui::mrNo);
+        editor->B_Sair->click();
+    });
+    editor->NovoRegistro(q);
+}
+
+// Pag-For's DDA sheet: leaving the account type gives a tracked boleto
+// without a document type the invoice type, and goes on to that choice.
+TEST_F(ModalidadeEditorTest, DdaTipoDeContaLevaAoTipoDeDocumento) {
+    exec(QStringLiteral("UPDATE KAVRA_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 500' WHERE CODIGO_BANCO = 237"));
+    driver.then([&](ui::Form *) {
+        escolheBanco(237);
+        escolheForma(u"Crédito Conta Corrente Real Time"_qs);
+        f("TIPO_DOCUMENTO").clear();
+        editor->cxDBRadioGroup10Exit();
+        EXPECT_TRUE(f("TIPO_DOCUMENTO").isNull()) << "no DDA sheet, no document type";
+
+        escolheForma(u"Rastreamento de Titulo (DDA)"_qs);
+        ASSERT_TRUE(editor->cxDBRadioGroup18->isVisibleTo(editor));
+        editor->cxDBRadioGroup10->setItemIndex(1);
+        EXPECT_EQ(s("TIPO_CONTA"), u"2");
+        editor->cxDBRadioGroup10Exit();
+        EXPECT_EQ(s("TIPO_DOCUMENTO"), u"01");
+        EXPECT_EQ(editor->cxDBRadioGroup18->itemIndex(), 0);
+        QWidget *foco = editor->focusWidget();
+        EXPECT_TRUE(foco == editor->cxDBRadioGroup18 || editor->cxDBRadioGroup18->isAncestorOf(foco)) << "the document type takes the focus";
+        editor->cxDBRadioGroup18->setItemIndex(3);
+        editor->cxDBRadioGroup10Exit();
+        EXPECT_EQ(s("TIPO_DOCUMENTO"), u"04") << "a chosen type stays";
+        shown();
+        dialogs->answer(ui::mrNo);
+        editor->B_Sair->click();
+    });
+    editor->NovoRegistro(q);
+}
+
+// Every "Cadastrar Bancos" button, on the top panel and on each bank's
+// boleto page, opens the bank register modally and frees it.
+TEST_F(ModalidadeEditorTest, CadastrarBancosAbreORegistro) {
+    const struct {
+        int banco;
+        const char *leiaute, *forma, *botao;
+    } casos[] = {
+        {1, "CNAB 240", "30", "SpeedButton7"},      {1, "CNAB 240", "30", "cadBanco"},
+        {33, "CNAB 240", "31", "SpeedButton14"},    {41, "CNAB 240", "30", "SpeedButton35"},
+        {237, "CNAB 500", "31", "SpeedButton5"},    {237, "CNAB 240", "30", "SpeedButton25"},
+        {341, "CNAB 240", "31", "SpeedButton21"},   {356, "CNAB 240", "30", "SpeedButton15"},
+        {399, "CNAB 240", "30", "SpeedButton11"},   {409, "CNAB 240", "31", "SpeedButton17"},
+        {422, "CNAB 240", "CAB", "btnCadastraBancoSafra"}, {637, "CNAB 240", "30", "SpeedButton36"},
+        {745, "CNAB 240", "081", "SpeedButton19"},  {756, "CNAB 240", "30", "SpeedButton31"},
+    };
+    editor->MainTable = &q;
+    q.insert();
+    QStringList abertos;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.botao);
+        f("CODIGO_BANCO").setValue(c.banco);
+        f("MODALIDADE_PAGAMENTO").setValue(QString::fromLatin1(c.forma));
+        editor->leiaute_pagfor = QString::fromLatin1(c.leiaute);
+        editor->MostraTabBanco();
+        auto *botao = editor->findChild<ui::SpeedButton *>(QString::fromLatin1(c.botao));
+        ASSERT_NE(botao, nullptr);
+        EXPECT_TRUE(botao->isVisibleTo(editor)) << "on the page the kind shows";
+        EXPECT_EQ(botao->toolTip(), u"Cadastrar Bancos");
+        driver.then([&](ui::Form *tela) {
+            auto *registro = qobject_cast<TF_Banco *>(tela);
+            ASSERT_NE(registro, nullptr);
+            EXPECT_EQ(F_Banco, registro);
+            abertos << QString::fromLatin1(c.botao);
+            registro->B_Sair->click();
+        });
+        botao->click();
+        EXPECT_EQ(F_Banco, nullptr) << "released";
+    }
+    EXPECT_EQ(abertos.size(), int(std::size(casos)));
+    q.cancel();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
