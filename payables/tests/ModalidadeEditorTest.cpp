@@ -796,6 +796,8 @@ TEST_F(ModalidadeEditorTest, TipoDeServicoDoItauEDoBradesco) {
         escolheForma(u"CARTÃO SALÁRIO"_qs);
         EXPECT_TRUE(credito->isItemEnabled(item(credito, u"Salários"_qs)));
         EXPECT_FALSE(credito->isItemEnabled(item(credito, u"Dividendos"_qs)));
+        if (const QString dir = qEnvironmentVariable("KAVRA_SCREENSHOT_DIR"); !dir.isEmpty())
+            editor->grab().save(dir + u"/modalidade_tipo_servico.png"_qs);
 
         escolheForma(u"DARF NORMAL"_qs);
         ui::DBRadioGroup *tributo = editor->rgTipoServicoTributo;

@@ -370,6 +370,7 @@ void DBRadioGroup::setItems(const QStringList &captions, const QStringList &valu
         button->installEventFilter(this);
         if (auto *grid = qobject_cast<QGridLayout *>(layout())) grid->addWidget(button, i % rows, i / rows);
         else layout()->addWidget(button);   // a layout the screen put in its place
+        button->show();   // items set again while the group is on screen
         m_group->addButton(button, i);
     }
     reload();
