@@ -2,6 +2,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/db/Query.h"
+#include "platform/db/tests/DataSetRows.h"
 #include "platform/ui/DBGrid.h"
 #include "receivables/ExTituloReceber.h"
 #include "receivables/TituloReceberBusca.h"
@@ -55,25 +56,16 @@ TEST_F(ListaTitulosTest, PagesHoldWhatOneReadingHolds) {
     auto *form = abre();
     for (QCheckBox *c : {form->cbAbertos, form->cbLiquidados, form->cbVencidos}) c->setChecked(true);
     db::Query &q = form->Q_Titulo_Receber;
-    auto linhas = [&q] {
-        QList<QVariantList> out;
-        for (q.first(); !q.eof(); q.next()) {
-            QVariantList linha;
-            for (int i = 0; i < q.fieldCount(); ++i) linha << q.field(i).value();
-            out << linha;
-        }
-        return out;
-    };
     ASSERT_TRUE(q.fetchOnDemand);
     q.fetchSize = 7;
     form->B_PesquisaClick();
     EXPECT_EQ(q.fetchedCount(), 7);
     const QStringList campos = q.fieldNames();
-    const QList<QVariantList> porPaginas = linhas();
+    const QList<QVariantList> porPaginas = db::test::walkRows(q);
     q.fetchOnDemand = false;
     form->B_PesquisaClick();
     EXPECT_EQ(q.fieldNames(), campos);
-    const QList<QVariantList> deUmaVez = linhas();
+    const QList<QVariantList> deUmaVez = db::test::walkRows(q);
     EXPECT_GT(deUmaVez.size(), 100);
     EXPECT_EQ(porPaginas, deUmaVez);
 }

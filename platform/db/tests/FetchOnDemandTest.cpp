@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/db/tests/DataSetRows.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -48,16 +49,6 @@ CREATE TABLE KAVRA_FIN.TITULO (SEQUENCIAL NUMBER(10) PRIMARY KEY, NUMERO VARCHAR
         return n;
     }
 
-    static QList<QVariantList> walk(Query &q) {
-        QList<QVariantList> rows;
-        for (q.first(); !q.eof(); q.next()) {
-            QVariantList row;
-            for (int i = 0; i < q.fieldCount(); ++i) row << q.field(i).value();
-            rows << row;
-        }
-        return rows;
-    }
-
     std::unique_ptr<Connection> connection;
     Database database{QStringLiteral("Data_Base")};
     UpdateSql update;
@@ -78,9 +69,9 @@ TEST_F(FetchOnDemandTest, WalkingSeesWhatAnEagerReadingSees) {
     EXPECT_FALSE(lazy.allFetched());
     EXPECT_FALSE(lazy.isEmpty());
     EXPECT_EQ(eager.fieldNames(), lazy.fieldNames());
-    const QList<QVariantList> expected = walk(eager);
+    const QList<QVariantList> expected = test::walkRows(eager);
     ASSERT_EQ(expected.size(), kRows);
-    EXPECT_EQ(walk(lazy), expected);
+    EXPECT_EQ(test::walkRows(lazy), expected);
     EXPECT_TRUE(lazy.allFetched());
     EXPECT_DOUBLE_EQ(lazy.fieldByName(QStringLiteral("NOTA")).asFloat(), 135);   // the last row
 }
