@@ -79,6 +79,21 @@ void openList(benchmark::State &state, bool todos) {
     state.counters["rows"] = s.form->Q_Titulo_Receber.recordCount();
 }
 
+// Sorted by a column title click: the server sorts the whole list before
+// its first page unless an index gives the order.
+void sortedList(benchmark::State &state, const char *campo) {
+    Screen s(false);
+    ui::DatasetModel *model = s.form->grd_TituloReceber->gridModel();
+    for (auto _ : state) {
+        s.form->OrdenaColunas({{QString::fromLatin1(campo), false}});
+        model->sync();
+        benchmark::DoNotOptimize(model->rowCount());
+    }
+    state.counters["shown"] = model->rowCount();
+}
+void BM_ListaAbertos_OrdenadaVencimento(benchmark::State &state) { sortedList(state, "DATA_VENCIMENTO"); }
+void BM_ListaAbertos_OrdenadaFavorecido(benchmark::State &state) { sortedList(state, "DESCRICAO_TITULO"); }
+
 // Opening, then reading every title as code walking the list does.
 void BM_ListaTodos_TelaTodasLinhas(benchmark::State &state) {
     Screen s(true);
@@ -140,6 +155,8 @@ BENCHMARK(BM_ListaTodos_RawPrimeiraPagina)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListaTodos_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListaTodos_Consulta)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListaTodos_TelaTodasLinhas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaAbertos_OrdenadaVencimento)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaAbertos_OrdenadaFavorecido)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
