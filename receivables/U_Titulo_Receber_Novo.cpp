@@ -56,6 +56,9 @@ TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(QWidget *parent) : TF_EntryGrid2(
     setCaption(QStringLiteral("Títulos a Receber"));
     Q_Titulo_Receber.name = QStringLiteral("Q_Titulo_Receber");
     Q_Titulo_Receber.cachedUpdates = true;
+    // Over a long list the grid shows the first page at once; walking the
+    // list (ticking all, the CSV export, a save) reads the rest.
+    Q_Titulo_Receber.fetchOnDemand = true;
     Q_Titulo_Receber.updateObject = &Upd_Titulo_Receber;
     Q_Titulo_Receber.sql().setLines(TituloReceberSql::Lista());
     TituloReceberSql::ConfiguraAtualizacao(Upd_Titulo_Receber);

@@ -254,15 +254,21 @@ void ColumnStore::reserve() {
     }
 }
 
-void ColumnStore::fillFrom(Cursor &cursor) {
+bool ColumnStore::fillFrom(Cursor &cursor, int limit) {
     const int n = columnCount();
     sqlite3_stmt *stmt = cursor.handle();
     reserve();
-    while (cursor.next()) {
+    int read = 0;
+    struct Touch {
+        quint64 &version;
+        ~Touch() { ++version; }   // also when a step fails after some rows
+    } touch{m_version};
+    for (; limit < 0 || read < limit; ++read) {
+        if (!cursor.next()) return false;
         for (int i = 0; i < n; ++i) appendFrom(m_columns[i], cursor, stmt, i, size_t(m_rows));
         ++m_rows;
     }
-    ++m_version;
+    return true;
 }
 
 void ColumnStore::appendRow(const QVariant *values) {

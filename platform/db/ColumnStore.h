@@ -75,7 +75,9 @@ public:
     Extent extent() const;
     void expect(Extent extent) { m_expected = std::move(extent); }
 
-    void fillFrom(Cursor &cursor);             // every remaining row
+    // Every remaining row, or at most `limit` rows when it is not negative;
+    // true when it stopped at the limit, so rows may remain.
+    bool fillFrom(Cursor &cursor, int limit = -1);
     void appendRow(const QVariant *values);    // one value per column
     void finish();                             // the columns still pending become texts
 

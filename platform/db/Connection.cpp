@@ -11,7 +11,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cassert>
+#include <vector>
 
 namespace kavra::db {
 
@@ -46,6 +48,7 @@ struct Connection::Impl {
     }
     QStringList functions;          // registered server functions, for package names
     QHash<QString, Connection::Procedure> procedures;
+    std::vector<std::weak_ptr<Connection::OpenReader>> readers;
     int savepointDepth = 0;
     bool held = false;              // holdTransaction: the owner's transaction is open
     int heldLevels = 0;             // savepoints the others opened inside it
@@ -214,6 +217,8 @@ QVariant Cursor::value(int i) const {
 Connection::Connection(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)), d(new Impl) {}
 
 Connection::~Connection() {
+    for (const auto &weak : d->readers)
+        if (const auto reader = weak.lock()) reader->abandon();
     d.reset();   // finalizes the cached statements first
     sqlite3_close_v2(m_db);
 }
@@ -253,6 +258,7 @@ void Connection::registerProcedure(const QString &name, Procedure procedure) {
 }
 
 void Connection::callProcedure(const QString &name, QVariantMap &params) {
+    finishOpenReaders();
     const auto it = d->procedures.constFind(name.trimmed().toUpper());
     if (it == d->procedures.constEnd())
         throw DatabaseError(u"identifier '"_qs + name + u"' must be declared"_qs, name, QStringLiteral("ORA-06550"));
@@ -464,6 +470,10 @@ int Connection::runStatement(const QString &sql, int index, const Params &params
 
 int Connection::execute(const QString &sql, const Params &params) {
     const oracle::Translation tr = translation(sql);   // a copy: DDL may drop the cache
+    const bool readsOnly = !tr.block && std::all_of(tr.statements.begin(), tr.statements.end(), [](const auto &st) {
+        return st.kind == StatementKind::Query;
+    });
+    if (!readsOnly) finishOpenReaders();
     if (!tr.block) {
         int total = 0;
         for (int i = 0; i < tr.statements.size(); ++i) total += runStatement(sql, i, params);
@@ -584,6 +594,7 @@ QVariant Connection::scalar(const QString &sql, const Params &params) {
 }
 
 void Connection::startTransaction() {
+    finishOpenReaders();
     if (inTransaction()) throw DatabaseError(QStringLiteral("Já existe uma transação ativa nesta conexão."), {});
     if (d->held) {
         const QByteArray name = "KAVRA_HELD_" + QByteArray::number(++d->heldLevels);
@@ -599,6 +610,7 @@ void Connection::startTransaction() {
 
 void Connection::commit() {
     if (!inTransaction()) return;
+    finishOpenReaders();
     if (d->held) {
         const QByteArray name = "KAVRA_HELD_" + QByteArray::number(d->heldLevels--);
         if (sqlite3_exec(m_db, ("RELEASE " + name).constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -610,6 +622,7 @@ void Connection::commit() {
 
 void Connection::rollback() {
     if (!inTransaction()) return;
+    finishOpenReaders();
     if (d->held) {
         const QByteArray name = "KAVRA_HELD_" + QByteArray::number(d->heldLevels--);
         sqlite3_exec(m_db, ("ROLLBACK TO " + name).constData(), nullptr, nullptr, nullptr);
@@ -626,6 +639,7 @@ bool Connection::inTransaction() const {
 
 void Connection::holdTransaction() {
     assert(!d->held);
+    finishOpenReaders();
     if (sqlite3_get_autocommit(m_db) == 0)
         throw DatabaseError(QStringLiteral("Já existe uma transação ativa nesta conexão."), {});
     if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) fail(QStringLiteral("BEGIN"));
@@ -635,6 +649,7 @@ void Connection::holdTransaction() {
 
 void Connection::releaseTransaction(bool keep) {
     if (!d->held) return;
+    finishOpenReaders();
     d->held = false;
     d->heldLevels = 0;
     if (sqlite3_get_autocommit(m_db) != 0) return;
@@ -650,6 +665,25 @@ void Connection::releaseTransaction(bool keep) {
 
 bool Connection::holdsTransaction() const { return d->held; }
 
+Connection::OpenReaderToken Connection::addOpenReader(OpenReader reader) {
+    std::erase_if(d->readers, [](const auto &weak) { return weak.expired(); });
+    auto token = std::make_shared<OpenReader>(std::move(reader));
+    d->readers.push_back(token);
+    return token;
+}
+
+// A reader finishing runs statements of its own (server functions of its
+// rows); one that writes comes back here, where the reader already finishing
+// has nothing left to do.
+void Connection::finishOpenReaders() {
+    std::erase_if(d->readers, [](const auto &weak) { return weak.expired(); });
+    if (d->readers.empty()) return;
+    std::vector<OpenReaderToken> open;
+    for (const auto &weak : d->readers)
+        if (auto reader = weak.lock()) open.push_back(std::move(reader));
+    for (const auto &reader : open) reader->finish();
+}
+
 QStringList Connection::attachedDatabases() const {
     QStringList out;
     sqlite3_stmt *st = nullptr;
@@ -663,6 +697,7 @@ QStringList Connection::attachedDatabases() const {
 }
 
 void Connection::attach(const QString &path, const QString &link) {
+    finishOpenReaders();
     if (sqlite3_get_autocommit(m_db) == 0)
         throw DatabaseError(QStringLiteral("Não é possível anexar um banco com uma transação ativa."), {});
     sqlite3_stmt *st = nullptr;

@@ -138,6 +138,20 @@ public:
     sqlite3 *handle() const { return m_db; }
     int cachedStatementCount() const;
 
+    // A statement a reader keeps open between calls (a data set fetching its
+    // rows on demand). Stepping on, it would see this connection's own later
+    // writes to the tables it walks, so every open reader is read to its end
+    // before the connection writes, runs a procedure or opens or ends a
+    // transaction. `abandon` drops it when the connection closes first. The
+    // reader stays registered while its token lives.
+    struct OpenReader {
+        std::function<void()> finish;
+        std::function<void()> abandon;
+    };
+    using OpenReaderToken = std::shared_ptr<OpenReader>;
+    OpenReaderToken addOpenReader(OpenReader reader);
+    void finishOpenReaders();
+
 private:
     friend class Cursor;
     struct Impl;

@@ -5,6 +5,7 @@
 #include "platform/db/UpdateSql.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kavra::db {
 
@@ -32,8 +33,8 @@ void DataSet::open() {
         bindFromMaster(*m_masterSource->dataSet());
     QList<Column> columns;
     ColumnStore store;
-    read(store, columns);
-    load(columns, store);
+    const bool pending = read(store, columns);
+    load(columns, store, pending);
     m_state = DataSetState::Browse;
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
@@ -46,6 +47,7 @@ void DataSet::open() {
 void DataSet::close() {
     if (!isActive()) return;
     fire(beforeClose, *this);
+    abandonPending();
     release();
     m_current = -1;
     m_eof = m_bof = true;
@@ -61,38 +63,96 @@ void DataSet::refresh() {
     const int position = recNo();
     QList<Column> columns;
     ColumnStore store;
-    read(store, columns);   // a failing read keeps the rows there are
-    load(columns, store);
+    const bool pending = read(store, columns);   // a failing read keeps the rows there are
+    load(columns, store, pending);
     m_current = -1;
     m_bof = m_eof = m_rows.empty();
-    if (!m_rows.empty()) setRecNo(std::clamp(position, 1, m_rows.size()));
+    if (!m_rows.empty()) {
+        reachVisible(position);
+        setRecNo(std::clamp(position, 1, m_rows.size()));
+    }
     notify(false);
 }
 
 void DataSet::readRows(QList<Column> &, std::vector<QVariant> &) {}
 
-void DataSet::fillRows(QList<Column> &columns, ColumnStore &store) {
+bool DataSet::fillRows(QList<Column> &columns, ColumnStore &store) {
     std::vector<QVariant> values;
     readRows(columns, values);
     for (const Column &c : std::as_const(columns)) store.addValueColumn(c.type);
     const size_t n = columns.size();
     for (size_t at = 0; n > 0 && at + n <= values.size(); at += n) store.appendRow(values.data() + at);
+    return false;
 }
 
-void DataSet::read(ColumnStore &store, QList<Column> &columns) {
-    store.expect(m_lastExtent);
-    fillRows(columns, store);
+bool DataSet::read(ColumnStore &store, QList<Column> &columns) {
+    // A reading on demand starts with a page: room for the whole last
+    // reading would be memory it may never use.
+    ColumnStore::Extent expected = m_lastExtent;
+    if (fetchOnDemand && expected.rows > fetchSize) expected = {};
+    store.expect(std::move(expected));
+    const bool pending = fillRows(columns, store);
     store.finish();
     Q_ASSERT(store.columnCount() == columns.size());
+    return pending;
 }
 
-void DataSet::load(QList<Column> &columns, ColumnStore &store) {
+void DataSet::load(QList<Column> &columns, ColumnStore &store, bool pending) {
     resetFields(columns);
     release();
     m_store = std::move(store);
     m_lastExtent = m_store.extent();
     m_rows.reset(m_store.rowCount(), m_lastRowId + 1);
     m_lastRowId += m_store.rowCount();
+    m_pending = pending;
+}
+
+// ---------------------------------------------------------------- fetching on demand
+
+int DataSet::fetchMore(int rows) {
+    if (!m_pending || m_fetching || rows <= 0) return 0;
+    const int before = m_store.rowCount();
+    m_fetching = true;
+    bool more = false;
+    try {
+        more = fetchRows(m_store, rows);
+    } catch (...) {
+        // The rows read before the failure stay; the rest are given up.
+        m_fetching = false;
+        abandonPending();
+        adoptFetched(before);
+        throw;
+    }
+    m_fetching = false;
+    if (!more) abandonPending();
+    return adoptFetched(before);
+}
+
+void DataSet::fetchAll() {
+    while (m_pending && fetchMore(std::numeric_limits<int>::max()) > 0) {}
+}
+
+void DataSet::abandonPending() {
+    if (!m_pending) return;
+    m_pending = false;
+    dropPending();
+}
+
+// Rows the store took since it held `storeRowsBefore` rows get their ids.
+int DataSet::adoptFetched(int storeRowsBefore) {
+    const int added = m_store.rowCount() - storeRowsBefore;
+    m_rows.append(added, m_lastRowId + 1);
+    m_lastRowId += added;
+    return added;
+}
+
+// The row index at a 1-based visible position, reading on while it lies
+// beyond the rows read; -1 when there is none.
+int DataSet::reachVisible(int visible) {
+    int index = rowIndexOfVisible(visible);
+    while (index < 0 && visible >= 1 && fetchMore(std::max(fetchSize, visible - visibleCount())) > 0)
+        index = rowIndexOfVisible(visible);
+    return index;
 }
 
 // Closing gives the rows' memory back; the next opening reads into a new store.
@@ -218,7 +278,7 @@ int DataSet::rowIndexOfVisible(int visible) const {
 
 void DataSet::setRecNo(int value) {
     checkActive();
-    const int index = rowIndexOfVisible(value);
+    const int index = reachVisible(value);
     if (index >= 0) moveTo(index);
 }
 
@@ -232,7 +292,7 @@ void DataSet::moveTo(int rowIndex, bool fireScroll) {
 
 void DataSet::first() {
     checkActive();
-    const int index = rowIndexOfVisible(1);
+    const int index = reachVisible(1);
     if (index >= 0) moveTo(index);
     else checkBrowse();
     m_bof = true;
@@ -241,6 +301,7 @@ void DataSet::first() {
 
 void DataSet::last() {
     checkActive();
+    fetchAll();
     int index = -1;
     for (int i = m_rows.size() - 1; i >= 0 && index < 0; --i)
         if (m_rows.status(i) != RowStatus::Deleted) index = i;
@@ -254,7 +315,10 @@ void DataSet::next() {
     checkActive();
     checkBrowse();
     int index = m_current + 1;
-    while (index < m_rows.size() && m_rows.status(index) == RowStatus::Deleted) ++index;
+    for (;;) {
+        while (index < m_rows.size() && m_rows.status(index) == RowStatus::Deleted) ++index;
+        if (index < m_rows.size() || m_current < 0 || fetchMore(fetchSize) == 0) break;
+    }
     if (m_current >= 0 && index < m_rows.size()) {
         moveTo(index);
         m_bof = false;
@@ -326,7 +390,7 @@ bool DataSet::locate(const QString &keyFields, const QVariantList &values, Locat
         }
         return true;
     };
-    for (int i = 0; i < m_rows.size(); ++i) {
+    for (int i = 0; i < m_rows.size() || fetchMore(fetchSize) > 0; ++i) {
         if (m_rows.status(i) == RowStatus::Deleted || !matches(i)) continue;
         moveTo(i);
         m_bof = m_eof = false;
@@ -384,6 +448,7 @@ void DataSet::beginInsert(bool atEnd) {
     checkActive();
     if (!canModify()) throw Exception(u"Não é possível modificar um conjunto de dados somente leitura"_qs);
     checkBrowse();
+    if (atEnd) fetchAll();   // the end is after every row, read or not
     fire(beforeInsert, *this);
     m_insertAt = atEnd || m_current < 0 ? m_rows.size() : m_current;
     m_editBuffer.assign(m_fields.size(), QVariant());
@@ -495,6 +560,7 @@ void DataSet::applyRow(UpdateKind kind, RowValues row) {
     if (sql.trimmed().isEmpty()) return;   // empty statements: edits stay in memory
     Database *db = database();
     if (!db) throw Exception(u"Objeto de atualização sem banco de dados"_qs);
+    fetchAll();   // an open statement would see the change it walks into
     Params bindings;
     for (const QString &param : parseParamNames(sql)) {
         const bool old = param.startsWith(u"OLD_"_qs, Qt::CaseInsensitive);
@@ -523,6 +589,7 @@ RowStatus DataSet::updateStatus() const {
 void DataSet::applyUpdates() {
     checkActive();
     checkBrowse();
+    fetchAll();
     for (int i = 0; i < m_rows.size(); ++i) {
         const RowStatus status = m_rows.status(i);
         if (status == RowStatus::Unmodified) continue;

@@ -51,6 +51,19 @@ public:
     virtual void refresh();   // reads again, staying on the same row when it is still there
     DataSetState state() const { return m_state; }
 
+    // --- fetching on demand
+    // With fetchOnDemand an opening reads the first fetchSize rows and keeps
+    // its statement open; the rest are read as code walks the rows (next,
+    // last, locate, recordCount, setRecNo) or a grid scrolls (fetchMore),
+    // and all of them before the data set writes, appends or its connection
+    // writes. Closing lets the statement go.
+    bool fetchOnDemand = false;
+    int fetchSize = 100;
+    bool allFetched() const { return !m_pending; }
+    int fetchedCount() const { return visibleCount(); }   // the rows read so far
+    int fetchMore(int rows);   // reads up to `rows` more; returns how many came
+    void fetchAll();
+
     // --- fields
     int fieldCount() const { return int(m_fields.size()); }
     Field &field(int index);
@@ -66,8 +79,11 @@ public:
     int moveBy(int distance);
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
-    bool isEmpty() const { return visibleCount() == 0; }
-    int recordCount() const { return visibleCount(); }
+    bool isEmpty() const { return visibleCount() == 0 && !m_pending; }
+    int recordCount() {
+        fetchAll();
+        return visibleCount();
+    }
     int recNo() const;   // 1-based; 0 when empty
     void setRecNo(int recNo);
     bool locate(const QString &keyFields, const QVariantList &values, LocateOptions options = {});
@@ -143,8 +159,14 @@ protected:
     virtual void readRows(QList<Column> &columns, std::vector<QVariant> &values);
     // Subclasses reading a cursor fill the store straight from it (columns
     // added first, their types as found after the fill); by default the
-    // store takes what readRows gives.
-    virtual void fillRows(QList<Column> &columns, ColumnStore &store);
+    // store takes what readRows gives. True when rows were left in the
+    // cursor (fetchOnDemand): fetchRows reads up to `limit` more of them and
+    // says whether any may remain; dropPending lets the cursor go.
+    virtual bool fillRows(QList<Column> &columns, ColumnStore &store);
+    virtual bool fetchRows(ColumnStore &, int /*limit*/) { return false; }
+    virtual void dropPending() {}
+    // The rows left in the cursor will never come (its connection closed).
+    void abandonPending();
     // Subclasses whose parameters come from a master.
     virtual void bindFromMaster(DataSet &) {}
     // A change written at once (no cached updates): through the update object.
@@ -169,8 +191,10 @@ private:
     }
     void insertRow(int rowIndex, const std::vector<QVariant> &values, RowStatus status);
     void eraseRow(int rowIndex);
-    void read(ColumnStore &store, QList<Column> &columns);
-    void load(QList<Column> &columns, ColumnStore &store);
+    bool read(ColumnStore &store, QList<Column> &columns);
+    void load(QList<Column> &columns, ColumnStore &store, bool pending);
+    int adoptFetched(int storeRowsBefore);
+    int reachVisible(int visible);
     void release();
 
     int visibleCount() const;
@@ -203,6 +227,8 @@ private:
     bool m_modified = false;
     qint64 m_lastRowId = 0;
     int m_controlsDisabled = 0;
+    bool m_pending = false;     // rows remain in the subclass's cursor
+    bool m_fetching = false;
     DataSource *m_masterSource = nullptr;
     QList<DataSource *> m_observers;
 };

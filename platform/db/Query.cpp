@@ -66,16 +66,33 @@ void Query::sqlChanged() {
     m_params.reset(parseParamNames(m_sql.text()));
 }
 
-void Query::fillRows(QList<Column> &columns, ColumnStore &store) {
+bool Query::fillRows(QList<Column> &columns, ColumnStore &store) {
     Database *db = database();
     if (!db) throw Exception(u"Banco de dados '"_qs + m_databaseName + u"' não encontrado"_qs);
     db->registerDataSet(this);
-    Cursor cursor = db->connection().query(m_sql.text(), m_params.bindings());
+    Connection &connection = db->connection();
+    Cursor cursor = connection.query(m_sql.text(), m_params.bindings());
     const int n = cursor.columnCount();
     for (int i = 0; i < n; ++i) store.addCursorColumn(fieldTypeOf(cursor.columnType(i)));
-    store.fillFrom(cursor);
-    store.finish();   // an expression column takes the type of its first value
+    const bool pending = store.fillFrom(cursor, fetchOnDemand ? std::max(1, fetchSize) : -1);
+    // An expression column takes the type of its first value; one still all
+    // null after the first page of an opening on demand is text, and a later
+    // value of another kind is kept as it comes.
+    store.finish();
     for (int i = 0; i < n; ++i) columns.append({cursor.columnName(i), store.column(i).type});
+    dropPending();   // the rows left of the last reading
+    if (pending) {
+        m_cursor.emplace(std::move(cursor));
+        m_reader = connection.addOpenReader({[this] { fetchAll(); }, [this] { abandonPending(); }});
+    }
+    return pending;
+}
+
+bool Query::fetchRows(ColumnStore &store, int limit) { return m_cursor && store.fillFrom(*m_cursor, limit); }
+
+void Query::dropPending() {
+    m_reader.reset();
+    m_cursor.reset();
 }
 
 void Query::bindFromMaster(DataSet &master) {

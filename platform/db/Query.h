@@ -1,8 +1,11 @@
 #pragma once
 #include "platform/db/DataSet.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Param.h"
 
 #include <QStringList>
+
+#include <optional>
 
 namespace kavra::db {
 
@@ -55,7 +58,9 @@ public:
     void prepare() {}   // statements are prepared and cached on first use
 
 protected:
-    void fillRows(QList<Column> &columns, ColumnStore &store) override;
+    bool fillRows(QList<Column> &columns, ColumnStore &store) override;
+    bool fetchRows(ColumnStore &store, int limit) override;
+    void dropPending() override;
     void bindFromMaster(DataSet &master) override;
 
 private:
@@ -65,6 +70,9 @@ private:
     SqlLines m_sql;
     ParamList m_params;
     int m_rowsAffected = 0;
+    // The statement of an opening on demand, while rows remain in it.
+    std::optional<Cursor> m_cursor;
+    Connection::OpenReaderToken m_reader;
 };
 
 } // namespace kavra::db

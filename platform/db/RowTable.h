@@ -55,6 +55,17 @@ public:
         }
         ++m_count;
     }
+    // Rows read later (fetched on demand) at the end, ids from firstId on.
+    void append(int count, qint64 firstId) {
+        if (count <= 0) return;
+        if (m_count == 0 && m_ids.empty()) m_firstId = firstId;
+        if (!m_ids.empty() || firstId != m_firstId + m_count) {
+            writeIds();
+            for (int i = 0; i < count; ++i) m_ids.push_back(firstId + i);
+        }
+        if (!m_statuses.empty()) m_statuses.resize(size_t(m_count + count), RowStatus::Unmodified);
+        m_count += count;
+    }
     void erase(int row) {
         writeIds();
         m_ids.erase(m_ids.begin() + row);

@@ -110,20 +110,20 @@ void DatasetModel::rebuild() {
     QList<bool> numeric;
     std::vector<std::vector<QVariant>> rows;
     int current = -1;
+    int dataSetRows = 0;
     if (ds && ds->isActive()) {
+        const bool summaries = std::any_of(m_columns.begin(), m_columns.end(),
+                                           [](const GridColumn &c) { return c.summary != Summary::None; });
+        if (summaries) ds->fetchAll();
         for (int i = 0; i < ds->fieldCount(); ++i) {
             db::Field &f = ds->field(i);
             fields << f.fieldName();
             formats << f.displayFormat();
             numeric << (f.dataType() == db::FieldType::Integer || f.dataType() == db::FieldType::Float);
         }
-        const int count = ds->recordCount();
-        rows.reserve(count);
-        for (int r = 0; r < count; ++r) {
-            std::vector<QVariant> values(fields.size());
-            for (int i = 0; i < int(fields.size()); ++i) values[i] = ds->valueAt(r, i);
-            rows.push_back(std::move(values));
-        }
+        dataSetRows = ds->fetchedCount();
+        rows.reserve(dataSetRows);
+        for (int r = 0; r < dataSetRows; ++r) rows.push_back(readRow(*ds, r, int(fields.size())));
         current = ds->recNo() - 1;
     }
     const bool sameShape = rows.size() == m_rows.size() && fields == m_fields;
@@ -132,12 +132,41 @@ void DatasetModel::rebuild() {
     m_formats = formats;
     m_numeric = numeric;
     m_rows = std::move(rows);
+    m_dataSetRows = dataSetRows;
     m_insertRow = -1;
     if (!sameShape) endResetModel();
     else if (!m_rows.empty())
         emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, std::max<int>(0, int(m_columns.size()) - 1)));
     m_current = -2;
     setCurrent(current);
+    emit summariesChanged();
+}
+
+std::vector<QVariant> DatasetModel::readRow(const db::DataSet &ds, int row, int fields) {
+    std::vector<QVariant> values(fields);
+    for (int i = 0; i < int(values.size()); ++i) values[i] = ds.valueAt(row, i);
+    return values;
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex &parent) const {
+    db::DataSet *ds = dataSet();
+    return !parent.isValid() && ds && ds->isActive() && !editing(ds)
+           && (!ds->allFetched() || ds->fetchedCount() != m_dataSetRows);
+}
+
+void DatasetModel::fetchMore(const QModelIndex &parent) {
+    if (!canFetchMore(parent)) return;
+    db::DataSet *ds = dataSet();
+    // Rows the data set read or changed since the model took its rows: read
+    // them all again.
+    if (m_scheduled || ds->fetchedCount() != m_dataSetRows || int(m_rows.size()) != m_dataSetRows) return sync();
+    Application::instance().guard([ds] { ds->fetchMore(ds->fetchSize); });
+    const int count = ds->fetchedCount();
+    if (count <= m_dataSetRows) return;
+    beginInsertRows({}, m_dataSetRows, count - 1);
+    for (int r = m_dataSetRows; r < count; ++r) m_rows.push_back(readRow(*ds, r, int(m_fields.size())));
+    m_dataSetRows = count;
+    endInsertRows();
     emit summariesChanged();
 }
 

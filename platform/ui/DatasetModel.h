@@ -56,7 +56,9 @@ private:
 // DataSource: values are read again (without moving the data set for good
 // and without its scroll events) after each change, coalesced until the
 // event loop runs; while the data set edits, the current row shows the edit
-// buffer. An edited cell is written and posted at once.
+// buffer. An edited cell is written and posted at once. A data set fetching
+// on demand shows the rows it has read; scrolling to the end reads the next
+// page (a column with a summary needs them all, so it reads every row).
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -89,6 +91,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 signals:
@@ -100,6 +104,7 @@ private:
     void schedule();
     void rebuild();
     void readCurrentRow(int row);
+    static std::vector<QVariant> readRow(const db::DataSet &ds, int row, int fields);
     int fieldIndex(const QString &fieldName) const;
     bool editable(int column) const;
     void setCurrent(int row);
@@ -112,6 +117,7 @@ private:
     std::vector<std::vector<QVariant>> m_rows;
     int m_current = -1;
     int m_insertRow = -1;
+    int m_dataSetRows = 0;   // the data set's rows read when the model last took them
     bool m_scheduled = false;
 };
 

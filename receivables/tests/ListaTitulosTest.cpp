@@ -2,6 +2,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/db/Query.h"
+#include "platform/db/tests/DataSetRows.h"
 #include "platform/ui/DBGrid.h"
 #include "receivables/ExTituloReceber.h"
 #include "receivables/TituloReceberBusca.h"
@@ -47,6 +48,27 @@ protected:
         return chaves(q);
     }
 };
+
+// Read a page at a time, the list over the demo data holds what one reading
+// of the whole statement holds, value for value and in the same order.
+TEST_F(ListaTitulosTest, PagesHoldWhatOneReadingHolds) {
+    usaDemo();
+    auto *form = abre();
+    for (QCheckBox *c : {form->cbAbertos, form->cbLiquidados, form->cbVencidos}) c->setChecked(true);
+    db::Query &q = form->Q_Titulo_Receber;
+    ASSERT_TRUE(q.fetchOnDemand);
+    q.fetchSize = 7;
+    form->B_PesquisaClick();
+    EXPECT_EQ(q.fetchedCount(), 7);
+    const QStringList campos = q.fieldNames();
+    const QList<QVariantList> porPaginas = db::test::walkRows(q);
+    q.fetchOnDemand = false;
+    form->B_PesquisaClick();
+    EXPECT_EQ(q.fieldNames(), campos);
+    const QList<QVariantList> deUmaVez = db::test::walkRows(q);
+    EXPECT_GT(deUmaVez.size(), 100);
+    EXPECT_EQ(porPaginas, deUmaVez);
+}
 
 // Each combination of the three status boxes over the demo data lists the
 // titles its meaning names.
@@ -321,6 +343,40 @@ TEST_F(ListaTitulosTest, ChangingATitleInItsDialog) {
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT VALOR FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1")).toDouble(), 250.75);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The list reads its titles a page at a time, here in due-date order. Saving
+// a title in its dialog while titles remain unread reads them first: the
+// update lands, and every title is listed once, the saved one with its new
+// due date (a statement still walking the dates would meet it again).
+TEST_F(ListaTitulosTest, SavingATitleWhileTitlesRemainUnread) {
+    for (int chave = 1; chave <= 12; ++chave) titulo(chave, chave);
+    auto *form = abre();
+    db::Query &q = form->Q_Titulo_Receber;
+    q.fetchSize = 5;
+    form->B_PesquisaClick();
+    ASSERT_FALSE(q.allFetched());
+    q.setRecNo(2);
+    const double chave = q.fieldByName(QStringLiteral("CHAVE")).asFloat();
+    ModalDriver driver;
+    driver.then([](ui::Form *dialog) {
+        auto *detalhe = qobject_cast<TF_Titulo_Receber_Novo_Detalhe *>(dialog);
+        ASSERT_NE(detalhe, nullptr);
+        detalhe->MainTable->fieldByName(QStringLiteral("VALOR")).setValue(321.5);
+        detalhe->MainTable->fieldByName(QStringLiteral("DATA_VENCIMENTO")).setValue(QVariant::fromValue(DateTime::today().addDays(30)));
+        detalhe->B_Grava->click();
+    });
+    form->B_AlteraClick(nullptr);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT VALOR FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(chave)).toDouble(),
+              321.5);
+    EXPECT_TRUE(q.allFetched());
+    QList<double> esperadas;
+    for (int i = 1; i <= 12; ++i) esperadas << i;
+    EXPECT_EQ(chaves(q), esperadas);
+    ASSERT_TRUE(q.locate(QStringLiteral("CHAVE"), chave));
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("VALOR")).asFloat(), 321.5);
 }
 
 } // namespace

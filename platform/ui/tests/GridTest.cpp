@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <sqlite3.h>
 
 using namespace kavra;
 using namespace kavra::ui;
@@ -150,3 +151,43 @@ TEST_F(GridTest, AnInsertShowsTheNewRowUntilItIsPostedOrCancelled) {
 }
 
 } // namespace
+
+// Over a data set fetching on demand the grid shows the rows read so far and
+// scrolling to the end reads the next page; a column with a total reads them
+// all, since the total is over every row.
+TEST_F(GridTest, ALongListShowsItsRowsPageByPage) {
+    sqlite3_exec(conn->handle(),
+                 "WITH RECURSIVE N(I) AS (SELECT 4 UNION ALL SELECT I + 1 FROM N WHERE I < 200) "
+                 "INSERT INTO KAVRA__T (ID, NOME, VALOR, ATIVO) SELECT I, 'Conta ' || I, 1, 0 FROM N",
+                 nullptr, nullptr, nullptr);
+    query->close();
+    query->fetchOnDemand = true;
+    query->fetchSize = 20;
+    query->open();
+    model()->sync();
+    EXPECT_EQ(model()->rowCount(), 200);   // the footer total needs them all
+    EXPECT_EQ(grid->footerText(2), u"Total:1.542"_qs);
+
+    QList<GridColumn> columns = model()->columns();
+    columns[2].summary = Summary::None;
+    grid->setColumns(columns);
+    query->close();
+    query->open();
+    model()->sync();
+    ASSERT_EQ(model()->rowCount(), 20);
+    EXPECT_TRUE(model()->canFetchMore({}));
+    grid->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_EQ(model()->rowCount(), 40);
+    EXPECT_EQ(model()->value(39, u"NOME"_qs).toString(), u"Conta 40"_qs);
+
+    query->setRecNo(70);   // code walking on: the grid follows (and may read a page past it)
+    model()->sync();
+    EXPECT_GE(model()->rowCount(), 70);
+    EXPECT_EQ(model()->currentRow(), 69);
+    EXPECT_EQ(model()->value(69, u"NOME"_qs).toString(), u"Conta 70"_qs);
+    query->last();
+    model()->sync();
+    EXPECT_EQ(model()->rowCount(), 200);
+    EXPECT_FALSE(model()->canFetchMore({}));
+}

@@ -1,0 +1,194 @@
+#include "platform/core/Exception.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/db/tests/DataSetRows.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace kavra;
+using namespace kavra::db;
+
+namespace {
+
+constexpr int kRows = 45;
+constexpr int kPage = 10;
+
+// Titles 1..45 with a number, an amount, and a note that only titles from 30
+// on carry (an expression column the first page sees only as null).
+class FetchOnDemandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        connection = Connection::open(QStringLiteral(":memory:"));
+        connection->executeScript(QStringLiteral(R"(
+CREATE TABLE KAVRA_FIN.TITULO (SEQUENCIAL NUMBER(10) PRIMARY KEY, NUMERO VARCHAR2(20), VALOR NUMBER(15,2));
+)"));
+        sqlite3_exec(connection->handle(),
+                     "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 45) "
+                     "INSERT INTO KAVRA_FIN__TITULO SELECT I, 'NF' || I, I * 1.5 FROM N",
+                     nullptr, nullptr, nullptr);
+        database.attach(connection.get());
+        update.modifySql = QStringLiteral("UPDATE KAVRA_FIN.TITULO SET VALOR = :VALOR WHERE SEQUENCIAL = :OLD_SEQUENCIAL");
+    }
+
+    void prepare(Query &q, bool onDemand) {
+        q.sql().setText(QStringLiteral("SELECT SEQUENCIAL, NUMERO, VALOR, CASE WHEN SEQUENCIAL >= 30 THEN VALOR * 2 END NOTA "
+                                       "FROM KAVRA_FIN.TITULO ORDER BY SEQUENCIAL"));
+        q.fetchOnDemand = onDemand;
+        q.fetchSize = kPage;
+        q.cachedUpdates = true;
+        q.updateObject = &update;
+    }
+
+    // Statements of the connection stepped but not yet reset.
+    int openStatements() const {
+        int n = 0;
+        for (sqlite3_stmt *s = sqlite3_next_stmt(connection->handle(), nullptr); s; s = sqlite3_next_stmt(connection->handle(), s))
+            n += sqlite3_stmt_busy(s) != 0;
+        return n;
+    }
+
+    std::unique_ptr<Connection> connection;
+    Database database{QStringLiteral("Data_Base")};
+    UpdateSql update;
+};
+
+} // namespace
+
+// Walking a data set that fetches on demand sees every row as an eager one
+// does, in the same order and with the same values, the late expression
+// column included.
+TEST_F(FetchOnDemandTest, WalkingSeesWhatAnEagerReadingSees) {
+    Query eager, lazy;
+    prepare(eager, false);
+    prepare(lazy, true);
+    eager.open();
+    lazy.open();
+    EXPECT_EQ(lazy.fetchedCount(), kPage);
+    EXPECT_FALSE(lazy.allFetched());
+    EXPECT_FALSE(lazy.isEmpty());
+    EXPECT_EQ(eager.fieldNames(), lazy.fieldNames());
+    const QList<QVariantList> expected = test::walkRows(eager);
+    ASSERT_EQ(expected.size(), kRows);
+    EXPECT_EQ(test::walkRows(lazy), expected);
+    EXPECT_TRUE(lazy.allFetched());
+    EXPECT_DOUBLE_EQ(lazy.fieldByName(QStringLiteral("NOTA")).asFloat(), 135);   // the last row
+}
+
+// Each way of reaching rows not read yet reads as far as it needs, and the
+// bookmarks of rows read earlier stay good.
+TEST_F(FetchOnDemandTest, NavigationReadsAsFarAsItNeeds) {
+    Query q;
+    prepare(q, true);
+    q.open();
+    q.setRecNo(3);
+    const DataSet::Bookmark third = q.bookmark();
+
+    ASSERT_TRUE(q.locate(QStringLiteral("NUMERO"), QStringLiteral("NF27")));
+    EXPECT_EQ(q.recNo(), 27);
+    EXPECT_EQ(q.fetchedCount(), 30);
+    EXPECT_FALSE(q.allFetched());
+    const DataSet::Bookmark at27 = q.bookmark();
+
+    q.setRecNo(35);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("SEQUENCIAL")).asInteger(), 35);
+    q.gotoBookmark(third);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("SEQUENCIAL")).asInteger(), 3);
+    q.gotoBookmark(at27);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("SEQUENCIAL")).asInteger(), 27);
+
+    EXPECT_FALSE(q.locate(QStringLiteral("NUMERO"), QStringLiteral("NF99")));
+    EXPECT_TRUE(q.allFetched());
+
+    Query counted, last;
+    prepare(counted, true);
+    prepare(last, true);
+    counted.open();
+    last.open();
+    EXPECT_EQ(counted.recordCount(), kRows);
+    EXPECT_TRUE(counted.allFetched());
+    last.last();
+    EXPECT_TRUE(last.eof());
+    EXPECT_EQ(last.fieldByName(QStringLiteral("SEQUENCIAL")).asInteger(), kRows);
+    EXPECT_EQ(last.recNo(), kRows);
+}
+
+// Saving an edit while rows remain: the data set reads them all before the
+// update runs, so none shows twice or goes missing and the update lands.
+// Any other write on the connection reads them first as well: the rows are
+// the ones the opening found.
+TEST_F(FetchOnDemandTest, WritesReadTheRestFirst) {
+    Query q;
+    prepare(q, true);
+    q.open();
+    q.setRecNo(2);
+    q.edit();
+    q.fieldByName(QStringLiteral("VALOR")).setAsFloat(1000);
+    q.post();
+    EXPECT_FALSE(q.allFetched());   // an edit in the cache writes nothing yet
+    q.applyUpdates();
+    q.commitUpdates();
+    EXPECT_TRUE(q.allFetched());
+    EXPECT_EQ(openStatements(), 0);
+    EXPECT_DOUBLE_EQ(connection->scalar(QStringLiteral("SELECT VALOR FROM KAVRA_FIN.TITULO WHERE SEQUENCIAL = 2")).toDouble(), 1000);
+    EXPECT_EQ(q.recNo(), 2);
+    EXPECT_EQ(q.recordCount(), kRows);
+
+    Query other;
+    prepare(other, true);
+    other.open();
+    connection->execute(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO VALUES (46, 'NF46', 1)"));
+    connection->execute(QStringLiteral("DELETE FROM KAVRA_FIN.TITULO WHERE SEQUENCIAL = 40"));
+    EXPECT_TRUE(other.allFetched());
+    EXPECT_EQ(other.recordCount(), kRows);
+    EXPECT_TRUE(other.locate(QStringLiteral("SEQUENCIAL"), 40));
+    EXPECT_FALSE(other.locate(QStringLiteral("SEQUENCIAL"), 46));
+}
+
+// The statement stays open only while rows remain: closing, reading to the
+// end, or the connection going away first all let it go.
+TEST_F(FetchOnDemandTest, TheStatementIsHeldOnlyWhileRowsRemain) {
+    Query q;
+    prepare(q, true);
+    q.open();
+    EXPECT_EQ(openStatements(), 1);
+    q.close();
+    EXPECT_EQ(openStatements(), 0);
+    EXPECT_TRUE(q.allFetched());
+
+    q.open();
+    q.fetchMore(kRows);
+    EXPECT_EQ(openStatements(), 0);
+    EXPECT_TRUE(q.allFetched());
+
+    q.close();
+    q.open();
+    q.refresh();   // a new reading replaces the old statement
+    EXPECT_EQ(openStatements(), 1);
+    EXPECT_EQ(q.fetchedCount(), kPage);
+
+    database.detach();
+    connection.reset();   // the rows read stay; the rest never come
+    EXPECT_TRUE(q.allFetched());
+    EXPECT_EQ(q.recordCount(), kPage);
+}
+
+// A row that fails while fetching stops the reading: the rows before it
+// stay, the error reaches the caller, and the statement is let go.
+TEST_F(FetchOnDemandTest, AFailingRowEndsTheReading) {
+    connection->registerFunction(QStringLiteral("KAVRA_FIN__CONFERE"), 1, [](Connection &, const QVariantList &args) -> QVariant {
+        if (args[0].toInt() == 15) throw Exception(QStringLiteral("título 15 inválido"));
+        return args[0];
+    });
+    Query q;
+    q.sql().setText(QStringLiteral("SELECT KAVRA_FIN.CONFERE(SEQUENCIAL) S FROM KAVRA_FIN.TITULO ORDER BY SEQUENCIAL"));
+    q.fetchOnDemand = true;
+    q.fetchSize = kPage;
+    q.open();
+    q.setRecNo(kPage);
+    EXPECT_ANY_THROW(q.next());
+    EXPECT_TRUE(q.allFetched());
+    EXPECT_EQ(q.recordCount(), 14);
+    EXPECT_EQ(openStatements(), 0);
+}
