@@ -16,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <sqlite3.h>
 
@@ -81,21 +82,25 @@ protected:
         clica("SpeedButton23");
         ASSERT_EQ(assistente->pagina(), 11);
     }
-    // A script on a modal form that fails the test, rather than the event
-    // loop, when the form refuses: the form is hidden and the step goes on.
+    // A script that closes its modal form. A refusal or a form left open
+    // fails the test, rather than the event loop or the clock: the form is
+    // hidden and the step goes on.
     template <typename Tela>
     void roda(ModalDriver &d, std::function<void(Tela &)> script) {
         d.then([this, script = std::move(script)](ui::Form *f) {
             auto *tela = qobject_cast<Tela *>(f);
             ASSERT_TRUE(tela);
+            QPointer<ui::Form> viva = f;
             try {
                 script(*tela);
             } catch (const Exception &e) {
                 ADD_FAILURE() << f->objectName().toStdString() << ": " << e.message().toStdString();
-                f->hide();
             } catch (...) {
                 ADD_FAILURE() << f->objectName().toStdString() << " refused: " << shownSoFar().join(u'|').toStdString();
-                f->hide();
+            }
+            if (viva && viva->isVisible()) {
+                ADD_FAILURE() << f->objectName().toStdString() << " stayed open: " << shownSoFar().join(u'|').toStdString();
+                viva->hide();
             }
         });
     }
