@@ -1,9 +1,10 @@
 #include "goods_returns/PassosDevolucao.h"
 
 #include "frame/U_KAVRA.h"
-#include "goods_returns/DevolucaoPedidoRegras.h"
 #include "goods_returns/TelaDoPasso.h"
 #include "host_api/TF_DevolucaoMercadoria.h"
+#include "payables/U_Titulo_Pagar.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Field.h"
@@ -23,7 +24,6 @@
 #include <QSpinBox>
 
 using namespace kavra;
-using DevolucaoPedidoRegras::Executa;
 
 InstrucaoLote::DadosDevolucao DadosDaInstrucao(const TF_DevolucaoMercadoria &Host) {
     InstrucaoLote::DadosDevolucao d;
@@ -145,16 +145,32 @@ void PassosPadrao::TituloReceber() {
 }
 
 double PassosPadrao::TituloPagar(double Empresa, double Fornecedor, double Valor) {
-    const double chave = ProximoSequencial(QStringLiteral("KAVRA_FIN.SQ_TITULO_PAGAR"));
-    const QVariant hoje = QVariant::fromValue(DateTime::fromDate(DataServidor().date()));
-    Executa(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR,\n"
-                           "  NUMERO_TITULO, PARCELA, ORIGEM, DATA_EMISSAO, DATA_VENCIMENTO, DATA_VENCIMENTO_ORIGINAL, VALOR_TITULO)\n"
-                           "VALUES (:CHAVE, :EMPRESA, :FORNECEDOR, :NUMERO, 1, 'D', :HOJE, :HOJE, :HOJE, :VALOR)"),
-            {{QStringLiteral("CHAVE"), chave},
-             {QStringLiteral("EMPRESA"), Empresa},
-             {QStringLiteral("FORNECEDOR"), Fornecedor},
-             {QStringLiteral("NUMERO"), u"DEV"_qs + QString::number(chave, 'f', 0)},
-             {QStringLiteral("HOJE"), hoje},
-             {QStringLiteral("VALOR"), Valor}});
+    auto *lista = ui::Application::instance().createForm<TF_Titulo_Pagar>();
+    F_Titulo_Pagar = lista;
+    double chave = 0;
+    UsaTela(lista, [&](TF_Titulo_Pagar &tela) {
+        // Opened by key 0: the list holds nothing but the payable entered here.
+        tela.Q_Empresa.open();
+        tela.Q_TituloPagar.close();
+        tela.Q_TituloPagar.paramByName(QStringLiteral("EMPRESA"))
+            .setValue(tela.Q_Empresa.isEmpty() ? QVariant() : tela.Q_Empresa.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
+        tela.Q_TituloPagar.paramByName(QStringLiteral("CHAVE")).setValue(0);
+        tela.Q_TituloPagar.open();
+        tela.utiliza_devolucao = 1;
+        tela.v_EmpresaDevolucao = Empresa;
+        tela.v_ClienteDevolucao = Fornecedor;
+        tela.v_ValorDevolucao = Valor;
+        TF_Titulo_Pagar_Detalhe &detalhe = *tela.F_Titulo_Pagar_Detalhe;
+        detalhe.AtivaOuDesativa = true;
+        detalhe.b_parcela->setEnabled(false);
+        tela.MainTable->insert();
+        // The key the new row took; it counts only once the detail stored it.
+        const double nova = tela.Q_TituloPagar.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat();
+        detalhe.showModal();
+        if (!BuscaValor(QStringLiteral("KAVRA_FIN.TITULO_PAGAR"), QStringLiteral("SEQUENCIAL_TITULO_PAGAR"),
+                        QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), nova)
+                 .isNull())
+            chave = nova;
+    });
     return chave;
 }

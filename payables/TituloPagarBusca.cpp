@@ -70,7 +70,11 @@ void PreparaAbertura(kavra::db::Query &Query, const Pesquisa &Pesquisa) {
     if (Query.paramByName(QStringLiteral("EMPRESA")).asFloat() != 0) AlternaBlocosSQL(Query, {bloco("E")}, true);
     if (Query.paramByName(QStringLiteral("RETORNO_PAGFOR")).asFloat() == 1) AlternaBlocosSQL(Query, {bloco("R")}, true);
 
-    if (Query.paramByName(QStringLiteral("CHAVE")).asFloat() != 0) {
+    // An opening that asks for no state is one by key: with key 0 (a caller
+    // about to insert a payable) the list stays empty.
+    auto dado = [&](const char *name) { return !Query.paramByName(QString::fromLatin1(name)).isNull(); };
+    const bool porEstado = dado("ABERTO") || dado("LIQUIDADO") || dado("VENCIDO");
+    if (Query.paramByName(QStringLiteral("CHAVE")).asFloat() != 0 || !porEstado) {
         AlternaBlocosSQL(Query, {blocoCampo(1)}, true);
         BuscaLista::TrocaOperador(Query, blocoCampo(1), QStringLiteral("="), BuscaLista::OperadoresComparacao());
     } else {

@@ -504,6 +504,9 @@ void TF_Titulo_Pagar_Detalhe::fechamentoRetorno() {
     db::Query &t = titulo();
     if (!t.isActive() || !t.cachedUpdates || !(t.updatesPending() || RegistroAlterado(&t))) return;
     if (ui::Application::instance().dialogs().confirm(saveQuestion(), ui::Button::Yes | ui::Button::No) == ui::mrYes) Gravar();
+    // Leaving without saving drops what was typed, so the closing checks
+    // judge what is stored: a payable never stored is no payable.
+    else if (editando()) t.cancel();
 }
 
 bool TF_Titulo_Pagar_Detalhe::fechamento() {

@@ -312,10 +312,16 @@ void TF_Titulo_Pagar_Detalhe_Custo::DBEdit2Exit() {
     if (plano_contas_unificado == 1) verifica_conta_contabil(l.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value());
     QString sql = objetosSql(plano_contas_unificado, Conta);
     sql.replace(QStringLiteral("/*OBJETO*/"), QStringLiteral("AND O.codigo_objeto_custo = :objeto_custo"));
-    auto q = AbreConsulta(sql, {{QStringLiteral("codigo_empresa"), empresa()},
-                                {QStringLiteral("codigo_empenho"), l.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value()},
-                                {QStringLiteral("Codigo_Conta"), Conta.codigo},
-                                {QStringLiteral("objeto_custo"), l.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value()}});
+    auto q = std::make_unique<db::Query>(QStringLiteral("Data_Base"));
+    q->sql().setText(sql);
+    // The three statements name different ones of these.
+    for (const auto &[nome, valor] : QList<std::pair<QString, QVariant>>{
+             {QStringLiteral("codigo_empresa"), empresa()},
+             {QStringLiteral("codigo_empenho"), l.fieldByName(QStringLiteral("CODIGO_EMPENHO")).value()},
+             {QStringLiteral("Codigo_Conta"), Conta.codigo},
+             {QStringLiteral("objeto_custo"), l.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).value()}})
+        if (db::Param *p = q->params().findParam(nome)) p->setValue(valor);
+    q->open();
     if (q->isEmpty()) {
         aviso(plano_contas_unificado == 1
                   ? QStringLiteral("Este objeto de custo pode não estar cadastrado ou então não permitido para o usuário, pode não estar ativo ou "

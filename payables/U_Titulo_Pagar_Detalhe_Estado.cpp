@@ -84,7 +84,8 @@ void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle() {
         RG_Origem->setReadOnly(false);
         B_Novo->setVisible(true);
         Novo1->setEnabled(true);
-        b_parcela->setEnabled(true);
+        // A goods return enters exactly one payable: no instalments.
+        b_parcela->setEnabled(!RetornoDevolucao());
         for (QWidget *w : std::initializer_list<QWidget *>{b_adiciona, b_modifica, b_exclui}) w->setEnabled(true);
         for (kavra::ui::MenuItem *m : {Adiciona1, Modifica1, Exclui1}) m->setEnabled(true);
         for (QWidget *w : financeiros) w->setEnabled(true);
@@ -97,7 +98,7 @@ void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle() {
     DBEdit13->setEnabled(false);
     Botoes.value(QStringLiteral("B_Local"))->setEnabled(false);
     RG_Origem->setReadOnly(true);
-    b_parcela->setEnabled(true);
+    b_parcela->setEnabled(!RetornoDevolucao());
     for (QWidget *w : std::initializer_list<QWidget *>{b_adiciona, b_modifica, b_exclui}) w->setEnabled(altera_distribuicao);
     for (kavra::ui::MenuItem *m : {Novo1, Adiciona1, Modifica1, Exclui1}) m->setEnabled(false);
     B_Novo->setEnabled(false);

@@ -4,6 +4,9 @@
 #include "goods_returns/U_DevolucaoDigitacaoPedido.h"
 #include "goods_returns/U_DevolucaoMercadoriaAssistente.h"
 #include "host_api/TF_DevolucaoMercadoria.h"
+#include "payables/U_Titulo_Pagar.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "receivables/TituloDevolucao.h"
 #include "receivables/U_Instrucao_Titulo.h"
 #include "receivables/U_Recebimento_Titulo.h"
@@ -13,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <sqlite3.h>
 
@@ -77,6 +81,55 @@ protected:
         clica("SpeedButton22");
         clica("SpeedButton23");
         ASSERT_EQ(assistente->pagina(), 11);
+    }
+    // A script that closes its modal form. A refusal or a form left open
+    // fails the test, rather than the event loop or the clock: the form is
+    // hidden and the step goes on.
+    template <typename Tela>
+    void roda(ModalDriver &d, std::function<void(Tela &)> script) {
+        d.then([this, script = std::move(script)](ui::Form *f) {
+            auto *tela = qobject_cast<Tela *>(f);
+            ASSERT_TRUE(tela);
+            QPointer<ui::Form> viva = f;
+            try {
+                script(*tela);
+            } catch (const Exception &e) {
+                ADD_FAILURE() << f->objectName().toStdString() << ": " << e.message().toStdString();
+            } catch (...) {
+                ADD_FAILURE() << f->objectName().toStdString() << " refused: " << shownSoFar().join(u'|').toStdString();
+            }
+            if (viva && viva->isVisible()) {
+                ADD_FAILURE() << f->objectName().toStdString() << " stayed open: " << shownSoFar().join(u'|').toStdString();
+                viva->hide();
+            }
+        });
+    }
+    // The payable step's detail, shown modally over the hidden payables list.
+    void pagavel(std::function<void(TF_Titulo_Pagar_Detalhe &)> script) { roda(driver, std::move(script)); }
+    // What the clerk types on the return's payable: number, due date and the
+    // one cost line a duplicata needs, for the whole value.
+    void digita(TF_Titulo_Pagar_Detalhe &d) {
+        db::Query &t = d.titulo();
+        t.fieldByName(u"NUMERO_TITULO"_qs).setAsString(u"DEV17800"_qs);
+        d.DBEdit1Exit();
+        t.fieldByName(u"DATA_VENCIMENTO_ORIGINAL"_qs).setAsDateTime(DateTime(DateTime::today().days() + 10));
+        d.DBDateEdit2Exit();
+        ModalDriver custo;
+        roda<TF_Titulo_Pagar_Detalhe_Custo>(custo, [](TF_Titulo_Pagar_Detalhe_Custo &c) {
+            db::Query &linha = *c.MainTable;
+            linha.fieldByName(u"CODIGO_EMPENHO"_qs).setAsString(u"4201"_qs);
+            c.DBEdit3Exit();
+            linha.fieldByName(u"CODIGO_OBJETO_CUSTO"_qs).setAsFloat(2);
+            c.DBEdit2Exit();
+            c.B_Grava->click();
+        });
+        d.b_adiciona->click();
+        EXPECT_EQ(custo.pending(), 0);
+    }
+    QStringList shownSoFar() {
+        QStringList out;
+        for (const auto &r : dialogs->records()) out << r.text;
+        return out;
     }
     int contagem(const QString &sql) { return scalar(sql).toInt(); }
     // Every stored table's rows, as one fingerprint.
@@ -161,28 +214,64 @@ TEST_F(DemoAssistenteTest, ReinvoicingWithInstructionLeavesItsRows) {
 
 TEST_F(DemoAssistenteTest, ReturnWithPayableWritesThePayableAndItsLink) {
     abre(7);
+    QString estado;
+    pagavel([&](TF_Titulo_Pagar_Detalhe &d) {
+        digita(d);
+        estado = QStringLiteral("%1|%2|%3").arg(d.b_parcela->isEnabled()).arg(d.B_Novo->isEnabled()).arg(d.lista().Q_TituloPagar.recordCount());
+        d.B_Grava->click();
+    });
     clica("SpeedButton2");
-    clica("SpeedButton2");
-    EXPECT_TRUE(host->processo_concluido);
+    EXPECT_EQ(driver.pending(), 0);
+    // No instalments and no further payable; the list holds only the new one.
+    EXPECT_EQ(estado, u"0|0|1");
     const double titulo = assistente->gerou_titulo;
     ASSERT_GT(titulo, 0);
-    EXPECT_EQ(scalar(u"SELECT VALOR_TITULO FROM KAVRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"_qs.replace(
-                         u":T"_qs, QString::number(titulo, 'f', 0)))
-                  .toDouble(),
-              2175.05);
-    EXPECT_EQ(scalar(u"SELECT CODIGO_FORNECEDOR FROM KAVRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = "_qs
-                     + QString::number(titulo, 'f', 0))
-                  .toInt(),
-              7800);
+    EXPECT_EQ(assistente->botao(u"SpeedButton2"_qs)->text(), TF_DevolucaoMercadoriaAssistente::Concluir);
+    clica("SpeedButton2");
+    EXPECT_TRUE(host->processo_concluido);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    const QString chave = QString::number(titulo, 'f', 0);
+    EXPECT_EQ(scalar(u"SELECT VALOR FROM KAVRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = "_qs + chave).toDouble(), 2175.05);
+    EXPECT_EQ(scalar(u"SELECT T.CODIGO_EMPRESA || '|' || T.CODIGO_FORNECEDOR || '|' || E.CODIGO_ESPECIE || '|' || T.NUMERO_TITULO "
+                     "FROM KAVRA_FIN.TITULO_PAGAR T, KAVRA_FIN.ESPECIE_TITULO E "
+                     "WHERE E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO AND T.SEQUENCIAL_TITULO_PAGAR = "_qs + chave)
+                  .toString(),
+              u"1|7800|DUP|DEV17800");
     EXPECT_EQ(contagem(u"SELECT COUNT(*) FROM KAVRA_VEN.DEVOLUCAO_PEDIDO_PAGAR P, KAVRA_VEN.DEVOLUCAO_PEDIDO D "
-                       "WHERE D.ID_DEVOLUCAO_PEDIDO = P.ID_DEVOLUCAO_PEDIDO AND D.SEQUENCIAL_PEDIDO = 7800"_qs),
+                       "WHERE D.ID_DEVOLUCAO_PEDIDO = P.ID_DEVOLUCAO_PEDIDO AND D.SEQUENCIAL_PEDIDO = 7800 "
+                       "AND P.SEQUENCIAL_TITULO_PAGAR = "_qs + chave),
               1);
+    EXPECT_FALSE(connection->holdsTransaction());
+}
+
+// A payable detail left without saving enters nothing: no payable, no link,
+// and the step offers its way on.
+TEST_F(DemoAssistenteTest, PayableDetailLeftWithoutSavingLeavesNone) {
+    abre(7);
+    const int antes = contagem(u"SELECT COUNT(*) FROM KAVRA_FIN.TITULO_PAGAR"_qs);
+    pagavel([this](TF_Titulo_Pagar_Detalhe &d) {
+        d.titulo().fieldByName(u"NUMERO_TITULO"_qs).setAsString(u"DEV17800"_qs);
+        dialogs->answer(ui::mrNo);
+        d.B_Sair->click();
+    });
+    clica("SpeedButton2");
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(shown().filter(u"Dados alterados"_qs).size(), 1);
+    EXPECT_EQ(assistente->gerou_titulo, 0);
+    EXPECT_EQ(assistente->botao(u"SpeedButton2"_qs)->text(), u"&Avançar");
+    EXPECT_EQ(contagem(u"SELECT COUNT(*) FROM KAVRA_FIN.TITULO_PAGAR"_qs), antes);
+    EXPECT_EQ(contagem(u"SELECT COUNT(*) FROM KAVRA_VEN.DEVOLUCAO_PEDIDO_PAGAR"_qs), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
 }
 
 TEST_F(DemoAssistenteTest, CancelledReturnLeavesTheDatabaseAsBefore) {
     const QByteArray antes = retrato();
     refatura();
     assistente->cxRadioGroup1->setItemIndex(1);
+    pagavel([this](TF_Titulo_Pagar_Detalhe &d) {
+        digita(d);
+        d.B_Grava->click();
+    });
     clica("SpeedButton42");
     EXPECT_GT(assistente->gerou_titulo, 0);
     EXPECT_NE(retrato(), antes);
