@@ -19,6 +19,8 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
+#include <utility>
 
 using kavra::db::Query;
 
@@ -34,7 +36,6 @@ RemessaJob::RemessaJob(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Ba
 
 RemessaJob::~RemessaJob() = default;
 
-Query &RemessaJob::Arquivo() const { return *Envio().Q_Arquivo; }
 Query &RemessaJob::Pagamento() const { return *Envio().Q_Pagamento; }
 Query &RemessaJob::Parametro() const { return *Envio().Q_Parametro; }
 Query &RemessaJob::Lote() const { return *Envio().Q_Lote; }
@@ -45,21 +46,10 @@ kavra::DateTime RemessaJob::Data(Query &Query, const QString &Column) {
     return Query.fieldByName(Column).asDateTime();
 }
 
-kavra::db::Field &RemessaJob::Coluna(const QString &Column) const {
-    // Keyed by where the name's text lives: the layouts ask with literals,
-    // so a lookup costs no hashing of the text; the text is compared still,
-    // in case a freed name's buffer now holds another.
-    Query &q = Arquivo();
-    const auto it = m_colunas.constFind(Column.constData());
-    if (it != m_colunas.constEnd() && it->nome == Column && it->posicao < q.fieldCount()) return q.field(it->posicao);
-    kavra::db::Field &f = q.fieldByName(Column);
-    m_colunas.insert(Column.constData(), {Column, f.index()});
-    return f;
-}
-
-QString RemessaJob::Item(const QString &Column) const { return Coluna(Column).asString(); }
-double RemessaJob::ItemValor(const QString &Column) const { return Coluna(Column).asFloat(); }
-kavra::DateTime RemessaJob::ItemData(const QString &Column) const { return Coluna(Column).asDateTime(); }
+bool RemessaJob::ItemNulo(const QString &Column) const { return m_itens.Nulo(m_itens.Posicao(Column)); }
+QString RemessaJob::Item(const QString &Column) const { return m_itens.Texto(m_itens.Posicao(Column)); }
+double RemessaJob::ItemValor(const QString &Column) const { return m_itens.Valor(m_itens.Posicao(Column)); }
+kavra::DateTime RemessaJob::ItemData(const QString &Column) const { return m_itens.Data(m_itens.Posicao(Column)); }
 
 QString RemessaJob::Tag(const QString &FirstKeyword) const {
     return FirstKeyword + QStringLiteral(" /*PRG ") + m_variacao.programa + QStringLiteral("*/");
@@ -67,8 +57,23 @@ QString RemessaJob::Tag(const QString &FirstKeyword) const {
 
 void RemessaJob::Log(const QString &Mensagem) {
     const bool transferencia = Item(QStringLiteral("tipo")) == u"T";
-    GravaLogRemessaPagfor(Senha(), Mensagem, transferencia ? 0 : ItemValor(QStringLiteral("sequencial_titulo_pagar")),
-                          transferencia ? 0 : ItemValor(QStringLiteral("codigo_fornecedor")), m_execucao);
+    Rejeita(Mensagem, transferencia ? 0 : ItemValor(QStringLiteral("sequencial_titulo_pagar")),
+            transferencia ? 0 : ItemValor(QStringLiteral("codigo_fornecedor")));
+}
+
+// While step 2 reads the items, its cursor holds a read snapshot: a write
+// then would fail as soon as another run had written since. The rejections
+// wait for the end of the reading.
+void RemessaJob::Rejeita(const QString &Mensagem, double Sequencial, double Codigo) {
+    if (m_validando) m_rejeicoes.append({Mensagem, Sequencial, Codigo});
+    else GravaLogRemessaPagfor(Senha(), Mensagem, Sequencial, Codigo, m_execucao);
+}
+
+void RemessaJob::GravaRejeicoes() {
+    m_itens.Fecha();
+    m_validando = false;
+    const QList<Rejeicao> rejeicoes = std::exchange(m_rejeicoes, {});
+    for (const Rejeicao &r : rejeicoes) GravaLogRemessaPagfor(Senha(), r.mensagem, r.sequencial, r.codigo, m_execucao);
 }
 
 RemessaJob::ValoresItem RemessaJob::CalculaValoresItem(bool SemDocumento) const {
@@ -148,21 +153,26 @@ void RemessaJob::GravaLinha(const QString &Linha) {
     dialogs().stepProgress(++m_linhasGravadas);
 }
 
-void RemessaJob::AbreItens(const QStringList &Where, const QString &Modalidade, const QString &Finalidade) {
-    m_colunas.clear();
-    Query &q = Arquivo();
-    q.close();
-    q.sql().clear();
-    q.sql().setText(Envio().SQLArquivo);
-    for (const QString &line : Where) q.sql().add(line);
-    q.paramByName(QStringLiteral("sequencial_pagamento"))
-        .setAsFloat(Valor(Pagamento(), QStringLiteral("sequencial_pagamento")));
-    q.paramByName(QStringLiteral("data_pagamento")).setAsDateTime(Data(Pagamento(), QStringLiteral("data_pagamento")));
-    if (!Where.isEmpty()) {
-        q.paramByName(QStringLiteral("modalidade_pagamento")).setAsString(Modalidade);
-        if (auto *p = q.params().findParam(QStringLiteral("finalidade_doc"))) p->setAsString(Finalidade);
-    }
-    q.open();
+kavra::db::Connection &RemessaJob::Conexao() const {
+    kavra::db::Database *db = Envio().Q_Arquivo->database();
+    if (!db) throw kavra::Exception(QStringLiteral("Banco de dados 'Data_Base' não encontrado"));
+    return db->connection();
+}
+
+bool RemessaJob::AbreItens(bool PorLote) {
+    // The host's statement lists the items by kind and number; by lote they
+    // keep that order within each service and form, as Q_Lote orders them.
+    const QString sql = PorLote ? QStringLiteral("SELECT * FROM (") + Envio().SQLArquivo +
+                                      QStringLiteral(") ORDER BY FINALIDADE_DOC, MODALIDADE_PAGAMENTO, TIPO, "
+                                                     "SEQUENCIAL_ITEM_PAGAMENTO")
+                                : Envio().SQLArquivo;
+    const kavra::db::Params parametros{
+        {QStringLiteral("sequencial_pagamento"), Valor(Pagamento(), QStringLiteral("sequencial_pagamento"))},
+        {QStringLiteral("data_pagamento"), QVariant::fromValue(Data(Pagamento(), QStringLiteral("data_pagamento")))}};
+    const bool tem = m_itens.Abre(Conexao(), sql, parametros);
+    m_qtdPagamentos = tem && m_itens.Tem(QStringLiteral("QTD_PAGAMENTOS")) ? Item(QStringLiteral("QTD_PAGAMENTOS"))
+                                                                           : QString();
+    return tem;
 }
 
 void RemessaJob::Executa() {
@@ -170,7 +180,7 @@ void RemessaJob::Executa() {
     if (AssentaEnvioInterrompido()) return;
     RecusaLoteEnviado();
     Passo1AbreItens();
-    if (Arquivo().isEmpty()) {
+    if (!TemItem()) {
         using V = VariacaoRemessa::LoteVazio;
         if (m_variacao.loteVazio == V::Encerra) return;
         if (m_variacao.loteVazio == V::Recusa) {
@@ -179,7 +189,7 @@ void RemessaJob::Executa() {
         }
     }
     {
-        kavra::ui::Progress progresso(QStringLiteral("Conferindo os pagamentos"), Arquivo().recordCount());
+        kavra::ui::Progress progresso(QStringLiteral("Conferindo os pagamentos"), m_qtdPagamentos.toInt());
         Passo2Valida();
     }
     Passo3RelatorioECancela();
@@ -190,6 +200,7 @@ void RemessaJob::Executa() {
         m_linhasGravadas = 0;
         Passo5a7();
     } catch (...) {
+        m_itens.Fecha();   // its snapshot would keep the discard from writing
         DescartaArquivo();
         throw;
     }
@@ -199,7 +210,6 @@ void RemessaJob::Executa() {
 // whatever an earlier job on the same screens left.
 void RemessaJob::Passo1AbreItens() {
     AntesDeValidar();
-    AbreItens();
     ErroArquivoRemessa = 0;
     QtdeRegistrosDetalhe = 0;
     Senha().ValorTotalPagamento = 0;
@@ -224,42 +234,60 @@ void RemessaJob::Passo1AbreItens() {
         db->rollback();
         throw;
     }
+    AbreItens(false);
 }
 
 // Step 2: every rejection of every item is logged; none stops the walk.
 void RemessaJob::Passo2Valida() {
+    m_validando = true;
+    try {
+        ValidaItens();
+    } catch (...) {
+        GravaRejeicoes();
+        throw;
+    }
+    GravaRejeicoes();
+}
+
+void RemessaJob::ValidaItens() {
     ValidaEmpresa();
-    Query &item = Arquivo();
     const bool validaCnpjCpf =
         m_variacao.validaCnpjCpf && LeConfiguracao(QStringLiteral("validar_cnpj_cpf")).toInt() == 1;
+    // Looked up once per item: the statements are prepared once and kept.
+    const QString sqlLiquidado = Tag(QStringLiteral("SELECT")) +
+                                 QStringLiteral(" sequencial_titulo_pagar, codigo_fornecedor from kavra_fin.Titulo_Pagar \n"
+                                                "  where sequencial_titulo_pagar = :sequencial\n"
+                                                "    and data_baixa is not null");
+    const QString sqlTipo = Tag(QStringLiteral("select")) +
+                            QStringLiteral(" tipo_pessoa from kavra_mat.fornecedor\n where codigo_fornecedor = :codigo");
+    kavra::db::Connection &conexao = Conexao();
     double total = 0;
-    for (item.first(); !item.eof(); item.next()) {
-        dialogs().stepProgress(item.recNo());
+    int numero = 0;
+    for (; TemItem(); ProximoItem()) {
+        dialogs().stepProgress(++numero);
         total += ItemValor(QStringLiteral("VALOR_BRUTO"));
+        RegistraItem();
         ValidaFavorecido();
         const bool documento = Item(QStringLiteral("tipo")) == u"D";
         if (documento) {
-            Query liquidado(QStringLiteral("Data_Base"));
-            liquidado.sql().add(Tag(QStringLiteral("SELECT")) +
-                                QStringLiteral(" sequencial_titulo_pagar, codigo_fornecedor from kavra_fin.Titulo_Pagar "));
-            liquidado.sql().add(QStringLiteral("  where sequencial_titulo_pagar = :sequencial"));
-            liquidado.sql().add(QStringLiteral("    and data_baixa is not null"));
-            liquidado.paramByName(QStringLiteral("sequencial"))
-                .setAsFloat(ItemValor(QStringLiteral("sequencial_titulo_pagar")));
-            liquidado.open();
-            if (!liquidado.isEmpty())
-                GravaLogRemessaPagfor(Senha(), QStringLiteral("Título já está liquidado!"),
-                                      Valor(liquidado, QStringLiteral("sequencial_titulo_pagar")),
-                                      Valor(liquidado, QStringLiteral("codigo_fornecedor")), m_execucao);
+            std::optional<std::pair<double, double>> liquidado;
+            {
+                kavra::db::Cursor c = conexao.query(
+                    sqlLiquidado, {{QStringLiteral("sequencial"), ItemValor(QStringLiteral("sequencial_titulo_pagar"))}});
+                if (c.next()) liquidado.emplace(c.toDouble(0), c.toDouble(1));
+            }
+            if (liquidado)
+                Rejeita(QStringLiteral("Título já está liquidado!"), liquidado->first, liquidado->second);
 
             if (validaCnpjCpf) {
-                Query tipo(QStringLiteral("Data_Base"));
-                tipo.sql().add(Tag(QStringLiteral("select")) + QStringLiteral(" tipo_pessoa from kavra_mat.fornecedor"));
-                tipo.sql().add(QStringLiteral(" where codigo_fornecedor = :codigo"));
-                tipo.paramByName(QStringLiteral("codigo")).setAsFloat(ItemValor(QStringLiteral("codigo_fornecedor")));
-                tipo.open();
+                QString tipoPessoa;
+                {
+                    kavra::db::Cursor c = conexao.query(
+                        sqlTipo, {{QStringLiteral("codigo"), ItemValor(QStringLiteral("codigo_fornecedor"))}});
+                    if (c.next()) tipoPessoa = c.toString(0);
+                }
                 const QString cgc = Item(QStringLiteral("cgc_fornecedor"));
-                if (Texto(tipo, QStringLiteral("tipo_pessoa")) != u"F") {
+                if (tipoPessoa != u"F") {
                     Senha().CheckCGC1->setCGC(cgc);
                     if (!Senha().CheckCGC1->Valid()) Log(QStringLiteral("CNPJ ") + cgc + QStringLiteral(" está inválido!"));
                 } else {
@@ -301,14 +329,13 @@ void RemessaJob::ValidaEmpresa() {
         Senha().CheckCGC1->setCGC(cnpj);
         if (!Senha().CheckCGC1->Valid()) erro = QStringLiteral("CNPJ da empresa ") + cnpj + QStringLiteral(" está inválido!");
     }
-    if (!erro.isEmpty()) GravaLogRemessaPagfor(Senha(), erro, 0, 0, m_execucao);
+    if (!erro.isEmpty()) Rejeita(erro, 0, 0);
 }
 
 // What every item needs whatever the layout: something to pay, someone to
 // pay, and for a credit the payee's bank.
 void RemessaJob::ValidaFavorecido() {
-    const kavra::db::Field &valor = Coluna(QStringLiteral("VALOR_BRUTO"));
-    if (valor.isNull() || valor.asFloat() <= 0) Log(QStringLiteral("Valor do pagamento inválido ou não preenchido!"));
+    if (ItemNulo(QStringLiteral("VALOR_BRUTO")) || ItemValor(QStringLiteral("VALOR_BRUTO")) <= 0) Log(QStringLiteral("Valor do pagamento inválido ou não preenchido!"));
     if (Item(QStringLiteral("razao_social_favorecido")).trimmed().isEmpty())
         Log(QStringLiteral("Nome do favorecido não preenchido!"));
     if (CreditoEmConta(Item(QStringLiteral("modalidade_pagamento")).trimmed()) &&
@@ -395,6 +422,7 @@ void RemessaJob::Passo4NomeiaEAbre() {
 void RemessaJob::Passo5a7() {
     using P = VariacaoRemessa::Protecao;
     if (m_variacao.protecao == P::Nenhuma) {
+        AbreItens(ItensPorLote());
         PreparaRegistros();
         GravaRegistros();
         Passo6FechaEVerifica();
@@ -403,6 +431,7 @@ void RemessaJob::Passo5a7() {
     }
     std::exception_ptr falha;
     try {
+        AbreItens(ItensPorLote());
         PreparaRegistros();
         if (m_variacao.protecao == P::FinallySilenciosa) {
             try {
@@ -428,6 +457,7 @@ void RemessaJob::Passo5a7() {
 }
 
 void RemessaJob::Passo6FechaEVerifica() {
+    m_itens.Fecha();
     if (AoChegarEtapaEnvio) AoChegarEtapaEnvio(EtapaEnvio::Gravado);
     ArquivoRemessa.CloseFile();
     VerificaArquivoRemessa(Senha(), Envio());
@@ -449,17 +479,15 @@ void RemessaJob::Passo7AtualizaLote() {
 QString Cnab240Job::ModalidadeLote() const { return Texto(Lote(), QStringLiteral("modalidade_pagamento")); }
 QString Cnab240Job::FinalidadeLote() const { return Texto(Lote(), QStringLiteral("finalidade_doc")); }
 
-bool Cnab240Job::LoteComFgts() const {
-    if (m_itensLoteAtual.isEmpty()) return false;
-    Query &item = Arquivo();
-    const int atual = item.recNo();
-    bool fgts = false;
-    for (const int posicao : m_itensLoteAtual) {
-        item.setRecNo(posicao);
-        if (ItemValor(QStringLiteral("PAGAMENTO_FGTS")) == 1) fgts = true;
-    }
-    item.setRecNo(atual);
-    return fgts;
+bool Cnab240Job::LoteComFgts() const { return m_loteAtual.fgts; }
+
+// An item whose form or service is empty belongs to no lote (step 2 has
+// refused it already).
+void Cnab240Job::RegistraItem() {
+    if (ItemNulo(QStringLiteral("FINALIDADE_DOC")) || ItemNulo(QStringLiteral("MODALIDADE_PAGAMENTO"))) return;
+    ItensDoLote &lote = m_lotes[{Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO"))}];
+    lote.quantidade += 1;
+    if (ItemValor(QStringLiteral("PAGAMENTO_FGTS")) == 1) lote.fgts = true;
 }
 
 void Cnab240Job::PreparaItem() {
@@ -491,17 +519,6 @@ void Cnab240Job::PreparaRegistros() {
     lote.paramByName(QStringLiteral("sequencial_pagamento"))
         .setAsFloat(Valor(Pagamento(), QStringLiteral("sequencial_pagamento")));
     lote.open();
-
-    // The items step 1 read, grouped by lote in one pass, so no lote reads
-    // the batch again. An item whose form or service is empty belongs to no
-    // lote (step 2 has refused it already).
-    m_itensDoLote.clear();
-    Query &item = Arquivo();
-    kavra::db::Field &finalidade = Coluna(QStringLiteral("FINALIDADE_DOC"));
-    kavra::db::Field &modalidade = Coluna(QStringLiteral("MODALIDADE_PAGAMENTO"));
-    for (item.first(); !item.eof(); item.next())
-        if (!finalidade.isNull() && !modalidade.isNull())
-            m_itensDoLote[{finalidade.asString(), modalidade.asString()}].append(item.recNo());
 }
 
 void Cnab240Job::GravaControle(const QString &Linha) {
@@ -531,15 +548,35 @@ void Cnab240Job::GravaItem() {
     if (!segmentos.isEmpty()) Senha().ValorTotalGerado += ValorPagoItem();
 }
 
+namespace {
+
+// Where an item's key falls against a lote's, in the order the items come:
+// by service, then form, an empty one first.
+int ComparaChave(const QString &Finalidade, const QString &Modalidade, bool Nula, const QString &FinalidadeLote,
+                 const QString &ModalidadeLote) {
+    if (Nula) return -1;
+    if (const int c = Finalidade.compare(FinalidadeLote)) return c;
+    return Modalidade.compare(ModalidadeLote);
+}
+
+} // namespace
+
 void Cnab240Job::GravaRegistros() {
     Query &lote = Lote();
-    Query &item = Arquivo();
+    // The items come grouped by lote, in the lotes' order; one of no lote is
+    // passed over.
+    const auto chaveDoItem = [this](const QString &Finalidade, const QString &Modalidade) {
+        const bool nula = ItemNulo(QStringLiteral("FINALIDADE_DOC")) || ItemNulo(QStringLiteral("MODALIDADE_PAGAMENTO"));
+        return ComparaChave(Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO")), nula,
+                            Finalidade, Modalidade);
+    };
     for (lote.first(); !lote.eof(); lote.next()) {
+        const QString finalidade = FinalidadeLote();
+        const QString modalidade = ModalidadeLote();
+        m_loteAtual = m_lotes.value({finalidade, modalidade});
+        if (m_loteAtual.quantidade == 0 && OmiteLoteVazio) continue;
         // On the lote's first item, so the lote header can read it.
-        m_itensLoteAtual = m_itensDoLote.value({FinalidadeLote(), ModalidadeLote()});
-        const QList<int> &posicoes = m_itensLoteAtual;
-        if (posicoes.isEmpty() && OmiteLoteVazio) continue;
-        if (!posicoes.isEmpty()) item.setRecNo(posicoes.first());
+        while (TemItem() && chaveDoItem(finalidade, modalidade) < 0) ProximoItem();
 
         if (!HeaderGravado) {
             HeaderGravado = true;
@@ -549,10 +586,7 @@ void Cnab240Job::GravaRegistros() {
         QtdeRegistrosLote += 1;
 
         NumeroSegmento = 0;
-        for (const int posicao : posicoes) {
-            item.setRecNo(posicao);
-            GravaItem();
-        }
+        for (; TemItem() && chaveDoItem(finalidade, modalidade) == 0; ProximoItem()) GravaItem();
         GravaControle(TrailerLote());
         QtdeRegistrosLote = 1;
         ValorTotalLote = 0;
@@ -565,15 +599,13 @@ void Cnab240Job::GravaRegistros() {
 // ---------------------------------------------------------------- no lotes
 
 void RemessaSemLotesJob::GravaRegistros() {
-    Query &item = Arquivo();
     GravaLinha(Header());
     ErroArquivoRemessa = 0;
     NumeroRegistro = 1;
     Senha().ValorTotalGerado = 0;
     QtdeRegistrosDetalhe = 0;
-    item.first();
-    Senha().ValorTotalPagamento = item.eof() ? 0 : ItemValor(QStringLiteral("valor_total"));
-    for (; !item.eof(); item.next()) {
+    Senha().ValorTotalPagamento = TemItem() ? ItemValor(QStringLiteral("valor_total")) : 0;
+    for (; TemItem(); ProximoItem()) {
         NumeroRegistro += 1;
         const ValoresItem valores = ValoresDoItem();
         GravaLinha(Detalhe(valores));

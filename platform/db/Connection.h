@@ -36,6 +36,8 @@ public:
     QString columnName(int i) const;
     ColumnType columnType(int i) const;
     bool isNull(int i) const;
+    bool isNumber(int i) const;        // stored as an integer or a real
+    bool isText(int i) const;          // stored as text
     QVariant value(int i) const;       // dates as kavra::DateTime, NUMBER as double or qlonglong
     double toDouble(int i) const;
     qint64 toInt64(int i) const;
