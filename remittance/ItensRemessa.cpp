@@ -3,6 +3,8 @@
 #include "platform/core/Exception.h"
 #include "platform/db/Field.h"
 
+#include <cmath>
+
 using kavra::db::ColumnType;
 
 bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, const kavra::db::Params &Parametros) {
@@ -47,7 +49,15 @@ bool ItensRemessa::Nulo(int Posicao) const { return !m_naLinha || m_cursor->isNu
 
 QString ItensRemessa::Texto(int Posicao) const {
     if (!m_naLinha || m_cursor->isNull(Posicao)) return {};
-    if (m_cursor->isText(Posicao) && m_tipos[Posicao] != ColumnType::Date) return m_cursor->toString(Posicao);
+    if (m_tipos[Posicao] != ColumnType::Date) {
+        if (m_cursor->isText(Posicao)) return m_cursor->toString(Posicao);
+        // A whole number reads as its digits, however it is stored (keys,
+        // codes, counts); a -0 keeps its sign through the general path.
+        const double numero = m_cursor->toDouble(Posicao);
+        if (m_cursor->isNumber(Posicao) && numero == std::trunc(numero) && std::fabs(numero) < 1e15 &&
+            (numero != 0 || !std::signbit(numero)))
+            return QString::number(qint64(numero));
+    }
     return kavra::db::variantText(m_cursor->value(Posicao));
 }
 
