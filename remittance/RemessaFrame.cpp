@@ -40,10 +40,26 @@ Query &RemessaJob::Pagamento() const { return *Envio().Q_Pagamento; }
 Query &RemessaJob::Parametro() const { return *Envio().Q_Parametro; }
 Query &RemessaJob::Lote() const { return *Envio().Q_Lote; }
 
-QString RemessaJob::Texto(Query &Query, const QString &Column) { return Query.fieldByName(Column).asString(); }
-double RemessaJob::Valor(Query &Query, const QString &Column) { return Query.fieldByName(Column).asFloat(); }
-kavra::DateTime RemessaJob::Data(Query &Query, const QString &Column) {
-    return Query.fieldByName(Column).asDateTime();
+// The host's queries are read on every item: a name the layouts write as a
+// literal (its text never moves) keeps the field's position, checked still,
+// as a query opened again may list its fields otherwise.
+kavra::db::Field &RemessaJob::CampoDe(Query &Query, const QString &Column) const {
+    if (Column.data_ptr().isMutable()) return Query.fieldByName(Column);
+    const QPair<const kavra::db::Query *, const QChar *> chave{&Query, Column.constData()};
+    const auto it = m_campos.constFind(chave);
+    if (it != m_campos.constEnd() && *it < Query.fieldCount()) {
+        kavra::db::Field &f = Query.field(*it);
+        if (f.fieldName().compare(Column, Qt::CaseInsensitive) == 0) return f;
+    }
+    kavra::db::Field &f = Query.fieldByName(Column);
+    m_campos.insert(chave, f.index());
+    return f;
+}
+
+QString RemessaJob::Texto(Query &Query, const QString &Column) const { return CampoDe(Query, Column).asString(); }
+double RemessaJob::Valor(Query &Query, const QString &Column) const { return CampoDe(Query, Column).asFloat(); }
+kavra::DateTime RemessaJob::Data(Query &Query, const QString &Column) const {
+    return CampoDe(Query, Column).asDateTime();
 }
 
 bool RemessaJob::ItemNulo(const QString &Column) const { return m_itens.Nulo(m_itens.Posicao(Column)); }

@@ -14,6 +14,7 @@ class TF_Enviar_Pagamento_Banco;
 class TF_Enviar_Pagamento_Banco_Senha;
 
 namespace kavra::db {
+class Field;
 class Query;
 } // namespace kavra::db
 
@@ -122,10 +123,11 @@ protected:
     kavra::db::Query &Pagamento() const;   // Q_Pagamento
     kavra::db::Query &Parametro() const;   // Q_Parametro
     kavra::db::Query &Lote() const;        // Q_Lote
-    // A column of the current row, by name.
-    static QString Texto(kavra::db::Query &Query, const QString &Column);
-    static double Valor(kavra::db::Query &Query, const QString &Column);
-    static kavra::DateTime Data(kavra::db::Query &Query, const QString &Column);   // 0 when null
+    // A column of the current row, by name; a literal name is looked up
+    // once per query.
+    QString Texto(kavra::db::Query &Query, const QString &Column) const;
+    double Valor(kavra::db::Query &Query, const QString &Column) const;
+    kavra::DateTime Data(kavra::db::Query &Query, const QString &Column) const;   // 0 when null
     // The items of the batch, read forward: the current one and the next.
     bool TemItem() const { return m_itens.NaLinha(); }
     bool ProximoItem() { return m_itens.Proximo(); }
@@ -204,6 +206,8 @@ private:
     TF_Enviar_Pagamento_Banco_Senha *m_senha;
     QString m_nomePuro;
     QString m_caminho;
+    kavra::db::Field &CampoDe(kavra::db::Query &Query, const QString &Column) const;
+    mutable QHash<QPair<const kavra::db::Query *, const QChar *>, int> m_campos;
     ItensRemessa m_itens;
     QString m_qtdPagamentos;
     // Step 2's rejections, logged once its reading ends.

@@ -7,27 +7,36 @@
 #include <stdexcept>
 #include <string>
 
+Registro::Registro() { m_text.reserve(256); }   // most records are 240 positions
+
 void Registro::acrescenta(const QString &S) {
     const qsizetype inicio = m_text.size();
     m_text += S;
+    QChar *texto = m_text.data();
     for (qsizetype i = inicio; i < m_text.size(); ++i) {
-        const char16_t c = m_text.at(i).unicode();
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) m_text[i] = u' ';
+        const char16_t c = texto[i].unicode();
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) texto[i] = u' ';
     }
 }
 
+void Registro::preenche(qsizetype Quantos, QChar Com) {
+    if (Quantos > 0) m_text.resize(m_text.size() + Quantos, Com);
+}
+
 Registro &Registro::N(const QString &S, int Width) {
-    acrescenta(CompletaZerosEsquerda(S, Width));
+    preenche(Width - S.size(), u'0');
+    acrescenta(S);
     return *this;
 }
 
 Registro &Registro::A(const QString &S, int Width) {
-    acrescenta(CompletaEspacosDireita(S, Width));
+    acrescenta(S);
+    preenche(Width - S.size(), u' ');
     return *this;
 }
 
 Registro &Registro::B(int Width) {
-    m_text += QString(qMax(Width, 0), u' ');
+    preenche(Width, u' ');
     return *this;
 }
 
