@@ -45,18 +45,21 @@ int ItensRemessa::Posicao(const QString &Coluna) const {
     return *it;
 }
 
+std::optional<QString> ItensRemessa::TextoInteiro(double Numero) {
+    if (Numero != std::trunc(Numero) || std::fabs(Numero) >= 1e15 || (Numero == 0 && std::signbit(Numero)))
+        return std::nullopt;
+    return QString::number(qint64(Numero));
+}
+
 bool ItensRemessa::Nulo(int Posicao) const { return !m_naLinha || m_cursor->isNull(Posicao); }
 
 QString ItensRemessa::Texto(int Posicao) const {
     if (!m_naLinha || m_cursor->isNull(Posicao)) return {};
     if (m_tipos[Posicao] != ColumnType::Date) {
         if (m_cursor->isText(Posicao)) return m_cursor->toString(Posicao);
-        // A whole number reads as its digits, however it is stored (keys,
-        // codes, counts); a -0 keeps its sign through the general path.
-        const double numero = m_cursor->toDouble(Posicao);
-        if (m_cursor->isNumber(Posicao) && numero == std::trunc(numero) && std::fabs(numero) < 1e15 &&
-            (numero != 0 || !std::signbit(numero)))
-            return QString::number(qint64(numero));
+        // Keys, codes and counts, however they are stored.
+        if (m_cursor->isNumber(Posicao))
+            if (auto inteiro = TextoInteiro(m_cursor->toDouble(Posicao))) return *inteiro;
     }
     return kavra::db::variantText(m_cursor->value(Posicao));
 }

@@ -30,6 +30,10 @@ public:
     double Valor(int Posicao) const;
     kavra::DateTime Data(int Posicao) const;   // 0 when null
 
+    // A whole number's digits, as a field writes it, with no text round
+    // trip; none for a fraction, a -0 or more than 15 digits.
+    static std::optional<QString> TextoInteiro(double Numero);
+
 private:
     std::optional<kavra::db::Cursor> m_cursor;
     bool m_naLinha = false;

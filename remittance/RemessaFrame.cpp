@@ -56,7 +56,13 @@ kavra::db::Field &RemessaJob::CampoDe(Query &Query, const QString &Column) const
     return f;
 }
 
-QString RemessaJob::Texto(Query &Query, const QString &Column) const { return CampoDe(Query, Column).asString(); }
+QString RemessaJob::Texto(Query &Query, const QString &Column) const {
+    kavra::db::Field &f = CampoDe(Query, Column);
+    const bool numero = f.dataType() == kavra::db::FieldType::Float || f.dataType() == kavra::db::FieldType::Integer;
+    if (numero && !f.isNull())
+        if (auto inteiro = ItensRemessa::TextoInteiro(f.asFloat())) return *inteiro;
+    return f.asString();
+}
 double RemessaJob::Valor(Query &Query, const QString &Column) const { return CampoDe(Query, Column).asFloat(); }
 kavra::DateTime RemessaJob::Data(Query &Query, const QString &Column) const {
     return CampoDe(Query, Column).asDateTime();

@@ -3,6 +3,8 @@
 #include "platform/core/Format.h"
 #include "platform/core/Rounding.h"
 
+#include <QDate>
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -51,7 +53,14 @@ Registro &Registro::Centavos(double Value, int Width) {
 }
 
 Registro &Registro::Data(kavra::DateTime Value) {
-    m_text += kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), Value);
+    const QDate d = Value.date();
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999) {
+        m_text += kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), Value);
+        return *this;
+    }
+    const int digitos[] = {d.day() / 10, d.day() % 10, d.month() / 10, d.month() % 10,
+                           d.year() / 1000, d.year() / 100 % 10, d.year() / 10 % 10, d.year() % 10};
+    for (const int digito : digitos) m_text += QChar(u'0' + digito);
     return *this;
 }
 
