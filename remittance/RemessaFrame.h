@@ -69,7 +69,10 @@ struct ArquivoPendente {
 
 // The seven steps every remittance job follows: open the batch's items,
 // validate them (logging every rejection), report and cancel, name and open
-// the file, write it, check it, and mark the batch as sent.
+// the file, write it, check it, and mark the batch as sent. The items are
+// read forward, once to validate and once to write, and never held whole:
+// memory stays the same whatever the batch's size. An amount changed between
+// the two readings shows in the totals the check compares.
 //
 // A file is never lost, doubled or left half-written under its real name:
 // its name is reserved in the database before writing; it is written under a
