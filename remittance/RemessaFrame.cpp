@@ -91,8 +91,32 @@ void RemessaJob::Rejeita(const QString &Mensagem, double Sequencial, double Codi
     else GravaLogRemessaPagfor(Senha(), Mensagem, Sequencial, Codigo, m_execucao);
 }
 
+namespace {
+
+QString ChaveLote(const QString &Finalidade, const QString &Modalidade) {
+    return Finalidade + QChar(0x1F) + Modalidade;
+}
+
+} // namespace
+
+// Each item is kept as step 2 reads it, by lote when the job groups them,
+// and the writing reads it back from there: the batch's statement runs once,
+// and the file carries what was validated. An item whose form or service is
+// empty belongs to no lote (step 2 refuses it).
+void RemessaJob::GuardaItem() {
+    if (!ItensPorLote()) return m_itens.Guarda({});
+    if (ItemNulo(QStringLiteral("FINALIDADE_DOC")) || ItemNulo(QStringLiteral("MODALIDADE_PAGAMENTO"))) return;
+    m_itens.Guarda(ChaveLote(Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO"))));
+}
+
+bool RemessaJob::ReleItens() { return m_itens.Rele({}); }
+
+bool RemessaJob::ReleLote(const QString &Finalidade, const QString &Modalidade) {
+    return m_itens.Rele(ChaveLote(Finalidade, Modalidade));
+}
+
 void RemessaJob::GravaRejeicoes() {
-    m_itens.Fecha();
+    m_itens.FechaCursor();
     m_validando = false;
     const QList<Rejeicao> rejeicoes = std::exchange(m_rejeicoes, {});
     for (const Rejeicao &r : rejeicoes) GravaLogRemessaPagfor(Senha(), r.mensagem, r.sequencial, r.codigo, m_execucao);
@@ -181,17 +205,11 @@ kavra::db::Connection &RemessaJob::Conexao() const {
     return db->connection();
 }
 
-bool RemessaJob::AbreItens(bool PorLote) {
-    // The host's statement lists the items by kind and number; by lote they
-    // keep that order within each service and form, as Q_Lote orders them.
-    const QString sql = PorLote ? QStringLiteral("SELECT * FROM (") + Envio().SQLArquivo +
-                                      QStringLiteral(") ORDER BY FINALIDADE_DOC, MODALIDADE_PAGAMENTO, TIPO, "
-                                                     "SEQUENCIAL_ITEM_PAGAMENTO")
-                                : Envio().SQLArquivo;
+bool RemessaJob::AbreItens() {
     const kavra::db::Params parametros{
         {QStringLiteral("sequencial_pagamento"), Valor(Pagamento(), QStringLiteral("sequencial_pagamento"))},
         {QStringLiteral("data_pagamento"), QVariant::fromValue(Data(Pagamento(), QStringLiteral("data_pagamento")))}};
-    const bool tem = m_itens.Abre(Conexao(), sql, parametros);
+    const bool tem = m_itens.Abre(Conexao(), Envio().SQLArquivo, parametros);
     m_qtdPagamentos = tem && m_itens.Tem(QStringLiteral("QTD_PAGAMENTOS")) ? Item(QStringLiteral("QTD_PAGAMENTOS"))
                                                                            : QString();
     return tem;
@@ -256,7 +274,7 @@ void RemessaJob::Passo1AbreItens() {
         db->rollback();
         throw;
     }
-    AbreItens(false);
+    AbreItens();
 }
 
 // Step 2: every rejection of every item is logged; none stops the walk.
@@ -288,6 +306,7 @@ void RemessaJob::ValidaItens() {
     for (; TemItem(); ProximoItem()) {
         dialogs().stepProgress(++numero);
         total += ItemValor(QStringLiteral("VALOR_BRUTO"));
+        GuardaItem();
         RegistraItem();
         ValidaFavorecido();
         const bool documento = Item(QStringLiteral("tipo")) == u"D";
@@ -444,7 +463,7 @@ void RemessaJob::Passo4NomeiaEAbre() {
 void RemessaJob::Passo5a7() {
     using P = VariacaoRemessa::Protecao;
     if (m_variacao.protecao == P::Nenhuma) {
-        AbreItens(ItensPorLote());
+        if (!ItensPorLote()) ReleItens();
         PreparaRegistros();
         GravaRegistros();
         Passo6FechaEVerifica();
@@ -453,7 +472,7 @@ void RemessaJob::Passo5a7() {
     }
     std::exception_ptr falha;
     try {
-        AbreItens(ItensPorLote());
+        if (!ItensPorLote()) ReleItens();
         PreparaRegistros();
         if (m_variacao.protecao == P::FinallySilenciosa) {
             try {
@@ -570,35 +589,15 @@ void Cnab240Job::GravaItem() {
     if (!segmentos.isEmpty()) Senha().ValorTotalGerado += ValorPagoItem();
 }
 
-namespace {
-
-// Where an item's key falls against a lote's, in the order the items come:
-// by service, then form, an empty one first.
-int ComparaChave(const QString &Finalidade, const QString &Modalidade, bool Nula, const QString &FinalidadeLote,
-                 const QString &ModalidadeLote) {
-    if (Nula) return -1;
-    if (const int c = Finalidade.compare(FinalidadeLote)) return c;
-    return Modalidade.compare(ModalidadeLote);
-}
-
-} // namespace
-
 void Cnab240Job::GravaRegistros() {
     Query &lote = Lote();
-    // The items come grouped by lote, in the lotes' order; one of no lote is
-    // passed over.
-    const auto chaveDoItem = [this](const QString &Finalidade, const QString &Modalidade) {
-        const bool nula = ItemNulo(QStringLiteral("FINALIDADE_DOC")) || ItemNulo(QStringLiteral("MODALIDADE_PAGAMENTO"));
-        return ComparaChave(Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO")), nula,
-                            Finalidade, Modalidade);
-    };
     for (lote.first(); !lote.eof(); lote.next()) {
         const QString finalidade = FinalidadeLote();
         const QString modalidade = ModalidadeLote();
         m_loteAtual = m_lotes.value({finalidade, modalidade});
         if (m_loteAtual.quantidade == 0 && OmiteLoteVazio) continue;
         // On the lote's first item, so the lote header can read it.
-        while (TemItem() && chaveDoItem(finalidade, modalidade) < 0) ProximoItem();
+        ReleLote(finalidade, modalidade);
 
         if (!HeaderGravado) {
             HeaderGravado = true;
@@ -608,7 +607,7 @@ void Cnab240Job::GravaRegistros() {
         QtdeRegistrosLote += 1;
 
         NumeroSegmento = 0;
-        for (; TemItem() && chaveDoItem(finalidade, modalidade) == 0; ProximoItem()) GravaItem();
+        for (; TemItem(); ProximoItem()) GravaItem();
         GravaControle(TrailerLote());
         QtdeRegistrosLote = 1;
         ValorTotalLote = 0;

@@ -70,9 +70,9 @@ struct ArquivoPendente {
 // The seven steps every remittance job follows: open the batch's items,
 // validate them (logging every rejection), report and cancel, name and open
 // the file, write it, check it, and mark the batch as sent. The items are
-// read forward, once to validate and once to write, and never held whole:
-// memory stays the same whatever the batch's size. An amount changed between
-// the two readings shows in the totals the check compares.
+// read forward and never held whole in memory, whatever the batch's size:
+// step 2 reads them from the database and keeps each in a temporary file,
+// from which the writing reads them again.
 //
 // A file is never lost, doubled or left half-written under its real name:
 // its name is reserved in the database before writing; it is written under a
@@ -114,8 +114,8 @@ protected:
     // bank must then be known.
     virtual bool CreditoEmConta(const QString &Modalidade) const;
     // Step 5, first the part outside the swallowing handler (opening what the
-    // writing walks), then the writing. The items are read again from the
-    // first, grouped by lote when the job says so.
+    // writing walks), then the writing. The items are read again as step 2
+    // kept them, from the first, or lote by lote when the job says so.
     virtual bool ItensPorLote() const { return false; }
     virtual void PreparaRegistros() {}
     virtual void GravaRegistros() = 0;
@@ -134,6 +134,8 @@ protected:
     // The items of the batch, read forward: the current one and the next.
     bool TemItem() const { return m_itens.NaLinha(); }
     bool ProximoItem() { return m_itens.Proximo(); }
+    // Stands on the first item of a lote as step 2 kept it; false when none.
+    bool ReleLote(const QString &Finalidade, const QString &Modalidade);
     // A column of the current item, found by name once per reading.
     bool ItemNulo(const QString &Column) const;
     QString Item(const QString &Column) const;
@@ -171,7 +173,9 @@ protected:
 
 private:
     // Reads SQLArquivo with the batch's parameters from its first item.
-    bool AbreItens(bool PorLote);
+    bool AbreItens();
+    void GuardaItem();
+    bool ReleItens();
     kavra::db::Connection &Conexao() const;
     void Passo1AbreItens();
     void Passo2Valida();

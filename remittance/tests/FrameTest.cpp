@@ -133,9 +133,10 @@ TEST_F(RemessaFrameTest, DailyDiscountOnceTheOriginalDueDateIsReached) {
     }
 }
 
-// The job reads its items row by row from a cursor; every column must read
-// as the same column of a data set would: texts, numbers with the decimal
-// comma, dates, nulls, and the same failure for a text that is no number.
+// The job reads its items row by row from a cursor, and again from where it
+// kept them; every column must read as the same column of a data set would:
+// texts, numbers with the decimal comma, dates, nulls, and the same failure
+// for a text that is no number.
 TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
     const kavra::db::Params itens{{u"SEQUENCIAL_PAGAMENTO"_qs, 10},
                                   {u"DATA_PAGAMENTO"_qs, envio->Q_Pagamento->fieldByName(u"DATA_PAGAMENTO"_qs).value()}};
@@ -156,22 +157,28 @@ TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
         if (auto *p = q.params().findParam(u"DATA_PAGAMENTO"_qs))
             p->setAsDateTime(envio->Q_Pagamento->fieldByName(u"DATA_PAGAMENTO"_qs).asDateTime());
         q.open();
+        // From the database, each row kept as it is read; then as kept.
         ItensRemessa itensLidos;
-        bool naLinha = itensLidos.Abre(*connection, sql, parametros);
-        int linhas = 0;
-        for (q.first(); !q.eof(); q.next(), naLinha = itensLidos.Proximo(), ++linhas) {
-            ASSERT_TRUE(naLinha);
-            for (int i = 0; i < q.fieldCount(); ++i) {
-                const kavra::db::Field &f = q.field(i);
-                SCOPED_TRACE(f.fieldName().toStdString());
-                EXPECT_EQ(itensLidos.Nulo(i), f.isNull());
-                EXPECT_EQ(itensLidos.Texto(i), f.asString());
-                EXPECT_EQ(falha([&] { return itensLidos.Valor(i); }), falha([&] { return f.asFloat(); }));
-                EXPECT_EQ(falha([&] { return itensLidos.Data(i).days(); }), falha([&] { return f.asDateTime().days(); }));
+        for (const bool guardados : {false, true}) {
+            SCOPED_TRACE(guardados ? "kept" : "read");
+            bool naLinha = guardados ? itensLidos.Rele({}) : itensLidos.Abre(*connection, sql, parametros);
+            int linhas = 0;
+            for (q.first(); !q.eof(); q.next(), naLinha = itensLidos.Proximo(), ++linhas) {
+                ASSERT_TRUE(naLinha);
+                if (!guardados) itensLidos.Guarda({});
+                for (int i = 0; i < q.fieldCount(); ++i) {
+                    const kavra::db::Field &f = q.field(i);
+                    SCOPED_TRACE(f.fieldName().toStdString());
+                    EXPECT_EQ(itensLidos.Nulo(i), f.isNull());
+                    EXPECT_EQ(itensLidos.Texto(i), f.asString());
+                    EXPECT_EQ(falha([&] { return itensLidos.Valor(i); }), falha([&] { return f.asFloat(); }));
+                    EXPECT_EQ(falha([&] { return itensLidos.Data(i).days(); }),
+                              falha([&] { return f.asDateTime().days(); }));
+                }
             }
+            EXPECT_FALSE(naLinha);
+            EXPECT_GT(linhas, 0);
         }
-        EXPECT_FALSE(naLinha);
-        EXPECT_GT(linhas, 0);
         // Past the last row every column reads as null.
         EXPECT_EQ(itensLidos.Texto(0), QString());
         EXPECT_EQ(itensLidos.Valor(0), 0);
