@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <unistd.h>
+
 using kavra::db::ColumnType;
 
 namespace {
@@ -119,6 +121,9 @@ void ItensRemessa::Guarda(const QString &Chave) {
         arquivo = std::make_unique<QTemporaryFile>();
         if (!arquivo->open())
             throw kavra::Exception(QStringLiteral("Não foi possível criar o arquivo temporário ") + arquivo->fileTemplate());
+        // Nameless while it is open: a run cut short leaves no payee's data behind.
+        arquivo->setAutoRemove(false);
+        ::unlink(QFile::encodeName(arquivo->fileName()).constData());
     }
     const quint32 tamanho = quint32(m_linha.size());
     if (arquivo->write(reinterpret_cast<const char *>(&tamanho), sizeof tamanho) != sizeof tamanho ||
