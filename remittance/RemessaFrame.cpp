@@ -240,7 +240,7 @@ void RemessaJob::Executa() {
         m_linhasGravadas = 0;
         Passo5a7();
     } catch (...) {
-        m_itens.Fecha();   // its snapshot would keep the discard from writing
+        m_itens.Fecha();   // a live reading's snapshot would keep the discard from writing
         DescartaArquivo();
         throw;
     }
