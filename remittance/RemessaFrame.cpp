@@ -19,6 +19,8 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
+#include <utility>
 
 using kavra::db::Query;
 
@@ -34,32 +36,42 @@ RemessaJob::RemessaJob(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Ba
 
 RemessaJob::~RemessaJob() = default;
 
-Query &RemessaJob::Arquivo() const { return *Envio().Q_Arquivo; }
 Query &RemessaJob::Pagamento() const { return *Envio().Q_Pagamento; }
 Query &RemessaJob::Parametro() const { return *Envio().Q_Parametro; }
 Query &RemessaJob::Lote() const { return *Envio().Q_Lote; }
 
-QString RemessaJob::Texto(Query &Query, const QString &Column) { return Query.fieldByName(Column).asString(); }
-double RemessaJob::Valor(Query &Query, const QString &Column) { return Query.fieldByName(Column).asFloat(); }
-kavra::DateTime RemessaJob::Data(Query &Query, const QString &Column) {
-    return Query.fieldByName(Column).asDateTime();
-}
-
-kavra::db::Field &RemessaJob::Coluna(const QString &Column) const {
-    // Keyed by where the name's text lives: the layouts ask with literals,
-    // so a lookup costs no hashing of the text; the text is compared still,
-    // in case a freed name's buffer now holds another.
-    Query &q = Arquivo();
-    const auto it = m_colunas.constFind(Column.constData());
-    if (it != m_colunas.constEnd() && it->nome == Column && it->posicao < q.fieldCount()) return q.field(it->posicao);
-    kavra::db::Field &f = q.fieldByName(Column);
-    m_colunas.insert(Column.constData(), {Column, f.index()});
+// The host's queries are read on every item: a name the layouts write as a
+// literal (its text never moves) keeps the field's position, checked still,
+// as a query opened again may list its fields otherwise.
+kavra::db::Field &RemessaJob::CampoDe(Query &Query, const QString &Column) const {
+    if (Column.data_ptr().isMutable()) return Query.fieldByName(Column);
+    const QPair<const kavra::db::Query *, const QChar *> chave{&Query, Column.constData()};
+    const auto it = m_campos.constFind(chave);
+    if (it != m_campos.constEnd() && *it < Query.fieldCount()) {
+        kavra::db::Field &f = Query.field(*it);
+        if (f.fieldName().compare(Column, Qt::CaseInsensitive) == 0) return f;
+    }
+    kavra::db::Field &f = Query.fieldByName(Column);
+    m_campos.insert(chave, f.index());
     return f;
 }
 
-QString RemessaJob::Item(const QString &Column) const { return Coluna(Column).asString(); }
-double RemessaJob::ItemValor(const QString &Column) const { return Coluna(Column).asFloat(); }
-kavra::DateTime RemessaJob::ItemData(const QString &Column) const { return Coluna(Column).asDateTime(); }
+QString RemessaJob::Texto(Query &Query, const QString &Column) const {
+    kavra::db::Field &f = CampoDe(Query, Column);
+    const bool numero = f.dataType() == kavra::db::FieldType::Float || f.dataType() == kavra::db::FieldType::Integer;
+    if (numero && !f.isNull())
+        if (auto inteiro = ItensRemessa::TextoInteiro(f.asFloat())) return *inteiro;
+    return f.asString();
+}
+double RemessaJob::Valor(Query &Query, const QString &Column) const { return CampoDe(Query, Column).asFloat(); }
+kavra::DateTime RemessaJob::Data(Query &Query, const QString &Column) const {
+    return CampoDe(Query, Column).asDateTime();
+}
+
+bool RemessaJob::ItemNulo(const QString &Column) const { return m_itens.Nulo(m_itens.Posicao(Column)); }
+QString RemessaJob::Item(const QString &Column) const { return m_itens.Texto(m_itens.Posicao(Column)); }
+double RemessaJob::ItemValor(const QString &Column) const { return m_itens.Valor(m_itens.Posicao(Column)); }
+kavra::DateTime RemessaJob::ItemData(const QString &Column) const { return m_itens.Data(m_itens.Posicao(Column)); }
 
 QString RemessaJob::Tag(const QString &FirstKeyword) const {
     return FirstKeyword + QStringLiteral(" /*PRG ") + m_variacao.programa + QStringLiteral("*/");
@@ -67,8 +79,47 @@ QString RemessaJob::Tag(const QString &FirstKeyword) const {
 
 void RemessaJob::Log(const QString &Mensagem) {
     const bool transferencia = Item(QStringLiteral("tipo")) == u"T";
-    GravaLogRemessaPagfor(Senha(), Mensagem, transferencia ? 0 : ItemValor(QStringLiteral("sequencial_titulo_pagar")),
-                          transferencia ? 0 : ItemValor(QStringLiteral("codigo_fornecedor")), m_execucao);
+    Rejeita(Mensagem, transferencia ? 0 : ItemValor(QStringLiteral("sequencial_titulo_pagar")),
+            transferencia ? 0 : ItemValor(QStringLiteral("codigo_fornecedor")));
+}
+
+// While step 2 reads the items, its cursor holds a read snapshot: a write
+// then would fail as soon as another run had written since. The rejections
+// wait for the end of the reading.
+void RemessaJob::Rejeita(const QString &Mensagem, double Sequencial, double Codigo) {
+    if (m_validando) m_rejeicoes.append({Mensagem, Sequencial, Codigo});
+    else GravaLogRemessaPagfor(Senha(), Mensagem, Sequencial, Codigo, m_execucao);
+}
+
+namespace {
+
+QString ChaveLote(const QString &Finalidade, const QString &Modalidade) {
+    return Finalidade + QChar(0x1F) + Modalidade;
+}
+
+} // namespace
+
+// Each item is kept as step 2 reads it, by lote when the job groups them,
+// and the writing reads it back from there: the batch's statement runs once,
+// and the file carries what was validated. An item whose form or service is
+// empty belongs to no lote (step 2 refuses it).
+void RemessaJob::GuardaItem() {
+    if (!ItensPorLote()) return m_itens.Guarda({});
+    if (ItemNulo(QStringLiteral("FINALIDADE_DOC")) || ItemNulo(QStringLiteral("MODALIDADE_PAGAMENTO"))) return;
+    m_itens.Guarda(ChaveLote(Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO"))));
+}
+
+bool RemessaJob::ReleItens() { return m_itens.Rele({}); }
+
+bool RemessaJob::ReleLote(const QString &Finalidade, const QString &Modalidade) {
+    return m_itens.Rele(ChaveLote(Finalidade, Modalidade));
+}
+
+void RemessaJob::GravaRejeicoes() {
+    m_itens.FechaCursor();
+    m_validando = false;
+    const QList<Rejeicao> rejeicoes = std::exchange(m_rejeicoes, {});
+    for (const Rejeicao &r : rejeicoes) GravaLogRemessaPagfor(Senha(), r.mensagem, r.sequencial, r.codigo, m_execucao);
 }
 
 RemessaJob::ValoresItem RemessaJob::CalculaValoresItem(bool SemDocumento) const {
@@ -148,21 +199,20 @@ void RemessaJob::GravaLinha(const QString &Linha) {
     dialogs().stepProgress(++m_linhasGravadas);
 }
 
-void RemessaJob::AbreItens(const QStringList &Where, const QString &Modalidade, const QString &Finalidade) {
-    m_colunas.clear();
-    Query &q = Arquivo();
-    q.close();
-    q.sql().clear();
-    q.sql().setText(Envio().SQLArquivo);
-    for (const QString &line : Where) q.sql().add(line);
-    q.paramByName(QStringLiteral("sequencial_pagamento"))
-        .setAsFloat(Valor(Pagamento(), QStringLiteral("sequencial_pagamento")));
-    q.paramByName(QStringLiteral("data_pagamento")).setAsDateTime(Data(Pagamento(), QStringLiteral("data_pagamento")));
-    if (!Where.isEmpty()) {
-        q.paramByName(QStringLiteral("modalidade_pagamento")).setAsString(Modalidade);
-        if (auto *p = q.params().findParam(QStringLiteral("finalidade_doc"))) p->setAsString(Finalidade);
-    }
-    q.open();
+kavra::db::Connection &RemessaJob::Conexao() const {
+    kavra::db::Database *db = Envio().Q_Arquivo->database();
+    if (!db) throw kavra::Exception(QStringLiteral("Banco de dados 'Data_Base' não encontrado"));
+    return db->connection();
+}
+
+bool RemessaJob::AbreItens() {
+    const kavra::db::Params parametros{
+        {QStringLiteral("sequencial_pagamento"), Valor(Pagamento(), QStringLiteral("sequencial_pagamento"))},
+        {QStringLiteral("data_pagamento"), QVariant::fromValue(Data(Pagamento(), QStringLiteral("data_pagamento")))}};
+    const bool tem = m_itens.Abre(Conexao(), Envio().SQLArquivo, parametros);
+    m_qtdPagamentos = tem && m_itens.Tem(QStringLiteral("QTD_PAGAMENTOS")) ? Item(QStringLiteral("QTD_PAGAMENTOS"))
+                                                                           : QString();
+    return tem;
 }
 
 void RemessaJob::Executa() {
@@ -170,7 +220,7 @@ void RemessaJob::Executa() {
     if (AssentaEnvioInterrompido()) return;
     RecusaLoteEnviado();
     Passo1AbreItens();
-    if (Arquivo().isEmpty()) {
+    if (!TemItem()) {
         using V = VariacaoRemessa::LoteVazio;
         if (m_variacao.loteVazio == V::Encerra) return;
         if (m_variacao.loteVazio == V::Recusa) {
@@ -179,7 +229,7 @@ void RemessaJob::Executa() {
         }
     }
     {
-        kavra::ui::Progress progresso(QStringLiteral("Conferindo os pagamentos"), Arquivo().recordCount());
+        kavra::ui::Progress progresso(QStringLiteral("Conferindo os pagamentos"), m_qtdPagamentos.toInt());
         Passo2Valida();
     }
     Passo3RelatorioECancela();
@@ -190,6 +240,7 @@ void RemessaJob::Executa() {
         m_linhasGravadas = 0;
         Passo5a7();
     } catch (...) {
+        m_itens.Fecha();   // a live reading's snapshot would keep the discard from writing
         DescartaArquivo();
         throw;
     }
@@ -199,7 +250,6 @@ void RemessaJob::Executa() {
 // whatever an earlier job on the same screens left.
 void RemessaJob::Passo1AbreItens() {
     AntesDeValidar();
-    AbreItens();
     ErroArquivoRemessa = 0;
     QtdeRegistrosDetalhe = 0;
     Senha().ValorTotalPagamento = 0;
@@ -224,42 +274,61 @@ void RemessaJob::Passo1AbreItens() {
         db->rollback();
         throw;
     }
+    AbreItens();
 }
 
 // Step 2: every rejection of every item is logged; none stops the walk.
 void RemessaJob::Passo2Valida() {
+    m_validando = true;
+    try {
+        ValidaItens();
+    } catch (...) {
+        GravaRejeicoes();
+        throw;
+    }
+    GravaRejeicoes();
+}
+
+void RemessaJob::ValidaItens() {
     ValidaEmpresa();
-    Query &item = Arquivo();
     const bool validaCnpjCpf =
         m_variacao.validaCnpjCpf && LeConfiguracao(QStringLiteral("validar_cnpj_cpf")).toInt() == 1;
+    // Looked up once per item: the statements are prepared once and kept.
+    const QString sqlLiquidado = Tag(QStringLiteral("SELECT")) +
+                                 QStringLiteral(" sequencial_titulo_pagar, codigo_fornecedor from kavra_fin.Titulo_Pagar \n"
+                                                "  where sequencial_titulo_pagar = :sequencial\n"
+                                                "    and data_baixa is not null");
+    const QString sqlTipo = Tag(QStringLiteral("select")) +
+                            QStringLiteral(" tipo_pessoa from kavra_mat.fornecedor\n where codigo_fornecedor = :codigo");
+    kavra::db::Connection &conexao = Conexao();
     double total = 0;
-    for (item.first(); !item.eof(); item.next()) {
-        dialogs().stepProgress(item.recNo());
+    int numero = 0;
+    for (; TemItem(); ProximoItem()) {
+        dialogs().stepProgress(++numero);
         total += ItemValor(QStringLiteral("VALOR_BRUTO"));
+        GuardaItem();
+        RegistraItem();
         ValidaFavorecido();
         const bool documento = Item(QStringLiteral("tipo")) == u"D";
         if (documento) {
-            Query liquidado(QStringLiteral("Data_Base"));
-            liquidado.sql().add(Tag(QStringLiteral("SELECT")) +
-                                QStringLiteral(" sequencial_titulo_pagar, codigo_fornecedor from kavra_fin.Titulo_Pagar "));
-            liquidado.sql().add(QStringLiteral("  where sequencial_titulo_pagar = :sequencial"));
-            liquidado.sql().add(QStringLiteral("    and data_baixa is not null"));
-            liquidado.paramByName(QStringLiteral("sequencial"))
-                .setAsFloat(ItemValor(QStringLiteral("sequencial_titulo_pagar")));
-            liquidado.open();
-            if (!liquidado.isEmpty())
-                GravaLogRemessaPagfor(Senha(), QStringLiteral("Título já está liquidado!"),
-                                      Valor(liquidado, QStringLiteral("sequencial_titulo_pagar")),
-                                      Valor(liquidado, QStringLiteral("codigo_fornecedor")), m_execucao);
+            std::optional<std::pair<double, double>> liquidado;
+            {
+                kavra::db::Cursor c = conexao.query(
+                    sqlLiquidado, {{QStringLiteral("sequencial"), ItemValor(QStringLiteral("sequencial_titulo_pagar"))}});
+                if (c.next()) liquidado.emplace(c.toDouble(0), c.toDouble(1));
+            }
+            if (liquidado)
+                Rejeita(QStringLiteral("Título já está liquidado!"), liquidado->first, liquidado->second);
 
             if (validaCnpjCpf) {
-                Query tipo(QStringLiteral("Data_Base"));
-                tipo.sql().add(Tag(QStringLiteral("select")) + QStringLiteral(" tipo_pessoa from kavra_mat.fornecedor"));
-                tipo.sql().add(QStringLiteral(" where codigo_fornecedor = :codigo"));
-                tipo.paramByName(QStringLiteral("codigo")).setAsFloat(ItemValor(QStringLiteral("codigo_fornecedor")));
-                tipo.open();
+                QString tipoPessoa;
+                {
+                    kavra::db::Cursor c = conexao.query(
+                        sqlTipo, {{QStringLiteral("codigo"), ItemValor(QStringLiteral("codigo_fornecedor"))}});
+                    if (c.next()) tipoPessoa = c.toString(0);
+                }
                 const QString cgc = Item(QStringLiteral("cgc_fornecedor"));
-                if (Texto(tipo, QStringLiteral("tipo_pessoa")) != u"F") {
+                if (tipoPessoa != u"F") {
                     Senha().CheckCGC1->setCGC(cgc);
                     if (!Senha().CheckCGC1->Valid()) Log(QStringLiteral("CNPJ ") + cgc + QStringLiteral(" está inválido!"));
                 } else {
@@ -301,14 +370,13 @@ void RemessaJob::ValidaEmpresa() {
         Senha().CheckCGC1->setCGC(cnpj);
         if (!Senha().CheckCGC1->Valid()) erro = QStringLiteral("CNPJ da empresa ") + cnpj + QStringLiteral(" está inválido!");
     }
-    if (!erro.isEmpty()) GravaLogRemessaPagfor(Senha(), erro, 0, 0, m_execucao);
+    if (!erro.isEmpty()) Rejeita(erro, 0, 0);
 }
 
 // What every item needs whatever the layout: something to pay, someone to
 // pay, and for a credit the payee's bank.
 void RemessaJob::ValidaFavorecido() {
-    const kavra::db::Field &valor = Coluna(QStringLiteral("VALOR_BRUTO"));
-    if (valor.isNull() || valor.asFloat() <= 0) Log(QStringLiteral("Valor do pagamento inválido ou não preenchido!"));
+    if (ItemNulo(QStringLiteral("VALOR_BRUTO")) || ItemValor(QStringLiteral("VALOR_BRUTO")) <= 0) Log(QStringLiteral("Valor do pagamento inválido ou não preenchido!"));
     if (Item(QStringLiteral("razao_social_favorecido")).trimmed().isEmpty())
         Log(QStringLiteral("Nome do favorecido não preenchido!"));
     if (CreditoEmConta(Item(QStringLiteral("modalidade_pagamento")).trimmed()) &&
@@ -395,6 +463,7 @@ void RemessaJob::Passo4NomeiaEAbre() {
 void RemessaJob::Passo5a7() {
     using P = VariacaoRemessa::Protecao;
     if (m_variacao.protecao == P::Nenhuma) {
+        if (!ItensPorLote()) ReleItens();
         PreparaRegistros();
         GravaRegistros();
         Passo6FechaEVerifica();
@@ -403,6 +472,7 @@ void RemessaJob::Passo5a7() {
     }
     std::exception_ptr falha;
     try {
+        if (!ItensPorLote()) ReleItens();
         PreparaRegistros();
         if (m_variacao.protecao == P::FinallySilenciosa) {
             try {
@@ -428,6 +498,7 @@ void RemessaJob::Passo5a7() {
 }
 
 void RemessaJob::Passo6FechaEVerifica() {
+    m_itens.Fecha();
     if (AoChegarEtapaEnvio) AoChegarEtapaEnvio(EtapaEnvio::Gravado);
     ArquivoRemessa.CloseFile();
     VerificaArquivoRemessa(Senha(), Envio());
@@ -449,17 +520,15 @@ void RemessaJob::Passo7AtualizaLote() {
 QString Cnab240Job::ModalidadeLote() const { return Texto(Lote(), QStringLiteral("modalidade_pagamento")); }
 QString Cnab240Job::FinalidadeLote() const { return Texto(Lote(), QStringLiteral("finalidade_doc")); }
 
-bool Cnab240Job::LoteComFgts() const {
-    if (m_itensLoteAtual.isEmpty()) return false;
-    Query &item = Arquivo();
-    const int atual = item.recNo();
-    bool fgts = false;
-    for (const int posicao : m_itensLoteAtual) {
-        item.setRecNo(posicao);
-        if (ItemValor(QStringLiteral("PAGAMENTO_FGTS")) == 1) fgts = true;
-    }
-    item.setRecNo(atual);
-    return fgts;
+bool Cnab240Job::LoteComFgts() const { return m_loteAtual.fgts; }
+
+// An item whose form or service is empty belongs to no lote (step 2 has
+// refused it already).
+void Cnab240Job::RegistraItem() {
+    if (ItemNulo(QStringLiteral("FINALIDADE_DOC")) || ItemNulo(QStringLiteral("MODALIDADE_PAGAMENTO"))) return;
+    ItensDoLote &lote = m_lotes[{Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO"))}];
+    lote.quantidade += 1;
+    if (ItemValor(QStringLiteral("PAGAMENTO_FGTS")) == 1) lote.fgts = true;
 }
 
 void Cnab240Job::PreparaItem() {
@@ -491,17 +560,6 @@ void Cnab240Job::PreparaRegistros() {
     lote.paramByName(QStringLiteral("sequencial_pagamento"))
         .setAsFloat(Valor(Pagamento(), QStringLiteral("sequencial_pagamento")));
     lote.open();
-
-    // The items step 1 read, grouped by lote in one pass, so no lote reads
-    // the batch again. An item whose form or service is empty belongs to no
-    // lote (step 2 has refused it already).
-    m_itensDoLote.clear();
-    Query &item = Arquivo();
-    kavra::db::Field &finalidade = Coluna(QStringLiteral("FINALIDADE_DOC"));
-    kavra::db::Field &modalidade = Coluna(QStringLiteral("MODALIDADE_PAGAMENTO"));
-    for (item.first(); !item.eof(); item.next())
-        if (!finalidade.isNull() && !modalidade.isNull())
-            m_itensDoLote[{finalidade.asString(), modalidade.asString()}].append(item.recNo());
 }
 
 void Cnab240Job::GravaControle(const QString &Linha) {
@@ -533,13 +591,13 @@ void Cnab240Job::GravaItem() {
 
 void Cnab240Job::GravaRegistros() {
     Query &lote = Lote();
-    Query &item = Arquivo();
     for (lote.first(); !lote.eof(); lote.next()) {
+        const QString finalidade = FinalidadeLote();
+        const QString modalidade = ModalidadeLote();
+        m_loteAtual = m_lotes.value({finalidade, modalidade});
+        if (m_loteAtual.quantidade == 0 && OmiteLoteVazio) continue;
         // On the lote's first item, so the lote header can read it.
-        m_itensLoteAtual = m_itensDoLote.value({FinalidadeLote(), ModalidadeLote()});
-        const QList<int> &posicoes = m_itensLoteAtual;
-        if (posicoes.isEmpty() && OmiteLoteVazio) continue;
-        if (!posicoes.isEmpty()) item.setRecNo(posicoes.first());
+        ReleLote(finalidade, modalidade);
 
         if (!HeaderGravado) {
             HeaderGravado = true;
@@ -549,10 +607,7 @@ void Cnab240Job::GravaRegistros() {
         QtdeRegistrosLote += 1;
 
         NumeroSegmento = 0;
-        for (const int posicao : posicoes) {
-            item.setRecNo(posicao);
-            GravaItem();
-        }
+        for (; TemItem(); ProximoItem()) GravaItem();
         GravaControle(TrailerLote());
         QtdeRegistrosLote = 1;
         ValorTotalLote = 0;
@@ -565,15 +620,13 @@ void Cnab240Job::GravaRegistros() {
 // ---------------------------------------------------------------- no lotes
 
 void RemessaSemLotesJob::GravaRegistros() {
-    Query &item = Arquivo();
     GravaLinha(Header());
     ErroArquivoRemessa = 0;
     NumeroRegistro = 1;
     Senha().ValorTotalGerado = 0;
     QtdeRegistrosDetalhe = 0;
-    item.first();
-    Senha().ValorTotalPagamento = item.eof() ? 0 : ItemValor(QStringLiteral("valor_total"));
-    for (; !item.eof(); item.next()) {
+    Senha().ValorTotalPagamento = TemItem() ? ItemValor(QStringLiteral("valor_total")) : 0;
+    for (; TemItem(); ProximoItem()) {
         NumeroRegistro += 1;
         const ValoresItem valores = ValoresDoItem();
         GravaLinha(Detalhe(valores));

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Registro.h"
+#include "remittance/ItensRemessa.h"
 
 #include <QHash>
 #include <QList>
@@ -13,8 +14,8 @@ class TF_Enviar_Pagamento_Banco;
 class TF_Enviar_Pagamento_Banco_Senha;
 
 namespace kavra::db {
-class Query;
 class Field;
+class Query;
 } // namespace kavra::db
 
 // What a bank's job sets about the steps they share.
@@ -68,7 +69,10 @@ struct ArquivoPendente {
 
 // The seven steps every remittance job follows: open the batch's items,
 // validate them (logging every rejection), report and cancel, name and open
-// the file, write it, check it, and mark the batch as sent.
+// the file, write it, check it, and mark the batch as sent. The items are
+// read forward and never held whole in memory, whatever the batch's size:
+// step 2 reads them from the database and keeps each in a temporary file,
+// from which the writing reads them again.
 //
 // A file is never lost, doubled or left half-written under its real name:
 // its name is reserved in the database before writing; it is written under a
@@ -95,9 +99,12 @@ public:
 
 protected:
     // --- variation points
-    // The job's own rules for the current "D" row of Q_Arquivo (step 2; "T"
-    // rows too when the job says so).
+    // The job's own rules for the current "D" item (step 2; "T" items too
+    // when the job says so).
     virtual void ValidaItem() {}
+    // Run on every item as step 2 reads it, for what the writing must know
+    // before it reaches the item.
+    virtual void RegistraItem() {}
     // Run before the batch's items are read and validated.
     virtual void AntesDeValidar() {}
     // Whether the layout writes records for this form of payment; an item of
@@ -107,23 +114,30 @@ protected:
     // bank must then be known.
     virtual bool CreditoEmConta(const QString &Modalidade) const;
     // Step 5, first the part outside the swallowing handler (opening what the
-    // writing walks), then the writing.
+    // writing walks), then the writing. The items are read again as step 2
+    // kept them, from the first, or lote by lote when the job says so.
+    virtual bool ItensPorLote() const { return false; }
     virtual void PreparaRegistros() {}
     virtual void GravaRegistros() = 0;
 
     // --- for the jobs
     TF_Enviar_Pagamento_Banco &Envio() const { return **m_envio; }
     TF_Enviar_Pagamento_Banco_Senha &Senha() const { return *m_senha; }
-    kavra::db::Query &Arquivo() const;     // Q_Arquivo
     kavra::db::Query &Pagamento() const;   // Q_Pagamento
     kavra::db::Query &Parametro() const;   // Q_Parametro
     kavra::db::Query &Lote() const;        // Q_Lote
-    // A column of the current row, by name.
-    static QString Texto(kavra::db::Query &Query, const QString &Column);
-    static double Valor(kavra::db::Query &Query, const QString &Column);
-    static kavra::DateTime Data(kavra::db::Query &Query, const QString &Column);   // 0 when null
-    // A column of the current item (Q_Arquivo), found by name once per job.
-    kavra::db::Field &Coluna(const QString &Column) const;
+    // A column of the current row, by name; a literal name is looked up
+    // once per query.
+    QString Texto(kavra::db::Query &Query, const QString &Column) const;
+    double Valor(kavra::db::Query &Query, const QString &Column) const;
+    kavra::DateTime Data(kavra::db::Query &Query, const QString &Column) const;   // 0 when null
+    // The items of the batch, read forward: the current one and the next.
+    bool TemItem() const { return m_itens.NaLinha(); }
+    bool ProximoItem() { return m_itens.Proximo(); }
+    // Stands on the first item of a lote as step 2 kept it; false when none.
+    bool ReleLote(const QString &Finalidade, const QString &Modalidade);
+    // A column of the current item, found by name once per reading.
+    bool ItemNulo(const QString &Column) const;
     QString Item(const QString &Column) const;
     double ItemValor(const QString &Column) const;
     kavra::DateTime ItemData(const QString &Column) const;   // 0 when null
@@ -145,22 +159,29 @@ protected:
     bool FavorecidoProprio() const;
     // A statement with the job's tag after its first keyword.
     QString Tag(const QString &FirstKeyword) const;
-    // Logs against the current Q_Arquivo row.
+    // The batch's item count the statement gives on every item, kept from
+    // the first so a trailer can write it after the last; empty without items.
+    const QString &QtdePagamentos() const { return m_qtdPagamentos; }
+    // Logs against the current item.
     void Log(const QString &Mensagem);
     // The form, the service and, for bills, the typeable line an item must
     // have, in the wording of the layouts that check them together.
     void ValidaFormaServicoELinha();
     void GravaLinha(const QString &Linha);
 
-    // Reloads Q_Arquivo from SQLArquivo with the batch's parameters and the
-    // extra lines given.
-    void AbreItens(const QStringList &Where = {}, const QString &Modalidade = {}, const QString &Finalidade = {});
-
     const VariacaoRemessa m_variacao;
 
 private:
+    // Reads SQLArquivo with the batch's parameters from its first item.
+    bool AbreItens();
+    void GuardaItem();
+    bool ReleItens();
+    kavra::db::Connection &Conexao() const;
     void Passo1AbreItens();
     void Passo2Valida();
+    void ValidaItens();
+    void Rejeita(const QString &Mensagem, double Sequencial, double Codigo);
+    void GravaRejeicoes();
     void ValidaEmpresa();
     void ValidaFavorecido();
     void Passo3RelatorioECancela();
@@ -192,12 +213,18 @@ private:
     TF_Enviar_Pagamento_Banco_Senha *m_senha;
     QString m_nomePuro;
     QString m_caminho;
-    // Positions of the columns of Q_Arquivo as opened by AbreItens.
-    struct ColunaItem {
-        QString nome;
-        int posicao;
+    kavra::db::Field &CampoDe(kavra::db::Query &Query, const QString &Column) const;
+    mutable QHash<QPair<const kavra::db::Query *, const QChar *>, int> m_campos;
+    ItensRemessa m_itens;
+    QString m_qtdPagamentos;
+    // Step 2's rejections, logged once its reading ends.
+    struct Rejeicao {
+        QString mensagem;
+        double sequencial;
+        double codigo;
     };
-    mutable QHash<const QChar *, ColunaItem> m_colunas;
+    QList<Rejeicao> m_rejeicoes;
+    bool m_validando = false;
     double m_execucao = 0;   // this run's key in the rejection log
     int m_linhasGravadas = 0;   // for the progress shown while writing
     ArquivoPendente m_pendente;
@@ -224,9 +251,9 @@ public:
 
 protected:
     // Records of the layout, built on the current rows of Q_Parametro,
-    // Q_Pagamento, Q_Lote and Q_Arquivo.
+    // Q_Pagamento and Q_Lote and the current item.
     virtual QString HeaderArquivo() = 0;
-    virtual QString HeaderLote() = 0;     // Q_Arquivo stands on the lote's first item
+    virtual QString HeaderLote() = 0;     // the current item is the lote's first
     virtual QString TrailerLote() = 0;
     virtual QString TrailerArquivo() = 0;
     // The segment codes the current item gets, in order ("A", "B").
@@ -243,6 +270,8 @@ protected:
     // all of them the item's.
     virtual bool NumeraCadaSegmento() const { return true; }
 
+    bool ItensPorLote() const override { return true; }
+    void RegistraItem() override;
     void PreparaRegistros() override;
     void GravaRegistros() override;
 
@@ -359,10 +388,14 @@ protected:
 private:
     void GravaControle(const QString &Linha);
     void GravaItem();
-    // The rows of Q_Arquivo (as step 1 opened it) of each lote, keyed by
-    // service and form, in the statement's order.
-    QHash<QPair<QString, QString>, QList<int>> m_itensDoLote;
-    QList<int> m_itensLoteAtual;
+    // What step 2 saw of each lote, keyed by service and form: a lote's
+    // header is written before its items are read.
+    struct ItensDoLote {
+        int quantidade = 0;
+        bool fgts = false;   // any item pays FGTS
+    };
+    QHash<QPair<QString, QString>, ItensDoLote> m_lotes;
+    ItensDoLote m_loteAtual;
 };
 
 // The walk of the layouts without lotes: a header, one detail per item in
@@ -374,7 +407,7 @@ public:
 
 protected:
     virtual QString Header() = 0;
-    // The detail of the current item (Q_Arquivo) with its amounts.
+    // The detail of the current item with its amounts.
     virtual QString Detalhe(const ValoresItem &Valores) = 0;
     virtual QString Trailer() = 0;
     // The current item's amounts.

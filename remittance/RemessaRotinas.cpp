@@ -90,7 +90,7 @@ void TArquivoRemessa::Rewrite() {
 
 void TArquivoRemessa::WriteLine(const QString &line) {
     if (!m_aberto) throw kavra::Exception(QStringLiteral("Arquivo de remessa não está aberto."));
-    m_buffer += kavra::cp1252::encode(line);
+    kavra::cp1252::encodeAppend(line, m_buffer);
     m_buffer += "\r\n";
     if (m_buffer.size() >= kBlock) flush();
 }
@@ -109,7 +109,7 @@ void TArquivoRemessa::flush() {
         p += n;
         falta -= n;
     }
-    m_buffer.clear();
+    m_buffer.resize(0);   // keeps its block for the next lines
 }
 
 void TArquivoRemessa::CloseFile() {

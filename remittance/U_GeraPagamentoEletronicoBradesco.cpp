@@ -44,12 +44,11 @@ QString TRemessaBradesco::NumeroTituloBanco(const QString &NumeroTitulo) {
 }
 
 QString TRemessaBradesco::DataItem(const QString &Column) const {
-    const kavra::db::Field &campo = Coluna(Column);
-    if (campo.isNull()) return {};
-    const QString texto = campo.asString().trimmed();
+    if (ItemNulo(Column)) return {};
+    const QString texto = Item(Column).trimmed();
     // Hosts that hand the dates over already formatted keep them.
     if (texto.size() == 8 && SomenteNumeros(texto) == texto) return texto;
-    return kavra::ptbr::formatDateTime(QStringLiteral("yyyymmdd"), campo.asDateTime());
+    return kavra::ptbr::formatDateTime(QStringLiteral("yyyymmdd"), ItemData(Column));
 }
 
 // Step 2: the layout's rules, on payables and transfers alike.

@@ -88,7 +88,7 @@ QString TRemessaCitiBank::Pay() const {
 }
 
 QString TRemessaCitiBank::Trl() const {
-    const Campo::Fonte quantidade = [this] { return Primeiros(Item(QStringLiteral("QTD_PAGAMENTOS")), 15); };
+    const Campo::Fonte quantidade = [this] { return Primeiros(QtdePagamentos(), 15); };
     return MontaRegistro({
         {1, 3, 'A', Fixo(QStringLiteral("TRL"))},
         {4, 15, 'N', quantidade},
@@ -100,16 +100,14 @@ QString TRemessaCitiBank::Trl() const {
 }
 
 void TRemessaCitiBank::GravaRegistros() {
-    Query &item = Arquivo();
     ErroArquivoRemessa = 0;
     m_numeroLinha = 1;
     Senha().ValorTotalGerado = 0;
     QtdeRegistrosDetalhe = 0;
     Senha().QtdeRegistrosArquivo = 0;
     Senha().QtdeRegistrosControle = 0;
-    item.first();
     Senha().ValorTotalPagamento = ItemValor(QStringLiteral("VALOR_TOTAL"));
-    for (; !item.eof(); item.next()) {
+    for (; TemItem(); ProximoItem()) {
         m_numeroLinha += 1;
         Senha().QtdeRegistrosArquivo += 1;
         Senha().ValorTotalGerado += ItemValor(QStringLiteral("VALOR_BRUTO"));
@@ -118,7 +116,6 @@ void TRemessaCitiBank::GravaRegistros() {
     }
     QtdeRegistrosDetalhe += 1;
     Senha().QtdeRegistrosControle += 1;
-    item.last();
     GravaLinha(Trl());
 }
 

@@ -53,8 +53,8 @@ QString TRemessaSafra::Header() {
     m_acrescimosBoletos = 0;
     m_deducoesBoletos = 0;
     Query &p = Parametro();
-    const auto parametro = [&p](const char *Column, int N) {
-        return [&p, Column, N] { return Primeiros(Texto(p, QString::fromLatin1(Column)), N); };
+    const auto parametro = [this, &p](const char *Column, int N) {
+        return [this, &p, Column, N] { return Primeiros(Texto(p, QString::fromLatin1(Column)), N); };
     };
     return MontaRegistro({
         {1, 1, 'N', Fixo(QStringLiteral("0"))},

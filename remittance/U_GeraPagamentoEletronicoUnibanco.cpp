@@ -106,10 +106,10 @@ void TRemessaUnibanco::ValidaItem() {
             {"VALOR_DOCUMENTO", u"É necessário informar o \"Valor Documento\" na modalidade de pagamento!"},
         };
         for (const auto &[coluna, mensagem] : obrigatorios) {
-            const kavra::db::Field &campo = Coluna(QString::fromLatin1(coluna));
+            const QString nome = QString::fromLatin1(coluna);
             // The host gives an unknown document value as 0.
-            const bool semValor = campo.isNull() || campo.asString().trimmed().isEmpty() ||
-                                  (qstrcmp(coluna, "VALOR_DOCUMENTO") == 0 && campo.asFloat() == 0);
+            const bool semValor = ItemNulo(nome) || Item(nome).trimmed().isEmpty() ||
+                                  (qstrcmp(coluna, "VALOR_DOCUMENTO") == 0 && ItemValor(nome) == 0);
             if (semValor) Log(QString::fromUtf16(mensagem));
         }
     }
@@ -436,7 +436,7 @@ QString TRemessaUnibanco::Detalhe2(const QString &Modalidade, const ValoresItem 
 QString TRemessaUnibanco::Trailer() const {
     return MontaRegistro({
         {1, 1, 'N', Fixo(QStringLiteral("9"))},
-        {2, 6, 'N', [&] { return Primeiros(Arquivo().isEmpty() ? QString() : Item(QStringLiteral("QTD_PAGAMENTOS")), 6); }},
+        {2, 6, 'N', [&] { return Primeiros(QtdePagamentos(), 6); }},
         {8, 13, 'N', [&] { return centavos(Senha().ValorTotalGerado, 13); }},
         {21, 6, 'N', [&] { return QString::number(qint64(m_numeroRegistro)); }},
         {27, 288, 'A', {}},
@@ -447,8 +447,6 @@ QString TRemessaUnibanco::Trailer() const {
 // Step 5, with the counters the file check of this bank compares: header
 // and trailer, one per item, and their sum.
 void TRemessaUnibanco::GravaRegistros() {
-    Query &item = Arquivo();
-    item.first();
     GravaLinha(Header());
     Senha().QtdeRegistrosControle = 1;
     ErroArquivoRemessa = 0;
@@ -457,7 +455,7 @@ void TRemessaUnibanco::GravaRegistros() {
     QtdeRegistrosDetalhe = 1;
     Senha().QtdeRegistrosArquivo = 0;
     Senha().ValorTotalPagamento = 0;
-    for (; !item.eof(); item.next()) {
+    for (; TemItem(); ProximoItem()) {
         m_numeroRegistro += 1;
         Senha().QtdeRegistrosArquivo += 1;
         const ValoresItem valores = CalculaValoresItem(false);
@@ -471,7 +469,6 @@ void TRemessaUnibanco::GravaRegistros() {
     m_numeroRegistro += 1;
     QtdeRegistrosDetalhe += 1;
     Senha().QtdeRegistrosControle += 1;
-    item.last();
     GravaLinha(Trailer());
 }
 

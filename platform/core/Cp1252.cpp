@@ -26,12 +26,18 @@ bool canEncode(QChar c) { return encodeChar(c.unicode()) >= 0; }
 
 QByteArray encode(const QString &text) {
     QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const int b = encodeChar(c.unicode());
-        out.append(b >= 0 ? char(b) : '?');
-    }
+    encodeAppend(text, out);
     return out;
+}
+
+void encodeAppend(QStringView text, QByteArray &out) {
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char *to = out.data() + at;
+    for (const QChar c : text) {
+        const int b = encodeChar(c.unicode());
+        *to++ = b >= 0 ? char(b) : '?';
+    }
 }
 
 QString decode(QByteArrayView bytes) {

@@ -3,31 +3,42 @@
 #include "platform/core/Format.h"
 #include "platform/core/Rounding.h"
 
+#include <QDate>
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
+Registro::Registro() { m_text.reserve(256); }   // most records are 240 positions
+
 void Registro::acrescenta(const QString &S) {
     const qsizetype inicio = m_text.size();
     m_text += S;
+    QChar *texto = m_text.data();
     for (qsizetype i = inicio; i < m_text.size(); ++i) {
-        const char16_t c = m_text.at(i).unicode();
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) m_text[i] = u' ';
+        const char16_t c = texto[i].unicode();
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) texto[i] = u' ';
     }
 }
 
+void Registro::preenche(qsizetype Quantos, QChar Com) {
+    if (Quantos > 0) m_text.resize(m_text.size() + Quantos, Com);
+}
+
 Registro &Registro::N(const QString &S, int Width) {
-    acrescenta(CompletaZerosEsquerda(S, Width));
+    preenche(Width - S.size(), u'0');
+    acrescenta(S);
     return *this;
 }
 
 Registro &Registro::A(const QString &S, int Width) {
-    acrescenta(CompletaEspacosDireita(S, Width));
+    acrescenta(S);
+    preenche(Width - S.size(), u' ');
     return *this;
 }
 
 Registro &Registro::B(int Width) {
-    m_text += QString(qMax(Width, 0), u' ');
+    preenche(Width, u' ');
     return *this;
 }
 
@@ -42,7 +53,14 @@ Registro &Registro::Centavos(double Value, int Width) {
 }
 
 Registro &Registro::Data(kavra::DateTime Value) {
-    m_text += kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), Value);
+    const QDate d = Value.date();
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999) {
+        m_text += kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), Value);
+        return *this;
+    }
+    const int digitos[] = {d.day() / 10, d.day() % 10, d.month() / 10, d.month() % 10,
+                           d.year() / 1000, d.year() / 100 % 10, d.year() / 10 % 10, d.year() % 10};
+    for (const int digito : digitos) m_text += QChar(u'0' + digito);
     return *this;
 }
 

@@ -14,6 +14,7 @@
 // every later field where the layout puts it.
 class Registro {
 public:
+    Registro();
     Registro &N(const QString &S, int Width);
     Registro &N(qint64 Value, int Width) { return N(QString::number(Value), Width); }
     Registro &A(const QString &S, int Width);
@@ -28,6 +29,7 @@ public:
 
 private:
     void acrescenta(const QString &S);
+    void preenche(qsizetype Quantos, QChar Com);
     QString m_text;
 };
 

@@ -168,6 +168,21 @@ ColumnType Cursor::columnType(int i) const { return m_statement->types.value(i, 
 
 bool Cursor::isNull(int i) const { return sqlite3_column_type(m_statement->stmt, i) == SQLITE_NULL; }
 
+bool Cursor::isNumber(int i) const {
+    const int storage = sqlite3_column_type(m_statement->stmt, i);
+    return storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
+}
+
+bool Cursor::isText(int i) const { return sqlite3_column_type(m_statement->stmt, i) == SQLITE_TEXT; }
+
+bool Cursor::isInteger(int i) const { return sqlite3_column_type(m_statement->stmt, i) == SQLITE_INTEGER; }
+
+QByteArrayView Cursor::bytes(int i) const {
+    sqlite3_stmt *s = m_statement->stmt;
+    const void *data = sqlite3_column_type(s, i) == SQLITE_BLOB ? sqlite3_column_blob(s, i) : sqlite3_column_text(s, i);
+    return QByteArrayView(static_cast<const char *>(data), sqlite3_column_bytes(s, i));
+}
+
 double Cursor::toDouble(int i) const { return sqlite3_column_double(m_statement->stmt, i); }
 
 qint64 Cursor::toInt64(int i) const { return sqlite3_column_int64(m_statement->stmt, i); }

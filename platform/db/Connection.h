@@ -36,6 +36,11 @@ public:
     QString columnName(int i) const;
     ColumnType columnType(int i) const;
     bool isNull(int i) const;
+    bool isNumber(int i) const;        // stored as an integer or a real
+    bool isText(int i) const;          // stored as text
+    bool isInteger(int i) const;       // stored as an integer
+    // The stored bytes of a text or blob, valid until the next call on this row.
+    QByteArrayView bytes(int i) const;
     QVariant value(int i) const;       // dates as kavra::DateTime, NUMBER as double or qlonglong
     double toDouble(int i) const;
     qint64 toInt64(int i) const;

@@ -171,4 +171,7 @@ void Field::setValue(const QVariant &v) { m_dataSet->setCurrentValue(m_index, co
 
 void Field::setAsString(const QString &text) { setValue(text); }
 
+double variantFloat(const QVariant &value) { return floatOf(value); }
+DateTime variantDateTime(const QVariant &value) { return dateTimeOf(value); }
+
 } // namespace kavra::db

@@ -80,5 +80,9 @@ private:
 // The text the legacy engine gives a value: numbers with the decimal comma and
 // no grouping, dates "dd/mm/yyyy" plus " hh:nn:ss" when there is a time.
 QString variantText(const QVariant &value);
+// A value read as a number or a date the way a field reads it: text is
+// parsed (throwing kavra::Exception when it is not one), null gives 0.
+double variantFloat(const QVariant &value);
+DateTime variantDateTime(const QVariant &value);
 
 } // namespace kavra::db

@@ -42,6 +42,24 @@ QString rawText(sqlite3_value *v) {
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
 }
 
+// The UTF-8 bytes of a text value.
+std::string_view textBytes(sqlite3_value *v) {
+    const char *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return std::string_view(t, size_t(sqlite3_value_bytes(v)));
+}
+
+bool isAscii(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// A text result built from bytes; empty is NULL, as in Oracle.
+void resultBytes(sqlite3_context *ctx, std::string_view s) {
+    if (s.empty()) sqlite3_result_null(ctx);
+    else sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
+}
+
 // Text of any value as Oracle would convert it (numbers with the session's decimal).
 QString textOf(sqlite3_context *ctx, sqlite3_value *v) {
     switch (sqlite3_value_type(v)) {
@@ -650,6 +668,16 @@ void fnAsDate(sqlite3_context *ctx, int, sqlite3_value **argv) {
 }
 
 void fnConcat(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+    // Texts and nulls, as the lists join them, go byte for byte.
+    bool textos = true;
+    for (int i = 0; i < argc && textos; ++i) textos = isNull(argv[i]) || sqlite3_value_type(argv[i]) == SQLITE_TEXT;
+    if (textos) {
+        thread_local std::string out;
+        out.clear();
+        for (int i = 0; i < argc; ++i)
+            if (!isNull(argv[i])) out.append(textBytes(argv[i]));
+        return resultBytes(ctx, out);
+    }
     QString out;
     for (int i = 0; i < argc; ++i) out += textOf(ctx, argv[i]);
     resultText(ctx, out);
@@ -762,23 +790,45 @@ void fnInstr(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     sqlite3_result_int(ctx, found + 1);
 }
 
-void fnSubstr(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
-    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-    const QString s = charsArg(ctx, argv[0]);
+// Where a substring starts (0-based) and how long it is, by Oracle's rules
+// on a text of `size` characters; false when it is empty (NULL).
+bool substrRange(sqlite3_context *ctx, int argc, sqlite3_value **argv, int size, int &from, int &count) {
     int pos = int(std::trunc(*numberOf(ctx, argv[1])));
-    const int size = int(s.size());
     if (pos == 0) pos = 1;   // Oracle reads 0 as the first character
     if (pos < 0) pos = size + pos + 1;
-    if (pos < 1 || pos > size) return sqlite3_result_null(ctx);
-    if (argc < 3) return resultText(ctx, s.mid(pos - 1));
+    if (pos < 1 || pos > size) return false;
+    from = pos - 1;
+    count = size - from;
+    if (argc < 3) return true;
     const double len = std::trunc(*numberOf(ctx, argv[2]));
-    if (len < 1) return sqlite3_result_null(ctx);
-    resultText(ctx, s.mid(pos - 1, int(std::min<double>(len, size))));
+    if (len < 1) return false;
+    count = int(std::min<double>(len, count));
+    return true;
+}
+
+void fnSubstr(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    int from = 0, count = 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        // Plain ASCII text counts characters as bytes.
+        const std::string_view bytes = textBytes(argv[0]);
+        if (isAscii(bytes)) {
+            if (!substrRange(ctx, argc, argv, int(bytes.size()), from, count)) return sqlite3_result_null(ctx);
+            return resultBytes(ctx, bytes.substr(size_t(from), size_t(count)));
+        }
+    }
+    const QString s = charsArg(ctx, argv[0]);
+    if (!substrRange(ctx, argc, argv, int(s.size()), from, count)) return sqlite3_result_null(ctx);
+    resultText(ctx, s.mid(from, count));
 }
 
 void fnLength(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) return sqlite3_result_int(ctx, sqlite3_value_bytes(argv[0]));
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        const std::string_view bytes = textBytes(argv[0]);
+        if (isAscii(bytes)) return bytes.empty() ? sqlite3_result_null(ctx) : sqlite3_result_int64(ctx, qint64(bytes.size()));
+    }
     const QString s = charsArg(ctx, argv[0]);
     if (s.isEmpty()) return sqlite3_result_null(ctx);
     sqlite3_result_int64(ctx, s.size());
@@ -820,20 +870,22 @@ bool replaceUtf8(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
         return std::string_view(t, size_t(sqlite3_value_bytes(argv[i])));
     };
     const std::string_view s = bytes(0), from = bytes(1), to = bytes(2);
-    std::string out;
-    out.reserve(s.size());
-    if (from.empty()) {
-        out = s;
-    } else {
-        size_t at = 0;
-        for (size_t hit = s.find(from); hit != std::string_view::npos; hit = s.find(from, at)) {
-            out.append(s.substr(at, hit - at)).append(to);
-            at = hit + from.size();
-        }
-        out.append(s.substr(at));
+    const size_t first = from.empty() ? std::string_view::npos : s.find(from);
+    if (first == std::string_view::npos) {
+        // Nothing to replace: the text itself (Oracle: the empty string is NULL).
+        if (s.empty()) sqlite3_result_null(ctx);
+        else sqlite3_result_value(ctx, argv[0]);
+        return true;
     }
-    if (out.empty()) sqlite3_result_null(ctx);   // Oracle: the empty string is NULL
-    else sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
+    thread_local std::string out;
+    out.clear();
+    size_t at = 0;
+    for (size_t hit = first; hit != std::string_view::npos; hit = s.find(from, at)) {
+        out.append(s.substr(at, hit - at)).append(to);
+        at = hit + from.size();
+    }
+    out.append(s.substr(at));
+    resultBytes(ctx, out);
     return true;
 }
 

@@ -133,6 +133,58 @@ TEST_F(RemessaFrameTest, DailyDiscountOnceTheOriginalDueDateIsReached) {
     }
 }
 
+// The job reads its items row by row from a cursor, and again from where it
+// kept them; every column must read as the same column of a data set would:
+// texts, numbers with the decimal comma, dates, nulls, and the same failure
+// for a text that is no number.
+TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
+    const kavra::db::Params itens{{u"SEQUENCIAL_PAGAMENTO"_qs, 10},
+                                  {u"DATA_PAGAMENTO"_qs, envio->Q_Pagamento->fieldByName(u"DATA_PAGAMENTO"_qs).value()}};
+    const QString valores = u"SELECT 'abc' TEXTO, '3,25' NUMERO_TEXTO, 12 INTEIRO, 12.5 REAL, -2.75 NEGATIVO, "
+                            u"1e20 GRANDE, NULL NULO, TO_DATE('18/12/2026 10:30','DD/MM/YYYY HH24:MI') MOMENTO, "
+                            u"TO_DATE('18/12/2026','DD/MM/YYYY') DIA FROM DUAL"_qs;
+    const auto falha = [](const auto &ler) {
+        try {
+            return QVariant::fromValue(ler());
+        } catch (const kavra::Exception &e) {
+            return QVariant(e.message());
+        }
+    };
+    for (const auto &[sql, parametros] : {std::pair{envio->SQLArquivo, itens}, std::pair{valores, kavra::db::Params{}}}) {
+        kavra::db::Query q(u"Data_Base"_qs);
+        q.sql().setText(sql);
+        if (auto *p = q.params().findParam(u"SEQUENCIAL_PAGAMENTO"_qs)) p->setAsFloat(10);
+        if (auto *p = q.params().findParam(u"DATA_PAGAMENTO"_qs))
+            p->setAsDateTime(envio->Q_Pagamento->fieldByName(u"DATA_PAGAMENTO"_qs).asDateTime());
+        q.open();
+        // From the database, each row kept as it is read; then as kept.
+        ItensRemessa itensLidos;
+        for (const bool guardados : {false, true}) {
+            SCOPED_TRACE(guardados ? "kept" : "read");
+            bool naLinha = guardados ? itensLidos.Rele({}) : itensLidos.Abre(*connection, sql, parametros);
+            int linhas = 0;
+            for (q.first(); !q.eof(); q.next(), naLinha = itensLidos.Proximo(), ++linhas) {
+                ASSERT_TRUE(naLinha);
+                if (!guardados) itensLidos.Guarda({});
+                for (int i = 0; i < q.fieldCount(); ++i) {
+                    const kavra::db::Field &f = q.field(i);
+                    SCOPED_TRACE(f.fieldName().toStdString());
+                    EXPECT_EQ(itensLidos.Nulo(i), f.isNull());
+                    EXPECT_EQ(itensLidos.Texto(i), f.asString());
+                    EXPECT_EQ(falha([&] { return itensLidos.Valor(i); }), falha([&] { return f.asFloat(); }));
+                    EXPECT_EQ(falha([&] { return itensLidos.Data(i).days(); }),
+                              falha([&] { return f.asDateTime().days(); }));
+                }
+            }
+            EXPECT_FALSE(naLinha);
+            EXPECT_GT(linhas, 0);
+        }
+        // Past the last row every column reads as null.
+        EXPECT_EQ(itensLidos.Texto(0), QString());
+        EXPECT_EQ(itensLidos.Valor(0), 0);
+    }
+}
+
 // The host's statements give every column the remittance layouts read.
 TEST_F(RemessaFrameTest, HostQueriesSupplyTheLayoutsColumns) {
     envio->Q_Arquivo->sql().setText(envio->SQLArquivo);

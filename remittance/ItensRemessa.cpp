@@ -1,0 +1,220 @@
+#include "remittance/ItensRemessa.h"
+
+#include "platform/core/Exception.h"
+#include "platform/db/Field.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <unistd.h>
+
+using kavra::db::ColumnType;
+
+namespace {
+
+template <typename T>
+void acrescenta(QByteArray &Linha, T Valor) {
+    Linha.append(reinterpret_cast<const char *>(&Valor), sizeof Valor);
+}
+
+template <typename T>
+T le(const QByteArray &Linha, qsizetype &Em) {
+    T valor;
+    std::memcpy(&valor, Linha.constData() + Em, sizeof valor);
+    Em += sizeof valor;
+    return valor;
+}
+
+} // namespace
+
+bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, const kavra::db::Params &Parametros) {
+    Fecha();
+    m_cursor.emplace(Conexao.query(Sql, Parametros));
+    const int n = m_cursor->columnCount();
+    for (int i = 0; i < n; ++i) m_tipos.append(m_cursor->columnType(i));
+    // Repeated names: the first one counts, as in a data set.
+    for (int i = n - 1; i >= 0; --i) m_nomes.insert(m_cursor->columnName(i).toUpper(), i);
+    return Proximo();
+}
+
+bool ItensRemessa::Proximo() {
+    m_naLinha = false;
+    if (m_relendo) {
+        quint32 tamanho = 0;
+        if (m_relendo->read(reinterpret_cast<char *>(&tamanho), sizeof tamanho) != sizeof tamanho) return false;
+        m_linha.resize(tamanho);
+        if (m_relendo->read(m_linha.data(), tamanho) != qint64(tamanho))
+            throw kavra::Exception(QStringLiteral("Erro ao ler os pagamentos guardados em ") + m_relendo->fileName());
+    } else {
+        if (!m_cursor || !m_cursor->next()) return false;
+        LeCursor();
+    }
+    Decompoe();
+    m_naLinha = true;
+    return true;
+}
+
+// The row in the form it is kept in: a date column keeps the day count the
+// engine reads from any storage, as a data set fills it.
+void ItensRemessa::LeCursor() {
+    m_linha.resize(0);
+    for (int i = 0; i < m_tipos.size(); ++i) {
+        if (m_cursor->isNull(i)) {
+            acrescenta(m_linha, Guardado::Nulo);
+        } else if (m_cursor->isInteger(i)) {
+            acrescenta(m_linha, Guardado::Inteiro);
+            acrescenta(m_linha, m_cursor->toInt64(i));
+        } else if (m_cursor->isNumber(i)) {
+            acrescenta(m_linha, Guardado::Real);
+            acrescenta(m_linha, m_cursor->toDouble(i));
+        } else {
+            acrescenta(m_linha, m_cursor->isText(i) ? Guardado::Texto : Guardado::Blob);
+            acrescenta(m_linha, m_tipos[i] == ColumnType::Date ? m_cursor->toDouble(i) : 0.0);
+            const QByteArrayView bytes = m_cursor->bytes(i);
+            acrescenta(m_linha, quint32(bytes.size()));
+            m_linha.append(bytes.data(), bytes.size());
+        }
+    }
+}
+
+void ItensRemessa::Decompoe() {
+    m_celulas.resize(size_t(m_tipos.size()));
+    qsizetype em = 0;
+    for (Celula &c : m_celulas) {
+        c = Celula{};
+        c.tipo = le<Guardado>(m_linha, em);
+        switch (c.tipo) {
+        case Guardado::Nulo: break;
+        case Guardado::Inteiro:
+            c.inteiro = le<qint64>(m_linha, em);
+            c.real = double(c.inteiro);
+            break;
+        case Guardado::Real: c.real = le<double>(m_linha, em); break;
+        case Guardado::Texto:
+        case Guardado::Blob:
+            c.real = le<double>(m_linha, em);
+            c.tamanho = le<quint32>(m_linha, em);
+            c.inicio = em;
+            em += c.tamanho;
+            break;
+        }
+    }
+}
+
+void ItensRemessa::FechaCursor() {
+    m_cursor.reset();
+    m_naLinha = false;
+}
+
+void ItensRemessa::Fecha() {
+    FechaCursor();
+    m_relendo = nullptr;
+    m_guardados.clear();
+    m_tipos.clear();
+    m_nomes.clear();
+    m_literais.clear();
+}
+
+void ItensRemessa::Guarda(const QString &Chave) {
+    std::unique_ptr<QTemporaryFile> &arquivo = m_guardados[Chave];
+    if (!arquivo) {
+        arquivo = std::make_unique<QTemporaryFile>();
+        if (!arquivo->open())
+            throw kavra::Exception(QStringLiteral("Não foi possível criar o arquivo temporário ") + arquivo->fileTemplate());
+        // Nameless while it is open: a run cut short leaves no payee's data behind.
+        arquivo->setAutoRemove(false);
+        ::unlink(QFile::encodeName(arquivo->fileName()).constData());
+    }
+    const quint32 tamanho = quint32(m_linha.size());
+    if (arquivo->write(reinterpret_cast<const char *>(&tamanho), sizeof tamanho) != sizeof tamanho ||
+        arquivo->write(m_linha) != m_linha.size())
+        throw kavra::Exception(QStringLiteral("Erro ao guardar os pagamentos em ") + arquivo->fileName());
+}
+
+bool ItensRemessa::Rele(const QString &Chave) {
+    FechaCursor();
+    const auto it = m_guardados.find(Chave);
+    m_relendo = it == m_guardados.end() ? nullptr : it->second.get();
+    if (!m_relendo) return false;
+    if (!m_relendo->flush() || !m_relendo->seek(0))
+        throw kavra::Exception(QStringLiteral("Erro ao ler os pagamentos guardados em ") + m_relendo->fileName());
+    return Proximo();
+}
+
+bool ItensRemessa::Tem(const QString &Coluna) const { return m_nomes.contains(Coluna.toUpper()); }
+
+int ItensRemessa::Posicao(const QString &Coluna) const {
+    const bool literal = !Coluna.data_ptr().isMutable();
+    if (literal) {
+        const auto it = m_literais.constFind(Coluna.constData());
+        if (it != m_literais.constEnd()) return *it;
+    }
+    const auto it = m_nomes.constFind(Coluna.toUpper());
+    if (it == m_nomes.constEnd())
+        throw kavra::Exception(u"Q_Arquivo: Campo '"_qs + Coluna + u"' não encontrado"_qs);
+    if (literal) m_literais.insert(Coluna.constData(), *it);
+    return *it;
+}
+
+const ItensRemessa::Celula *ItensRemessa::CelulaEm(int Posicao) const {
+    if (!m_naLinha || m_celulas[size_t(Posicao)].tipo == Guardado::Nulo) return nullptr;
+    return &m_celulas[size_t(Posicao)];
+}
+
+// The value as the cursor gives it: dates as kavra::DateTime, NUMBER as a
+// double, otherwise by how it is stored.
+QVariant ItensRemessa::Variante(int Posicao) const {
+    const Celula *c = CelulaEm(Posicao);
+    if (!c) return {};
+    const bool numero = c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real;
+    switch (m_tipos[Posicao]) {
+    case ColumnType::Date: return QVariant::fromValue(kavra::DateTime(c->real));
+    case ColumnType::Float:
+        if (numero) return c->real;
+        break;
+    default: break;
+    }
+    const QByteArrayView bytes(m_linha.constData() + c->inicio, c->tamanho);
+    switch (c->tipo) {
+    case Guardado::Inteiro: return qlonglong(c->inteiro);
+    case Guardado::Real: return c->real;
+    case Guardado::Blob: return bytes.toByteArray();
+    default: return QString::fromUtf8(bytes);
+    }
+}
+
+bool ItensRemessa::Nulo(int Posicao) const { return !CelulaEm(Posicao); }
+
+std::optional<QString> ItensRemessa::TextoInteiro(double Numero) {
+    if (Numero != std::trunc(Numero) || std::fabs(Numero) >= 1e15 || (Numero == 0 && std::signbit(Numero)))
+        return std::nullopt;
+    return QString::number(qint64(Numero));
+}
+
+QString ItensRemessa::Texto(int Posicao) const {
+    const Celula *c = CelulaEm(Posicao);
+    if (!c) return {};
+    if (m_tipos[Posicao] != ColumnType::Date) {
+        if (c->tipo == Guardado::Texto) return QString::fromUtf8(m_linha.constData() + c->inicio, c->tamanho);
+        // Keys, codes and counts, however they are stored.
+        if (c->tipo != Guardado::Blob)
+            if (auto inteiro = TextoInteiro(c->real)) return *inteiro;
+    }
+    return kavra::db::variantText(Variante(Posicao));
+}
+
+double ItensRemessa::Valor(int Posicao) const {
+    const Celula *c = CelulaEm(Posicao);
+    if (!c) return 0;
+    if (c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real || m_tipos[Posicao] == ColumnType::Date)
+        return c->real;
+    return kavra::db::variantFloat(Variante(Posicao));
+}
+
+kavra::DateTime ItensRemessa::Data(int Posicao) const {
+    const Celula *c = CelulaEm(Posicao);
+    if (!c) return {};
+    if (c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real || m_tipos[Posicao] == ColumnType::Date)
+        return kavra::DateTime(c->real);
+    return kavra::db::variantDateTime(Variante(Posicao));
+}

@@ -1,0 +1,76 @@
+#pragma once
+#include "platform/core/DateTime.h"
+#include "platform/db/Connection.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QTemporaryFile>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The batch's items, read forward one row at a time: nothing of the batch
+// stays in memory but the row it stands on, whatever its size. A row read
+// from the database can be kept in a file under a key (its lote) and read
+// again from there, in the order it was kept, once the database reading
+// has ended. Columns are found by name once per reading; values read the
+// way a field of a data set reads them (texts, numbers with the decimal
+// comma, dates), and as null, "" or 0 when there is no row.
+class ItensRemessa {
+public:
+    // Runs the statement and stands on its first row; false when it has none.
+    bool Abre(kavra::db::Connection &Conexao, const QString &Sql, const kavra::db::Params &Parametros);
+    // The next row; false past the last.
+    bool Proximo();
+    bool NaLinha() const { return m_naLinha; }
+    // Ends the database reading; what was kept stays.
+    void FechaCursor();
+    void Fecha();
+
+    // Keeps the current row under `Chave`.
+    void Guarda(const QString &Chave);
+    // Stands on the first row kept under `Chave`; false when none was.
+    bool Rele(const QString &Chave);
+
+    bool Tem(const QString &Coluna) const;
+    // Throws when the statement has no such column.
+    int Posicao(const QString &Coluna) const;
+    bool Nulo(int Posicao) const;
+    QString Texto(int Posicao) const;
+    double Valor(int Posicao) const;
+    kavra::DateTime Data(int Posicao) const;   // 0 when null
+
+    // A whole number's digits, as a field writes it, with no text round
+    // trip; none for a fraction, a -0 or more than 15 digits.
+    static std::optional<QString> TextoInteiro(double Numero);
+
+private:
+    enum class Guardado : char { Nulo, Inteiro, Real, Texto, Blob };
+    struct Celula {
+        Guardado tipo = Guardado::Nulo;
+        qint64 inteiro = 0;
+        double real = 0;   // also the day count a date column gives a text
+        qsizetype inicio = 0, tamanho = 0;   // the bytes of a text, in m_linha
+    };
+    void LeCursor();
+    void Decompoe();
+    QVariant Variante(int Posicao) const;   // as the cursor gives the value
+    const Celula *CelulaEm(int Posicao) const;   // null when there is no row
+
+    std::optional<kavra::db::Cursor> m_cursor;
+    bool m_naLinha = false;
+    QList<kavra::db::ColumnType> m_tipos;
+    QHash<QString, int> m_nomes;   // upper case; the first of a repeated name
+    // The layouts name columns with literals, whose text never moves: its
+    // address finds the column without hashing the name.
+    mutable QHash<const QChar *, int> m_literais;
+    // The current row as it is kept: each cell's kind and value in turn.
+    QByteArray m_linha;
+    std::vector<Celula> m_celulas;
+    std::map<QString, std::unique_ptr<QTemporaryFile>> m_guardados;
+    QTemporaryFile *m_relendo = nullptr;
+};
