@@ -39,6 +39,9 @@ void AdicionaAbasTituloPagar(TF_Titulo_Pagar_Detalhe &D) {
         const QVariant id = Nova ? QVariant() : Instrucoes.fieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")).value();
         EditaModalidade(chave, id);
     };
+    c.excluiInstrucao = [&D](kavra::db::Query &Instrucoes) {
+        ExcluiModalidade(Instrucoes, D.titulo().fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat());
+    };
     const AbasTituloPagar abas = AdicionaAbasDetalheTituloPagar(D.PageControl1, c);
     D.AbreAbasExtras = abas.abre;
     // The wallet value follows the net value at every save.

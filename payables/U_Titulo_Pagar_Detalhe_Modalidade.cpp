@@ -729,3 +729,8 @@ void EditaModalidadeDevolucao(db::Query &Modalidades, double SequencialTitulo) {
         editor.showModal();
     });
 }
+
+void ExcluiModalidade(db::Query &Modalidades, double SequencialTitulo) {
+    comEditor(Modalidades, ModalidadeRegras::CarregaTitulo(SequencialTitulo),
+              [&](TF_Titulo_Pagar_Detalhe_Modalidade &editor) { editor.ExcluiRegistro(Modalidades); });
+}

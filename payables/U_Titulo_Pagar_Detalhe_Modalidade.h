@@ -183,3 +183,6 @@ void EditaModalidade(double SequencialTitulo, const QVariant &Modalidade, bool P
 // already inserted or in edit; its save posts and applies that row and
 // leaves the return's transaction open.
 void EditaModalidadeDevolucao(kavra::db::Query &Modalidades, double SequencialTitulo);
+// The current row of Modalidades deleted through the editor's record-edit
+// protocol: asked, then deleted and applied in a transaction.
+void ExcluiModalidade(kavra::db::Query &Modalidades, double SequencialTitulo);
