@@ -49,3 +49,18 @@ void AbaGrade::Abre(const QVariant &Valor) {
     for (int i = 0; i < Q.paramCount(); ++i) Q.params()[i].setValue(Valor);
     Q.open();
 }
+
+void AbaGrade::ExcluiSemPerguntar() {
+    Q.remove();
+    try {
+        Q.applyUpdates();
+    } catch (...) {
+        Q.cancelUpdates();
+        throw;
+    }
+    Q.commitUpdates();
+}
+
+void AbaGrade::DescartaPendente() {
+    if (Q.state() == kavra::db::DataSetState::Insert || Q.state() == kavra::db::DataSetState::Edit) Q.cancel();
+}

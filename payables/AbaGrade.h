@@ -39,5 +39,12 @@ public:
     void AoClicarColuna(const QString &Campo, std::function<void()> Acao);
     // Reopens the query with its single parameter bound to the value.
     void Abre(const QVariant &Valor);
+    // The goods-return path's deletion: the current row, without asking,
+    // stored at once inside whatever transaction is open (the return's). Left
+    // in the cache it would be lost at the tab's next reopening.
+    void ExcluiSemPerguntar();
+    // A row inserted or put into edit for a dialog shown over it and still
+    // unsaved when the dialog closed is dropped.
+    void DescartaPendente();
     bool vazia() const { return Q.isEmpty(); }
 };

@@ -43,14 +43,9 @@ AbaModalidadePagamento::AbaModalidadePagamento(QWidget *parent, const ContextoTi
     Grade->onDblClick = [this](QObject *) {
         if (SpeedButton2->isEnabled()) SpeedButton2->click();
     };
-    Q.afterInsert = [this](kavra::db::DataSet &d) {
-        const R::Totais t = R::TotaisDoTitulo(C.chave());
-        const double atualizado = doTitulo(*C.titulo, "VALOR_ATUALIZADO");
-        const QVariant tipoConta = BuscaValor(QStringLiteral("KAVRA_MAT.FORNECEDOR"), QStringLiteral("TIPO_CONTA"),
-                                              QStringLiteral("CODIGO_FORNECEDOR"),
-                                              C.titulo->fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).value());
-        ModalidadeSql::NovaModalidade(d, C.chave(), atualizado - (t.lancado - t.rejeitado - t.baixado), tipoConta.toString());
-    };
+    // Rows are inserted here only on the goods-return path, after the title
+    // was stored: the editor's defaults, from what is stored.
+    Q.afterInsert = [this](kavra::db::DataSet &d) { ModalidadeSql::NovaModalidadeDoTitulo(d, C.chave()); };
     Q.beforePost = [this](kavra::db::DataSet &d) {
         auto valor = [&](const char *c) { return doTitulo(*C.titulo, c); };
         R::AntesDeGravar(d, {valor("VALOR"), valor("VALOR_ABERTO"), valor("VALOR_ATUALIZADO"), valor("VALOR_LIQUIDO")}, Editor);
@@ -71,9 +66,11 @@ void AbaModalidadePagamento::Abre() {
 void AbaModalidadePagamento::SpeedButton1Click() {
     if (!SpeedButton1->isEnabled()) return;
     if (C.editando() && C.grava) C.grava();
-    if (C.utilizaDevolucao) {
-        Q.insert();
-        if (C.editaInstrucao) C.editaInstrucao(Q, true);
+    if (C.utilizaDevolucao()) {
+        if (C.editando()) {
+            Q.insert();
+            editaNaDevolucao(true);
+        }
     } else if (C.editaInstrucao) {
         C.editaInstrucao(Q, true);
     }
@@ -83,19 +80,32 @@ void AbaModalidadePagamento::SpeedButton1Click() {
 void AbaModalidadePagamento::SpeedButton2Click() {
     if (Q.isEmpty()) return;
     if (C.titulo->state() == kavra::db::DataSetState::Insert && C.grava) C.grava();
-    if (C.utilizaDevolucao) Q.edit();
-    if (C.editaInstrucao) C.editaInstrucao(Q, false);
+    if (C.utilizaDevolucao()) {
+        Q.edit();
+        editaNaDevolucao(false);
+    } else if (C.editaInstrucao) {
+        C.editaInstrucao(Q, false);
+    }
     Abre();
 }
 
 void AbaModalidadePagamento::SpeedButton3Click() {
     if (!SpeedButton3->isEnabled() || Q.isEmpty()) return;
-    if (C.utilizaDevolucao) {
-        Q.remove();
-    } else {
-        if (C.excluiInstrucao) C.excluiInstrucao(Q);
-        Abre();
+    if (C.utilizaDevolucao())
+        ExcluiSemPerguntar();
+    else if (C.excluiInstrucao)
+        C.excluiInstrucao(Q);
+    Abre();
+}
+
+void AbaModalidadePagamento::editaNaDevolucao(bool Nova) {
+    try {
+        if (C.editaInstrucao) C.editaInstrucao(Q, Nova);
+    } catch (...) {
+        DescartaPendente();
+        throw;
     }
+    DescartaPendente();
 }
 
 void AtualizaValorCarteira(kavra::db::DataSet &Titulo, double ValorLiquido, double PagoSemInstrucao) {

@@ -27,6 +27,9 @@ public:
     void SpeedButton3Click();
 
 private:
+    // Goods-return path: the editor over the tab's own row, inserted or put
+    // into edit; its save stores the row, a row it left unsaved is dropped.
+    void editaNaDevolucao(bool Nova);
     ContextoTituloPagar C;
     InstrucaoPagamentoRegras::Carteira FCarteira;
 };

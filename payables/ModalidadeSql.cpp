@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace ModalidadeSql {
 namespace {
 
@@ -79,6 +81,20 @@ void NovaModalidade(kavra::db::DataSet &Modalidade, double SequencialTitulo, dou
     campo("PAGAMENTO_FGTS").setAsFloat(0);
     campo("VALOR").setAsFloat(ValorEmAberto);
     campo("TIPO_CONTA").setAsString(TipoContaFornecedor == u"2" ? QStringLiteral("2") : QStringLiteral("1"));
+}
+
+void NovaModalidadeDoTitulo(kavra::db::DataSet &Modalidade, double SequencialTitulo) {
+    auto t = AbreConsulta(QStringLiteral("SELECT /*PRG #6018 */ NVL(T.VALOR_TITULO, T.VALOR) VALOR_TITULO, F.TIPO_CONTA,\n"
+                                         "       (SELECT NVL(SUM(M.VALOR), 0) FROM KAVRA_FIN.TITULO_PAGAR_MODALIDADE M\n"
+                                         "         WHERE M.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR) LANCADO\n"
+                                         "  FROM KAVRA_FIN.TITULO_PAGAR T, KAVRA_MAT.FORNECEDOR F\n"
+                                         " WHERE F.CODIGO_FORNECEDOR (+) = T.CODIGO_FORNECEDOR\n"
+                                         "   AND T.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR"),
+                          {{QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), SequencialTitulo}});
+    const double valor = t->isEmpty() ? 0 : t->fieldByName(QStringLiteral("VALOR_TITULO")).asFloat();
+    const double lancado = t->isEmpty() ? 0 : t->fieldByName(QStringLiteral("LANCADO")).asFloat();
+    NovaModalidade(Modalidade, SequencialTitulo, std::max(0.0, valor - lancado),
+                   t->isEmpty() ? QString() : t->fieldByName(QStringLiteral("TIPO_CONTA")).asString());
 }
 
 } // namespace ModalidadeSql

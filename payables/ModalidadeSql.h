@@ -21,5 +21,9 @@ void ConfiguraModalidades(kavra::db::Query &Query, kavra::db::UpdateSql &Update)
 // supplier register ("2" when the register says savings, else "1").
 void NovaModalidade(kavra::db::DataSet &Modalidade, double SequencialTitulo, double ValorEmAberto,
                     const QString &TipoContaFornecedor);
+// The same for a stored payable, read by key: the amount is its value less
+// what its stored modalities take (never below 0), the account type its
+// supplier's.
+void NovaModalidadeDoTitulo(kavra::db::DataSet &Modalidade, double SequencialTitulo);
 
 } // namespace ModalidadeSql

@@ -23,15 +23,24 @@ void AdicionaAbasTituloPagar(TF_Titulo_Pagar_Detalhe &D) {
     ContextoTituloPagar c;
     c.titulo = &D.titulo();
     c.dono = &D;
-    c.utilizaDevolucao = D.RetornoDevolucao();
+    c.devolucao = [&D] { return D.RetornoDevolucao(); };
     c.grava = [&D] { D.Gravar(); };
     c.valorLiquido = [&D] { return valorLiquido(D); };
     c.aposAtualizarTitulo = [&D] { D.AtivaDesativaControle(); };
     c.verificaRateio = [&D] { D.Verifica_Rateio(); };
-    // Instructions are edited in the modality editor, which saves its own row.
+    // Instructions are edited in the modality editor, which saves its own row:
+    // a goods return's on the tab's query, any other on a query of the editor's.
     c.editaInstrucao = [&D](kavra::db::Query &Instrucoes, bool Nova) {
+        const double chave = D.titulo().fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat();
+        if (D.RetornoDevolucao()) {
+            EditaModalidadeDevolucao(Instrucoes, chave);
+            return;
+        }
         const QVariant id = Nova ? QVariant() : Instrucoes.fieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")).value();
-        EditaModalidade(D.titulo().fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat(), id);
+        EditaModalidade(chave, id);
+    };
+    c.excluiInstrucao = [&D](kavra::db::Query &Instrucoes) {
+        ExcluiModalidade(Instrucoes, D.titulo().fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat());
     };
     const AbasTituloPagar abas = AdicionaAbasDetalheTituloPagar(D.PageControl1, c);
     D.AbreAbasExtras = abas.abre;

@@ -23,7 +23,9 @@ class AbaGrade;
 struct ContextoTituloPagar {
     kavra::db::Query *titulo = nullptr;   // the list's Q_TituloPagar: the detail's main table
     QWidget *dono = nullptr;              // the detail: owner of the dialogs
-    bool utilizaDevolucao = false;        // the title is being created by a goods return
+    // The title is being created by a goods return. Asked each time: the
+    // wizard sets the list's flag after the detail and its tabs exist.
+    std::function<bool()> devolucao;
     // Stores the title before dependent rows are added (Grava, or Gravar on
     // the goods-return path) and leaves it in edit.
     std::function<void()> grava;
@@ -31,7 +33,9 @@ struct ContextoTituloPagar {
     std::function<double()> valorLiquido;
     std::function<double()> pagoSemInstrucao;
     // The payment-instruction editor on the instruction query: Novo true for a
-    // new row (NovoRegistro), false for the current one (AlteraRegistro).
+    // new row (NovoRegistro), false for the current one (AlteraRegistro). On
+    // the goods-return path the tab has already inserted the row or put it
+    // into edit, and the editor is shown over it.
     std::function<void(kavra::db::Query &Instrucoes, bool Novo)> editaInstrucao;
     std::function<void(kavra::db::Query &Instrucoes)> excluiInstrucao;
     // After an occurrence refreshed the title: the detail locks its header.
@@ -40,6 +44,7 @@ struct ContextoTituloPagar {
     std::function<void()> verificaRateio;
 
     double chave() const;
+    bool utilizaDevolucao() const { return devolucao && devolucao(); }
     bool liquidado() const;
     bool editando() const;   // the title is in edit or insert state
 };

@@ -442,6 +442,9 @@ void TF_Titulo_Pagar_Detalhe::mostraTitulo() {
                                  m_lista->v_ClienteDevolucao));
         t.fieldByName(QStringLiteral("VALOR")).setAsFloat(m_lista->v_ValorDevolucao);
         t.fieldByName(QStringLiteral("DATA_EMISSAO")).setAsDateTime(DataServidor());
+        // The preset value was not typed: its net value, which the
+        // instructions are checked against, follows it here.
+        Calcula_Valor_Liquido();
         B_Novo->setEnabled(false);
         Novo1->setEnabled(false);
         FirstTabField = DBEdit1;

@@ -125,7 +125,6 @@ AbaAnexos::AbaAnexos(QWidget *parent, const ContextoTituloPagar &Contexto)
     Q.beforePost = [](kavra::db::DataSet &d) { AnexoTituloPagar::AntesDeGravar(d); };
     // The content goes in once the row is stored.
     Q.afterPost = [this](kavra::db::DataSet &d) {
-        if (C.utilizaDevolucao) return;
         d.applyUpdates();
         d.commitUpdates();
         AnexoTituloPagar::GravaConteudo(d.fieldByName(QStringLiteral("ID_TITULO_PAGAR_ANEXOS")).value(), Dialogo->arquivoAnexado);
@@ -142,9 +141,9 @@ void AbaAnexos::Abre() { AbaGrade::Abre(C.chave()); }
 void AbaAnexos::B_AdicionaAnexosClick() {
     if (!B_AdicionaAnexos->isEnabled() || !C.editando()) return;
     if (C.titulo->state() == kavra::db::DataSetState::Insert && C.grava) C.grava();
-    if (C.utilizaDevolucao) {
+    if (C.utilizaDevolucao()) {
         Q.insert();
-        Dialogo->showModal();
+        mostraNaDevolucao();
     } else {
         Dialogo->NovoRegistro(Q);
     }
@@ -154,9 +153,9 @@ void AbaAnexos::B_AdicionaAnexosClick() {
 void AbaAnexos::B_ModificaAnexosClick() {
     if (!B_ModificaAnexos->isEnabled() || Q.isEmpty()) return;
     if (C.titulo->state() == kavra::db::DataSetState::Insert && C.grava) C.grava();
-    if (C.utilizaDevolucao) {
+    if (C.utilizaDevolucao()) {
         Q.edit();
-        Dialogo->showModal();
+        mostraNaDevolucao();
     } else {
         Dialogo->AlteraRegistro(Q);
     }
@@ -165,11 +164,24 @@ void AbaAnexos::B_ModificaAnexosClick() {
 
 void AbaAnexos::B_ExcluiAnexosClick() {
     if (!B_ExcluiAnexos->isEnabled() || Q.isEmpty()) return;
-    if (C.utilizaDevolucao)
-        Q.remove();
+    if (C.utilizaDevolucao())
+        ExcluiSemPerguntar();
     else
         Dialogo->ExcluiRegistro(Q, true, 0);
     Abre();
+}
+
+void AbaAnexos::mostraNaDevolucao() {
+    // Its save is the record-edit one: the row and its content go in at the
+    // post, inside the return's transaction.
+    Dialogo->MainTable = &Q;
+    try {
+        Dialogo->showModal();
+    } catch (...) {
+        DescartaPendente();
+        throw;
+    }
+    DescartaPendente();
 }
 
 void AbaAnexos::AbreArquivo() {

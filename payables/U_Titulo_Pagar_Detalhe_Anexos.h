@@ -57,5 +57,7 @@ public:
     void AbreArquivo();
 
 private:
+    // Goods-return path: the dialog over the row the tab inserted or put into edit.
+    void mostraNaDevolucao();
     ContextoTituloPagar C;
 };

@@ -651,12 +651,49 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick(QObject *Sender) {
     // The key of a PIX transfer is checked before the row goes anywhere; on a
     // goods return whatever the kind, as that payable is paid at once.
     if (forma() == u"45" || Titulo.devolucao) ChaveExit();
-    TF_DetailGrid2::B_GravaClick(Sender);
+    if (!Titulo.devolucao) {
+        TF_DetailGrid2::B_GravaClick(Sender);
+        return;
+    }
+    // A goods return's row is stored inside the return's transaction, which
+    // only the wizard ends: no transaction or commit here.
+    db::DataSet &m = linha();
+    try {
+        if (m.state() != db::DataSetState::Browse) m.post();
+        MainTable->applyUpdates();
+    } catch (...) {
+        if (m.state() == db::DataSetState::Browse) m.edit();
+        throw;
+    }
+    MainTable->commitUpdates();
+    close();
 }
 
 // ---------------------------------------------------------------- opening by key
 
 void ExModalidadeTitulo(double SequencialTitulo) { EditaModalidade(SequencialTitulo, {}, true); }
+
+namespace {
+
+// The editor for one showing over Modalidades: created, run, released.
+void comEditor(db::Query &Modalidades, const ModalidadeRegras::TituloModalidade &Titulo,
+               const std::function<void(TF_Titulo_Pagar_Detalhe_Modalidade &)> &Uso) {
+    auto *editor = ui::Application::instance().createForm<TF_Titulo_Pagar_Detalhe_Modalidade>();
+    F_Titulo_Pagar_Detalhe_Modalidade = editor;
+    editor->Titulo = Titulo;
+    editor->DS_Titulo_Modalidade.setDataSet(&Modalidades);
+    try {
+        Uso(*editor);
+    } catch (...) {
+        editor->DS_Titulo_Modalidade.setDataSet(nullptr);
+        editor->release();
+        throw;
+    }
+    editor->DS_Titulo_Modalidade.setDataSet(nullptr);
+    editor->release();
+}
+
+} // namespace
 
 void EditaModalidade(double SequencialTitulo, const QVariant &Modalidade, bool PrimeiraOuNova) {
     db::Query modalidades{QStringLiteral("Data_Base")};
@@ -665,17 +702,7 @@ void EditaModalidade(double SequencialTitulo, const QVariant &Modalidade, bool P
     ModalidadeSql::ConfiguraModalidades(modalidades, atualiza);
     modalidades.paramByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setValue(SequencialTitulo);
     const ModalidadeRegras::TituloModalidade titulo = ModalidadeRegras::CarregaTitulo(SequencialTitulo);
-    modalidades.afterInsert = [&](db::DataSet &q) {
-        double lancado = 0;
-        auto t = AbreConsulta(QStringLiteral("SELECT /*PRG #6018 */ NVL(SUM(VALOR), 0) VALOR FROM KAVRA_FIN.TITULO_PAGAR_MODALIDADE\n"
-                                             " WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR"),
-                              {{QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), SequencialTitulo}});
-        lancado = t->fieldByName(QStringLiteral("VALOR")).asFloat();
-        const QString tipoConta = BuscaValor(QStringLiteral("KAVRA_MAT.FORNECEDOR"), QStringLiteral("TIPO_CONTA"),
-                                             QStringLiteral("CODIGO_FORNECEDOR"), titulo.codigoFornecedor)
-                                      .toString();
-        ModalidadeSql::NovaModalidade(q, SequencialTitulo, std::max(0.0, titulo.valorTitulo - lancado), tipoConta);
-    };
+    modalidades.afterInsert = [SequencialTitulo](db::DataSet &q) { ModalidadeSql::NovaModalidadeDoTitulo(q, SequencialTitulo); };
     modalidades.open();
     // The row asked for; a new one when none is named.
     bool nova = PrimeiraOuNova ? modalidades.isEmpty() : Modalidade.isNull();
@@ -688,17 +715,22 @@ void EditaModalidade(double SequencialTitulo, const QVariant &Modalidade, bool P
             }
         if (!achou) return;
     }
-    auto *editor = ui::Application::instance().createForm<TF_Titulo_Pagar_Detalhe_Modalidade>();
-    F_Titulo_Pagar_Detalhe_Modalidade = editor;
-    editor->Titulo = titulo;
-    editor->DS_Titulo_Modalidade.setDataSet(&modalidades);
-    try {
-        if (nova) editor->NovoRegistro(modalidades);
-        else editor->AlteraRegistro(modalidades);
-    } catch (...) {
-        editor->release();
-        throw;
-    }
-    editor->DS_Titulo_Modalidade.setDataSet(nullptr);
-    editor->release();
+    comEditor(modalidades, titulo, [&](TF_Titulo_Pagar_Detalhe_Modalidade &editor) {
+        if (nova) editor.NovoRegistro(modalidades);
+        else editor.AlteraRegistro(modalidades);
+    });
+}
+
+void EditaModalidadeDevolucao(db::Query &Modalidades, double SequencialTitulo) {
+    ModalidadeRegras::TituloModalidade titulo = ModalidadeRegras::CarregaTitulo(SequencialTitulo);
+    titulo.devolucao = true;
+    comEditor(Modalidades, titulo, [&](TF_Titulo_Pagar_Detalhe_Modalidade &editor) {
+        editor.MainTable = &Modalidades;
+        editor.showModal();
+    });
+}
+
+void ExcluiModalidade(db::Query &Modalidades, double SequencialTitulo) {
+    comEditor(Modalidades, ModalidadeRegras::CarregaTitulo(SequencialTitulo),
+              [&](TF_Titulo_Pagar_Detalhe_Modalidade &editor) { editor.ExcluiRegistro(Modalidades); });
 }

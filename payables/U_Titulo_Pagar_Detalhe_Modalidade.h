@@ -179,3 +179,10 @@ void ExModalidadeTitulo(double SequencialTitulo);
 // new row when Modalidade is Null; with PrimeiraOuNova, the first row or a
 // new one when the payable has none.
 void EditaModalidade(double SequencialTitulo, const QVariant &Modalidade, bool PrimeiraOuNova = false);
+// A goods-return payable's modality: the editor over the detail's own row,
+// already inserted or in edit; its save posts and applies that row and
+// leaves the return's transaction open.
+void EditaModalidadeDevolucao(kavra::db::Query &Modalidades, double SequencialTitulo);
+// The current row of Modalidades deleted through the editor's record-edit
+// protocol: asked, then deleted and applied in a transaction.
+void ExcluiModalidade(kavra::db::Query &Modalidades, double SequencialTitulo);

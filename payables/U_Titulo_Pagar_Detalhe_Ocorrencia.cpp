@@ -162,8 +162,9 @@ void AbaOcorrencias::b_del_ocorrenciaClick() {
     if (Q.isEmpty()) return;
     R::VerificaExclusao(Q);
     if (!C.liquidado() && C.editando() && C.grava) C.grava();
-    if (C.utilizaDevolucao)
-        Q.remove();
+    // Stored before the refresh, which shows what the server made of it.
+    if (C.utilizaDevolucao())
+        ExcluiSemPerguntar();
     else
         Dialogo->ExcluiRegistro(Q);
     atualizaTitulo();

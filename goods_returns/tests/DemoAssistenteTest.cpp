@@ -4,9 +4,11 @@
 #include "goods_returns/U_DevolucaoDigitacaoPedido.h"
 #include "goods_returns/U_DevolucaoMercadoriaAssistente.h"
 #include "host_api/TF_DevolucaoMercadoria.h"
+#include "payables/AbaModalidadePagamento.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "receivables/TituloDevolucao.h"
 #include "receivables/U_Instrucao_Titulo.h"
 #include "receivables/U_Recebimento_Titulo.h"
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <sqlite3.h>
 
 using namespace kavra;
@@ -242,6 +245,53 @@ TEST_F(DemoAssistenteTest, ReturnWithPayableWritesThePayableAndItsLink) {
                        "AND P.SEQUENCIAL_TITULO_PAGAR = "_qs + chave),
               1);
     EXPECT_FALSE(connection->holdsTransaction());
+}
+
+// The return's payable gets its payment instruction on the detail's tab:
+// the editor works on the tab's own row and stores it inside the return's
+// transaction, so cancelling the return takes it away with the payable.
+TEST_F(DemoAssistenteTest, PayableInstructionGoesThroughTheModalityTab) {
+    const QByteArray antes = retrato();
+    abre(7);
+    QString editor;
+    pagavel([&](TF_Titulo_Pagar_Detalhe &d) {
+        digita(d);
+        auto *aba = d.findChild<AbaModalidadePagamento *>(u"TabSheet4"_qs);
+        ASSERT_TRUE(aba);
+        d.PageControl1->setCurrentWidget(aba);
+        ModalDriver modalidade;
+        roda<TF_Titulo_Pagar_Detalhe_Modalidade>(modalidade, [&](TF_Titulo_Pagar_Detalhe_Modalidade &e) {
+            db::Query &linha = *e.MainTable;
+            editor = QStringLiteral("%1|%2|%3|%4|%5")
+                         .arg(&linha == &aba->Q)
+                         .arg(e.Titulo.devolucao)
+                         .arg(e.B_Novo->isEnabled())
+                         .arg(linha.fieldByName(u"MODALIDADE_PAGAMENTO"_qs).asString())
+                         .arg(linha.fieldByName(u"VALOR"_qs).asFloat());
+            linha.fieldByName(u"CODIGO_BANCO"_qs).setValue(341);
+            e.DBEdit2Exit();
+            e.B_Grava->click();
+        });
+        aba->SpeedButton1->click();
+        EXPECT_EQ(modalidade.pending(), 0);
+        EXPECT_EQ(aba->Q.recordCount(), 1);
+        EXPECT_FALSE(aba->SpeedButton1->isEnabled()) << "the instruction covers the whole payable";
+        d.B_Grava->click();
+    });
+    clica("SpeedButton2");
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(editor, u"1|1|0|01|2175.05");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    const QString chave = QString::number(assistente->gerou_titulo, 'f', 0);
+    ASSERT_GT(assistente->gerou_titulo, 0);
+    const QString instrucao = u"FROM KAVRA_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = "_qs + chave;
+    EXPECT_EQ(scalar(u"SELECT CODIGO_BANCO || '|' || MODALIDADE_PAGAMENTO "_qs + instrucao).toString(), u"341|01");
+    EXPECT_EQ(scalar(u"SELECT VALOR "_qs + instrucao).toDouble(), 2175.05);
+    EXPECT_EQ(contagem(u"SELECT COUNT(*) FROM KAVRA_VEN.DEVOLUCAO_PEDIDO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = "_qs + chave), 1);
+    EXPECT_TRUE(connection->holdsTransaction()) << "the return is not over yet";
+    dialogs->answer(ui::mrYes);
+    assistente->Cancela(true);
+    EXPECT_EQ(retrato(), antes);
 }
 
 // A payable detail left without saving enters nothing: no payable, no link,

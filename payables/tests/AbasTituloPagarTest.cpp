@@ -6,6 +6,7 @@
 #include "payables/TituloPagarAbasDetalhe.h"
 #include "payables/U_GerarParcelasContasPagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Anexos.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DBGrid.h"
@@ -44,6 +45,10 @@ protected:
             titulo.commitUpdates();
             titulo.edit();
         };
+        // The goods-return flag as the detail reads it: live, from a field the
+        // caller may set after the tabs exist.
+        ctx.devolucao = [this] { return retorno; };
+        ctx.editaInstrucao = [](kavra::db::Query &instrucoes, bool) { EditaModalidadeDevolucao(instrucoes, 7401); };
         abas = AdicionaAbasDetalheTituloPagar(&tabs, ctx);
     }
     kavra::db::Query titulo;
@@ -52,6 +57,7 @@ protected:
     QTabWidget tabs;
     AbasTituloPagar abas;
     int gravacoes = 0;
+    bool retorno = false;
 };
 
 TEST_F(AbasTituloPagarTest, OpeningWritesNothing) {
@@ -137,6 +143,99 @@ TEST_F(AbasTituloPagarTest, AttachmentAddedAndInvoiceGridOpensTheInvoiceFiles) {
         d->close();
     });
     abas.notaEntrada->NotaEntrada->Grade->onDblClick(nullptr);
+}
+
+// A payable of a goods return, its flag set after the tabs were made, inside
+// the return's transaction: what the clerk confirms on each tab is stored at
+// once, deletions ask nothing, and undoing the return undoes it all.
+TEST_F(AbasTituloPagarTest, GoodsReturnTabsStoreWhatTheClerkConfirms) {
+    exec(u"INSERT INTO KAVRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, CODIGO_BANCO, MODALIDADE_PAGAMENTO, VALOR)"
+         " VALUES (90, 7401, 341, '01', 400);"
+         "INSERT INTO KAVRA_FIN.HISTORICO_OCORRENCIA (ID_HISTORICO_OCORRENCIA, ID_OCORRENCIA_PAGAR, SEQUENCIAL_TITULO_PAGAR, COMPLEMENTO, DATA_CRIACAO)"
+         " VALUES (50, 1, 7401, '500-1', 45700);"
+         "INSERT INTO KAVRA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, USERNAME, PERMITE_EXCLUIR_OCORRENCIA) VALUES (1, 'KAVRA', 1);"_qs);
+    QTemporaryDir pasta;
+    QFile arquivo(pasta.filePath(u"nota.pdf"_qs));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("%PDF-1.4 nota");
+    arquivo.close();
+    connection->holdTransaction();
+    abas.abre();
+    retorno = true;
+
+    // The instruction: the editor over the tab's own row; a refused save
+    // keeps it open on the row, the next one stores it.
+    QStringList recusa;
+    driver.then([&](kavra::ui::Form *f) {
+        auto *e = qobject_cast<TF_Titulo_Pagar_Detalhe_Modalidade *>(f);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->MainTable, &abas.modalidade->Q);
+        EXPECT_TRUE(e->Titulo.devolucao);
+        EXPECT_FALSE(e->B_Novo->isEnabled());
+        e->MainTable->fieldByName(u"VALOR"_qs).setAsFloat(1500);
+        e->B_Grava->click();
+        recusa = shown();
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_EQ(e->MainTable->state(), kavra::db::DataSetState::Edit);
+        e->MainTable->fieldByName(u"VALOR"_qs).setAsFloat(600);
+        e->B_Grava->click();
+    });
+    abas.modalidade->SpeedButton2->click();
+    EXPECT_EQ(recusa, QStringList{u"O valor a pagar não pode ser maior que o valor do título!"_qs});
+    EXPECT_EQ(scalar(u"SELECT VALOR FROM KAVRA_FIN.TITULO_PAGAR_MODALIDADE"_qs).toDouble(), 600);
+    EXPECT_EQ(abas.modalidade->lbValorCarteira->text(), u"400,00");
+    abas.modalidade->SpeedButton3->click();
+    EXPECT_EQ(conta(u"KAVRA_FIN.TITULO_PAGAR_MODALIDADE"_qs), 0);
+    EXPECT_TRUE(abas.modalidade->SpeedButton1->isEnabled());
+
+    // The attachment: stored with its content, changed, deleted.
+    dialogs->answerFile(arquivo.fileName());
+    driver.then([&](kavra::ui::Form *f) {
+        auto *d = qobject_cast<TF_Titulo_Pagar_Detalhe_Anexos *>(f);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->MainTable->state(), kavra::db::DataSetState::Insert);
+        d->B_Anexo->click();
+        d->MainTable->fieldByName(u"DESCRICAO"_qs).setValue(u"Nota da devolução"_qs);
+        d->B_Grava->click();
+    });
+    abas.anexos->B_AdicionaAnexos->click();
+    EXPECT_EQ(shown().size(), 1) << "the file chosen";
+    driver.then([&](kavra::ui::Form *f) {
+        auto *d = qobject_cast<TF_Titulo_Pagar_Detalhe_Anexos *>(f);
+        ASSERT_NE(d, nullptr);
+        d->MainTable->fieldByName(u"DESCRICAO"_qs).setValue(u"Nota fiscal de devolução"_qs);
+        d->B_Grava->click();
+    });
+    abas.anexos->B_ModificaAnexos->click();
+    EXPECT_EQ(scalar(u"SELECT DESCRICAO || ':' || NOME_ARQUIVO || ':' || LENGTH(ARQUIVO) FROM KAVRA_FIN.TITULO_PAGAR_ANEXOS"_qs).toString(),
+              u"Nota fiscal de devolução:nota.pdf:13");
+    abas.anexos->B_ExcluiAnexos->click();
+    EXPECT_EQ(conta(u"KAVRA_FIN.TITULO_PAGAR_ANEXOS"_qs), 0);
+
+    // The occurrence: added through its dialog, then deleted again (the
+    // latest title-changing one goes first).
+    driver.then([&](kavra::ui::Form *f) {
+        auto *d = qobject_cast<TF_Titulo_Pagar_Detalhe_Ocorrencia *>(f);
+        ASSERT_NE(d, nullptr);
+        d->MainTable->fieldByName(u"ID_OCORRENCIA_PAGAR"_qs).setValue(1);
+        d->DBEdit1Exit();
+        d->B_Grava->click();
+    });
+    abas.ocorrencias->b_add_ocorrencia->click();
+    EXPECT_EQ(conta(u"KAVRA_FIN.HISTORICO_OCORRENCIA"_qs), 2);
+    abas.ocorrencias->Q.last();
+    abas.ocorrencias->b_del_ocorrencia->click();
+    EXPECT_EQ(conta(u"KAVRA_FIN.HISTORICO_OCORRENCIA"_qs), 1);
+    EXPECT_EQ(abas.ocorrencias->Q.recordCount(), 1);
+    EXPECT_TRUE(shown().isEmpty()) << "nothing asked";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(connection->holdsTransaction());
+
+    connection->releaseTransaction(false);
+    EXPECT_EQ(scalar(u"SELECT VALOR FROM KAVRA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = 90"_qs).toDouble(), 400);
+    EXPECT_EQ(conta(u"KAVRA_FIN.TITULO_PAGAR_ANEXOS"_qs), 0);
+    EXPECT_EQ(conta(u"KAVRA_FIN.HISTORICO_OCORRENCIA WHERE ID_HISTORICO_OCORRENCIA = 50"_qs), 1);
+    EXPECT_EQ(conta(u"KAVRA_FIN.HISTORICO_OCORRENCIA"_qs), 1);
 }
 
 TEST_F(AbasTituloPagarTest, InstalmentDialog) {

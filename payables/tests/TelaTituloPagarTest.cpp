@@ -1,4 +1,6 @@
+#include "payables/AbaModalidadePagamento.h"
 #include "payables/tests/TitulosPagarFixture.h"
+#include "platform/ui/Components.h"
 #include "platform/db/server/Server.h"
 #include "platform/ui/DataControls.h"
 
@@ -172,6 +174,16 @@ TEST_F(TelaTituloPagar, SaveWithInstructionsStoresTheWalletValue) {
     lista->Q_TituloPagar.edit();
     d->Gravar();
     EXPECT_FALSE(scalar(QStringLiteral("SELECT VALOR_CARTEIRA FROM KAVRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 1")).isNull());
+    // Deleting it from the tab asks first, then stores the deletion.
+    d->AbreAbasExtras();
+    auto *aba = d->findChild<AbaModalidadePagamento *>(QStringLiteral("TabSheet4"));
+    ASSERT_NE(aba, nullptr);
+    ASSERT_EQ(aba->Q.recordCount(), 1);
+    dialogs->answer(kavra::ui::mrYes);
+    aba->SpeedButton3->click();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Deseja excluir registro?")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_PAGAR_MODALIDADE")).toInt(), 0);
+    EXPECT_TRUE(aba->Q.isEmpty());
     lista->Q_TituloPagar.cancel();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
