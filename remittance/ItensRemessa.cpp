@@ -63,7 +63,8 @@ void ItensRemessa::LeCursor() {
     sqlite3_stmt *linha = m_cursor->handle();
     m_linha.clear();
     for (int i = 0; i < m_tipos.size(); ++i) {
-        switch (sqlite3_column_type(linha, i)) {
+        const int guardado = sqlite3_column_type(linha, i);
+        switch (guardado) {
         case SQLITE_NULL: acrescenta(m_linha, Guardado::Nulo); break;
         case SQLITE_INTEGER:
             acrescenta(m_linha, Guardado::Inteiro);
@@ -73,22 +74,14 @@ void ItensRemessa::LeCursor() {
             acrescenta(m_linha, Guardado::Real);
             acrescenta(m_linha, sqlite3_column_double(linha, i));
             break;
-        case SQLITE_TEXT: {
-            acrescenta(m_linha, Guardado::Texto);
-            acrescenta(m_linha, m_tipos[i] == ColumnType::Date ? sqlite3_column_double(linha, i) : 0.0);
-            const char *texto = reinterpret_cast<const char *>(sqlite3_column_text(linha, i));
-            const quint32 tamanho = quint32(sqlite3_column_bytes(linha, i));
-            acrescenta(m_linha, tamanho);
-            m_linha.append(texto, tamanho);
-            break;
-        }
         default: {
-            acrescenta(m_linha, Guardado::Blob);
+            const bool texto = guardado == SQLITE_TEXT;
+            acrescenta(m_linha, texto ? Guardado::Texto : Guardado::Blob);
             acrescenta(m_linha, m_tipos[i] == ColumnType::Date ? sqlite3_column_double(linha, i) : 0.0);
-            const char *bytes = static_cast<const char *>(sqlite3_column_blob(linha, i));
+            const void *dados = texto ? static_cast<const void *>(sqlite3_column_text(linha, i)) : sqlite3_column_blob(linha, i);
             const quint32 tamanho = quint32(sqlite3_column_bytes(linha, i));
             acrescenta(m_linha, tamanho);
-            m_linha.append(bytes, tamanho);
+            m_linha.append(static_cast<const char *>(dados), tamanho);
             break;
         }
         }
