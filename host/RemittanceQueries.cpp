@@ -40,8 +40,7 @@ QString SQLArquivoPagamento() {
     // list; a transfer's payee is the company at the destination account.
     const QString fav = QStringLiteral("DECODE(B.TIPO, 'T', ");
     QStringList s;
-    s << QStringLiteral("SELECT /*PRG #7800*/ V.* FROM (")
-      << QStringLiteral("SELECT B.TIPO, B.SEQUENCIAL_ITEM_PAGAMENTO, B.SEQUENCIAL_PAGAMENTO,")
+    s << QStringLiteral("B.TIPO, B.SEQUENCIAL_ITEM_PAGAMENTO, B.SEQUENCIAL_PAGAMENTO,")
       << QStringLiteral("       NVL(T.SEQUENCIAL_TITULO_PAGAR, 0) SEQUENCIAL_TITULO_PAGAR, NVL(T.CODIGO_FORNECEDOR, 0) CODIGO_FORNECEDOR,")
       << QStringLiteral("       T.NUMERO_TITULO, T.NUMERO_TITULO_BANCO, T.TIPO_DOCUMENTO, T.PARCELA, T.DATA_EMISSAO,")
       << QStringLiteral("       T.ORIGEM, (SELECT PP.HORA_CONSULTA_SALDO FROM KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO PP")
@@ -101,17 +100,7 @@ QString SQLArquivoPagamento() {
       // aggregates they would hold every joined row until the last was read.
       << QStringLiteral("       (SELECT COUNT(*) FROM (") + itensDoLote(QStringLiteral("1")) + QStringLiteral(")) QTD_PAGAMENTOS,")
       << QStringLiteral("       (SELECT SUM(VALOR_BRUTO) FROM (") + itensDoLote(QStringLiteral("VALOR_BRUTO")) + QStringLiteral(")) VALOR_TOTAL")
-      << QStringLiteral("  FROM (SELECT 'D' TIPO, I.SEQUENCIAL_ITEM_PAGAMENTO, I.SEQUENCIAL_PAGAMENTO, I.SEQUENCIAL_TITULO_PAGAR,")
-      << QStringLiteral("               I.ID_TITULO_PAGAR_MODALIDADE, NULL SEQ_CONTA_DESTINO, I.VALOR_BRUTO, I.DATA_PAGAMENTO,")
-      << QStringLiteral("               NULL MODALIDADE_T, NULL FINALIDADE_T, NULL COMPENSACAO_T")
-      << QStringLiteral("          FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO I")
-      << QStringLiteral("         WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO")
-      << QStringLiteral("        UNION ALL")
-      << QStringLiteral("        SELECT 'T', X.ID_ITEM_PAGAMENTO_TRANSF, X.SEQUENCIAL_PAGAMENTO, NULL,")
-      << QStringLiteral("               NULL, X.SEQ_CONTA_CORRENTE_DESTINO, X.VALOR_BRUTO, X.DATA_PAGAMENTO,")
-      << QStringLiteral("               X.MODALIDADE_PAGAMENTO, X.FINALIDADE_DOC, X.CODIGO_COMPENSACAO")
-      << QStringLiteral("          FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA X")
-      << QStringLiteral("         WHERE X.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO) B,")
+      << QStringLiteral("  FROM (%1) B,")
       << QStringLiteral("       KAVRA_FIN.PAGAMENTO_ELETRONICO P, KAVRA_FIN.TITULO_PAGAR T, KAVRA_FIN.TITULO_PAGAR_MODALIDADE M,")
       << QStringLiteral("       KAVRA_MAT.FORNECEDOR F, KAVRA_FIS.EMPRESA E, KAVRA_FIN.CONTA_CORRENTE CD, KAVRA_FIN.BANCO BF")
       << QStringLiteral(" WHERE P.SEQUENCIAL_PAGAMENTO = B.SEQUENCIAL_PAGAMENTO")
@@ -121,9 +110,25 @@ QString SQLArquivoPagamento() {
       << QStringLiteral("   AND F.CODIGO_FORNECEDOR (+) = T.CODIGO_FORNECEDOR")
       << QStringLiteral("   AND E.CODIGO_EMPRESA (+) = P.CODIGO_EMPRESA")
       << QStringLiteral("   AND CD.SEQUENCIAL_CONTA_CORRENTE (+) = B.SEQ_CONTA_DESTINO")
-      << QStringLiteral("   AND BF.CODIGO_BANCO (+) = M.CODIGO_BANCO_FORNECEDOR")
-      << QStringLiteral(" ORDER BY B.TIPO, B.SEQUENCIAL_ITEM_PAGAMENTO) V");
-    return s.join(u'\n');
+      << QStringLiteral("   AND BF.CODIGO_BANCO (+) = M.CODIGO_BANCO_FORNECEDOR");
+    // One arm per kind of item, each read in its key's order through an index,
+    // so the engine merges the two instead of sorting every wide row.
+    const QString item = s.join(u'\n');
+    const QString pagaveis = QStringLiteral(
+        "SELECT 'D' TIPO, I.SEQUENCIAL_ITEM_PAGAMENTO, I.SEQUENCIAL_PAGAMENTO, I.SEQUENCIAL_TITULO_PAGAR,\n"
+        "               I.ID_TITULO_PAGAR_MODALIDADE, NULL SEQ_CONTA_DESTINO, I.VALOR_BRUTO, I.DATA_PAGAMENTO,\n"
+        "               NULL MODALIDADE_T, NULL FINALIDADE_T, NULL COMPENSACAO_T\n"
+        "          FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO I\n"
+        "         WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO");
+    const QString transferencias = QStringLiteral(
+        "SELECT 'T' TIPO, X.ID_ITEM_PAGAMENTO_TRANSF SEQUENCIAL_ITEM_PAGAMENTO, X.SEQUENCIAL_PAGAMENTO,\n"
+        "               NULL SEQUENCIAL_TITULO_PAGAR, NULL ID_TITULO_PAGAR_MODALIDADE,\n"
+        "               X.SEQ_CONTA_CORRENTE_DESTINO SEQ_CONTA_DESTINO, X.VALOR_BRUTO, X.DATA_PAGAMENTO,\n"
+        "               X.MODALIDADE_PAGAMENTO MODALIDADE_T, X.FINALIDADE_DOC FINALIDADE_T, X.CODIGO_COMPENSACAO COMPENSACAO_T\n"
+        "          FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA X\n"
+        "         WHERE X.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO");
+    return QStringLiteral("SELECT /*PRG #7800*/ ") + item.arg(pagaveis) + QStringLiteral("\nUNION ALL\nSELECT ") +
+           item.arg(transferencias) + QStringLiteral("\n ORDER BY 1, 2");
 }
 
 QString SQLPagamento() {

@@ -6,7 +6,7 @@ class TF_Enviar_Pagamento_Banco;
 namespace kavra::host {
 
 // The statements of the send-payment screen, as the host builds them.
-QString SQLArquivoPagamento();   // the batch's rows, aliased V, no outer WHERE
+QString SQLArquivoPagamento();   // the batch's rows: payables, then transfers, each by its key
 QString SQLPagamento();          // :sequencial_pagamento -> the batch
 QString SQLParametro();          // :sequencial_conta_corrente -> the account's parameters
 QString SQLRemessa();            // :data -> remessa

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <sqlite3.h>
+
 #include <unistd.h>
 
 using kavra::db::ColumnType;
@@ -13,14 +15,14 @@ using kavra::db::ColumnType;
 namespace {
 
 template <typename T>
-void acrescenta(QByteArray &Linha, T Valor) {
+void acrescenta(std::string &Linha, T Valor) {
     Linha.append(reinterpret_cast<const char *>(&Valor), sizeof Valor);
 }
 
 template <typename T>
-T le(const QByteArray &Linha, qsizetype &Em) {
+T le(const std::string &Linha, qsizetype &Em) {
     T valor;
-    std::memcpy(&valor, Linha.constData() + Em, sizeof valor);
+    std::memcpy(&valor, Linha.data() + Em, sizeof valor);
     Em += sizeof valor;
     return valor;
 }
@@ -57,22 +59,31 @@ bool ItensRemessa::Proximo() {
 // The row in the form it is kept in: a date column keeps the day count the
 // engine reads from any storage, as a data set fills it.
 void ItensRemessa::LeCursor() {
-    m_linha.resize(0);
+    // Straight from the engine's row, asking each cell's storage once.
+    sqlite3_stmt *linha = m_cursor->handle();
+    m_linha.clear();
     for (int i = 0; i < m_tipos.size(); ++i) {
-        if (m_cursor->isNull(i)) {
-            acrescenta(m_linha, Guardado::Nulo);
-        } else if (m_cursor->isInteger(i)) {
+        const int guardado = sqlite3_column_type(linha, i);
+        switch (guardado) {
+        case SQLITE_NULL: acrescenta(m_linha, Guardado::Nulo); break;
+        case SQLITE_INTEGER:
             acrescenta(m_linha, Guardado::Inteiro);
-            acrescenta(m_linha, m_cursor->toInt64(i));
-        } else if (m_cursor->isNumber(i)) {
+            acrescenta(m_linha, qint64(sqlite3_column_int64(linha, i)));
+            break;
+        case SQLITE_FLOAT:
             acrescenta(m_linha, Guardado::Real);
-            acrescenta(m_linha, m_cursor->toDouble(i));
-        } else {
-            acrescenta(m_linha, m_cursor->isText(i) ? Guardado::Texto : Guardado::Blob);
-            acrescenta(m_linha, m_tipos[i] == ColumnType::Date ? m_cursor->toDouble(i) : 0.0);
-            const QByteArrayView bytes = m_cursor->bytes(i);
-            acrescenta(m_linha, quint32(bytes.size()));
-            m_linha.append(bytes.data(), bytes.size());
+            acrescenta(m_linha, sqlite3_column_double(linha, i));
+            break;
+        default: {
+            const bool texto = guardado == SQLITE_TEXT;
+            acrescenta(m_linha, texto ? Guardado::Texto : Guardado::Blob);
+            acrescenta(m_linha, m_tipos[i] == ColumnType::Date ? sqlite3_column_double(linha, i) : 0.0);
+            const void *dados = texto ? static_cast<const void *>(sqlite3_column_text(linha, i)) : sqlite3_column_blob(linha, i);
+            const quint32 tamanho = quint32(sqlite3_column_bytes(linha, i));
+            acrescenta(m_linha, tamanho);
+            m_linha.append(static_cast<const char *>(dados), tamanho);
+            break;
+        }
         }
     }
 }
@@ -127,7 +138,7 @@ void ItensRemessa::Guarda(const QString &Chave) {
     }
     const quint32 tamanho = quint32(m_linha.size());
     if (arquivo->write(reinterpret_cast<const char *>(&tamanho), sizeof tamanho) != sizeof tamanho ||
-        arquivo->write(m_linha) != m_linha.size())
+        arquivo->write(m_linha.data(), qint64(m_linha.size())) != qint64(m_linha.size()))
         throw kavra::Exception(QStringLiteral("Erro ao guardar os pagamentos em ") + arquivo->fileName());
 }
 
@@ -174,7 +185,7 @@ QVariant ItensRemessa::Variante(int Posicao) const {
         break;
     default: break;
     }
-    const QByteArrayView bytes(m_linha.constData() + c->inicio, c->tamanho);
+    const QByteArrayView bytes(m_linha.data() + c->inicio, c->tamanho);
     switch (c->tipo) {
     case Guardado::Inteiro: return qlonglong(c->inteiro);
     case Guardado::Real: return c->real;
@@ -195,7 +206,7 @@ QString ItensRemessa::Texto(int Posicao) const {
     const Celula *c = CelulaEm(Posicao);
     if (!c) return {};
     if (m_tipos[Posicao] != ColumnType::Date) {
-        if (c->tipo == Guardado::Texto) return QString::fromUtf8(m_linha.constData() + c->inicio, c->tamanho);
+        if (c->tipo == Guardado::Texto) return QString::fromUtf8(m_linha.data() + c->inicio, c->tamanho);
         // Keys, codes and counts, however they are stored.
         if (c->tipo != Guardado::Blob)
             if (auto inteiro = TextoInteiro(c->real)) return *inteiro;

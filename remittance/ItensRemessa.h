@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 // The batch's items, read forward one row at a time: nothing of the batch
@@ -69,7 +70,7 @@ private:
     // address finds the column without hashing the name.
     mutable QHash<const QChar *, int> m_literais;
     // The current row as it is kept: each cell's kind and value in turn.
-    QByteArray m_linha;
+    std::string m_linha;
     std::vector<Celula> m_celulas;
     std::map<QString, std::unique_ptr<QTemporaryFile>> m_guardados;
     QTemporaryFile *m_relendo = nullptr;

@@ -42,10 +42,11 @@ QString rawText(sqlite3_value *v) {
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
 }
 
-// The UTF-8 bytes of a text value.
+// The UTF-8 bytes of a text value. Read as a blob: a text straight from a
+// row is not zero-terminated, and asking for it as text would copy it.
 std::string_view textBytes(sqlite3_value *v) {
-    const char *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
-    return std::string_view(t, size_t(sqlite3_value_bytes(v)));
+    const char *t = static_cast<const char *>(sqlite3_value_blob(v));
+    return std::string_view(t, t ? size_t(sqlite3_value_bytes(v)) : 0);
 }
 
 bool isAscii(std::string_view s) {
@@ -864,11 +865,7 @@ void fnLower(sqlite3_context *ctx, int, sqlite3_value **argv) {
 bool replaceUtf8(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     for (int i = 0; i < argc; ++i)
         if (sqlite3_value_type(argv[i]) != SQLITE_TEXT && !(i == 2 && isNull(argv[i]))) return false;
-    const auto bytes = [&](int i) {
-        if (i >= argc || isNull(argv[i])) return std::string_view();
-        const char *t = reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
-        return std::string_view(t, size_t(sqlite3_value_bytes(argv[i])));
-    };
+    const auto bytes = [&](int i) { return i >= argc || isNull(argv[i]) ? std::string_view() : textBytes(argv[i]); };
     const std::string_view s = bytes(0), from = bytes(1), to = bytes(2);
     const size_t first = from.empty() ? std::string_view::npos : s.find(from);
     if (first == std::string_view::npos) {

@@ -134,6 +134,10 @@ const std::vector<RowCase> &rowCases() {
          "SELECT REPLACE('12.345.678/0001-90', '.', ''), REPLACE('ação', 'ç', 'c'), REPLACE('abc', NULL), "
          "REPLACE('aXbX', 'X', 'yz'), REPLACE(12321, '2', ''), REPLACE('abc', 'b', NULL) FROM DUAL",
          {S("12345678/0001-90|acão|abc|ayzbyz|131|ac")}},
+        {"text functions on a row's own texts",
+         "SELECT REPLACE(NOME, 'Á', 'A'), SUBSTR(NOME, 2, 3), LENGTH(NOME), NOME || UF, REPLACE(REPLACE(NOME, 'U', ''), 'I', '') "
+         "FROM KAVRA_VEN.CIDADE ORDER BY CODIGO",
+         {S("CUIABA|UIA|6|CUIABÁMT|CABÁ"), S("SANTOS|ANT|6|SANTOSSP|SANTOS")}},
         {"text functions give NULL for empty", "SELECT TRIM('  '), LENGTH(''), REPLACE('aa', 'a'), UPPER('') FROM DUAL",
          {"NULL|NULL|NULL|NULL"}},
         {"MOD, POWER, GREATEST, LEAST", "SELECT MOD(7, 3), MOD(-7, 3), MOD(5, 0), POWER(2, 10), GREATEST(1, 5, 3), "
