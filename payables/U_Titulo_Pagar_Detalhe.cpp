@@ -1,5 +1,6 @@
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
+#include "frame/CampoColuna.h"
 #include "frame/U_KAVRA.h"
 #include "payables/HistoricoTituloPagar.h"
 #include "payables/ColunaGrade.h"
@@ -31,10 +32,8 @@ TF_Titulo_Pagar_Detalhe *F_Titulo_Pagar_Detalhe = nullptr;
 namespace {
 
 // The header and "Documento" fields: edit name, column, label, the name
-// column shown beside it, lookup button. Dates are the DATA_* columns.
-struct Campo {
-    const char *edit, *coluna, *rotulo, *nome, *botao;
-};
+// column shown beside it, lookup button.
+using Campo = CampoColuna;
 const Campo kCabecalho[] = {
     {"DBEdit13", "CODIGO_EMPRESA_LOCAL", "Local", "RAZAO_SOCIAL_LOCAL", "B_Local"},
     {"DBEdit20", "CODIGO_EMPRESA", "Empresa", "RAZAO_SOCIAL_EMPRESA", "b_Empresa"},
@@ -66,21 +65,6 @@ const Campo kDocumento[] = {
     {"DBEdit11", "NUMERO_TITULO_BANCO", "Nº Título Banco", nullptr, nullptr},
 };
 
-// An edit of the title's column (a date edit for DATA_*) and its label.
-std::pair<ui::DBEdit *, QLabel *> novoCampo(QWidget *page, const Campo &c, db::DataSource *titulo, QMap<QString, QWidget *> &campos,
-                                            int largura) {
-    const QString coluna = QString::fromLatin1(c.coluna);
-    ui::DBEdit *e = coluna.startsWith(u"DATA_") ? new ui::DBDateEdit(page, QString::fromLatin1(c.edit))
-                                                : new ui::DBEdit(page, QString::fromLatin1(c.edit));
-    e->setDataSource(titulo);
-    e->setDataField(coluna);
-    e->setMaximumWidth(largura);
-    campos.insert(coluna, e);
-    auto *rotulo = new QLabel(QString::fromUtf8(c.rotulo), page);
-    rotulo->setObjectName(u"Label_"_qs + coluna);
-    return {e, rotulo};
-}
-
 } // namespace
 
 TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget *parent, TF_Titulo_Pagar *Lista) : TF_DetailGrid2(parent), m_lista(Lista) {
@@ -111,9 +95,10 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget *parent, TF_Titulo_Paga
     auto *documento = new QGridLayout(TabDocumento);
     int linha = 0, coluna = 0;
     for (const Campo &c : kDocumento) {
-        const auto [e, rotulo] = novoCampo(TabDocumento, c, &m_lista->DS_TituloPagar, m_campos, 130);
-        documento->addWidget(rotulo, linha, coluna * 2);
-        documento->addWidget(e, linha, coluna * 2 + 1);
+        const WidgetsCampo w = CriaCampoColuna(TabDocumento, c, &m_lista->DS_TituloPagar, 130);
+        m_campos.insert(QString::fromLatin1(c.coluna), w.edit);
+        documento->addWidget(w.rotulo, linha, coluna * 2);
+        documento->addWidget(w.edit, linha, coluna * 2 + 1);
         if (++coluna == 3) coluna = 0, ++linha;
     }
     DBComboBox1 = new QComboBox(TabDocumento);
@@ -230,30 +215,19 @@ void TF_Titulo_Pagar_Detalhe::montaCabecalho(QWidget *page) {
     grid->setContentsMargins(6, 2, 6, 2);
     int linha = 0;
     for (const Campo &c : kCabecalho) {
-        const auto [e, rotulo] = novoCampo(page, c, &m_lista->DS_TituloPagar, m_campos, 110);
+        const WidgetsCampo w = CriaCampoColuna(page, c, &m_lista->DS_TituloPagar, 110);
+        m_campos.insert(QString::fromLatin1(c.coluna), w.edit);
         const int col = linha < 5 ? 0 : 4;
         const int row = linha < 5 ? linha : linha - 5;
-        grid->addWidget(rotulo, row, col);
-        grid->addWidget(e, row, col + 1);
-        if (c.botao) {
-            auto *b = new QPushButton(QStringLiteral("..."), page);
-            b->setObjectName(QString::fromLatin1(c.botao));
-            b->setFixedWidth(26);
-            b->setFocusPolicy(Qt::NoFocus);
+        grid->addWidget(w.rotulo, row, col);
+        grid->addWidget(w.edit, row, col + 1);
+        if (QPushButton *b = w.botao) {
             Botoes.insert(b->objectName(), b);
-            m_botaoDoCampo.insert(e, b);
+            m_botaoDoCampo.insert(w.edit, b);
             grid->addWidget(b, row, col + 2);
             connect(b, &QPushButton::clicked, this, [this, nome = b->objectName()] { guard([this, nome] { pesquisa(nome); }); });
         }
-        if (c.nome) {
-            auto *nome = new ui::DBEdit(page, u"DBText_"_qs + QString::fromLatin1(c.nome));
-            nome->setDataSource(&m_lista->DS_TituloPagar);
-            nome->setDataField(QString::fromLatin1(c.nome));
-            ui::setReadOnly(nome, true);
-            ui::setColor(nome, ui::colors::BtnFace);
-            nome->setFocusPolicy(Qt::NoFocus);
-            grid->addWidget(nome, row, col + 3);
-        }
+        if (w.nome) grid->addWidget(w.nome, row, col + 3);
         ++linha;
     }
     grid->setColumnStretch(3, 3);

@@ -2,6 +2,7 @@
 
 #include "receivables/AbaBoletoTituloReceber.h"
 
+#include "frame/CampoColuna.h"
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/TeclaAtalho.h"
 #include "frame/U_KAVRA.h"
@@ -38,11 +39,8 @@ TF_Titulo_Receber_Novo_Detalhe *F_Titulo_Receber_Novo_Detalhe = nullptr;
 namespace {
 
 // The document tab, row by row: edit name, column, label, name column shown
-// beside it, lookup button. Dates are the columns named DATA_*.
-struct CampoDocumento {
-    const char *edit, *coluna, *rotulo, *nome, *botao;
-};
-const CampoDocumento kDocumento[] = {
+// beside it, lookup button.
+const CampoColuna kDocumento[] = {
     {"DBEdit30", "CODIGO_EMPRESA", "Empresa", "RAZAO_SOCIAL_EMPRESA", "b_empresa"},
     {"DBEdit11", "CODIGO_EMPRESA_LOCAL", "Local", "RAZAO_SOCIAL_EMPRESA_ORIGEM", "b_Local"},
     {"DBEdit12", "CODIGO_ESPECIE", "Espécie", "DESCRICAO_ESPECIE_TITULO", "B_Especie"},
@@ -271,36 +269,21 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
     };
     // Two columns of fields: codes on the left, dates and amounts on the right.
     int linha[2] = {0, 0};
-    for (const CampoDocumento &c : kDocumento) {
+    for (const CampoColuna &c : kDocumento) {
         const QString coluna = QString::fromLatin1(c.coluna);
         const int lado = coluna.startsWith(u"DATA_") || QStringList{u"VALOR"_qs, u"MULTA"_qs, u"MORA_DIARIA"_qs, u"DESCONTO"_qs,
                                                                      u"DESPESAS"_qs, u"NUMERO_TITULO_BANCO"_qs}.contains(coluna) ? 1 : 0;
         const int col = lado * 4;
-        ui::DBEdit *e = coluna.startsWith(u"DATA_") ? new ui::DBDateEdit(page, QString::fromLatin1(c.edit))
-                                                    : new ui::DBEdit(page, QString::fromLatin1(c.edit));
-        liga(e, coluna);
-        e->setMaximumWidth(lado ? 130 : 90);
-        m_campos.insert(coluna, e);
-        auto *rotulo = new QLabel(QString::fromUtf8(c.rotulo), page);
-        rotulo->setObjectName(QStringLiteral("Label_") + coluna);
-        grid->addWidget(rotulo, linha[lado], col);
-        grid->addWidget(e, linha[lado], col + 1);
-        if (c.botao) {
-            auto *b = new QPushButton(QStringLiteral("..."), page);
-            b->setObjectName(QString::fromLatin1(c.botao));
-            b->setFixedWidth(26);
-            b->setFocusPolicy(Qt::NoFocus);
+        const WidgetsCampo w = CriaCampoColuna(page, c, ds, lado ? 130 : 90);
+        m_campos.insert(coluna, w.edit);
+        grid->addWidget(w.rotulo, linha[lado], col);
+        grid->addWidget(w.edit, linha[lado], col + 1);
+        if (QPushButton *b = w.botao) {
             Botoes.insert(b->objectName(), b);
-            m_botaoDoCampo.insert(e, b);
+            m_botaoDoCampo.insert(w.edit, b);
             grid->addWidget(b, linha[lado], col + 2);
         }
-        if (c.nome) {
-            auto *nome = new ui::DBEdit(page, QStringLiteral("DBText_") + QString::fromLatin1(c.nome));
-            liga(nome, QString::fromLatin1(c.nome));
-            abre(nome, false);
-            nome->setFocusPolicy(Qt::NoFocus);
-            grid->addWidget(nome, linha[lado], col + 3);
-        }
+        if (w.nome) grid->addWidget(w.nome, linha[lado], col + 3);
         ++linha[lado];
     }
     grid->setColumnStretch(3, 3);

@@ -1,0 +1,36 @@
+#include "frame/CampoColuna.h"
+
+#include "platform/ui/DataControls.h"
+#include "platform/ui/Components.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using namespace kavra;
+
+WidgetsCampo CriaCampoColuna(QWidget *Pagina, const CampoColuna &Campo, db::DataSource *Dados, int Largura) {
+    WidgetsCampo w;
+    const QString coluna = QString::fromLatin1(Campo.coluna);
+    const QString nomeEdit = QString::fromLatin1(Campo.edit);
+    w.edit = coluna.startsWith(u"DATA_") ? new ui::DBDateEdit(Pagina, nomeEdit) : new ui::DBEdit(Pagina, nomeEdit);
+    w.edit->setDataSource(Dados);
+    w.edit->setDataField(coluna);
+    w.edit->setMaximumWidth(Largura);
+    w.rotulo = new QLabel(QString::fromUtf8(Campo.rotulo), Pagina);
+    w.rotulo->setObjectName(QStringLiteral("Label_") + coluna);
+    if (Campo.botao) {
+        w.botao = new QPushButton(QStringLiteral("..."), Pagina);
+        w.botao->setObjectName(QString::fromLatin1(Campo.botao));
+        w.botao->setFixedWidth(26);
+        w.botao->setFocusPolicy(Qt::NoFocus);
+    }
+    if (Campo.nome) {
+        w.nome = new ui::DBEdit(Pagina, QStringLiteral("DBText_") + QString::fromLatin1(Campo.nome));
+        w.nome->setDataSource(Dados);
+        w.nome->setDataField(QString::fromLatin1(Campo.nome));
+        ui::setReadOnly(w.nome, true);
+        ui::setColor(w.nome, ui::colors::BtnFace);
+        w.nome->setFocusPolicy(Qt::NoFocus);
+    }
+    return w;
+}
