@@ -1,6 +1,7 @@
 #include "payables/U_Titulo_Pagar.h"
 
 #include "frame/KavraFin.h"
+#include "frame/PainelPesquisa.h"
 #include "frame/TeclaAtalho.h"
 #include "frame/U_KAVRA.h"
 #include "payables/ColunaGrade.h"
@@ -107,41 +108,15 @@ void TF_Titulo_Pagar::montaTela() {
     empresaBox->addLayout(estados);
     topLayout->addLayout(empresaBox);
 
-    auto *busca = new QGroupBox(QStringLiteral("Pesquisa"), top);
-    auto *grid = new QGridLayout(busca);
-    auto *lCampo = new QLabel(QStringLiteral("&Campo"), busca);
-    auto *lOperador = new QLabel(QStringLiteral("&Operador"), busca);
-    auto *lConteudo = new QLabel(QStringLiteral("Co&nteúdo"), busca);
-    ComboBox1 = new QComboBox(busca);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    for (const Busca::Campo &c : Busca::Campos()) ComboBox1->addItem(QString::fromUtf8(c.legenda));
-    ComboBox2 = new QComboBox(busca);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(Busca::Operadores(0));
-    Word_Search = new QLineEdit(busca);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    Word_Search->setMinimumWidth(Word_Search->fontMetrics().horizontalAdvance(u'M') * 14);
-    lCampo->setBuddy(ComboBox1);
-    lOperador->setBuddy(ComboBox2);
-    lConteudo->setBuddy(Word_Search);
-    grid->addWidget(lCampo, 0, 0);
-    grid->addWidget(lOperador, 0, 1);
-    grid->addWidget(lConteudo, 0, 2);
-    grid->addWidget(ComboBox1, 1, 0);
-    grid->addWidget(ComboBox2, 1, 1);
-    grid->addWidget(Word_Search, 1, 2);
-    auto *caixa = new QHBoxLayout;
-    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), busca);
-    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), busca);
-    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), busca);
-    RadioMaiuscula->setChecked(true);
-    for (QRadioButton *r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) caixa->addWidget(r);
-    caixa->addStretch();
-    grid->addLayout(caixa, 2, 0, 1, 3);
-    B_Pesquisa = new QPushButton(QStringLiteral("Pesquisar (F9)"), busca);
-    B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
-    grid->addWidget(B_Pesquisa, 1, 3);
-    topLayout->addWidget(busca, 1);
+    QStringList campos;
+    for (const Busca::Campo &c : Busca::Campos()) campos << QString::fromUtf8(c.legenda);
+    const PainelPesquisa busca = CriaPainelPesquisa(
+        top, campos, Busca::Operadores(0),
+        {QStringLiteral("Co&nteúdo"), QStringLiteral("Mi&núsculas"), QStringLiteral("&Idêntico")});
+    ComboBox1 = busca.campo, ComboBox2 = busca.operador, Word_Search = busca.conteudo;
+    RadioMaiuscula = busca.maiusculas, RadioMinuscula = busca.minusculas, RadioIdentico = busca.identico;
+    B_Pesquisa = busca.pesquisar;
+    topLayout->addWidget(busca.grupo, 1);
     FormLayout->addWidget(top);
 
     DBGrid1 = new ui::DBGrid(this, QStringLiteral("DBGrid1"));

@@ -1,6 +1,7 @@
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/ColunaGrade.h"
 
+#include "frame/PainelPesquisa.h"
 #include "frame/TeclaAtalho.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
@@ -110,21 +111,8 @@ void TF_Titulo_Receber_Novo::montaTela() {
     empresaBox->addStretch();
     topLayout->addLayout(empresaBox);
 
-    GroupBoxFiltro = new QGroupBox(QStringLiteral("Pesquisa"), top);
-    auto *grid = new QGridLayout(GroupBoxFiltro);
-    auto *lCampo = new QLabel(QStringLiteral("&Campo"), GroupBoxFiltro);
-    auto *lOperador = new QLabel(QStringLiteral("&Operador"), GroupBoxFiltro);
-    auto *lConteudo = new QLabel(QStringLiteral("Con&teúdo"), GroupBoxFiltro);
-    ComboBox1 = new QComboBox(GroupBoxFiltro);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    for (const Busca::Campo &c : Busca::Campos()) ComboBox1->addItem(QString::fromUtf8(c.legenda));
-    ComboBox2 = new QComboBox(GroupBoxFiltro);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(Busca::OperadoresIniciais());
-    Word_Search = new QLineEdit(GroupBoxFiltro);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    Word_Search->setMinimumWidth(Word_Search->fontMetrics().horizontalAdvance(u'M') * 14);
-    pnlPeriodo = new QWidget(GroupBoxFiltro);
+    // The period of the date fields shows in place of the content edit.
+    pnlPeriodo = new QWidget;
     pnlPeriodo->setObjectName(QStringLiteral("pnlPeriodo"));
     auto *periodo = new QHBoxLayout(pnlPeriodo);
     periodo->setContentsMargins(0, 0, 0, 0);
@@ -137,27 +125,16 @@ void TF_Titulo_Receber_Novo::montaTela() {
     periodo->addWidget(edtDataInicial);
     periodo->addWidget(new QLabel(QStringLiteral("e"), pnlPeriodo));
     periodo->addWidget(edtDataFinal);
+    QStringList campos;
+    for (const Busca::Campo &c : Busca::Campos()) campos << QString::fromUtf8(c.legenda);
+    const PainelPesquisa busca = CriaPainelPesquisa(
+        top, campos, Busca::OperadoresIniciais(),
+        {QStringLiteral("Con&teúdo"), QStringLiteral("Minúsc&ulas"), QStringLiteral("I&dêntico")}, pnlPeriodo);
+    GroupBoxFiltro = busca.grupo;
+    ComboBox1 = busca.campo, ComboBox2 = busca.operador, Word_Search = busca.conteudo;
+    rbMaiusculas = busca.maiusculas, rbMinusculas = busca.minusculas, rbIdentico = busca.identico;
+    B_Pesquisa = busca.pesquisar;
     pnlPeriodo->hide();
-    lCampo->setBuddy(ComboBox1);
-    lOperador->setBuddy(ComboBox2);
-    lConteudo->setBuddy(Word_Search);
-    grid->addWidget(lCampo, 0, 0);
-    grid->addWidget(lOperador, 0, 1);
-    grid->addWidget(lConteudo, 0, 2);
-    grid->addWidget(ComboBox1, 1, 0);
-    grid->addWidget(ComboBox2, 1, 1);
-    auto *conteudo = new QHBoxLayout;
-    conteudo->addWidget(Word_Search);
-    conteudo->addWidget(pnlPeriodo);
-    grid->addLayout(conteudo, 1, 2);
-    auto *caixa = new QHBoxLayout;
-    rbMaiusculas = new QRadioButton(QStringLiteral("&Maiúsculas"), GroupBoxFiltro);
-    rbMinusculas = new QRadioButton(QStringLiteral("Minúsc&ulas"), GroupBoxFiltro);
-    rbIdentico = new QRadioButton(QStringLiteral("I&dêntico"), GroupBoxFiltro);
-    rbMaiusculas->setChecked(true);
-    for (QRadioButton *r : {rbMaiusculas, rbMinusculas, rbIdentico}) caixa->addWidget(r);
-    caixa->addStretch();
-    grid->addLayout(caixa, 2, 0, 1, 3);
     // The status boxes sit under the company: the search row keeps its width.
     auto *status = new QHBoxLayout;
     cbAbertos = new QCheckBox(QStringLiteral("Abertos"), top);
@@ -167,9 +144,6 @@ void TF_Titulo_Receber_Novo::montaTela() {
     for (QCheckBox *c : {cbAbertos, cbLiquidados, cbVencidos}) status->addWidget(c);
     status->addStretch();
     empresaBox->insertLayout(2, status);
-    B_Pesquisa = new QPushButton(QStringLiteral("Pesquisar (F9)"), GroupBoxFiltro);
-    B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
-    grid->addWidget(B_Pesquisa, 1, 3);
     topLayout->addWidget(GroupBoxFiltro, 1);
     FormLayout->addWidget(top);
 
