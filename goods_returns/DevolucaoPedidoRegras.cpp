@@ -1,5 +1,6 @@
 #include "goods_returns/DevolucaoPedidoRegras.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_KAVRA.h"
 #include "goods_returns/DevolucaoMercadoria.h"
 #include "platform/core/Exception.h"
@@ -30,11 +31,6 @@ void Executa(const QString &Sql, const Valores &Valores) {
 namespace {
 
 QVariant campo(db::DataSet &d, const char *nome) { return d.fieldByName(QString::fromLatin1(nome)).value(); }
-
-[[noreturn]] void recusa(ui::MessageKind tipo, const QString &mensagem) {
-    ui::Application::instance().dialogs().message(tipo, mensagem, {}, ui::Buttons(ui::Button::Ok));
-    throw Abort();
-}
 
 // The client's code behind an entity code.
 const QString ClienteDaEntidade = QStringLiteral(
@@ -194,7 +190,7 @@ void VerificaCliente(db::DataSet &Pedido) {
                              "WHERE H2.CODIGO_CLIENTE = H.CODIGO_CLIENTE) ORDER BY H.ID_HISTORICO_BLOQUEIO DESC"),
         cliente);
     if (!bloqueio->isEmpty() && bloqueio->fieldByName(QStringLiteral("TIPO")).asString() == u"B")
-        recusa(ui::MessageKind::Error, MsgClienteBloqueado);
+        Recusa(ui::MessageKind::Error, MsgClienteBloqueado);
     auto doAgente = Consulta(
         QStringLiteral("SELECT /*PRG #5122*/ COUNT(*) QTDE FROM KAVRA_FIN.CLIENTE_REPRESENTANTE CR WHERE CR.CODIGO_CLIENTE IN (")
             + ClienteDaEntidade + QStringLiteral(") AND CR.CODIGO_REPRESENTANTE IN (") + RepresentanteDaEntidade
@@ -202,7 +198,7 @@ void VerificaCliente(db::DataSet &Pedido) {
         {cliente.first(),
          {QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE"), campo(Pedido, "CODIGO_ENTIDADE_REPRESENTANTE")}});
     if (doAgente->fieldByName(QStringLiteral("QTDE")).asInteger() == 0)
-        recusa(ui::MessageKind::Error, MsgClienteRepresentante);
+        Recusa(ui::MessageKind::Error, MsgClienteRepresentante);
     auto entidadeRow = Consulta(QStringLiteral("SELECT /*PRG #5122*/ ID_ENTIDADE, FANTASIA FROM KAVRA_VEN.ENTIDADE "
                                                "WHERE CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
                                 {{QStringLiteral("CODIGO_ENTIDADE"), entidade}});
@@ -285,7 +281,7 @@ void VerificaCondicaoPagamento(db::DataSet &Pedido) {
                       {{QStringLiteral("CODIGO_ENTIDADE_CLIENTE"), campo(Pedido, "CODIGO_ENTIDADE_CLIENTE")},
                        {QStringLiteral("CODIGO_CONDICAO_PAGAMENTO"), campo(Pedido, "CODIGO_CONDICAO_PAGAMENTO")}});
     if (c->isEmpty())
-        recusa(ui::MessageKind::Error, QStringLiteral("Esta Condição de Pagamento não é autorizada para este Cliente!"));
+        Recusa(ui::MessageKind::Error, QStringLiteral("Esta Condição de Pagamento não é autorizada para este Cliente!"));
     Pedido.fieldByName(u"SEQUENCIAL_CONDICAO_PAGAMENTO"_qs).setValue(c->fieldByName(u"SEQUENCIAL_CONDICAO_PAGAMENTO"_qs).value());
     Pedido.fieldByName(u"DESCRICAO_CONDICAO_PAGAMENTO"_qs).setValue(c->fieldByName(u"DESCRICAO"_qs).value());
 }
@@ -302,7 +298,7 @@ void VerificaEspecie(db::DataSet &Pedido, int EspecieCliente) {
                                       : std::pair{QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE"),
                                                   campo(Pedido, "CODIGO_ENTIDADE_REPRESENTANTE")}});
     if (c->fieldByName(u"QTDE"_qs).asInteger() == 0)
-        recusa(ui::MessageKind::Error, doCliente ? QStringLiteral("Essa Espécie de Pagamento não é autorizada para este Cliente!")
+        Recusa(ui::MessageKind::Error, doCliente ? QStringLiteral("Essa Espécie de Pagamento não é autorizada para este Cliente!")
                                                  : QStringLiteral("Essa Espécie de Pagamento não é desse Representante!"));
     Pedido.fieldByName(u"DESCRICAO_ESPECIE_COBRANCA"_qs)
         .setValue(BuscaValor(u"KAVRA_FIN.ESPECIE_COBRANCA"_qs, u"DESCRICAO"_qs, u"ID_ESPECIE_COBRANCA"_qs,
@@ -320,7 +316,7 @@ void VerificaCategoria(db::DataSet &Pedido, int FiltroCategoria) {
                        {QStringLiteral("CODIGO_REPRESENTANTE"), campo(Pedido, "CODIGO_REPRESENTANTE")},
                        {QStringLiteral("CODIGO_CLIENTE"), campo(Pedido, "CODIGO_CLIENTE")}});
     if (c->fieldByName(u"QTDE"_qs).asInteger() == 0)
-        recusa(ui::MessageKind::Warning, QStringLiteral("Essa Categoria não pertence a este Cliente ou Representante!"));
+        Recusa(ui::MessageKind::Warning, QStringLiteral("Essa Categoria não pertence a este Cliente ou Representante!"));
     Pedido.fieldByName(u"DESCRICAO_CATEGORIA"_qs)
         .setValue(BuscaValor(u"KAVRA_VEN.CATEGORIA_PEDIDO"_qs, u"DESCRICAO"_qs, u"SEQUENCIAL_CATEGORIA_PEDIDO"_qs,
                              campo(Pedido, "SEQUENCIAL_CATEGORIA_PEDIDO")));
@@ -336,7 +332,7 @@ void VerificaTabelaPreco(db::DataSet &Pedido, int TabelaDescentralizada) {
                        {QStringLiteral("CODIGO_REPRESENTANTE"), campo(Pedido, "CODIGO_REPRESENTANTE")},
                        {QStringLiteral("DESCENTRALIZADA"), TabelaDescentralizada},
                        {QStringLiteral("CODIGO_EMPRESA"), campo(Pedido, "CODIGO_EMPRESA")}});
-    if (c->isEmpty()) recusa(ui::MessageKind::Error, QStringLiteral("Essa Tabela de Preço não pertence a este Representante!"));
+    if (c->isEmpty()) Recusa(ui::MessageKind::Error, QStringLiteral("Essa Tabela de Preço não pertence a este Representante!"));
     Pedido.fieldByName(u"SEQUENCIAL_TABELA_PRECO"_qs).setValue(c->fieldByName(u"SEQUENCIAL_TABELA_PRECO"_qs).value());
     Pedido.fieldByName(u"DESCRICAO_TABELA_PRECO"_qs)
         .setValue(BuscaValor(u"KAVRA_VEN.TABELA_PRECO"_qs, u"DESCRICAO"_qs, u"NUMERO_TABELA"_qs, campo(Pedido, "NUMERO_TABELA"),

@@ -1,5 +1,6 @@
 #include "payables/BancoRegras.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Database.h"
@@ -14,11 +15,6 @@ namespace BancoRegras {
 namespace {
 
 const QString kDataBase = QStringLiteral("Data_Base");
-
-[[noreturn]] void recusa(kavra::ui::MessageKind kind, const QString &text, const QString &caption) {
-    kavra::ui::Application::instance().dialogs().message(kind, text, caption, int(kavra::ui::Button::Ok));
-    throw kavra::Abort();
-}
 
 kavra::db::Field &campo(DataSet &q, const char *name) { return q.fieldByName(QString::fromLatin1(name)); }
 
@@ -86,7 +82,7 @@ void AntesGravarBanco(DataSet &Banco) {
     const QVariant antigo = codigo.oldValue();
     if (antigo.isNull() || (!codigo.isNull() && codigo.asFloat() == antigo.toDouble())) return;
     if (BancoReferenciado(antigo.toDouble()))
-        recusa(kavra::ui::MessageKind::Warning,
+        Recusa(kavra::ui::MessageKind::Warning,
                QStringLiteral("Operação não permitida! O código do banco %1 não pode ser alterado, pois há registros "
                               "que se referem a ele.")
                    .arg(antigo.toLongLong()),
@@ -152,14 +148,14 @@ bool ExisteCodigoBarraPadrao(double CodigoBanco, double IdTipoCodBar) {
 void AntesGravarTipoCodBar(DataSet &Tipo) {
     if (campo(Tipo, "CODIGO_BARRA_PADRAO").asInteger() != 1) return;
     if (ExisteCodigoBarraPadrao(campo(Tipo, "CODIGO_BANCO").asFloat(), campo(Tipo, "ID_TIPO_CODBAR").asFloat()))
-        recusa(kavra::ui::MessageKind::Information,
+        Recusa(kavra::ui::MessageKind::Information,
                QStringLiteral("Operação não permitida! Já existe um Tipo de Codigo de Barras Padrão para este Banco."),
                CaptionInformacao);
 }
 
 bool ExcluiTipoCodBar(DataSet &Tipos) {
     if (!Tipos.isActive() || Tipos.isEmpty())
-        recusa(kavra::ui::MessageKind::Warning, QStringLiteral("Não foi encontrado nenhum \"Tipo de CodBar\" para ser excluído!"),
+        Recusa(kavra::ui::MessageKind::Warning, QStringLiteral("Não foi encontrado nenhum \"Tipo de CodBar\" para ser excluído!"),
                CaptionAdvertencia);
     const double id = campo(Tipos, "ID_TIPO_CODBAR").asFloat();
     auto &dialogs = kavra::ui::Application::instance().dialogs();
@@ -214,7 +210,7 @@ QString SqlCamposBoleto() {
 
 void AntesGravarCampoBoleto(DataSet &Campo) {
     if (!CampoBoletoValido(campo(Campo, "NOME_CAMPO").asString()))
-        recusa(kavra::ui::MessageKind::Error, QStringLiteral("Nome de Campo Inválido!"), {});
+        Recusa(kavra::ui::MessageKind::Error, QStringLiteral("Nome de Campo Inválido!"), {});
 }
 
 double CopiaTipoCodBar(double IdTipoCodBarOrigem, double CodigoBancoDestino) {
@@ -266,7 +262,7 @@ void NovoMapeamento(DataSet &Mapa, double CodigoBanco) {
 void AntesGravarMapeamento(DataSet &Mapa) {
     kavra::db::Field &texto = campo(Mapa, "HISTORICO_CORRESPONDENTE");
     if (texto.asString().trimmed().isEmpty())
-        recusa(kavra::ui::MessageKind::Information, QStringLiteral("Campo descrição precisa ser preenchido."), CaptionInformacao);
+        Recusa(kavra::ui::MessageKind::Information, QStringLiteral("Campo descrição precisa ser preenchido."), CaptionInformacao);
     // Statement texts are compared in upper case.
     if (texto.asString() != texto.asString().toUpper()) texto.setAsString(texto.asString().toUpper());
 }
@@ -277,10 +273,10 @@ QString DescricaoHistorico(const QVariant &Codigo, Natureza Tipo) {
                                      "   AND HB.CODIGO_HISTORICO_BANCARIO = :CODIGO"),
                       {{QStringLiteral("CODIGO"), Codigo}});
     if (q->isEmpty())
-        recusa(kavra::ui::MessageKind::Information, QStringLiteral("Histórico Bancário Inexistente."), CaptionInformacao);
+        Recusa(kavra::ui::MessageKind::Information, QStringLiteral("Histórico Bancário Inexistente."), CaptionInformacao);
     const bool credito = Tipo == Natureza::Credito;
     if (q->field(1).asString() != (credito ? u"C" : u"D"))
-        recusa(kavra::ui::MessageKind::Information,
+        Recusa(kavra::ui::MessageKind::Information,
                credito ? QStringLiteral("Histórico Bancário não é do tipo 'Crédito'.")
                        : QStringLiteral("Histórico Bancário não é do tipo 'Débito'."),
                CaptionInformacao);

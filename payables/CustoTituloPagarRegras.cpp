@@ -1,5 +1,6 @@
 #include "payables/CustoTituloPagarRegras.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_KAVRA.h"
 #include "payables/TituloPagarDetalheRegras.h"
 #include "platform/core/Exception.h"
@@ -14,11 +15,6 @@ namespace CustoTituloPagarRegras {
 namespace {
 
 kavra::db::Field &campo(DataSet &q, const char *name) { return q.fieldByName(QString::fromLatin1(name)); }
-
-[[noreturn]] void recusa(MessageKind kind, const QString &text) {
-    kavra::ui::Application::instance().dialogs().message(kind, text, {}, int(kavra::ui::Button::Ok));
-    throw kavra::Abort();
-}
 
 using Parametros = QList<std::pair<QString, QVariant>>;
 // The checks share one set of values; each statement takes those it names.
@@ -61,9 +57,9 @@ Parametros parametros(DataSet &custo, DataSet &titulo) {
 void verificaEmpenhoDoUsuario(DataSet &custo, DataSet &titulo, const ContaContabil &conta) {
     const Parametros p = parametros(custo, titulo);
     if (!conta.planoUnificado) {
-        if (!existe(kObjetoDoUsuario, p)) recusa(MessageKind::Warning, QStringLiteral("Empenho Inexistente ou não permitido para o usuário!"));
+        if (!existe(kObjetoDoUsuario, p)) Recusa(MessageKind::Warning, QStringLiteral("Empenho Inexistente ou não permitido para o usuário!"));
     } else if (conta.possuiObjetoCusto > 1 && !existe(kObjetoDoUsuarioNaConta, p)) {
-        recusa(MessageKind::Warning, QStringLiteral("Conta Contábil Inexistente ou não permitida para o usuário!"));
+        Recusa(MessageKind::Warning, QStringLiteral("Conta Contábil Inexistente ou não permitida para o usuário!"));
     }
 }
 
@@ -79,13 +75,13 @@ void verificaEmpenhoDoObjeto(DataSet &custo, DataSet &titulo, const ContaContabi
                                    " WHERE EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO AND EC.CODIGO_EMPENHO = :EMPENHO AND EC.CODIGO_EMPRESA = :EMPRESA "
                                    "   AND EC.CODIGO_OBJETO_CUSTO = :OBJETO AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1"),
                     p))
-            recusa(MessageKind::Warning, QStringLiteral("Empenho não cadastrado ou não permitido para o objeto de custo!"));
+            Recusa(MessageKind::Warning, QStringLiteral("Empenho não cadastrado ou não permitido para o objeto de custo!"));
     } else if (conta.possuiObjetoCusto > 1
                && !existe(QStringLiteral("SELECT /*PRG #4044*/ 1 FROM KAVRA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO, KAVRA_FIS.CONTA_CONTABIL CC "
                                          " WHERE CC.CODIGO_CONTA_CONTABIL = CO.CODIGO_CONTA_CONTABIL AND CC.CONTA = :EMPENHO "
                                          "   AND CO.CODIGO_OBJETO_CUSTO = :OBJETO"),
                           p)) {
-        recusa(MessageKind::Warning, QStringLiteral("Conta Contábil não cadastrada ou não permitida para o objeto de custo!"));
+        Recusa(MessageKind::Warning, QStringLiteral("Conta Contábil não cadastrada ou não permitida para o objeto de custo!"));
     }
 }
 
@@ -108,7 +104,7 @@ void verificaPrazoMinimo(DataSet &custo, DataSet &titulo) {
                                     campo(titulo, "DATA_VENCIMENTO").asDateTime())
         != 0)
         return;
-    recusa(MessageKind::Information, u"O prazo de vencimento deve ser maior que "_qs + QString::number(qlonglong(minimo)) + u" dias!"_qs);
+    Recusa(MessageKind::Information, u"O prazo de vencimento deve ser maior que "_qs + QString::number(qlonglong(minimo)) + u" dias!"_qs);
 }
 
 void verificaPlanoUnificado(DataSet &custo, DataSet &titulo, const ContaContabil &conta) {
@@ -118,7 +114,7 @@ void verificaPlanoUnificado(DataSet &custo, DataSet &titulo, const ContaContabil
                                   " WHERE CO.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO AND O.ATIVO = 1 AND O.CODIGO_OBJETO_CUSTO = :OBJETO "
                                   "   AND CO.CODIGO_CONTA_CONTABIL = :CONTA"),
                    Parametros{p[2], {QStringLiteral("CONTA"), conta.codigo}}))
-        recusa(MessageKind::Error, QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
+        Recusa(MessageKind::Error, QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
     if (conta.possuiCentroCusto == 0 && !campo(custo, "CODIGO_OBJETO_CUSTO").isNull()) campo(custo, "CODIGO_OBJETO_CUSTO").clear();
     if (campo(custo, "CODIGO_EMPENHO").isNull()) return;
     // The account checked is the one whose number is the line's budget account.
@@ -127,7 +123,7 @@ void verificaPlanoUnificado(DataSet &custo, DataSet &titulo, const ContaContabil
                 "   AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND G.TIPO IN ('D', 'I') AND CC.CONTA = E.CODIGO_EMPENHO AND "_qs
                     + SqlContaDaEmpresa + u" AND KAVRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0"_qs,
                 p))
-        recusa(MessageKind::Error, QStringLiteral("Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la "
+        Recusa(MessageKind::Error, QStringLiteral("Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la "
                                                   "no cadastro de Plano de Contas! "));
 }
 
@@ -138,14 +134,14 @@ const QString kMensagemNota = QStringLiteral("Operação não permitida ! Para a
 
 void VerificaDireito(DataSet &titulo, const QString &Operacao) {
     if (direito("PERMITE_EXCLUIR_DISTRIB_FIN").toDouble() == 0)
-        recusa(MessageKind::Information, u"Usuário não possui permissão para "_qs + Operacao + u" a Distribuição Financeira !"_qs);
+        Recusa(MessageKind::Information, u"Usuário não possui permissão para "_qs + Operacao + u" a Distribuição Financeira !"_qs);
     const QString situacao = campo(titulo, "SITUACAO_APROVACAO").asString();
     if (LeConfiguracao(QStringLiteral("APROVACAO_PAGAMENTO")).toInt() != 1 || (situacao != u"A" && situacao != u"V")
         || campo(titulo, "ORIGEM").asString() == u"P")
         return;
     const QVariant altera = direito("ALTERAR_DISTRIBUICAO");
     if (!altera.isNull() && altera.toDouble() == 0)
-        recusa(MessageKind::Information, u"Usuário não possui permissão para "_qs + Operacao
+        Recusa(MessageKind::Information, u"Usuário não possui permissão para "_qs + Operacao
                                              + u" a Distribuição Financeira de Títulos Aprovados ou Vistados !"_qs);
 }
 
@@ -171,27 +167,27 @@ void ValidaAntesGravar(DataSet &custo, DataSet &titulo, const ContaContabil &con
     if (LeConfiguracao(QStringLiteral("CALCULO_FATURAMENTO")).toString() != u"METODO_C") {
         verificaEmpenhoDoUsuario(custo, titulo, conta);
         if (comObjeto && !objetoDoUsuario(custo, titulo, conta) && (!conta.planoUnificado || conta.possuiObjetoCusto > 1))
-            recusa(MessageKind::Warning, conta.planoUnificado
+            Recusa(MessageKind::Warning, conta.planoUnificado
                                              ? QStringLiteral("Objeto Custo não permitido para o usuário ou Objeto de Custo não configurado para "
                                                               "a conta, verifique no Plano de Contas Unificado, aba Objeto Custo!")
                                              : QStringLiteral("Objeto Custo Inexistente ou não permitido para o usuário!"));
     }
     verificaEmpenhoDoObjeto(custo, titulo, conta);
     if (comObjeto && !objetoDoUsuario(custo, titulo, conta) && (!conta.planoUnificado || conta.possuiObjetoCusto > 1))
-        recusa(MessageKind::Warning, QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário!"));
+        Recusa(MessageKind::Warning, QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário!"));
     const QString grupo = valorDe(QStringLiteral("SELECT /*PRG #4044*/ G.TIPO FROM KAVRA_GER.EMPENHO E, KAVRA_GER.GRUPO_EMPENHO G "
                                                  "WHERE G.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO AND E.CODIGO_EMPENHO = :EMPENHO"),
                                   {{QStringLiteral("EMPENHO"), campo(custo, "CODIGO_EMPENHO").value()}})
                               .toString();
     if (grupo != u"D" && grupo != u"I")
-        recusa(MessageKind::Error, QStringLiteral("O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não Operacionais' !"));
+        Recusa(MessageKind::Error, QStringLiteral("O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não Operacionais' !"));
     verificaPrazoMinimo(custo, titulo);
     if (conta.planoUnificado) verificaPlanoUnificado(custo, titulo, conta);
     if (DistribuicaoDaNota(titulo)) {
         const bool destinoMudou = custo.state() == kavra::db::DataSetState::Insert
                                   || campo(custo, "CODIGO_EMPENHO").oldValue() != campo(custo, "CODIGO_EMPENHO").value()
                                   || campo(custo, "CODIGO_OBJETO_CUSTO").oldValue() != campo(custo, "CODIGO_OBJETO_CUSTO").value();
-        if (destinoMudou) recusa(MessageKind::Error, kMensagemNota);
+        if (destinoMudou) Recusa(MessageKind::Error, kMensagemNota);
     }
     kavra::db::Field *codigoHistorico = custo.findField(QStringLiteral("CODIGO_HISTORICO"));
     campo(custo, "ID_HISTORICO")
@@ -202,7 +198,7 @@ void ValidaAntesGravar(DataSet &custo, DataSet &titulo, const ContaContabil &con
 }
 
 void ValidaExclusao(DataSet &titulo) {
-    if (DistribuicaoDaNota(titulo)) recusa(MessageKind::Error, kMensagemNota);
+    if (DistribuicaoDaNota(titulo)) Recusa(MessageKind::Error, kMensagemNota);
 }
 
 void Verifica_Rateio(DataSet &titulo, bool AtivaOuDesativa) {
@@ -218,7 +214,7 @@ void Verifica_Rateio(DataSet &titulo, bool AtivaOuDesativa) {
                              .toDouble();
     if (TituloPagarDetalheRegras::RateioConfere(valor, total)) return;
     if (titulo.state() == kavra::db::DataSetState::Browse) titulo.edit();
-    recusa(MessageKind::Error, u"O total do rateio custo ( "_qs + TituloPagarDetalheRegras::FormataRateio(total) + u" ) não confere com o \n"_qs
+    Recusa(MessageKind::Error, u"O total do rateio custo ( "_qs + TituloPagarDetalheRegras::FormataRateio(total) + u" ) não confere com o \n"_qs
                                    + u"valor do título ( "_qs + TituloPagarDetalheRegras::FormataRateio(valor) + u" ) !"_qs);
 }
 

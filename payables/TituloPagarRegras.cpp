@@ -1,5 +1,6 @@
 #include "payables/TituloPagarRegras.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
@@ -18,11 +19,6 @@ namespace {
 kavra::db::Field &campo(DataSet &q, const char *name) { return q.fieldByName(QString::fromLatin1(name)); }
 bool vazio(kavra::db::Field &f) { return f.isNull() || f.asString().trimmed().isEmpty(); }
 QString usuario() { return UsuarioAtual().trimmed().toUpper(); }
-
-[[noreturn]] void recusa(MessageKind kind, const QString &text, const QString &caption = {}) {
-    kavra::ui::Application::instance().dialogs().message(kind, text, caption, int(kavra::ui::Button::Ok));
-    throw kavra::Abort();
-}
 
 using Parametros = QList<std::pair<QString, QVariant>>;
 std::unique_ptr<kavra::db::Query> consulta(const QString &sql, const Parametros &params = {}) { return AbreConsulta(sql, params); }
@@ -63,7 +59,7 @@ void verificaMatricula(DataSet &t) {
                                                   "KAVRA_ACAD.CURSO C WHERE M.ID_SERIE = S.ID_SERIE AND S.ID_CURSO = C.ID_CURSO "
                                                   "AND M.ID_MATRICULA = :MATRICULA AND C.CODIGO_EMPRESA = :EMPRESA"),
                                    {{QStringLiteral("MATRICULA"), matricula}, {QStringLiteral("EMPRESA"), campo(t, "CODIGO_EMPRESA").value()}});
-    if (achou.isNull()) recusa(MessageKind::Error, QStringLiteral("A matrícula informada não pertence a mesma empresa do título!"));
+    if (achou.isNull()) Recusa(MessageKind::Error, QStringLiteral("A matrícula informada não pertence a mesma empresa do título!"));
 }
 
 void verificaPrazoFuturo(DataSet &t, const Detalhe &d) {
@@ -72,30 +68,30 @@ void verificaPrazoFuturo(DataSet &t, const Detalhe &d) {
                              {{QStringLiteral("EMPRESA"), campo(t, "CODIGO_EMPRESA_LOCAL").value()}})
                          .toDouble();
     const double dias = std::floor(campo(t, "DATA_VENCIMENTO").asDateTime().days()) - std::floor(campo(t, "DATA_EMISSAO").asDateTime().days());
-    if (n > 0 && dias > n) recusa(MessageKind::Information, u"Data vencimento maior que "_qs + QString::number(qlonglong(n)) + u" dias!"_qs);
+    if (n > 0 && dias > n) Recusa(MessageKind::Information, u"Data vencimento maior que "_qs + QString::number(qlonglong(n)) + u" dias!"_qs);
 }
 
 void verificaFornecedor(DataSet &t) {
     auto f = consulta(QStringLiteral("SELECT /*PRG #4043*/ SITUACAO, ID_ENTIDADE FROM KAVRA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :F"),
                       {{QStringLiteral("F"), campo(t, "CODIGO_FORNECEDOR").value()}});
     if (f->isEmpty()) return;
-    if (f->field(0).asString() == u"I") recusa(MessageKind::Error, QStringLiteral("ATENÇÃO: Este fornecedor está inativo !"));
+    if (f->field(0).asString() == u"I") Recusa(MessageKind::Error, QStringLiteral("ATENÇÃO: Este fornecedor está inativo !"));
     if (!f->field(1).isNull() && EntidadeAtiva(f->field(1).asFloat()) == 0)
-        recusa(MessageKind::Error,
+        Recusa(MessageKind::Error,
                QStringLiteral("Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "));
 }
 
 void verificaContrato(DataSet &t) {
     if (campo(t, "ORIGEM").asString() != u"T") return;
     if (campo(t, "CONTRATO_CAMBIO").asFloat() != 0 || campo(t, "ID_CONTRATO_CAMBIO").asFloat() != 0) return;
-    if (campo(t, "ID_CONTRATO").isNull()) recusa(MessageKind::Warning, QStringLiteral("É necessário informar o contrato !"));
+    if (campo(t, "ID_CONTRATO").isNull()) Recusa(MessageKind::Warning, QStringLiteral("É necessário informar o contrato !"));
     const QVariant achou = valorDe(QStringLiteral("SELECT /*PRG #4043*/ C.ID_CONTRATO FROM KAVRA_FIN.CONTRATO C, KAVRA_FIN.TIPO_CONTRATO TC "
                                                   " WHERE C.ID_TIPO_CONTRATO = TC.ID_TIPO_CONTRATO AND TC.TIPO IN ('FO', 'DP', 'CG') "
                                                   "   AND C.ID_CONTRATO = :CONTRATO "
                                                   "   AND (C.CODIGO_FORNECEDOR = :FORNECEDOR OR C.CODIGO_FORNECEDOR IS NULL)"),
                                    {{QStringLiteral("CONTRATO"), campo(t, "ID_CONTRATO").value()},
                                     {QStringLiteral("FORNECEDOR"), campo(t, "CODIGO_FORNECEDOR").value()}});
-    if (achou.isNull()) recusa(MessageKind::Warning, QStringLiteral("Este contrato não pertence a este fornecedor !"));
+    if (achou.isNull()) Recusa(MessageKind::Warning, QStringLiteral("Este contrato não pertence a este fornecedor !"));
 }
 
 // The abatement is what the payable's abatement occurrences say, never a typed amount.
@@ -118,7 +114,7 @@ void verificaDataEmissao(DataSet &t, const Detalhe &d) {
         if (d.bloqueiaDataEmissao) d.bloqueiaDataEmissao();
         return;
     }
-    recusa(MessageKind::Warning,
+    Recusa(MessageKind::Warning,
            u"Data de Emissão não permitida!\r Informe uma data entre "_qs + kavra::ptbr::formatDate(inicio) + u" e "_qs
                + kavra::ptbr::formatDate(hoje),
            QStringLiteral("Atenção"));
@@ -143,7 +139,7 @@ void atualizaContaFavorecido(DataSet &t) {
                                      {{QStringLiteral("CHAVE"), campo(t, "SEQUENCIAL_TITULO_PAGAR").value()}})
                                  .toString();
     if (situacao == u"A")
-        recusa(MessageKind::Error, QStringLiteral("Atenção! O Favorecido não pode ser alterado com o Título Aprovado, caso necessário "
+        Recusa(MessageKind::Error, QStringLiteral("Atenção! O Favorecido não pode ser alterado com o Título Aprovado, caso necessário "
                                                   "desfaça o processo de aprovação!"));
 }
 
@@ -194,7 +190,7 @@ void NovoTitulo(DataSet &t, double EmpresaEscolhida) {
 
 void ValidaAntesGravar(DataSet &t, const Detalhe &d) {
     if (campo(t, "MODALIDADE_PAGAMENTO").isNull()) campo(t, "MODALIDADE_PAGAMENTO").setAsString(QStringLiteral("00"));
-    if (campo(t, "RAZAO_SOCIAL_FORNECEDOR").isNull()) recusa(MessageKind::Error, QStringLiteral("Fornecedor inexistente ou inativo!"));
+    if (campo(t, "RAZAO_SOCIAL_FORNECEDOR").isNull()) Recusa(MessageKind::Error, QStringLiteral("Fornecedor inexistente ou inativo!"));
     atribui(campo(t, "SEQUENCIAL_ESPECIE_TITULO"),
             BuscaValor(QStringLiteral("KAVRA_FIN.ESPECIE_TITULO"), QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), QStringLiteral("CODIGO_ESPECIE"),
                        campo(t, "CODIGO_ESPECIE").value()));
@@ -207,17 +203,17 @@ void ValidaAntesGravar(DataSet &t, const Detalhe &d) {
     verificaContrato(t);
     atualizaAbatimento(t);
     if (!empresaPermitida(campo(t, "CODIGO_EMPRESA").value()))
-        recusa(MessageKind::Error, QStringLiteral("Empresa não permitida para este usuário! "));
+        Recusa(MessageKind::Error, QStringLiteral("Empresa não permitida para este usuário! "));
     if (!empresaPermitida(campo(t, "CODIGO_EMPRESA_LOCAL").value()))
-        recusa(MessageKind::Error, QStringLiteral("Local de Cobrança não permitido para este usuário! "));
+        Recusa(MessageKind::Error, QStringLiteral("Local de Cobrança não permitido para este usuário! "));
     if (campo(t, "DESCONTO").asFloat() != 0 && campo(t, "DATA_DESCONTO").isNull()) {
         if (d.focaDataDesconto) d.focaDataDesconto();
-        recusa(MessageKind::Error, QStringLiteral("Foi informado Desconto para este Título mas não foi informado a Data Limite do Desconto. "
+        Recusa(MessageKind::Error, QStringLiteral("Foi informado Desconto para este Título mas não foi informado a Data Limite do Desconto. "
                                                   "Por favor, verifique!"));
     }
     if (!especieDoUsuario(campo(t, "SEQUENCIAL_ESPECIE_TITULO").value())) {
         if (d.focaEspecie) d.focaEspecie();
-        recusa(MessageKind::Error, QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!"));
+        Recusa(MessageKind::Error, QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!"));
     }
     atribui(campo(t, "TIPO_DESCONTO"), campo(t, "DESC_TIPO_DESCONTO").asString() == u"%" ? QStringLiteral("P") : QStringLiteral("V"));
     verificaDataEmissao(t, d);
@@ -257,7 +253,7 @@ bool AbreParaAlteracao(DataSet &t) {
 
 void ValidaExclusao(DataSet &t, bool ListaMostrada) {
     if (ListaMostrada && QStringLiteral("MTAO").contains(campo(t, "ORIGEM").asString()) && !vazio(campo(t, "ORIGEM")))
-        recusa(MessageKind::Information, QStringLiteral("Atenção! Só é permitido excluir Títulos de Origem Notas de Entrada, Contratos, "
+        Recusa(MessageKind::Information, QStringLiteral("Atenção! Só é permitido excluir Títulos de Origem Notas de Entrada, Contratos, "
                                                         "Adiantamentos e Conversão por suas respectivas Telas!"));
     if (LeConfiguracao(QStringLiteral("APROVACAO_PAGAMENTO")).toInt() != 1) return;
     auto q = consulta(QStringLiteral("SELECT /*PRG #4043*/ TIPO, COUNT(*) FROM KAVRA_FIN.TITULO_PAGAR_APROVACAO WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE "
@@ -271,7 +267,7 @@ void ValidaExclusao(DataSet &t, bool ListaMostrada) {
         {"R", "Atenção! Não é permitido excluir um título reprovado!"},
     };
     for (const auto &[tipo, texto] : recusas)
-        if (tipos.contains(QString::fromLatin1(tipo))) recusa(MessageKind::Information, QString::fromUtf8(texto));
+        if (tipos.contains(QString::fromLatin1(tipo))) Recusa(MessageKind::Information, QString::fromUtf8(texto));
 }
 
 QString TextoLogAlteracao(DataSet &t) {

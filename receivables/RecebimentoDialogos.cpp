@@ -1,5 +1,6 @@
 #include "receivables/RecebimentoDialogos.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Connection.h"
@@ -18,11 +19,6 @@ namespace {
 
 Database &base() { return *Database::find(QStringLiteral("Data_Base")); }
 Connection &conexao() { return base().connection(); }
-
-[[noreturn]] void recusa(const QString &texto) {
-    kavra::ui::Application::instance().dialogs().message(kavra::ui::MessageKind::Error, texto, {}, int(kavra::ui::Button::Ok));
-    throw kavra::Abort();
-}
 
 QVariant data(const DateTime &d) { return QVariant::fromValue(d); }
 QVariant dataOpcional(const std::optional<DateTime> &d) { return d ? data(*d) : QVariant(); }
@@ -349,7 +345,7 @@ void GravaTituloDestino(TituloDestino &t, bool novo) {
                                           {{QStringLiteral("EMPENHO"), empenho}})
                                   .isNull();
     if (!grupoValido)
-        recusa(unificado ? QStringLiteral("A conta Contábil deve pertencer a um grupo do tipo 'Receitas' ou 'Não Operacionais' !")
+        Recusa(kavra::ui::MessageKind::Error, unificado ? QStringLiteral("A conta Contábil deve pertencer a um grupo do tipo 'Receitas' ou 'Não Operacionais' !")
                          : QStringLiteral("O empenho deve pertencer a um grupo de empenho do tipo 'Receitas' ou 'Não Operacionais' !"));
     if (unificado && !t.empenho.isEmpty()) {
         const bool contaValida =
@@ -363,7 +359,7 @@ void GravaTituloDestino(TituloDestino &t, bool novo) {
                          {{QStringLiteral("EMPENHO"), t.empenho}, {QStringLiteral("EMPRESA"), t.empresa}})
                  .isNull();
         if (!contaValida)
-            recusa(QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! "
+            Recusa(kavra::ui::MessageKind::Error, QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! "
                                   "É necessário configurá-la no cadastro de Plano de Contas! "));
     }
     kavra::db::runAsUnit(

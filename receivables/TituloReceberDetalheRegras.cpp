@@ -1,6 +1,7 @@
 #include "receivables/TituloReceberDetalheRegras.h"
 
 #include "frame/ContaContabil.h"
+#include "frame/Recusa.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Database.h"
@@ -17,11 +18,6 @@ namespace TituloReceberDetalheRegras {
 namespace {
 
 kavra::ui::Dialogs &dialogs() { return kavra::ui::Application::instance().dialogs(); }
-
-[[noreturn]] void recusa(kavra::ui::MessageKind kind, const QString &text) {
-    dialogs().message(kind, text, {}, int(kavra::ui::Button::Ok));
-    throw kavra::Abort();
-}
 
 kavra::db::Field &campo(DataSet &q, const char *name) { return q.fieldByName(QString::fromLatin1(name)); }
 
@@ -227,7 +223,7 @@ void ValidaContaCorrente(DataSet &t, ContaValidada &ultima, bool UtilizaEmpresaL
         editando(t);
         campo(t, "SEQUENCIAL_CONTA_CORRENTE").clear();
         campo(t, "NOME_CONTA_CORRENTE").clear();
-        recusa(kavra::ui::MessageKind::Error, texto);
+        Recusa(kavra::ui::MessageKind::Error, texto);
     };
     const bool mudou = ultima.conta != nova.conta || ultima.banco != nova.banco;
     if (!campo(t, "NUMERO_CONTA").isNull() && mudou) {
@@ -275,7 +271,7 @@ void ValidaContaCorrente(DataSet &t, ContaValidada &ultima, bool UtilizaEmpresaL
         if (ativa.toInt() != 1) {
             editando(t);
             campo(t, "SEQUENCIAL_CONTA_CORRENTE").clear();
-            recusa(kavra::ui::MessageKind::Warning, QStringLiteral("Número da conta inválido! Verifique!"));
+            Recusa(kavra::ui::MessageKind::Warning, QStringLiteral("Número da conta inválido! Verifique!"));
         }
     }
     if (campo(t, "NUMERO_CONTA").isNull()) {
@@ -298,17 +294,17 @@ bool AprovacaoObrigatoria(bool ParametroObrigatorio, bool Manual, const QString 
 }
 
 bool EnviaAprovacao(Query &t, bool Enviar) {
-    if (!campo(t, "DATA_BAIXA").isNull()) recusa(kavra::ui::MessageKind::Error, QStringLiteral("Operação não permitida! O Título já foi baixado."));
+    if (!campo(t, "DATA_BAIXA").isNull()) Recusa(kavra::ui::MessageKind::Error, QStringLiteral("Operação não permitida! O Título já foi baixado."));
     const QString situacao = campo(t, "SITUACAO_APROVACAO").asString();
     if (situacao == u"N")
-        recusa(kavra::ui::MessageKind::Error,
+        Recusa(kavra::ui::MessageKind::Error,
                QStringLiteral("Existem Solicitações Pendentes de Aprovação para este Título! Aguarde passar pelo processo de Aprovação "
                               "para Reabrir e realizar novas alterações!."));
     // A decision is undone only by someone who may decide.
     if (!Enviar && (situacao == u"A" || situacao == u"R")) {
         const QVariant direito = DireitoDoUsuario(QStringLiteral("APROVA_TITULO_RECEBER"));
         if (direito.toInt() != 1)
-            recusa(kavra::ui::MessageKind::Information,
+            Recusa(kavra::ui::MessageKind::Information,
                    QStringLiteral("Usuário não possui permissão para remover a aprovação do Título à Receber!"));
     }
     const QString pergunta = situacao == u"A"
@@ -378,18 +374,18 @@ void ValidaExclusaoInstrucao(DataSet &i) {
                                {{QStringLiteral("SEQUENCIAL"), campo(i, "SEQUENCIAL_TITULO_RECEBER").asFloat()}});
         kavra::db::Field &data = ultima->fieldByName(QStringLiteral("ULTIMA"));
         if (!data.isNull() && data.asFloat() != campo(i, "DATA_CRIACAO").asFloat())
-            recusa(kavra::ui::MessageKind::Error,
+            Recusa(kavra::ui::MessageKind::Error,
                    QStringLiteral("Exclusão Não Permitida! As instruções que estão configuradas para atualizar dados do titulo devem ser "
                                   "excluídas de acordo com a ordem de criação das mesmas, a última criada deverá ser a primeira a ser "
                                   "excluída."));
     }
-    if (!campo(i, "ID_BOLETIM_OCORRENCIA_DEV").isNull()) recusa(kavra::ui::MessageKind::Error, MsgInstrucaoDevolucao);
+    if (!campo(i, "ID_BOLETIM_OCORRENCIA_DEV").isNull()) Recusa(kavra::ui::MessageKind::Error, MsgInstrucaoDevolucao);
 }
 
 void ValidaPermissaoExcluirInstrucao() {
     const QVariant permite = DireitoDoUsuario(QStringLiteral("PERMITE_EXCLUIR_INSTRUCOES"));
     if (permite.toInt() == 0)
-        recusa(kavra::ui::MessageKind::Information, QStringLiteral("Usuário não possui permissão para excluir a Instrução !"));
+        Recusa(kavra::ui::MessageKind::Information, QStringLiteral("Usuário não possui permissão para excluir a Instrução !"));
 }
 
 bool ExisteInstrucaoCampo(double Chave, const QString &Campo) {

@@ -1,5 +1,6 @@
 #include "receivables/TituloReceberRegras.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
@@ -21,11 +22,6 @@ namespace {
 
 kavra::ui::Dialogs &dialogs() { return kavra::ui::Application::instance().dialogs(); }
 
-[[noreturn]] void recusa(kavra::ui::MessageKind kind, const QString &text, const QString &caption = {}) {
-    dialogs().message(kind, text, caption, int(kavra::ui::Button::Ok));
-    throw kavra::Abort();
-}
-
 kavra::db::Field &campo(kavra::db::DataSet &q, const char *name) { return q.fieldByName(QString::fromLatin1(name)); }
 bool vazio(kavra::db::Field &f) { return f.isNull() || f.asString().trimmed().isEmpty(); }
 
@@ -37,7 +33,7 @@ void verificaEntidade(kavra::db::DataSet &t, const char *codigo, const char *nom
     kavra::db::Field &code = campo(t, codigo);
     if (code.isNull() || code.asFloat() == 0 || vazio(campo(t, nome))) return;
     const QVariant entidade = BuscaValor(tabela, QStringLiteral("ID_ENTIDADE"), chave, code.asFloat());
-    if (EntidadeAtiva(entidade.toDouble()) == 0) recusa(kavra::ui::MessageKind::Error, mensagem);
+    if (EntidadeAtiva(entidade.toDouble()) == 0) Recusa(kavra::ui::MessageKind::Error, mensagem);
 }
 
 // A title reimbursing a supplier advance may not take the reimbursements
@@ -65,7 +61,7 @@ void verificaAdiantamento(Query &t, Lista &tela) {
     const double outros = q->fieldByName(QStringLiteral("TOTAL_TITULO")).asFloat();
     if (kavra::roundHalfEven(valor + pago + outros, 2) <= kavra::roundHalfEven(adiantamento, 2)) return;
     const auto fmt = [](double v) { return kavra::ptbr::formatFloat(QStringLiteral("####0.00"), v); };
-    recusa(kavra::ui::MessageKind::Warning,
+    Recusa(kavra::ui::MessageKind::Warning,
            u"Este título pertence a um Adiantamento de Fornecedores do dia "_qs
                + kavra::ptbr::formatDate(q->fieldByName(QStringLiteral("DATA_CRIACAO")).asDateTime())
                + u".A somatória dos ressarcimentos: "_qs + fmt(valor + outros) + u" com valor compensado :"_qs + fmt(pago)
@@ -158,13 +154,13 @@ void verificaPlanoUnificado(Query &Titulo, const Detalhe &Dialogo, bool ObjetoOb
     kavra::db::Field &objeto = campo(Titulo, "CODIGO_OBJETO_CUSTO");
     if (conta.possuiObjetoCusto >= 1) {
         if (ObjetoObrigatorio && Dialogo.objetoCusto.trimmed().isEmpty())
-            recusa(kavra::ui::MessageKind::Warning, QStringLiteral("Objeto de Custo Obrigatório"));
+            Recusa(kavra::ui::MessageKind::Warning, QStringLiteral("Objeto de Custo Obrigatório"));
         if (consulta(QStringLiteral("SELECT /*PRG #4050*/ 1 FROM KAVRA_GER.OBJETO_CUSTO O, KAVRA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO "
                                     " WHERE CO.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO AND O.ATIVO = 1 "
                                     "   AND O.CODIGO_OBJETO_CUSTO = :OBJETO AND CO.CODIGO_CONTA_CONTABIL = :CONTA"),
                      {{QStringLiteral("OBJETO"), objeto.value()}, {QStringLiteral("CONTA"), conta.codigo}})
                 ->isEmpty())
-            recusa(kavra::ui::MessageKind::Error, QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
+            Recusa(kavra::ui::MessageKind::Error, QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
     }
     if (conta.possuiCentroCusto == 0 && !objeto.isNull()) objeto.clear();
     if (empenho.isNull() || empenho.toString().isEmpty()) return;
@@ -174,7 +170,7 @@ void verificaPlanoUnificado(Query &Titulo, const Detalhe &Dialogo, bool ObjetoOb
                      + ContaContabilRegras::SqlContaDaEmpresa,
                  {{QStringLiteral("EMPENHO"), empenho.toString()}, {QStringLiteral("EMPRESA"), empresa}})
             ->isEmpty())
-        recusa(kavra::ui::MessageKind::Error, QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo "
+        Recusa(kavra::ui::MessageKind::Error, QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo "
                                                              "Financeiro! É necessário configurá-la no cadastro de Plano de Contas! "));
 }
 } // namespace
@@ -192,7 +188,7 @@ void ValidaAntesGravar(Query &Titulo, Lista &Tela, const Detalhe &Dialogo) {
     auto parametro = consulta(QStringLiteral("SELECT * FROM KAVRA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
                               {{QStringLiteral("CODIGO_EMPRESA"), campo(Titulo, "CODIGO_EMPRESA").value()}});
     if (inserindo && campo(Titulo, "ORIGEM").asString() == u"F")
-        recusa(kavra::ui::MessageKind::Information, QStringLiteral("Não é possível incluir títulos com a Origem Faturamento!"));
+        Recusa(kavra::ui::MessageKind::Information, QStringLiteral("Não é possível incluir títulos com a Origem Faturamento!"));
 
     QVariant descricao = BuscaValor(QStringLiteral("KAVRA_FIN.Cliente"), QStringLiteral("Razao_Social"),
                                     QStringLiteral("Codigo_Cliente"), campo(Titulo, "CODIGO_CLIENTE").value());
@@ -206,7 +202,7 @@ void ValidaAntesGravar(Query &Titulo, Lista &Tela, const Detalhe &Dialogo) {
                           {{QStringLiteral("CODIGO_EMPENHO"), campo(Titulo, "CODIGO_EMPENHO").value()}});
     const QString tipoGrupo = grupo->isEmpty() ? QString() : grupo->field(0).asString();
     if (tipoGrupo != u"R" && tipoGrupo != u"I")
-        recusa(kavra::ui::MessageKind::Error,
+        Recusa(kavra::ui::MessageKind::Error,
                Dialogo.planoContasUnificado
                    ? QStringLiteral("A Conta Contábil deve pertencer a um grupo do tipo 'Receitas' ou 'Não Operacionais' !")
                    : QStringLiteral("O empenho deve pertencer a um grupo de empenho do tipo 'Receitas' ou 'Não Operacionais' !"));
@@ -214,7 +210,7 @@ void ValidaAntesGravar(Query &Titulo, Lista &Tela, const Detalhe &Dialogo) {
     const bool objetoObrigatorio = !parametro->isEmpty() && parametro->fieldByName(QStringLiteral("OBRIGATORIO_OBJETO_CUSTO")).asFloat() == 1;
     if (Dialogo.planoContasUnificado) verificaPlanoUnificado(Titulo, Dialogo, inserindo && objetoObrigatorio);
     else if (inserindo && objetoObrigatorio && Dialogo.objetoCusto.trimmed().isEmpty())
-        recusa(kavra::ui::MessageKind::Warning, QStringLiteral("Objeto de Custo Obrigatório"));
+        Recusa(kavra::ui::MessageKind::Warning, QStringLiteral("Objeto de Custo Obrigatório"));
 
     campo(Titulo, "TIPO_COBRANCA").setValue(BuscaValor(QStringLiteral("KAVRA_FIN.ESPECIE_COBRANCA"), QStringLiteral("tipo"),
                                                        QStringLiteral("id_especie_cobranca"), campo(Titulo, "ID_ESPECIE_COBRANCA").value()));

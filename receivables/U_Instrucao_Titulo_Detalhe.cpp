@@ -1,5 +1,6 @@
 #include "receivables/U_Instrucao_Titulo_Detalhe.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
@@ -18,11 +19,6 @@ using namespace CamposBaixa;
 TF_Instrucao_Titulo_Detalhe *F_Instrucao_Titulo_Detalhe = nullptr;
 
 namespace {
-
-[[noreturn]] void recusa(const QString &texto) {
-    ui::Application::instance().dialogs().message(ui::MessageKind::Error, texto, {}, int(ui::Button::Ok));
-    throw kavra::Abort();
-}
 
 } // namespace
 
@@ -65,13 +61,13 @@ void TF_Instrucao_Titulo_Detalhe::B_OKClick() {
         if (!valor) throw kavra::Exception(QStringLiteral("'%1' não é um valor numérico válido.").arg(texto));
         if (*valor < 0) {
             DBEdit1->setFocus();
-            recusa(QStringLiteral("Não são permitidos valores negativos!"));
+            Recusa(kavra::ui::MessageKind::Error, QStringLiteral("Não são permitidos valores negativos!"));
         }
         // Stored as a number, the same on every workstation.
         DBEdit1->setText(InstrucaoLote::TextoComplemento(*valor));
     } else if (tipoComplemento == u"D" && !kavra::ptbr::parseDateTime(texto)) {
         DBEdit1->setFocus();
-        recusa(QStringLiteral("Data inválida. Por favor, verifique!"));
+        Recusa(kavra::ui::MessageKind::Error, QStringLiteral("Data inválida. Por favor, verifique!"));
     }
     setModalResult(ui::mrOk);
 }

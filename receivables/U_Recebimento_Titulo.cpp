@@ -1,6 +1,7 @@
 #include "receivables/U_Recebimento_Titulo.h"
 
 #include "frame/KavraFin.h"
+#include "frame/Recusa.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
@@ -43,11 +44,6 @@ TF_Recebimento_Titulo *F_Recebimento_Titulo = nullptr;
 namespace {
 
 ui::Dialogs &dialogs() { return ui::Application::instance().dialogs(); }
-
-[[noreturn]] void recusa(ui::MessageKind kind, const QString &text) {
-    dialogs().message(kind, text, {}, int(ui::Button::Ok));
-    throw kavra::Abort();
-}
 
 const QString kMoeda = QStringLiteral("##,###,##0.00");
 
@@ -318,7 +314,7 @@ void TF_Recebimento_Titulo::Edit1Exit() {
                        {QStringLiteral("local"), EmpresaLocal()}});
     if (!c.next()) {
         Edit1->setFocus();
-        recusa(ui::MessageKind::Error, QStringLiteral("Título receber inexistente nesta empresa ou já liquidado !"));
+        Recusa(ui::MessageKind::Error, QStringLiteral("Título receber inexistente nesta empresa ou já liquidado !"));
     }
     acrescentaChave(chave, Edit1);
 }
@@ -341,7 +337,7 @@ void TF_Recebimento_Titulo::Edit4Exit() {
                             {QStringLiteral("local"), EmpresaLocal()}});
     if (!c.next()) {
         Edit4->setFocus();
-        recusa(ui::MessageKind::Error, porBanco ? QStringLiteral("Título receber inexistente nesta empresa!")
+        Recusa(ui::MessageKind::Error, porBanco ? QStringLiteral("Título receber inexistente nesta empresa!")
                                                 : QStringLiteral("Título receber inexistente nesta empresa ou já liquidado!"));
     }
     acrescentaChave(c.toDouble(0), Edit4);
@@ -414,7 +410,7 @@ void TF_Recebimento_Titulo::Edit3Exit() {
     if (tipo == R::Tipo::Invalido) {
         b_baixar->setEnabled(false);
         Edit3->setFocus();
-        recusa(ui::MessageKind::Information,
+        Recusa(ui::MessageKind::Information,
                QStringLiteral("Tipo de baixa inválida !\rSó serão permitidas os tipos de baixa 'Cheque Pré-Datado', 'Banco', "
                               "'Cancelamento', 'Desconto Folha', 'Conversão' e 'A Vista'."));
     }
@@ -457,7 +453,7 @@ void TF_Recebimento_Titulo::b_baixarClick() {
     if (codigo == 0) {
         b_baixar->setEnabled(false);
         Edit3->setFocus();
-        recusa(ui::MessageKind::Information, QStringLiteral("Tipo de baixa inválida !"));
+        Recusa(ui::MessageKind::Information, QStringLiteral("Tipo de baixa inválida !"));
     }
     Edit3Exit();
     if (Q_Titulo_Aberto.isEmpty()) return;
@@ -469,13 +465,13 @@ void TF_Recebimento_Titulo::b_baixarClick() {
     for (const auto &t : titulos) chaves << t.chave;
     const QStringList recusados = R::EspeciesRecusadas(codigo, chaves);
     if (!recusados.isEmpty())
-        recusa(ui::MessageKind::Information,
+        Recusa(ui::MessageKind::Information,
                QStringLiteral("O tipo de baixa selecionado não é permitido para a espécie de cobrança do(s) título(s): ")
                    + recusados.join(QStringLiteral(", ")) + u'!');
     const double local = EmpresaLocal();
     const std::optional<R::Parametros> parametros = R::LeParametros(local);
     if (!parametros)
-        recusa(ui::MessageKind::Warning, QStringLiteral("Atenção! É preciso configurar a tabela de parâmetros financeiros!"));
+        Recusa(ui::MessageKind::Warning, QStringLiteral("Atenção! É preciso configurar a tabela de parâmetros financeiros!"));
 
     const DateTime dataBase = DateTime::fromDate(DataBase->date());
     R::LinhaTrabalho primeira;
@@ -565,7 +561,7 @@ void TF_Recebimento_Titulo::baixaPorConversao() {
                              {});
     int quantos = 0;
     while (clientes.next()) ++quantos;
-    if (quantos > 1) recusa(ui::MessageKind::Error, QStringLiteral("ATENÇÃO: Os titulos devem ser do mesmo cliente !"));
+    if (quantos > 1) Recusa(ui::MessageKind::Error, QStringLiteral("ATENÇÃO: Os titulos devem ser do mesmo cliente !"));
     CamposBaixa::DialogoDeUmaVez<TF_Recebimento_Titulo_Conversao> conversao(F_Recebimento_Titulo_Conversao,
                                                                ui::Application::instance().createForm<TF_Recebimento_Titulo_Conversao>());
     // Leaving without "&OK" deletes the new titles, as "&Cancela" does.

@@ -1,6 +1,7 @@
 #include "receivables/U_Recebimento_Titulo_Banco.h"
 
 #include "frame/C_PesquisaGlobal.h"
+#include "frame/Recusa.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
@@ -23,11 +24,6 @@ using namespace CamposBaixa;
 TF_Recebimento_Titulo_Banco *F_Recebimento_Titulo_Banco = nullptr;
 
 namespace {
-
-[[noreturn]] void recusa(const QString &texto) {
-    ui::Application::instance().dialogs().message(ui::MessageKind::Error, texto, {}, int(ui::Button::Ok));
-    throw kavra::Abort();
-}
 
 } // namespace
 
@@ -142,7 +138,7 @@ void TF_Recebimento_Titulo_Banco::Edit3Exit() {
     const auto conta = R::LeContaCorrente(Edit3->text(), tipoBaixa, empresa);
     if (!conta) {
         Edit3->setFocus();
-        recusa(QStringLiteral("Número de Conta Corrente Inválido !"));
+        Recusa(kavra::ui::MessageKind::Error, QStringLiteral("Número de Conta Corrente Inválido !"));
     }
     seq_conta = conta->chave;
     Conta->Mostra(*conta);
@@ -169,7 +165,7 @@ void TF_Recebimento_Titulo_Banco::Edit7Exit() {
     if (!m_documentoSequencial) return;
     if (R::DocumentoRepetido(seq_conta, Edit7->text(), Edit6->text())) {
         Edit7->setFocus();
-        recusa(QStringLiteral("ATENÇÃO: Já existe este nº de documento para esta espécie e conta bancária !"));
+        Recusa(kavra::ui::MessageKind::Error, QStringLiteral("ATENÇÃO: Já existe este nº de documento para esta espécie e conta bancária !"));
     }
 }
 
@@ -217,7 +213,7 @@ void TF_Recebimento_Titulo_Banco::B_OKClick() {
     bool inteiro = false;
     const int historico = Edit5->text().trimmed().toInt(&inteiro);
     // A history that is no whole number is refused here, before anything is written.
-    if (vazio || !inteiro) recusa(QStringLiteral("Falta Dados !"));
+    if (vazio || !inteiro) Recusa(kavra::ui::MessageKind::Error, QStringLiteral("Falta Dados !"));
     R::Movimento m;
     m.chave = m_documentoSequencial ? seq_movimento_bancario : 0;
     m.contaCorrente = seq_conta;
