@@ -3,6 +3,7 @@
 #include "frame/Rotinas.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
+#include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/desktop/Desktop.h"
@@ -353,6 +354,12 @@ QVariant firstValue(Query &q, const QString &column) {
 }
 
 } // namespace
+
+kavra::db::Database &BaseDados() {
+    kavra::db::Database *db = kavra::db::Database::find(kDataBase);
+    if (!db) throw kavra::Exception(QStringLiteral("Banco de dados 'Data_Base' não encontrado"));
+    return *db;
+}
 
 QVariant BuscaValor(const QString &Table, const QString &Fields, const QString &KeyField, const QVariant &KeyValue,
                     const QString &Condition) {

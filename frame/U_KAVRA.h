@@ -78,9 +78,13 @@ void MostraMensagemLog(QTextEdit *Log, const QString &Text, const QColor &Colour
 
 namespace kavra::db {
 class DataSet;
+class Database;
 class ParamList;
 class Query;
 } // namespace kavra::db
+
+// The module's database ("Data_Base"); throws when it is not set up.
+kavra::db::Database &BaseDados();
 
 // The first column of the first row of Table whose KeyField equals KeyValue
 // (bound as text; a null key matches no row), optionally also meeting

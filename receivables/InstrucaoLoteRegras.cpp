@@ -11,8 +11,7 @@
 namespace InstrucaoLote {
 namespace {
 
-kavra::db::Database &base() { return *kavra::db::Database::find(QStringLiteral("Data_Base")); }
-kavra::db::Connection &conexao() { return base().connection(); }
+kavra::db::Connection &conexao() { return BaseDados().connection(); }
 
 // The proposal of each kind of return: when it applies, and the parameter
 // column with and without electronic collection.
@@ -168,7 +167,7 @@ QString TextoComplemento(double valor) { return QString::number(centavos(valor),
 
 QList<double> Confirma(const QList<Linha> &linhas, double idDevolucao) {
     QList<double> chaves;
-    kavra::db::runAsUnit(base(), [&] {
+    kavra::db::runAsUnit(BaseDados(), [&] {
         kavra::db::Connection &c = conexao();
         for (const Linha &l : linhas) {
             const double chave = ProximoSequencial(QStringLiteral("KAVRA_FIN.SQ_INSTRUCAO_TITULO"));
@@ -218,7 +217,7 @@ QString PerguntaValor(double soma, double totalDesconto) {
 }
 
 void ExcluiInstrucoes(const QList<double> &chaves, const QVariant &codigo) {
-    kavra::db::runAsUnit(base(), [&] {
+    kavra::db::runAsUnit(BaseDados(), [&] {
         kavra::db::Connection &c = conexao();
         for (double chave : chaves) {
             const kavra::db::Params p{{QStringLiteral("CHAVE"), chave}, {QStringLiteral("CODIGO"), codigo}};

@@ -25,7 +25,6 @@ const char *const kCopiadas =
     "CODIGO_INDICE_LUCRO_PERDA, VALOR_LUCRO_PERDA, ID_CONTRATO, ID_ESPECIE_COBRANCA, CODIGO_EMPRESA_LOCAL, "
     "CODIGO_CLIENTE_EMITENTE, CODIGO_OBJETO_CUSTO";
 
-kavra::db::Database &banco() { return *kavra::db::Database::find(QStringLiteral("Data_Base")); }
 
 } // namespace
 
@@ -103,7 +102,7 @@ Resultado GeraParcelas(double Chave, const QList<kavra::DateTime> &Datas) {
                                                                  int(kavra::ui::Button::Ok));
             return r;
         }
-        kavra::db::Database &db = banco();
+        kavra::db::Database &db = BaseDados();
         db.startTransaction();
         try {
             InsereClausulaIn(33, nova);

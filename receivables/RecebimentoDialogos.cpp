@@ -17,8 +17,7 @@ using kavra::db::Database;
 namespace RecebimentoTitulo {
 namespace {
 
-Database &base() { return *Database::find(QStringLiteral("Data_Base")); }
-Connection &conexao() { return base().connection(); }
+Connection &conexao() { return BaseDados().connection(); }
 
 QVariant data(const DateTime &d) { return QVariant::fromValue(d); }
 QVariant dataOpcional(const std::optional<DateTime> &d) { return d ? data(*d) : QVariant(); }
@@ -135,7 +134,7 @@ std::optional<LinhaTrabalho> LeBaixaGravada(const BaixaGravada &b) {
 
 void AtualizaContasBaixa(const BaixaGravada &b, const Valores &v, double empresaLocal) {
     const TabelaBaixa t = tabelaDe(b.tipo);
-    kavra::db::runAsUnit(base(), [&] {
+    kavra::db::runAsUnit(BaseDados(), [&] {
         conexao().execute(u"UPDATE "_qs + QString::fromLatin1(t.tabela)
                               + u" W SET CONTA_ACRESCIMO1 = :CA1, CONTA_ACRESCIMO2 = :CA2, CONTA_DESCONTO1 = :CD1,\n"
                                 "  CONTA_DESCONTO2 = :CD2 WHERE "_qs
@@ -150,7 +149,7 @@ void AtualizaContasBaixa(const BaixaGravada &b, const Valores &v, double empresa
 }
 
 void AtualizaLinhaTrabalho(const LinhaTrabalho &linha, double empresaLocal) {
-    kavra::db::runAsUnit(base(), [&] {
+    kavra::db::runAsUnit(BaseDados(), [&] {
         ExcluiLinhaTrabalho(linha.titulo);
         GravaLinhaTrabalho(linha, empresaLocal);
     });
@@ -268,7 +267,7 @@ void AtualizaCheque(double chave, const Cheque &cheque) {
     Cheque semCodigo = cheque;
     semCodigo.codigoBarra.clear();   // the code's length is checked on new cheques only
     ValidaCheque(semCodigo);
-    kavra::db::runAsUnit(base(), [&] {
+    kavra::db::runAsUnit(BaseDados(), [&] {
         conexao().execute(
             QStringLiteral("UPDATE KAVRA_FIN.CHEQUE_PRE SET CODIGO_BANCO = :BANCO, CODIGO_AGENCIA = :AGENCIA, NUMERO_CONTA = :CONTA,\n"
                            "  NUMERO_CHEQUE = :NUMERO, VALOR = :VALOR, VENCIMENTO = TRUNC(:VENCIMENTO), VENCIMENTO_ORIGINAL = TRUNC(:ORIGINAL),\n"
@@ -285,7 +284,7 @@ void AtualizaCheque(double chave, const Cheque &cheque) {
 }
 
 void ExcluiCheques(const QList<double> &cheques) {
-    kavra::db::runAsUnit(base(), [&] {
+    kavra::db::runAsUnit(BaseDados(), [&] {
         for (double ch : cheques)
             conexao().execute(QStringLiteral("DELETE FROM KAVRA_FIN.CHEQUE_PRE WHERE SEQUENCIAL_CHEQUE_PRE = :C"),
                               {{QStringLiteral("C"), ch}});
@@ -363,7 +362,7 @@ void GravaTituloDestino(TituloDestino &t, bool novo) {
                                   "É necessário configurá-la no cadastro de Plano de Contas! "));
     }
     kavra::db::runAsUnit(
-        base(),
+        BaseDados(),
         [&] {
             if (novo) {
                 t.chave = ProximoSequencial(QStringLiteral("kavra_fin.sq_titulo_receber"));
@@ -449,7 +448,7 @@ std::optional<TituloDestino> LeTituloDestino(double chave) {
 
 void ExcluiTitulosDestino(const QList<double> &destinos) {
     kavra::db::runAsUnit(
-        base(),
+        BaseDados(),
         [&] {
             for (double d : destinos)
                 conexao().execute(QStringLiteral("DELETE /*PRG# 8003*/ FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),

@@ -18,9 +18,8 @@ using kavra::db::Database;
 namespace RecebimentoTitulo {
 namespace {
 
-Database &base() { return *Database::find(QStringLiteral("Data_Base")); }
 kavra::ui::Dialogs &dialogs() { return kavra::ui::Application::instance().dialogs(); }
-Connection &conexao() { return base().connection(); }
+Connection &conexao() { return BaseDados().connection(); }
 
 QVariant data(const DateTime &d) { return QVariant::fromValue(d); }
 
@@ -28,7 +27,7 @@ QVariant data(const DateTime &d) { return QVariant::fromValue(d); }
 // a goods return's. `manterAberta`: a goods return ends the transaction itself.
 template <typename F>
 void emTransacao(F &&work, bool manterAberta = false) {
-    kavra::db::runAsUnit(base(), std::forward<F>(work), manterAberta);
+    kavra::db::runAsUnit(BaseDados(), std::forward<F>(work), manterAberta);
 }
 
 // A title is settled while it has settlement rows that cover its value less

@@ -23,7 +23,6 @@ using namespace EmissaoBoletoCampos;
 
 namespace {
 
-db::Database &base() { return *db::Database::find(QStringLiteral("Data_Base")); }
 
 int divergencias(double titulo) {
     auto q = AbreConsulta(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO "
@@ -138,7 +137,7 @@ bool TF_eDocImpressaoBoleto::GerarNossoNumero(double Titulo) {
 
 QString TF_eDocImpressaoBoleto::TomaNossoNumero(double Titulo) {
     const QString falha = QStringLiteral("Não foi possível gerar o Nosso Número do título: ");
-    db::Database &db = base();
+    db::Database &db = BaseDados();
     // A caller's transaction stays the caller's to commit.
     const bool propria = !db.inTransaction();
     if (propria) db.startTransaction();
