@@ -3,6 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/db/Field.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -36,6 +37,9 @@ bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, cons
     for (int i = 0; i < n; ++i) m_tipos.append(m_cursor->columnType(i));
     // Repeated names: the first one counts, as in a data set.
     for (int i = n - 1; i >= 0; --i) m_nomes.insert(m_cursor->columnName(i).toUpper(), i);
+    m_celulas.assign(size_t(n), Celula{});
+    m_textos.assign(size_t(n), QString());
+    m_textoDaLinha.assign(size_t(n), 0);
     return Proximo();
 }
 
@@ -47,40 +51,57 @@ bool ItensRemessa::Proximo() {
         m_linha.resize(tamanho);
         if (m_relendo->read(m_linha.data(), tamanho) != qint64(tamanho))
             throw kavra::Exception(QStringLiteral("Erro ao ler os pagamentos guardados em ") + m_relendo->fileName());
+        Decompoe();
     } else {
         if (!m_cursor || !m_cursor->next()) return false;
         LeCursor();
     }
-    Decompoe();
+    // Row numbers start at 1, so a text read on no row is never taken as current.
+    if (++m_numeroLinha == 0) {
+        std::fill(m_textoDaLinha.begin(), m_textoDaLinha.end(), 0);
+        m_numeroLinha = 1;
+    }
     m_naLinha = true;
     return true;
 }
 
 // The row in the form it is kept in: a date column keeps the day count the
-// engine reads from any storage, as a data set fills it.
+// engine reads from any storage, as a data set fills it. Each cell is asked
+// of the engine's row once, through its value.
 void ItensRemessa::LeCursor() {
-    // Straight from the engine's row, asking each cell's storage once.
     sqlite3_stmt *linha = m_cursor->handle();
     m_linha.clear();
-    for (int i = 0; i < m_tipos.size(); ++i) {
-        const int guardado = sqlite3_column_type(linha, i);
+    for (int i = 0; i < int(m_celulas.size()); ++i) {
+        Celula &c = m_celulas[size_t(i)];
+        c = Celula{};
+        sqlite3_value *valor = sqlite3_column_value(linha, i);
+        const int guardado = sqlite3_value_type(valor);
         switch (guardado) {
         case SQLITE_NULL: acrescenta(m_linha, Guardado::Nulo); break;
         case SQLITE_INTEGER:
-            acrescenta(m_linha, Guardado::Inteiro);
-            acrescenta(m_linha, qint64(sqlite3_column_int64(linha, i)));
+            c.tipo = Guardado::Inteiro;
+            c.inteiro = sqlite3_value_int64(valor);
+            c.real = double(c.inteiro);
+            acrescenta(m_linha, c.tipo);
+            acrescenta(m_linha, c.inteiro);
             break;
         case SQLITE_FLOAT:
-            acrescenta(m_linha, Guardado::Real);
-            acrescenta(m_linha, sqlite3_column_double(linha, i));
+            c.tipo = Guardado::Real;
+            c.real = sqlite3_value_double(valor);
+            acrescenta(m_linha, c.tipo);
+            acrescenta(m_linha, c.real);
             break;
         default: {
             const bool texto = guardado == SQLITE_TEXT;
-            acrescenta(m_linha, texto ? Guardado::Texto : Guardado::Blob);
-            acrescenta(m_linha, m_tipos[i] == ColumnType::Date ? sqlite3_column_double(linha, i) : 0.0);
-            const void *dados = texto ? static_cast<const void *>(sqlite3_column_text(linha, i)) : sqlite3_column_blob(linha, i);
-            const quint32 tamanho = quint32(sqlite3_column_bytes(linha, i));
+            c.tipo = texto ? Guardado::Texto : Guardado::Blob;
+            c.real = m_tipos[i] == ColumnType::Date ? sqlite3_value_double(valor) : 0.0;
+            const void *dados = texto ? static_cast<const void *>(sqlite3_value_text(valor)) : sqlite3_value_blob(valor);
+            const quint32 tamanho = quint32(sqlite3_value_bytes(valor));
+            acrescenta(m_linha, c.tipo);
+            acrescenta(m_linha, c.real);
             acrescenta(m_linha, tamanho);
+            c.inicio = qsizetype(m_linha.size());
+            c.tamanho = tamanho;
             m_linha.append(static_cast<const char *>(dados), tamanho);
             break;
         }
@@ -89,7 +110,6 @@ void ItensRemessa::LeCursor() {
 }
 
 void ItensRemessa::Decompoe() {
-    m_celulas.resize(size_t(m_tipos.size()));
     qsizetype em = 0;
     for (Celula &c : m_celulas) {
         c = Celula{};
@@ -124,6 +144,10 @@ void ItensRemessa::Fecha() {
     m_tipos.clear();
     m_nomes.clear();
     m_literais.clear();
+    m_literaisUsados = 0;
+    m_celulas.clear();
+    m_textos.clear();
+    m_textoDaLinha.clear();
 }
 
 void ItensRemessa::Guarda(const QString &Chave) {
@@ -154,16 +178,45 @@ bool ItensRemessa::Rele(const QString &Chave) {
 
 bool ItensRemessa::Tem(const QString &Coluna) const { return m_nomes.contains(Coluna.toUpper()); }
 
+namespace {
+
+size_t EnderecoEspalhado(const QChar *Nome) {
+    return size_t((reinterpret_cast<quintptr>(Nome) >> 1) * 0x9E3779B97F4A7C15ull >> 40);
+}
+
+} // namespace
+
+int ItensRemessa::PosicaoLiteral(const QChar *Nome) const {
+    if (m_literais.empty()) return -1;
+    for (size_t i = EnderecoEspalhado(Nome);; ++i) {
+        const Literal &l = m_literais[i & (kLiterais - 1)];
+        if (l.nome == Nome) return l.posicao;
+        if (!l.nome) return -1;
+    }
+}
+
+void ItensRemessa::GuardaLiteral(const QChar *Nome, int Posicao) const {
+    // Kept at most half full, so a probe always meets an empty slot soon.
+    if (m_literaisUsados >= kLiterais / 2) return;
+    if (m_literais.empty()) m_literais.resize(kLiterais);
+    for (size_t i = EnderecoEspalhado(Nome);; ++i) {
+        Literal &l = m_literais[i & (kLiterais - 1)];
+        if (!l.nome) {
+            l = {Nome, Posicao};
+            ++m_literaisUsados;
+            return;
+        }
+    }
+}
+
 int ItensRemessa::Posicao(const QString &Coluna) const {
     const bool literal = !Coluna.data_ptr().isMutable();
-    if (literal) {
-        const auto it = m_literais.constFind(Coluna.constData());
-        if (it != m_literais.constEnd()) return *it;
-    }
+    if (literal)
+        if (const int posicao = PosicaoLiteral(Coluna.constData()); posicao >= 0) return posicao;
     const auto it = m_nomes.constFind(Coluna.toUpper());
     if (it == m_nomes.constEnd())
         throw kavra::Exception(u"Q_Arquivo: Campo '"_qs + Coluna + u"' não encontrado"_qs);
-    if (literal) m_literais.insert(Coluna.constData(), *it);
+    if (literal) GuardaLiteral(Coluna.constData(), *it);
     return *it;
 }
 
@@ -205,6 +258,16 @@ std::optional<QString> ItensRemessa::TextoInteiro(double Numero) {
 QString ItensRemessa::Texto(int Posicao) const {
     const Celula *c = CelulaEm(Posicao);
     if (!c) return {};
+    const size_t i = size_t(Posicao);
+    if (m_textoDaLinha[i] != m_numeroLinha) {
+        m_textos[i] = TextoDaCelula(Posicao, *c);
+        m_textoDaLinha[i] = m_numeroLinha;
+    }
+    return m_textos[i];
+}
+
+QString ItensRemessa::TextoDaCelula(int Posicao, const Celula &Cel) const {
+    const Celula *c = &Cel;
     if (m_tipos[Posicao] != ColumnType::Date) {
         if (c->tipo == Guardado::Texto) return QString::fromUtf8(m_linha.data() + c->inicio, c->tamanho);
         // Keys, codes and counts, however they are stored.

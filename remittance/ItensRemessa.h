@@ -57,9 +57,12 @@ private:
         double real = 0;   // also the day count a date column gives a text
         qsizetype inicio = 0, tamanho = 0;   // the bytes of a text, in m_linha
     };
+    // The row from the cursor, kept and split into cells in one pass.
     void LeCursor();
+    // The cells of a row read back from a file.
     void Decompoe();
     QVariant Variante(int Posicao) const;   // as the cursor gives the value
+    QString TextoDaCelula(int Posicao, const Celula &Cel) const;
     const Celula *CelulaEm(int Posicao) const;   // null when there is no row
 
     std::optional<kavra::db::Cursor> m_cursor;
@@ -67,8 +70,21 @@ private:
     QList<kavra::db::ColumnType> m_tipos;
     QHash<QString, int> m_nomes;   // upper case; the first of a repeated name
     // The layouts name columns with literals, whose text never moves: its
-    // address finds the column without hashing the name.
-    mutable QHash<const QChar *, int> m_literais;
+    // address finds the column, probed in a small open table.
+    struct Literal {
+        const QChar *nome = nullptr;
+        int posicao = 0;
+    };
+    static constexpr size_t kLiterais = 1024;   // a power of two, well above the names a layout uses
+    mutable std::vector<Literal> m_literais;
+    mutable size_t m_literaisUsados = 0;
+    int PosicaoLiteral(const QChar *Nome) const;
+    void GuardaLiteral(const QChar *Nome, int Posicao) const;
+    // A text read from the current row, kept until the next row: layouts
+    // read some columns many times per item.
+    mutable std::vector<QString> m_textos;
+    mutable std::vector<quint32> m_textoDaLinha;   // the row number each text was read on
+    quint32 m_numeroLinha = 0;
     // The current row as it is kept: each cell's kind and value in turn.
     std::string m_linha;
     std::vector<Celula> m_celulas;

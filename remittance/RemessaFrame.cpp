@@ -293,14 +293,25 @@ void RemessaJob::ValidaItens() {
     ValidaEmpresa();
     const bool validaCnpjCpf =
         m_variacao.validaCnpjCpf && LeConfiguracao(QStringLiteral("validar_cnpj_cpf")).toInt() == 1;
-    // Looked up once per item: the statements are prepared once and kept.
-    const QString sqlLiquidado = Tag(QStringLiteral("SELECT")) +
-                                 QStringLiteral(" sequencial_titulo_pagar, codigo_fornecedor from kavra_fin.Titulo_Pagar \n"
-                                                "  where sequencial_titulo_pagar = :sequencial\n"
-                                                "    and data_baixa is not null");
+    // The batch's titles already settled, read once (usually none) instead
+    // of asking for each item's title.
+    const QString sqlLiquidados = Tag(QStringLiteral("SELECT")) +
+                                  QStringLiteral(" t.sequencial_titulo_pagar, t.codigo_fornecedor\n"
+                                                 "  from kavra_fin.Item_Pagamento_Eletronico i, kavra_fin.Titulo_Pagar t\n"
+                                                 " where i.sequencial_pagamento = :sequencial_pagamento\n"
+                                                 "   and t.sequencial_titulo_pagar = i.sequencial_titulo_pagar\n"
+                                                 "   and t.data_baixa is not null");
+    // Looked up once per item: the statement is prepared once and kept.
     const QString sqlTipo = Tag(QStringLiteral("select")) +
                             QStringLiteral(" tipo_pessoa from kavra_mat.fornecedor\n where codigo_fornecedor = :codigo");
     kavra::db::Connection &conexao = Conexao();
+    QHash<double, double> liquidados;   // title -> its supplier
+    {
+        kavra::db::Cursor c = conexao.query(
+            sqlLiquidados,
+            {{QStringLiteral("sequencial_pagamento"), Valor(Pagamento(), QStringLiteral("sequencial_pagamento"))}});
+        while (c.next()) liquidados.insert(c.toDouble(0), c.toDouble(1));
+    }
     double total = 0;
     int numero = 0;
     for (; TemItem(); ProximoItem()) {
@@ -311,14 +322,11 @@ void RemessaJob::ValidaItens() {
         ValidaFavorecido();
         const bool documento = Item(QStringLiteral("tipo")) == u"D";
         if (documento) {
-            std::optional<std::pair<double, double>> liquidado;
-            {
-                kavra::db::Cursor c = conexao.query(
-                    sqlLiquidado, {{QStringLiteral("sequencial"), ItemValor(QStringLiteral("sequencial_titulo_pagar"))}});
-                if (c.next()) liquidado.emplace(c.toDouble(0), c.toDouble(1));
+            if (!liquidados.isEmpty()) {
+                const double titulo = ItemValor(QStringLiteral("sequencial_titulo_pagar"));
+                if (const auto it = liquidados.constFind(titulo); it != liquidados.constEnd())
+                    Rejeita(QStringLiteral("Título já está liquidado!"), titulo, *it);
             }
-            if (liquidado)
-                Rejeita(QStringLiteral("Título já está liquidado!"), liquidado->first, liquidado->second);
 
             if (validaCnpjCpf) {
                 QString tipoPessoa;

@@ -171,6 +171,7 @@ TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
                     SCOPED_TRACE(f.fieldName().toStdString());
                     EXPECT_EQ(itensLidos.Nulo(i), f.isNull());
                     EXPECT_EQ(itensLidos.Texto(i), f.asString());
+                    EXPECT_EQ(itensLidos.Texto(i), f.asString());   // again, as kept for the row
                     EXPECT_EQ(falha([&] { return itensLidos.Valor(i); }), falha([&] { return f.asFloat(); }));
                     EXPECT_EQ(falha([&] { return itensLidos.Data(i).days(); }),
                               falha([&] { return f.asDateTime().days(); }));
