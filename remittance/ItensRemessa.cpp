@@ -28,6 +28,12 @@ T le(const std::string &Linha, qsizetype &Em) {
     return valor;
 }
 
+bool Ascii(const char *Bytes, qsizetype Tamanho) {
+    for (qsizetype k = 0; k < Tamanho; ++k)
+        if (uchar(Bytes[k]) >= 0x80) return false;
+    return true;
+}
+
 } // namespace
 
 bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, const kavra::db::Params &Parametros) {
@@ -260,7 +266,18 @@ QString ItensRemessa::Texto(int Posicao) const {
     if (!c) return {};
     const size_t i = size_t(Posicao);
     if (m_textoDaLinha[i] != m_numeroLinha) {
-        m_textos[i] = TextoDaCelula(Posicao, *c);
+        QString &texto = m_textos[i];
+        const char *bytes = m_linha.data() + c->inicio;
+        // A plain text is written over the one this column held on an earlier
+        // row, when nobody holds that one any more: no allocation per item.
+        if (c->tipo == Guardado::Texto && m_tipos[Posicao] != ColumnType::Date && c->tamanho > 0 &&
+            texto.isDetached() && Ascii(bytes, c->tamanho)) {
+            texto.resize(c->tamanho);
+            char16_t *destino = reinterpret_cast<char16_t *>(texto.data());
+            for (qsizetype k = 0; k < c->tamanho; ++k) destino[k] = char16_t(uchar(bytes[k]));
+        } else {
+            texto = TextoDaCelula(Posicao, *c);
+        }
         m_textoDaLinha[i] = m_numeroLinha;
     }
     return m_textos[i];

@@ -163,8 +163,12 @@ TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
             SCOPED_TRACE(guardados ? "kept" : "read");
             bool naLinha = guardados ? itensLidos.Rele({}) : itensLidos.Abre(*connection, sql, parametros);
             int linhas = 0;
+            QStringList guardadosDaLinha, esperadosDaLinha;   // texts held while the reading moves on
             for (q.first(); !q.eof(); q.next(), naLinha = itensLidos.Proximo(), ++linhas) {
                 ASSERT_TRUE(naLinha);
+                EXPECT_EQ(guardadosDaLinha, esperadosDaLinha);
+                guardadosDaLinha.clear();
+                esperadosDaLinha.clear();
                 if (!guardados) itensLidos.Guarda({});
                 for (int i = 0; i < q.fieldCount(); ++i) {
                     const kavra::db::Field &f = q.field(i);
@@ -172,6 +176,8 @@ TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
                     EXPECT_EQ(itensLidos.Nulo(i), f.isNull());
                     EXPECT_EQ(itensLidos.Texto(i), f.asString());
                     EXPECT_EQ(itensLidos.Texto(i), f.asString());   // again, as kept for the row
+                    guardadosDaLinha << itensLidos.Texto(i);
+                    esperadosDaLinha << f.asString();
                     EXPECT_EQ(falha([&] { return itensLidos.Valor(i); }), falha([&] { return f.asFloat(); }));
                     EXPECT_EQ(falha([&] { return itensLidos.Data(i).days(); }),
                               falha([&] { return f.asDateTime().days(); }));
