@@ -16,11 +16,6 @@ using kavra::db::ColumnType;
 namespace {
 
 template <typename T>
-void acrescenta(std::string &Linha, T Valor) {
-    Linha.append(reinterpret_cast<const char *>(&Valor), sizeof Valor);
-}
-
-template <typename T>
 T le(const std::string &Linha, qsizetype &Em) {
     T valor;
     std::memcpy(&valor, Linha.data() + Em, sizeof valor);
@@ -54,7 +49,8 @@ bool ItensRemessa::Proximo() {
     if (m_relendo) {
         quint32 tamanho = 0;
         if (m_relendo->read(reinterpret_cast<char *>(&tamanho), sizeof tamanho) != sizeof tamanho) return false;
-        m_linha.resize(tamanho);
+        if (tamanho > m_linha.size()) m_linha.resize(tamanho);
+        m_tamanhoLinha = tamanho;
         if (m_relendo->read(m_linha.data(), tamanho) != qint64(tamanho))
             throw kavra::Exception(QStringLiteral("Erro ao ler os pagamentos guardados em ") + m_relendo->fileName());
         Decompoe();
@@ -76,26 +72,38 @@ bool ItensRemessa::Proximo() {
 // of the engine's row once, through its value.
 void ItensRemessa::LeCursor() {
     sqlite3_stmt *linha = m_cursor->handle();
-    m_linha.clear();
+    // Written through a pointer into room made beforehand: a cell takes at
+    // most its kind, a number and a length besides its bytes.
+    constexpr qsizetype kCabecalho = sizeof(Guardado) + sizeof(double) + sizeof(quint32);
+    qsizetype usado = 0;
+    const auto reserva = [&](qsizetype Mais) {
+        if (usado + Mais > qsizetype(m_linha.size())) m_linha.resize(size_t(std::max(2 * (usado + Mais), qsizetype(4096))));
+        return m_linha.data() + usado;
+    };
+    const auto escreve = [&](char *&Em, auto Valor) {
+        std::memcpy(Em, &Valor, sizeof Valor);
+        Em += sizeof Valor;
+    };
     for (int i = 0; i < int(m_celulas.size()); ++i) {
         Celula &c = m_celulas[size_t(i)];
         c = Celula{};
         sqlite3_value *valor = sqlite3_column_value(linha, i);
         const int guardado = sqlite3_value_type(valor);
+        char *em = reserva(kCabecalho);
         switch (guardado) {
-        case SQLITE_NULL: acrescenta(m_linha, Guardado::Nulo); break;
+        case SQLITE_NULL: escreve(em, Guardado::Nulo); break;
         case SQLITE_INTEGER:
             c.tipo = Guardado::Inteiro;
             c.inteiro = sqlite3_value_int64(valor);
             c.real = double(c.inteiro);
-            acrescenta(m_linha, c.tipo);
-            acrescenta(m_linha, c.inteiro);
+            escreve(em, c.tipo);
+            escreve(em, c.inteiro);
             break;
         case SQLITE_FLOAT:
             c.tipo = Guardado::Real;
             c.real = sqlite3_value_double(valor);
-            acrescenta(m_linha, c.tipo);
-            acrescenta(m_linha, c.real);
+            escreve(em, c.tipo);
+            escreve(em, c.real);
             break;
         default: {
             const bool texto = guardado == SQLITE_TEXT;
@@ -103,16 +111,21 @@ void ItensRemessa::LeCursor() {
             c.real = m_tipos[i] == ColumnType::Date ? sqlite3_value_double(valor) : 0.0;
             const void *dados = texto ? static_cast<const void *>(sqlite3_value_text(valor)) : sqlite3_value_blob(valor);
             const quint32 tamanho = quint32(sqlite3_value_bytes(valor));
-            acrescenta(m_linha, c.tipo);
-            acrescenta(m_linha, c.real);
-            acrescenta(m_linha, tamanho);
-            c.inicio = qsizetype(m_linha.size());
+            escreve(em, c.tipo);
+            escreve(em, c.real);
+            escreve(em, tamanho);
+            c.inicio = em - m_linha.data();
             c.tamanho = tamanho;
-            m_linha.append(static_cast<const char *>(dados), tamanho);
+            usado = c.inicio;
+            em = reserva(tamanho);
+            if (tamanho) std::memcpy(em, dados, tamanho);
+            em += tamanho;
             break;
         }
         }
+        usado = em - m_linha.data();
     }
+    m_tamanhoLinha = usado;
 }
 
 void ItensRemessa::Decompoe() {
@@ -166,9 +179,9 @@ void ItensRemessa::Guarda(const QString &Chave) {
         arquivo->setAutoRemove(false);
         ::unlink(QFile::encodeName(arquivo->fileName()).constData());
     }
-    const quint32 tamanho = quint32(m_linha.size());
+    const quint32 tamanho = quint32(m_tamanhoLinha);
     if (arquivo->write(reinterpret_cast<const char *>(&tamanho), sizeof tamanho) != sizeof tamanho ||
-        arquivo->write(m_linha.data(), qint64(m_linha.size())) != qint64(m_linha.size()))
+        arquivo->write(m_linha.data(), m_tamanhoLinha) != m_tamanhoLinha)
         throw kavra::Exception(QStringLiteral("Erro ao guardar os pagamentos em ") + arquivo->fileName());
 }
 

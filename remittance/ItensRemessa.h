@@ -86,7 +86,9 @@ private:
     mutable std::vector<quint32> m_textoDaLinha;   // the row number each text was read on
     quint32 m_numeroLinha = 0;
     // The current row as it is kept: each cell's kind and value in turn.
+    // Its bytes are the first m_tamanhoLinha of m_linha, which only grows.
     std::string m_linha;
+    qsizetype m_tamanhoLinha = 0;
     std::vector<Celula> m_celulas;
     std::map<QString, std::unique_ptr<QTemporaryFile>> m_guardados;
     QTemporaryFile *m_relendo = nullptr;
