@@ -1,7 +1,12 @@
 #include "platform/core/Cp1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kavra::cp1252 {
 namespace {
@@ -32,11 +37,32 @@ QByteArray encode(const QString &text) {
 
 void encodeAppend(QStringView text, QByteArray &out) {
     const qsizetype at = out.size();
-    out.resize(at + text.size());
+    const qsizetype size = text.size();
+    out.resize(at + size);
     char *to = out.data() + at;
-    for (const QChar c : text) {
-        const int b = encodeChar(c.unicode());
-        *to++ = b >= 0 ? char(b) : '?';
+    const char16_t *from = text.utf16();
+    // Bank records are nearly always plain ASCII: eight units with none past
+    // 0x7F are narrowed at once; any other group goes one unit at a time.
+    for (qsizetype i = 0; i < size;) {
+        if (i + 8 <= size) {
+            quint64 low, high;
+            std::memcpy(&low, from + i, 8);
+            std::memcpy(&high, from + i + 4, 8);
+            if (!((low | high) & 0xFF80FF80FF80FF80ULL)) {
+#ifdef __SSE2__
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(to + i), _mm_packus_epi16(units, units));
+#else
+                for (int k = 0; k < 8; ++k) to[i + k] = char(from[i + k]);
+#endif
+                i += 8;
+                continue;
+            }
+        }
+        for (const qsizetype end = std::min(i + 8, size); i < end; ++i) {
+            const int b = encodeChar(from[i]);
+            to[i] = b >= 0 ? char(b) : '?';
+        }
     }
 }
 

@@ -60,6 +60,8 @@ void PrintTo(const Caso &c, std::ostream *os) { *os << c.nome; }
 std::vector<Caso> casos() {
     QStringList bbLonga = bbOk();
     bbLonga[2] += u' ';
+    QStringList bbTodasLongas = bbOk();
+    for (QString &l : bbTodasLongas) l += u' ';
     QStringList bbHeader = bbOk();
     bbHeader[0][7] = u'1';
     QStringList bbLote = bbOk();
@@ -77,6 +79,7 @@ std::vector<Caso> casos() {
     return {
         {"BancoDoBrasilPasses", 1, u"CNAB 240"_qs, bbOk(), 5, 4, 1, 10, 10, {}},
         {"LongLineStillRunsTheOtherTests", 1, u"CNAB 240"_qs, bbLonga, 5, 4, 1, 10, 12, {kTamanho3, kTotal}},
+        {"EveryLineLongNamesTheFirst", 1, u"CNAB 240"_qs, bbTodasLongas, 5, 4, 1, 10, 10, {kTamanho1}},
         {"HeaderFaultEndsTheCheck", 1, u"CNAB 240"_qs, bbHeader, 5, 4, 2, 10, 12, {kHeader}},
         {"LoteHeaderOfAnotherBank", 1, u"CNAB 240"_qs, bbLote, 5, 4, 1, 10, 10, {kHeaderLote}},
         {"MissingTrailerAndCount", 1, u"CNAB 240"_qs, bbSemTrailer, 5, 4, 2, 10, 10, {kFinal, kQtdeBB}},
@@ -152,6 +155,23 @@ TEST(LinhasGravadasTest, SameLinesWhereverTheWritesAreCut) {
         const QMap<QPair<qsizetype, QByteArray>, qint64> esperados{
             {{2, "AB"}, 0}, {{1, "C"}, 1}, {{1, "D"}, 2}, {{0, ""}, 3}, {{4, "EFG"}, 4}};
         EXPECT_EQ(formatos, esperados);
+    }
+}
+
+// Lines of one shape, here and there in the file, count from the first.
+TEST(LinhasGravadasTest, EachShapeKeepsItsFirstLine) {
+    const QByteArray bytes = "001x\r\n001y\r\n002z\r\n001w\r\nAB";
+    for (qsizetype corte = 0; corte <= bytes.size(); ++corte) {
+        SCOPED_TRACE(corte);
+        LinhasGravadas linhas;
+        linhas.Acrescenta(bytes.constData(), corte);
+        linhas.Acrescenta(bytes.constData() + corte, bytes.size() - corte);
+        QMap<QPair<qsizetype, QByteArray>, qint64> formatos;
+        for (const auto &f : linhas.Formatos()) formatos.insert({f.tamanho, f.inicio}, f.primeira);
+        const QMap<QPair<qsizetype, QByteArray>, qint64> esperados{{{4, "001"}, 0}, {{4, "002"}, 2}, {{2, "AB"}, 4}};
+        EXPECT_EQ(formatos, esperados);
+        EXPECT_EQ(linhas.Linha(1), u"001y"_qs);
+        EXPECT_EQ(linhas.Linha(4), u"AB"_qs);
     }
 }
 
