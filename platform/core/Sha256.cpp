@@ -30,48 +30,116 @@ inline std::uint32_t loadBigEndian(const std::uint8_t *p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
+inline std::uint32_t bigSigma0(std::uint32_t x) { return rotr(x, 2) ^ rotr(x, 13) ^ rotr(x, 22); }
+inline std::uint32_t bigSigma1(std::uint32_t x) { return rotr(x, 6) ^ rotr(x, 11) ^ rotr(x, 25); }
+inline std::uint32_t smallSigma0(std::uint32_t x) { return rotr(x, 7) ^ rotr(x, 18) ^ (x >> 3); }
+inline std::uint32_t smallSigma1(std::uint32_t x) { return rotr(x, 17) ^ rotr(x, 19) ^ (x >> 10); }
+
+// The sixty-four words of a block's schedule, each with its round constant added.
+[[gnu::always_inline]] inline void schedulePlain(const std::uint8_t *block, std::uint32_t wk[64]) {
+    std::uint32_t w[64];
+    for (int t = 0; t < 16; ++t) w[t] = loadBigEndian(block + 4 * t);
+    for (int t = 16; t < 64; ++t) w[t] = smallSigma1(w[t - 2]) + w[t - 7] + smallSigma0(w[t - 15]) + w[t - 16];
+    for (int t = 0; t < 64; ++t) wk[t] = w[t] + kRound[t];
+}
+
+// One round with the working variables renamed rather than moved: the
+// caller rotates the names, so only d and h are written.
+#define KAVRA_SHA256_ROUND(a, b, c, d, e, f, g, h, wk)                                        \
+    do {                                                                                      \
+        const std::uint32_t t1 = h + bigSigma1(e) + (g ^ (e & (f ^ g))) + (wk);               \
+        d += t1;                                                                              \
+        h = t1 + bigSigma0(a) + ((a & b) | (c & (a | b)));                                    \
+    } while (0)
+
+[[gnu::always_inline]] inline void rounds(std::uint32_t state[8], const std::uint32_t wk[64]) {
+    std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
+#pragma GCC unroll 8
+    for (int t = 0; t < 64; t += 8) {
+        KAVRA_SHA256_ROUND(a, b, c, d, e, f, g, h, wk[t]);
+        KAVRA_SHA256_ROUND(h, a, b, c, d, e, f, g, wk[t + 1]);
+        KAVRA_SHA256_ROUND(g, h, a, b, c, d, e, f, wk[t + 2]);
+        KAVRA_SHA256_ROUND(f, g, h, a, b, c, d, e, wk[t + 3]);
+        KAVRA_SHA256_ROUND(e, f, g, h, a, b, c, d, wk[t + 4]);
+        KAVRA_SHA256_ROUND(d, e, f, g, h, a, b, c, wk[t + 5]);
+        KAVRA_SHA256_ROUND(c, d, e, f, g, h, a, b, wk[t + 6]);
+        KAVRA_SHA256_ROUND(b, c, d, e, f, g, h, a, wk[t + 7]);
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+    state[4] += e;
+    state[5] += f;
+    state[6] += g;
+    state[7] += h;
+}
+
+#undef KAVRA_SHA256_ROUND
+
 void compressPortable(std::uint32_t state[8], const std::uint8_t *blocks, std::size_t count) {
     for (; count > 0; --count, blocks += 64) {
-        std::uint32_t w[16];
-        for (int i = 0; i < 16; ++i) w[i] = loadBigEndian(blocks + 4 * i);
-        std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-        std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-        for (int t = 0; t < 64; ++t) {
-            // The schedule only ever needs the last 16 words: keep them in a ring.
-            std::uint32_t &wt = w[t & 15];
-            if (t >= 16) {
-                const std::uint32_t w15 = w[(t - 15) & 15], w2 = w[(t - 2) & 15];
-                const std::uint32_t s0 = rotr(w15, 7) ^ rotr(w15, 18) ^ (w15 >> 3);
-                const std::uint32_t s1 = rotr(w2, 17) ^ rotr(w2, 19) ^ (w2 >> 10);
-                wt += s0 + w[(t - 7) & 15] + s1;
-            }
-            const std::uint32_t t1 = h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[t] + wt;
-            const std::uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-            h = g;
-            g = f;
-            f = e;
-            e = d + t1;
-            d = c;
-            c = b;
-            b = a;
-            a = t1 + t2;
-        }
-        state[0] += a;
-        state[1] += b;
-        state[2] += c;
-        state[3] += d;
-        state[4] += e;
-        state[5] += f;
-        state[6] += g;
-        state[7] += h;
+        std::uint32_t wk[64];
+        schedulePlain(blocks, wk);
+        rounds(state, wk);
     }
 }
 
 #ifdef KAVRA_SHA256_X86
 
+#define KAVRA_SHA256_VECTOR __attribute__((target("avx2,bmi,bmi2")))
+
+KAVRA_SHA256_VECTOR inline __m128i rotr4(__m128i x, int n) {
+    return _mm_or_si128(_mm_srli_epi32(x, n), _mm_slli_epi32(x, 32 - n));
+}
+
+// The schedule four words at a time. sigma1 of the last two words of a group
+// needs the first two, so each group takes it in two steps.
+KAVRA_SHA256_VECTOR inline void scheduleVector(const std::uint8_t *block, std::uint32_t wk[64]) {
+    const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
+    const auto sigma0 = [](__m128i x) KAVRA_SHA256_VECTOR {
+        return _mm_xor_si128(_mm_xor_si128(rotr4(x, 7), rotr4(x, 18)), _mm_srli_epi32(x, 3));
+    };
+    const auto sigma1 = [](__m128i x) KAVRA_SHA256_VECTOR {
+        return _mm_xor_si128(_mm_xor_si128(rotr4(x, 17), rotr4(x, 19)), _mm_srli_epi32(x, 10));
+    };
+    __m128i x[4];
+    for (int i = 0; i < 4; ++i) {
+        x[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * i)), byteSwap);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(wk + 4 * i),
+                         _mm_add_epi32(x[i], _mm_loadu_si128(reinterpret_cast<const __m128i *>(kRound + 4 * i))));
+    }
+#pragma GCC unroll 12
+    for (int t = 16; t < 64; t += 4) {
+        // x[0..3] hold W[t-16..t-1].
+        const __m128i partial = _mm_add_epi32(_mm_add_epi32(x[0], sigma0(_mm_alignr_epi8(x[1], x[0], 4))),
+                                              _mm_alignr_epi8(x[3], x[2], 4));
+        const __m128i low = _mm_add_epi32(partial, sigma1(_mm_shuffle_epi32(x[3], 0xEE)));   // W[t], W[t+1] right
+        const __m128i high = _mm_add_epi32(partial, sigma1(_mm_shuffle_epi32(low, 0x44)));   // W[t+2], W[t+3] right
+        const __m128i next = _mm_blend_epi16(low, high, 0xF0);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(wk + t),
+                         _mm_add_epi32(next, _mm_loadu_si128(reinterpret_cast<const __m128i *>(kRound + t))));
+        x[0] = x[1];
+        x[1] = x[2];
+        x[2] = x[3];
+        x[3] = next;
+    }
+}
+
+// For processors with AVX2 but no SHA instructions: the schedule in vectors,
+// the rounds with three-operand rotates.
+KAVRA_SHA256_VECTOR void compressVector(std::uint32_t state[8], const std::uint8_t *blocks, std::size_t count) {
+    for (; count > 0; --count, blocks += 64) {
+        std::uint32_t wk[64];
+        scheduleVector(blocks, wk);
+        rounds(state, wk);
+    }
+}
+
 // The SHA extensions keep the state as two vectors, ABEF and CDGH, and run
 // two rounds per instruction; the message schedule takes two more.
-__attribute__((target("sha,sse4.1,ssse3"))) void compressHardware(std::uint32_t state[8], const std::uint8_t *blocks,
+__attribute__((target("sha,sse4.1,ssse3"))) void compressShaExtensions(std::uint32_t state[8], const std::uint8_t *blocks,
                                                                    std::size_t count) {
     const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
     __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i *>(state));
@@ -116,21 +184,38 @@ __attribute__((target("sha,sse4.1,ssse3"))) void compressHardware(std::uint32_t 
 
 } // namespace
 
-bool Sha256::hasHardwareSupport() {
+bool Sha256::supports(Engine engine) {
+    switch (engine) {
+    case Engine::Best:
+    case Engine::Portable: return true;
 #ifdef KAVRA_SHA256_X86
-    static const bool has = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") &&
-                            __builtin_cpu_supports("ssse3");
-    return has;
+    case Engine::ShaExtensions: {
+        static const bool has = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") &&
+                                __builtin_cpu_supports("ssse3");
+        return has;
+    }
+    case Engine::Avx2: {
+        static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                                __builtin_cpu_supports("bmi2");
+        return has;
+    }
 #else
-    return false;
+    case Engine::ShaExtensions:
+    case Engine::Avx2: return false;
 #endif
+    }
+    return false;
 }
 
 Sha256::Sha256(Engine engine) : m_compress(compressPortable) {
+    if (engine == Engine::Best) {
+        engine = supports(Engine::ShaExtensions) ? Engine::ShaExtensions
+                 : supports(Engine::Avx2)        ? Engine::Avx2
+                                                 : Engine::Portable;
+    }
 #ifdef KAVRA_SHA256_X86
-    if (engine == Engine::Best && hasHardwareSupport()) m_compress = compressHardware;
-#else
-    (void)engine;
+    if (engine == Engine::ShaExtensions && supports(engine)) m_compress = compressShaExtensions;
+    if (engine == Engine::Avx2 && supports(engine)) m_compress = compressVector;
 #endif
     std::memcpy(m_state, kInitial, sizeof m_state);
 }

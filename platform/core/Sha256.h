@@ -10,12 +10,14 @@
 namespace kavra {
 
 // SHA-256, fed in pieces of any size. Uses the processor's SHA instructions
-// where it has them (chosen once per run) and plain C++ otherwise; both give
-// the same digest.
+// where it has them, else AVX2, else plain C++ (chosen once per run); all
+// give the same digest.
 class Sha256 {
 public:
     using Digest = std::array<std::uint8_t, 32>;
-    enum class Engine { Best, Portable };   // Portable: lets tests check the plain code on any machine
+    // Best: the fastest this processor supports. A named engine it lacks
+    // falls back to Portable.
+    enum class Engine { Best, ShaExtensions, Avx2, Portable };
 
     explicit Sha256(Engine engine = Engine::Best);
 
@@ -26,8 +28,7 @@ public:
     // The same, as lower-case hex.
     QString hexResult() const;
 
-    // Whether this processor has the SHA instructions the Best engine uses.
-    static bool hasHardwareSupport();
+    static bool supports(Engine engine);
 
 private:
     using Compress = void (*)(std::uint32_t state[8], const std::uint8_t *blocks, std::size_t count);

@@ -8,7 +8,12 @@ using kavra::Sha256;
 
 namespace {
 
-class Sha256Test : public ::testing::TestWithParam<Sha256::Engine> {};
+class Sha256Test : public ::testing::TestWithParam<Sha256::Engine> {
+protected:
+    void SetUp() override {
+        if (!Sha256::supports(GetParam())) GTEST_SKIP() << "not on this processor";
+    }
+};
 
 QString hexOf(const QByteArray &data, Sha256::Engine engine) {
     Sha256 sha(engine);
@@ -61,19 +66,26 @@ TEST_P(Sha256Test, PiecesGiveTheDigestOfTheWhole) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, Sha256Test, ::testing::Values(Sha256::Engine::Best, Sha256::Engine::Portable),
-                         [](const auto &info) { return info.param == Sha256::Engine::Best ? "Best" : "Portable"; });
-
-// The processor's instructions and the plain code agree on every length
-// around the padding's edges and on several blocks at once.
-TEST(Sha256, EnginesAgree) {
-    if (!Sha256::hasHardwareSupport()) GTEST_SKIP() << "no SHA instructions on this processor";
+// Every engine agrees with the plain code on each length around the
+// padding's edges and on several blocks at once.
+TEST_P(Sha256Test, AgreesWithThePortableCode) {
+    if (GetParam() == Sha256::Engine::Portable) GTEST_SKIP() << "the reference itself";
     std::mt19937 random(7);
     const QByteArray data = randomBytes(random, 700);
     for (qsizetype size = 0; size <= data.size(); ++size) {
         const QByteArray part = data.left(size);
-        ASSERT_EQ(hexOf(part, Sha256::Engine::Best), hexOf(part, Sha256::Engine::Portable)) << size << " bytes";
+        ASSERT_EQ(hexOf(part, GetParam()), hexOf(part, Sha256::Engine::Portable)) << size << " bytes";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Sha256Test,
+                         ::testing::Values(Sha256::Engine::ShaExtensions, Sha256::Engine::Avx2, Sha256::Engine::Portable),
+                         [](const auto &info) {
+                             switch (info.param) {
+                             case Sha256::Engine::ShaExtensions: return "ShaExtensions";
+                             case Sha256::Engine::Avx2: return "Avx2";
+                             default: return "Portable";
+                             }
+                         });
 
 } // namespace
