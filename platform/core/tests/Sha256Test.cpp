@@ -68,8 +68,9 @@ TEST_P(Sha256Test, PiecesGiveTheDigestOfTheWhole) {
 
 // Every engine agrees with the plain code on each length around the
 // padding's edges and on several blocks at once.
-TEST_P(Sha256Test, AgreesWithThePortableCode) {
-    if (GetParam() == Sha256::Engine::Portable) GTEST_SKIP() << "the reference itself";
+class Sha256FastTest : public Sha256Test {};
+
+TEST_P(Sha256FastTest, AgreesWithThePortableCode) {
     std::mt19937 random(7);
     const QByteArray data = randomBytes(random, 700);
     for (qsizetype size = 0; size <= data.size(); ++size) {
@@ -78,14 +79,18 @@ TEST_P(Sha256Test, AgreesWithThePortableCode) {
     }
 }
 
+std::string engineName(const ::testing::TestParamInfo<Sha256::Engine> &info) {
+    switch (info.param) {
+    case Sha256::Engine::ShaExtensions: return "ShaExtensions";
+    case Sha256::Engine::Avx2: return "Avx2";
+    default: return "Portable";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Sha256Test,
                          ::testing::Values(Sha256::Engine::ShaExtensions, Sha256::Engine::Avx2, Sha256::Engine::Portable),
-                         [](const auto &info) {
-                             switch (info.param) {
-                             case Sha256::Engine::ShaExtensions: return "ShaExtensions";
-                             case Sha256::Engine::Avx2: return "Avx2";
-                             default: return "Portable";
-                             }
-                         });
+                         engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, Sha256FastTest,
+                         ::testing::Values(Sha256::Engine::ShaExtensions, Sha256::Engine::Avx2), engineName);
 
 } // namespace
