@@ -25,6 +25,29 @@ int encodeChar(char16_t u) {
     return -1;
 }
 
+#ifdef __SSE2__
+constexpr qsizetype kGroup = 16;
+// Narrows 16 units into `to` when all are ASCII; false, writing nothing, otherwise.
+inline bool narrowAscii(const char16_t *from, char *to) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 8));
+    const __m128i high = _mm_and_si128(_mm_or_si128(first, second), _mm_set1_epi16(short(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_packus_epi16(first, second));
+    return true;
+}
+#else
+constexpr qsizetype kGroup = 8;
+inline bool narrowAscii(const char16_t *from, char *to) {
+    quint64 low, high;
+    std::memcpy(&low, from, 8);
+    std::memcpy(&high, from + 4, 8);
+    if ((low | high) & 0xFF80FF80FF80FF80ULL) return false;
+    for (int k = 0; k < 8; ++k) to[k] = char(from[k]);
+    return true;
+}
+#endif
+
 } // namespace
 
 bool canEncode(QChar c) { return encodeChar(c.unicode()) >= 0; }
@@ -41,25 +64,14 @@ void encodeAppend(QStringView text, QByteArray &out) {
     out.resize(at + size);
     char *to = out.data() + at;
     const char16_t *from = text.utf16();
-    // Bank records are nearly always plain ASCII: eight units with none past
-    // 0x7F are narrowed at once; any other group goes one unit at a time.
+    // Bank records are nearly always plain ASCII: a group of units with none
+    // past 0x7F is narrowed at once; any other group goes one unit at a time.
     for (qsizetype i = 0; i < size;) {
-        if (i + 8 <= size) {
-            quint64 low, high;
-            std::memcpy(&low, from + i, 8);
-            std::memcpy(&high, from + i + 4, 8);
-            if (!((low | high) & 0xFF80FF80FF80FF80ULL)) {
-#ifdef __SSE2__
-                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
-                _mm_storel_epi64(reinterpret_cast<__m128i *>(to + i), _mm_packus_epi16(units, units));
-#else
-                for (int k = 0; k < 8; ++k) to[i + k] = char(from[i + k]);
-#endif
-                i += 8;
-                continue;
-            }
+        if (i + kGroup <= size && narrowAscii(from + i, to + i)) {
+            i += kGroup;
+            continue;
         }
-        for (const qsizetype end = std::min(i + 8, size); i < end; ++i) {
+        for (const qsizetype end = std::min(i + kGroup, size); i < end; ++i) {
             const int b = encodeChar(from[i]);
             to[i] = b >= 0 ? char(b) : '?';
         }

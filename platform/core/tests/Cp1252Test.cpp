@@ -37,14 +37,14 @@ TEST(Cp1252, DecodesTheWindowsRangeWhereverItStands) {
 }
 
 TEST(Cp1252, EncodesEachCharacterWhereverItStands) {
-    // Plain text goes eight units at a time: put each kind of character at
-    // and around those groups and in the short tail. U+0100 and U+FF41 end
+    // Plain text goes eight or sixteen units at a time: put each kind of
+    // character at and around those groups and in the short tail. U+0100 and U+FF41 end
     // in an ASCII byte, so only their high byte tells them apart.
     const struct { char16_t unit; char byte; } kinds[] = {
         {u'ç', char(0xE7)}, {0x20AC, char(0x80)}, {0x00FF, char(0xFF)}, {0x2192, '?'},
         {0x0080, '?'},      {0x0100, '?'},        {0xFF41, '?'},        {u'\x7F', '\x7F'}};
-    for (const qsizetype size : {1, 7, 8, 9, 16, 17, 240}) {
-        for (const qsizetype at : {0, 1, 7, 8, 9, 15, 16, 17, 232, 239}) {
+    for (const qsizetype size : {1, 7, 8, 9, 16, 17, 33, 240}) {
+        for (const qsizetype at : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 224, 232, 239}) {
             if (at >= size) continue;
             for (const auto &kind : kinds) {
                 QString text(size, u'x');
