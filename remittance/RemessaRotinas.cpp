@@ -133,13 +133,14 @@ quint64 chaveFormato(const char *linha, qsizetype tamanho) {
 }
 
 // The next CR or LF in [p, fim), or fim. `cr` and `lf` remember where each
-// was last found (fim: none left), so every byte is searched once per kind.
+// was last found (null: not yet searched; fim: none left), so every byte is
+// searched once per kind.
 const char *fimDaLinha(const char *p, const char *fim, const char *&cr, const char *&lf) {
-    if (cr < p) {
+    if (!cr || cr < p) {
         cr = static_cast<const char *>(std::memchr(p, '\r', size_t(fim - p)));
         if (!cr) cr = fim;
     }
-    if (lf < p) {
+    if (!lf || lf < p) {
         lf = static_cast<const char *>(std::memchr(p, '\n', size_t(fim - p)));
         if (!lf) lf = fim;
     }
