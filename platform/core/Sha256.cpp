@@ -185,6 +185,9 @@ __attribute__((target("sha,sse4.1,ssse3"))) void compressShaExtensions(std::uint
 } // namespace
 
 bool Sha256::supports(Engine engine) {
+#ifdef KAVRA_SHA256_X86
+    __builtin_cpu_init();   // the answer may be wanted before the program's constructors ran
+#endif
     switch (engine) {
     case Engine::Best:
     case Engine::Portable: return true;
