@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
@@ -76,7 +77,7 @@ void TArquivoRemessa::Rewrite() {
     if (m_fd >= 0) Descarta();
     m_buffer.clear();
     m_linhas.Reinicia();
-    m_resumo = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
+    m_resumo.emplace();
     m_publicado = false;
     m_fd = ::open(nativo(m_temporario).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (m_fd < 0) falhaArquivo(QStringLiteral("Não foi possível criar o arquivo "), m_temporario, errno);
@@ -121,13 +122,42 @@ void TArquivoRemessa::CloseFile() {
 
 void LinhasGravadas::Reinicia() { *this = LinhasGravadas(); }
 
-void LinhasGravadas::FechaLinha() {
-    if (m_quantidade == 0) m_primeira = m_atual;
-    else if (m_quantidade == 1) m_segunda = m_atual;
-    m_formatos.insert({m_atual.size(), Inicio(m_atual)}, m_quantidade);   // keeps the first
+namespace {
+
+// A line's shape as one number: its length and its first three bytes (fewer
+// on a shorter line, which its length tells).
+quint64 chaveFormato(const char *linha, qsizetype tamanho) {
+    quint64 chave = quint64(tamanho) << 24;
+    for (qsizetype i = 0; i < 3 && i < tamanho; ++i) chave |= quint64(uchar(linha[i])) << (16 - 8 * i);
+    return chave;
+}
+
+// The next CR or LF in [p, fim), or fim. `cr` and `lf` remember where each
+// was last found (null: not yet searched; fim: none left), so every byte is
+// searched once per kind.
+const char *fimDaLinha(const char *p, const char *fim, const char *&cr, const char *&lf) {
+    if (!cr || cr < p) {
+        cr = static_cast<const char *>(std::memchr(p, '\r', size_t(fim - p)));
+        if (!cr) cr = fim;
+    }
+    if (!lf || lf < p) {
+        lf = static_cast<const char *>(std::memchr(p, '\n', size_t(fim - p)));
+        if (!lf) lf = fim;
+    }
+    return std::min(cr, lf);
+}
+
+} // namespace
+
+void LinhasGravadas::FechaLinha(const char *Linha, qsizetype Tamanho) {
+    if (m_quantidade == 0) m_primeira = QByteArray(Linha, Tamanho);
+    else if (m_quantidade == 1) m_segunda = QByteArray(Linha, Tamanho);
+    const quint64 chave = chaveFormato(Linha, Tamanho);
+    if (chave != m_ultimoFormato) {
+        m_ultimoFormato = chave;
+        if (!m_formatos.contains(chave)) m_formatos.insert(chave, m_quantidade);
+    }
     ++m_quantidade;
-    m_ultima.swap(m_atual);
-    m_atual.resize(0);
 }
 
 void LinhasGravadas::Acrescenta(const char *Dados, qsizetype Tamanho) {
@@ -137,17 +167,36 @@ void LinhasGravadas::Acrescenta(const char *Dados, qsizetype Tamanho) {
         m_crPendente = false;
         if (*p == '\n') ++p;
     }
+    const char *cr = nullptr, *lf = nullptr;
+    const char *ultima = nullptr;   // the last line ended in this chunk, when it lies wholly in it
+    qsizetype tamanhoUltima = 0;
     while (p < fim) {
-        const char *q = p;
-        while (q < fim && *q != '\r' && *q != '\n') ++q;
-        m_atual.append(p, q - p);
-        if (q == fim) break;
-        FechaLinha();
+        const char *q = fimDaLinha(p, fim, cr, lf);
+        if (q == fim) {
+            m_atual.append(p, q - p);
+            break;
+        }
+        if (m_atual.isEmpty()) {
+            FechaLinha(p, q - p);
+            ultima = p;
+            tamanhoUltima = q - p;
+        } else {
+            // A line begun by an earlier write ends here.
+            m_atual.append(p, q - p);
+            FechaLinha(m_atual.constData(), m_atual.size());
+            m_ultima.swap(m_atual);
+            m_atual.resize(0);
+            ultima = nullptr;
+        }
         if (*q == '\r') {
             if (q + 1 == fim) m_crPendente = true;
             else if (q[1] == '\n') ++q;
         }
         p = q + 1;
+    }
+    if (ultima) {
+        m_ultima.resize(tamanhoUltima);
+        std::memcpy(m_ultima.data(), ultima, size_t(tamanhoUltima));
     }
 }
 
@@ -162,15 +211,23 @@ QString LinhasGravadas::Linha(qint64 Indice) const {
 }
 
 QList<LinhasGravadas::Formato> LinhasGravadas::Formatos() const {
-    QHash<QPair<qsizetype, QByteArray>, qint64> formatos = m_formatos;
-    if (!m_atual.isEmpty()) formatos.insert({m_atual.size(), Inicio(m_atual)}, m_quantidade);
+    QHash<quint64, qint64> formatos = m_formatos;
+    if (!m_atual.isEmpty()) {
+        const quint64 chave = chaveFormato(m_atual.constData(), m_atual.size());
+        if (!formatos.contains(chave)) formatos.insert(chave, m_quantidade);
+    }
     QList<Formato> lista;
-    for (auto it = formatos.cbegin(); it != formatos.cend(); ++it) lista.append({it.key().first, it.key().second, it.value()});
+    for (auto it = formatos.cbegin(); it != formatos.cend(); ++it) {
+        const qsizetype tamanho = qsizetype(it.key() >> 24);
+        QByteArray inicio;
+        for (qsizetype i = 0; i < 3 && i < tamanho; ++i) inicio += char(it.key() >> (16 - 8 * i));
+        lista.append({tamanho, inicio, it.value()});
+    }
     return lista;
 }
 
 QString TArquivoRemessa::Resumo() const {
-    return m_resumo ? QString::fromLatin1(m_resumo->result().toHex()) : QString();
+    return m_resumo ? m_resumo->hexResult() : QString();
 }
 
 bool TArquivoRemessa::Publica() {
@@ -210,9 +267,15 @@ void TArquivoRemessa::Libera() {
 QString ResumoDoArquivo(const QString &path) {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash resumo(QCryptographicHash::Sha256);
-    if (!resumo.addData(&in)) return {};
-    return QString::fromLatin1(resumo.result().toHex());
+    kavra::Sha256 resumo;
+    QByteArray bloco(kBlock, Qt::Uninitialized);
+    for (;;) {
+        const qint64 lidos = in.read(bloco.data(), bloco.size());
+        if (lidos < 0) return {};
+        if (lidos == 0) break;
+        resumo.addData(bloco.constData(), size_t(lidos));
+    }
+    return resumo.hexResult();
 }
 
 bool ArquivoEmUso(const QString &path) {

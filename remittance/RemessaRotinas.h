@@ -1,15 +1,14 @@
 #pragma once
 #include "platform/core/Registro.h"   // CompletaZerosEsquerda, CompletaEspacosDireita
+#include "platform/core/Sha256.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QHash>
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
+#include <optional>
 
 class TF_Enviar_Pagamento_Banco;
 class TF_Enviar_Pagamento_Banco_Senha;
@@ -35,13 +34,15 @@ public:
     QList<Formato> Formatos() const;
 
 private:
-    void FechaLinha();
-    static QByteArray Inicio(const QByteArray &Linha) { return Linha.left(3); }
+    void FechaLinha(const char *Linha, qsizetype Tamanho);
     qint64 m_quantidade = 0;   // lines ended so far
-    QByteArray m_atual;        // the line being written
+    QByteArray m_atual;        // the line being written, when a write ended inside it
     QByteArray m_primeira, m_segunda, m_ultima;
     bool m_crPendente = false;   // a CR ended the last chunk; an LF next belongs to it
-    QHash<QPair<qsizetype, QByteArray>, qint64> m_formatos;
+    // Shape (see chaveFormato) -> its first line; the last shape seen skips
+    // the lookup, since files repeat one shape line after line.
+    QHash<quint64, qint64> m_formatos;
+    quint64 m_ultimoFormato = ~quint64(0);
 };
 
 // The remittance file being written: fixed-length lines ended by CR LF, in
@@ -90,7 +91,7 @@ private:
     bool m_aberto = false;
     bool m_publicado = false;
     QByteArray m_buffer;
-    std::unique_ptr<QCryptographicHash> m_resumo;
+    std::optional<kavra::Sha256> m_resumo;
     LinhasGravadas m_linhas;
 };
 

@@ -1,7 +1,12 @@
 #include "platform/core/Cp1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kavra::cp1252 {
 namespace {
@@ -20,6 +25,29 @@ int encodeChar(char16_t u) {
     return -1;
 }
 
+#ifdef __SSE2__
+constexpr qsizetype kGroup = 16;
+// Narrows 16 units into `to` when all are ASCII; false, writing nothing, otherwise.
+inline bool narrowAscii(const char16_t *from, char *to) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 8));
+    const __m128i high = _mm_and_si128(_mm_or_si128(first, second), _mm_set1_epi16(short(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_packus_epi16(first, second));
+    return true;
+}
+#else
+constexpr qsizetype kGroup = 8;
+inline bool narrowAscii(const char16_t *from, char *to) {
+    quint64 low, high;
+    std::memcpy(&low, from, 8);
+    std::memcpy(&high, from + 4, 8);
+    if ((low | high) & 0xFF80FF80FF80FF80ULL) return false;
+    for (int k = 0; k < 8; ++k) to[k] = char(from[k]);
+    return true;
+}
+#endif
+
 } // namespace
 
 bool canEncode(QChar c) { return encodeChar(c.unicode()) >= 0; }
@@ -32,11 +60,21 @@ QByteArray encode(const QString &text) {
 
 void encodeAppend(QStringView text, QByteArray &out) {
     const qsizetype at = out.size();
-    out.resize(at + text.size());
+    const qsizetype size = text.size();
+    out.resize(at + size);
     char *to = out.data() + at;
-    for (const QChar c : text) {
-        const int b = encodeChar(c.unicode());
-        *to++ = b >= 0 ? char(b) : '?';
+    const char16_t *from = text.utf16();
+    // Bank records are nearly always plain ASCII: a group of units with none
+    // past 0x7F is narrowed at once; any other group goes one unit at a time.
+    for (qsizetype i = 0; i < size;) {
+        if (i + kGroup <= size && narrowAscii(from + i, to + i)) {
+            i += kGroup;
+            continue;
+        }
+        for (const qsizetype end = std::min(i + kGroup, size); i < end; ++i) {
+            const int b = encodeChar(from[i]);
+            to[i] = b >= 0 ? char(b) : '?';
+        }
     }
 }
 

@@ -60,6 +60,8 @@ void PrintTo(const Caso &c, std::ostream *os) { *os << c.nome; }
 std::vector<Caso> casos() {
     QStringList bbLonga = bbOk();
     bbLonga[2] += u' ';
+    QStringList bbTodasLongas = bbOk();
+    for (QString &l : bbTodasLongas) l += u' ';
     QStringList bbHeader = bbOk();
     bbHeader[0][7] = u'1';
     QStringList bbLote = bbOk();
@@ -77,6 +79,7 @@ std::vector<Caso> casos() {
     return {
         {"BancoDoBrasilPasses", 1, u"CNAB 240"_qs, bbOk(), 5, 4, 1, 10, 10, {}},
         {"LongLineStillRunsTheOtherTests", 1, u"CNAB 240"_qs, bbLonga, 5, 4, 1, 10, 12, {kTamanho3, kTotal}},
+        {"EveryLineLongNamesTheFirst", 1, u"CNAB 240"_qs, bbTodasLongas, 5, 4, 1, 10, 10, {kTamanho1}},
         {"HeaderFaultEndsTheCheck", 1, u"CNAB 240"_qs, bbHeader, 5, 4, 2, 10, 12, {kHeader}},
         {"LoteHeaderOfAnotherBank", 1, u"CNAB 240"_qs, bbLote, 5, 4, 1, 10, 10, {kHeaderLote}},
         {"MissingTrailerAndCount", 1, u"CNAB 240"_qs, bbSemTrailer, 5, 4, 2, 10, 10, {kFinal, kQtdeBB}},
@@ -132,6 +135,26 @@ INSTANTIATE_TEST_SUITE_P(Arquivos, VerificaArquivoTest, ::testing::ValuesIn(caso
 
 namespace {
 
+using Formatos = QMap<QPair<qsizetype, QByteArray>, qint64>;
+
+// The bytes written in pieces cut at `cortes`.
+LinhasGravadas gravadas(const QByteArray &bytes, std::initializer_list<qsizetype> cortes) {
+    LinhasGravadas linhas;
+    qsizetype de = 0;
+    for (const qsizetype corte : cortes) {
+        linhas.Acrescenta(bytes.constData() + de, corte - de);
+        de = corte;
+    }
+    linhas.Acrescenta(bytes.constData() + de, bytes.size() - de);
+    return linhas;
+}
+
+Formatos formatosDe(const LinhasGravadas &linhas) {
+    Formatos formatos;
+    for (const auto &f : linhas.Formatos()) formatos.insert({f.tamanho, f.inicio}, f.primeira);
+    return formatos;
+}
+
 // The lines the check sees do not depend on where the writes were cut: a CR
 // LF split between two writes is one end, a lone CR or LF is one too, and
 // bytes after the last end are a line.
@@ -139,19 +162,36 @@ TEST(LinhasGravadasTest, SameLinesWhereverTheWritesAreCut) {
     const QByteArray bytes = "AB\r\nC\rD\n\nEFGH";
     for (qsizetype corte = 0; corte <= bytes.size(); ++corte) {
         SCOPED_TRACE(corte);
-        LinhasGravadas linhas;
-        linhas.Acrescenta(bytes.constData(), corte);
-        linhas.Acrescenta(bytes.constData() + corte, bytes.size() - corte);
+        const LinhasGravadas linhas = gravadas(bytes, {corte});
         EXPECT_EQ(linhas.Quantidade(), 5);
         EXPECT_EQ(linhas.Linha(0), u"AB"_qs);
         EXPECT_EQ(linhas.Linha(1), u"C"_qs);
         EXPECT_EQ(linhas.Linha(4), u"EFGH"_qs);
         EXPECT_EQ(linhas.Linha(5), QString());
-        QMap<QPair<qsizetype, QByteArray>, qint64> formatos;
-        for (const auto &f : linhas.Formatos()) formatos.insert({f.tamanho, f.inicio}, f.primeira);
-        const QMap<QPair<qsizetype, QByteArray>, qint64> esperados{
-            {{2, "AB"}, 0}, {{1, "C"}, 1}, {{1, "D"}, 2}, {{0, ""}, 3}, {{4, "EFG"}, 4}};
-        EXPECT_EQ(formatos, esperados);
+        const Formatos esperados{{{2, "AB"}, 0}, {{1, "C"}, 1}, {{1, "D"}, 2}, {{0, ""}, 3}, {{4, "EFG"}, 4}};
+        EXPECT_EQ(formatosDe(linhas), esperados);
+    }
+}
+
+// Lines of one shape, here and there in the file, count from the first;
+// a line may span three writes, and the last line is kept whether or not
+// its end was written.
+TEST(LinhasGravadasTest, EachShapeKeepsItsFirstLine) {
+    const QByteArray linhas4 = "001x\r\n001y\r\n002z\r\n001w\r\n";
+    const struct { QByteArray bytes; Formatos formatos; QString ultima; } casos[] = {
+        {linhas4 + "AB", {{{4, "001"}, 0}, {{4, "002"}, 2}, {{2, "AB"}, 4}}, u"AB"_qs},
+        {linhas4, {{{4, "001"}, 0}, {{4, "002"}, 2}}, u"001w"_qs},
+    };
+    for (const auto &caso : casos) {
+        for (qsizetype primeiro = 0; primeiro <= caso.bytes.size(); ++primeiro) {
+            for (qsizetype segundo = primeiro; segundo <= caso.bytes.size(); ++segundo) {
+                SCOPED_TRACE((caso.bytes + ' ' + QByteArray::number(primeiro) + ',' + QByteArray::number(segundo)).toStdString());
+                const LinhasGravadas linhas = gravadas(caso.bytes, {primeiro, segundo});
+                EXPECT_EQ(formatosDe(linhas), caso.formatos);
+                EXPECT_EQ(linhas.Linha(1), u"001y"_qs);
+                EXPECT_EQ(linhas.Linha(linhas.Quantidade() - 1), caso.ultima);
+            }
+        }
     }
 }
 
