@@ -7,16 +7,10 @@ namespace kavra::host {
 
 namespace {
 
-// Digits of a tax id or postal code as the ERP stores them ("12.345.678/0001-90").
-QString digitos(const QString &column) {
-    return QStringLiteral("REPLACE(REPLACE(REPLACE(") + column + QStringLiteral(", '.', ''), '-', ''), '/', '')");
-}
-
-// A CPF as the Pag-For layouts want it: nine digits, four zeros, two check digits.
-QString cpf15(const QString &column) {
-    const QString d = digitos(column);
-    return QStringLiteral("SUBSTR(") + d + QStringLiteral(", 1, 9) || '0000' || SUBSTR(") + d + QStringLiteral(", 10, 2)");
-}
+// A CPF as the Pag-For layouts want it: nine digits, four zeros, two check
+// digits, from a tax id as the ERP stores it ("123.456.789-09"). One engine
+// function: the text is read once, not three times over.
+QString cpf15(const QString &column) { return QStringLiteral("KAVRA_CPF15(") + column + u')'; }
 
 // The account split HSBC uses: number + every digit character but the last, and the last.
 QString contaHsbc(const QString &numero, const QString &digito) {
