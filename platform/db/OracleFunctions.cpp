@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -900,31 +901,33 @@ void fnReplace(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
 // what SUBSTR(d, 1, 9) || '0000' || SUBSTR(d, 10, 2) gives, d being x without
 // its '.', '-' and '/' (REPLACE thrice), NULL and empty texts included.
 void fnCpf15(sqlite3_context *ctx, int, sqlite3_value **argv) {
-    thread_local std::string digits, out;
-    digits.clear();
-    out.clear();
-    if (!isNull(argv[0])) {
-        QByteArray converted;
-        std::string_view text;
-        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
-            text = textBytes(argv[0]);
-        } else {
-            converted = textOf(ctx, argv[0]).toUtf8();
-            text = std::string_view(converted.constData(), size_t(converted.size()));
+    QByteArray converted;
+    std::string_view text;
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        text = textBytes(argv[0]);
+    } else if (!isNull(argv[0])) {
+        converted = textOf(ctx, argv[0]).toUtf8();
+        text = std::string_view(converted.constData(), size_t(converted.size()));
+    }
+    const auto punctuation = [](char c) { return c == '.' || c == '-' || c == '/'; };
+    if (isAscii(text)) {
+        // Only the first eleven characters that are kept can reach the result.
+        char out[15];
+        size_t kept = 0;
+        for (const char c : text) {
+            if (punctuation(c)) continue;
+            out[kept < 9 ? kept : kept + 4] = c;
+            if (++kept == 11) break;
         }
-        for (const char c : text)
-            if (c != '.' && c != '-' && c != '/') digits.push_back(c);
+        std::memcpy(out + std::min<size_t>(kept, 9), "0000", 4);
+        return sqlite3_result_text(ctx, out, int(kept + 4), SQLITE_TRANSIENT);
     }
-    if (isAscii(digits)) {
-        out.append(digits, 0, 9).append("0000");
-        if (digits.size() > 9) out.append(digits, 9, 2);
-    } else {
-        // SUBSTR counts characters, as it does on any text that is not plain ASCII.
-        const QString d = QString::fromUtf8(digits.data(), qsizetype(digits.size()));
-        const QByteArray head = d.mid(0, 9).toUtf8(), tail = d.mid(9, 2).toUtf8();
-        out.append(head.constData(), size_t(head.size())).append("0000").append(tail.constData(), size_t(tail.size()));
-    }
-    resultBytes(ctx, out);
+    // SUBSTR counts characters, as it does on any text that is not plain ASCII.
+    std::string digits;
+    for (const char c : text)
+        if (!punctuation(c)) digits.push_back(c);
+    const QString d = QString::fromUtf8(digits.data(), qsizetype(digits.size()));
+    resultText(ctx, d.mid(0, 9) + QStringLiteral("0000") + d.mid(9, 2));
 }
 
 void fnMod(sqlite3_context *ctx, int, sqlite3_value **argv) {
