@@ -27,10 +27,6 @@ QString itensDoLote(const QString &coluna) {
            QStringLiteral(" UNION ALL SELECT ") + coluna + QStringLiteral(" FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA WHERE SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO");
 }
 
-} // namespace
-
-namespace {
-
 // One arm of the items statement: payables ("D") or transfers between the
 // company's accounts ("T"), whose payee is the company at the destination
 // account. Each arm names its own payee's columns, so no row asks which
