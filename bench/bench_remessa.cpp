@@ -7,6 +7,7 @@
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
 #include "bench/PeakMemory.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
 #include "platform/db/Database.h"
 #include "platform/db/server/Server.h"
 #include "platform/ui/Application.h"
@@ -160,5 +161,24 @@ BENCHMARK_CAPTURE(BM_Remessa, Itau, kItau)->Arg(10000)->Arg(100000)->Unit(benchm
 BENCHMARK_CAPTURE(BM_Remessa, Santander, kSantander)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, HSBC, kHSBC)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, Real, kReal)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The items statement alone: every row of a batch stepped through and every
+// cell read, as the job's reader takes them, with no formatting or file.
+void BM_ItensRemessa(benchmark::State &state) {
+    const int items = int(state.range(0));
+    QTemporaryDir dir;
+    auto connection = makeBatch(dir.path(), items, kBrasil);
+    const QString sql = host::SQLArquivoPagamento();
+    const db::Params params{{u"SEQUENCIAL_PAGAMENTO"_qs, 1.0}, {u"DATA_PAGAMENTO"_qs, QVariant::fromValue(DateTime(46374))}};
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        db::Cursor c = connection->query(sql, params);
+        while (c.next())
+            for (int i = 0; i < c.columnCount(); ++i) bytes += c.isText(i) ? c.bytes(i).size() : c.isNull(i);
+    }
+    benchmark::DoNotOptimize(bytes);
+    state.counters["items_per_s"] = benchmark::Counter(double(items), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ItensRemessa)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -17,12 +17,13 @@ add_test(NAME host_command_line_checks
           ${CMAKE_CURRENT_BINARY_DIR}/command_line_checks)
 
 kavra_add_tests(host_tests
-  SOURCES tests/TelaLotesPagamentoTest.cpp ${CMAKE_CURRENT_LIST_DIR}/TelaLotesPagamento.cpp
+  SOURCES tests/TelaLotesPagamentoTest.cpp tests/ItensPagamentoTest.cpp ${CMAKE_CURRENT_LIST_DIR}/TelaLotesPagamento.cpp
           ${CMAKE_CURRENT_LIST_DIR}/LotesPagamento.cpp ${CMAKE_CURRENT_LIST_DIR}/RemittanceQueries.cpp
           ${CMAKE_CURRENT_LIST_DIR}/HostContext.cpp
   LIBS kavra_host_screens kavra_ui kavra_platform ${CMAKE_DL_LIBS})
 add_dependencies(host_tests kavrafin)
-target_compile_definitions(host_tests PRIVATE KAVRA_MODULE_PATH="$<TARGET_FILE:kavrafin>")
+target_compile_definitions(host_tests PRIVATE KAVRA_MODULE_PATH="$<TARGET_FILE:kavrafin>"
+  KAVRA_HOST_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")
 
 # A batch already sent is refused unless the clerk says --yes; then it goes
 # as a new file.

@@ -7,16 +7,10 @@ namespace kavra::host {
 
 namespace {
 
-// Digits of a tax id or postal code as the ERP stores them ("12.345.678/0001-90").
-QString digitos(const QString &column) {
-    return QStringLiteral("REPLACE(REPLACE(REPLACE(") + column + QStringLiteral(", '.', ''), '-', ''), '/', '')");
-}
-
-// A CPF as the Pag-For layouts want it: nine digits, four zeros, two check digits.
-QString cpf15(const QString &column) {
-    const QString d = digitos(column);
-    return QStringLiteral("SUBSTR(") + d + QStringLiteral(", 1, 9) || '0000' || SUBSTR(") + d + QStringLiteral(", 10, 2)");
-}
+// A CPF as the Pag-For layouts want it: nine digits, four zeros, two check
+// digits, from a tax id as the ERP stores it ("123.456.789-09"). One engine
+// function: the text is read once, not three times over.
+QString cpf15(const QString &column) { return QStringLiteral("KAVRA_CPF15(") + column + u')'; }
 
 // The account split HSBC uses: number + every digit character but the last, and the last.
 QString contaHsbc(const QString &numero, const QString &digito) {
@@ -33,46 +27,53 @@ QString itensDoLote(const QString &coluna) {
            QStringLiteral(" UNION ALL SELECT ") + coluna + QStringLiteral(" FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA WHERE SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO");
 }
 
-} // namespace
-
-QString SQLArquivoPagamento() {
-    // Payables ("D") and transfers between the company's accounts ("T") in one
-    // list; a transfer's payee is the company at the destination account.
-    const QString fav = QStringLiteral("DECODE(B.TIPO, 'T', ");
+// One arm of the items statement: payables ("D") or transfers between the
+// company's accounts ("T"), whose payee is the company at the destination
+// account. Each arm names its own payee's columns, so no row asks which
+// kind it is; a payable's are kept expressions (NVL(x, NULL) is x), as they
+// are in the transfers' arm, so the columns' declared kinds stay as they were.
+QString itensDoTipo(bool transferencia) {
+    const auto fav = [transferencia](const QString &empresa, const QString &favorecido) {
+        return transferencia ? empresa : favorecido;
+    };
+    const auto col = [transferencia](const QString &empresa, const QString &coluna) {
+        return transferencia ? empresa : QStringLiteral("NVL(") + coluna + QStringLiteral(", NULL)");
+    };
+    const QString favorecido = fav(QStringLiteral("E.CNPJ"), QStringLiteral("NVL(M.CNPJ_FAVORECIDO, F.CGC)"));
     QStringList s;
     s << QStringLiteral("B.TIPO, B.SEQUENCIAL_ITEM_PAGAMENTO, B.SEQUENCIAL_PAGAMENTO,")
       << QStringLiteral("       NVL(T.SEQUENCIAL_TITULO_PAGAR, 0) SEQUENCIAL_TITULO_PAGAR, NVL(T.CODIGO_FORNECEDOR, 0) CODIGO_FORNECEDOR,")
       << QStringLiteral("       T.NUMERO_TITULO, T.NUMERO_TITULO_BANCO, T.TIPO_DOCUMENTO, T.PARCELA, T.DATA_EMISSAO,")
-      << QStringLiteral("       T.ORIGEM, (SELECT PP.HORA_CONSULTA_SALDO FROM KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO PP")
-      << QStringLiteral("                   WHERE PP.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE) HORA_CONSULTA_SALDO,")
+      << QStringLiteral("       T.ORIGEM, PP.HORA_CONSULTA_SALDO,")
       << QStringLiteral("       F.TIPO_PESSOA, F.CGC CGC_FORNECEDOR, ") + cpf15(QStringLiteral("F.CGC")) + QStringLiteral(" CPF_FORNECEDOR,")
-      << QStringLiteral("       ") + fav + QStringLiteral("E.RAZAO_SOCIAL, F.RAZAO_SOCIAL) RAZAO_SOCIAL_FORNECEDOR,")
-      << QStringLiteral("       ") + fav + QStringLiteral("E.ENDERECO, F.ENDERECO) ENDERECO_FORNECEDOR,")
-      << QStringLiteral("       ") + fav + QStringLiteral("E.BAIRRO, F.BAIRRO) BAIRRO_FORNECEDOR,")
-      << QStringLiteral("       ") + fav + QStringLiteral("E.CIDADE, F.CIDADE) CIDADE_FORNECEDOR,")
-      << QStringLiteral("       ") + fav + QStringLiteral("E.UF, F.UF) UF_FORNECEDOR,")
-      << QStringLiteral("       ") + fav + QStringLiteral("E.CEP, F.CEP) CEP_FORNECEDOR,")
-      << QStringLiteral("       ") + fav + QStringLiteral("E.TELEFONE, F.FONE) FONE_FORNECEDOR,")
-      << QStringLiteral("       ") + fav + QStringLiteral("E.EMAIL, F.EMAIL) EMAIL_FORNECEDOR,")
+      << QStringLiteral("       ") + col(QStringLiteral("E.RAZAO_SOCIAL"), QStringLiteral("F.RAZAO_SOCIAL")) + QStringLiteral(" RAZAO_SOCIAL_FORNECEDOR,")
+      << QStringLiteral("       ") + col(QStringLiteral("E.ENDERECO"), QStringLiteral("F.ENDERECO")) + QStringLiteral(" ENDERECO_FORNECEDOR,")
+      << QStringLiteral("       ") + col(QStringLiteral("E.BAIRRO"), QStringLiteral("F.BAIRRO")) + QStringLiteral(" BAIRRO_FORNECEDOR,")
+      << QStringLiteral("       ") + col(QStringLiteral("E.CIDADE"), QStringLiteral("F.CIDADE")) + QStringLiteral(" CIDADE_FORNECEDOR,")
+      << QStringLiteral("       ") + col(QStringLiteral("E.UF"), QStringLiteral("F.UF")) + QStringLiteral(" UF_FORNECEDOR,")
+      << QStringLiteral("       ") + col(QStringLiteral("E.CEP"), QStringLiteral("F.CEP")) + QStringLiteral(" CEP_FORNECEDOR,")
+      << QStringLiteral("       ") + col(QStringLiteral("E.TELEFONE"), QStringLiteral("F.FONE")) + QStringLiteral(" FONE_FORNECEDOR,")
+      << QStringLiteral("       ") + col(QStringLiteral("E.EMAIL"), QStringLiteral("F.EMAIL")) + QStringLiteral(" EMAIL_FORNECEDOR,")
       << QStringLiteral("       NVL(M.MODALIDADE_PAGAMENTO, B.MODALIDADE_T) MODALIDADE_PAGAMENTO, M.DESCRICAO_MODALIDADE,")
       << QStringLiteral("       NVL(M.FINALIDADE_DOC, B.FINALIDADE_T) FINALIDADE_DOC, M.COMP_TIPO_SERVICO,")
       << QStringLiteral("       NVL(M.CODIGO_COMPENSACAO, B.COMPENSACAO_T) CODIGO_COMPENSACAO, M.INDICATIVO_FORMA_PAGAMENTO,")
       << QStringLiteral("       M.CODIGO_FILIAL, M.INSTRUCAO, M.OBSERVACAO_PAGFOR,")
-      << QStringLiteral("       ") + fav + QStringLiteral("CD.CODIGO_BANCO, M.CODIGO_BANCO_FORNECEDOR) CODIGO_BANCO_FORNECEDOR,")
+      << QStringLiteral("       ") + col(QStringLiteral("CD.CODIGO_BANCO"), QStringLiteral("M.CODIGO_BANCO_FORNECEDOR")) + QStringLiteral(" CODIGO_BANCO_FORNECEDOR,")
       << QStringLiteral("       BF.NOME NOME_BANCO_FORNECEDOR,")
-      << QStringLiteral("       ") + fav + QStringLiteral("CD.CODIGO_AGENCIA, M.CODIGO_AGENCIA_FORNECEDOR) CODIGO_AGENCIA_FORNECEDOR,")
-      << QStringLiteral("       ") + fav + QStringLiteral("CD.DIGITO_AGENCIA, M.DIGITO_AGENCIA_FORNECEDOR) DIGITO_AGENCIA_FORNECEDOR,")
-      << QStringLiteral("       ") + fav + QStringLiteral("CD.NUMERO_CONTA, M.CONTA_CORRENTE) CONTA_CORRENTE,")
-      << QStringLiteral("       ") + fav + QStringLiteral("CD.DIGITO_CONTA, M.DIGITO_CONTA_CORRENTE) DIGITO_CONTA_CORRENTE,")
-      << QStringLiteral("       ") + fav + contaHsbc(QStringLiteral("CD.NUMERO_CONTA"), QStringLiteral("CD.DIGITO_CONTA")) + QStringLiteral(", ")
-             + contaHsbc(QStringLiteral("M.CONTA_CORRENTE"), QStringLiteral("M.DIGITO_CONTA_CORRENTE")) + QStringLiteral(") CONTA_CORRENTE_HSBC,")
-      << QStringLiteral("       ") + fav + digitoHsbc(QStringLiteral("CD.DIGITO_CONTA")) + QStringLiteral(", ")
-             + digitoHsbc(QStringLiteral("M.DIGITO_CONTA_CORRENTE")) + QStringLiteral(") DIGITO_CONTA_CORRENTE_HSBC,")
-      << QStringLiteral("       ") + fav + QStringLiteral("'01', M.TIPO_CONTA) TIPO_CONTA, ") + fav + QStringLiteral("'01', M.TIPO_CONTA) TIPO_CONTA_TITULO_PAGAR, M.CODIGO_ISPB,")
-      << QStringLiteral("       ") + fav + QStringLiteral("E.RAZAO_SOCIAL, NVL(M.RAZAO_SOCIAL_FAVORECIDO, F.RAZAO_SOCIAL)) RAZAO_SOCIAL_FAVORECIDO,")
-      << QStringLiteral("       ") + fav + QStringLiteral("DECODE(E.TIPO_INSCRICAO, '01', 'F', 'J'), NVL(M.TIPO_PESSOA_FAVORECIDO, F.TIPO_PESSOA)) TIPO_PESSOA_FAVORECIDO,")
-      << QStringLiteral("       ") + fav + QStringLiteral("E.CNPJ, NVL(M.CNPJ_FAVORECIDO, F.CGC)) CNPJ_FAVORECIDO,")
-      << QStringLiteral("       ") + cpf15(fav + QStringLiteral("E.CNPJ, NVL(M.CNPJ_FAVORECIDO, F.CGC))")) + QStringLiteral(" CPF_FAVORECIDO,")
+      << QStringLiteral("       ") + col(QStringLiteral("CD.CODIGO_AGENCIA"), QStringLiteral("M.CODIGO_AGENCIA_FORNECEDOR")) + QStringLiteral(" CODIGO_AGENCIA_FORNECEDOR,")
+      << QStringLiteral("       ") + col(QStringLiteral("CD.DIGITO_AGENCIA"), QStringLiteral("M.DIGITO_AGENCIA_FORNECEDOR")) + QStringLiteral(" DIGITO_AGENCIA_FORNECEDOR,")
+      << QStringLiteral("       ") + col(QStringLiteral("CD.NUMERO_CONTA"), QStringLiteral("M.CONTA_CORRENTE")) + QStringLiteral(" CONTA_CORRENTE,")
+      << QStringLiteral("       ") + col(QStringLiteral("CD.DIGITO_CONTA"), QStringLiteral("M.DIGITO_CONTA_CORRENTE")) + QStringLiteral(" DIGITO_CONTA_CORRENTE,")
+      << QStringLiteral("       ") + fav(contaHsbc(QStringLiteral("CD.NUMERO_CONTA"), QStringLiteral("CD.DIGITO_CONTA")),
+                                          contaHsbc(QStringLiteral("M.CONTA_CORRENTE"), QStringLiteral("M.DIGITO_CONTA_CORRENTE"))) + QStringLiteral(" CONTA_CORRENTE_HSBC,")
+      << QStringLiteral("       ") + fav(digitoHsbc(QStringLiteral("CD.DIGITO_CONTA")), digitoHsbc(QStringLiteral("M.DIGITO_CONTA_CORRENTE")))
+             + QStringLiteral(" DIGITO_CONTA_CORRENTE_HSBC,")
+      << QStringLiteral("       ") + col(QStringLiteral("'01'"), QStringLiteral("M.TIPO_CONTA")) + QStringLiteral(" TIPO_CONTA, ")
+             + col(QStringLiteral("'01'"), QStringLiteral("M.TIPO_CONTA")) + QStringLiteral(" TIPO_CONTA_TITULO_PAGAR, M.CODIGO_ISPB,")
+      << QStringLiteral("       ") + fav(QStringLiteral("E.RAZAO_SOCIAL"), QStringLiteral("NVL(M.RAZAO_SOCIAL_FAVORECIDO, F.RAZAO_SOCIAL)")) + QStringLiteral(" RAZAO_SOCIAL_FAVORECIDO,")
+      << QStringLiteral("       ") + fav(QStringLiteral("DECODE(E.TIPO_INSCRICAO, '01', 'F', 'J')"), QStringLiteral("NVL(M.TIPO_PESSOA_FAVORECIDO, F.TIPO_PESSOA)"))
+             + QStringLiteral(" TIPO_PESSOA_FAVORECIDO,")
+      << QStringLiteral("       ") + favorecido + QStringLiteral(" CNPJ_FAVORECIDO, ") + cpf15(favorecido) + QStringLiteral(" CPF_FAVORECIDO,")
       << QStringLiteral("       M.TIPO_CHAVE, M.CHAVE_PIX, M.PIX_QRCODE, M.INFORMACAO_PIX,")
       << QStringLiteral("       M.CODIGO_BARRA_BOLETO, M.LINHA_DIGITAVEL_BOLETO, M.CAMPO_LIVRE, M.DIGITO_CODIGO_BARRA, M.FATOR_VENCIMENTO,")
       << QStringLiteral("       M.CODIGO_INDICE, M.MOEDA, M.NOSSO_NUMERO, M.CARTEIRA, NVL(M.VALOR_DOCUMENTO, 0) VALOR_DOCUMENTO,")
@@ -99,36 +100,47 @@ QString SQLArquivoPagamento() {
       // The batch's count and total come from the items alone, once: as window
       // aggregates they would hold every joined row until the last was read.
       << QStringLiteral("       (SELECT COUNT(*) FROM (") + itensDoLote(QStringLiteral("1")) + QStringLiteral(")) QTD_PAGAMENTOS,")
-      << QStringLiteral("       (SELECT SUM(VALOR_BRUTO) FROM (") + itensDoLote(QStringLiteral("VALOR_BRUTO")) + QStringLiteral(")) VALOR_TOTAL")
-      << QStringLiteral("  FROM (%1) B,")
-      << QStringLiteral("       KAVRA_FIN.PAGAMENTO_ELETRONICO P, KAVRA_FIN.TITULO_PAGAR T, KAVRA_FIN.TITULO_PAGAR_MODALIDADE M,")
-      << QStringLiteral("       KAVRA_MAT.FORNECEDOR F, KAVRA_FIS.EMPRESA E, KAVRA_FIN.CONTA_CORRENTE CD, KAVRA_FIN.BANCO BF")
-      << QStringLiteral(" WHERE P.SEQUENCIAL_PAGAMENTO = B.SEQUENCIAL_PAGAMENTO")
-      << QStringLiteral("   AND TRUNC(P.DATA_PAGAMENTO) = TRUNC(:DATA_PAGAMENTO)")
-      << QStringLiteral("   AND T.SEQUENCIAL_TITULO_PAGAR (+) = B.SEQUENCIAL_TITULO_PAGAR")
-      << QStringLiteral("   AND M.ID_TITULO_PAGAR_MODALIDADE (+) = B.ID_TITULO_PAGAR_MODALIDADE")
-      << QStringLiteral("   AND F.CODIGO_FORNECEDOR (+) = T.CODIGO_FORNECEDOR")
-      << QStringLiteral("   AND E.CODIGO_EMPRESA (+) = P.CODIGO_EMPRESA")
-      << QStringLiteral("   AND CD.SEQUENCIAL_CONTA_CORRENTE (+) = B.SEQ_CONTA_DESTINO")
-      << QStringLiteral("   AND BF.CODIGO_BANCO (+) = M.CODIGO_BANCO_FORNECEDOR");
-    // One arm per kind of item, each read in its key's order through an index,
-    // so the engine merges the two instead of sorting every wide row.
-    const QString item = s.join(u'\n');
-    const QString pagaveis = QStringLiteral(
-        "SELECT 'D' TIPO, I.SEQUENCIAL_ITEM_PAGAMENTO, I.SEQUENCIAL_PAGAMENTO, I.SEQUENCIAL_TITULO_PAGAR,\n"
-        "               I.ID_TITULO_PAGAR_MODALIDADE, NULL SEQ_CONTA_DESTINO, I.VALOR_BRUTO, I.DATA_PAGAMENTO,\n"
-        "               NULL MODALIDADE_T, NULL FINALIDADE_T, NULL COMPENSACAO_T\n"
-        "          FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO I\n"
-        "         WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO");
-    const QString transferencias = QStringLiteral(
-        "SELECT 'T' TIPO, X.ID_ITEM_PAGAMENTO_TRANSF SEQUENCIAL_ITEM_PAGAMENTO, X.SEQUENCIAL_PAGAMENTO,\n"
-        "               NULL SEQUENCIAL_TITULO_PAGAR, NULL ID_TITULO_PAGAR_MODALIDADE,\n"
-        "               X.SEQ_CONTA_CORRENTE_DESTINO SEQ_CONTA_DESTINO, X.VALOR_BRUTO, X.DATA_PAGAMENTO,\n"
-        "               X.MODALIDADE_PAGAMENTO MODALIDADE_T, X.FINALIDADE_DOC FINALIDADE_T, X.CODIGO_COMPENSACAO COMPENSACAO_T\n"
-        "          FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA X\n"
-        "         WHERE X.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO");
-    return QStringLiteral("SELECT /*PRG #7800*/ ") + item.arg(pagaveis) + QStringLiteral("\nUNION ALL\nSELECT ") +
-           item.arg(transferencias) + QStringLiteral("\n ORDER BY 1, 2");
+      << QStringLiteral("       (SELECT SUM(VALOR_BRUTO) FROM (") + itensDoLote(QStringLiteral("VALOR_BRUTO")) + QStringLiteral(")) VALOR_TOTAL");
+    // The batch, its company and its account's parameters are read once, before
+    // the items (a cross join keeps them outside); each item then reads its own rows.
+    s << QStringLiteral("  FROM KAVRA_FIN.PAGAMENTO_ELETRONICO P")
+      << QStringLiteral("  LEFT JOIN KAVRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA")
+      << QStringLiteral("  LEFT JOIN KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO PP ON PP.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE");
+    if (transferencia) {
+        s << QStringLiteral(
+            "  CROSS JOIN (SELECT 'T' TIPO, X.ID_ITEM_PAGAMENTO_TRANSF SEQUENCIAL_ITEM_PAGAMENTO, X.SEQUENCIAL_PAGAMENTO,\n"
+            "               NULL SEQUENCIAL_TITULO_PAGAR, NULL ID_TITULO_PAGAR_MODALIDADE,\n"
+            "               X.SEQ_CONTA_CORRENTE_DESTINO SEQ_CONTA_DESTINO, X.VALOR_BRUTO, X.DATA_PAGAMENTO,\n"
+            "               X.MODALIDADE_PAGAMENTO MODALIDADE_T, X.FINALIDADE_DOC FINALIDADE_T, X.CODIGO_COMPENSACAO COMPENSACAO_T\n"
+            "          FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA X\n"
+            "         WHERE X.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO) B");
+    } else {
+        s << QStringLiteral(
+            "  CROSS JOIN (SELECT 'D' TIPO, I.SEQUENCIAL_ITEM_PAGAMENTO, I.SEQUENCIAL_PAGAMENTO, I.SEQUENCIAL_TITULO_PAGAR,\n"
+            "               I.ID_TITULO_PAGAR_MODALIDADE, NULL SEQ_CONTA_DESTINO, I.VALOR_BRUTO, I.DATA_PAGAMENTO,\n"
+            "               NULL MODALIDADE_T, NULL FINALIDADE_T, NULL COMPENSACAO_T\n"
+            "          FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO I\n"
+            "         WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO) B");
+    }
+    s << QStringLiteral("  LEFT JOIN KAVRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = B.SEQUENCIAL_TITULO_PAGAR")
+      << QStringLiteral("  LEFT JOIN KAVRA_FIN.TITULO_PAGAR_MODALIDADE M ON M.ID_TITULO_PAGAR_MODALIDADE = B.ID_TITULO_PAGAR_MODALIDADE")
+      << QStringLiteral("  LEFT JOIN KAVRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR");
+    if (transferencia)
+        s << QStringLiteral("  LEFT JOIN KAVRA_FIN.CONTA_CORRENTE CD ON CD.SEQUENCIAL_CONTA_CORRENTE = B.SEQ_CONTA_DESTINO");
+    s << QStringLiteral("  LEFT JOIN KAVRA_FIN.BANCO BF ON BF.CODIGO_BANCO = M.CODIGO_BANCO_FORNECEDOR")
+      << QStringLiteral(" WHERE P.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO")
+      << QStringLiteral("   AND B.SEQUENCIAL_PAGAMENTO = P.SEQUENCIAL_PAGAMENTO")
+      << QStringLiteral("   AND TRUNC(P.DATA_PAGAMENTO) = TRUNC(:DATA_PAGAMENTO)");
+    return s.join(u'\n');
+}
+
+} // namespace
+
+QString SQLArquivoPagamento() {
+    // Each arm is read in its key's order through an index, so the engine
+    // merges the two instead of sorting every wide row.
+    return QStringLiteral("SELECT /*PRG #7800*/ ") + itensDoTipo(false) + QStringLiteral("\nUNION ALL\nSELECT ") +
+           itensDoTipo(true) + QStringLiteral("\n ORDER BY 1, 2");
 }
 
 QString SQLPagamento() {

@@ -239,6 +239,11 @@ Connection::~Connection() {
 }
 
 std::unique_ptr<Connection> Connection::open(const QString &path, const OpenOptions &options) {
+    // Nothing reads the engine's memory statistics; kept, they would take a
+    // process-wide lock on every allocation. Settable only before the engine
+    // starts, which the first open does (later calls change nothing).
+    static const int noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(noMemoryStatistics);
     sqlite3 *db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (options.createIfMissing) flags |= SQLITE_OPEN_CREATE;

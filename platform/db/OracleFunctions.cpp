@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -896,6 +897,39 @@ void fnReplace(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     resultText(ctx, s);
 }
 
+// KAVRA_CPF15(x): a CPF as the payment layouts write it, in one call for
+// what SUBSTR(d, 1, 9) || '0000' || SUBSTR(d, 10, 2) gives, d being x without
+// its '.', '-' and '/' (REPLACE thrice), NULL and empty texts included.
+void fnCpf15(sqlite3_context *ctx, int, sqlite3_value **argv) {
+    QByteArray converted;
+    std::string_view text;
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        text = textBytes(argv[0]);
+    } else if (!isNull(argv[0])) {
+        converted = textOf(ctx, argv[0]).toUtf8();
+        text = std::string_view(converted.constData(), size_t(converted.size()));
+    }
+    const auto punctuation = [](char c) { return c == '.' || c == '-' || c == '/'; };
+    if (isAscii(text)) {
+        // Only the first eleven characters that are kept can reach the result.
+        char out[15];
+        size_t kept = 0;
+        for (const char c : text) {
+            if (punctuation(c)) continue;
+            out[kept < 9 ? kept : kept + 4] = c;
+            if (++kept == 11) break;
+        }
+        std::memcpy(out + std::min<size_t>(kept, 9), "0000", 4);
+        return sqlite3_result_text(ctx, out, int(kept + 4), SQLITE_TRANSIENT);
+    }
+    // SUBSTR counts characters, as it does on any text that is not plain ASCII.
+    std::string digits;
+    for (const char c : text)
+        if (!punctuation(c)) digits.push_back(c);
+    const QString d = QString::fromUtf8(digits.data(), qsizetype(digits.size()));
+    resultText(ctx, d.mid(0, 9) + QStringLiteral("0000") + d.mid(9, 2));
+}
+
 void fnMod(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (anyNull(2, argv)) return sqlite3_result_null(ctx);
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
@@ -981,42 +1015,47 @@ void registerOracleFunctions(sqlite3 *db, Session *session) {
         {"KAVRA_ROWNUM", {1}, fnRownum, false},
         {"KAVRA_NEXTVAL", {1}, guarded<fnNextval>, false},
         {"KAVRA_CURRVAL", {1}, guarded<fnCurrval>, false},
-        {"KAVRA_CONCAT", {-1}, guarded<fnConcat>, false},
-        {"KAVRA_AS_NUMBER", {1}, guarded<fnAsNumber>, false},
-        {"KAVRA_AS_DATE", {1}, guarded<fnAsDate>, false},
-        {"KAVRA_DATE_TO_CHAR", {1}, guarded<fnDateToChar>, false},
-        {"TO_CHAR", {1, 2, 3}, guarded<fnToChar>, false},
-        {"TO_DATE", {1, 2, 3}, guarded<fnToDate>, false},
-        {"TO_NUMBER", {1, 2, 3}, guarded<fnToNumber>, false},
-        {"TRUNC", {1, 2}, guarded<fnTrunc>, false},
-        {"ROUND", {1, 2}, guarded<fnRound>, false},
-        {"ADD_MONTHS", {2}, guarded<fnAddMonths>, false},
-        {"LAST_DAY", {1}, guarded<fnLastDay>, false},
-        {"MONTHS_BETWEEN", {2}, guarded<fnMonthsBetween>, false},
-        {"LPAD", {2, 3}, guarded<fnLpad>, false},
-        {"RPAD", {2, 3}, guarded<fnRpad>, false},
-        {"INSTR", {2, 3, 4}, guarded<fnInstr>, false},
-        {"SUBSTR", {2, 3}, guarded<fnSubstr>, false},
-        {"LENGTH", {1}, guarded<fnLength>, false},
-        {"TRIM", {1, 2}, guarded<fnTrim>, false},
-        {"LTRIM", {1, 2}, guarded<fnLtrim>, false},
-        {"RTRIM", {1, 2}, guarded<fnRtrim>, false},
-        {"UPPER", {1}, guarded<fnUpper>, false},
-        {"LOWER", {1}, guarded<fnLower>, false},
-        {"REPLACE", {2, 3}, guarded<fnReplace>, false},
-        {"MOD", {2}, guarded<fnMod>, false},
-        {"POWER", {2}, guarded<fnPower>, false},
-        {"FLOOR", {1}, guarded<fnFloor>, false},
-        {"CEIL", {1}, guarded<fnCeil>, false},
-        {"SIGN", {1}, guarded<fnSign>, false},
-        {"GREATEST", {-1}, guarded<fnGreatest>, false},
-        {"LEAST", {-1}, guarded<fnLeast>, false},
+        {"KAVRA_CONCAT", {-1}, guarded<fnConcat>, true},
+        {"KAVRA_AS_NUMBER", {1}, guarded<fnAsNumber>, true},
+        {"KAVRA_AS_DATE", {1}, guarded<fnAsDate>, true},
+        {"KAVRA_DATE_TO_CHAR", {1}, guarded<fnDateToChar>, true},
+        {"TO_CHAR", {1, 2, 3}, guarded<fnToChar>, true},
+        {"TO_DATE", {1, 2, 3}, guarded<fnToDate>, true},
+        {"TO_NUMBER", {1, 2, 3}, guarded<fnToNumber>, true},
+        {"TRUNC", {1, 2}, guarded<fnTrunc>, true},
+        {"ROUND", {1, 2}, guarded<fnRound>, true},
+        {"ADD_MONTHS", {2}, guarded<fnAddMonths>, true},
+        {"LAST_DAY", {1}, guarded<fnLastDay>, true},
+        {"MONTHS_BETWEEN", {2}, guarded<fnMonthsBetween>, true},
+        {"LPAD", {2, 3}, guarded<fnLpad>, true},
+        {"RPAD", {2, 3}, guarded<fnRpad>, true},
+        {"INSTR", {2, 3, 4}, guarded<fnInstr>, true},
+        {"SUBSTR", {2, 3}, guarded<fnSubstr>, true},
+        {"LENGTH", {1}, guarded<fnLength>, true},
+        {"TRIM", {1, 2}, guarded<fnTrim>, true},
+        {"LTRIM", {1, 2}, guarded<fnLtrim>, true},
+        {"RTRIM", {1, 2}, guarded<fnRtrim>, true},
+        {"UPPER", {1}, guarded<fnUpper>, true},
+        {"LOWER", {1}, guarded<fnLower>, true},
+        {"REPLACE", {2, 3}, guarded<fnReplace>, true},
+        {"KAVRA_CPF15", {1}, guarded<fnCpf15>, true},
+        {"MOD", {2}, guarded<fnMod>, true},
+        {"POWER", {2}, guarded<fnPower>, true},
+        {"FLOOR", {1}, guarded<fnFloor>, true},
+        {"CEIL", {1}, guarded<fnCeil>, true},
+        {"SIGN", {1}, guarded<fnSign>, true},
+        {"GREATEST", {-1}, guarded<fnGreatest>, true},
+        {"LEAST", {-1}, guarded<fnLeast>, true},
     };
     bool first = true;
     for (const Def &d : defs) {
         for (int n : d.arities) {
-            // Results depend on the session (NLS, clock), so none is flagged deterministic.
-            sqlite3_create_function_v2(db, d.name, n, SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0), state,
+            // Deterministic: the same within one statement, which is all the engine
+            // assumes (a constant call is worked out once per run, not per row).
+            // The session's NLS does not change while a statement runs; the clock,
+            // the user and the sequences are not flagged.
+            const int flags = d.deterministic ? SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS : 0;
+            sqlite3_create_function_v2(db, d.name, n, SQLITE_UTF8 | flags, state,
                                        d.fn, nullptr, nullptr,
                                        first ? destroyState : nullptr);
             first = false;

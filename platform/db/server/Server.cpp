@@ -24,7 +24,8 @@ QStringList sqlResources(const QString &folder) {
 // Applying a schema again (a newer build on an older file) creates what is
 // missing and passes over what exists.
 bool alreadyThere(const DatabaseError &e) {
-    return e.engineMessage().contains(u"already exists") || e.oraCode() == u"ORA-00001";
+    return e.engineMessage().contains(u"already exists") || e.engineMessage().contains(u"duplicate column name")
+           || e.oraCode() == u"ORA-00001";
 }
 
 // The schema's global temporary tables: each connection has its own.

@@ -10,6 +10,21 @@ using namespace kavra::db;
 
 namespace {
 
+// A parameter is found by its name whatever the case it is written in.
+TEST(Params, NamesMatchWithoutRegardToCase) {
+    const Params p{{QStringLiteral("sequencial"), 1}, {QStringLiteral("Código"), 2}, {QStringLiteral("DATA"), 3}};
+    const struct {
+        const char16_t *name;
+        int value;   // 0: not found
+    } cases[] = {{u"SEQUENCIAL", 1}, {u"Sequencial", 1}, {u"CÓDIGO", 2}, {u"código", 2}, {u"DATA", 3},
+                 {u"data", 3}, {u"Data", 3}, {u"SEQUENCIA", 0}, {u"SEQUENCIAIS", 0}, {u"CODIGO", 0}};
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        const QVariant *v = p.find(name);
+        EXPECT_EQ(v ? v->toInt() : 0, c.value) << name.toStdString();
+    }
+}
+
 class ConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -138,6 +138,16 @@ const std::vector<RowCase> &rowCases() {
          "SELECT REPLACE(NOME, 'Á', 'A'), SUBSTR(NOME, 2, 3), LENGTH(NOME), NOME || UF, REPLACE(REPLACE(NOME, 'U', ''), 'I', '') "
          "FROM KAVRA_VEN.CIDADE ORDER BY CODIGO",
          {S("CUIABA|UIA|6|CUIABÁMT|CABÁ"), S("SANTOS|ANT|6|SANTOSSP|SANTOS")}},
+        {"KAVRA_CPF15: nine digits, four zeros, the check digits",
+         "SELECT KAVRA_CPF15('123.456.789-09'), KAVRA_CPF15('12.873.495/0001-42'), KAVRA_CPF15(NULL), KAVRA_CPF15(''), "
+         "KAVRA_CPF15('1234-5'), KAVRA_CPF15('./-'), KAVRA_CPF15('Çã.123/456-78901É'), KAVRA_CPF15(1234567890123) FROM DUAL",
+         {S("123456789000009|128734950000000|0000|0000|123450000|0000|Çã1234567000089|123456789000001")}},
+        {"KAVRA_CPF15 gives what the three REPLACEs and SUBSTRs give",
+         "SELECT COUNT(*) FROM (SELECT '123.456.789-09' D FROM DUAL UNION ALL SELECT 'Çã.123/456-78901É' FROM DUAL "
+         "UNION ALL SELECT NULL FROM DUAL UNION ALL SELECT '12-3' FROM DUAL UNION ALL SELECT 'ab.cd/ef-gh.ijkl' FROM DUAL UNION ALL SELECT '1.234.567-8𝟘9' FROM DUAL) X "
+         "WHERE KAVRA_CPF15(D) = SUBSTR(REPLACE(REPLACE(REPLACE(D, '.', ''), '-', ''), '/', ''), 1, 9) || '0000' || "
+         "SUBSTR(REPLACE(REPLACE(REPLACE(D, '.', ''), '-', ''), '/', ''), 10, 2)",
+         {"6"}},
         {"text functions give NULL for empty", "SELECT TRIM('  '), LENGTH(''), REPLACE('aa', 'a'), UPPER('') FROM DUAL",
          {"NULL|NULL|NULL|NULL"}},
         {"MOD, POWER, GREATEST, LEAST", "SELECT MOD(7, 3), MOD(-7, 3), MOD(5, 0), POWER(2, 10), GREATEST(1, 5, 3), "

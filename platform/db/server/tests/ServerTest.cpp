@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace kavra;
 using namespace kavra::db;
@@ -58,6 +59,22 @@ TEST(Server, CreatesTheSchemaOnceAndReopens) {
     auto db = server::openDatabase(path);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT NUMERO FROM KAVRA.CLAUSULA_IN WHERE CHAVE = 1")).toInt(), 10);
     EXPECT_GT(db->scalar(QStringLiteral("SELECT KAVRA.SQ_NOTIFICACAO.NEXTVAL FROM DUAL")).toInt(), 0);
+}
+
+// A database made by an earlier schema takes the current one on opening: what
+// it has already (tables, columns added later, indexes) is passed over.
+TEST(Server, UpgradesADatabaseOfAnEarlierSchema) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("erp.db"));
+    {
+        auto db = server::openDatabase(path);
+        db->execute(QStringLiteral("UPDATE KAVRA_ENGINE SET VALUE = 'anterior' WHERE NAME = 'SCHEMA'"));
+        ASSERT_EQ(sqlite3_exec(db->handle(), "DROP INDEX KAVRA_FIN__IX_ITEM_PAGAMENTO_MODALIDADE", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    auto db = server::openDatabase(path);
+    EXPECT_NE(db->scalar(QStringLiteral("SELECT VALUE FROM KAVRA_ENGINE WHERE NAME = 'SCHEMA'")).toString(), u"anterior");
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'KAVRA_FIN__IX_ITEM_PAGAMENTO_MODALIDADE'")).toInt(), 1);
 }
 
 // Every statement the frame and the remittance jobs run prepares and runs on
