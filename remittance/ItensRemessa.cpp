@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include <sqlite3.h>
 
@@ -197,23 +198,6 @@ bool ItensRemessa::Rele(const QString &Chave) {
 
 bool ItensRemessa::Tem(const QString &Coluna) const { return m_nomes.contains(Coluna.toUpper()); }
 
-namespace {
-
-size_t EnderecoEspalhado(const QChar *Nome) {
-    return size_t((reinterpret_cast<quintptr>(Nome) >> 1) * 0x9E3779B97F4A7C15ull >> 40);
-}
-
-} // namespace
-
-int ItensRemessa::PosicaoLiteral(const QChar *Nome) const {
-    if (m_literais.empty()) return -1;
-    for (size_t i = EnderecoEspalhado(Nome);; ++i) {
-        const Literal &l = m_literais[i & (kLiterais - 1)];
-        if (l.nome == Nome) return l.posicao;
-        if (!l.nome) return -1;
-    }
-}
-
 void ItensRemessa::GuardaLiteral(const QChar *Nome, int Posicao) const {
     // Kept at most half full, so a probe always meets an empty slot soon.
     if (m_literaisUsados >= kLiterais / 2) return;
@@ -228,14 +212,11 @@ void ItensRemessa::GuardaLiteral(const QChar *Nome, int Posicao) const {
     }
 }
 
-int ItensRemessa::Posicao(const QString &Coluna) const {
-    const bool literal = !Coluna.data_ptr().isMutable();
-    if (literal)
-        if (const int posicao = PosicaoLiteral(Coluna.constData()); posicao >= 0) return posicao;
+int ItensRemessa::PosicaoPorNome(const QString &Coluna) const {
     const auto it = m_nomes.constFind(Coluna.toUpper());
     if (it == m_nomes.constEnd())
         throw kavra::Exception(u"Q_Arquivo: Campo '"_qs + Coluna + u"' não encontrado"_qs);
-    if (literal) GuardaLiteral(Coluna.constData(), *it);
+    if (!Coluna.data_ptr().isMutable()) GuardaLiteral(Coluna.constData(), *it);
     return *it;
 }
 
@@ -268,10 +249,16 @@ QVariant ItensRemessa::Variante(int Posicao) const {
 
 bool ItensRemessa::Nulo(int Posicao) const { return !CelulaEm(Posicao); }
 
+bool ItensRemessa::Inteiro(double Numero, qint64 &Valor) {
+    if (Numero != std::trunc(Numero) || std::fabs(Numero) >= 1e15 || (Numero == 0 && std::signbit(Numero))) return false;
+    Valor = qint64(Numero);
+    return true;
+}
+
 std::optional<QString> ItensRemessa::TextoInteiro(double Numero) {
-    if (Numero != std::trunc(Numero) || std::fabs(Numero) >= 1e15 || (Numero == 0 && std::signbit(Numero)))
-        return std::nullopt;
-    return QString::number(qint64(Numero));
+    qint64 valor = 0;
+    if (!Inteiro(Numero, valor)) return std::nullopt;
+    return QString::number(valor);
 }
 
 QString ItensRemessa::Texto(int Posicao) const {
@@ -283,11 +270,25 @@ QString ItensRemessa::Texto(int Posicao) const {
         const char *bytes = m_linha.data() + c->inicio;
         // A plain text is written over the one this column held on an earlier
         // row, when nobody holds that one any more: no allocation per item.
+        const bool numero = c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real;
+        qint64 inteiro = 0;
         if (c->tipo == Guardado::Texto && m_tipos[Posicao] != ColumnType::Date && c->tamanho > 0 &&
             texto.isDetached() && Ascii(bytes, c->tamanho)) {
             texto.resize(c->tamanho);
             char16_t *destino = reinterpret_cast<char16_t *>(texto.data());
             for (qsizetype k = 0; k < c->tamanho; ++k) destino[k] = char16_t(uchar(bytes[k]));
+        } else if (numero && m_tipos[Posicao] != ColumnType::Date && texto.isDetached() && Inteiro(c->real, inteiro)) {
+            // Keys, codes and counts: their digits, as TextoInteiro writes them.
+            char16_t digitos[24];
+            char16_t *fim = digitos + std::size(digitos), *inicio = fim;
+            quint64 resto = inteiro < 0 ? 0 - quint64(inteiro) : quint64(inteiro);
+            do {
+                *--inicio = char16_t(u'0' + resto % 10);
+                resto /= 10;
+            } while (resto);
+            if (inteiro < 0) *--inicio = u'-';
+            texto.resize(fim - inicio);
+            std::memcpy(texto.data(), inicio, size_t(fim - inicio) * sizeof(char16_t));
         } else {
             texto = TextoDaCelula(Posicao, *c);
         }

@@ -39,7 +39,16 @@ public:
 
     bool Tem(const QString &Coluna) const;
     // Throws when the statement has no such column.
-    int Posicao(const QString &Coluna) const;
+    int Posicao(const QString &Coluna) const {
+        // A literal seen before is found by its address alone.
+        if (!Coluna.data_ptr().isMutable() && !m_literais.empty())
+            for (size_t i = EnderecoEspalhado(Coluna.constData());; ++i) {
+                const Literal &l = m_literais[i & (kLiterais - 1)];
+                if (l.nome == Coluna.constData()) return l.posicao;
+                if (!l.nome) break;
+            }
+        return PosicaoPorNome(Coluna);
+    }
     bool Nulo(int Posicao) const;
     QString Texto(int Posicao) const;
     double Valor(int Posicao) const;
@@ -48,6 +57,8 @@ public:
     // A whole number's digits, as a field writes it, with no text round
     // trip; none for a fraction, a -0 or more than 15 digits.
     static std::optional<QString> TextoInteiro(double Numero);
+    // Whether it is such a number, and which.
+    static bool Inteiro(double Numero, qint64 &Valor);
 
 private:
     enum class Guardado : char { Nulo, Inteiro, Real, Texto, Blob };
@@ -78,7 +89,10 @@ private:
     static constexpr size_t kLiterais = 1024;   // a power of two, well above the names a layout uses
     mutable std::vector<Literal> m_literais;
     mutable size_t m_literaisUsados = 0;
-    int PosicaoLiteral(const QChar *Nome) const;
+    static size_t EnderecoEspalhado(const QChar *Nome) {
+        return size_t((reinterpret_cast<quintptr>(Nome) >> 1) * 0x9E3779B97F4A7C15ull >> 40);
+    }
+    int PosicaoPorNome(const QString &Coluna) const;
     void GuardaLiteral(const QChar *Nome, int Posicao) const;
     // A text read from the current row, kept until the next row: layouts
     // read some columns many times per item.

@@ -140,7 +140,7 @@ TEST_F(RemessaFrameTest, DailyDiscountOnceTheOriginalDueDateIsReached) {
 TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
     const kavra::db::Params itens{{u"SEQUENCIAL_PAGAMENTO"_qs, 10},
                                   {u"DATA_PAGAMENTO"_qs, envio->Q_Pagamento->fieldByName(u"DATA_PAGAMENTO"_qs).value()}};
-    const QString valores = u"SELECT 'abc' TEXTO, '3,25' NUMERO_TEXTO, 12 INTEIRO, 12.5 REAL, -2.75 NEGATIVO, "
+    const QString valores = u"SELECT 'abc' TEXTO, '3,25' NUMERO_TEXTO, 12 INTEIRO, -7 INTEIRO_NEGATIVO, 12.5 REAL, -2.75 NEGATIVO, "
                             u"1e20 GRANDE, NULL NULO, TO_DATE('18/12/2026 10:30','DD/MM/YYYY HH24:MI') MOMENTO, "
                             u"TO_DATE('18/12/2026','DD/MM/YYYY') DIA FROM DUAL"_qs;
     const auto falha = [](const auto &ler) {
