@@ -390,8 +390,47 @@ void VerificaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha &Senha, int Banco, c
               QStringLiteral("dos valores de pagamento de cada título!"));
 }
 
-QString NomeCampo(const QString &S, int N) { return RemoveAcentos(CompletaEspacosDireita(Primeiros(S, N).toUpper(), N)); }
+namespace {
+
+// The capital of a Latin-1 character whose capital is one Latin-1
+// character too (not "µ", "ß" or "ÿ").
+char16_t MaiusculaLatin1(char16_t C) {
+    const bool minuscula = (C >= u'a' && C <= u'z') || (C >= 0xE0 && C <= 0xFE && C != 0xF7);
+    return minuscula ? char16_t(C - 0x20) : C;
+}
+
+bool MaiusculaSimples(char16_t C) { return C < 0x100 && C != 0xB5 && C != 0xDF && C != 0xFF; }
+
+// Both routines in one pass over the first N characters, for the texts
+// whose every capital is a Latin-1 character of its own; false, with Out
+// untouched, for any other text (the general path then decides).
+bool NomeCampoLatin1(const QString &S, int N, bool AcentosAntes, QString &Out) {
+    if (N < 0) return false;
+    const qsizetype n = qMin(S.size(), qsizetype(N));
+    QString out(N, u' ');
+    QChar *o = out.data();
+    const QChar *s = S.constData();
+    for (qsizetype i = 0; i < n; ++i) o[i] = s[i];
+    if (AcentosAntes) RemoveAcentosEm(o, o + n);
+    for (QChar *c = o; c != o + n; ++c) {
+        if (!MaiusculaSimples(c->unicode())) return false;
+        *c = QChar(MaiusculaLatin1(c->unicode()));
+    }
+    if (!AcentosAntes) RemoveAcentosEm(o, o + n);
+    Out = std::move(out);
+    return true;
+}
+
+} // namespace
+
+QString NomeCampo(const QString &S, int N) {
+    QString out;
+    if (NomeCampoLatin1(S, N, false, out)) return out;
+    return RemoveAcentos(CompletaEspacosDireita(Primeiros(S, N).toUpper(), N));
+}
 
 QString NomeCampoAcc(const QString &S, int N) {
+    QString out;
+    if (NomeCampoLatin1(S, N, true, out)) return out;
     return CompletaEspacosDireita(Primeiros(RemoveAcentos(S), N).toUpper(), N);
 }

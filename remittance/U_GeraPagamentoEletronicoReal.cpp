@@ -44,14 +44,13 @@ QString digitos(const QString &S, int n) { return Primeiros(SomenteNumeros(S), n
 TRemessaReal::TRemessaReal(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha)
     : Cnab240Job(Envio, Senha, variacao()) {}
 
-QStringList TRemessaReal::SegmentosDaModalidade(const QString &Modalidade, bool PagamentoFgts) {
-    if (Modalidade == u"30" || Modalidade == u"31") return {QStringLiteral("J")};
-    if (Modalidade == u"11") {
-        if (PagamentoFgts) return {QStringLiteral("O"), QStringLiteral("W")};
-        return {QStringLiteral("O")};
-    }
-    if (tributo(Modalidade)) return {QStringLiteral("N")};
-    return {QStringLiteral("A"), QStringLiteral("B")};
+const QStringList &TRemessaReal::SegmentosDaModalidade(const QString &Modalidade, bool PagamentoFgts) {
+    static const QStringList j{QStringLiteral("J")}, o{QStringLiteral("O")}, ow{QStringLiteral("O"), QStringLiteral("W")},
+        n{QStringLiteral("N")}, ab{QStringLiteral("A"), QStringLiteral("B")};
+    if (Modalidade == u"30" || Modalidade == u"31") return j;
+    if (Modalidade == u"11") return PagamentoFgts ? ow : o;
+    if (tributo(Modalidade)) return n;
+    return ab;
 }
 
 QStringList TRemessaReal::SegmentosItem() {

@@ -80,7 +80,7 @@ QString TRemessaSantander::Empresa18a102() {
     Query &p = Parametro();
     Registro r;
     r.N(QString::number(Texto(p, QStringLiteral("tipo_inscricao_empresa")).trimmed().toInt()), 1);
-    r.N(Primeiros(SomenteNumeros(Texto(p, QStringLiteral("cnpj_empresa"))), 14), 14);
+    r.Digitos(Texto(p, QStringLiteral("cnpj_empresa")), 14);
     r.N(Texto(p, QStringLiteral("codigo_convenio_santander")), 20);
     r.N(Primeiros(Texto(p, QStringLiteral("codigo_agencia")), 5), 5);
     r.N(Primeiros(Texto(p, QStringLiteral("digito_agencia")), 1).toUpper(), 1);

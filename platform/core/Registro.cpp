@@ -5,33 +5,86 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
-Registro::Registro() { m_text.reserve(256); }   // most records are 240 positions
+Registro::Registro() = default;
 
-void Registro::acrescenta(const QString &S) {
-    const qsizetype inicio = m_text.size();
-    m_text += S;
-    QChar *texto = m_text.data();
-    for (qsizetype i = inicio; i < m_text.size(); ++i) {
-        const char16_t c = texto[i].unicode();
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) texto[i] = u' ';
-    }
+namespace {
+
+bool controle(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// The decimal digits of a magnitude, written backwards from `fim`; returns
+// where they start.
+char16_t *digitos(quint64 Valor, char16_t *fim) {
+    do {
+        *--fim = char16_t(u'0' + Valor % 10);
+        Valor /= 10;
+    } while (Valor);
+    return fim;
 }
 
-void Registro::preenche(qsizetype Quantos, QChar Com) {
-    if (Quantos > 0) m_text.resize(m_text.size() + Quantos, Com);
+quint64 magnitude(qint64 Valor) { return Valor < 0 ? 0 - quint64(Valor) : quint64(Valor); }
+
+} // namespace
+
+// Positions are only ever added: a text of another length is stale.
+const QString &Registro::texto() const {
+    if (m_text.size() != m_posicoes.size() || m_text.isNull())
+        m_text = QString(reinterpret_cast<const QChar *>(m_posicoes.constData()), m_posicoes.size());
+    return m_text;
 }
 
-Registro &Registro::N(const QString &S, int Width) {
+char16_t *Registro::cresce(qsizetype Quantos) {
+    const qsizetype inicio = m_posicoes.size();
+    m_posicoes.resize(inicio + Quantos);
+    return m_posicoes.data() + inicio;
+}
+
+void Registro::acrescenta(QStringView S) {
+    if (S.isEmpty()) return;
+    const char16_t *origem = S.utf16();
+    // A view into this record would not survive the growth below.
+    if (origem >= m_posicoes.constData() && origem < m_posicoes.constData() + m_posicoes.size())
+        return acrescenta(S.toString());
+    char16_t *out = cresce(S.size());
+    for (const char16_t *c = origem, *fim = origem + S.size(); c != fim; ++c) *out++ = controle(*c) ? u' ' : *c;
+}
+
+void Registro::preenche(qsizetype Quantos, char16_t Com) {
+    if (Quantos > 0) std::fill_n(cresce(Quantos), Quantos, Com);
+}
+
+Registro &Registro::N(QStringView S, int Width) {
     preenche(Width - S.size(), u'0');
     acrescenta(S);
     return *this;
 }
 
-Registro &Registro::A(const QString &S, int Width) {
+Registro &Registro::N(qint64 Value, int Width) {
+    char16_t buffer[24];
+    char16_t *fim = buffer + std::size(buffer);
+    char16_t *inicio = digitos(magnitude(Value), fim);
+    if (Value < 0) *--inicio = u'-';
+    return N(QStringView(inicio, fim), Width);
+}
+
+Registro &Registro::Digitos(QStringView S, int Width) {
+    qsizetype quantos = 0;
+    for (const QChar c : S) quantos += c >= u'0' && c <= u'9';
+    quantos = qMin(quantos, qsizetype(Width));
+    preenche(Width - quantos, u'0');
+    char16_t *out = cresce(quantos);
+    char16_t *const fim = out + quantos;
+    for (auto c = S.begin(); out != fim; ++c)
+        if (*c >= u'0' && *c <= u'9') *out++ = c->unicode();
+    return *this;
+}
+
+Registro &Registro::A(QStringView S, int Width) {
     acrescenta(S);
     preenche(Width - S.size(), u' ');
     return *this;
@@ -42,25 +95,42 @@ Registro &Registro::B(int Width) {
     return *this;
 }
 
-Registro &Registro::L(const QString &Literal) {
+Registro &Registro::Zeros(int Width) {
+    preenche(Width, u'0');
+    return *this;
+}
+
+Registro &Registro::L(QStringView Literal) {
     acrescenta(Literal);
     return *this;
 }
 
+// The sign in front of the whole mask, as MascaraCentavos writes it.
 Registro &Registro::Centavos(double Value, int Width) {
-    m_text += CompletaZerosEsquerda(MascaraCentavos(Value, Width), Width);
+    const qint64 centavos = kavra::toCents(Value);
+    char16_t buffer[24];
+    char16_t *fim = buffer + std::size(buffer);
+    const char16_t *inicio = digitos(magnitude(centavos), fim);
+    if (centavos < 0) *cresce(1) = u'-';
+    preenche(Width - (fim - inicio), u'0');
+    std::copy(inicio, static_cast<const char16_t *>(fim), cresce(fim - inicio));
     return *this;
 }
 
 Registro &Registro::Data(kavra::DateTime Value) {
     const QDate d = Value.date();
     if (!d.isValid() || d.year() < 1 || d.year() > 9999) {
-        m_text += kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), Value);
+        const QString texto = kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), Value);
+        std::copy_n(texto.utf16(), texto.size(), cresce(texto.size()));
         return *this;
     }
-    const int digitos[] = {d.day() / 10, d.day() % 10, d.month() / 10, d.month() % 10,
-                           d.year() / 1000, d.year() / 100 % 10, d.year() / 10 % 10, d.year() % 10};
-    for (const int digito : digitos) m_text += QChar(u'0' + digito);
+    int dia, mes, ano;
+    d.getDate(&ano, &mes, &dia);
+    const char16_t ddmmaaaa[] = {char16_t(u'0' + dia / 10),   char16_t(u'0' + dia % 10),
+                                 char16_t(u'0' + mes / 10),   char16_t(u'0' + mes % 10),
+                                 char16_t(u'0' + ano / 1000), char16_t(u'0' + ano / 100 % 10),
+                                 char16_t(u'0' + ano / 10 % 10), char16_t(u'0' + ano % 10)};
+    std::copy_n(ddmmaaaa, 8, cresce(8));
     return *this;
 }
 
@@ -92,9 +162,15 @@ QString MontaRegistro(std::initializer_list<Campo> Campos) {
 }
 
 QString MascaraZeros(qint64 Value, int Width) {
-    const QString digits = QString::number(Value < 0 ? -Value : Value);
-    const QString filled = digits.size() >= Width ? digits : QString(Width - digits.size(), u'0') + digits;
-    return Value < 0 ? u'-' + filled : filled;
+    char16_t buffer[24];
+    char16_t *fim = buffer + std::size(buffer);
+    const char16_t *inicio = digitos(magnitude(Value), fim);
+    const qsizetype n = fim - inicio;
+    const qsizetype sinal = Value < 0 ? 1 : 0;
+    QString out(sinal + qMax(qsizetype(Width), n), u'0');
+    if (sinal) out[0] = u'-';
+    std::copy(inicio, static_cast<const char16_t *>(fim), reinterpret_cast<char16_t *>(out.data()) + (out.size() - n));
+    return out;
 }
 
 QString MascaraCentavos(double Value, int Width) { return MascaraZeros(kavra::toCents(Value), Width); }

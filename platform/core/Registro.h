@@ -2,6 +2,7 @@
 #include "platform/core/DateTime.h"
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include <functional>
 #include <initializer_list>
@@ -15,22 +16,29 @@
 class Registro {
 public:
     Registro();
-    Registro &N(const QString &S, int Width);
-    Registro &N(qint64 Value, int Width) { return N(QString::number(Value), Width); }
-    Registro &A(const QString &S, int Width);
+    Registro &N(QStringView S, int Width);
+    Registro &N(qint64 Value, int Width);   // its digits, as QString::number writes them
+    // The first Width digits of S, its other characters skipped, as N.
+    Registro &Digitos(QStringView S, int Width);
+    Registro &A(QStringView S, int Width);
     Registro &B(int Width);               // blanks
-    Registro &L(const QString &Literal);  // as it stands
-    Registro &Zeros(int Width) { return L(QString(Width, u'0')); }
+    Registro &L(QStringView Literal);     // as it stands
+    Registro &Zeros(int Width);
     // Value times 100 through a mask of Width zeros (nearest whole cent).
     Registro &Centavos(double Value, int Width);
     Registro &Data(kavra::DateTime Value);   // "DDMMYYYY"
-    const QString &texto() const { return m_text; }
-    int tamanho() const { return int(m_text.size()); }
+    const QString &texto() const;
+    int tamanho() const { return int(m_posicoes.size()); }
 
 private:
-    void acrescenta(const QString &S);
-    void preenche(qsizetype Quantos, QChar Com);
-    QString m_text;
+    void acrescenta(QStringView S);
+    void preenche(qsizetype Quantos, char16_t Com);
+    // Room for Quantos more positions, returned to be written.
+    char16_t *cresce(qsizetype Quantos);
+    // Built in place (most records fit without a heap block) and copied
+    // once into the text when it is asked for.
+    QVarLengthArray<char16_t, 256> m_posicoes;
+    mutable QString m_text;
 };
 
 // Filled to Width; neither ever shortens a longer text.
