@@ -106,7 +106,7 @@ Registro &Cnab240Job::ContaFavorecido(Registro &R) const {
 }
 
 Registro &Cnab240Job::CreditoFavorecido(Registro &R, const QString &Chave) const {
-    R.L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30))   // 44-73
+    NomeCampo(R, Item(QStringLiteral("razao_social_favorecido")), 30)     // 44-73
         .A(Chave, 20)                                                 // 74-93
         .Data(Data(Pagamento(), QStringLiteral("data_pagamento")))    // 94-101
         .L(QStringLiteral("BRL"))                                     // 102-104
@@ -165,11 +165,11 @@ Registro &Cnab240Job::FavorecidoSegmentoB(Registro &R) const {
 
 Registro &Cnab240Job::EnderecoFavorecido(Registro &R) const {
     const QString cep = Numero8(Item(QStringLiteral("CEP_FORNECEDOR")));
-    R.L(NomeCampoAcc(Item(QStringLiteral("endereco_fornecedor")), 30))                   // 33-62
+    NomeCampoAcc(R, Item(QStringLiteral("endereco_fornecedor")), 30)                     // 33-62
         .B(5)                                                                            // 63-67
-        .B(15)                                                                           // 68-82
-        .L(NomeCampoAcc(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15))                  // 83-97
-        .L(NomeCampoAcc(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20))                  // 98-117
+        .B(15);                                                                          // 68-82
+    NomeCampoAcc(R, Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15);                      // 83-97
+    NomeCampoAcc(R, Item(QStringLiteral("CIDADE_FORNECEDOR")), 20)                       // 98-117
         .N(QStringView(cep).mid(0, 5), 5)                                                // 118-122
         .A(QStringView(cep).mid(5, 3), 3)                                                // 123-125
         .A(Item(QStringLiteral("UF_FORNECEDOR")).toUpper(), 2);                          // 126-127

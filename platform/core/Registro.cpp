@@ -8,14 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
 Registro::Registro() = default;
 
 namespace {
-
-bool controle(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 // The decimal digits of a magnitude, written backwards from `fim`; returns
 // where they start.
@@ -31,24 +30,37 @@ quint64 magnitude(qint64 Valor) { return Valor < 0 ? 0 - quint64(Valor) : quint6
 
 } // namespace
 
-// Positions are only ever added: a text of another length is stale.
-const QString &Registro::texto() const {
-    if (m_text.size() != m_posicoes.size() || m_text.isNull())
-        m_text = QString(reinterpret_cast<const QChar *>(m_posicoes.constData()), m_posicoes.size());
-    return m_text;
+Registro::Registro(const Registro &Outro) { *this = Outro; }
+
+Registro &Registro::operator=(const Registro &Outro) {
+    if (this == &Outro) return *this;
+    m_tamanho = 0;
+    std::copy_n(Outro.m_posicoes, Outro.m_tamanho, cresce(Outro.m_tamanho));
+    m_text = Outro.m_text;
+    return *this;
 }
 
-char16_t *Registro::cresce(qsizetype Quantos) {
-    const qsizetype inicio = m_posicoes.size();
-    m_posicoes.resize(inicio + Quantos);
-    return m_posicoes.data() + inicio;
+void Registro::amplia(qsizetype Minimo) {
+    const qsizetype capacidade = qMax(Minimo, 2 * m_capacidade);
+    auto novo = std::make_unique<char16_t[]>(size_t(capacidade));
+    std::copy_n(m_posicoes, m_tamanho, novo.get());
+    m_externo = std::move(novo);
+    m_posicoes = m_externo.get();
+    m_capacidade = capacidade;
+}
+
+// Positions are only ever added: a text of another length is stale.
+const QString &Registro::texto() const {
+    if (m_text.size() != m_tamanho || m_text.isNull())
+        m_text = QString(reinterpret_cast<const QChar *>(m_posicoes), m_tamanho);
+    return m_text;
 }
 
 void Registro::acrescenta(QStringView S) {
     if (S.isEmpty()) return;
     const char16_t *origem = S.utf16();
     // A view into this record would not survive the growth below.
-    if (origem >= m_posicoes.constData() && origem < m_posicoes.constData() + m_posicoes.size())
+    if (origem >= m_posicoes && origem < m_posicoes + m_tamanho)
         return acrescenta(S.toString());
     char16_t *out = cresce(S.size());
     for (const char16_t *c = origem, *fim = origem + S.size(); c != fim; ++c) *out++ = controle(*c) ? u' ' : *c;
@@ -117,7 +129,17 @@ Registro &Registro::Centavos(double Value, int Width) {
     return *this;
 }
 
+// Records of one run mostly carry the same few dates: the last one's digits
+// are kept, the calendar is only consulted for another.
 Registro &Registro::Data(kavra::DateTime Value) {
+    thread_local struct {
+        double dias = std::numeric_limits<double>::quiet_NaN();
+        char16_t ddmmaaaa[8];
+    } ultima;
+    if (Value.days() == ultima.dias) {
+        std::copy_n(ultima.ddmmaaaa, 8, cresce(8));
+        return *this;
+    }
     const QDate d = Value.date();
     if (!d.isValid() || d.year() < 1 || d.year() > 9999) {
         const QString texto = kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), Value);
@@ -131,6 +153,8 @@ Registro &Registro::Data(kavra::DateTime Value) {
                                  char16_t(u'0' + ano / 1000), char16_t(u'0' + ano / 100 % 10),
                                  char16_t(u'0' + ano / 10 % 10), char16_t(u'0' + ano % 10)};
     std::copy_n(ddmmaaaa, 8, cresce(8));
+    ultima.dias = Value.days();
+    std::copy_n(ddmmaaaa, 8, ultima.ddmmaaaa);
     return *this;
 }
 
@@ -151,11 +175,12 @@ QString MontaRegistro(std::initializer_list<Campo> Campos) {
             throw std::logic_error("layout table: field at " + std::to_string(c.posicao) + " should start at " +
                                    std::to_string(proxima));
         proxima = c.posicao + c.tamanho;
-        const QString fonte = c.fonte ? c.fonte() : QString();
+        const QString fonte = c.fonte.m_fixa ? QString() : c.fonte.m_funcao ? c.fonte.m_funcao() : QString();
+        const QStringView texto = c.fonte.m_fixa ? QStringView(c.fonte.m_texto) : QStringView(fonte);
         switch (c.tipo) {
-        case 'N': r.N(fonte, c.tamanho); break;
-        case 'A': r.A(fonte, c.tamanho); break;
-        default: r.L(fonte); break;
+        case 'N': r.N(texto, c.tamanho); break;
+        case 'A': r.A(texto, c.tamanho); break;
+        default: r.L(texto); break;
         }
     }
     return r.texto();

@@ -2,10 +2,12 @@
 #include "platform/core/DateTime.h"
 
 #include <QString>
-#include <QVarLengthArray>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <type_traits>
 
 // One fixed-length record built field by field, left to right. N fills with
 // "0" on the left, A with blanks on the right; neither cuts, so a source that
@@ -16,6 +18,8 @@
 class Registro {
 public:
     Registro();
+    Registro(const Registro &Outro);
+    Registro &operator=(const Registro &Outro);
     Registro &N(QStringView S, int Width);
     Registro &N(qint64 Value, int Width);   // its digits, as QString::number writes them
     // The first Width digits of S, its other characters skipped, as N.
@@ -27,17 +31,49 @@ public:
     // Value times 100 through a mask of Width zeros (nearest whole cent).
     Registro &Centavos(double Value, int Width);
     Registro &Data(kavra::DateTime Value);   // "DDMMYYYY"
+    // Width positions: the first Width characters of S each as Converte
+    // gives it, then blanks, as A writes them. Converte returns 0 to refuse
+    // a character: nothing is then written and false comes back.
+    template <typename F>
+    bool Converte(QStringView S, int Width, F Converte) {
+        if (Width < 0) return false;
+        const qsizetype inicio = m_tamanho;
+        char16_t *out = cresce(Width);
+        const qsizetype n = qMin(S.size(), qsizetype(Width));
+        const char16_t *origem = S.utf16();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = Converte(origem[i]);
+            if (!c) {
+                m_tamanho = inicio;
+                return false;
+            }
+            out[i] = controle(c) ? u' ' : c;
+        }
+        std::fill(out + n, out + Width, u' ');
+        return true;
+    }
     const QString &texto() const;
-    int tamanho() const { return int(m_posicoes.size()); }
+    int tamanho() const { return int(m_tamanho); }
 
 private:
+    static bool controle(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
     void acrescenta(QStringView S);
     void preenche(qsizetype Quantos, char16_t Com);
     // Room for Quantos more positions, returned to be written.
-    char16_t *cresce(qsizetype Quantos);
+    char16_t *cresce(qsizetype Quantos) {
+        if (m_tamanho + Quantos > m_capacidade) amplia(m_tamanho + Quantos);
+        char16_t *livre = m_posicoes + m_tamanho;
+        m_tamanho += Quantos;
+        return livre;
+    }
+    void amplia(qsizetype Minimo);
     // Built in place (most records fit without a heap block) and copied
     // once into the text when it is asked for.
-    QVarLengthArray<char16_t, 256> m_posicoes;
+    char16_t m_interno[256];
+    std::unique_ptr<char16_t[]> m_externo;
+    char16_t *m_posicoes = m_interno;
+    qsizetype m_tamanho = 0;
+    qsizetype m_capacidade = 256;
     mutable QString m_text;
 };
 
@@ -49,16 +85,39 @@ QString CompletaEspacosDireita(const QString &S, int Width);
 // (1-based), its width, how it is filled (N: "0" on the left; A: blanks on
 // the right; L: a block already built to its width, written as it stands)
 // and what it holds (no source: an empty text, so blanks or zeros).
+struct Campo;
+QString MontaRegistro(std::initializer_list<Campo> Campos);
+
+// A source is a function called as the record is built, or a text fixed
+// when the table is written (Fixo), which needs no call.
+class FonteCampo {
+public:
+    FonteCampo() = default;
+    template <typename F, typename = std::enable_if_t<std::is_invocable_r_v<QString, F &>>>
+    FonteCampo(F Funcao) : m_funcao(std::move(Funcao)) {}
+    static FonteCampo Fixa(QString Texto) {
+        FonteCampo f;
+        f.m_texto = std::move(Texto);
+        f.m_fixa = true;
+        return f;
+    }
+    explicit operator bool() const { return m_fixa || m_funcao; }
+    QString operator()() const { return m_fixa ? m_texto : m_funcao(); }
+
+private:
+    friend QString MontaRegistro(std::initializer_list<Campo> Campos);
+    QString m_texto;
+    std::function<QString()> m_funcao;
+    bool m_fixa = false;
+};
 struct Campo {
-    using Fonte = std::function<QString()>;
+    using Fonte = FonteCampo;
     int posicao;
     int tamanho;
     char tipo;
     Fonte fonte;
 };
-inline Campo::Fonte Fixo(QString Texto) {
-    return [Texto = std::move(Texto)] { return Texto; };
-}
+inline Campo::Fonte Fixo(QString Texto) { return FonteCampo::Fixa(std::move(Texto)); }
 // The record of a table of fields, left to right. A table whose fields do
 // not follow one another is a fault of the layout and throws logic_error; a
 // source longer than its field still makes the record longer, as with
