@@ -108,7 +108,7 @@ Registro &Cnab240Job::ContaFavorecido(Registro &R) const {
 Registro &Cnab240Job::CreditoFavorecido(Registro &R, const QString &Chave) const {
     NomeCampo(R, Item(QStringLiteral("razao_social_favorecido")), 30)     // 44-73
         .A(Chave, 20)                                                 // 74-93
-        .Data(Data(Pagamento(), QStringLiteral("data_pagamento")))    // 94-101
+        .Data(DataPagamento())                                        // 94-101
         .L(QStringLiteral("BRL"))                                     // 102-104
         .Zeros(15)                                                    // 105-119
         .Centavos(ValorPago, 15)                                      // 120-134
@@ -244,7 +244,7 @@ QString Cnab240Job::SegmentoJ(const QString &Banco, const QString &Barras, kavra
         .Centavos(ValorPago - Acrescimos + Deducoes, 15)                        // 100-114
         .Centavos(Deducoes, 15)                                                 // 115-129
         .Centavos(Acrescimos, 15)                                               // 130-144
-        .Data(Data(Pagamento(), QStringLiteral("data_pagamento")))              // 145-152
+        .Data(DataPagamento())                                                  // 145-152
         .Centavos(ValorPago, 15)                                                // 153-167
         .Zeros(15)                                                              // 168-182
         .L(NomeCampo(Chave, 20))                                                // 183-202
@@ -290,7 +290,7 @@ QString Cnab240Job::SegmentoN(const QString &Banco, const QString &Chave, bool N
         .L(NomeCampo(Chave, 20))                                                          // 18-37
         .B(20)                                                                            // 38-57
         .L(NomeCampo(Item(QStringLiteral("nome_contribuinte")), 30))                      // 58-87
-        .Data(Data(Pagamento(), QStringLiteral("data_pagamento")))                        // 88-95
+        .Data(DataPagamento())                                                            // 88-95
         .Centavos(ValorPago, 15);                                                         // 96-110
     codigo(r, Item(QStringLiteral("codigo_receita_tributo")), 6);                         // 111-116
     r.N(Primeiros(Item(QStringLiteral("tipo_contribuinte")), 2), 2)                       // 117-118

@@ -531,6 +531,10 @@ QString Cnab240Job::ModalidadeLote() const {
     return ColunaLote(&LinhaLote::modalidade, QStringLiteral("modalidade_pagamento"));
 }
 QString Cnab240Job::FinalidadeLote() const { return ColunaLote(&LinhaLote::finalidade, QStringLiteral("finalidade_doc")); }
+kavra::DateTime Cnab240Job::DataPagamento() const {
+    return m_dataPagamento ? *m_dataPagamento : Data(Pagamento(), QStringLiteral("data_pagamento"));
+}
+
 QString Cnab240Job::NumeroLote() const { return ColunaLote(&LinhaLote::numero, QStringLiteral("numero_lote")); }
 
 bool Cnab240Job::LoteComFgts() const { return m_loteAtual.fgts; }
@@ -551,7 +555,7 @@ void Cnab240Job::PreparaItem() {
     if (Item(QStringLiteral("tipo")) != u"D") return;
     Acrescimos = ItemValor(QStringLiteral("MULTA")) + ItemValor(QStringLiteral("VALOR_MORA")) +
                  ItemValor(QStringLiteral("TAXA_BOLETO")) + ItemValor(QStringLiteral("DESPESAS"));
-    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime hoje = m_hoje;
     Deducoes = ItemValor(QStringLiteral("ABATIMENTO"));
     // An empty discount date reads as day 0, before any payment date.
@@ -569,6 +573,7 @@ void Cnab240Job::PreparaRegistros() {
     ValorTotalLote = 0;
     HeaderGravado = false;
     m_hoje = kavra::DateTime::today();
+    m_dataPagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
     Query &lote = Lote();
     lote.close();
     lote.paramByName(QStringLiteral("sequencial_pagamento"))

@@ -292,6 +292,8 @@ protected:
     QString ModalidadeLote() const;
     QString FinalidadeLote() const;
     QString NumeroLote() const;
+    // The batch's payment date, read once as the writing begins.
+    kavra::DateTime DataPagamento() const;
     // Whether any item of the current lote pays FGTS.
     bool LoteComFgts() const;
 
@@ -412,6 +414,7 @@ private:
     QString ColunaLote(std::optional<QString> LinhaLote::*Guardada, const QString &Column) const;
     // Today as the writing began: every item's discounts count from one day.
     kavra::DateTime m_hoje;
+    std::optional<kavra::DateTime> m_dataPagamento;
 };
 
 // The walk of the layouts without lotes: a header, one detail per item in

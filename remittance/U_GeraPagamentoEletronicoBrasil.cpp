@@ -103,7 +103,7 @@ QStringList TRemessaBrasil::SegmentosItem() {
 
 QString TRemessaBrasil::Segmento(const QString &Codigo) {
     const QString forma = ModalidadeLote();
-    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
     const QString chave = Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
 

@@ -209,7 +209,7 @@ QString TRemessaItau::SegmentoBTributo() {
 
 QString TRemessaItau::SegmentoN() {
     const QString forma = ModalidadeLote();
-    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
     const QString exercicio = Item(QStringLiteral("exercicio"));
     const QString receita = Primeiros(Item(QStringLiteral("codigo_receita_tributo")), 4);
@@ -269,7 +269,7 @@ QString TRemessaItau::SegmentoN() {
 
 QString TRemessaItau::Segmento(const QString &Codigo) {
     const QString forma = ModalidadeLote();
-    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
     const QString chave = Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
 

@@ -128,7 +128,7 @@ QString TRemessaReal::SegmentoN() {
     r.L(NomeCampo(Item(QStringLiteral("sequencial_item_pagamento")), 20));
     r.B(20);
     r.L(NomeCampo(Item(QStringLiteral("nome_contribuinte")), 30));
-    r.Data(Data(Pagamento(), QStringLiteral("data_pagamento")));
+    r.Data(DataPagamento());
     r.Centavos(m_documento, 15);
 
     r.A(Primeiros(Item(QStringLiteral("codigo_receita_tributo")), 6), 6);
@@ -176,7 +176,7 @@ QString TRemessaReal::SegmentoN() {
 }
 
 QString TRemessaReal::Segmento(const QString &Codigo) {
-    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
     const QString chave = Item(QStringLiteral("sequencial_item_pagamento"));
 

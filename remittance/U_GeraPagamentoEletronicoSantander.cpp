@@ -131,7 +131,7 @@ QString TRemessaSantander::GravaSegmentoBSantander() {
 
 QString TRemessaSantander::SegmentoN() {
     const QString forma = ModalidadeLote();
-    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
     const QString exercicio = Item(QStringLiteral("exercicio"));
     const double multa = ItemValor(QStringLiteral("MULTA"));
@@ -191,7 +191,7 @@ QString TRemessaSantander::SegmentoN() {
 }
 
 QString TRemessaSantander::Segmento(const QString &Codigo) {
-    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
     const QString chave = Item(QStringLiteral("sequencial_item_pagamento"));
 

@@ -67,7 +67,7 @@ void Registro::acrescenta(QStringView S) {
 }
 
 void Registro::preenche(qsizetype Quantos, char16_t Com) {
-    if (Quantos > 0) std::fill_n(cresce(Quantos), Quantos, Com);
+    if (Quantos > 0) enche(cresce(Quantos), Quantos, Com);
 }
 
 Registro &Registro::N(QStringView S, int Width) {

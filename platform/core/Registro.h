@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -49,7 +50,7 @@ public:
             }
             out[i] = controle(c) ? u' ' : c;
         }
-        std::fill(out + n, out + Width, u' ');
+        enche(out + n, Width - n, u' ');
         return true;
     }
     const QString &texto() const;
@@ -57,6 +58,12 @@ public:
 
 private:
     static bool controle(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+    // Quantos copies of Com, four positions at a time.
+    static void enche(char16_t *Destino, qsizetype Quantos, char16_t Com) {
+        const quint64 quatro = Com * Q_UINT64_C(0x0001000100010001);
+        for (; Quantos >= 4; Quantos -= 4, Destino += 4) std::memcpy(Destino, &quatro, sizeof quatro);
+        for (; Quantos > 0; --Quantos) *Destino++ = Com;
+    }
     void acrescenta(QStringView S);
     void preenche(qsizetype Quantos, char16_t Com);
     // Room for Quantos more positions, returned to be written.
