@@ -88,10 +88,6 @@ private:
 QString CompletaZerosEsquerda(const QString &S, int Width);
 QString CompletaEspacosDireita(const QString &S, int Width);
 
-// One field of a record layout as the bank's table gives it: where it starts
-// (1-based), its width, how it is filled (N: "0" on the left; A: blanks on
-// the right; L: a block already built to its width, written as it stands)
-// and what it holds (no source: an empty text, so blanks or zeros).
 struct Campo;
 QString MontaRegistro(std::initializer_list<Campo> Campos);
 
@@ -117,6 +113,11 @@ private:
     std::function<QString()> m_funcao;
     bool m_fixa = false;
 };
+
+// One field of a record layout as the bank's table gives it: where it starts
+// (1-based), its width, how it is filled (N: "0" on the left; A: blanks on
+// the right; L: a block already built to its width, written as it stands)
+// and what it holds (no source: an empty text, so blanks or zeros).
 struct Campo {
     using Fonte = FonteCampo;
     int posicao;

@@ -52,6 +52,11 @@ TEST(RemessaFill, NamesAsTheLayoutsWriteThem) {
         for (const int n : {0, 1, 3, 10, 30}) {
             EXPECT_EQ(NomeCampo(t, n), nomeCampo(t, n)) << t.toStdString() << " " << n;
             EXPECT_EQ(NomeCampoAcc(t, n), nomeCampoAcc(t, n)) << t.toStdString() << " " << n;
+            // Straight into a record, as L would write them.
+            Registro r, esperado;
+            NomeCampoAcc(NomeCampo(r, t, n), t, n);
+            esperado.L(nomeCampo(t, n)).L(nomeCampoAcc(t, n));
+            EXPECT_EQ(r.texto(), esperado.texto()) << t.toStdString() << " " << n;
         }
 }
 
