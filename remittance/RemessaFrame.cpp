@@ -610,6 +610,8 @@ void Cnab240Job::GravaItem() {
 
 void Cnab240Job::GravaRegistros() {
     Query &lote = Lote();
+    // Off the lote rows (the file trailer, or a failure on the way) the
+    // columns are read from the query again.
     struct FimDaLinha {
         std::optional<LinhaLote> &linha;
         ~FimDaLinha() { linha.reset(); }
@@ -636,7 +638,7 @@ void Cnab240Job::GravaRegistros() {
         QtdeRegistrosLote = 1;
         ValorTotalLote = 0;
     }
-    m_linhaLote.reset();
+    m_linhaLote.reset();   // the trailer stands past the last row
     Senha().QtdeRegistrosControle += 1;
     Senha().QtdeRegistrosArquivo += 1;
     GravaLinha(TrailerArquivo());
