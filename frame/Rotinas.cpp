@@ -3,6 +3,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -22,12 +24,21 @@ QString fillLeft(const QString &S, int Width, QChar fill) {
     return ReplicaCaractere(fill, Width - int(trimmed.size())) + trimmed;
 }
 
+// The digits of S without its leading zeros, filled to width with "0".
 QString zeroFilledNumber(const QString &S, int width) {
-    QString digits = SomenteNumeros(S);
-    qsizetype first = 0;
-    while (first < digits.size() && digits.at(first) == u'0')
-        ++first;
-    return digits.mid(first).rightJustified(width, u'0');
+    const QChar *begin = S.constBegin(), *end = S.constEnd();
+    const QChar *p = begin;
+    while (p != end && (*p == u'0' || !isDigit(*p)))
+        ++p;
+    qsizetype digits = 0;
+    for (const QChar *q = p; q != end; ++q)
+        digits += isDigit(*q);
+    QString out(qMax(qsizetype(width), digits), u'0');
+    QChar *o = out.data() + (out.size() - digits);
+    for (; p != end; ++p)
+        if (isDigit(*p))
+            *o++ = *p;
+    return out;
 }
 
 // Sum of a digitable-line field, weights alternating from `firstWeight`,
@@ -45,42 +56,62 @@ int fieldSum(const QString &line, int from, int to, int firstWeight) {
 
 int mod10Expected(int sum) { return (10 - sum % 10) % 10; }
 
-const QHash<char16_t, char16_t> &accentTable() {
-    static const QHash<char16_t, char16_t> table = [] {
-        QHash<char16_t, char16_t> t;
-        const auto add = [&t](const char16_t *from, char16_t to) {
-            for (const char16_t *p = from; *p; ++p)
-                t.insert(*p, to);
-        };
-        add(u"\"'£¤©¬±¶¼½¾¿Þ÷þ”†‡", u' ');
-        add(u"ÀÁÂÃÄÅÆ", u'A');
-        add(u"àáâãäåæª¦", u'a');
-        add(u"Ç", u'C');
-        add(u"ç¢", u'c');
-        add(u"ÈÉÊË", u'E');
-        add(u"èéêë", u'e');
-        add(u"ÌÍÎÏ¡", u'I');
-        add(u"ìíîï", u'i');
-        add(u"Ð", u'D');
-        add(u"Ñ", u'N');
-        add(u"ñ", u'n');
-        add(u"ÒÓÔÕÖØ", u'O');
-        add(u"òóôõöø°º§", u'o');
-        add(u"ÙÚÛ", u'U');
-        add(u"ùúûµ", u'u');
-        add(u"ÝŸ", u'Y');
-        add(u"ýÿ¥", u'y');
-        add(u"ß", u'b');
-        add(u"²", u'2');
-        add(u"³", u'3');
-        add(u"Œ", u'R');
-        add(u"œŠ", u'S');
-        add(u"Ž", u'Z');
-        add(u"ž", u'z');
-        add(u"ƒ", u'f');
-        return t;
-    }();
-    return table;
+// What each accented or troublesome character becomes; every other
+// character stays as it is.
+struct Accent {
+    const char16_t *from;
+    char16_t to;
+};
+constexpr Accent kAccents[] = {
+    {u"\"'£¤©¬±¶¼½¾¿Þ÷þ”†‡", u' '},
+    {u"ÀÁÂÃÄÅÆ", u'A'},
+    {u"àáâãäåæª¦", u'a'},
+    {u"Ç", u'C'},
+    {u"ç¢", u'c'},
+    {u"ÈÉÊË", u'E'},
+    {u"èéêë", u'e'},
+    {u"ÌÍÎÏ¡", u'I'},
+    {u"ìíîï", u'i'},
+    {u"Ð", u'D'},
+    {u"Ñ", u'N'},
+    {u"ñ", u'n'},
+    {u"ÒÓÔÕÖØ", u'O'},
+    {u"òóôõöø°º§", u'o'},
+    {u"ÙÚÛ", u'U'},
+    {u"ùúûµ", u'u'},
+    {u"ÝŸ", u'Y'},
+    {u"ýÿ¥", u'y'},
+    {u"ß", u'b'},
+    {u"²", u'2'},
+    {u"³", u'3'},
+    {u"Œ", u'R'},
+    {u"œŠ", u'S'},
+    {u"Ž", u'Z'},
+    {u"ž", u'z'},
+    {u"ƒ", u'f'},
+};
+
+// The table flattened for reading a text at a time: one slot per Latin-1
+// character (0 where it stays) and the few beyond Latin-1 apart.
+struct AccentMap {
+    char16_t latin1[256] = {};
+    QHash<char16_t, char16_t> beyond;
+    AccentMap() {
+        for (const Accent &a : kAccents)
+            for (const char16_t *p = a.from; *p; ++p) {
+                if (*p < 256)
+                    latin1[*p] = a.to;
+                else
+                    beyond.insert(*p, a.to);
+            }
+    }
+    // The replacement of c, or 0 when c stays.
+    char16_t operator()(char16_t c) const { return c < 256 ? latin1[c] : beyond.value(c, 0); }
+};
+
+const AccentMap &accentMap() {
+    static const AccentMap map;
+    return map;
 }
 
 } // namespace
@@ -103,11 +134,22 @@ int barcodeGeneralDigit(const std::array<int, 44> &digits) {
 
 } // namespace kavra
 
+// A text of digits alone comes back shared, not copied.
 QString SomenteNumeros(const QString &S) {
+    const QChar *begin = S.constBegin(), *end = S.constEnd();
+    const QChar *p = begin;
+    while (p != end && isDigit(*p))
+        ++p;
+    if (p == end)
+        return S.isEmpty() ? QString() : S;
+    if (p == begin && std::none_of(p, end, isDigit))
+        return QString();
     QString out;
-    for (QChar c : S)
-        if (isDigit(c))
-            out += c;
+    out.reserve(S.size());
+    out.append(begin, p - begin);
+    for (; p != end; ++p)
+        if (isDigit(*p))
+            out.append(*p);
     return out;
 }
 
@@ -147,14 +189,28 @@ std::array<quint16, 7> DecodificaDataHora(kavra::DateTime Value) {
             quint16(t.minute()), quint16(t.second()), quint16(t.msec())};
 }
 
+void RemoveAcentosEm(QChar *Begin, QChar *End) {
+    const AccentMap &map = accentMap();
+    for (QChar *c = Begin; c != End; ++c)
+        if (const char16_t to = map(c->unicode()))
+            *c = QChar(to);
+}
+
+// Most texts have nothing to replace: they come back shared, not copied.
 QString RemoveAcentos(const QString &S) {
-    const auto &table = accentTable();
+    const AccentMap &map = accentMap();
+    const QChar *begin = S.constData();
+    const qsizetype size = S.size();
+    qsizetype i = 0;
+    while (i < size && !map(begin[i].unicode()))
+        ++i;
+    if (i == size)
+        return S;
     QString out = S;
-    for (QChar &c : out) {
-        const auto it = table.constFind(c.unicode());
-        if (it != table.constEnd())
-            c = QChar(*it);
-    }
+    QChar *text = out.data();
+    for (; i < size; ++i)
+        if (const char16_t to = map(text[i].unicode()))
+            text[i] = QChar(to);
     return out;
 }
 

@@ -31,6 +31,8 @@ QString NomeMes(int Month);
 // Year, month, day, hour, minute, second, millisecond.
 std::array<quint16, 7> DecodificaDataHora(kavra::DateTime Value);
 QString RemoveAcentos(const QString &S);
+// The same on a text in place.
+void RemoveAcentosEm(QChar *Begin, QChar *End);
 QString Numero15(const QString &S);
 QString Numero8(const QString &S);
 QString TrocaCaractere(const QString &S, QChar Old, QChar New);

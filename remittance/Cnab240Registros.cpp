@@ -19,7 +19,7 @@ using kavra::db::Query;
 Registro Cnab240Job::InicioSegmento(const QString &Banco, const QString &Codigo) const {
     Registro r;
     r.N(Banco, 3)                                              // 1-3
-        .N(Texto(Lote(), QStringLiteral("numero_lote")), 4)    // 4-7
+        .N(NumeroLote(), 4)    // 4-7
         .L(QStringLiteral("3"))                                // 8
         .N(NumeroSegmento, 5)                                  // 9-13
         .A(Codigo, 1);                                         // 14
@@ -29,7 +29,7 @@ Registro Cnab240Job::InicioSegmento(const QString &Banco, const QString &Codigo)
 Registro Cnab240Job::InicioHeaderLote(const QString &Banco, const QString &Versao, const QString &Servico) const {
     Registro r;
     r.N(Banco, 3)                                              // 1-3
-        .N(Texto(Lote(), QStringLiteral("numero_lote")), 4)    // 4-7
+        .N(NumeroLote(), 4)    // 4-7
         .L(QStringLiteral("1"))                                // 8
         .L(QStringLiteral("C"))                                // 9
         .N(Servico, 2)                                         // 10-11
@@ -43,7 +43,7 @@ Registro &Cnab240Job::Empresa(Registro &R, const QString &Convenio) const {
     Query &p = Parametro();
     const QString digito = Texto(p, QStringLiteral("digito_conta"));
     R.N(QString::number(Texto(p, QStringLiteral("tipo_inscricao_empresa")).trimmed().toInt()), 1)   // 18
-        .N(Primeiros(SomenteNumeros(Texto(p, QStringLiteral("cnpj_empresa"))), 14), 14)            // 19-32
+        .Digitos(Texto(p, QStringLiteral("cnpj_empresa")), 14)            // 19-32
         .A(Convenio, 20)                                                                          // 33-52
         .N(Primeiros(Texto(p, QStringLiteral("codigo_agencia")), 5), 5)                            // 53-57
         .A(Primeiros(Texto(p, QStringLiteral("digito_agencia")), 1), 1)                            // 58
@@ -106,9 +106,9 @@ Registro &Cnab240Job::ContaFavorecido(Registro &R) const {
 }
 
 Registro &Cnab240Job::CreditoFavorecido(Registro &R, const QString &Chave) const {
-    R.L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30))   // 44-73
+    NomeCampo(R, Item(QStringLiteral("razao_social_favorecido")), 30)     // 44-73
         .A(Chave, 20)                                                 // 74-93
-        .Data(Data(Pagamento(), QStringLiteral("data_pagamento")))    // 94-101
+        .Data(DataPagamento())                                        // 94-101
         .L(QStringLiteral("BRL"))                                     // 102-104
         .Zeros(15)                                                    // 105-119
         .Centavos(ValorPago, 15)                                      // 120-134
@@ -159,19 +159,19 @@ QString Cnab240Job::CodigoBarras(kavra::DateTime Vencimento) const {
 
 Registro &Cnab240Job::FavorecidoSegmentoB(Registro &R) const {
     R.L(TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")))                          // 18
-        .N(Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), 14);  // 19-32
+        .Digitos(Item(QStringLiteral("cnpj_favorecido")), 14);  // 19-32
     return EnderecoFavorecido(R);                                                        // 33-127
 }
 
 Registro &Cnab240Job::EnderecoFavorecido(Registro &R) const {
     const QString cep = Numero8(Item(QStringLiteral("CEP_FORNECEDOR")));
-    R.L(NomeCampoAcc(Item(QStringLiteral("endereco_fornecedor")), 30))                   // 33-62
+    NomeCampoAcc(R, Item(QStringLiteral("endereco_fornecedor")), 30)                     // 33-62
         .B(5)                                                                            // 63-67
-        .B(15)                                                                           // 68-82
-        .L(NomeCampoAcc(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15))                  // 83-97
-        .L(NomeCampoAcc(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20))                  // 98-117
-        .N(cep.mid(0, 5), 5)                                                             // 118-122
-        .A(cep.mid(5, 3), 3)                                                             // 123-125
+        .B(15);                                                                          // 68-82
+    NomeCampoAcc(R, Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15);                      // 83-97
+    NomeCampoAcc(R, Item(QStringLiteral("CIDADE_FORNECEDOR")), 20)                       // 98-117
+        .N(QStringView(cep).mid(0, 5), 5)                                                // 118-122
+        .A(QStringView(cep).mid(5, 3), 3)                                                // 123-125
         .A(Item(QStringLiteral("UF_FORNECEDOR")).toUpper(), 2);                          // 126-127
     return R;
 }
@@ -200,17 +200,17 @@ QString Cnab240Job::SegmentoJ52(const QString &Banco, const QString &Movimento) 
 
 Registro &Cnab240Job::PartesJ52(Registro &R) const {
     R.L(TipoPessoa(QStringLiteral("TIPO_PESSOA_PAGADOR")))                               // 20
-        .N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_CPF_PAGADOR"))), 15), 15)    // 21-35
+        .Digitos(Item(QStringLiteral("CNPJ_CPF_PAGADOR")), 15)    // 21-35
         .L(NomeCampoAcc(Item(QStringLiteral("RAZAO_SOCIAL_PAGADOR")), 40))                 // 36-75
         .L(TipoPessoa(QStringLiteral("TIPO_PESSOA_FAVORECIDO")))                         // 76
-        .N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_FAVORECIDO"))), 15), 15)     // 77-91
+        .Digitos(Item(QStringLiteral("CNPJ_FAVORECIDO")), 15)     // 77-91
         .L(NomeCampoAcc(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 40));             // 92-131
     return R;
 }
 
 Registro &Cnab240Job::SacadorJ52(Registro &R) const {
     R.L(TipoPessoa(QStringLiteral("TIPO_PESSOA_SACADOR")))                               // 132
-        .N(Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_CPF_SACADOR"))), 15), 15)    // 133-147
+        .Digitos(Item(QStringLiteral("CNPJ_CPF_SACADOR")), 15)    // 133-147
         .L(NomeCampoAcc(Item(QStringLiteral("RAZAO_SOCIAL_SACADOR")), 40))                 // 148-187
         .B(53);                                                                            // 188-240
     return R;
@@ -244,7 +244,7 @@ QString Cnab240Job::SegmentoJ(const QString &Banco, const QString &Barras, kavra
         .Centavos(ValorPago - Acrescimos + Deducoes, 15)                        // 100-114
         .Centavos(Deducoes, 15)                                                 // 115-129
         .Centavos(Acrescimos, 15)                                               // 130-144
-        .Data(Data(Pagamento(), QStringLiteral("data_pagamento")))              // 145-152
+        .Data(DataPagamento())                                                  // 145-152
         .Centavos(ValorPago, 15)                                                // 153-167
         .Zeros(15)                                                              // 168-182
         .L(NomeCampo(Chave, 20))                                                // 183-202
@@ -290,11 +290,11 @@ QString Cnab240Job::SegmentoN(const QString &Banco, const QString &Chave, bool N
         .L(NomeCampo(Chave, 20))                                                          // 18-37
         .B(20)                                                                            // 38-57
         .L(NomeCampo(Item(QStringLiteral("nome_contribuinte")), 30))                      // 58-87
-        .Data(Data(Pagamento(), QStringLiteral("data_pagamento")))                        // 88-95
+        .Data(DataPagamento())                                                            // 88-95
         .Centavos(ValorPago, 15);                                                         // 96-110
     codigo(r, Item(QStringLiteral("codigo_receita_tributo")), 6);                         // 111-116
     r.N(Primeiros(Item(QStringLiteral("tipo_contribuinte")), 2), 2)                       // 117-118
-        .N(Primeiros(SomenteNumeros(Item(QStringLiteral("id_contribuinte"))), 14), 14);   // 119-132
+        .Digitos(Item(QStringLiteral("id_contribuinte")), 14);   // 119-132
     if (forma == u"16") {   // DARF
         r.A(Primeiros(forma, 2), 2)                                                       // 133-134
             .N(Primeiros(exercicio, 8), 8);                                               // 135-142
@@ -350,7 +350,7 @@ QString Cnab240Job::SegmentoN(const QString &Banco, const QString &Chave, bool N
 QString Cnab240Job::TrailerLoteComum(const QString &Banco, bool ZerosNoFim) const {
     Registro r;
     r.N(Banco, 3)                                              // 1-3
-        .N(Texto(Lote(), QStringLiteral("numero_lote")), 4)    // 4-7
+        .N(NumeroLote(), 4)    // 4-7
         .L(QStringLiteral("5"))                                // 8
         .B(9)                                                  // 9-17
         .N(qint64(QtdeRegistrosLote), 6)                       // 18-23

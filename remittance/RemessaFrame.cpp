@@ -42,17 +42,20 @@ Query &RemessaJob::Lote() const { return *Envio().Q_Lote; }
 
 // The host's queries are read on every item: a name the layouts write as a
 // literal (its text never moves) keeps the field's position, checked still,
-// as a query opened again may list its fields otherwise.
+// as a query opened again may list its fields otherwise. A reopening gives
+// every field its name anew, so the field is the one found while it still
+// holds the very name text it had then (kept here, so that text cannot be
+// freed and its address reused).
 kavra::db::Field &RemessaJob::CampoDe(Query &Query, const QString &Column) const {
     if (Column.data_ptr().isMutable()) return Query.fieldByName(Column);
     const QPair<const kavra::db::Query *, const QChar *> chave{&Query, Column.constData()};
     const auto it = m_campos.constFind(chave);
-    if (it != m_campos.constEnd() && *it < Query.fieldCount()) {
-        kavra::db::Field &f = Query.field(*it);
-        if (f.fieldName().compare(Column, Qt::CaseInsensitive) == 0) return f;
+    if (it != m_campos.constEnd() && it->indice < Query.fieldCount()) {
+        kavra::db::Field &f = Query.field(it->indice);
+        if (f.fieldName().constData() == it->nome.constData()) return f;
     }
     kavra::db::Field &f = Query.fieldByName(Column);
-    m_campos.insert(chave, f.index());
+    m_campos.insert(chave, {f.index(), f.fieldName()});
     return f;
 }
 
@@ -525,8 +528,22 @@ void RemessaJob::Passo7AtualizaLote() {
 
 // ---------------------------------------------------------------- CNAB 240
 
-QString Cnab240Job::ModalidadeLote() const { return Texto(Lote(), QStringLiteral("modalidade_pagamento")); }
-QString Cnab240Job::FinalidadeLote() const { return Texto(Lote(), QStringLiteral("finalidade_doc")); }
+QString Cnab240Job::ColunaLote(std::optional<QString> LinhaLote::*Guardada, const QString &Column) const {
+    if (!m_linhaLote) return Texto(Lote(), Column);
+    std::optional<QString> &valor = (*m_linhaLote).*Guardada;
+    if (!valor) valor = Texto(Lote(), Column);
+    return *valor;
+}
+
+QString Cnab240Job::ModalidadeLote() const {
+    return ColunaLote(&LinhaLote::modalidade, QStringLiteral("modalidade_pagamento"));
+}
+QString Cnab240Job::FinalidadeLote() const { return ColunaLote(&LinhaLote::finalidade, QStringLiteral("finalidade_doc")); }
+kavra::DateTime Cnab240Job::DataPagamento() const {
+    return m_dataPagamento ? *m_dataPagamento : Data(Pagamento(), QStringLiteral("data_pagamento"));
+}
+
+QString Cnab240Job::NumeroLote() const { return ColunaLote(&LinhaLote::numero, QStringLiteral("numero_lote")); }
 
 bool Cnab240Job::LoteComFgts() const { return m_loteAtual.fgts; }
 
@@ -546,8 +563,8 @@ void Cnab240Job::PreparaItem() {
     if (Item(QStringLiteral("tipo")) != u"D") return;
     Acrescimos = ItemValor(QStringLiteral("MULTA")) + ItemValor(QStringLiteral("VALOR_MORA")) +
                  ItemValor(QStringLiteral("TAXA_BOLETO")) + ItemValor(QStringLiteral("DESPESAS"));
-    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
-    const kavra::DateTime hoje = kavra::DateTime::today();
+    const kavra::DateTime pagamento = DataPagamento();
+    const kavra::DateTime hoje = m_hoje;
     Deducoes = ItemValor(QStringLiteral("ABATIMENTO"));
     // An empty discount date reads as day 0, before any payment date.
     if (ItemData(QStringLiteral("DATA_DESCONTO1")) >= pagamento) {
@@ -563,6 +580,8 @@ void Cnab240Job::PreparaRegistros() {
     QtdeRegistrosLote = 1;
     ValorTotalLote = 0;
     HeaderGravado = false;
+    m_hoje = kavra::DateTime::today();
+    m_dataPagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
     Query &lote = Lote();
     lote.close();
     lote.paramByName(QStringLiteral("sequencial_pagamento"))
@@ -599,7 +618,14 @@ void Cnab240Job::GravaItem() {
 
 void Cnab240Job::GravaRegistros() {
     Query &lote = Lote();
+    // Off the lote rows (the file trailer, or a failure on the way) the
+    // columns are read from the query again.
+    struct FimDaLinha {
+        std::optional<LinhaLote> &linha;
+        ~FimDaLinha() { linha.reset(); }
+    } fim{m_linhaLote};
     for (lote.first(); !lote.eof(); lote.next()) {
+        m_linhaLote.emplace();
         const QString finalidade = FinalidadeLote();
         const QString modalidade = ModalidadeLote();
         m_loteAtual = m_lotes.value({finalidade, modalidade});
@@ -620,6 +646,7 @@ void Cnab240Job::GravaRegistros() {
         QtdeRegistrosLote = 1;
         ValorTotalLote = 0;
     }
+    m_linhaLote.reset();   // the trailer stands past the last row
     Senha().QtdeRegistrosControle += 1;
     Senha().QtdeRegistrosArquivo += 1;
     GravaLinha(TrailerArquivo());

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class TF_Enviar_Pagamento_Banco;
 class TF_Enviar_Pagamento_Banco_Senha;
@@ -214,7 +215,12 @@ private:
     QString m_nomePuro;
     QString m_caminho;
     kavra::db::Field &CampoDe(kavra::db::Query &Query, const QString &Column) const;
-    mutable QHash<QPair<const kavra::db::Query *, const QChar *>, int> m_campos;
+    // Where a literal's field was found, with the field's name as it was then.
+    struct CampoAchado {
+        int indice;
+        QString nome;
+    };
+    mutable QHash<QPair<const kavra::db::Query *, const QChar *>, CampoAchado> m_campos;
     ItensRemessa m_itens;
     QString m_qtdPagamentos;
     // Step 2's rejections, logged once its reading ends.
@@ -285,6 +291,9 @@ protected:
     bool OmiteLoteVazio = false;
     QString ModalidadeLote() const;
     QString FinalidadeLote() const;
+    QString NumeroLote() const;
+    // The batch's payment date, read once as the writing begins.
+    kavra::DateTime DataPagamento() const;
     // Whether any item of the current lote pays FGTS.
     bool LoteComFgts() const;
 
@@ -396,6 +405,16 @@ private:
     };
     QHash<QPair<QString, QString>, ItensDoLote> m_lotes;
     ItensDoLote m_loteAtual;
+    // The columns of the lote row the walk stands on, each read once: the
+    // records of its items read them on every segment.
+    struct LinhaLote {
+        std::optional<QString> modalidade, finalidade, numero;
+    };
+    mutable std::optional<LinhaLote> m_linhaLote;
+    QString ColunaLote(std::optional<QString> LinhaLote::*Guardada, const QString &Column) const;
+    // Today as the writing began: every item's discounts count from one day.
+    kavra::DateTime m_hoje;
+    std::optional<kavra::DateTime> m_dataPagamento;
 };
 
 // The walk of the layouts without lotes: a header, one detail per item in

@@ -453,8 +453,75 @@ void VerificaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha &Senha, int Banco, c
               QStringLiteral("dos valores de pagamento de cada título!"));
 }
 
-QString NomeCampo(const QString &S, int N) { return RemoveAcentos(CompletaEspacosDireita(Primeiros(S, N).toUpper(), N)); }
+namespace {
 
-QString NomeCampoAcc(const QString &S, int N) {
+// Each Latin-1 character as the two routines turn it, taken from the text
+// routines themselves; 0 where a character does not stay one character
+// (or is NUL), so the text takes the general path.
+struct NomesLatin1 {
+    char16_t maiusculaSemAcento[256];   // NomeCampo
+    char16_t semAcentoMaiuscula[256];   // NomeCampoAcc
+    NomesLatin1() {
+        const auto um = [](const QString &s) { return s.size() == 1 ? s.at(0).unicode() : char16_t(0); };
+        for (char16_t c = 0; c < 256; ++c) {
+            const QString s(QChar{c});
+            maiusculaSemAcento[c] = um(RemoveAcentos(s.toUpper()));
+            semAcentoMaiuscula[c] = um(RemoveAcentos(s).toUpper());
+        }
+    }
+};
+
+const NomesLatin1 &nomesLatin1() {
+    static const NomesLatin1 tabela;
+    return tabela;
+}
+
+// A character through one of the tables; 0 (refused) beyond Latin-1.
+struct PorTabela {
+    const char16_t (&tabela)[256];
+    char16_t operator()(char16_t c) const { return c < 256 ? tabela[c] : char16_t(0); }
+};
+
+QString NomeCampoGeral(const QString &S, int N) {
+    return RemoveAcentos(CompletaEspacosDireita(Primeiros(S, N).toUpper(), N));
+}
+QString NomeCampoAccGeral(const QString &S, int N) {
     return CompletaEspacosDireita(Primeiros(RemoveAcentos(S), N).toUpper(), N);
+}
+using Geral = QString (*)(const QString &, int);
+
+// Both routines in one pass over the first N characters where the table
+// has them all; the general path decides any other text.
+QString NomeTexto(const QString &S, int N, PorTabela Converte, Geral Geral_) {
+    if (N < 0) return Geral_(S, N);
+    const qsizetype n = qMin(S.size(), qsizetype(N));
+    QString out(N, u' ');
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    const char16_t *origem = reinterpret_cast<const char16_t *>(S.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = Converte(origem[i]);
+        if (!c) return Geral_(S, N);
+        o[i] = c;
+    }
+    return out;
+}
+
+Registro &NomeEm(Registro &R, const QString &S, int N, PorTabela Converte, Geral Geral_) {
+    if (!R.Converte(S, N, Converte)) R.L(Geral_(S, N));
+    return R;
+}
+
+} // namespace
+
+QString NomeCampo(const QString &S, int N) {
+    return NomeTexto(S, N, {nomesLatin1().maiusculaSemAcento}, NomeCampoGeral);
+}
+QString NomeCampoAcc(const QString &S, int N) {
+    return NomeTexto(S, N, {nomesLatin1().semAcentoMaiuscula}, NomeCampoAccGeral);
+}
+Registro &NomeCampo(Registro &R, const QString &S, int N) {
+    return NomeEm(R, S, N, {nomesLatin1().maiusculaSemAcento}, NomeCampoGeral);
+}
+Registro &NomeCampoAcc(Registro &R, const QString &S, int N) {
+    return NomeEm(R, S, N, {nomesLatin1().semAcentoMaiuscula}, NomeCampoAccGeral);
 }

@@ -121,3 +121,6 @@ void VerificaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha &Senha, int Banco, c
 QString NomeCampo(const QString &S, int N);
 // or accents removed first, then cut, upper-cased and filled ("acc, first n, up, A").
 QString NomeCampoAcc(const QString &S, int N);
+// The same written straight into a record (as L writes a text).
+Registro &NomeCampo(Registro &R, const QString &S, int N);
+Registro &NomeCampoAcc(Registro &R, const QString &S, int N);

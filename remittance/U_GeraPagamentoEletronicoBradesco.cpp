@@ -54,23 +54,23 @@ QString TRemessaBradesco::DataItem(const QString &Column) const {
 // Step 2: the layout's rules, on payables and transfers alike.
 void TRemessaBradesco::ValidaItem() {
     const QString modalidade = Modalidade();
-    const auto vazio = [this](const char *Column) { return Item(QString::fromLatin1(Column)).trimmed().isEmpty(); };
+    const auto vazio = [this](const QString &Column) { return Item(Column).trimmed().isEmpty(); };
     const bool boleto237 = modalidade == u"31" && FornecedorBradesco();
-    const bool contaIncompleta = vazio("codigo_agencia_fornecedor") || vazio("digito_agencia_fornecedor") ||
-                                 vazio("conta_corrente") || vazio("digito_conta_corrente");
+    const bool contaIncompleta = vazio(QStringLiteral("codigo_agencia_fornecedor")) || vazio(QStringLiteral("digito_agencia_fornecedor")) ||
+                                 vazio(QStringLiteral("conta_corrente")) || vazio(QStringLiteral("digito_conta_corrente"));
 
-    if (UmDe(modalidade, {u"03", u"07", u"08", u"31"}) && vazio("codigo_banco_fornecedor"))
+    if (UmDe(modalidade, {u"03", u"07", u"08", u"31"}) && vazio(QStringLiteral("codigo_banco_fornecedor")))
         Log(QStringLiteral("Código banco fornecedor incorreto!"));
     if (boleto237 && contaIncompleta) Log(kContaIncompleta);
-    if (modalidade == u"02" && (vazio("codigo_agencia_fornecedor") || vazio("digito_agencia_fornecedor")))
+    if (modalidade == u"02" && (vazio(QStringLiteral("codigo_agencia_fornecedor")) || vazio(QStringLiteral("digito_agencia_fornecedor"))))
         Log(QStringLiteral("Verifique a Agencia e dígito da Agência!"));
     if (UmDe(modalidade, {u"01", u"05"}) && contaIncompleta) Log(kContaIncompleta);
     if (UmDe(modalidade, {u"03", u"07", u"08"}) &&
-        (vazio("codigo_agencia_fornecedor") || vazio("conta_corrente") || vazio("digito_conta_corrente")))
+        (vazio(QStringLiteral("codigo_agencia_fornecedor")) || vazio(QStringLiteral("conta_corrente")) || vazio(QStringLiteral("digito_conta_corrente"))))
         Log(QStringLiteral("Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"));
-    if (boleto237 && vazio("carteira"))
+    if (boleto237 && vazio(QStringLiteral("carteira")))
         Log(QStringLiteral("O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 31!"));
-    if (boleto237 && vazio("nosso_numero"))
+    if (boleto237 && vazio(QStringLiteral("nosso_numero")))
         Log(QStringLiteral("O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!"));
 
     const QString documento = Item(QStringLiteral("tipo_documento")).trimmed();
@@ -85,9 +85,9 @@ void TRemessaBradesco::ValidaItem() {
             Item(Item(QStringLiteral("codigo_banco_fornecedor")).trimmed() == u"237" ? QStringLiteral("nosso_numero")
                                                                                      : QStringLiteral("campo_livre"))
                 .trimmed();
-        if (referencia.size() < 5 || vazio("DIGITO_CODIGO_BARRA") || vazio("CODIGO_INDICE"))
+        if (referencia.size() < 5 || vazio(QStringLiteral("DIGITO_CODIGO_BARRA")) || vazio(QStringLiteral("CODIGO_INDICE")))
             Log(QStringLiteral("A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!"));
-        if (vazio("fator_vencimento"))
+        if (vazio(QStringLiteral("fator_vencimento")))
             Log(QStringLiteral("O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!"));
     }
 }
@@ -120,20 +120,20 @@ QString TRemessaBradesco::Header() {
 
 // Positions 2-95: the payee of the instruction, or else the supplier.
 QString TRemessaBradesco::BlocoFavorecido() const {
-    const auto inscricao = [this](const char *Tipo, const char *Cpf, const char *Cnpj) {
-        if (Item(QString::fromLatin1(Tipo)) == u"F") return QStringLiteral("1") + Item(QString::fromLatin1(Cpf));
-        return QStringLiteral("2") + Numero15(Item(QString::fromLatin1(Cnpj)));
+    const auto inscricao = [this](const QString &Tipo, const QString &Cpf, const QString &Cnpj) {
+        if (Item(Tipo) == u"F") return QStringLiteral("1") + Item(Cpf);
+        return QStringLiteral("2") + Numero15(Item(Cnpj));
     };
     if (!FavorecidoProprio()) {
         return MontaRegistro({
-            {2, 16, 'L', [&] { return inscricao("tipo_pessoa", "cpf_fornecedor", "cgc_fornecedor"); }},
+            {2, 16, 'L', [&] { return inscricao(QStringLiteral("tipo_pessoa"), QStringLiteral("cpf_fornecedor"), QStringLiteral("cgc_fornecedor")); }},
             {18, 30, 'L', [&] { return NomeCampo(Item(QStringLiteral("razao_social_fornecedor")), 30); }},
             {48, 40, 'L', [&] { return NomeCampoAcc(Item(QStringLiteral("endereco_fornecedor")), 40); }},
             {88, 8, 'N', [&] { return Primeiros(Numero8(Item(QStringLiteral("cep_fornecedor"))), 8); }},
         });
     }
     return MontaRegistro({
-        {2, 16, 'L', [&] { return inscricao("tipo_pessoa_favorecido", "cpf_favorecido", "cnpj_favorecido"); }},
+        {2, 16, 'L', [&] { return inscricao(QStringLiteral("tipo_pessoa_favorecido"), QStringLiteral("cpf_favorecido"), QStringLiteral("cnpj_favorecido")); }},
         {18, 30, 'L', [&] { return NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30); }},
         {48, 40, 'A', {}},
         {88, 8, 'N', {}},
@@ -165,15 +165,15 @@ QString TRemessaBradesco::BlocoConta() const {
 // Positions 374-413: what the form of payment needs besides the account.
 QString TRemessaBradesco::BlocoComplementar() const {
     const QString modalidade = Modalidade();
-    const auto item = [this](const char *Column) { return [this, Column] { return Item(QString::fromLatin1(Column)); }; };
+    const auto item = [this](const QString &Column) { return [this, Column] { return Item(Column); }; };
     if (modalidade == u"02")
         return MontaRegistro({{374, 40, 'L', [&] { return NomeCampoAcc(Item(QStringLiteral("Instrucao")), 40); }}});
     if (UmDe(modalidade, {u"03", u"07", u"08"})) {
         return MontaRegistro({
             {374, 1, 'L', [&] { return NomeCampoAcc(Item(QStringLiteral("campo_livre")), 1); }},
             {375, 6, 'N', Fixo(QStringLiteral("000000"))},
-            {381, 2, 'N', item("finalidade_doc")},
-            {383, 2, 'N', item("tipo_conta_titulo_pagar")},
+            {381, 2, 'N', item(QStringLiteral("finalidade_doc"))},
+            {383, 2, 'N', item(QStringLiteral("tipo_conta_titulo_pagar"))},
             {385, 29, 'A', {}},
         });
     }
@@ -190,8 +190,8 @@ QString TRemessaBradesco::BlocoComplementar() const {
             {374, 25, 'L', [&] { return NomeCampoAcc(Item(QStringLiteral("campo_livre")), 25); }},
             {399, 1, 'A', [&] { return Primeiros(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1); }},
             {400, 1, 'A', [&] { return Primeiros(Item(QStringLiteral("MOEDA")), 1); }},
-            {401, 2, 'A', item("RECONHECIMENTO_DIVIDA")},
-            {403, 4, 'A', item("CODIGO_MOTIVO_ALEGACAO")},
+            {401, 2, 'A', item(QStringLiteral("RECONHECIMENTO_DIVIDA"))},
+            {403, 4, 'A', item(QStringLiteral("CODIGO_MOTIVO_ALEGACAO"))},
             {407, 7, 'A', {}},
         });
     }
@@ -204,7 +204,7 @@ QString TRemessaBradesco::Detalhe(const ValoresItem &V) {
     const bool boleto237 = modalidade == u"31" && FornecedorBradesco();
     const QString tipoDocumento = Item(QStringLiteral("tipo_documento")).trimmed();
     const bool tituloNumerico = documento && modalidade == u"01" && (tipoDocumento == u"01" || tipoDocumento == u"03");
-    const auto item = [this](const char *Column) { return [this, Column] { return Item(QString::fromLatin1(Column)); }; };
+    const auto item = [this](const QString &Column) { return [this, Column] { return Item(Column); }; };
     const auto centavos = [](double Valor) { return MascaraCentavos(Valor, 1); };
 
     return MontaRegistro({
@@ -259,7 +259,7 @@ QString TRemessaBradesco::Detalhe(const ValoresItem &V) {
         {279, 10, 'A', {}},
         {289, 1, 'N', [&] { return modalidade == u"30" ? QStringLiteral("5") : QStringLiteral("0"); }},
         {290, 2, 'N', Fixo(QStringLiteral("00"))},
-        {292, 4, 'A', item("hora_consulta_saldo")},
+        {292, 4, 'A', item(QStringLiteral("hora_consulta_saldo"))},
         {296, 15, 'A', {}},
         {311, 15, 'A', {}},
         {326, 6, 'A', {}},

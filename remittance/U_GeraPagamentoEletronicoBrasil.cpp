@@ -26,20 +26,19 @@ TRemessaBrasil::TRemessaBrasil(TF_Enviar_Pagamento_Banco **Envio,
                                                              TF_Enviar_Pagamento_Banco_Senha *Senha)
     : Cnab240Job(Envio, Senha, variacao()) {}
 
-QStringList TRemessaBrasil::SegmentosDaModalidade(const QString &Modalidade, bool PagamentoFgts) {
+const QStringList &TRemessaBrasil::SegmentosDaModalidade(const QString &Modalidade, bool PagamentoFgts) {
     static const QStringList credito{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
                                      QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("10")};
     static const QStringList tributo{QStringLiteral("16"), QStringLiteral("17"), QStringLiteral("18"),
                                      QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("23"),
                                      QStringLiteral("24")};
-    if (credito.contains(Modalidade)) return {QStringLiteral("A"), QStringLiteral("B")};
-    if (Modalidade == u"30" || Modalidade == u"31") return {QStringLiteral("J"), QStringLiteral("J52")};
-    if (Modalidade == u"11") {
-        if (PagamentoFgts) return {QStringLiteral("O"), QStringLiteral("W")};
-        return {QStringLiteral("O")};
-    }
-    if (tributo.contains(Modalidade)) return {QStringLiteral("N")};
-    return {};
+    static const QStringList ab{QStringLiteral("A"), QStringLiteral("B")}, j{QStringLiteral("J"), QStringLiteral("J52")},
+        o{QStringLiteral("O")}, ow{QStringLiteral("O"), QStringLiteral("W")}, n{QStringLiteral("N")}, nenhum;
+    if (credito.contains(Modalidade)) return ab;
+    if (Modalidade == u"30" || Modalidade == u"31") return j;
+    if (Modalidade == u"11") return PagamentoFgts ? ow : o;
+    if (tributo.contains(Modalidade)) return n;
+    return nenhum;
 }
 
 bool TRemessaBrasil::ModalidadeAceita(const QString &Modalidade) const {
@@ -104,7 +103,7 @@ QStringList TRemessaBrasil::SegmentosItem() {
 
 QString TRemessaBrasil::Segmento(const QString &Codigo) {
     const QString forma = ModalidadeLote();
-    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
     const QString chave = Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
 

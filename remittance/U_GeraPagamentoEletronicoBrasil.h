@@ -9,7 +9,7 @@ public:
     TRemessaBrasil(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha);
 
     // The forms of payment and the segments each item of such a lote gets.
-    static QStringList SegmentosDaModalidade(const QString &Modalidade, bool PagamentoFgts);
+    static const QStringList &SegmentosDaModalidade(const QString &Modalidade, bool PagamentoFgts);
 
 protected:
     void ValidaItem() override;

@@ -43,15 +43,15 @@ void TRemessaCitiBank::ValidaItem() {
 
 QString TRemessaCitiBank::Pay() const {
     const bool citibank = Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).trimmed() == u"745";
-    const auto outroBanco = [this, citibank](const char *Column, int N) {
-        return [this, citibank, Column, N] { return citibank ? QString() : Primeiros(Item(QString::fromLatin1(Column)), N); };
+    const auto outroBanco = [this, citibank](const QString &Column, int N) {
+        return citibank ? QString() : Primeiros(Item(Column), N);
     };
     const QString cep = Numero8(Item(QStringLiteral("CEP_FORNECEDOR")));
     return MontaRegistro({
         {1, 3, 'A', Fixo(QStringLiteral("PAY"))},
         {4, 3, 'N', Fixo(QStringLiteral("076"))},
         {7, 10, 'N', [&] { return Primeiros(Texto(Parametro(), QStringLiteral("numero_conta")), 10); }},
-        {17, 6, 'N', [&] { return kavra::ptbr::formatDateTime(QStringLiteral("yymmdd"), Data(Pagamento(), QStringLiteral("data_pagamento"))); }},
+        {17, 6, 'N', Fixo(m_dataPagamento)},
         {23, 3, 'N', [&] { return Primeiros(Item(QStringLiteral("CODIGO_COMPENSACAO")), 3); }},
         {26, 15, 'N', [&] { return Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")).trimmed(); }},
         {41, 8, 'N', [&] { return QString::number(qint64(m_numeroLinha)); }},
@@ -71,10 +71,10 @@ QString TRemessaCitiBank::Pay() const {
         {292, 2, 'L', [&] { return NomeCampo(Item(QStringLiteral("UF_FORNECEDOR")), 2); }},
         {294, 8, 'N', Fixo(cep)},
         {302, 11, 'N', {}},
-        {313, 3, 'N', outroBanco("CODIGO_BANCO_FORNECEDOR", 3)},
-        {316, 4, 'N', outroBanco("CODIGO_AGENCIA_FORNECEDOR", 4)},
+        {313, 3, 'N', [&] { return outroBanco(QStringLiteral("CODIGO_BANCO_FORNECEDOR"), 3); }},
+        {316, 4, 'N', [&] { return outroBanco(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR"), 4); }},
         {320, 4, 'A', {}},
-        {324, 15, 'N', outroBanco("CONTA_CORRENTE", 15)},
+        {324, 15, 'N', [&] { return outroBanco(QStringLiteral("CONTA_CORRENTE"), 15); }},
         {339, 1, 'A', {}},
         {340, 2, 'N', Fixo(QStringLiteral("01"))},
         {342, 47, 'A', {}},
@@ -102,6 +102,7 @@ QString TRemessaCitiBank::Trl() const {
 void TRemessaCitiBank::GravaRegistros() {
     ErroArquivoRemessa = 0;
     m_numeroLinha = 1;
+    m_dataPagamento = kavra::ptbr::formatDateTime(QStringLiteral("yymmdd"), Data(Pagamento(), QStringLiteral("data_pagamento")));
     Senha().ValorTotalGerado = 0;
     QtdeRegistrosDetalhe = 0;
     Senha().QtdeRegistrosArquivo = 0;

@@ -19,6 +19,7 @@ private:
     QString Trl() const;
 
     double m_numeroLinha = 0;
+    QString m_dataPagamento;   // "yymmdd", the same on every line
 };
 
 // The job behind the export ex_gera_pagamento_eletronico_citibank.

@@ -47,10 +47,11 @@ bool TRemessaHSBC::LoteDeBoletos() const {
 }
 
 QStringList TRemessaHSBC::SegmentosItem() {
-    if (LoteDeBoletos()) return {QStringLiteral("J")};
-    if (Item(QStringLiteral("MODALIDADE_PAGAMENTO")) == u"34")
-        return {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D")};
-    return {QStringLiteral("A"), QStringLiteral("B")};
+    static const QStringList j{QStringLiteral("J")}, abd{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D")},
+        ab{QStringLiteral("A"), QStringLiteral("B")};
+    if (LoteDeBoletos()) return j;
+    if (Item(QStringLiteral("MODALIDADE_PAGAMENTO")) == u"34") return abd;
+    return ab;
 }
 
 void TRemessaHSBC::ValidaItem() {

@@ -100,7 +100,7 @@ QString TRemessaItau::Empresa18a102() {
     Query &p = Parametro();
     Registro r;
     r.N(QString::number(Texto(p, QStringLiteral("tipo_inscricao_empresa")).trimmed().toInt()), 1);
-    r.N(Primeiros(SomenteNumeros(Texto(p, QStringLiteral("cnpj_empresa"))), 14), 14);
+    r.Digitos(Texto(p, QStringLiteral("cnpj_empresa")), 14);
     r.B(20);
     r.N(Primeiros(Texto(p, QStringLiteral("codigo_agencia")), 5), 5);
     r.B(1);
@@ -209,7 +209,7 @@ QString TRemessaItau::SegmentoBTributo() {
 
 QString TRemessaItau::SegmentoN() {
     const QString forma = ModalidadeLote();
-    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
     const QString exercicio = Item(QStringLiteral("exercicio"));
     const QString receita = Primeiros(Item(QStringLiteral("codigo_receita_tributo")), 4);
@@ -269,7 +269,7 @@ QString TRemessaItau::SegmentoN() {
 
 QString TRemessaItau::Segmento(const QString &Codigo) {
     const QString forma = ModalidadeLote();
-    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
     const QString chave = Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
 
@@ -286,7 +286,7 @@ QString TRemessaItau::Segmento(const QString &Codigo) {
             r.Zeros(15);
         r.Centavos(ValorPago, 15);
         r.B(15).B(5).Zeros(8).Zeros(15).B(18).B(2).Zeros(6);
-        r.N(Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), 14);
+        r.Digitos(Item(QStringLiteral("cnpj_favorecido")), 14);
         r.B(2).B(5).B(5).L(QStringLiteral("0")).B(10);
         return r.texto();
     }

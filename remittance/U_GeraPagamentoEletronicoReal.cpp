@@ -44,14 +44,13 @@ QString digitos(const QString &S, int n) { return Primeiros(SomenteNumeros(S), n
 TRemessaReal::TRemessaReal(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha)
     : Cnab240Job(Envio, Senha, variacao()) {}
 
-QStringList TRemessaReal::SegmentosDaModalidade(const QString &Modalidade, bool PagamentoFgts) {
-    if (Modalidade == u"30" || Modalidade == u"31") return {QStringLiteral("J")};
-    if (Modalidade == u"11") {
-        if (PagamentoFgts) return {QStringLiteral("O"), QStringLiteral("W")};
-        return {QStringLiteral("O")};
-    }
-    if (tributo(Modalidade)) return {QStringLiteral("N")};
-    return {QStringLiteral("A"), QStringLiteral("B")};
+const QStringList &TRemessaReal::SegmentosDaModalidade(const QString &Modalidade, bool PagamentoFgts) {
+    static const QStringList j{QStringLiteral("J")}, o{QStringLiteral("O")}, ow{QStringLiteral("O"), QStringLiteral("W")},
+        n{QStringLiteral("N")}, ab{QStringLiteral("A"), QStringLiteral("B")};
+    if (Modalidade == u"30" || Modalidade == u"31") return j;
+    if (Modalidade == u"11") return PagamentoFgts ? ow : o;
+    if (tributo(Modalidade)) return n;
+    return ab;
 }
 
 QStringList TRemessaReal::SegmentosItem() {
@@ -129,7 +128,7 @@ QString TRemessaReal::SegmentoN() {
     r.L(NomeCampo(Item(QStringLiteral("sequencial_item_pagamento")), 20));
     r.B(20);
     r.L(NomeCampo(Item(QStringLiteral("nome_contribuinte")), 30));
-    r.Data(Data(Pagamento(), QStringLiteral("data_pagamento")));
+    r.Data(DataPagamento());
     r.Centavos(m_documento, 15);
 
     r.A(Primeiros(Item(QStringLiteral("codigo_receita_tributo")), 6), 6);
@@ -177,7 +176,7 @@ QString TRemessaReal::SegmentoN() {
 }
 
 QString TRemessaReal::Segmento(const QString &Codigo) {
-    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
     const QString chave = Item(QStringLiteral("sequencial_item_pagamento"));
 

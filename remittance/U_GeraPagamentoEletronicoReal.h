@@ -10,7 +10,7 @@ public:
     TRemessaReal(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha);
 
     // The records each item of a lote of this form gets.
-    static QStringList SegmentosDaModalidade(const QString &Modalidade, bool PagamentoFgts);
+    static const QStringList &SegmentosDaModalidade(const QString &Modalidade, bool PagamentoFgts);
 
 protected:
     void AntesDeValidar() override;

@@ -53,8 +53,8 @@ QString TRemessaSafra::Header() {
     m_acrescimosBoletos = 0;
     m_deducoesBoletos = 0;
     Query &p = Parametro();
-    const auto parametro = [this, &p](const char *Column, int N) {
-        return [this, &p, Column, N] { return Primeiros(Texto(p, QString::fromLatin1(Column)), N); };
+    const auto parametro = [this, &p](const QString &Column, int N) {
+        return [this, &p, Column, N] { return Primeiros(Texto(p, Column), N); };
     };
     return MontaRegistro({
         {1, 1, 'N', Fixo(QStringLiteral("0"))},
@@ -62,13 +62,13 @@ QString TRemessaSafra::Header() {
         {3, 7, 'A', Fixo(QStringLiteral("REMESSA"))},
         {10, 2, 'N', Fixo(QStringLiteral("11"))},
         {12, 15, 'A', Fixo(QStringLiteral("PAGTOS FORNECED"))},
-        {27, 8, 'N', parametro("identificacao_empresa", 8)},
+        {27, 8, 'N', parametro(QStringLiteral("identificacao_empresa"), 8)},
         {35, 1, 'A', Fixo(QStringLiteral("S"))},
         {36, 2, 'A', {}},
-        {38, 7, 'N', parametro("codigo_agencia", 7)},
+        {38, 7, 'N', parametro(QStringLiteral("codigo_agencia"), 7)},
         {45, 2, 'A', {}},
         {47, 30, 'L', [&] { return NomeCampo(Texto(p, QStringLiteral("razao_social_empresa")), 30); }},
-        {77, 3, 'N', parametro("codigo_banco", 3)},
+        {77, 3, 'N', parametro(QStringLiteral("codigo_banco"), 3)},
         {80, 15, 'L', [&] { return NomeCampo(Texto(p, QStringLiteral("BANCO")), 15); }},
         {95, 6, 'N', [] { return ddmmyy(kavra::DateTime::today()); }},
         {101, 287, 'A', {}},
@@ -80,8 +80,8 @@ QString TRemessaSafra::Header() {
 
 // Positions 143-394: the account credited, the cheque, or the boleto.
 QString TRemessaSafra::Grupo143a394(const ValoresItem &V) const {
-    const auto item = [this](const char *Column, int N) {
-        return [this, Column, N] { return Primeiros(Item(QString::fromLatin1(Column)), N); };
+    const auto item = [this](const QString &Column, int N) {
+        return [this, Column, N] { return Primeiros(Item(Column), N); };
     };
     const Campo::Fonte favorecido = [this] {
         return NomeCampo(Item(FavorecidoProprio() ? QStringLiteral("razao_social_favorecido")
@@ -107,18 +107,18 @@ QString TRemessaSafra::Grupo143a394(const ValoresItem &V) const {
     switch (GrupoItem()) {
     case Grupo::Conta:
         return MontaRegistro({
-            {143, 3, 'N', item("codigo_banco_fornecedor", 3)},
-            {146, 7, 'N', item("codigo_agencia_fornecedor", 7)},
+            {143, 3, 'N', item(QStringLiteral("codigo_banco_fornecedor"), 3)},
+            {146, 7, 'N', item(QStringLiteral("codigo_agencia_fornecedor"), 7)},
             {153, 3, 'N', Fixo(QStringLiteral("000"))},
-            {156, 10, 'N', item("conta_corrente", 10)},
+            {156, 10, 'N', item(QStringLiteral("conta_corrente"), 10)},
             {166, 20, 'A', {}},
             {186, 7, 'N', agencia},
             {193, 16, 'A', {}},
-            {209, 8, 'N', item("CODIGO_ISPB", 8)},
+            {209, 8, 'N', item(QStringLiteral("CODIGO_ISPB"), 8)},
             {217, 31, 'A', {}},
             {248, 136, 'L', favorecidoEPagamento},
             {384, 8, 'A', {}},
-            {392, 1, 'A', item("DIGITO_AGENCIA_FORNECEDOR", 1)},
+            {392, 1, 'A', item(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR"), 1)},
             {393, 2, 'A', {}},
         });
     case Grupo::Cheque:
@@ -134,7 +134,7 @@ QString TRemessaSafra::Grupo143a394(const ValoresItem &V) const {
         break;
     }
     return MontaRegistro({
-        {143, 3, 'N', item("codigo_banco_fornecedor", 3)},
+        {143, 3, 'N', item(QStringLiteral("codigo_banco_fornecedor"), 3)},
         {146, 7, 'N', {}},
         {153, 3, 'N', {}},
         {156, 10, 'N', {}},
@@ -146,7 +146,7 @@ QString TRemessaSafra::Grupo143a394(const ValoresItem &V) const {
         {251, 13, 'N', [&V] { return centavos13(V.deducoes); }},
         {264, 30, 'L', favorecido},
         {294, 10, 'A', {}},
-        {304, 44, 'N', item("CODIGO_BARRA_BOLETO", 44)},
+        {304, 44, 'N', item(QStringLiteral("CODIGO_BARRA_BOLETO"), 44)},
         {348, 13, 'N', [&V] { return centavos13(V.encargos); }},
         {361, 6, 'N', pagamento},
         {367, 13, 'N', pago},

@@ -80,7 +80,7 @@ QString TRemessaSantander::Empresa18a102() {
     Query &p = Parametro();
     Registro r;
     r.N(QString::number(Texto(p, QStringLiteral("tipo_inscricao_empresa")).trimmed().toInt()), 1);
-    r.N(Primeiros(SomenteNumeros(Texto(p, QStringLiteral("cnpj_empresa"))), 14), 14);
+    r.Digitos(Texto(p, QStringLiteral("cnpj_empresa")), 14);
     r.N(Texto(p, QStringLiteral("codigo_convenio_santander")), 20);
     r.N(Primeiros(Texto(p, QStringLiteral("codigo_agencia")), 5), 5);
     r.N(Primeiros(Texto(p, QStringLiteral("digito_agencia")), 1).toUpper(), 1);
@@ -131,7 +131,7 @@ QString TRemessaSantander::GravaSegmentoBSantander() {
 
 QString TRemessaSantander::SegmentoN() {
     const QString forma = ModalidadeLote();
-    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
     const QString exercicio = Item(QStringLiteral("exercicio"));
     const double multa = ItemValor(QStringLiteral("MULTA"));
@@ -191,7 +191,7 @@ QString TRemessaSantander::SegmentoN() {
 }
 
 QString TRemessaSantander::Segmento(const QString &Codigo) {
-    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
     const QString chave = Item(QStringLiteral("sequencial_item_pagamento"));
 

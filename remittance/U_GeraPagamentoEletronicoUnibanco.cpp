@@ -70,9 +70,9 @@ QString TRemessaUnibanco::NumeroControle(QStringView DadosFavorecido, QStringVie
 void TRemessaUnibanco::ValidaItem() {
     const QString modalidade = Item(QStringLiteral("modalidade_pagamento"));
     const QString descricao = Item(QStringLiteral("DESCRICAO_MODALIDADE"));
-    const auto vazio = [this](const char *Column) { return Item(QString::fromLatin1(Column)).trimmed().isEmpty(); };
-    const auto vazioOuPonto = [this](const char *Column) {
-        const QString v = Item(QString::fromLatin1(Column)).trimmed();
+    const auto vazio = [this](const QString &Column) { return Item(Column).trimmed().isEmpty(); };
+    const auto vazioOuPonto = [this](const QString &Column) {
+        const QString v = Item(Column).trimmed();
         return v.isEmpty() || v == u".";
     };
     const bool banco409 = ItemValor(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 409;
@@ -86,9 +86,9 @@ void TRemessaUnibanco::ValidaItem() {
             Log(QStringLiteral("Para esta modalidade ") + descricao +
                 QStringLiteral(" deve ser informado no campo \"Câmaras de Compensação\" a opção DOC ou TED!"));
     }
-    if (modalidade == u"03" && vazioOuPonto("NUMERO_TITULO_BANCO"))
+    if (modalidade == u"03" && vazioOuPonto(QStringLiteral("NUMERO_TITULO_BANCO")))
         Log(QStringLiteral("É necessário informar o N° da OC no campo \"N° titulo banco\" no cadastro de titulos à pagar!"));
-    if (UmDe(modalidade, {u"30", u"31"}) && vazioOuPonto("NOSSO_NUMERO"))
+    if (UmDe(modalidade, {u"30", u"31"}) && vazioOuPonto(QStringLiteral("NOSSO_NUMERO")))
         Log(QStringLiteral("É necessário informar o \"Nosso Número\" na modalidade de pagamento!"));
     if (modalidade == u"30") {
         const QString livre = Item(QStringLiteral("CAMPO_LIVRE"));
@@ -98,18 +98,18 @@ void TRemessaUnibanco::ValidaItem() {
             Log(QStringLiteral("Este boleto deve ser pago com a modalidade \"OCT / Cobrança Especial\" pois é uma cobrança sem registro!"));
     }
     if (modalidade == u"31") {
-        static const std::pair<const char *, const char16_t *> obrigatorios[] = {
-            {"CODIGO_BANCO_FORNECEDOR", u"É necessário informar o \"Código Banco Favorecido\" na modalidade de pagamento!"},
-            {"DIGITO_CODIGO_BARRA", u"É necessário informar o \"Dígito do Código de Barra\" na modalidade de pagamento!"},
-            {"FATOR_VENCIMENTO", u"É necessário informar o \"Fator de Vencimento\" na modalidade de pagamento!"},
-            {"CAMPO_LIVRE", u"É necessário informar o \"Campo Livre\" na modalidade de pagamento!"},
-            {"VALOR_DOCUMENTO", u"É necessário informar o \"Valor Documento\" na modalidade de pagamento!"},
+        // Names kept as they stand, so each is found by its text's address.
+        static const std::pair<QString, const char16_t *> obrigatorios[] = {
+            {QStringLiteral("CODIGO_BANCO_FORNECEDOR"), u"É necessário informar o \"Código Banco Favorecido\" na modalidade de pagamento!"},
+            {QStringLiteral("DIGITO_CODIGO_BARRA"), u"É necessário informar o \"Dígito do Código de Barra\" na modalidade de pagamento!"},
+            {QStringLiteral("FATOR_VENCIMENTO"), u"É necessário informar o \"Fator de Vencimento\" na modalidade de pagamento!"},
+            {QStringLiteral("CAMPO_LIVRE"), u"É necessário informar o \"Campo Livre\" na modalidade de pagamento!"},
+            {QStringLiteral("VALOR_DOCUMENTO"), u"É necessário informar o \"Valor Documento\" na modalidade de pagamento!"},
         };
-        for (const auto &[coluna, mensagem] : obrigatorios) {
-            const QString nome = QString::fromLatin1(coluna);
+        for (const auto &[nome, mensagem] : obrigatorios) {
             // The host gives an unknown document value as 0.
             const bool semValor = ItemNulo(nome) || Item(nome).trimmed().isEmpty() ||
-                                  (qstrcmp(coluna, "VALOR_DOCUMENTO") == 0 && ItemValor(nome) == 0);
+                                  (nome == u"VALOR_DOCUMENTO" && ItemValor(nome) == 0);
             if (semValor) Log(QString::fromUtf16(mensagem));
         }
     }

@@ -52,11 +52,18 @@ TEST(Rotinas, RightAlignedFieldsAlwaysHaveTheirWidth) {
 TEST(Rotinas, DigitsOnlyAndZeroFilledNumbers) {
     EXPECT_EQ(SomenteNumeros("12.345-6/x٣"), "123456"); // only ASCII digits count
     EXPECT_EQ(SomenteNumeros("abc"), "");
+    // Digits first, then none: the prefix is kept, not dropped.
+    EXPECT_EQ(SomenteNumeros("1 "), "1");
+    EXPECT_EQ(SomenteNumeros("01-"), "01");
+    EXPECT_EQ(SomenteNumeros("2024"), "2024");
+    EXPECT_TRUE(SomenteNumeros("").isEmpty());
     EXPECT_EQ(Numero15("12.345-6"), "000000000123456");
     EXPECT_EQ(Numero15(""), "000000000000000");
     EXPECT_EQ(Numero15("000042"), "000000000000042");
     EXPECT_EQ(Numero8("ab"), "00000000");
     EXPECT_EQ(Numero8("1/2"), "00000012");
+    EXPECT_EQ(Numero8("79002-000"), "79002000");
+    EXPECT_EQ(Numero8("0.0-12"), "00000012");
     // More digits than the pattern: all of them, exactly.
     EXPECT_EQ(Numero8("1234567890123"), "1234567890123");
     EXPECT_EQ(Numero15("12345678901234567890"), "12345678901234567890");

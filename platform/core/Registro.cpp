@@ -5,33 +5,98 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
-Registro::Registro() { m_text.reserve(256); }   // most records are 240 positions
+Registro::Registro() = default;
 
-void Registro::acrescenta(const QString &S) {
-    const qsizetype inicio = m_text.size();
-    m_text += S;
-    QChar *texto = m_text.data();
-    for (qsizetype i = inicio; i < m_text.size(); ++i) {
-        const char16_t c = texto[i].unicode();
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) texto[i] = u' ';
-    }
+namespace {
+
+// The decimal digits of a magnitude, written backwards from `fim`; returns
+// where they start.
+char16_t *digitos(quint64 Valor, char16_t *fim) {
+    do {
+        *--fim = char16_t(u'0' + Valor % 10);
+        Valor /= 10;
+    } while (Valor);
+    return fim;
 }
 
-void Registro::preenche(qsizetype Quantos, QChar Com) {
-    if (Quantos > 0) m_text.resize(m_text.size() + Quantos, Com);
+quint64 magnitude(qint64 Valor) { return Valor < 0 ? 0 - quint64(Valor) : quint64(Valor); }
+
+} // namespace
+
+Registro::Registro(const Registro &Outro) { *this = Outro; }
+
+Registro &Registro::operator=(const Registro &Outro) {
+    if (this == &Outro) return *this;
+    m_tamanho = 0;
+    std::copy_n(Outro.m_posicoes, Outro.m_tamanho, cresce(Outro.m_tamanho));
+    m_text = Outro.m_text;
+    return *this;
 }
 
-Registro &Registro::N(const QString &S, int Width) {
+void Registro::amplia(qsizetype Minimo) {
+    const qsizetype capacidade = qMax(Minimo, 2 * m_capacidade);
+    auto novo = std::make_unique<char16_t[]>(size_t(capacidade));
+    std::copy_n(m_posicoes, m_tamanho, novo.get());
+    m_externo = std::move(novo);
+    m_posicoes = m_externo.get();
+    m_capacidade = capacidade;
+}
+
+// Positions are only ever added: a text of another length is stale.
+const QString &Registro::texto() const {
+    if (m_text.size() != m_tamanho || m_text.isNull())
+        m_text = QString(reinterpret_cast<const QChar *>(m_posicoes), m_tamanho);
+    return m_text;
+}
+
+void Registro::acrescenta(QStringView S) {
+    if (S.isEmpty()) return;
+    const char16_t *origem = S.utf16();
+    // A view into this record would not survive the growth below.
+    if (origem >= m_posicoes && origem < m_posicoes + m_tamanho)
+        return acrescenta(S.toString());
+    char16_t *out = cresce(S.size());
+    for (const char16_t *c = origem, *fim = origem + S.size(); c != fim; ++c) *out++ = controle(*c) ? u' ' : *c;
+}
+
+void Registro::preenche(qsizetype Quantos, char16_t Com) {
+    if (Quantos > 0) enche(cresce(Quantos), Quantos, Com);
+}
+
+Registro &Registro::N(QStringView S, int Width) {
     preenche(Width - S.size(), u'0');
     acrescenta(S);
     return *this;
 }
 
-Registro &Registro::A(const QString &S, int Width) {
+Registro &Registro::N(qint64 Value, int Width) {
+    char16_t buffer[24];
+    char16_t *fim = buffer + std::size(buffer);
+    char16_t *inicio = digitos(magnitude(Value), fim);
+    if (Value < 0) *--inicio = u'-';
+    return N(QStringView(inicio, fim), Width);
+}
+
+Registro &Registro::Digitos(QStringView S, int Width) {
+    qsizetype quantos = 0;
+    for (const QChar c : S) quantos += c >= u'0' && c <= u'9';
+    quantos = qMin(quantos, qsizetype(Width));
+    preenche(Width - quantos, u'0');
+    char16_t *out = cresce(quantos);
+    char16_t *const fim = out + quantos;
+    for (auto c = S.begin(); out != fim; ++c)
+        if (*c >= u'0' && *c <= u'9') *out++ = c->unicode();
+    return *this;
+}
+
+Registro &Registro::A(QStringView S, int Width) {
     acrescenta(S);
     preenche(Width - S.size(), u' ');
     return *this;
@@ -42,25 +107,54 @@ Registro &Registro::B(int Width) {
     return *this;
 }
 
-Registro &Registro::L(const QString &Literal) {
+Registro &Registro::Zeros(int Width) {
+    preenche(Width, u'0');
+    return *this;
+}
+
+Registro &Registro::L(QStringView Literal) {
     acrescenta(Literal);
     return *this;
 }
 
+// The sign in front of the whole mask, as MascaraCentavos writes it.
 Registro &Registro::Centavos(double Value, int Width) {
-    m_text += CompletaZerosEsquerda(MascaraCentavos(Value, Width), Width);
+    const qint64 centavos = kavra::toCents(Value);
+    char16_t buffer[24];
+    char16_t *fim = buffer + std::size(buffer);
+    const char16_t *inicio = digitos(magnitude(centavos), fim);
+    if (centavos < 0) *cresce(1) = u'-';
+    preenche(Width - (fim - inicio), u'0');
+    std::copy(inicio, static_cast<const char16_t *>(fim), cresce(fim - inicio));
     return *this;
 }
 
+// Records of one run mostly carry the same few dates: the last one's digits
+// are kept, the calendar is only consulted for another.
 Registro &Registro::Data(kavra::DateTime Value) {
-    const QDate d = Value.date();
-    if (!d.isValid() || d.year() < 1 || d.year() > 9999) {
-        m_text += kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), Value);
+    thread_local struct {
+        double dias = std::numeric_limits<double>::quiet_NaN();
+        char16_t ddmmaaaa[8];
+    } ultima;
+    if (Value.days() == ultima.dias) {
+        std::copy_n(ultima.ddmmaaaa, 8, cresce(8));
         return *this;
     }
-    const int digitos[] = {d.day() / 10, d.day() % 10, d.month() / 10, d.month() % 10,
-                           d.year() / 1000, d.year() / 100 % 10, d.year() / 10 % 10, d.year() % 10};
-    for (const int digito : digitos) m_text += QChar(u'0' + digito);
+    const QDate d = Value.date();
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999) {
+        const QString texto = kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), Value);
+        std::copy_n(texto.utf16(), texto.size(), cresce(texto.size()));
+        return *this;
+    }
+    int dia, mes, ano;
+    d.getDate(&ano, &mes, &dia);
+    const char16_t ddmmaaaa[] = {char16_t(u'0' + dia / 10),   char16_t(u'0' + dia % 10),
+                                 char16_t(u'0' + mes / 10),   char16_t(u'0' + mes % 10),
+                                 char16_t(u'0' + ano / 1000), char16_t(u'0' + ano / 100 % 10),
+                                 char16_t(u'0' + ano / 10 % 10), char16_t(u'0' + ano % 10)};
+    std::copy_n(ddmmaaaa, 8, cresce(8));
+    ultima.dias = Value.days();
+    std::copy_n(ddmmaaaa, 8, ultima.ddmmaaaa);
     return *this;
 }
 
@@ -81,20 +175,27 @@ QString MontaRegistro(std::initializer_list<Campo> Campos) {
             throw std::logic_error("layout table: field at " + std::to_string(c.posicao) + " should start at " +
                                    std::to_string(proxima));
         proxima = c.posicao + c.tamanho;
-        const QString fonte = c.fonte ? c.fonte() : QString();
+        const QString fonte = c.fonte.m_fixa ? QString() : c.fonte.m_funcao ? c.fonte.m_funcao() : QString();
+        const QStringView texto = c.fonte.m_fixa ? QStringView(c.fonte.m_texto) : QStringView(fonte);
         switch (c.tipo) {
-        case 'N': r.N(fonte, c.tamanho); break;
-        case 'A': r.A(fonte, c.tamanho); break;
-        default: r.L(fonte); break;
+        case 'N': r.N(texto, c.tamanho); break;
+        case 'A': r.A(texto, c.tamanho); break;
+        default: r.L(texto); break;
         }
     }
     return r.texto();
 }
 
 QString MascaraZeros(qint64 Value, int Width) {
-    const QString digits = QString::number(Value < 0 ? -Value : Value);
-    const QString filled = digits.size() >= Width ? digits : QString(Width - digits.size(), u'0') + digits;
-    return Value < 0 ? u'-' + filled : filled;
+    char16_t buffer[24];
+    char16_t *fim = buffer + std::size(buffer);
+    const char16_t *inicio = digitos(magnitude(Value), fim);
+    const qsizetype n = fim - inicio;
+    const qsizetype sinal = Value < 0 ? 1 : 0;
+    QString out(sinal + qMax(qsizetype(Width), n), u'0');
+    if (sinal) out[0] = u'-';
+    std::copy(inicio, static_cast<const char16_t *>(fim), reinterpret_cast<char16_t *>(out.data()) + (out.size() - n));
+    return out;
 }
 
 QString MascaraCentavos(double Value, int Width) { return MascaraZeros(kavra::toCents(Value), Width); }

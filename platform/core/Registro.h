@@ -3,8 +3,12 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <type_traits>
 
 // One fixed-length record built field by field, left to right. N fills with
 // "0" on the left, A with blanks on the right; neither cuts, so a source that
@@ -15,42 +19,113 @@
 class Registro {
 public:
     Registro();
-    Registro &N(const QString &S, int Width);
-    Registro &N(qint64 Value, int Width) { return N(QString::number(Value), Width); }
-    Registro &A(const QString &S, int Width);
+    Registro(const Registro &Outro);
+    Registro &operator=(const Registro &Outro);
+    Registro &N(QStringView S, int Width);
+    Registro &N(qint64 Value, int Width);   // its digits, as QString::number writes them
+    // The first Width digits of S, its other characters skipped, as N.
+    Registro &Digitos(QStringView S, int Width);
+    Registro &A(QStringView S, int Width);
     Registro &B(int Width);               // blanks
-    Registro &L(const QString &Literal);  // as it stands
-    Registro &Zeros(int Width) { return L(QString(Width, u'0')); }
+    Registro &L(QStringView Literal);     // as it stands
+    Registro &Zeros(int Width);
     // Value times 100 through a mask of Width zeros (nearest whole cent).
     Registro &Centavos(double Value, int Width);
     Registro &Data(kavra::DateTime Value);   // "DDMMYYYY"
-    const QString &texto() const { return m_text; }
-    int tamanho() const { return int(m_text.size()); }
+    // Width positions: the first Width characters of S each as Converte
+    // gives it, then blanks, as A writes them. Converte returns 0 to refuse
+    // a character: nothing is then written and false comes back.
+    template <typename F>
+    bool Converte(QStringView S, int Width, F Converte) {
+        if (Width < 0) return false;
+        const qsizetype inicio = m_tamanho;
+        char16_t *out = cresce(Width);
+        const qsizetype n = qMin(S.size(), qsizetype(Width));
+        const char16_t *origem = S.utf16();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = Converte(origem[i]);
+            if (!c) {
+                m_tamanho = inicio;
+                return false;
+            }
+            out[i] = controle(c) ? u' ' : c;
+        }
+        enche(out + n, Width - n, u' ');
+        return true;
+    }
+    const QString &texto() const;
+    int tamanho() const { return int(m_tamanho); }
 
 private:
-    void acrescenta(const QString &S);
-    void preenche(qsizetype Quantos, QChar Com);
-    QString m_text;
+    static bool controle(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+    // Quantos copies of Com, four positions at a time.
+    static void enche(char16_t *Destino, qsizetype Quantos, char16_t Com) {
+        const quint64 quatro = Com * Q_UINT64_C(0x0001000100010001);
+        for (; Quantos >= 4; Quantos -= 4, Destino += 4) std::memcpy(Destino, &quatro, sizeof quatro);
+        for (; Quantos > 0; --Quantos) *Destino++ = Com;
+    }
+    void acrescenta(QStringView S);
+    void preenche(qsizetype Quantos, char16_t Com);
+    // Room for Quantos more positions, returned to be written.
+    char16_t *cresce(qsizetype Quantos) {
+        if (m_tamanho + Quantos > m_capacidade) amplia(m_tamanho + Quantos);
+        char16_t *livre = m_posicoes + m_tamanho;
+        m_tamanho += Quantos;
+        return livre;
+    }
+    void amplia(qsizetype Minimo);
+    // Built in place (most records fit without a heap block) and copied
+    // once into the text when it is asked for.
+    char16_t m_interno[256];
+    std::unique_ptr<char16_t[]> m_externo;
+    char16_t *m_posicoes = m_interno;
+    qsizetype m_tamanho = 0;
+    qsizetype m_capacidade = 256;
+    mutable QString m_text;
 };
 
 // Filled to Width; neither ever shortens a longer text.
 QString CompletaZerosEsquerda(const QString &S, int Width);
 QString CompletaEspacosDireita(const QString &S, int Width);
 
+struct Campo;
+QString MontaRegistro(std::initializer_list<Campo> Campos);
+
+// A source is a function called as the record is built, or a text fixed
+// when the table is written (Fixo), which needs no call.
+class FonteCampo {
+public:
+    FonteCampo() = default;
+    template <typename F, typename = std::enable_if_t<std::is_invocable_r_v<QString, F &>>>
+    FonteCampo(F Funcao) : m_funcao(std::move(Funcao)) {}
+    static FonteCampo Fixa(QString Texto) {
+        FonteCampo f;
+        f.m_texto = std::move(Texto);
+        f.m_fixa = true;
+        return f;
+    }
+    explicit operator bool() const { return m_fixa || m_funcao; }
+    QString operator()() const { return m_fixa ? m_texto : m_funcao(); }
+
+private:
+    friend QString MontaRegistro(std::initializer_list<Campo> Campos);
+    QString m_texto;
+    std::function<QString()> m_funcao;
+    bool m_fixa = false;
+};
+
 // One field of a record layout as the bank's table gives it: where it starts
 // (1-based), its width, how it is filled (N: "0" on the left; A: blanks on
 // the right; L: a block already built to its width, written as it stands)
 // and what it holds (no source: an empty text, so blanks or zeros).
 struct Campo {
-    using Fonte = std::function<QString()>;
+    using Fonte = FonteCampo;
     int posicao;
     int tamanho;
     char tipo;
     Fonte fonte;
 };
-inline Campo::Fonte Fixo(QString Texto) {
-    return [Texto = std::move(Texto)] { return Texto; };
-}
+inline Campo::Fonte Fixo(QString Texto) { return FonteCampo::Fixa(std::move(Texto)); }
 // The record of a table of fields, left to right. A table whose fields do
 // not follow one another is a fault of the layout and throws logic_error; a
 // source longer than its field still makes the record longer, as with

@@ -2,6 +2,9 @@
 
 #include "platform/core/Registro.h"
 #include "remittance/RemessaRotinas.h"
+#include "frame/Rotinas.h"
+
+#include <limits>
 
 using kavra::DateTime;
 
@@ -21,6 +24,53 @@ TEST(RemessaFill, CentsMasksRoundHalfAwayAndKeepTheSign) {
     Registro r;
     r.N(u"12"_qs, 4).A(u"x"_qs, 3).B(2).Centavos(1.5, 6).Data(DateTime::encode(2026, 1, 2));
     EXPECT_EQ(r.texto(), u"0012x    00015002012026"_qs);
+}
+
+// Names and addresses against the plain composition of the text routines:
+// cut, capitals, fill and accents in the two orders the layouts use.
+TEST(RemessaFill, NamesAsTheLayoutsWriteThem) {
+    const auto nomeCampo = [](const QString &s, int n) {
+        return RemoveAcentos(CompletaEspacosDireita(s.left(n).toUpper(), n));
+    };
+    const auto nomeCampoAcc = [](const QString &s, int n) {
+        return CompletaEspacosDireita(RemoveAcentos(s).left(n).toUpper(), n);
+    };
+    const QString textos[] = {
+        u"Frigorífico São João Ltda"_qs,
+        u"AÇÚCAR MASCAVO Nº 2"_qs,
+        u"rua d'ajuda, 12 \"fundos\""_qs,
+        u"Straße"_qs,        // "ß" has two capitals
+        u"µ-ÿ ð÷þ"_qs,       // capitals outside Latin-1, and the letters no table changes
+        u"Œuvre Ž ž ƒ"_qs,
+        u"Αθήνα"_qs,
+        u"ﬁm \U0001F600 x"_qs,
+        u"tab\tcr\rnul"_qs + QChar(0) + QChar(0x85),
+        u""_qs,
+        QString(),
+    };
+    for (const QString &t : textos)
+        for (const int n : {0, 1, 3, 10, 30}) {
+            EXPECT_EQ(NomeCampo(t, n), nomeCampo(t, n)) << t.toStdString() << " " << n;
+            EXPECT_EQ(NomeCampoAcc(t, n), nomeCampoAcc(t, n)) << t.toStdString() << " " << n;
+            // Straight into a record, as L would write them.
+            Registro r, esperado;
+            NomeCampoAcc(NomeCampo(r, t, n), t, n);
+            esperado.L(nomeCampo(t, n)).L(nomeCampoAcc(t, n));
+            EXPECT_EQ(r.texto(), esperado.texto()) << t.toStdString() << " " << n;
+        }
+}
+
+// Numbers and digits written in place, and a control character of a source
+// kept in its position as a blank.
+TEST(RemessaFill, RecordsWriteNumbersDigitsAndBlanks) {
+    Registro r;
+    r.N(qint64(42), 5).N(qint64(-7), 4).N(qint64(1234567), 3).Digitos(u"12.345.678/0001-95"_qs, 14)
+        .Digitos(u"1-2"_qs, 4).Digitos(u"123456"_qs, 3).L(u"a\tb"_qs + QChar(0x85) + u"c"_qs).A(u"\n"_qs, 2).Zeros(3);
+    EXPECT_EQ(r.texto(), u"0004200-71234567123456780001950012123a b c  000"_qs);
+    EXPECT_EQ(r.tamanho(), r.texto().size());
+    r.Centavos(-0.015, 4).Centavos(123456.789, 3);
+    EXPECT_EQ(r.texto(), u"0004200-71234567123456780001950012123a b c  000-000212345679"_qs);
+    EXPECT_EQ(MascaraZeros(std::numeric_limits<qint64>::min(), 3), u"-9223372036854775808"_qs);
 }
 
 // A record from its table of fields; a table with a gap or an overlap would
