@@ -74,65 +74,66 @@ bool ItensRemessa::Proximo() {
 void ItensRemessa::LeCursor() {
     sqlite3_stmt *linha = m_cursor->handle();
     // Written through a pointer into room made beforehand: a cell takes at
-    // most its kind, a number and a length besides its bytes.
+    // most its kind, a number and a length besides its bytes. A cell keeps
+    // only what its kind reads.
     constexpr qsizetype kCabecalho = sizeof(Guardado) + sizeof(double) + sizeof(quint32);
-    qsizetype usado = 0;
-    const auto reserva = [&](qsizetype Mais) {
-        if (usado + Mais > qsizetype(m_linha.size())) m_linha.resize(size_t(std::max(2 * (usado + Mais), qsizetype(4096))));
-        return m_linha.data() + usado;
+    const int colunas = int(m_celulas.size());
+    const auto reserva = [this](qsizetype Usado, qsizetype Mais) {
+        if (Usado + Mais > qsizetype(m_linha.size())) m_linha.resize(size_t(std::max(2 * (Usado + Mais), qsizetype(4096))));
+        return m_linha.data() + Usado;
     };
-    const auto escreve = [&](char *&Em, auto Valor) {
+    const auto escreve = [](char *&Em, auto Valor) {
         std::memcpy(Em, &Valor, sizeof Valor);
         Em += sizeof Valor;
     };
-    for (int i = 0; i < int(m_celulas.size()); ++i) {
-        Celula &c = m_celulas[size_t(i)];
-        c = Celula{};
+    char *em = reserva(0, kCabecalho * colunas);
+    Celula *c = m_celulas.data();
+    for (int i = 0; i < colunas; ++i, ++c) {
         sqlite3_value *valor = sqlite3_column_value(linha, i);
         const int guardado = sqlite3_value_type(valor);
-        char *em = reserva(kCabecalho);
         switch (guardado) {
-        case SQLITE_NULL: escreve(em, Guardado::Nulo); break;
+        case SQLITE_NULL:
+            c->tipo = Guardado::Nulo;
+            escreve(em, c->tipo);
+            break;
         case SQLITE_INTEGER:
-            c.tipo = Guardado::Inteiro;
-            c.inteiro = sqlite3_value_int64(valor);
-            c.real = double(c.inteiro);
-            escreve(em, c.tipo);
-            escreve(em, c.inteiro);
+            c->tipo = Guardado::Inteiro;
+            c->inteiro = sqlite3_value_int64(valor);
+            c->real = double(c->inteiro);
+            escreve(em, c->tipo);
+            escreve(em, c->inteiro);
             break;
         case SQLITE_FLOAT:
-            c.tipo = Guardado::Real;
-            c.real = sqlite3_value_double(valor);
-            escreve(em, c.tipo);
-            escreve(em, c.real);
+            c->tipo = Guardado::Real;
+            c->real = sqlite3_value_double(valor);
+            escreve(em, c->tipo);
+            escreve(em, c->real);
             break;
         default: {
             const bool texto = guardado == SQLITE_TEXT;
-            c.tipo = texto ? Guardado::Texto : Guardado::Blob;
-            c.real = m_tipos[i] == ColumnType::Date ? sqlite3_value_double(valor) : 0.0;
+            c->tipo = texto ? Guardado::Texto : Guardado::Blob;
+            c->real = m_tipos[i] == ColumnType::Date ? sqlite3_value_double(valor) : 0.0;
             const void *dados = texto ? static_cast<const void *>(sqlite3_value_text(valor)) : sqlite3_value_blob(valor);
             const quint32 tamanho = quint32(sqlite3_value_bytes(valor));
-            escreve(em, c.tipo);
-            escreve(em, c.real);
+            escreve(em, c->tipo);
+            escreve(em, c->real);
             escreve(em, tamanho);
-            c.inicio = em - m_linha.data();
-            c.tamanho = tamanho;
-            usado = c.inicio;
-            em = reserva(tamanho);
+            c->inicio = em - m_linha.data();
+            c->tamanho = tamanho;
+            // Room for these bytes and the headers of the cells still to come.
+            em = reserva(c->inicio, tamanho + kCabecalho * (colunas - i - 1));
             if (tamanho) std::memcpy(em, dados, tamanho);
             em += tamanho;
             break;
         }
         }
-        usado = em - m_linha.data();
     }
-    m_tamanhoLinha = usado;
+    m_tamanhoLinha = em - m_linha.data();
 }
 
 void ItensRemessa::Decompoe() {
     qsizetype em = 0;
     for (Celula &c : m_celulas) {
-        c = Celula{};
         c.tipo = le<Guardado>(m_linha, em);
         switch (c.tipo) {
         case Guardado::Nulo: break;
