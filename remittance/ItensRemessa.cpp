@@ -268,13 +268,13 @@ QString ItensRemessa::Texto(int Posicao) const {
     const size_t i = size_t(Posicao);
     if (m_textoDaLinha[i] != m_numeroLinha) {
         QString &texto = m_textos[i];
-        const char *bytes = m_linha.data() + c->inicio;
+        const bool plano = c->tipo == Guardado::Texto && m_tipos[Posicao] != ColumnType::Date;
+        const char *bytes = plano ? m_linha.data() + c->inicio : nullptr;
         // A plain text is written over the one this column held on an earlier
         // row, when nobody holds that one any more: no allocation per item.
         const bool numero = c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real;
         qint64 inteiro = 0;
-        if (c->tipo == Guardado::Texto && m_tipos[Posicao] != ColumnType::Date && c->tamanho > 0 &&
-            texto.isDetached() && Ascii(bytes, c->tamanho)) {
+        if (plano && c->tamanho > 0 && texto.isDetached() && Ascii(bytes, c->tamanho)) {
             texto.resize(c->tamanho);
             char16_t *destino = reinterpret_cast<char16_t *>(texto.data());
             for (qsizetype k = 0; k < c->tamanho; ++k) destino[k] = char16_t(uchar(bytes[k]));
