@@ -1,6 +1,7 @@
 #include "remittance/ItensRemessa.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/Registro.h"
 #include "platform/db/Field.h"
 
 #include <algorithm>
@@ -281,13 +282,8 @@ QString ItensRemessa::Texto(int Posicao) const {
         } else if (numero && m_tipos[Posicao] != ColumnType::Date && texto.isDetached() && Inteiro(c->real, inteiro)) {
             // Keys, codes and counts: their digits, as TextoInteiro writes them.
             char16_t digitos[24];
-            char16_t *fim = digitos + std::size(digitos), *inicio = fim;
-            quint64 resto = inteiro < 0 ? 0 - quint64(inteiro) : quint64(inteiro);
-            do {
-                *--inicio = char16_t(u'0' + resto % 10);
-                resto /= 10;
-            } while (resto);
-            if (inteiro < 0) *--inicio = u'-';
+            char16_t *fim = digitos + std::size(digitos);
+            const char16_t *inicio = DigitosInteiro(inteiro, fim);
             texto.resize(fim - inicio);
             std::memcpy(texto.data(), inicio, size_t(fim - inicio) * sizeof(char16_t));
         } else {

@@ -30,6 +30,12 @@ quint64 magnitude(qint64 Valor) { return Valor < 0 ? 0 - quint64(Valor) : quint6
 
 } // namespace
 
+char16_t *DigitosInteiro(qint64 Valor, char16_t *Fim) {
+    char16_t *inicio = digitos(magnitude(Valor), Fim);
+    if (Valor < 0) *--inicio = u'-';
+    return inicio;
+}
+
 Registro::Registro(const Registro &Outro) { *this = Outro; }
 
 Registro &Registro::operator=(const Registro &Outro) {
@@ -79,9 +85,7 @@ Registro &Registro::N(QStringView S, int Width) {
 Registro &Registro::N(qint64 Value, int Width) {
     char16_t buffer[24];
     char16_t *fim = buffer + std::size(buffer);
-    char16_t *inicio = digitos(magnitude(Value), fim);
-    if (Value < 0) *--inicio = u'-';
-    return N(QStringView(inicio, fim), Width);
+    return N(QStringView(DigitosInteiro(Value, fim), fim), Width);
 }
 
 Registro &Registro::Digitos(QStringView S, int Width) {

@@ -84,6 +84,11 @@ private:
     mutable QString m_text;
 };
 
+// A whole number's digits as QString::number writes them, sign included,
+// written backwards so they end just before Fim (room for 20 is enough);
+// returns where they start.
+char16_t *DigitosInteiro(qint64 Valor, char16_t *Fim);
+
 // Filled to Width; neither ever shortens a longer text.
 QString CompletaZerosEsquerda(const QString &S, int Width);
 QString CompletaEspacosDireita(const QString &S, int Width);
