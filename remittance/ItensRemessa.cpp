@@ -1,5 +1,6 @@
 #include "remittance/ItensRemessa.h"
 
+#include "platform/core/Cp1252.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Registro.h"
 #include "platform/db/Field.h"
@@ -23,12 +24,6 @@ T le(const std::string &Linha, qsizetype &Em) {
     std::memcpy(&valor, Linha.data() + Em, sizeof valor);
     Em += sizeof valor;
     return valor;
-}
-
-bool Ascii(const char *Bytes, qsizetype Tamanho) {
-    for (qsizetype k = 0; k < Tamanho; ++k)
-        if (uchar(Bytes[k]) >= 0x80) return false;
-    return true;
 }
 
 } // namespace
@@ -275,7 +270,7 @@ QString ItensRemessa::Texto(int Posicao) const {
         // row, when nobody holds that one any more: no allocation per item.
         const bool numero = c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real;
         qint64 inteiro = 0;
-        if (plano && c->tamanho > 0 && texto.isDetached() && Ascii(bytes, c->tamanho)) {
+        if (plano && c->tamanho > 0 && texto.isDetached() && kavra::cp1252::isAscii(QByteArrayView(bytes, c->tamanho))) {
             texto.resize(c->tamanho);
             char16_t *destino = reinterpret_cast<char16_t *>(texto.data());
             for (qsizetype k = 0; k < c->tamanho; ++k) destino[k] = char16_t(uchar(bytes[k]));

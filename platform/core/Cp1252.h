@@ -12,5 +12,12 @@ QByteArray encode(const QString &text);
 void encodeAppend(QStringView text, QByteArray &out);
 QString decode(QByteArrayView bytes);
 bool canEncode(QChar c);
+// Whether every byte is plain ASCII: then UTF-8, Latin-1 and this code page
+// read them alike, one character each.
+inline bool isAscii(QByteArrayView bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
 
 } // namespace kavra::cp1252

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include "platform/core/Clock.h"
+#include "platform/core/Cp1252.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Format.h"
 #include "platform/core/Rounding.h"
@@ -50,11 +51,7 @@ std::string_view textBytes(sqlite3_value *v) {
     return std::string_view(t, t ? size_t(sqlite3_value_bytes(v)) : 0);
 }
 
-bool isAscii(std::string_view s) {
-    for (const char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
+bool isAscii(std::string_view s) { return cp1252::isAscii(QByteArrayView(s.data(), qsizetype(s.size()))); }
 
 // A text result built from bytes; empty is NULL, as in Oracle.
 void resultBytes(sqlite3_context *ctx, std::string_view s) {
