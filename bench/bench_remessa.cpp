@@ -6,6 +6,7 @@
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
 #include "bench/PeakMemory.h"
+#include "remittance/ItensRemessa.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/Database.h"
@@ -180,5 +181,32 @@ void BM_ItensRemessa(benchmark::State &state) {
     state.counters["items_per_s"] = benchmark::Counter(double(items), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ItensRemessa)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The job's reader over the same batch: the columns a layout reads with the
+// batch (Banco do Brasil's), then one column outside them on every item, as
+// a tax payment reads its own, read item by item.
+void BM_ItensRemessaLeitor(benchmark::State &state, bool ForaDasPrincipais) {
+    const int items = int(state.range(0));
+    QTemporaryDir dir;
+    auto connection = makeBatch(dir.path(), items, kBrasil);
+    const db::Params params{{u"SEQUENCIAL_PAGAMENTO"_qs, 1.0}, {u"DATA_PAGAMENTO"_qs, QVariant::fromValue(DateTime(46374))}};
+    const QStringList principais{u"VALOR_BRUTO"_qs, u"CNPJ_FAVORECIDO"_qs, u"RAZAO_SOCIAL_FAVORECIDO"_qs,
+                                 u"CONTA_CORRENTE"_qs, u"MODALIDADE_PAGAMENTO"_qs};
+    const auto estreita = [](const QStringList &Colunas, bool UmItem) { return host::SQLArquivoPagamento(Colunas, UmItem); };
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        ItensRemessa itens;
+        bool naLinha = itens.Abre(*connection, host::SQLArquivoPagamento(), params, principais, estreita);
+        const int fora = itens.Posicao(u"NOME_CONTRIBUINTE"_qs);
+        for (; naLinha; naLinha = itens.Proximo()) {
+            for (const QString &c : principais) bytes += itens.Texto(itens.Posicao(c)).size();
+            if (ForaDasPrincipais) bytes += itens.Nulo(fora);
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+    state.counters["items_per_s"] = benchmark::Counter(double(items), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_CAPTURE(BM_ItensRemessaLeitor, Principais, false)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ItensRemessaLeitor, ForaDasPrincipais, true)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,11 @@
 #include "host/RemittanceQueries.h"
 
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
+#include "platform/core/Exception.h"
 #include "platform/db/Query.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace kavra::host {
 
@@ -27,80 +31,145 @@ QString itensDoLote(const QString &coluna) {
            QStringLiteral(" UNION ALL SELECT ") + coluna + QStringLiteral(" FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA WHERE SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO");
 }
 
-// One arm of the items statement: payables ("D") or transfers between the
-// company's accounts ("T"), whose payee is the company at the destination
-// account. Each arm names its own payee's columns, so no row asks which
-// kind it is; a payable's are kept expressions (NVL(x, NULL) is x), as they
-// are in the transfers' arm, so the columns' declared kinds stay as they were.
-QString itensDoTipo(bool transferencia) {
-    const auto fav = [transferencia](const QString &empresa, const QString &favorecido) {
-        return transferencia ? empresa : favorecido;
-    };
-    const auto col = [transferencia](const QString &empresa, const QString &coluna) {
-        return transferencia ? empresa : QStringLiteral("NVL(") + coluna + QStringLiteral(", NULL)");
-    };
-    const QString favorecido = fav(QStringLiteral("E.CNPJ"), QStringLiteral("NVL(M.CNPJ_FAVORECIDO, F.CGC)"));
+// A column of the items statement: its name and what each arm reads for it,
+// payables ("D") and transfers between the company's accounts ("T"), whose
+// payee is the company at the destination account.
+struct ColunaItem {
+    QString nome, pagar, transferencia;
+    bool doLote = false;   // the same on every row: worked out once per reading
+};
+
+// Every column, in the statement's order; the item's key comes first. Each
+// arm names its own payee's columns, so no row asks which kind it is; a
+// payable's are kept expressions (NVL(x, NULL) is x), as they are in the
+// transfers' arm, so the columns' declared kinds stay as they were.
+const std::vector<ColunaItem> &ColunasItens() {
+    static const std::vector<ColunaItem> colunas = [] {
+        std::vector<ColunaItem> c;
+        const auto ambos = [&c](const char16_t *Nome, const QString &Expressao) {
+            c.push_back({QString::fromUtf16(Nome), Expressao, Expressao});
+        };
+        const auto cada = [&c](const char16_t *Nome, const QString &Pagar, const QString &Transferencia) {
+            c.push_back({QString::fromUtf16(Nome), Pagar, Transferencia});
+        };
+        // The payee's column: the company's for a transfer, kept as an expression for a payable.
+        const auto favorecido = [&cada](const char16_t *Nome, const QString &Fornecedor, const QString &Empresa) {
+            cada(Nome, QStringLiteral("NVL(") + Fornecedor + QStringLiteral(", NULL)"), Empresa);
+        };
+        const QString cnpjFavorecido = QStringLiteral("NVL(M.CNPJ_FAVORECIDO, F.CGC)");
+        const QString tipoPagador = QStringLiteral("DECODE(E.TIPO_INSCRICAO, '01', 'F', 'J')");
+        const QString vencimento = QStringLiteral("NVL(T.DATA_VENCIMENTO, P.DATA_PAGAMENTO)");
+        const QString diasAtraso =
+            QStringLiteral("GREATEST(TRUNC(P.DATA_PAGAMENTO) - TRUNC(") + vencimento + QStringLiteral("), 0)");
+        const QString pagamento = QStringLiteral("NVL(B.DATA_PAGAMENTO, P.DATA_PAGAMENTO)");
+        ambos(u"TIPO", QStringLiteral("B.TIPO"));
+        ambos(u"SEQUENCIAL_ITEM_PAGAMENTO", QStringLiteral("B.SEQUENCIAL_ITEM_PAGAMENTO"));
+        ambos(u"SEQUENCIAL_PAGAMENTO", QStringLiteral("B.SEQUENCIAL_PAGAMENTO"));
+        ambos(u"SEQUENCIAL_TITULO_PAGAR", QStringLiteral("NVL(T.SEQUENCIAL_TITULO_PAGAR, 0)"));
+        ambos(u"CODIGO_FORNECEDOR", QStringLiteral("NVL(T.CODIGO_FORNECEDOR, 0)"));
+        for (const char16_t *t : {u"NUMERO_TITULO", u"NUMERO_TITULO_BANCO", u"TIPO_DOCUMENTO", u"PARCELA",
+                                  u"DATA_EMISSAO", u"ORIGEM"})
+            ambos(t, QStringLiteral("T.") + QString::fromUtf16(t));
+        ambos(u"HORA_CONSULTA_SALDO", QStringLiteral("PP.HORA_CONSULTA_SALDO"));
+        ambos(u"TIPO_PESSOA", QStringLiteral("F.TIPO_PESSOA"));
+        ambos(u"CGC_FORNECEDOR", QStringLiteral("F.CGC"));
+        ambos(u"CPF_FORNECEDOR", cpf15(QStringLiteral("F.CGC")));
+        favorecido(u"RAZAO_SOCIAL_FORNECEDOR", QStringLiteral("F.RAZAO_SOCIAL"), QStringLiteral("E.RAZAO_SOCIAL"));
+        favorecido(u"ENDERECO_FORNECEDOR", QStringLiteral("F.ENDERECO"), QStringLiteral("E.ENDERECO"));
+        favorecido(u"BAIRRO_FORNECEDOR", QStringLiteral("F.BAIRRO"), QStringLiteral("E.BAIRRO"));
+        favorecido(u"CIDADE_FORNECEDOR", QStringLiteral("F.CIDADE"), QStringLiteral("E.CIDADE"));
+        favorecido(u"UF_FORNECEDOR", QStringLiteral("F.UF"), QStringLiteral("E.UF"));
+        favorecido(u"CEP_FORNECEDOR", QStringLiteral("F.CEP"), QStringLiteral("E.CEP"));
+        favorecido(u"FONE_FORNECEDOR", QStringLiteral("F.FONE"), QStringLiteral("E.TELEFONE"));
+        favorecido(u"EMAIL_FORNECEDOR", QStringLiteral("F.EMAIL"), QStringLiteral("E.EMAIL"));
+        ambos(u"MODALIDADE_PAGAMENTO", QStringLiteral("NVL(M.MODALIDADE_PAGAMENTO, B.MODALIDADE_T)"));
+        ambos(u"DESCRICAO_MODALIDADE", QStringLiteral("M.DESCRICAO_MODALIDADE"));
+        ambos(u"FINALIDADE_DOC", QStringLiteral("NVL(M.FINALIDADE_DOC, B.FINALIDADE_T)"));
+        ambos(u"COMP_TIPO_SERVICO", QStringLiteral("M.COMP_TIPO_SERVICO"));
+        ambos(u"CODIGO_COMPENSACAO", QStringLiteral("NVL(M.CODIGO_COMPENSACAO, B.COMPENSACAO_T)"));
+        for (const char16_t *m : {u"INDICATIVO_FORMA_PAGAMENTO", u"CODIGO_FILIAL", u"INSTRUCAO", u"OBSERVACAO_PAGFOR"})
+            ambos(m, QStringLiteral("M.") + QString::fromUtf16(m));
+        favorecido(u"CODIGO_BANCO_FORNECEDOR", QStringLiteral("M.CODIGO_BANCO_FORNECEDOR"), QStringLiteral("CD.CODIGO_BANCO"));
+        ambos(u"NOME_BANCO_FORNECEDOR", QStringLiteral("BF.NOME"));
+        favorecido(u"CODIGO_AGENCIA_FORNECEDOR", QStringLiteral("M.CODIGO_AGENCIA_FORNECEDOR"), QStringLiteral("CD.CODIGO_AGENCIA"));
+        favorecido(u"DIGITO_AGENCIA_FORNECEDOR", QStringLiteral("M.DIGITO_AGENCIA_FORNECEDOR"), QStringLiteral("CD.DIGITO_AGENCIA"));
+        favorecido(u"CONTA_CORRENTE", QStringLiteral("M.CONTA_CORRENTE"), QStringLiteral("CD.NUMERO_CONTA"));
+        favorecido(u"DIGITO_CONTA_CORRENTE", QStringLiteral("M.DIGITO_CONTA_CORRENTE"), QStringLiteral("CD.DIGITO_CONTA"));
+        cada(u"CONTA_CORRENTE_HSBC", contaHsbc(QStringLiteral("M.CONTA_CORRENTE"), QStringLiteral("M.DIGITO_CONTA_CORRENTE")),
+             contaHsbc(QStringLiteral("CD.NUMERO_CONTA"), QStringLiteral("CD.DIGITO_CONTA")));
+        cada(u"DIGITO_CONTA_CORRENTE_HSBC", digitoHsbc(QStringLiteral("M.DIGITO_CONTA_CORRENTE")),
+             digitoHsbc(QStringLiteral("CD.DIGITO_CONTA")));
+        favorecido(u"TIPO_CONTA", QStringLiteral("M.TIPO_CONTA"), QStringLiteral("'01'"));
+        favorecido(u"TIPO_CONTA_TITULO_PAGAR", QStringLiteral("M.TIPO_CONTA"), QStringLiteral("'01'"));
+        ambos(u"CODIGO_ISPB", QStringLiteral("M.CODIGO_ISPB"));
+        cada(u"RAZAO_SOCIAL_FAVORECIDO", QStringLiteral("NVL(M.RAZAO_SOCIAL_FAVORECIDO, F.RAZAO_SOCIAL)"),
+             QStringLiteral("E.RAZAO_SOCIAL"));
+        cada(u"TIPO_PESSOA_FAVORECIDO", QStringLiteral("NVL(M.TIPO_PESSOA_FAVORECIDO, F.TIPO_PESSOA)"), tipoPagador);
+        cada(u"CNPJ_FAVORECIDO", cnpjFavorecido, QStringLiteral("E.CNPJ"));
+        cada(u"CPF_FAVORECIDO", cpf15(cnpjFavorecido), cpf15(QStringLiteral("E.CNPJ")));
+        for (const char16_t *m : {u"TIPO_CHAVE", u"CHAVE_PIX", u"PIX_QRCODE", u"INFORMACAO_PIX", u"CODIGO_BARRA_BOLETO",
+                                  u"LINHA_DIGITAVEL_BOLETO", u"CAMPO_LIVRE", u"DIGITO_CODIGO_BARRA", u"FATOR_VENCIMENTO",
+                                  u"CODIGO_INDICE", u"MOEDA", u"NOSSO_NUMERO", u"CARTEIRA"})
+            ambos(m, QStringLiteral("M.") + QString::fromUtf16(m));
+        ambos(u"VALOR_DOCUMENTO", QStringLiteral("NVL(M.VALOR_DOCUMENTO, 0)"));
+        ambos(u"DATA_VENCIMENTO_BOLETO", QStringLiteral("M.DATA_VENCIMENTO_BOLETO"));
+        ambos(u"DATA_PAGAMENTO_BOLETO", pagamento);
+        for (const char16_t *m : {u"CODIGO_RASTREAMENTO", u"RECONHECIMENTO_DIVIDA", u"CODIGO_MOTIVO_ALEGACAO",
+                                  u"TIPO_PESSOA_SACADOR", u"CNPJ_CPF_SACADOR", u"RAZAO_SOCIAL_SACADOR"})
+            ambos(m, QStringLiteral("M.") + QString::fromUtf16(m));
+        ambos(u"TIPO_PESSOA_PAGADOR", tipoPagador);
+        ambos(u"CNPJ_CPF_PAGADOR", QStringLiteral("E.CNPJ"));
+        ambos(u"RAZAO_SOCIAL_PAGADOR", QStringLiteral("E.RAZAO_SOCIAL"));
+        for (const char16_t *m : {u"CODIGO_RECEITA_TRIBUTO", u"TIPO_CONTRIBUINTE", u"ID_CONTRIBUINTE",
+                                  u"NOME_CONTRIBUINTE", u"EXERCICIO", u"NUMERO_REFERENCIA_TRIBUTO"})
+            ambos(m, QStringLiteral("M.") + QString::fromUtf16(m));
+        for (const char16_t *m : {u"VALOR_RECEITA_BRUTA_ACUMULADA", u"VALOR_OUTRAS_ENTIDADES", u"VALOR_HONORARIO"})
+            ambos(m, QStringLiteral("NVL(M.") + QString::fromUtf16(m) + QStringLiteral(", 0)"));
+        for (const char16_t *m : {u"INSCRICAO_ESTADUAL_TRIBUTO", u"CODIGO_DIVIDA_ATIVA", u"NUMERO_PARCELA_NOTIFICACAO",
+                                  u"CODIGO_PARAMETRO_PAG_INSS", u"RENAVAM"})
+            ambos(m, QStringLiteral("M.") + QString::fromUtf16(m));
+        ambos(u"NOVO_RENAVAM", QStringLiteral("M.RENAVAM"));
+        for (const char16_t *m : {u"PLACA", u"UNIDADE_FEDERATIVA", u"CODIGO_MUNICIPIO"})
+            ambos(m, QStringLiteral("M.") + QString::fromUtf16(m));
+        ambos(u"PAGAMENTO_FGTS", QStringLiteral("NVL(M.PAGAMENTO_FGTS, 0)"));
+        for (const char16_t *m : {u"ID_FGTS", u"NUMERO_LACRE_CONECT_SOCIAL", u"DIGITO_LACRE_CONECT_SOCIAL"})
+            ambos(m, QStringLiteral("M.") + QString::fromUtf16(m));
+        ambos(u"VALOR_BRUTO", QStringLiteral("B.VALOR_BRUTO"));
+        ambos(u"VALOR_TITULO", QStringLiteral("NVL(T.VALOR_TITULO, B.VALOR_BRUTO)"));
+        ambos(u"DATA_PAGAMENTO", pagamento);
+        ambos(u"DATA_PAGAMENTO_SEM_FORMATO", pagamento);
+        ambos(u"DATA_VENCIMENTO", vencimento);
+        ambos(u"DATA_VENCIMENTO_ORIGINAL", QStringLiteral("T.DATA_VENCIMENTO_ORIGINAL"));
+        ambos(u"DATA_VENCIMENTO_SEM_FORMATO", QStringLiteral("NVL(M.DATA_VENCIMENTO_BOLETO, ") + vencimento + u')');
+        ambos(u"DIAS_ATRASO", diasAtraso);
+        ambos(u"MULTA", QStringLiteral("NVL(T.MULTA, 0)"));
+        ambos(u"MORA_DIARIA", QStringLiteral("NVL(T.MORA_DIARIA, 0)"));
+        ambos(u"VALOR_MORA", QStringLiteral("NVL(T.MORA_DIARIA, 0) * ") + diasAtraso);
+        for (const char16_t *t : {u"DESPESAS", u"TAXA_BOLETO", u"ABATIMENTO"})
+            ambos(t, QStringLiteral("NVL(T.") + QString::fromUtf16(t) + QStringLiteral(", 0)"));
+        ambos(u"TIPO_DESCONTO", QStringLiteral("T.TIPO_DESCONTO"));
+        ambos(u"DESCONTO", QStringLiteral("NVL(T.DESCONTO, 0)"));
+        ambos(u"DATA_DESCONTO", QStringLiteral("T.DATA_DESCONTO"));
+        ambos(u"DATA_DESCONTO1", QStringLiteral("T.DATA_DESCONTO"));
+        ambos(u"DESCONTO_DIARIO", QStringLiteral("NVL(T.DESCONTO_DIARIO, 0)"));
+        // The batch's count and total come from the items alone, once: as window
+        // aggregates they would hold every joined row until the last was read.
+        ambos(u"QTD_PAGAMENTOS", QStringLiteral("(SELECT COUNT(*) FROM (") + itensDoLote(QStringLiteral("1")) + QStringLiteral("))"));
+        ambos(u"VALOR_TOTAL", QStringLiteral("(SELECT SUM(VALOR_BRUTO) FROM (") + itensDoLote(QStringLiteral("VALOR_BRUTO")) + QStringLiteral("))"));
+        c[c.size() - 2].doLote = c[c.size() - 1].doLote = true;
+        return c;
+    }();
+    return colunas;
+}
+
+// One arm of the items statement with the chosen columns; with `UmItem`,
+// only the item the parameters TIPO_ITEM and SEQUENCIAL_ITEM name.
+QString itensDoTipo(bool transferencia, const std::vector<const ColunaItem *> &colunas, bool UmItem) {
+    QStringList lista;
+    for (const ColunaItem *c : colunas)
+        lista << (transferencia ? c->transferencia : c->pagar) + u' ' + c->nome;
     QStringList s;
-    s << QStringLiteral("B.TIPO, B.SEQUENCIAL_ITEM_PAGAMENTO, B.SEQUENCIAL_PAGAMENTO,")
-      << QStringLiteral("       NVL(T.SEQUENCIAL_TITULO_PAGAR, 0) SEQUENCIAL_TITULO_PAGAR, NVL(T.CODIGO_FORNECEDOR, 0) CODIGO_FORNECEDOR,")
-      << QStringLiteral("       T.NUMERO_TITULO, T.NUMERO_TITULO_BANCO, T.TIPO_DOCUMENTO, T.PARCELA, T.DATA_EMISSAO,")
-      << QStringLiteral("       T.ORIGEM, PP.HORA_CONSULTA_SALDO,")
-      << QStringLiteral("       F.TIPO_PESSOA, F.CGC CGC_FORNECEDOR, ") + cpf15(QStringLiteral("F.CGC")) + QStringLiteral(" CPF_FORNECEDOR,")
-      << QStringLiteral("       ") + col(QStringLiteral("E.RAZAO_SOCIAL"), QStringLiteral("F.RAZAO_SOCIAL")) + QStringLiteral(" RAZAO_SOCIAL_FORNECEDOR,")
-      << QStringLiteral("       ") + col(QStringLiteral("E.ENDERECO"), QStringLiteral("F.ENDERECO")) + QStringLiteral(" ENDERECO_FORNECEDOR,")
-      << QStringLiteral("       ") + col(QStringLiteral("E.BAIRRO"), QStringLiteral("F.BAIRRO")) + QStringLiteral(" BAIRRO_FORNECEDOR,")
-      << QStringLiteral("       ") + col(QStringLiteral("E.CIDADE"), QStringLiteral("F.CIDADE")) + QStringLiteral(" CIDADE_FORNECEDOR,")
-      << QStringLiteral("       ") + col(QStringLiteral("E.UF"), QStringLiteral("F.UF")) + QStringLiteral(" UF_FORNECEDOR,")
-      << QStringLiteral("       ") + col(QStringLiteral("E.CEP"), QStringLiteral("F.CEP")) + QStringLiteral(" CEP_FORNECEDOR,")
-      << QStringLiteral("       ") + col(QStringLiteral("E.TELEFONE"), QStringLiteral("F.FONE")) + QStringLiteral(" FONE_FORNECEDOR,")
-      << QStringLiteral("       ") + col(QStringLiteral("E.EMAIL"), QStringLiteral("F.EMAIL")) + QStringLiteral(" EMAIL_FORNECEDOR,")
-      << QStringLiteral("       NVL(M.MODALIDADE_PAGAMENTO, B.MODALIDADE_T) MODALIDADE_PAGAMENTO, M.DESCRICAO_MODALIDADE,")
-      << QStringLiteral("       NVL(M.FINALIDADE_DOC, B.FINALIDADE_T) FINALIDADE_DOC, M.COMP_TIPO_SERVICO,")
-      << QStringLiteral("       NVL(M.CODIGO_COMPENSACAO, B.COMPENSACAO_T) CODIGO_COMPENSACAO, M.INDICATIVO_FORMA_PAGAMENTO,")
-      << QStringLiteral("       M.CODIGO_FILIAL, M.INSTRUCAO, M.OBSERVACAO_PAGFOR,")
-      << QStringLiteral("       ") + col(QStringLiteral("CD.CODIGO_BANCO"), QStringLiteral("M.CODIGO_BANCO_FORNECEDOR")) + QStringLiteral(" CODIGO_BANCO_FORNECEDOR,")
-      << QStringLiteral("       BF.NOME NOME_BANCO_FORNECEDOR,")
-      << QStringLiteral("       ") + col(QStringLiteral("CD.CODIGO_AGENCIA"), QStringLiteral("M.CODIGO_AGENCIA_FORNECEDOR")) + QStringLiteral(" CODIGO_AGENCIA_FORNECEDOR,")
-      << QStringLiteral("       ") + col(QStringLiteral("CD.DIGITO_AGENCIA"), QStringLiteral("M.DIGITO_AGENCIA_FORNECEDOR")) + QStringLiteral(" DIGITO_AGENCIA_FORNECEDOR,")
-      << QStringLiteral("       ") + col(QStringLiteral("CD.NUMERO_CONTA"), QStringLiteral("M.CONTA_CORRENTE")) + QStringLiteral(" CONTA_CORRENTE,")
-      << QStringLiteral("       ") + col(QStringLiteral("CD.DIGITO_CONTA"), QStringLiteral("M.DIGITO_CONTA_CORRENTE")) + QStringLiteral(" DIGITO_CONTA_CORRENTE,")
-      << QStringLiteral("       ") + fav(contaHsbc(QStringLiteral("CD.NUMERO_CONTA"), QStringLiteral("CD.DIGITO_CONTA")),
-                                          contaHsbc(QStringLiteral("M.CONTA_CORRENTE"), QStringLiteral("M.DIGITO_CONTA_CORRENTE"))) + QStringLiteral(" CONTA_CORRENTE_HSBC,")
-      << QStringLiteral("       ") + fav(digitoHsbc(QStringLiteral("CD.DIGITO_CONTA")), digitoHsbc(QStringLiteral("M.DIGITO_CONTA_CORRENTE")))
-             + QStringLiteral(" DIGITO_CONTA_CORRENTE_HSBC,")
-      << QStringLiteral("       ") + col(QStringLiteral("'01'"), QStringLiteral("M.TIPO_CONTA")) + QStringLiteral(" TIPO_CONTA, ")
-             + col(QStringLiteral("'01'"), QStringLiteral("M.TIPO_CONTA")) + QStringLiteral(" TIPO_CONTA_TITULO_PAGAR, M.CODIGO_ISPB,")
-      << QStringLiteral("       ") + fav(QStringLiteral("E.RAZAO_SOCIAL"), QStringLiteral("NVL(M.RAZAO_SOCIAL_FAVORECIDO, F.RAZAO_SOCIAL)")) + QStringLiteral(" RAZAO_SOCIAL_FAVORECIDO,")
-      << QStringLiteral("       ") + fav(QStringLiteral("DECODE(E.TIPO_INSCRICAO, '01', 'F', 'J')"), QStringLiteral("NVL(M.TIPO_PESSOA_FAVORECIDO, F.TIPO_PESSOA)"))
-             + QStringLiteral(" TIPO_PESSOA_FAVORECIDO,")
-      << QStringLiteral("       ") + favorecido + QStringLiteral(" CNPJ_FAVORECIDO, ") + cpf15(favorecido) + QStringLiteral(" CPF_FAVORECIDO,")
-      << QStringLiteral("       M.TIPO_CHAVE, M.CHAVE_PIX, M.PIX_QRCODE, M.INFORMACAO_PIX,")
-      << QStringLiteral("       M.CODIGO_BARRA_BOLETO, M.LINHA_DIGITAVEL_BOLETO, M.CAMPO_LIVRE, M.DIGITO_CODIGO_BARRA, M.FATOR_VENCIMENTO,")
-      << QStringLiteral("       M.CODIGO_INDICE, M.MOEDA, M.NOSSO_NUMERO, M.CARTEIRA, NVL(M.VALOR_DOCUMENTO, 0) VALOR_DOCUMENTO,")
-      << QStringLiteral("       M.DATA_VENCIMENTO_BOLETO, NVL(B.DATA_PAGAMENTO, P.DATA_PAGAMENTO) DATA_PAGAMENTO_BOLETO,")
-      << QStringLiteral("       M.CODIGO_RASTREAMENTO, M.RECONHECIMENTO_DIVIDA, M.CODIGO_MOTIVO_ALEGACAO,")
-      << QStringLiteral("       M.TIPO_PESSOA_SACADOR, M.CNPJ_CPF_SACADOR, M.RAZAO_SOCIAL_SACADOR,")
-      << QStringLiteral("       DECODE(E.TIPO_INSCRICAO, '01', 'F', 'J') TIPO_PESSOA_PAGADOR, E.CNPJ CNPJ_CPF_PAGADOR, E.RAZAO_SOCIAL RAZAO_SOCIAL_PAGADOR,")
-      << QStringLiteral("       M.CODIGO_RECEITA_TRIBUTO, M.TIPO_CONTRIBUINTE, M.ID_CONTRIBUINTE, M.NOME_CONTRIBUINTE, M.EXERCICIO,")
-      << QStringLiteral("       M.NUMERO_REFERENCIA_TRIBUTO, NVL(M.VALOR_RECEITA_BRUTA_ACUMULADA, 0) VALOR_RECEITA_BRUTA_ACUMULADA,")
-      << QStringLiteral("       NVL(M.VALOR_OUTRAS_ENTIDADES, 0) VALOR_OUTRAS_ENTIDADES, NVL(M.VALOR_HONORARIO, 0) VALOR_HONORARIO,")
-      << QStringLiteral("       M.INSCRICAO_ESTADUAL_TRIBUTO, M.CODIGO_DIVIDA_ATIVA, M.NUMERO_PARCELA_NOTIFICACAO, M.CODIGO_PARAMETRO_PAG_INSS,")
-      << QStringLiteral("       M.RENAVAM, M.RENAVAM NOVO_RENAVAM, M.PLACA, M.UNIDADE_FEDERATIVA, M.CODIGO_MUNICIPIO,")
-      << QStringLiteral("       NVL(M.PAGAMENTO_FGTS, 0) PAGAMENTO_FGTS, M.ID_FGTS, M.NUMERO_LACRE_CONECT_SOCIAL, M.DIGITO_LACRE_CONECT_SOCIAL,")
-      << QStringLiteral("       B.VALOR_BRUTO, NVL(T.VALOR_TITULO, B.VALOR_BRUTO) VALOR_TITULO,")
-      << QStringLiteral("       NVL(B.DATA_PAGAMENTO, P.DATA_PAGAMENTO) DATA_PAGAMENTO, NVL(B.DATA_PAGAMENTO, P.DATA_PAGAMENTO) DATA_PAGAMENTO_SEM_FORMATO,")
-      << QStringLiteral("       NVL(T.DATA_VENCIMENTO, P.DATA_PAGAMENTO) DATA_VENCIMENTO, T.DATA_VENCIMENTO_ORIGINAL,")
-      << QStringLiteral("       NVL(M.DATA_VENCIMENTO_BOLETO, NVL(T.DATA_VENCIMENTO, P.DATA_PAGAMENTO)) DATA_VENCIMENTO_SEM_FORMATO,")
-      << QStringLiteral("       GREATEST(TRUNC(P.DATA_PAGAMENTO) - TRUNC(NVL(T.DATA_VENCIMENTO, P.DATA_PAGAMENTO)), 0) DIAS_ATRASO,")
-      << QStringLiteral("       NVL(T.MULTA, 0) MULTA, NVL(T.MORA_DIARIA, 0) MORA_DIARIA,")
-      << QStringLiteral("       NVL(T.MORA_DIARIA, 0) * GREATEST(TRUNC(P.DATA_PAGAMENTO) - TRUNC(NVL(T.DATA_VENCIMENTO, P.DATA_PAGAMENTO)), 0) VALOR_MORA,")
-      << QStringLiteral("       NVL(T.DESPESAS, 0) DESPESAS, NVL(T.TAXA_BOLETO, 0) TAXA_BOLETO, NVL(T.ABATIMENTO, 0) ABATIMENTO,")
-      << QStringLiteral("       T.TIPO_DESCONTO, NVL(T.DESCONTO, 0) DESCONTO, T.DATA_DESCONTO, T.DATA_DESCONTO DATA_DESCONTO1,")
-      << QStringLiteral("       NVL(T.DESCONTO_DIARIO, 0) DESCONTO_DIARIO,")
-      // The batch's count and total come from the items alone, once: as window
-      // aggregates they would hold every joined row until the last was read.
-      << QStringLiteral("       (SELECT COUNT(*) FROM (") + itensDoLote(QStringLiteral("1")) + QStringLiteral(")) QTD_PAGAMENTOS,")
-      << QStringLiteral("       (SELECT SUM(VALOR_BRUTO) FROM (") + itensDoLote(QStringLiteral("VALOR_BRUTO")) + QStringLiteral(")) VALOR_TOTAL");
+    s << lista.join(QStringLiteral(",\n       "));
     // The batch, its company and its account's parameters are read once, before
     // the items (a cross join keeps them outside); each item then reads its own rows.
     s << QStringLiteral("  FROM KAVRA_FIN.PAGAMENTO_ELETRONICO P")
@@ -108,19 +177,23 @@ QString itensDoTipo(bool transferencia) {
       << QStringLiteral("  LEFT JOIN KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO PP ON PP.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE");
     if (transferencia) {
         s << QStringLiteral(
-            "  CROSS JOIN (SELECT 'T' TIPO, X.ID_ITEM_PAGAMENTO_TRANSF SEQUENCIAL_ITEM_PAGAMENTO, X.SEQUENCIAL_PAGAMENTO,\n"
-            "               NULL SEQUENCIAL_TITULO_PAGAR, NULL ID_TITULO_PAGAR_MODALIDADE,\n"
-            "               X.SEQ_CONTA_CORRENTE_DESTINO SEQ_CONTA_DESTINO, X.VALOR_BRUTO, X.DATA_PAGAMENTO,\n"
-            "               X.MODALIDADE_PAGAMENTO MODALIDADE_T, X.FINALIDADE_DOC FINALIDADE_T, X.CODIGO_COMPENSACAO COMPENSACAO_T\n"
-            "          FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA X\n"
-            "         WHERE X.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO) B");
+                 "  CROSS JOIN (SELECT 'T' TIPO, X.ID_ITEM_PAGAMENTO_TRANSF SEQUENCIAL_ITEM_PAGAMENTO, X.SEQUENCIAL_PAGAMENTO,\n"
+                 "               NULL SEQUENCIAL_TITULO_PAGAR, NULL ID_TITULO_PAGAR_MODALIDADE,\n"
+                 "               X.SEQ_CONTA_CORRENTE_DESTINO SEQ_CONTA_DESTINO, X.VALOR_BRUTO, X.DATA_PAGAMENTO,\n"
+                 "               X.MODALIDADE_PAGAMENTO MODALIDADE_T, X.FINALIDADE_DOC FINALIDADE_T, X.CODIGO_COMPENSACAO COMPENSACAO_T\n"
+                 "          FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA X\n"
+                 "         WHERE X.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO")
+          << (UmItem ? QStringLiteral("           AND X.ID_ITEM_PAGAMENTO_TRANSF = :SEQUENCIAL_ITEM AND :TIPO_ITEM = 'T') B")
+                     : QStringLiteral("       ) B"));
     } else {
         s << QStringLiteral(
-            "  CROSS JOIN (SELECT 'D' TIPO, I.SEQUENCIAL_ITEM_PAGAMENTO, I.SEQUENCIAL_PAGAMENTO, I.SEQUENCIAL_TITULO_PAGAR,\n"
-            "               I.ID_TITULO_PAGAR_MODALIDADE, NULL SEQ_CONTA_DESTINO, I.VALOR_BRUTO, I.DATA_PAGAMENTO,\n"
-            "               NULL MODALIDADE_T, NULL FINALIDADE_T, NULL COMPENSACAO_T\n"
-            "          FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO I\n"
-            "         WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO) B");
+                 "  CROSS JOIN (SELECT 'D' TIPO, I.SEQUENCIAL_ITEM_PAGAMENTO, I.SEQUENCIAL_PAGAMENTO, I.SEQUENCIAL_TITULO_PAGAR,\n"
+                 "               I.ID_TITULO_PAGAR_MODALIDADE, NULL SEQ_CONTA_DESTINO, I.VALOR_BRUTO, I.DATA_PAGAMENTO,\n"
+                 "               NULL MODALIDADE_T, NULL FINALIDADE_T, NULL COMPENSACAO_T\n"
+                 "          FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO I\n"
+                 "         WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO")
+          << (UmItem ? QStringLiteral("           AND I.SEQUENCIAL_ITEM_PAGAMENTO = :SEQUENCIAL_ITEM AND :TIPO_ITEM = 'D') B")
+                     : QStringLiteral("       ) B"));
     }
     s << QStringLiteral("  LEFT JOIN KAVRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = B.SEQUENCIAL_TITULO_PAGAR")
       << QStringLiteral("  LEFT JOIN KAVRA_FIN.TITULO_PAGAR_MODALIDADE M ON M.ID_TITULO_PAGAR_MODALIDADE = B.ID_TITULO_PAGAR_MODALIDADE")
@@ -134,13 +207,30 @@ QString itensDoTipo(bool transferencia) {
     return s.join(u'\n');
 }
 
-} // namespace
-
-QString SQLArquivoPagamento() {
+QString itens(const std::vector<const ColunaItem *> &colunas, bool UmItem) {
     // Each arm is read in its key's order through an index, so the engine
     // merges the two instead of sorting every wide row.
-    return QStringLiteral("SELECT /*PRG #7800*/ ") + itensDoTipo(false) + QStringLiteral("\nUNION ALL\nSELECT ") +
-           itensDoTipo(true) + QStringLiteral("\n ORDER BY 1, 2");
+    return QStringLiteral("SELECT /*PRG #7800*/ ") + itensDoTipo(false, colunas, UmItem) +
+           QStringLiteral("\nUNION ALL\nSELECT ") + itensDoTipo(true, colunas, UmItem) + QStringLiteral("\n ORDER BY 1, 2");
+}
+
+} // namespace
+
+QString SQLArquivoPagamento() { return SQLArquivoPagamento(QStringList(), false); }
+
+QString SQLArquivoPagamento(const QStringList &Colunas, bool UmItem) {
+    // The batch's count and total come with every reading of the batch: they
+    // cost one pass over its items per reading, which one item alone must not pay.
+    std::vector<const ColunaItem *> escolhidas;
+    for (const ColunaItem &c : ColunasItens())
+        if (Colunas.isEmpty() || escolhidas.size() < 2 || (c.doLote && !UmItem) ||
+            Colunas.contains(c.nome, Qt::CaseInsensitive))
+            escolhidas.push_back(&c);
+    for (const QString &nome : Colunas)
+        if (std::none_of(ColunasItens().begin(), ColunasItens().end(),
+                         [&nome](const ColunaItem &c) { return c.nome.compare(nome, Qt::CaseInsensitive) == 0; }))
+            throw Exception(u"Q_Arquivo: Campo '"_qs + nome + u"' não encontrado"_qs);
+    return itens(escolhidas, UmItem);
 }
 
 QString SQLPagamento() {
@@ -216,6 +306,7 @@ QString SQLLote() {
 
 bool PreparaEnvioPagamento(TF_Enviar_Pagamento_Banco &Envio, double SequencialPagamento) {
     Envio.SQLArquivo = SQLArquivoPagamento();
+    Envio.SQLArquivoColunas = [](const QStringList &Colunas, bool UmItem) { return SQLArquivoPagamento(Colunas, UmItem); };
     Envio.Q_Pagamento->close();
     Envio.Q_Pagamento->sql().setText(SQLPagamento());
     Envio.Q_Pagamento->paramByName(QStringLiteral("SEQUENCIAL_PAGAMENTO")).setAsFloat(SequencialPagamento);

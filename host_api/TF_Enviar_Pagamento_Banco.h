@@ -2,7 +2,9 @@
 #include "platform/ui/Form.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace kavra::db {
@@ -31,6 +33,11 @@ public:
     // The batch's rows aliased V at the outer level, without an outer WHERE;
     // parameters SEQUENCIAL_PAGAMENTO and DATA_PAGAMENTO.
     QString SQLArquivo;
+    // SQLArquivo narrowed to these columns after the item's key (TIPO,
+    // SEQUENCIAL_ITEM_PAGAMENTO), perhaps with some more, and, with UmItem, to
+    // the item the parameters TIPO_ITEM and SEQUENCIAL_ITEM name. Unset when
+    // the screen can't narrow it.
+    std::function<QString(const QStringList &Colunas, bool UmItem)> SQLArquivoColunas;
 
 private:
     std::unique_ptr<kavra::db::Query> m_pagamento, m_parametro, m_arquivo, m_remessa, m_lote;

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <numeric>
+#include <span>
 
 #include <sqlite3.h>
 
@@ -29,15 +31,56 @@ T le(const std::string &Linha, qsizetype &Em) {
 } // namespace
 
 bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, const kavra::db::Params &Parametros) {
+    return Abre(Conexao, Sql, Parametros, {}, {});
+}
+
+bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, const kavra::db::Params &Parametros,
+                        const QStringList &Principais, const Estreita &Estreitada) {
     Fecha();
-    m_cursor.emplace(Conexao.query(Sql, Parametros));
-    const int n = m_cursor->columnCount();
-    for (int i = 0; i < n; ++i) m_tipos.append(m_cursor->columnType(i));
-    // Repeated names: the first one counts, as in a data set.
-    for (int i = n - 1; i >= 0; --i) m_nomes.insert(m_cursor->columnName(i).toUpper(), i);
-    m_celulas.assign(size_t(n), Celula{});
-    m_textos.assign(size_t(n), QString());
-    m_textoDaLinha.assign(size_t(n), 0);
+    const bool estreitada = !Principais.isEmpty() && Estreitada;
+    m_cursor.emplace(Conexao.query(estreitada ? Estreitada(Principais, false) : Sql, Parametros));
+    const auto acrescenta = [this](const kavra::db::Cursor &Colunas, int Primeira) {
+        const int antes = m_tipos.size();
+        for (int i = 0; i < Colunas.columnCount(); ++i) {
+            m_tipos.append(Colunas.columnType(i));
+            // Repeated names: the first one counts, as in a data set.
+            const QString nome = Colunas.columnName(i).toUpper();
+            if (i >= Primeira && !m_nomes.contains(nome)) m_nomes.insert(nome, antes + i);
+        }
+    };
+    acrescenta(*m_cursor, 0);
+    m_principais = size_t(m_tipos.size());
+    QStringList outras;
+    if (estreitada) {
+        // The whole statement is prepared, not run, to learn its columns.
+        const kavra::db::Cursor todas = Conexao.query(Sql, Parametros);
+        for (int i = 0; i < todas.columnCount(); ++i)
+            if (!m_nomes.contains(todas.columnName(i).toUpper())) outras << todas.columnName(i);
+    }
+    if (!outras.isEmpty()) {
+        Complemento &c = m_complemento;
+        c.conexao = &Conexao;
+        c.estreita = Estreitada;
+        c.parametros = Parametros;
+        c.parametros.set(QStringLiteral("TIPO_ITEM"), QVariant());
+        c.parametros.set(QStringLiteral("SEQUENCIAL_ITEM"), QVariant());
+        c.tipo = m_nomes.value(QStringLiteral("TIPO"), -1);
+        c.sequencial = m_nomes.value(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"), -1);
+        if (c.tipo < 0 || c.sequencial < 0)
+            throw kavra::Exception(QStringLiteral("Q_Arquivo: a chave do item não está entre as colunas"));
+        // Every other column, to learn their kinds; its key columns come first
+        // and are the row's own.
+        const kavra::db::Cursor outrasColunas = Conexao.query(Estreitada(outras, true), c.parametros);
+        acrescenta(outrasColunas, 2);
+        for (int i = 0; i < outrasColunas.columnCount(); ++i) c.nomes << outrasColunas.columnName(i);
+        c.pedida.assign(size_t(c.nomes.size()), 0);
+    }
+    const size_t n = size_t(m_tipos.size());
+    m_destinosLinha.resize(m_principais);
+    std::iota(m_destinosLinha.begin(), m_destinosLinha.end(), 0);
+    m_celulas.assign(n, Celula{});
+    m_textos.assign(n, QString());
+    m_textoDaLinha.assign(n, 0);
     return Proximo();
 }
 
@@ -53,7 +96,7 @@ bool ItensRemessa::Proximo() {
         Decompoe();
     } else {
         if (!m_cursor || !m_cursor->next()) return false;
-        LeCursor();
+        m_tamanhoLinha = LeCursor(m_cursor->handle(), 0, m_destinosLinha, m_linha);
     }
     // Row numbers start at 1, so a text read on no row is never taken as current.
     if (++m_numeroLinha == 0) {
@@ -67,25 +110,26 @@ bool ItensRemessa::Proximo() {
 // The row in the form it is kept in: a date column keeps the day count the
 // engine reads from any storage, as a data set fills it. Each cell is asked
 // of the engine's row once, through its value.
-void ItensRemessa::LeCursor() {
-    sqlite3_stmt *linha = m_cursor->handle();
+qsizetype ItensRemessa::LeCursor(sqlite3_stmt *Linha, int PrimeiraColuna, const std::vector<int> &Destinos,
+                                 std::string &Guardada) {
     // Written through a pointer into room made beforehand: a cell takes at
     // most its kind, a number and a length besides its bytes. A cell keeps
     // only what its kind reads.
     constexpr qsizetype kCabecalho = sizeof(Guardado) + sizeof(double) + sizeof(quint32);
-    const int colunas = int(m_celulas.size());
-    const auto reserva = [this](qsizetype Usado, qsizetype Mais) {
-        if (Usado + Mais > qsizetype(m_linha.size())) m_linha.resize(size_t(std::max(2 * (Usado + Mais), qsizetype(4096))));
-        return m_linha.data() + Usado;
+    const int colunas = int(Destinos.size());
+    const auto reserva = [&Guardada](qsizetype Usado, qsizetype Mais) {
+        if (Usado + Mais > qsizetype(Guardada.size())) Guardada.resize(size_t(std::max(2 * (Usado + Mais), qsizetype(4096))));
+        return Guardada.data() + Usado;
     };
     const auto escreve = [](char *&Em, auto Valor) {
         std::memcpy(Em, &Valor, sizeof Valor);
         Em += sizeof Valor;
     };
     char *em = reserva(0, kCabecalho * colunas);
-    Celula *c = m_celulas.data();
-    for (int i = 0; i < colunas; ++i, ++c) {
-        sqlite3_value *valor = sqlite3_column_value(linha, i);
+    for (int i = 0; i < colunas; ++i) {
+        const int destino = Destinos[size_t(i)];
+        Celula *c = &m_celulas[size_t(destino)];
+        sqlite3_value *valor = sqlite3_column_value(Linha, PrimeiraColuna + i);
         const int guardado = sqlite3_value_type(valor);
         switch (guardado) {
         case SQLITE_NULL:
@@ -108,13 +152,13 @@ void ItensRemessa::LeCursor() {
         default: {
             const bool texto = guardado == SQLITE_TEXT;
             c->tipo = texto ? Guardado::Texto : Guardado::Blob;
-            c->real = m_tipos[i] == ColumnType::Date ? sqlite3_value_double(valor) : 0.0;
+            c->real = m_tipos[destino] == ColumnType::Date ? sqlite3_value_double(valor) : 0.0;
             const void *dados = texto ? static_cast<const void *>(sqlite3_value_text(valor)) : sqlite3_value_blob(valor);
             const quint32 tamanho = quint32(sqlite3_value_bytes(valor));
             escreve(em, c->tipo);
             escreve(em, c->real);
             escreve(em, tamanho);
-            c->inicio = em - m_linha.data();
+            c->inicio = em - Guardada.data();
             c->tamanho = tamanho;
             // Room for these bytes and the headers of the cells still to come.
             em = reserva(c->inicio, tamanho + kCabecalho * (colunas - i - 1));
@@ -124,12 +168,12 @@ void ItensRemessa::LeCursor() {
         }
         }
     }
-    m_tamanhoLinha = em - m_linha.data();
+    return em - Guardada.data();
 }
 
 void ItensRemessa::Decompoe() {
     qsizetype em = 0;
-    for (Celula &c : m_celulas) {
+    for (Celula &c : std::span(m_celulas).first(m_principais)) {
         c.tipo = le<Guardado>(m_linha, em);
         switch (c.tipo) {
         case Guardado::Nulo: break;
@@ -163,6 +207,9 @@ void ItensRemessa::Fecha() {
     m_literais.clear();
     m_literaisUsados = 0;
     m_celulas.clear();
+    m_principais = 0;
+    m_complemento = {};
+    m_destinosLinha.clear();
     m_textos.clear();
     m_textoDaLinha.clear();
 }
@@ -217,8 +264,44 @@ int ItensRemessa::PosicaoPorNome(const QString &Coluna) const {
     return *it;
 }
 
+void ItensRemessa::LeComplemento(int Posicao) const {
+    Complemento &c = m_complemento;
+    auto *eu = const_cast<ItensRemessa *>(this);
+    char &pedida = c.pedida[size_t(Posicao) - m_principais];
+    if (!pedida) {
+        // First asked for: the item's statement reads it from now on, and
+        // only what has been asked for.
+        pedida = 1;
+        QStringList nomes;
+        for (size_t i = 0; i < c.pedida.size(); ++i)
+            if (c.pedida[i]) nomes << c.nomes[qsizetype(i)];
+        c.sql = c.estreita(nomes, true);
+        c.destinosSabidos = false;
+        c.lidoNaLinha = 0;
+    }
+    if (c.lidoNaLinha == m_numeroLinha) return;
+    kavra::db::Params parametros = c.parametros;
+    parametros.set(QStringLiteral("TIPO_ITEM"), Variante(c.tipo));
+    parametros.set(QStringLiteral("SEQUENCIAL_ITEM"), Variante(c.sequencial));
+    kavra::db::Cursor item = c.conexao->query(c.sql, parametros);
+    if (!c.destinosSabidos) {
+        c.destinos.clear();
+        for (int i = 2; i < item.columnCount(); ++i) c.destinos.push_back(m_nomes.value(item.columnName(i).toUpper()));
+        c.destinosSabidos = true;
+    }
+    if (item.next()) {
+        eu->LeCursor(item.handle(), 2, c.destinos, c.linha);
+    } else {
+        // An item gone since the batch was read has nothing more to give.
+        for (const int d : c.destinos) eu->m_celulas[size_t(d)].tipo = Guardado::Nulo;
+    }
+    c.lidoNaLinha = m_numeroLinha;
+}
+
 const ItensRemessa::Celula *ItensRemessa::CelulaEm(int Posicao) const {
-    if (!m_naLinha || m_celulas[size_t(Posicao)].tipo == Guardado::Nulo) return nullptr;
+    if (!m_naLinha) return nullptr;
+    if (size_t(Posicao) >= m_principais) LeComplemento(Posicao);
+    if (m_celulas[size_t(Posicao)].tipo == Guardado::Nulo) return nullptr;
     return &m_celulas[size_t(Posicao)];
 }
 
@@ -235,7 +318,7 @@ QVariant ItensRemessa::Variante(int Posicao) const {
         break;
     default: break;
     }
-    const QByteArrayView bytes(m_linha.data() + c->inicio, c->tamanho);
+    const QByteArrayView bytes(BytesDe(Posicao, *c), c->tamanho);
     switch (c->tipo) {
     case Guardado::Inteiro: return qlonglong(c->inteiro);
     case Guardado::Real: return c->real;
@@ -265,7 +348,7 @@ QString ItensRemessa::Texto(int Posicao) const {
     if (m_textoDaLinha[i] != m_numeroLinha) {
         QString &texto = m_textos[i];
         const bool plano = c->tipo == Guardado::Texto && m_tipos[Posicao] != ColumnType::Date;
-        const char *bytes = plano ? m_linha.data() + c->inicio : nullptr;
+        const char *bytes = plano ? BytesDe(Posicao, *c) : nullptr;
         // A plain text is written over the one this column held on an earlier
         // row, when nobody holds that one any more: no allocation per item.
         const bool numero = c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real;
@@ -280,7 +363,7 @@ QString ItensRemessa::Texto(int Posicao) const {
             char16_t *fim = digitos + std::size(digitos);
             const char16_t *inicio = DigitosInteiro(inteiro, fim);
             texto.resize(fim - inicio);
-            std::memcpy(texto.data(), inicio, size_t(fim - inicio) * sizeof(char16_t));
+            std::memcpy(static_cast<void *>(texto.data()), inicio, size_t(fim - inicio) * sizeof(char16_t));
         } else {
             texto = TextoDaCelula(Posicao, *c);
         }
@@ -292,7 +375,7 @@ QString ItensRemessa::Texto(int Posicao) const {
 QString ItensRemessa::TextoDaCelula(int Posicao, const Celula &Cel) const {
     const Celula *c = &Cel;
     if (m_tipos[Posicao] != ColumnType::Date) {
-        if (c->tipo == Guardado::Texto) return QString::fromUtf8(m_linha.data() + c->inicio, c->tamanho);
+        if (c->tipo == Guardado::Texto) return QString::fromUtf8(BytesDe(Posicao, *c), c->tamanho);
         // Keys, codes and counts, however they are stored.
         if (c->tipo != Guardado::Blob)
             if (auto inteiro = TextoInteiro(c->real)) return *inteiro;

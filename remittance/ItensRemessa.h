@@ -6,13 +6,17 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryFile>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+struct sqlite3_stmt;
 
 // The batch's items, read forward one row at a time: nothing of the batch
 // stays in memory but the row it stands on, whatever its size. A row read
@@ -21,10 +25,23 @@
 // has ended. Columns are found by name once per reading; values read the
 // way a field of a data set reads them (texts, numbers with the decimal
 // comma, dates), and as null, "" or 0 when there is no row.
+//
+// A reading can carry only the columns most items need: any other column of
+// the statement is then read when it is asked for, for the item at hand
+// alone, and kept until the next item.
 class ItensRemessa {
 public:
+    // `Sql` narrowed to some columns after the item's key (TIPO,
+    // SEQUENCIAL_ITEM_PAGAMENTO), perhaps with some more, and, with UmItem, to
+    // the item the parameters TIPO_ITEM and SEQUENCIAL_ITEM name.
+    using Estreita = std::function<QString(const QStringList &Colunas, bool UmItem)>;
+
     // Runs the statement and stands on its first row; false when it has none.
     bool Abre(kavra::db::Connection &Conexao, const QString &Sql, const kavra::db::Params &Parametros);
+    // The same, reading `Principais` with the batch and the statement's other
+    // columns item by item; all of them with the batch without `Estreitada`.
+    bool Abre(kavra::db::Connection &Conexao, const QString &Sql, const kavra::db::Params &Parametros,
+              const QStringList &Principais, const Estreita &Estreitada);
     // The next row; false past the last.
     bool Proximo();
     bool NaLinha() const { return m_naLinha; }
@@ -68,10 +85,17 @@ private:
         double real = 0;   // also the day count a date column gives a text
         qsizetype inicio = 0, tamanho = 0;   // the bytes of a text, in m_linha
     };
-    // The row from the cursor, kept and split into cells in one pass.
-    void LeCursor();
+    // The cells of a statement's row from its column `PrimeiraColuna` on,
+    // each into m_celulas at its destination, kept in `Guardada` (which only
+    // grows) and split in one pass; the bytes kept.
+    qsizetype LeCursor(sqlite3_stmt *Linha, int PrimeiraColuna, const std::vector<int> &Destinos, std::string &Guardada);
     // The cells of a row read back from a file.
     void Decompoe();
+    // A column read item by item, for the item at hand.
+    void LeComplemento(int Posicao) const;
+    const char *BytesDe(int Posicao, const Celula &Cel) const {
+        return (size_t(Posicao) < m_principais ? m_linha : m_complemento.linha).data() + Cel.inicio;
+    }
     QVariant Variante(int Posicao) const;   // as the cursor gives the value
     QString TextoDaCelula(int Posicao, const Celula &Cel) const;
     const Celula *CelulaEm(int Posicao) const;   // null when there is no row
@@ -103,7 +127,24 @@ private:
     // Its bytes are the first m_tamanhoLinha of m_linha, which only grows.
     std::string m_linha;
     qsizetype m_tamanhoLinha = 0;
-    std::vector<Celula> m_celulas;
+    std::vector<Celula> m_celulas;   // the row's, then the columns read item by item
+    size_t m_principais = 0;         // the columns the row itself carries
+    std::vector<int> m_destinosLinha;   // 0, 1, ... for the row's own cells
+    struct Complemento {
+        kavra::db::Connection *conexao = nullptr;
+        Estreita estreita;
+        kavra::db::Params parametros;
+        int tipo = -1, sequencial = -1;   // the item's key in the row
+        QStringList nomes;                // the columns read item by item, from m_principais on
+        // Those asked for so far, which the item's statement reads.
+        std::vector<char> pedida;
+        QString sql;
+        std::vector<int> destinos;        // the cell of each column it reads
+        bool destinosSabidos = false;
+        std::string linha;
+        quint32 lidoNaLinha = 0;          // the row number its cells belong to
+    };
+    mutable Complemento m_complemento;
     std::map<QString, std::unique_ptr<QTemporaryFile>> m_guardados;
     QTemporaryFile *m_relendo = nullptr;
 };

@@ -108,6 +108,10 @@ protected:
     virtual void RegistraItem() {}
     // Run before the batch's items are read and validated.
     virtual void AntesDeValidar() {}
+    // The columns most of the job's items read: they come with the batch,
+    // and any other column is read item by item when it is asked for. Empty
+    // reads every column with the batch.
+    virtual QStringList ColunasPrincipais() const;
     // Whether the layout writes records for this form of payment; an item of
     // any other form is rejected in step 2.
     virtual bool ModalidadeAceita(const QString &Modalidade) const = 0;
@@ -278,6 +282,7 @@ protected:
 
     bool ItensPorLote() const override { return true; }
     void RegistraItem() override;
+    QStringList ColunasPrincipais() const override;   // and a boleto's payer and drawer
     void PreparaRegistros() override;
     void GravaRegistros() override;
 

@@ -296,3 +296,7 @@ RemessaJob::ValoresItem TRemessaBradesco::ValoresDoItem() {
 void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha) {
     TRemessaBradesco(Envio, Senha).Executa();
 }
+
+QStringList TRemessaBradesco::ColunasPrincipais() const {
+    return RemessaSemLotesJob::ColunasPrincipais() + QStringList{u"CGC_FORNECEDOR"_qs, u"DATA_DESCONTO"_qs, u"DATA_EMISSAO"_qs, u"DATA_VENCIMENTO"_qs, u"HORA_CONSULTA_SALDO"_qs, u"ORIGEM"_qs, u"RAZAO_SOCIAL_FORNECEDOR"_qs, u"TIPO_CONTA"_qs, u"TIPO_CONTA_TITULO_PAGAR"_qs, u"TIPO_PESSOA"_qs, u"VALOR_TOTAL"_qs, u"CARTEIRA"_qs, u"MOEDA"_qs};
+}

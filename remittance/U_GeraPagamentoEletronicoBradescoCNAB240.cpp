@@ -184,3 +184,7 @@ void GeraPagamentoEletronicoBradescoCNAB240(TF_Enviar_Pagamento_Banco **Envio,
                                             TF_Enviar_Pagamento_Banco_Senha *Senha) {
     TRemessaBradescoCNAB240(Envio, Senha).Executa();
 }
+
+QStringList TRemessaBradescoCNAB240::ColunasPrincipais() const {
+    return Cnab240Job::ColunasPrincipais() + QStringList{u"TIPO_CONTA_TITULO_PAGAR"_qs};
+}

@@ -129,3 +129,7 @@ QString TRemessaCNAB240::Segmento(const QString &Codigo) {
 void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha) {
     TRemessaCNAB240(Envio, Senha).Executa();
 }
+
+QStringList TRemessaCNAB240::ColunasPrincipais() const {
+    return Cnab240Job::ColunasPrincipais() + QStringList{u"COMP_TIPO_SERVICO"_qs};
+}

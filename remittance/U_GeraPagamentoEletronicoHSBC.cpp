@@ -216,3 +216,7 @@ QString TRemessaHSBC::Segmento(const QString &Codigo) {
 void GeraPagamentoEletronicoHSBC(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha) {
     TRemessaHSBC(Envio, Senha).Executa();
 }
+
+QStringList TRemessaHSBC::ColunasPrincipais() const {
+    return Cnab240Job::ColunasPrincipais() + QStringList{u"CONTA_CORRENTE_HSBC"_qs, u"DIGITO_CONTA_CORRENTE_HSBC"_qs, u"CARTEIRA"_qs};
+}

@@ -339,3 +339,7 @@ QString TRemessaItau::Segmento(const QString &Codigo) {
 void GeraPagamentoEletronicoItau(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha) {
     TRemessaItau(Envio, Senha).Executa();
 }
+
+QStringList TRemessaItau::ColunasPrincipais() const {
+    return Cnab240Job::ColunasPrincipais() + QStringList{u"DATA_PAGAMENTO_SEM_FORMATO"_qs, u"EMAIL_FORNECEDOR"_qs, u"LINHA_DIGITAVEL_BOLETO"_qs};
+}

@@ -225,3 +225,7 @@ QString TRemessaSafra::Trailer() {
 void GeraPagamentoEletronicoSafra(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha) {
     TRemessaSafra(Envio, Senha).Executa();
 }
+
+QStringList TRemessaSafra::ColunasPrincipais() const {
+    return RemessaSemLotesJob::ColunasPrincipais() + QStringList{u"CGC_FORNECEDOR"_qs, u"CODIGO_ISPB"_qs, u"DATA_PAGAMENTO_SEM_FORMATO"_qs, u"INDICATIVO_FORMA_PAGAMENTO"_qs, u"RAZAO_SOCIAL_FORNECEDOR"_qs, u"SEQUENCIAL_TITULO_PAGAR"_qs, u"TIPO_PESSOA"_qs, u"VALOR_TOTAL"_qs};
+}

@@ -14,6 +14,7 @@ public:
     static Grupo GrupoDaModalidade(const QString &Modalidade);
 
 protected:
+    QStringList ColunasPrincipais() const override;
     bool ModalidadeAceita(const QString &Modalidade) const override { return !Modalidade.isEmpty(); }
     bool CreditoEmConta(const QString &Modalidade) const override;
     QString Header() override;

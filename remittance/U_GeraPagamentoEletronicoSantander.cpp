@@ -265,3 +265,7 @@ QString TRemessaSantander::Segmento(const QString &Codigo) {
 void GeraPagamentoEletronicoSantander(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha) {
     TRemessaSantander(Envio, Senha).Executa();
 }
+
+QStringList TRemessaSantander::ColunasPrincipais() const {
+    return Cnab240Job::ColunasPrincipais() + QStringList{u"DATA_PAGAMENTO_SEM_FORMATO"_qs, u"OBSERVACAO_PAGFOR"_qs};
+}

@@ -475,3 +475,7 @@ void TRemessaUnibanco::GravaRegistros() {
 void GeraPagamentoEletronicoUnibanco(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha) {
     TRemessaUnibanco(Envio, Senha).Executa();
 }
+
+QStringList TRemessaUnibanco::ColunasPrincipais() const {
+    return RemessaJob::ColunasPrincipais() + QStringList{u"DESCRICAO_MODALIDADE"_qs, u"NOME_BANCO_FORNECEDOR"_qs};
+}

@@ -160,3 +160,57 @@ TEST(ItensPagamento, SameRowsAsTheStatementItReplaced) {
 }
 
 } // namespace
+
+namespace {
+
+// Narrowed to some columns, the statement gives the item's key, those
+// columns and the batch's count and total of the same rows; narrowed to one
+// item, that item's row alone.
+TEST(ItensPagamento, NarrowedToColumnsOrToOneItem) {
+    auto conexao = db::server::openDatabase(QStringLiteral(":memory:"));
+    conexao->executeScript(QString::fromUtf8(kLotes));
+    const Leitura todas = le(*conexao, host::SQLArquivoPagamento(), 1, 46374);
+    const auto coluna = [&todas](const std::string &Nome) {
+        for (size_t i = 0; i < todas.colunas.size(); ++i)
+            if (todas.colunas[i].substr(0, todas.colunas[i].find(':')) == Nome) return i;
+        ADD_FAILURE() << Nome;
+        return size_t(0);
+    };
+    const QStringList escolhidas{QStringLiteral("cpf_favorecido"), QStringLiteral("VALOR_TOTAL"), QStringLiteral("DIAS_ATRASO")};
+    const Leitura estreita = le(*conexao, host::SQLArquivoPagamento(escolhidas, false), 1, 46374);
+    // In the statement's own order, after the key; the batch's count and total always.
+    const std::vector<std::string> nomes{"TIPO", "SEQUENCIAL_ITEM_PAGAMENTO", "CPF_FAVORECIDO", "DIAS_ATRASO",
+                                         "QTD_PAGAMENTOS", "VALOR_TOTAL"};
+    ASSERT_EQ(estreita.colunas.size(), nomes.size());
+    ASSERT_EQ(estreita.linhas.size(), todas.linhas.size());
+    for (size_t c = 0; c < nomes.size(); ++c) {
+        EXPECT_EQ(estreita.colunas[c], todas.colunas[coluna(nomes[c])]);
+        for (size_t l = 0; l < todas.linhas.size(); ++l)
+            EXPECT_EQ(estreita.linhas[l][c], todas.linhas[l][coluna(nomes[c])]) << "linha " << l << ", " << nomes[c];
+    }
+
+    // Each item alone, by its kind and number; the same number of the other kind is not it.
+    const QString umItem = host::SQLArquivoPagamento({}, true);
+    for (const auto &linha : todas.linhas) {
+        const QString tipo = QString::fromStdString(linha[0].substr(1));
+        const qint64 numero = std::stoll(linha[1].substr(1));
+        for (const QString &pedido : {tipo, tipo == u"D"_qs ? u"T"_qs : u"D"_qs}) {
+            db::Cursor cur = conexao->query(umItem, {{QStringLiteral("SEQUENCIAL_PAGAMENTO"), 1},
+                                                     {QStringLiteral("DATA_PAGAMENTO"), QVariant::fromValue(DateTime(46374))},
+                                                     {QStringLiteral("TIPO_ITEM"), pedido},
+                                                     {QStringLiteral("SEQUENCIAL_ITEM"), numero}});
+            const bool achou = cur.next();
+            if (pedido != tipo) {
+                // Only an item of the kind asked for, when it has that number too.
+                if (achou) EXPECT_EQ(celula(cur.handle(), 0).substr(1), pedido.toStdString());
+                continue;
+            }
+            ASSERT_TRUE(achou) << tipo.toStdString() << numero;
+            for (int i = 0; i < cur.columnCount(); ++i) EXPECT_EQ(celula(cur.handle(), i), linha[size_t(i)]);
+            EXPECT_FALSE(cur.next());
+        }
+    }
+    EXPECT_THROW(host::SQLArquivoPagamento({QStringLiteral("SEM_TAL_COLUNA")}, false), Exception);
+}
+
+} // namespace

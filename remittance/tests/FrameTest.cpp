@@ -150,7 +150,17 @@ TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
             return QVariant(e.message());
         }
     };
-    for (const auto &[sql, parametros] : {std::pair{envio->SQLArquivo, itens}, std::pair{valores, kavra::db::Params{}}}) {
+    struct Leitura {
+        QString sql;
+        kavra::db::Params parametros;
+        QStringList principais;   // read with the batch; the rest item by item
+    };
+    // The batch's items whole, then with two columns besides the key: the
+    // others, read item by item, read as they do in the whole statement.
+    for (const auto &[sql, parametros, principais] :
+         {Leitura{envio->SQLArquivo, itens, {}}, Leitura{valores, {}, {}},
+          Leitura{envio->SQLArquivo, itens, {u"VALOR_BRUTO"_qs, u"cnpj_favorecido"_qs}}}) {
+        SCOPED_TRACE(principais.join(u',').toStdString());
         kavra::db::Query q(u"Data_Base"_qs);
         q.sql().setText(sql);
         if (auto *p = q.params().findParam(u"SEQUENCIAL_PAGAMENTO"_qs)) p->setAsFloat(10);
@@ -161,7 +171,8 @@ TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
         ItensRemessa itensLidos;
         for (const bool guardados : {false, true}) {
             SCOPED_TRACE(guardados ? "kept" : "read");
-            bool naLinha = guardados ? itensLidos.Rele({}) : itensLidos.Abre(*connection, sql, parametros);
+            bool naLinha = guardados ? itensLidos.Rele({})
+                                     : itensLidos.Abre(*connection, sql, parametros, principais, envio->SQLArquivoColunas);
             int linhas = 0;
             QStringList guardadosDaLinha, esperadosDaLinha;   // texts held while the reading moves on
             for (q.first(); !q.eof(); q.next(), naLinha = itensLidos.Proximo(), ++linhas) {
@@ -170,9 +181,10 @@ TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
                 guardadosDaLinha.clear();
                 esperadosDaLinha.clear();
                 if (!guardados) itensLidos.Guarda({});
-                for (int i = 0; i < q.fieldCount(); ++i) {
-                    const kavra::db::Field &f = q.field(i);
+                for (int c = 0; c < q.fieldCount(); ++c) {
+                    const kavra::db::Field &f = q.field(c);
                     SCOPED_TRACE(f.fieldName().toStdString());
+                    const int i = itensLidos.Posicao(f.fieldName());
                     EXPECT_EQ(itensLidos.Nulo(i), f.isNull());
                     EXPECT_EQ(itensLidos.Texto(i), f.asString());
                     EXPECT_EQ(itensLidos.Texto(i), f.asString());   // again, as kept for the row
@@ -187,9 +199,17 @@ TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
             EXPECT_GT(linhas, 0);
         }
         // Past the last row every column reads as null.
-        EXPECT_EQ(itensLidos.Texto(0), QString());
-        EXPECT_EQ(itensLidos.Valor(0), 0);
+        for (const int i : {0, itensLidos.Posicao(q.field(q.fieldCount() - 1).fieldName())}) {
+            EXPECT_EQ(itensLidos.Texto(i), QString());
+            EXPECT_EQ(itensLidos.Valor(i), 0);
+        }
     }
+    // A column the statement has not is named as such.
+    ItensRemessa estreitos;
+    ASSERT_TRUE(estreitos.Abre(*connection, envio->SQLArquivo, itens, {u"VALOR_BRUTO"_qs}, envio->SQLArquivoColunas));
+    EXPECT_THROW(estreitos.Posicao(u"SEM_TAL_COLUNA"_qs), kavra::Exception);
+    EXPECT_THROW(estreitos.Abre(*connection, envio->SQLArquivo, itens, {u"SEM_TAL_COLUNA"_qs}, envio->SQLArquivoColunas),
+                 kavra::Exception);
 }
 
 // The host's statements give every column the remittance layouts read.
