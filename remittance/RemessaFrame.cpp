@@ -208,32 +208,7 @@ kavra::db::Connection &RemessaJob::Conexao() const {
     return db->connection();
 }
 
-// What credits and boletos read in most layouts.
-QStringList RemessaJob::ColunasPrincipais() const {
-    static const QStringList colunas{
-        // the item, its lote and the batch
-        u"TIPO"_qs, u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, u"QTD_PAGAMENTOS"_qs, u"MODALIDADE_PAGAMENTO"_qs,
-        u"FINALIDADE_DOC"_qs, u"CODIGO_COMPENSACAO"_qs, u"TIPO_DOCUMENTO"_qs, u"NUMERO_TITULO"_qs,
-        // the payee and its account
-        u"RAZAO_SOCIAL_FAVORECIDO"_qs, u"TIPO_PESSOA_FAVORECIDO"_qs, u"CNPJ_FAVORECIDO"_qs,
-        u"ENDERECO_FORNECEDOR"_qs, u"BAIRRO_FORNECEDOR"_qs, u"CIDADE_FORNECEDOR"_qs, u"UF_FORNECEDOR"_qs,
-        u"CEP_FORNECEDOR"_qs, u"CODIGO_BANCO_FORNECEDOR"_qs, u"CODIGO_AGENCIA_FORNECEDOR"_qs,
-        u"DIGITO_AGENCIA_FORNECEDOR"_qs, u"CONTA_CORRENTE"_qs, u"DIGITO_CONTA_CORRENTE"_qs,
-        // amounts and dates
-        u"VALOR_BRUTO"_qs, u"VALOR_MORA"_qs, u"MULTA"_qs, u"DESPESAS"_qs, u"ABATIMENTO"_qs, u"DESCONTO"_qs,
-        u"TIPO_DESCONTO"_qs, u"DESCONTO_DIARIO"_qs, u"DIAS_ATRASO"_qs, u"DATA_VENCIMENTO_ORIGINAL"_qs,
-        u"DATA_DESCONTO1"_qs, u"DATA_VENCIMENTO_SEM_FORMATO"_qs, u"PAGAMENTO_FGTS"_qs,
-        // a boleto
-        u"CODIGO_BARRA_BOLETO"_qs, u"CAMPO_LIVRE"_qs, u"DIGITO_CODIGO_BARRA"_qs, u"FATOR_VENCIMENTO"_qs,
-        u"CODIGO_INDICE"_qs, u"NOSSO_NUMERO"_qs, u"VALOR_DOCUMENTO"_qs, u"TAXA_BOLETO"_qs};
-    return colunas;
-}
-
-QStringList Cnab240Job::ColunasPrincipais() const {
-    return RemessaJob::ColunasPrincipais() +
-           QStringList{u"TIPO_PESSOA_PAGADOR"_qs, u"CNPJ_CPF_PAGADOR"_qs, u"RAZAO_SOCIAL_PAGADOR"_qs,
-                       u"TIPO_PESSOA_SACADOR"_qs, u"CNPJ_CPF_SACADOR"_qs, u"RAZAO_SOCIAL_SACADOR"_qs};
-}
+QStringList RemessaJob::ColunasPrincipais() const { return {}; }
 
 bool RemessaJob::AbreItens() {
     const kavra::db::Params parametros{

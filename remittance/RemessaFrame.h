@@ -109,8 +109,8 @@ protected:
     // Run before the batch's items are read and validated.
     virtual void AntesDeValidar() {}
     // The columns most of the job's items read: they come with the batch,
-    // and any other column is read item by item when it is asked for. Empty
-    // reads every column with the batch.
+    // and any other column is read item by item when it is asked for. None
+    // (the default) reads every column with the batch.
     virtual QStringList ColunasPrincipais() const;
     // Whether the layout writes records for this form of payment; an item of
     // any other form is rejected in step 2.
@@ -282,7 +282,6 @@ protected:
 
     bool ItensPorLote() const override { return true; }
     void RegistraItem() override;
-    QStringList ColunasPrincipais() const override;   // and a boleto's payer and drawer
     void PreparaRegistros() override;
     void GravaRegistros() override;
 

@@ -124,8 +124,13 @@ void GeraPagamentoEletronicoCitiBank(TF_Enviar_Pagamento_Banco **Envio, TF_Envia
     TRemessaCitiBank(Envio, Senha).Executa();
 }
 
-// Its detail reads few of the columns the other layouts share.
+// What its credits and boletos read.
 QStringList TRemessaCitiBank::ColunasPrincipais() const {
-    static const QStringList colunas{u"TIPO"_qs, u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, u"QTD_PAGAMENTOS"_qs, u"VALOR_TOTAL"_qs, u"MODALIDADE_PAGAMENTO"_qs, u"CODIGO_COMPENSACAO"_qs, u"CODIGO_FILIAL"_qs, u"TIPO_DOCUMENTO"_qs, u"RAZAO_SOCIAL_FAVORECIDO"_qs, u"CNPJ_FAVORECIDO"_qs, u"ENDERECO_FORNECEDOR"_qs, u"CIDADE_FORNECEDOR"_qs, u"UF_FORNECEDOR"_qs, u"CEP_FORNECEDOR"_qs, u"CODIGO_BANCO_FORNECEDOR"_qs, u"CODIGO_AGENCIA_FORNECEDOR"_qs, u"CONTA_CORRENTE"_qs, u"VALOR_BRUTO"_qs, u"LINHA_DIGITAVEL_BOLETO"_qs};
+    static const QStringList colunas{
+        u"CEP_FORNECEDOR"_qs, u"CIDADE_FORNECEDOR"_qs, u"CNPJ_FAVORECIDO"_qs, u"CODIGO_AGENCIA_FORNECEDOR"_qs,
+        u"CODIGO_BANCO_FORNECEDOR"_qs, u"CODIGO_COMPENSACAO"_qs, u"CODIGO_FILIAL"_qs, u"CONTA_CORRENTE"_qs,
+        u"ENDERECO_FORNECEDOR"_qs, u"LINHA_DIGITAVEL_BOLETO"_qs, u"MODALIDADE_PAGAMENTO"_qs, u"QTD_PAGAMENTOS"_qs,
+        u"RAZAO_SOCIAL_FAVORECIDO"_qs, u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, u"TIPO"_qs, u"TIPO_DOCUMENTO"_qs,
+        u"UF_FORNECEDOR"_qs, u"VALOR_BRUTO"_qs, u"VALOR_TOTAL"_qs};
     return colunas;
 }
