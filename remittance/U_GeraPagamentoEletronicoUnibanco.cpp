@@ -24,8 +24,9 @@ VariacaoRemessa variacao() {
 
 QString ddmmyy(kavra::DateTime Data) { return kavra::ptbr::formatDateTime(QStringLiteral("ddmmyy"), Data); }
 QString centavos(double Valor, int Largura) { return MascaraCentavos(Valor, Largura); }
-// "upper, plain" of the layout.
-QString maiusculo(const QString &S) { return RemoveAcentos(S.toUpper()); }
+// "upper, plain" of the layout: upper case, then without accents, as a name
+// field of its own length is written (one pass over most texts).
+QString maiusculo(const QString &S) { return NomeCampo(S, int(S.size())); }
 
 const QString kBancoUnibanco = QStringLiteral(" o banco do favorecido deve ser 409-Unibanco!");
 

@@ -48,7 +48,9 @@ TEST(RemessaFill, NamesAsTheLayoutsWriteThem) {
         u""_qs,
         QString(),
     };
-    for (const QString &t : textos)
+    for (const QString &t : textos) {
+        // At the text's own length: in capitals, then without accents.
+        EXPECT_EQ(NomeCampo(t, int(t.size())), RemoveAcentos(t.toUpper())) << t.toStdString();
         for (const int n : {0, 1, 3, 10, 30}) {
             EXPECT_EQ(NomeCampo(t, n), nomeCampo(t, n)) << t.toStdString() << " " << n;
             EXPECT_EQ(NomeCampoAcc(t, n), nomeCampoAcc(t, n)) << t.toStdString() << " " << n;
@@ -58,6 +60,7 @@ TEST(RemessaFill, NamesAsTheLayoutsWriteThem) {
             esperado.L(nomeCampo(t, n)).L(nomeCampoAcc(t, n));
             EXPECT_EQ(r.texto(), esperado.texto()) << t.toStdString() << " " << n;
         }
+    }
 }
 
 // Numbers and digits written in place, and a control character of a source
