@@ -74,6 +74,7 @@ bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, cons
         acrescenta(outrasColunas, 2);
         for (int i = 0; i < outrasColunas.columnCount(); ++i) c.nomes << outrasColunas.columnName(i);
         c.pedida.assign(size_t(c.nomes.size()), 0);
+        c.lidoEm.assign(size_t(c.nomes.size()), 0);
     }
     const size_t n = size_t(m_tipos.size());
     m_destinosLinha.resize(m_principais);
@@ -86,6 +87,12 @@ bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, cons
 
 bool ItensRemessa::Proximo() {
     m_naLinha = false;
+    // Row numbers start at 1, so a value read on no row is never taken as current.
+    if (++m_numeroLinha == 0) {
+        std::fill(m_textoDaLinha.begin(), m_textoDaLinha.end(), 0);
+        std::fill(m_complemento.lidoEm.begin(), m_complemento.lidoEm.end(), 0);
+        m_numeroLinha = 1;
+    }
     if (m_relendo) {
         quint32 tamanho = 0;
         if (m_relendo->read(reinterpret_cast<char *>(&tamanho), sizeof tamanho) != sizeof tamanho) return false;
@@ -96,12 +103,7 @@ bool ItensRemessa::Proximo() {
         Decompoe();
     } else {
         if (!m_cursor || !m_cursor->next()) return false;
-        m_tamanhoLinha = LeCursor(m_cursor->handle(), 0, m_destinosLinha, m_linha);
-    }
-    // Row numbers start at 1, so a text read on no row is never taken as current.
-    if (++m_numeroLinha == 0) {
-        std::fill(m_textoDaLinha.begin(), m_textoDaLinha.end(), 0);
-        m_numeroLinha = 1;
+        m_tamanhoLinha = LeCursor(m_cursor->handle(), 0, m_destinosLinha, 0);
     }
     m_naLinha = true;
     return true;
@@ -111,7 +113,8 @@ bool ItensRemessa::Proximo() {
 // engine reads from any storage, as a data set fills it. Each cell is asked
 // of the engine's row once, through its value.
 qsizetype ItensRemessa::LeCursor(sqlite3_stmt *Linha, int PrimeiraColuna, const std::vector<int> &Destinos,
-                                 std::string &Guardada) {
+                                 qsizetype Inicio) {
+    std::string &Guardada = m_linha;
     // Written through a pointer into room made beforehand: a cell takes at
     // most its kind, a number and a length besides its bytes. A cell keeps
     // only what its kind reads.
@@ -125,9 +128,10 @@ qsizetype ItensRemessa::LeCursor(sqlite3_stmt *Linha, int PrimeiraColuna, const 
         std::memcpy(Em, &Valor, sizeof Valor);
         Em += sizeof Valor;
     };
-    char *em = reserva(0, kCabecalho * colunas);
+    char *em = reserva(Inicio, kCabecalho * colunas);
     for (int i = 0; i < colunas; ++i) {
         const int destino = Destinos[size_t(i)];
+        if (destino < 0) continue;
         Celula *c = &m_celulas[size_t(destino)];
         sqlite3_value *valor = sqlite3_column_value(Linha, PrimeiraColuna + i);
         const int guardado = sqlite3_value_type(valor);
@@ -173,7 +177,7 @@ qsizetype ItensRemessa::LeCursor(sqlite3_stmt *Linha, int PrimeiraColuna, const 
 
 void ItensRemessa::Decompoe() {
     qsizetype em = 0;
-    for (Celula &c : std::span(m_celulas).first(m_principais)) {
+    const auto celula = [this, &em](Celula &c) {
         c.tipo = le<Guardado>(m_linha, em);
         switch (c.tipo) {
         case Guardado::Nulo: break;
@@ -189,6 +193,19 @@ void ItensRemessa::Decompoe() {
             c.inicio = em;
             em += c.tamanho;
             break;
+        }
+    };
+    for (Celula &c : std::span(m_celulas).first(m_principais)) celula(c);
+    // Then the columns read item by item while the row was read, each group
+    // after the cells it holds.
+    while (em < m_tamanhoLinha) {
+        const quint32 quantas = le<quint32>(m_linha, em);
+        qsizetype destinos = em;
+        em += qsizetype(quantas * sizeof(qint32));
+        for (quint32 k = 0; k < quantas; ++k) {
+            const auto destino = size_t(le<qint32>(m_linha, destinos));
+            celula(m_celulas[destino]);
+            m_complemento.lidoEm[destino - m_principais] = m_numeroLinha;
         }
     }
 }
@@ -277,9 +294,8 @@ void ItensRemessa::LeComplemento(int Posicao) const {
             if (c.pedida[i]) nomes << c.nomes[qsizetype(i)];
         c.sql = c.estreita(nomes, true);
         c.destinosSabidos = false;
-        c.lidoNaLinha = 0;
     }
-    if (c.lidoNaLinha == m_numeroLinha) return;
+    if (c.lidoEm[size_t(Posicao) - m_principais] == m_numeroLinha) return;
     kavra::db::Params parametros = c.parametros;
     parametros.set(QStringLiteral("TIPO_ITEM"), Variante(c.tipo));
     parametros.set(QStringLiteral("SEQUENCIAL_ITEM"), Variante(c.sequencial));
@@ -289,13 +305,37 @@ void ItensRemessa::LeComplemento(int Posicao) const {
         for (int i = 2; i < item.columnCount(); ++i) c.destinos.push_back(m_nomes.value(item.columnName(i).toUpper()));
         c.destinosSabidos = true;
     }
+    // Only the cells this row has not read yet: a kept row keeps the values
+    // read with the batch.
+    c.escrever.clear();
+    quint32 quantas = 0;
+    for (const int d : c.destinos) {
+        const bool lida = c.lidoEm[size_t(d) - m_principais] == m_numeroLinha;
+        c.escrever.push_back(lida ? -1 : d);
+        quantas += lida ? 0 : 1;
+    }
     if (item.next()) {
-        eu->LeCursor(item.handle(), 2, c.destinos, c.linha);
+        // Kept after the row's cells, so the row is kept with them: their
+        // number, where each goes, then the cells.
+        const qsizetype cabecalho = qsizetype(sizeof quantas + quantas * sizeof(qint32));
+        if (size_t(m_tamanhoLinha + cabecalho) > m_linha.size()) eu->m_linha.resize(size_t(2 * (m_tamanhoLinha + cabecalho)));
+        char *em = eu->m_linha.data() + m_tamanhoLinha;
+        std::memcpy(em, &quantas, sizeof quantas);
+        em += sizeof quantas;
+        for (const int d : c.escrever)
+            if (d >= 0) {
+                const qint32 destino = d;
+                std::memcpy(em, &destino, sizeof destino);
+                em += sizeof destino;
+            }
+        eu->m_tamanhoLinha = eu->LeCursor(item.handle(), 2, c.escrever, m_tamanhoLinha + cabecalho);
     } else {
         // An item gone since the batch was read has nothing more to give.
-        for (const int d : c.destinos) eu->m_celulas[size_t(d)].tipo = Guardado::Nulo;
+        for (const int d : c.escrever)
+            if (d >= 0) eu->m_celulas[size_t(d)].tipo = Guardado::Nulo;
     }
-    c.lidoNaLinha = m_numeroLinha;
+    for (const int d : c.escrever)
+        if (d >= 0) c.lidoEm[size_t(d) - m_principais] = m_numeroLinha;
 }
 
 const ItensRemessa::Celula *ItensRemessa::CelulaEm(int Posicao) const {
@@ -318,7 +358,7 @@ QVariant ItensRemessa::Variante(int Posicao) const {
         break;
     default: break;
     }
-    const QByteArrayView bytes(BytesDe(Posicao, *c), c->tamanho);
+    const QByteArrayView bytes(m_linha.data() + c->inicio, c->tamanho);
     switch (c->tipo) {
     case Guardado::Inteiro: return qlonglong(c->inteiro);
     case Guardado::Real: return c->real;
@@ -348,7 +388,7 @@ QString ItensRemessa::Texto(int Posicao) const {
     if (m_textoDaLinha[i] != m_numeroLinha) {
         QString &texto = m_textos[i];
         const bool plano = c->tipo == Guardado::Texto && m_tipos[Posicao] != ColumnType::Date;
-        const char *bytes = plano ? BytesDe(Posicao, *c) : nullptr;
+        const char *bytes = plano ? m_linha.data() + c->inicio : nullptr;
         // A plain text is written over the one this column held on an earlier
         // row, when nobody holds that one any more: no allocation per item.
         const bool numero = c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real;
@@ -375,7 +415,7 @@ QString ItensRemessa::Texto(int Posicao) const {
 QString ItensRemessa::TextoDaCelula(int Posicao, const Celula &Cel) const {
     const Celula *c = &Cel;
     if (m_tipos[Posicao] != ColumnType::Date) {
-        if (c->tipo == Guardado::Texto) return QString::fromUtf8(BytesDe(Posicao, *c), c->tamanho);
+        if (c->tipo == Guardado::Texto) return QString::fromUtf8(m_linha.data() + c->inicio, c->tamanho);
         // Keys, codes and counts, however they are stored.
         if (c->tipo != Guardado::Blob)
             if (auto inteiro = TextoInteiro(c->real)) return *inteiro;

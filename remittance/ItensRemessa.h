@@ -28,7 +28,7 @@ struct sqlite3_stmt;
 //
 // A reading can carry only the columns most items need: any other column of
 // the statement is then read when it is asked for, for the item at hand
-// alone, and kept until the next item.
+// alone, and belongs to the row from then on (a row kept keeps it).
 class ItensRemessa {
 public:
     // `Sql` narrowed to some columns after the item's key (TIPO,
@@ -86,16 +86,14 @@ private:
         qsizetype inicio = 0, tamanho = 0;   // the bytes of a text, in m_linha
     };
     // The cells of a statement's row from its column `PrimeiraColuna` on,
-    // each into m_celulas at its destination, kept in `Guardada` (which only
-    // grows) and split in one pass; the bytes kept.
-    qsizetype LeCursor(sqlite3_stmt *Linha, int PrimeiraColuna, const std::vector<int> &Destinos, std::string &Guardada);
+    // each into m_celulas at its destination (none where it is negative),
+    // kept in m_linha (which only grows) from `Inicio` on and split in one
+    // pass; where the kept bytes end.
+    qsizetype LeCursor(sqlite3_stmt *Linha, int PrimeiraColuna, const std::vector<int> &Destinos, qsizetype Inicio);
     // The cells of a row read back from a file.
     void Decompoe();
     // A column read item by item, for the item at hand.
     void LeComplemento(int Posicao) const;
-    const char *BytesDe(int Posicao, const Celula &Cel) const {
-        return (size_t(Posicao) < m_principais ? m_linha : m_complemento.linha).data() + Cel.inicio;
-    }
     QVariant Variante(int Posicao) const;   // as the cursor gives the value
     QString TextoDaCelula(int Posicao, const Celula &Cel) const;
     const Celula *CelulaEm(int Posicao) const;   // null when there is no row
@@ -123,8 +121,9 @@ private:
     mutable std::vector<QString> m_textos;
     mutable std::vector<quint32> m_textoDaLinha;   // the row number each text was read on
     quint32 m_numeroLinha = 0;
-    // The current row as it is kept: each cell's kind and value in turn.
-    // Its bytes are the first m_tamanhoLinha of m_linha, which only grows.
+    // The current row as it is kept: each cell's kind and value in turn,
+    // then each group of columns read item by item on it. Its bytes are the
+    // first m_tamanhoLinha of m_linha, which only grows.
     std::string m_linha;
     qsizetype m_tamanhoLinha = 0;
     std::vector<Celula> m_celulas;   // the row's, then the columns read item by item
@@ -141,8 +140,8 @@ private:
         QString sql;
         std::vector<int> destinos;        // the cell of each column it reads
         bool destinosSabidos = false;
-        std::string linha;
-        quint32 lidoNaLinha = 0;          // the row number its cells belong to
+        std::vector<int> escrever;        // those of them the row has not read, -1 for the others
+        std::vector<quint32> lidoEm;      // the row number each cell was read on
     };
     mutable Complemento m_complemento;
     std::map<QString, std::unique_ptr<QTemporaryFile>> m_guardados;

@@ -212,6 +212,38 @@ TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
                  kavra::Exception);
 }
 
+// A column read item by item while the batch is read stays with the row as
+// it was read; one first asked for when the row is read back comes as the
+// database has it then.
+TEST_F(RemessaFrameTest, ColumnsReadItemByItemStayWithTheRowKept) {
+    const kavra::db::Params itens{{u"SEQUENCIAL_PAGAMENTO"_qs, 10},
+                                  {u"DATA_PAGAMENTO"_qs, envio->Q_Pagamento->fieldByName(u"DATA_PAGAMENTO"_qs).value()}};
+    ItensRemessa l;
+    ASSERT_TRUE(l.Abre(*connection, envio->SQLArquivo, itens, {u"VALOR_BRUTO"_qs}, envio->SQLArquivoColunas));
+    const int numero = l.Posicao(u"NUMERO_TITULO"_qs), parcela = l.Posicao(u"PARCELA"_qs);
+    QStringList lidos;
+    do {
+        lidos << l.Texto(numero);
+        l.Guarda({});
+    } while (l.Proximo());
+    connection->execute(u"UPDATE KAVRA_FIN.TITULO_PAGAR SET NUMERO_TITULO = 'OUTRO ' || NUMERO_TITULO, PARCELA = 7"_qs);
+
+    kavra::db::Query agora(u"Data_Base"_qs);
+    agora.sql().setText(envio->SQLArquivo);
+    agora.paramByName(u"SEQUENCIAL_PAGAMENTO"_qs).setAsFloat(10);
+    agora.paramByName(u"DATA_PAGAMENTO"_qs).setAsDateTime(envio->Q_Pagamento->fieldByName(u"DATA_PAGAMENTO"_qs).asDateTime());
+    agora.open();
+    ASSERT_TRUE(l.Rele({}));
+    int mudados = 0, linha = 0;
+    for (agora.first(); !agora.eof(); agora.next(), l.Proximo(), ++linha) {
+        EXPECT_EQ(l.Texto(numero), lidos.at(linha));
+        EXPECT_EQ(l.Texto(parcela), agora.fieldByName(u"PARCELA"_qs).asString());
+        mudados += agora.fieldByName(u"NUMERO_TITULO"_qs).asString() != lidos.at(linha);
+    }
+    EXPECT_EQ(linha, lidos.size());
+    EXPECT_GT(mudados, 0);
+}
+
 // The host's statements give every column the remittance layouts read.
 TEST_F(RemessaFrameTest, HostQueriesSupplyTheLayoutsColumns) {
     envio->Q_Arquivo->sql().setText(envio->SQLArquivo);
