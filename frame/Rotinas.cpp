@@ -153,6 +153,16 @@ QString SomenteNumeros(const QString &S) {
     return out;
 }
 
+bool MesmosNumeros(QStringView A, QStringView B) {
+    const QChar *a = A.begin(), *b = B.begin();
+    for (;;) {
+        while (a != A.end() && !isDigit(*a)) ++a;
+        while (b != B.end() && !isDigit(*b)) ++b;
+        if (a == A.end() || b == B.end()) return a == A.end() && b == B.end();
+        if (*a++ != *b++) return false;
+    }
+}
+
 QString TrimDireita(const QString &S) {
     qsizetype end = S.size();
     while (end > 0 && S.at(end - 1) == u' ')

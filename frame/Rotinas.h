@@ -16,6 +16,8 @@ int barcodeGeneralDigit(const std::array<int, 44> &digits);
 } // namespace kavra
 
 QString SomenteNumeros(const QString &S);
+// SomenteNumeros(A) == SomenteNumeros(B), with no text made.
+bool MesmosNumeros(QStringView A, QStringView B);
 QString TrimDireita(const QString &S);
 QString TrimEsquerda(const QString &S);
 QString TrimEspacos(const QString &S);

@@ -186,8 +186,7 @@ bool RemessaJob::FavorecidoProprio() const {
     const QString nome = Item(QStringLiteral("razao_social_favorecido")).trimmed();
     if (nome.isEmpty()) return false;
     return nome != Item(QStringLiteral("razao_social_fornecedor")).trimmed() ||
-           SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))) !=
-               SomenteNumeros(Item(QStringLiteral("cgc_fornecedor")));
+           !MesmosNumeros(Item(QStringLiteral("cnpj_favorecido")), Item(QStringLiteral("cgc_fornecedor")));
 }
 
 bool RemessaJob::CreditoEmConta(const QString &Modalidade) const {

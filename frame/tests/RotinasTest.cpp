@@ -57,6 +57,12 @@ TEST(Rotinas, DigitsOnlyAndZeroFilledNumbers) {
     EXPECT_EQ(SomenteNumeros("01-"), "01");
     EXPECT_EQ(SomenteNumeros("2024"), "2024");
     EXPECT_TRUE(SomenteNumeros("").isEmpty());
+    // Two texts compared by their digits alone, as SomenteNumeros would give them.
+    const QString textos[] = {u""_qs, u"-"_qs, u"12.345-6"_qs, u"123456"_qs, u"1234567"_qs, u"12345"_qs,
+                              u"x1/2345 6y"_qs, u"٣123456"_qs, u"654321"_qs};
+    for (const QString &a : textos)
+        for (const QString &b : textos)
+            EXPECT_EQ(MesmosNumeros(a, b), SomenteNumeros(a) == SomenteNumeros(b)) << a.toStdString() << " " << b.toStdString();
     EXPECT_EQ(Numero15("12.345-6"), "000000000123456");
     EXPECT_EQ(Numero15(""), "000000000000000");
     EXPECT_EQ(Numero15("000042"), "000000000000042");
