@@ -207,14 +207,12 @@ kavra::db::Connection &RemessaJob::Conexao() const {
     return db->connection();
 }
 
-QStringList RemessaJob::ColunasPrincipais() const { return {}; }
-
 bool RemessaJob::AbreItens() {
     const kavra::db::Params parametros{
         {QStringLiteral("sequencial_pagamento"), Valor(Pagamento(), QStringLiteral("sequencial_pagamento"))},
         {QStringLiteral("data_pagamento"), QVariant::fromValue(Data(Pagamento(), QStringLiteral("data_pagamento")))}};
-    const bool tem =
-        m_itens.Abre(Conexao(), Envio().SQLArquivo, parametros, ColunasPrincipais(), Envio().SQLArquivoColunas);
+    const bool tem = m_itens.Abre(Conexao(), Envio().SQLArquivo, parametros, m_variacao.colunasPrincipais,
+                                  Envio().SQLArquivoColunas);
     m_qtdPagamentos = tem && m_itens.Tem(QStringLiteral("QTD_PAGAMENTOS")) ? Item(QStringLiteral("QTD_PAGAMENTOS"))
                                                                            : QString();
     return tem;

@@ -43,6 +43,10 @@ struct VariacaoRemessa {
     enum class LoteVazio { Grava, Recusa, Encerra };
     LoteVazio loteVazio = LoteVazio::Grava;
     Protecao protecao = Protecao::FinallySilenciosa;
+    // The columns most of the layout's items read: they come with the batch,
+    // and any other column is read item by item when it is asked for. None
+    // reads every column with the batch.
+    QStringList colunasPrincipais;
 };
 
 // The points of a send between which a crash leaves a different state on
@@ -108,10 +112,6 @@ protected:
     virtual void RegistraItem() {}
     // Run before the batch's items are read and validated.
     virtual void AntesDeValidar() {}
-    // The columns most of the job's items read: they come with the batch,
-    // and any other column is read item by item when it is asked for. None
-    // (the default) reads every column with the batch.
-    virtual QStringList ColunasPrincipais() const;
     // Whether the layout writes records for this form of payment; an item of
     // any other form is rejected in step 2.
     virtual bool ModalidadeAceita(const QString &Modalidade) const = 0;

@@ -18,6 +18,19 @@ VariacaoRemessa variacao() {
     v.exigeFinalidade = false;   // no lotes: the service is only written for DOC and TED
     v.loteVazio = VariacaoRemessa::LoteVazio::Recusa;
     v.protecao = VariacaoRemessa::Protecao::Nenhuma;
+    // What its credits and boletos read.
+    v.colunasPrincipais = {
+        u"ABATIMENTO"_qs, u"CAMPO_LIVRE"_qs, u"CARTEIRA"_qs, u"CEP_FORNECEDOR"_qs, u"CGC_FORNECEDOR"_qs,
+        u"CNPJ_FAVORECIDO"_qs, u"CODIGO_AGENCIA_FORNECEDOR"_qs, u"CODIGO_BANCO_FORNECEDOR"_qs, u"CODIGO_INDICE"_qs,
+        u"CONTA_CORRENTE"_qs, u"DATA_DESCONTO"_qs, u"DATA_DESCONTO1"_qs, u"DATA_EMISSAO"_qs, u"DATA_VENCIMENTO"_qs,
+        u"DATA_VENCIMENTO_ORIGINAL"_qs, u"DESCONTO"_qs, u"DESCONTO_DIARIO"_qs, u"DESPESAS"_qs, u"DIAS_ATRASO"_qs,
+        u"DIGITO_AGENCIA_FORNECEDOR"_qs, u"DIGITO_CODIGO_BARRA"_qs, u"DIGITO_CONTA_CORRENTE"_qs,
+        u"ENDERECO_FORNECEDOR"_qs, u"FATOR_VENCIMENTO"_qs, u"FINALIDADE_DOC"_qs, u"HORA_CONSULTA_SALDO"_qs,
+        u"MODALIDADE_PAGAMENTO"_qs, u"MOEDA"_qs, u"MULTA"_qs, u"NOSSO_NUMERO"_qs, u"NUMERO_TITULO"_qs, u"ORIGEM"_qs,
+        u"QTD_PAGAMENTOS"_qs, u"RAZAO_SOCIAL_FAVORECIDO"_qs, u"RAZAO_SOCIAL_FORNECEDOR"_qs,
+        u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, u"TIPO"_qs, u"TIPO_CONTA"_qs, u"TIPO_CONTA_TITULO_PAGAR"_qs,
+        u"TIPO_DESCONTO"_qs, u"TIPO_DOCUMENTO"_qs, u"TIPO_PESSOA"_qs, u"VALOR_BRUTO"_qs, u"VALOR_DOCUMENTO"_qs,
+        u"VALOR_MORA"_qs, u"VALOR_TOTAL"_qs};
     return v;
 }
 
@@ -295,21 +308,4 @@ RemessaJob::ValoresItem TRemessaBradesco::ValoresDoItem() {
 
 void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha) {
     TRemessaBradesco(Envio, Senha).Executa();
-}
-
-// What its credits and boletos read.
-QStringList TRemessaBradesco::ColunasPrincipais() const {
-    static const QStringList colunas{
-        u"ABATIMENTO"_qs, u"CAMPO_LIVRE"_qs, u"CARTEIRA"_qs, u"CEP_FORNECEDOR"_qs, u"CGC_FORNECEDOR"_qs,
-        u"CNPJ_FAVORECIDO"_qs, u"CODIGO_AGENCIA_FORNECEDOR"_qs, u"CODIGO_BANCO_FORNECEDOR"_qs, u"CODIGO_INDICE"_qs,
-        u"CONTA_CORRENTE"_qs, u"DATA_DESCONTO"_qs, u"DATA_DESCONTO1"_qs, u"DATA_EMISSAO"_qs, u"DATA_VENCIMENTO"_qs,
-        u"DATA_VENCIMENTO_ORIGINAL"_qs, u"DESCONTO"_qs, u"DESCONTO_DIARIO"_qs, u"DESPESAS"_qs, u"DIAS_ATRASO"_qs,
-        u"DIGITO_AGENCIA_FORNECEDOR"_qs, u"DIGITO_CODIGO_BARRA"_qs, u"DIGITO_CONTA_CORRENTE"_qs,
-        u"ENDERECO_FORNECEDOR"_qs, u"FATOR_VENCIMENTO"_qs, u"FINALIDADE_DOC"_qs, u"HORA_CONSULTA_SALDO"_qs,
-        u"MODALIDADE_PAGAMENTO"_qs, u"MOEDA"_qs, u"MULTA"_qs, u"NOSSO_NUMERO"_qs, u"NUMERO_TITULO"_qs, u"ORIGEM"_qs,
-        u"QTD_PAGAMENTOS"_qs, u"RAZAO_SOCIAL_FAVORECIDO"_qs, u"RAZAO_SOCIAL_FORNECEDOR"_qs,
-        u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, u"TIPO"_qs, u"TIPO_CONTA"_qs, u"TIPO_CONTA_TITULO_PAGAR"_qs,
-        u"TIPO_DESCONTO"_qs, u"TIPO_DOCUMENTO"_qs, u"TIPO_PESSOA"_qs, u"VALOR_BRUTO"_qs, u"VALOR_DOCUMENTO"_qs,
-        u"VALOR_MORA"_qs, u"VALOR_TOTAL"_qs};
-    return colunas;
 }

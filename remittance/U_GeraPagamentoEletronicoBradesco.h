@@ -13,7 +13,6 @@ public:
     static QString NumeroTituloBanco(const QString &NumeroTitulo);
 
 protected:
-    QStringList ColunasPrincipais() const override;
     void ValidaItem() override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     // The layout's own rules name the bank where it is needed.

@@ -14,7 +14,6 @@ public:
     static QString CodigoCompensacao(int BancoFavorecido, const QString &Modalidade);
 
 protected:
-    QStringList ColunasPrincipais() const override;
     void ValidaItem() override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     QString HeaderArquivo() override;

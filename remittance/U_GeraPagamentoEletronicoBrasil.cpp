@@ -17,6 +17,18 @@ VariacaoRemessa variacao() {
     v.validaCnpjCpf = false;   // this bank's job never checks the supplier's tax id
     v.modalidadeEmTransferencias = true;
     v.protecao = VariacaoRemessa::Protecao::FinallySilenciosa;
+    // What its credits and boletos read.
+    v.colunasPrincipais = {
+        u"ABATIMENTO"_qs, u"BAIRRO_FORNECEDOR"_qs, u"CAMPO_LIVRE"_qs, u"CEP_FORNECEDOR"_qs, u"CIDADE_FORNECEDOR"_qs,
+        u"CNPJ_CPF_PAGADOR"_qs, u"CNPJ_CPF_SACADOR"_qs, u"CNPJ_FAVORECIDO"_qs, u"CODIGO_AGENCIA_FORNECEDOR"_qs,
+        u"CODIGO_BANCO_FORNECEDOR"_qs, u"CODIGO_BARRA_BOLETO"_qs, u"CODIGO_COMPENSACAO"_qs, u"CODIGO_INDICE"_qs,
+        u"CONTA_CORRENTE"_qs, u"DATA_DESCONTO1"_qs, u"DATA_VENCIMENTO_ORIGINAL"_qs,
+        u"DATA_VENCIMENTO_SEM_FORMATO"_qs, u"DESCONTO_DIARIO"_qs, u"DESPESAS"_qs, u"DIGITO_AGENCIA_FORNECEDOR"_qs,
+        u"DIGITO_CONTA_CORRENTE"_qs, u"ENDERECO_FORNECEDOR"_qs, u"FINALIDADE_DOC"_qs, u"MODALIDADE_PAGAMENTO"_qs,
+        u"MULTA"_qs, u"NOSSO_NUMERO"_qs, u"PAGAMENTO_FGTS"_qs, u"QTD_PAGAMENTOS"_qs, u"RAZAO_SOCIAL_FAVORECIDO"_qs,
+        u"RAZAO_SOCIAL_PAGADOR"_qs, u"RAZAO_SOCIAL_SACADOR"_qs, u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, u"TAXA_BOLETO"_qs,
+        u"TIPO"_qs, u"TIPO_PESSOA_FAVORECIDO"_qs, u"TIPO_PESSOA_PAGADOR"_qs, u"TIPO_PESSOA_SACADOR"_qs,
+        u"UF_FORNECEDOR"_qs, u"VALOR_BRUTO"_qs, u"VALOR_DOCUMENTO"_qs, u"VALOR_MORA"_qs};
     return v;
 }
 
@@ -151,20 +163,4 @@ QString TRemessaBrasil::Segmento(const QString &Codigo) {
 
 void GeraPagamentoEletronicoBrasil(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha) {
     TRemessaBrasil(Envio, Senha).Executa();
-}
-
-// What its credits and boletos read.
-QStringList TRemessaBrasil::ColunasPrincipais() const {
-    static const QStringList colunas{
-        u"ABATIMENTO"_qs, u"BAIRRO_FORNECEDOR"_qs, u"CAMPO_LIVRE"_qs, u"CEP_FORNECEDOR"_qs, u"CIDADE_FORNECEDOR"_qs,
-        u"CNPJ_CPF_PAGADOR"_qs, u"CNPJ_CPF_SACADOR"_qs, u"CNPJ_FAVORECIDO"_qs, u"CODIGO_AGENCIA_FORNECEDOR"_qs,
-        u"CODIGO_BANCO_FORNECEDOR"_qs, u"CODIGO_BARRA_BOLETO"_qs, u"CODIGO_COMPENSACAO"_qs, u"CODIGO_INDICE"_qs,
-        u"CONTA_CORRENTE"_qs, u"DATA_DESCONTO1"_qs, u"DATA_VENCIMENTO_ORIGINAL"_qs,
-        u"DATA_VENCIMENTO_SEM_FORMATO"_qs, u"DESCONTO_DIARIO"_qs, u"DESPESAS"_qs, u"DIGITO_AGENCIA_FORNECEDOR"_qs,
-        u"DIGITO_CONTA_CORRENTE"_qs, u"ENDERECO_FORNECEDOR"_qs, u"FINALIDADE_DOC"_qs, u"MODALIDADE_PAGAMENTO"_qs,
-        u"MULTA"_qs, u"NOSSO_NUMERO"_qs, u"PAGAMENTO_FGTS"_qs, u"QTD_PAGAMENTOS"_qs, u"RAZAO_SOCIAL_FAVORECIDO"_qs,
-        u"RAZAO_SOCIAL_PAGADOR"_qs, u"RAZAO_SOCIAL_SACADOR"_qs, u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, u"TAXA_BOLETO"_qs,
-        u"TIPO"_qs, u"TIPO_PESSOA_FAVORECIDO"_qs, u"TIPO_PESSOA_PAGADOR"_qs, u"TIPO_PESSOA_SACADOR"_qs,
-        u"UF_FORNECEDOR"_qs, u"VALOR_BRUTO"_qs, u"VALOR_DOCUMENTO"_qs, u"VALOR_MORA"_qs};
-    return colunas;
 }

@@ -12,7 +12,6 @@ public:
     static const QStringList &SegmentosDaModalidade(const QString &Modalidade, bool PagamentoFgts);
 
 protected:
-    QStringList ColunasPrincipais() const override;
     void ValidaItem() override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     QString HeaderArquivo() override;

@@ -11,6 +11,28 @@ namespace {
 const QStringList kCredito{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("05"), QStringLiteral("41"),
                            QStringLiteral("43")};
 
+VariacaoRemessa variacao() {
+    VariacaoRemessa v;
+    v.programa = QStringLiteral("#7863");
+    v.regrasEmTransferencias = true;
+    // What its credits and boletos read.
+    v.colunasPrincipais = {
+        u"ABATIMENTO"_qs, u"BAIRRO_FORNECEDOR"_qs, u"CAMPO_LIVRE"_qs, u"CEP_FORNECEDOR"_qs, u"CIDADE_FORNECEDOR"_qs,
+        u"CNPJ_CPF_PAGADOR"_qs, u"CNPJ_CPF_SACADOR"_qs, u"CNPJ_FAVORECIDO"_qs, u"CODIGO_AGENCIA_FORNECEDOR"_qs,
+        u"CODIGO_BANCO_FORNECEDOR"_qs, u"CODIGO_BARRA_BOLETO"_qs, u"CODIGO_COMPENSACAO"_qs, u"CODIGO_INDICE"_qs,
+        u"COMP_TIPO_SERVICO"_qs, u"CONTA_CORRENTE"_qs, u"DATA_DESCONTO1"_qs, u"DATA_PAGAMENTO_BOLETO"_qs,
+        u"DATA_VENCIMENTO_BOLETO"_qs, u"DATA_VENCIMENTO_ORIGINAL"_qs, u"DATA_VENCIMENTO_SEM_FORMATO"_qs,
+        u"DESCONTO_DIARIO"_qs, u"DESPESAS"_qs, u"DIGITO_AGENCIA_FORNECEDOR"_qs, u"DIGITO_CODIGO_BARRA"_qs,
+        u"DIGITO_CONTA_CORRENTE"_qs, u"ENDERECO_FORNECEDOR"_qs, u"FATOR_VENCIMENTO"_qs, u"FINALIDADE_DOC"_qs,
+        u"MODALIDADE_PAGAMENTO"_qs, u"MULTA"_qs, u"NOSSO_NUMERO"_qs, u"PAGAMENTO_FGTS"_qs, u"QTD_PAGAMENTOS"_qs,
+        u"RAZAO_SOCIAL_FAVORECIDO"_qs, u"RAZAO_SOCIAL_PAGADOR"_qs, u"RAZAO_SOCIAL_SACADOR"_qs,
+        u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, u"TAXA_BOLETO"_qs, u"TIPO"_qs, u"TIPO_DOCUMENTO"_qs,
+        u"TIPO_PESSOA_FAVORECIDO"_qs, u"TIPO_PESSOA_PAGADOR"_qs, u"TIPO_PESSOA_SACADOR"_qs, u"UF_FORNECEDOR"_qs,
+        u"VALOR_BRUTO"_qs, u"VALOR_DOCUMENTO"_qs, u"VALOR_MORA"_qs};
+    return v;
+}
+
+
 } // namespace
 
 const QList<FormaCnab240> &TRemessaCNAB240::Formas() {
@@ -25,7 +47,7 @@ const QList<FormaCnab240> &TRemessaCNAB240::Formas() {
 }
 
 TRemessaCNAB240::TRemessaCNAB240(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha)
-    : Cnab240Job(Envio, Senha, {.programa = QStringLiteral("#7863"), .regrasEmTransferencias = true}) {}
+    : Cnab240Job(Envio, Senha, variacao()) {}
 
 QString TRemessaCNAB240::Banco() const { return Texto(Parametro(), QStringLiteral("codigo_banco")); }
 
@@ -128,22 +150,4 @@ QString TRemessaCNAB240::Segmento(const QString &Codigo) {
 
 void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha) {
     TRemessaCNAB240(Envio, Senha).Executa();
-}
-
-// What its credits and boletos read.
-QStringList TRemessaCNAB240::ColunasPrincipais() const {
-    static const QStringList colunas{
-        u"ABATIMENTO"_qs, u"BAIRRO_FORNECEDOR"_qs, u"CAMPO_LIVRE"_qs, u"CEP_FORNECEDOR"_qs, u"CIDADE_FORNECEDOR"_qs,
-        u"CNPJ_CPF_PAGADOR"_qs, u"CNPJ_CPF_SACADOR"_qs, u"CNPJ_FAVORECIDO"_qs, u"CODIGO_AGENCIA_FORNECEDOR"_qs,
-        u"CODIGO_BANCO_FORNECEDOR"_qs, u"CODIGO_BARRA_BOLETO"_qs, u"CODIGO_COMPENSACAO"_qs, u"CODIGO_INDICE"_qs,
-        u"COMP_TIPO_SERVICO"_qs, u"CONTA_CORRENTE"_qs, u"DATA_DESCONTO1"_qs, u"DATA_PAGAMENTO_BOLETO"_qs,
-        u"DATA_VENCIMENTO_BOLETO"_qs, u"DATA_VENCIMENTO_ORIGINAL"_qs, u"DATA_VENCIMENTO_SEM_FORMATO"_qs,
-        u"DESCONTO_DIARIO"_qs, u"DESPESAS"_qs, u"DIGITO_AGENCIA_FORNECEDOR"_qs, u"DIGITO_CODIGO_BARRA"_qs,
-        u"DIGITO_CONTA_CORRENTE"_qs, u"ENDERECO_FORNECEDOR"_qs, u"FATOR_VENCIMENTO"_qs, u"FINALIDADE_DOC"_qs,
-        u"MODALIDADE_PAGAMENTO"_qs, u"MULTA"_qs, u"NOSSO_NUMERO"_qs, u"PAGAMENTO_FGTS"_qs, u"QTD_PAGAMENTOS"_qs,
-        u"RAZAO_SOCIAL_FAVORECIDO"_qs, u"RAZAO_SOCIAL_PAGADOR"_qs, u"RAZAO_SOCIAL_SACADOR"_qs,
-        u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, u"TAXA_BOLETO"_qs, u"TIPO"_qs, u"TIPO_DOCUMENTO"_qs,
-        u"TIPO_PESSOA_FAVORECIDO"_qs, u"TIPO_PESSOA_PAGADOR"_qs, u"TIPO_PESSOA_SACADOR"_qs, u"UF_FORNECEDOR"_qs,
-        u"VALOR_BRUTO"_qs, u"VALOR_DOCUMENTO"_qs, u"VALOR_MORA"_qs};
-    return colunas;
 }

@@ -14,7 +14,6 @@ public:
     static const QList<FormaCnab240> &Formas();
 
 protected:
-    QStringList ColunasPrincipais() const override;
     void ValidaItem() override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     QString HeaderArquivo() override;

@@ -17,6 +17,13 @@ VariacaoRemessa variacao() {
     v.exigeFinalidade = false;
     v.loteVazio = VariacaoRemessa::LoteVazio::Encerra;
     v.protecao = VariacaoRemessa::Protecao::Finally;
+    // What its credits and boletos read.
+    v.colunasPrincipais = {
+        u"CEP_FORNECEDOR"_qs, u"CIDADE_FORNECEDOR"_qs, u"CNPJ_FAVORECIDO"_qs, u"CODIGO_AGENCIA_FORNECEDOR"_qs,
+        u"CODIGO_BANCO_FORNECEDOR"_qs, u"CODIGO_COMPENSACAO"_qs, u"CODIGO_FILIAL"_qs, u"CONTA_CORRENTE"_qs,
+        u"ENDERECO_FORNECEDOR"_qs, u"LINHA_DIGITAVEL_BOLETO"_qs, u"MODALIDADE_PAGAMENTO"_qs, u"QTD_PAGAMENTOS"_qs,
+        u"RAZAO_SOCIAL_FAVORECIDO"_qs, u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, u"TIPO"_qs, u"TIPO_DOCUMENTO"_qs,
+        u"UF_FORNECEDOR"_qs, u"VALOR_BRUTO"_qs, u"VALOR_TOTAL"_qs};
     return v;
 }
 
@@ -122,15 +129,4 @@ void TRemessaCitiBank::GravaRegistros() {
 
 void GeraPagamentoEletronicoCitiBank(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha) {
     TRemessaCitiBank(Envio, Senha).Executa();
-}
-
-// What its credits and boletos read.
-QStringList TRemessaCitiBank::ColunasPrincipais() const {
-    static const QStringList colunas{
-        u"CEP_FORNECEDOR"_qs, u"CIDADE_FORNECEDOR"_qs, u"CNPJ_FAVORECIDO"_qs, u"CODIGO_AGENCIA_FORNECEDOR"_qs,
-        u"CODIGO_BANCO_FORNECEDOR"_qs, u"CODIGO_COMPENSACAO"_qs, u"CODIGO_FILIAL"_qs, u"CONTA_CORRENTE"_qs,
-        u"ENDERECO_FORNECEDOR"_qs, u"LINHA_DIGITAVEL_BOLETO"_qs, u"MODALIDADE_PAGAMENTO"_qs, u"QTD_PAGAMENTOS"_qs,
-        u"RAZAO_SOCIAL_FAVORECIDO"_qs, u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, u"TIPO"_qs, u"TIPO_DOCUMENTO"_qs,
-        u"UF_FORNECEDOR"_qs, u"VALOR_BRUTO"_qs, u"VALOR_TOTAL"_qs};
-    return colunas;
 }

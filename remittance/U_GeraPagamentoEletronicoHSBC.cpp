@@ -18,6 +18,18 @@ VariacaoRemessa variacao() {
     v.regrasEmTransferencias = true;
     // A failure while writing goes on to the host at once, unchecked.
     v.protecao = VariacaoRemessa::Protecao::Nenhuma;
+    // What its credits and boletos read.
+    v.colunasPrincipais = {
+        u"ABATIMENTO"_qs, u"BAIRRO_FORNECEDOR"_qs, u"CAMPO_LIVRE"_qs, u"CARTEIRA"_qs, u"CEP_FORNECEDOR"_qs,
+        u"CIDADE_FORNECEDOR"_qs, u"CNPJ_FAVORECIDO"_qs, u"CODIGO_AGENCIA_FORNECEDOR"_qs,
+        u"CODIGO_BANCO_FORNECEDOR"_qs, u"CODIGO_COMPENSACAO"_qs, u"CONTA_CORRENTE"_qs, u"CONTA_CORRENTE_HSBC"_qs,
+        u"DATA_DESCONTO1"_qs, u"DATA_VENCIMENTO_ORIGINAL"_qs, u"DATA_VENCIMENTO_SEM_FORMATO"_qs, u"DESCONTO"_qs,
+        u"DESCONTO_DIARIO"_qs, u"DESPESAS"_qs, u"DIAS_ATRASO"_qs, u"DIGITO_CODIGO_BARRA"_qs,
+        u"DIGITO_CONTA_CORRENTE"_qs, u"DIGITO_CONTA_CORRENTE_HSBC"_qs, u"ENDERECO_FORNECEDOR"_qs,
+        u"FATOR_VENCIMENTO"_qs, u"FINALIDADE_DOC"_qs, u"MODALIDADE_PAGAMENTO"_qs, u"MULTA"_qs, u"NOSSO_NUMERO"_qs,
+        u"PAGAMENTO_FGTS"_qs, u"QTD_PAGAMENTOS"_qs, u"RAZAO_SOCIAL_FAVORECIDO"_qs, u"SEQUENCIAL_ITEM_PAGAMENTO"_qs,
+        u"TIPO"_qs, u"TIPO_DESCONTO"_qs, u"TIPO_PESSOA_FAVORECIDO"_qs, u"UF_FORNECEDOR"_qs, u"VALOR_BRUTO"_qs,
+        u"VALOR_DOCUMENTO"_qs, u"VALOR_MORA"_qs};
     return v;
 }
 
@@ -215,20 +227,4 @@ QString TRemessaHSBC::Segmento(const QString &Codigo) {
 
 void GeraPagamentoEletronicoHSBC(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha) {
     TRemessaHSBC(Envio, Senha).Executa();
-}
-
-// What its credits and boletos read.
-QStringList TRemessaHSBC::ColunasPrincipais() const {
-    static const QStringList colunas{
-        u"ABATIMENTO"_qs, u"BAIRRO_FORNECEDOR"_qs, u"CAMPO_LIVRE"_qs, u"CARTEIRA"_qs, u"CEP_FORNECEDOR"_qs,
-        u"CIDADE_FORNECEDOR"_qs, u"CNPJ_FAVORECIDO"_qs, u"CODIGO_AGENCIA_FORNECEDOR"_qs,
-        u"CODIGO_BANCO_FORNECEDOR"_qs, u"CODIGO_COMPENSACAO"_qs, u"CONTA_CORRENTE"_qs, u"CONTA_CORRENTE_HSBC"_qs,
-        u"DATA_DESCONTO1"_qs, u"DATA_VENCIMENTO_ORIGINAL"_qs, u"DATA_VENCIMENTO_SEM_FORMATO"_qs, u"DESCONTO"_qs,
-        u"DESCONTO_DIARIO"_qs, u"DESPESAS"_qs, u"DIAS_ATRASO"_qs, u"DIGITO_CODIGO_BARRA"_qs,
-        u"DIGITO_CONTA_CORRENTE"_qs, u"DIGITO_CONTA_CORRENTE_HSBC"_qs, u"ENDERECO_FORNECEDOR"_qs,
-        u"FATOR_VENCIMENTO"_qs, u"FINALIDADE_DOC"_qs, u"MODALIDADE_PAGAMENTO"_qs, u"MULTA"_qs, u"NOSSO_NUMERO"_qs,
-        u"PAGAMENTO_FGTS"_qs, u"QTD_PAGAMENTOS"_qs, u"RAZAO_SOCIAL_FAVORECIDO"_qs, u"SEQUENCIAL_ITEM_PAGAMENTO"_qs,
-        u"TIPO"_qs, u"TIPO_DESCONTO"_qs, u"TIPO_PESSOA_FAVORECIDO"_qs, u"UF_FORNECEDOR"_qs, u"VALOR_BRUTO"_qs,
-        u"VALOR_DOCUMENTO"_qs, u"VALOR_MORA"_qs};
-    return colunas;
 }

@@ -9,7 +9,6 @@ public:
     TRemessaHSBC(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha);
 
 protected:
-    QStringList ColunasPrincipais() const override;
     void ValidaItem() override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     void PreparaItem() override;

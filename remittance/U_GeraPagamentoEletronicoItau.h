@@ -13,7 +13,6 @@ public:
     static QStringList SegmentosDaModalidade(const QString &Modalidade);
 
 protected:
-    QStringList ColunasPrincipais() const override;
     void ValidaItem() override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     void PreparaItem() override;

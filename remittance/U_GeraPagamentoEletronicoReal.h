@@ -13,7 +13,6 @@ public:
     static const QStringList &SegmentosDaModalidade(const QString &Modalidade, bool PagamentoFgts);
 
 protected:
-    QStringList ColunasPrincipais() const override;
     void AntesDeValidar() override;
     bool ModalidadeAceita(const QString &) const override { return true; }
     void PreparaItem() override;

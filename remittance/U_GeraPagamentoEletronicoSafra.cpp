@@ -16,6 +16,17 @@ VariacaoRemessa variacao() {
     v.exigeFinalidade = false;
     v.loteVazio = VariacaoRemessa::LoteVazio::Encerra;
     v.protecao = VariacaoRemessa::Protecao::Nenhuma;
+    // What its credits and boletos read.
+    v.colunasPrincipais = {
+        u"ABATIMENTO"_qs, u"CGC_FORNECEDOR"_qs, u"CNPJ_FAVORECIDO"_qs, u"CODIGO_AGENCIA_FORNECEDOR"_qs,
+        u"CODIGO_BANCO_FORNECEDOR"_qs, u"CODIGO_BARRA_BOLETO"_qs, u"CODIGO_ISPB"_qs, u"CONTA_CORRENTE"_qs,
+        u"DATA_DESCONTO1"_qs, u"DATA_PAGAMENTO_SEM_FORMATO"_qs, u"DATA_VENCIMENTO_ORIGINAL"_qs,
+        u"DATA_VENCIMENTO_SEM_FORMATO"_qs, u"DESCONTO"_qs, u"DESCONTO_DIARIO"_qs, u"DESPESAS"_qs, u"DIAS_ATRASO"_qs,
+        u"DIGITO_AGENCIA_FORNECEDOR"_qs, u"INDICATIVO_FORMA_PAGAMENTO"_qs, u"MODALIDADE_PAGAMENTO"_qs, u"MULTA"_qs,
+        u"NOSSO_NUMERO"_qs, u"NUMERO_TITULO"_qs, u"QTD_PAGAMENTOS"_qs, u"RAZAO_SOCIAL_FAVORECIDO"_qs,
+        u"RAZAO_SOCIAL_FORNECEDOR"_qs, u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, u"SEQUENCIAL_TITULO_PAGAR"_qs, u"TIPO"_qs,
+        u"TIPO_DESCONTO"_qs, u"TIPO_DOCUMENTO"_qs, u"TIPO_PESSOA"_qs, u"VALOR_BRUTO"_qs, u"VALOR_DOCUMENTO"_qs,
+        u"VALOR_MORA"_qs, u"VALOR_TOTAL"_qs};
     return v;
 }
 
@@ -224,19 +235,4 @@ QString TRemessaSafra::Trailer() {
 
 void GeraPagamentoEletronicoSafra(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha) {
     TRemessaSafra(Envio, Senha).Executa();
-}
-
-// What its credits and boletos read.
-QStringList TRemessaSafra::ColunasPrincipais() const {
-    static const QStringList colunas{
-        u"ABATIMENTO"_qs, u"CGC_FORNECEDOR"_qs, u"CNPJ_FAVORECIDO"_qs, u"CODIGO_AGENCIA_FORNECEDOR"_qs,
-        u"CODIGO_BANCO_FORNECEDOR"_qs, u"CODIGO_BARRA_BOLETO"_qs, u"CODIGO_ISPB"_qs, u"CONTA_CORRENTE"_qs,
-        u"DATA_DESCONTO1"_qs, u"DATA_PAGAMENTO_SEM_FORMATO"_qs, u"DATA_VENCIMENTO_ORIGINAL"_qs,
-        u"DATA_VENCIMENTO_SEM_FORMATO"_qs, u"DESCONTO"_qs, u"DESCONTO_DIARIO"_qs, u"DESPESAS"_qs, u"DIAS_ATRASO"_qs,
-        u"DIGITO_AGENCIA_FORNECEDOR"_qs, u"INDICATIVO_FORMA_PAGAMENTO"_qs, u"MODALIDADE_PAGAMENTO"_qs, u"MULTA"_qs,
-        u"NOSSO_NUMERO"_qs, u"NUMERO_TITULO"_qs, u"QTD_PAGAMENTOS"_qs, u"RAZAO_SOCIAL_FAVORECIDO"_qs,
-        u"RAZAO_SOCIAL_FORNECEDOR"_qs, u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, u"SEQUENCIAL_TITULO_PAGAR"_qs, u"TIPO"_qs,
-        u"TIPO_DESCONTO"_qs, u"TIPO_DOCUMENTO"_qs, u"TIPO_PESSOA"_qs, u"VALOR_BRUTO"_qs, u"VALOR_DOCUMENTO"_qs,
-        u"VALOR_MORA"_qs, u"VALOR_TOTAL"_qs};
-    return colunas;
 }

@@ -14,7 +14,6 @@ public:
     static Grupo GrupoDaModalidade(const QString &Modalidade);
 
 protected:
-    QStringList ColunasPrincipais() const override;
     bool ModalidadeAceita(const QString &Modalidade) const override { return !Modalidade.isEmpty(); }
     bool CreditoEmConta(const QString &Modalidade) const override;
     QString Header() override;

@@ -17,7 +17,6 @@ public:
     static QString NumeroControle(QStringView DadosFavorecido, QStringView Valor, QStringView TipoOperacao);
 
 protected:
-    QStringList ColunasPrincipais() const override;
     void ValidaItem() override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     bool CreditoEmConta(const QString &Modalidade) const override { return Modalidade == u"01"; }
