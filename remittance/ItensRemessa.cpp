@@ -113,7 +113,7 @@ bool ItensRemessa::Proximo() {
 // engine reads from any storage, as a data set fills it. Each cell is asked
 // of the engine's row once, through its value.
 qsizetype ItensRemessa::LeCursor(sqlite3_stmt *Linha, int PrimeiraColuna, const std::vector<int> &Destinos,
-                                 qsizetype Inicio) {
+                                 qsizetype Inicio) const {
     std::string &Guardada = m_linha;
     // Written through a pointer into room made beforehand: a cell takes at
     // most its kind, a number and a length besides its bytes. A cell keeps
@@ -283,7 +283,6 @@ int ItensRemessa::PosicaoPorNome(const QString &Coluna) const {
 
 void ItensRemessa::LeComplemento(int Posicao) const {
     Complemento &c = m_complemento;
-    auto *eu = const_cast<ItensRemessa *>(this);
     char &pedida = c.pedida[size_t(Posicao) - m_principais];
     if (!pedida) {
         // First asked for: the item's statement reads it from now on, and
@@ -318,8 +317,8 @@ void ItensRemessa::LeComplemento(int Posicao) const {
         // Kept after the row's cells, so the row is kept with them: their
         // number, where each goes, then the cells.
         const qsizetype cabecalho = qsizetype(sizeof quantas + quantas * sizeof(qint32));
-        if (size_t(m_tamanhoLinha + cabecalho) > m_linha.size()) eu->m_linha.resize(size_t(2 * (m_tamanhoLinha + cabecalho)));
-        char *em = eu->m_linha.data() + m_tamanhoLinha;
+        if (size_t(m_tamanhoLinha + cabecalho) > m_linha.size()) m_linha.resize(size_t(2 * (m_tamanhoLinha + cabecalho)));
+        char *em = m_linha.data() + m_tamanhoLinha;
         std::memcpy(em, &quantas, sizeof quantas);
         em += sizeof quantas;
         for (const int d : c.escrever)
@@ -328,11 +327,11 @@ void ItensRemessa::LeComplemento(int Posicao) const {
                 std::memcpy(em, &destino, sizeof destino);
                 em += sizeof destino;
             }
-        eu->m_tamanhoLinha = eu->LeCursor(item.handle(), 2, c.escrever, m_tamanhoLinha + cabecalho);
+        m_tamanhoLinha = LeCursor(item.handle(), 2, c.escrever, m_tamanhoLinha + cabecalho);
     } else {
         // An item gone since the batch was read has nothing more to give.
         for (const int d : c.escrever)
-            if (d >= 0) eu->m_celulas[size_t(d)].tipo = Guardado::Nulo;
+            if (d >= 0) m_celulas[size_t(d)].tipo = Guardado::Nulo;
     }
     for (const int d : c.escrever)
         if (d >= 0) c.lidoEm[size_t(d) - m_principais] = m_numeroLinha;

@@ -89,7 +89,8 @@ private:
     // each into m_celulas at its destination (none where it is negative),
     // kept in m_linha (which only grows) from `Inicio` on and split in one
     // pass; where the kept bytes end.
-    qsizetype LeCursor(sqlite3_stmt *Linha, int PrimeiraColuna, const std::vector<int> &Destinos, qsizetype Inicio);
+    qsizetype LeCursor(sqlite3_stmt *Linha, int PrimeiraColuna, const std::vector<int> &Destinos,
+                       qsizetype Inicio) const;
     // The cells of a row read back from a file.
     void Decompoe();
     // A column read item by item, for the item at hand.
@@ -122,11 +123,12 @@ private:
     mutable std::vector<quint32> m_textoDaLinha;   // the row number each text was read on
     quint32 m_numeroLinha = 0;
     // The current row as it is kept: each cell's kind and value in turn,
-    // then each group of columns read item by item on it. Its bytes are the
-    // first m_tamanhoLinha of m_linha, which only grows.
-    std::string m_linha;
-    qsizetype m_tamanhoLinha = 0;
-    std::vector<Celula> m_celulas;   // the row's, then the columns read item by item
+    // then each group of columns read item by item on it (a read that grows
+    // the row, hence mutable). Its bytes are the first m_tamanhoLinha of
+    // m_linha, which only grows.
+    mutable std::string m_linha;
+    mutable qsizetype m_tamanhoLinha = 0;
+    mutable std::vector<Celula> m_celulas;   // the row's, then the columns read item by item
     size_t m_principais = 0;         // the columns the row itself carries
     std::vector<int> m_destinosLinha;   // 0, 1, ... for the row's own cells
     struct Complemento {
