@@ -39,25 +39,14 @@ bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, cons
     Fecha();
     const bool estreitada = !Principais.isEmpty() && Estreitada;
     m_cursor.emplace(Conexao.query(estreitada ? Estreitada(Principais, false) : Sql, Parametros));
-    const auto acrescenta = [this](const kavra::db::Cursor &Colunas, int Primeira) {
-        const int antes = m_tipos.size();
-        for (int i = 0; i < Colunas.columnCount(); ++i) {
-            m_tipos.append(Colunas.columnType(i));
-            // Repeated names: the first one counts, as in a data set.
-            const QString nome = Colunas.columnName(i).toUpper();
-            if (i >= Primeira && !m_nomes.contains(nome)) m_nomes.insert(nome, antes + i);
-        }
-    };
-    acrescenta(*m_cursor, 0);
-    m_principais = size_t(m_tipos.size());
-    QStringList outras;
-    if (estreitada) {
-        // The whole statement is prepared, not run, to learn its columns.
-        const kavra::db::Cursor todas = Conexao.query(Sql, Parametros);
-        for (int i = 0; i < todas.columnCount(); ++i)
-            if (!m_nomes.contains(todas.columnName(i).toUpper())) outras << todas.columnName(i);
+    for (int i = 0; i < m_cursor->columnCount(); ++i) {
+        m_tipos.append(m_cursor->columnType(i));
+        // Repeated names: the first one counts, as in a data set.
+        const QString nome = m_cursor->columnName(i).toUpper();
+        if (!m_nomes.contains(nome)) m_nomes.insert(nome, i);
     }
-    if (!outras.isEmpty()) {
+    m_principais = size_t(m_tipos.size());
+    if (estreitada) {
         Complemento &c = m_complemento;
         c.conexao = &Conexao;
         c.estreita = Estreitada;
@@ -68,11 +57,16 @@ bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, cons
         c.sequencial = m_nomes.value(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"), -1);
         if (c.tipo < 0 || c.sequencial < 0)
             throw kavra::Exception(QStringLiteral("Q_Arquivo: a chave do item não está entre as colunas"));
-        // Every other column, to learn their kinds; its key columns come first
-        // and are the row's own.
-        const kavra::db::Cursor outrasColunas = Conexao.query(Estreitada(outras, true), c.parametros);
-        acrescenta(outrasColunas, 2);
-        for (int i = 0; i < outrasColunas.columnCount(); ++i) c.nomes << outrasColunas.columnName(i);
+        // One item's every column, prepared, not run, to learn the others'
+        // names and kinds; they take the cells after the row's own.
+        const kavra::db::Cursor todas = Conexao.query(Estreitada({}, true), c.parametros);
+        for (int i = 0; i < todas.columnCount(); ++i) {
+            const QString nome = todas.columnName(i).toUpper();
+            if (m_nomes.contains(nome)) continue;
+            m_nomes.insert(nome, m_tipos.size());
+            m_tipos.append(todas.columnType(i));
+            c.nomes << nome;
+        }
         c.pedida.assign(size_t(c.nomes.size()), 0);
         c.lidoEm.assign(size_t(c.nomes.size()), 0);
     }
