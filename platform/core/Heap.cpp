@@ -4,7 +4,9 @@
 // go back to the kernel when the data set closes, and the next open faults
 // every page in again (about a tenth of reading 100k rows). The process
 // keeps up to 64 MB of freed heap for the next open instead; blocks above
-// 32 MB are still mapped on their own and unmapped when freed.
+// 32 MB are still mapped on their own and unmapped when freed. These are the
+// ceilings the library's own adjustment reaches after a few large frees;
+// they hold here from the start.
 #include <malloc.h>
 
 namespace {
