@@ -38,8 +38,9 @@ public:
 
     // Runs the statement and stands on its first row; false when it has none.
     bool Abre(kavra::db::Connection &Conexao, const QString &Sql, const kavra::db::Params &Parametros);
-    // The same, reading `Principais` with the batch and the statement's other
-    // columns item by item; all of them with the batch without `Estreitada`.
+    // The same, reading `Principais` with the batch through `Estreitada` and
+    // the statement's other columns item by item; every column with the
+    // batch, through `Sql`, when either is missing.
     bool Abre(kavra::db::Connection &Conexao, const QString &Sql, const kavra::db::Params &Parametros,
               const QStringList &Principais, const Estreita &Estreitada);
     // The next row; false past the last.
