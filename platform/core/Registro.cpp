@@ -5,6 +5,10 @@
 
 #include <QDate>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -69,7 +73,22 @@ void Registro::acrescenta(QStringView S) {
     if (origem >= m_posicoes && origem < m_posicoes + m_tamanho)
         return acrescenta(S.toString());
     char16_t *out = cresce(S.size());
-    for (const char16_t *c = origem, *fim = origem + S.size(); c != fim; ++c) *out++ = controle(*c) ? u' ' : *c;
+    const char16_t *c = origem, *fim = origem + S.size();
+#ifdef __SSE2__
+    // Eight positions at a time: a control character (below 0x20, or 0x7F
+    // to 0x9F) becomes a blank.
+    const __m128i zero = _mm_setzero_si128(), ate1F = _mm_set1_epi16(0x1F), de7F = _mm_set1_epi16(0x7F),
+                  ate20 = _mm_set1_epi16(0x20), branco = _mm_set1_epi16(u' ');
+    for (; fim - c >= 8; c += 8, out += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+        const __m128i abaixo = _mm_cmpeq_epi16(_mm_subs_epu16(v, ate1F), zero);
+        const __m128i c1 = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, de7F), ate20), zero);
+        const __m128i controles = _mm_or_si128(abaixo, c1);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                         _mm_or_si128(_mm_andnot_si128(controles, v), _mm_and_si128(controles, branco)));
+    }
+#endif
+    for (; c != fim; ++c) *out++ = controle(*c) ? u' ' : *c;
 }
 
 void Registro::preenche(qsizetype Quantos, char16_t Com) {

@@ -76,6 +76,27 @@ TEST(RemessaFill, RecordsWriteNumbersDigitsAndBlanks) {
     EXPECT_EQ(MascaraZeros(std::numeric_limits<qint64>::min(), 3), u"-9223372036854775808"_qs);
 }
 
+// Every UTF-16 unit in every position of a long text: the control
+// characters (below 0x20, 0x7F to 0x9F) become blanks, all else stays.
+TEST(RemessaFill, ControlCharactersBecomeBlanksWherever) {
+    QString todos;
+    for (char32_t u = 0; u <= 0xFFFF; ++u) todos.append(QChar(char16_t(u)));
+    todos += u"\x1F\x20\x9F"_qs;   // and a tail shorter than a block
+    for (const qsizetype desvio : {0, 1, 5}) {
+        Registro r;
+        r.L(QStringView(todos).mid(desvio));
+        const QString &t = r.texto();
+        ASSERT_EQ(t.size(), todos.size() - desvio);
+        qsizetype errados = 0;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const char16_t c = todos.at(i + desvio).unicode();
+            const bool controle = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+            errados += t.at(i).unicode() != (controle ? u' ' : c);
+        }
+        EXPECT_EQ(errados, 0) << "desvio " << desvio;
+    }
+}
+
 // A record from its table of fields; a table with a gap or an overlap would
 // shift every later field, so it is refused.
 TEST(RemessaFill, FieldTables) {
