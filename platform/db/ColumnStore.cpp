@@ -93,7 +93,7 @@ void settle(Column &c, int storage, size_t rows) {
 }
 
 // Spans hold 32-bit offsets: a column past 4 GB of text keeps QVariants.
-bool appendText(Column &c, QByteArrayView utf8, ColumnStore::TextSpan &span) {
+[[gnu::always_inline]] inline bool appendText(Column &c, QByteArrayView utf8, ColumnStore::TextSpan &span) {
     const size_t at = c.textBytes.size();
     if (at + size_t(utf8.size()) > std::numeric_limits<quint32>::max()) return false;
     span = {quint32(at), quint32(utf8.size())};
@@ -161,7 +161,7 @@ void insertCell(Column &c, size_t row, const QVariant &v, size_t rows) {
 }
 
 template <typename T>
-void append(Column &c, std::vector<T> &values, T value) {
+[[gnu::always_inline]] inline void append(Column &c, std::vector<T> &values, T value) {
     values.push_back(std::move(value));
     if (!c.nulls.empty()) c.nulls.push_back(0);
 }
@@ -176,7 +176,7 @@ void appendNull(Column &c, size_t rows) {
 // it; the column has `rows` rows so far. The connection runs without a
 // mutex, so the cell's value object can be read directly instead of through
 // the statement's column calls.
-void appendFrom(Column &c, const Cursor &cursor, sqlite3_stmt *stmt, int i, size_t rows) {
+[[gnu::always_inline]] inline void appendFrom(Column &c, const Cursor &cursor, sqlite3_stmt *stmt, int i, size_t rows) {
     sqlite3_value *cell = sqlite3_column_value(stmt, i);
     const int storage = sqlite3_value_type(cell);
     if (storage == SQLITE_NULL) return appendNull(c, rows);
