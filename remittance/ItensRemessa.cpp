@@ -108,15 +108,14 @@ bool ItensRemessa::Proximo() {
 // of the engine's row once, through its value.
 qsizetype ItensRemessa::LeCursor(sqlite3_stmt *Linha, int PrimeiraColuna, const std::vector<int> &Destinos,
                                  qsizetype Inicio) const {
-    std::string &Guardada = m_linha;
     // Written through a pointer into room made beforehand: a cell takes at
     // most its kind, a number and a length besides its bytes. A cell keeps
     // only what its kind reads.
     constexpr qsizetype kCabecalho = sizeof(Guardado) + sizeof(double) + sizeof(quint32);
     const int colunas = int(Destinos.size());
-    const auto reserva = [&Guardada](qsizetype Usado, qsizetype Mais) {
-        if (Usado + Mais > qsizetype(Guardada.size())) Guardada.resize(size_t(std::max(2 * (Usado + Mais), qsizetype(4096))));
-        return Guardada.data() + Usado;
+    const auto reserva = [this](qsizetype Usado, qsizetype Mais) {
+        if (Usado + Mais > qsizetype(m_linha.size())) m_linha.resize(size_t(std::max(2 * (Usado + Mais), qsizetype(4096))));
+        return m_linha.data() + Usado;
     };
     const auto escreve = [](char *&Em, auto Valor) {
         std::memcpy(Em, &Valor, sizeof Valor);
@@ -156,7 +155,7 @@ qsizetype ItensRemessa::LeCursor(sqlite3_stmt *Linha, int PrimeiraColuna, const 
             escreve(em, c->tipo);
             escreve(em, c->real);
             escreve(em, tamanho);
-            c->inicio = em - Guardada.data();
+            c->inicio = em - m_linha.data();
             c->tamanho = tamanho;
             // Room for these bytes and the headers of the cells still to come.
             em = reserva(c->inicio, tamanho + kCabecalho * (colunas - i - 1));
@@ -166,7 +165,7 @@ qsizetype ItensRemessa::LeCursor(sqlite3_stmt *Linha, int PrimeiraColuna, const 
         }
         }
     }
-    return em - Guardada.data();
+    return em - m_linha.data();
 }
 
 void ItensRemessa::Decompoe() {
@@ -286,18 +285,15 @@ void ItensRemessa::LeComplemento(int Posicao) const {
         for (size_t i = 0; i < c.pedida.size(); ++i)
             if (c.pedida[i]) nomes << c.nomes[qsizetype(i)];
         c.sql = c.estreita(nomes, true);
-        c.destinosSabidos = false;
+        c.destinos.clear();   // learned from the new statement below
     }
     if (c.lidoEm[size_t(Posicao) - m_principais] == m_numeroLinha) return;
     kavra::db::Params parametros = c.parametros;
     parametros.set(QStringLiteral("TIPO_ITEM"), Variante(c.tipo));
     parametros.set(QStringLiteral("SEQUENCIAL_ITEM"), Variante(c.sequencial));
     kavra::db::Cursor item = c.conexao->query(c.sql, parametros);
-    if (!c.destinosSabidos) {
-        c.destinos.clear();
+    if (c.destinos.empty())
         for (int i = 2; i < item.columnCount(); ++i) c.destinos.push_back(m_nomes.value(item.columnName(i).toUpper()));
-        c.destinosSabidos = true;
-    }
     // Only the cells this row has not read yet: a kept row keeps the values
     // read with the batch.
     c.escrever.clear();

@@ -141,8 +141,7 @@ private:
         // Those asked for so far, which the item's statement reads.
         std::vector<char> pedida;
         QString sql;
-        std::vector<int> destinos;        // the cell of each column it reads
-        bool destinosSabidos = false;
+        std::vector<int> destinos;        // the cell of each column it reads; empty until it has run
         std::vector<int> escrever;        // those of them the row has not read, -1 for the others
         std::vector<quint32> lidoEm;      // the row number each cell was read on
     };
