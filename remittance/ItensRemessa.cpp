@@ -38,11 +38,22 @@ bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, cons
                         const QStringList &Principais, const Estreita &Estreitada) {
     Fecha();
     const bool estreitada = !Principais.isEmpty() && Estreitada;
-    m_cursor.emplace(Conexao.query(estreitada ? Estreitada(Principais, false) : Sql, Parametros));
-    for (int i = 0; i < m_cursor->columnCount(); ++i) {
-        m_tipos.append(m_cursor->columnType(i));
+    const QString sql = estreitada ? Estreitada(Principais, false) : Sql;
+    // The batch is read on a thread of its own while this one checks the
+    // items read so far, when the database allows a second reading beside
+    // this connection; a statement that reading cannot run is read here.
+    std::unique_ptr<kavra::db::Connection> paralela = Conexao.openParallelReader();
+    std::optional<kavra::db::Cursor> adiante;
+    if (paralela) try {
+            adiante.emplace(paralela->query(sql, Parametros));
+        } catch (const kavra::db::DatabaseError &) {
+        }
+    if (!adiante) m_cursor.emplace(Conexao.query(sql, Parametros));
+    const kavra::db::Cursor &leitura = adiante ? *adiante : *m_cursor;
+    for (int i = 0; i < leitura.columnCount(); ++i) {
+        m_tipos.append(leitura.columnType(i));
         // Repeated names: the first one counts, as in a data set.
-        const QString nome = m_cursor->columnName(i).toUpper();
+        const QString nome = leitura.columnName(i).toUpper();
         if (!m_nomes.contains(nome)) m_nomes.insert(nome, i);
     }
     m_principais = size_t(m_tipos.size());
@@ -76,6 +87,14 @@ bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, cons
     m_celulas.assign(n, Celula{});
     m_textos.assign(n, QString());
     m_textoDaLinha.assign(n, 0);
+    if (adiante)
+        m_adiante = std::make_unique<kavra::db::ReadAhead>(
+            std::move(paralela), std::move(*adiante),
+            [tipos = m_tipos, destinos = m_destinosLinha, linha = std::string()](sqlite3_stmt *Linha, std::string &Bloco) mutable {
+                const quint32 tamanho = quint32(EscreveCelulas(Linha, 0, destinos, tipos, linha, 0));
+                Bloco.append(reinterpret_cast<const char *>(&tamanho), sizeof tamanho);
+                Bloco.append(linha.data(), tamanho);
+            });
     return Proximo();
 }
 
@@ -94,28 +113,39 @@ bool ItensRemessa::Proximo() {
         m_tamanhoLinha = tamanho;
         if (m_relendo->read(m_linha.data(), tamanho) != qint64(tamanho))
             throw kavra::Exception(QStringLiteral("Erro ao ler os pagamentos guardados em ") + m_relendo->fileName());
-        Decompoe();
+    } else if (m_adiante) {
+        if (m_emBloco == m_bloco.size()) {
+            m_emBloco = 0;
+            if (!m_adiante->Proximo(m_bloco)) return false;
+        }
+        quint32 tamanho = 0;
+        std::memcpy(&tamanho, m_bloco.data() + m_emBloco, sizeof tamanho);
+        if (tamanho > m_linha.size()) m_linha.resize(tamanho);
+        m_tamanhoLinha = tamanho;
+        std::memcpy(m_linha.data(), m_bloco.data() + m_emBloco + sizeof tamanho, tamanho);
+        m_emBloco += sizeof tamanho + tamanho;
     } else {
         if (!m_cursor || !m_cursor->next()) return false;
-        m_tamanhoLinha = LeCursor(m_cursor->handle(), 0, m_destinosLinha, 0);
+        m_tamanhoLinha = EscreveCelulas(m_cursor->handle(), 0, m_destinosLinha, m_tipos, m_linha, 0);
     }
+    Decompoe();
     m_naLinha = true;
     return true;
 }
 
 // The row in the form it is kept in: a date column keeps the day count the
 // engine reads from any storage, as a data set fills it. Each cell is asked
-// of the engine's row once, through its value.
-qsizetype ItensRemessa::LeCursor(sqlite3_stmt *Linha, int PrimeiraColuna, const std::vector<int> &Destinos,
-                                 qsizetype Inicio) const {
+// of the engine's row once, through its value, and keeps only what its kind
+// reads.
+qsizetype ItensRemessa::EscreveCelulas(sqlite3_stmt *Linha, int PrimeiraColuna, const std::vector<int> &Destinos,
+                                       const QList<kavra::db::ColumnType> &Tipos, std::string &Saida, qsizetype Inicio) {
     // Written through a pointer into room made beforehand: a cell takes at
-    // most its kind, a number and a length besides its bytes. A cell keeps
-    // only what its kind reads.
+    // most its kind, a number and a length besides its bytes.
     constexpr qsizetype kCabecalho = sizeof(Guardado) + sizeof(double) + sizeof(quint32);
     const int colunas = int(Destinos.size());
-    const auto reserva = [this](qsizetype Usado, qsizetype Mais) {
-        if (Usado + Mais > qsizetype(m_linha.size())) m_linha.resize(size_t(std::max(2 * (Usado + Mais), qsizetype(4096))));
-        return m_linha.data() + Usado;
+    const auto reserva = [&Saida](qsizetype Usado, qsizetype Mais) {
+        if (Usado + Mais > qsizetype(Saida.size())) Saida.resize(size_t(std::max(2 * (Usado + Mais), qsizetype(4096))));
+        return Saida.data() + Usado;
     };
     const auto escreve = [](char *&Em, auto Valor) {
         std::memcpy(Em, &Valor, sizeof Valor);
@@ -125,86 +155,81 @@ qsizetype ItensRemessa::LeCursor(sqlite3_stmt *Linha, int PrimeiraColuna, const 
     for (int i = 0; i < colunas; ++i) {
         const int destino = Destinos[size_t(i)];
         if (destino < 0) continue;
-        Celula *c = &m_celulas[size_t(destino)];
         sqlite3_value *valor = sqlite3_column_value(Linha, PrimeiraColuna + i);
-        const int guardado = sqlite3_value_type(valor);
-        switch (guardado) {
-        case SQLITE_NULL:
-            c->tipo = Guardado::Nulo;
-            escreve(em, c->tipo);
-            break;
+        switch (sqlite3_value_type(valor)) {
+        case SQLITE_NULL: escreve(em, Guardado::Nulo); break;
         case SQLITE_INTEGER:
-            c->tipo = Guardado::Inteiro;
-            c->inteiro = sqlite3_value_int64(valor);
-            c->real = double(c->inteiro);
-            escreve(em, c->tipo);
-            escreve(em, c->inteiro);
+            escreve(em, Guardado::Inteiro);
+            escreve(em, qint64(sqlite3_value_int64(valor)));
             break;
         case SQLITE_FLOAT:
-            c->tipo = Guardado::Real;
-            c->real = sqlite3_value_double(valor);
-            escreve(em, c->tipo);
-            escreve(em, c->real);
+            escreve(em, Guardado::Real);
+            escreve(em, sqlite3_value_double(valor));
             break;
-        default: {
-            const bool texto = guardado == SQLITE_TEXT;
-            c->tipo = texto ? Guardado::Texto : Guardado::Blob;
-            c->real = m_tipos[destino] == ColumnType::Date ? sqlite3_value_double(valor) : 0.0;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const bool texto = sqlite3_value_type(valor) == SQLITE_TEXT;
+            escreve(em, texto ? Guardado::Texto : Guardado::Blob);
+            escreve(em, Tipos[destino] == ColumnType::Date ? sqlite3_value_double(valor) : 0.0);
             const void *dados = texto ? static_cast<const void *>(sqlite3_value_text(valor)) : sqlite3_value_blob(valor);
             const quint32 tamanho = quint32(sqlite3_value_bytes(valor));
-            escreve(em, c->tipo);
-            escreve(em, c->real);
             escreve(em, tamanho);
-            c->inicio = em - m_linha.data();
-            c->tamanho = tamanho;
             // Room for these bytes and the headers of the cells still to come.
-            em = reserva(c->inicio, tamanho + kCabecalho * (colunas - i - 1));
+            em = reserva(em - Saida.data(), tamanho + kCabecalho * (colunas - i - 1));
             if (tamanho) std::memcpy(em, dados, tamanho);
             em += tamanho;
             break;
         }
         }
     }
-    return em - m_linha.data();
+    return em - Saida.data();
+}
+
+qsizetype ItensRemessa::DecompoeCelula(Celula &C, qsizetype Em) const {
+    C.tipo = le<Guardado>(m_linha, Em);
+    switch (C.tipo) {
+    case Guardado::Nulo: break;
+    case Guardado::Inteiro:
+        C.inteiro = le<qint64>(m_linha, Em);
+        C.real = double(C.inteiro);
+        break;
+    case Guardado::Real: C.real = le<double>(m_linha, Em); break;
+    case Guardado::Texto:
+    case Guardado::Blob:
+        C.real = le<double>(m_linha, Em);
+        C.tamanho = le<quint32>(m_linha, Em);
+        C.inicio = Em;
+        Em += C.tamanho;
+        break;
+    }
+    return Em;
+}
+
+qsizetype ItensRemessa::DecompoeGrupo(qsizetype Em) const {
+    const quint32 quantas = le<quint32>(m_linha, Em);
+    qsizetype destinos = Em;
+    Em += qsizetype(quantas * sizeof(qint32));
+    for (quint32 k = 0; k < quantas; ++k) {
+        const auto destino = size_t(le<qint32>(m_linha, destinos));
+        Em = DecompoeCelula(m_celulas[destino], Em);
+        m_complemento.lidoEm[destino - m_principais] = m_numeroLinha;
+    }
+    return Em;
 }
 
 void ItensRemessa::Decompoe() {
     qsizetype em = 0;
-    const auto celula = [this, &em](Celula &c) {
-        c.tipo = le<Guardado>(m_linha, em);
-        switch (c.tipo) {
-        case Guardado::Nulo: break;
-        case Guardado::Inteiro:
-            c.inteiro = le<qint64>(m_linha, em);
-            c.real = double(c.inteiro);
-            break;
-        case Guardado::Real: c.real = le<double>(m_linha, em); break;
-        case Guardado::Texto:
-        case Guardado::Blob:
-            c.real = le<double>(m_linha, em);
-            c.tamanho = le<quint32>(m_linha, em);
-            c.inicio = em;
-            em += c.tamanho;
-            break;
-        }
-    };
-    for (Celula &c : std::span(m_celulas).first(m_principais)) celula(c);
+    for (Celula &c : std::span(m_celulas).first(m_principais)) em = DecompoeCelula(c, em);
     // Then the columns read item by item while the row was read, each group
     // after the cells it holds.
-    while (em < m_tamanhoLinha) {
-        const quint32 quantas = le<quint32>(m_linha, em);
-        qsizetype destinos = em;
-        em += qsizetype(quantas * sizeof(qint32));
-        for (quint32 k = 0; k < quantas; ++k) {
-            const auto destino = size_t(le<qint32>(m_linha, destinos));
-            celula(m_celulas[destino]);
-            m_complemento.lidoEm[destino - m_principais] = m_numeroLinha;
-        }
-    }
+    while (em < m_tamanhoLinha) em = DecompoeGrupo(em);
 }
 
 void ItensRemessa::FechaCursor() {
     m_cursor.reset();
+    m_adiante.reset();
+    m_bloco.clear();
+    m_emBloco = 0;
     m_naLinha = false;
 }
 
@@ -308,7 +333,8 @@ void ItensRemessa::LeComplemento(int Posicao) const {
         // number, where each goes, then the cells.
         const qsizetype cabecalho = qsizetype(sizeof quantas + quantas * sizeof(qint32));
         if (size_t(m_tamanhoLinha + cabecalho) > m_linha.size()) m_linha.resize(size_t(2 * (m_tamanhoLinha + cabecalho)));
-        char *em = m_linha.data() + m_tamanhoLinha;
+        const qsizetype grupo = m_tamanhoLinha;
+        char *em = m_linha.data() + grupo;
         std::memcpy(em, &quantas, sizeof quantas);
         em += sizeof quantas;
         for (const int d : c.escrever)
@@ -317,7 +343,8 @@ void ItensRemessa::LeComplemento(int Posicao) const {
                 std::memcpy(em, &destino, sizeof destino);
                 em += sizeof destino;
             }
-        m_tamanhoLinha = LeCursor(item.handle(), 2, c.escrever, m_tamanhoLinha + cabecalho);
+        m_tamanhoLinha = EscreveCelulas(item.handle(), 2, c.escrever, m_tipos, m_linha, grupo + cabecalho);
+        DecompoeGrupo(grupo);
     } else {
         // An item gone since the batch was read has nothing more to give.
         for (const int d : c.escrever)

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/DateTime.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ReadAhead.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -86,13 +87,16 @@ private:
         double real = 0;   // also the day count a date column gives a text
         qsizetype inicio = 0, tamanho = 0;   // the bytes of a text, in m_linha
     };
-    // The cells of a statement's row from its column `PrimeiraColuna` on,
-    // each into m_celulas at its destination (none where it is negative),
-    // kept in m_linha (which only grows) from `Inicio` on and split in one
-    // pass; where the kept bytes end.
-    qsizetype LeCursor(sqlite3_stmt *Linha, int PrimeiraColuna, const std::vector<int> &Destinos,
-                       qsizetype Inicio) const;
-    // The cells of a row read back from a file.
+    // The cells of a statement's row from its column `PrimeiraColuna` on
+    // (none where `Destinos` is negative; `Tipos` by destination), in the
+    // form a row is kept in, into `Saida` from `Inicio` on; `Saida` only
+    // grows. Where the kept bytes end.
+    static qsizetype EscreveCelulas(sqlite3_stmt *Linha, int PrimeiraColuna, const std::vector<int> &Destinos,
+                                    const QList<kavra::db::ColumnType> &Tipos, std::string &Saida, qsizetype Inicio);
+    // The cells of the row in m_linha: one from `Em`, a group of columns
+    // read item by item from `Em`, the whole row; where each read ends.
+    qsizetype DecompoeCelula(Celula &C, qsizetype Em) const;
+    qsizetype DecompoeGrupo(qsizetype Em) const;
     void Decompoe();
     // A column read item by item, for the item at hand.
     void LeComplemento(int Posicao) const;
@@ -101,6 +105,11 @@ private:
     const Celula *CelulaEm(int Posicao) const;   // null when there is no row
 
     std::optional<kavra::db::Cursor> m_cursor;
+    // Or the batch read ahead on a thread of its own, a block of rows at a
+    // time: the block in hand and where its next row starts.
+    std::unique_ptr<kavra::db::ReadAhead> m_adiante;
+    std::string m_bloco;
+    size_t m_emBloco = 0;
     bool m_naLinha = false;
     QList<kavra::db::ColumnType> m_tipos;
     QHash<QString, int> m_nomes;   // upper case; the first of a repeated name

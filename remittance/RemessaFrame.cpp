@@ -191,9 +191,7 @@ bool RemessaJob::FavorecidoProprio() const {
 
 bool RemessaJob::CreditoEmConta(const QString &Modalidade) const {
     // Credit to a current or savings account, salary card, DOC/TED.
-    static const QSet<QString> credito{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("04"),
-                                       QStringLiteral("05"), QStringLiteral("41"), QStringLiteral("43")};
-    return credito.contains(Modalidade);
+    return UmDe(Modalidade, {u"01", u"03", u"04", u"05", u"41", u"43"});
 }
 
 void RemessaJob::GravaLinha(const QString &Linha) {

@@ -238,6 +238,19 @@ Connection::~Connection() {
     sqlite3_close_v2(m_db);
 }
 
+namespace {
+
+// What every connection to a file has: extended error codes, a wait for a
+// busy file, and string literals never taken for names.
+void configure(sqlite3 *db, int busyTimeoutMs) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+}
+
+} // namespace
+
 std::unique_ptr<Connection> Connection::open(const QString &path, const OpenOptions &options) {
     // Nothing reads the engine's memory statistics; kept, they would take a
     // process-wide lock on every allocation. Settable only before the engine
@@ -254,10 +267,7 @@ std::unique_ptr<Connection> Connection::open(const QString &path, const OpenOpti
         throw DatabaseError(msg + u" ("_qs + path + u")"_qs, {}, {}, rc);
     }
     std::unique_ptr<Connection> conn(new Connection(db, path));
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, options.busyTimeoutMs);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    configure(db, options.busyTimeoutMs);
     auto exec = [&](const char *sql) {
         char *err = nullptr;
         if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
@@ -270,6 +280,49 @@ std::unique_ptr<Connection> Connection::open(const QString &path, const OpenOpti
     exec("PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON; PRAGMA synchronous=NORMAL");
     exec(kEngineSetup);
     registerOracleFunctions(db, &conn->m_session);
+    return conn;
+}
+
+std::unique_ptr<Connection> Connection::openParallelReader() {
+    if (m_path.isEmpty() || m_path == u":memory:" || sqlite3_get_autocommit(m_db) == 0 || d->held) return nullptr;
+    sqlite3_stmt *mode = nullptr;
+    sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &mode, nullptr);
+    const bool wal = sqlite3_step(mode) == SQLITE_ROW &&
+                     qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(mode, 0)), "wal") == 0;
+    sqlite3_finalize(mode);
+    if (!wal) return nullptr;
+    // Every attached file but the main one and the connection's own temporary store.
+    QList<QPair<QString, QByteArray>> anexos;
+    sqlite3_stmt *list = nullptr;
+    sqlite3_prepare_v2(m_db, "PRAGMA database_list", -1, &list, nullptr);
+    while (sqlite3_step(list) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list, 1))).toUpper();
+        if (name != u"MAIN" && name != u"TEMP")
+            anexos.append({name, QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(list, 2)))});
+    }
+    sqlite3_finalize(list);
+
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    std::unique_ptr<Connection> conn(new Connection(db, m_path));
+    configure(db, OpenOptions{}.busyTimeoutMs);
+    if (sqlite3_exec(db, "PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr) != SQLITE_OK) return nullptr;
+    for (const auto &[link, file] : anexos) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr);
+        const QByteArray l = link.toUtf8();
+        sqlite3_bind_text(st, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, l.constData(), int(l.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) return nullptr;
+    }
+    conn->m_session = m_session;
+    registerOracleFunctions(db, &conn->m_session);
+    conn->d->catalog = catalog();
     return conn;
 }
 

@@ -121,6 +121,14 @@ public:
     void releaseTransaction(bool keep);
     bool holdsTransaction() const;
 
+    // A second connection to this file, read-only, with this one's session,
+    // catalog and attached files, for a long reading done on a thread of its
+    // own while this connection goes on working. Null when such a reading
+    // could differ from this connection's or hold up its writes: a database
+    // in memory, one not kept in write-ahead mode, or a transaction open
+    // here (its uncommitted rows would not be seen).
+    std::unique_ptr<Connection> openParallelReader();
+
     // Another database file reachable as obj@LINK (SQLite ATTACH); one
     // transaction covers both files.
     void attach(const QString &path, const QString &link);
