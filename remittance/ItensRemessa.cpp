@@ -94,7 +94,8 @@ bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, cons
                 const quint32 tamanho = quint32(EscreveCelulas(Linha, 0, destinos, tipos, linha, 0));
                 Bloco.append(reinterpret_cast<const char *>(&tamanho), sizeof tamanho);
                 Bloco.append(linha.data(), tamanho);
-            });
+            },
+            kBlocosAFrente);
     return Proximo();
 }
 
@@ -116,7 +117,7 @@ bool ItensRemessa::Proximo() {
     } else if (m_adiante) {
         if (m_emBloco == m_bloco.size()) {
             m_emBloco = 0;
-            if (!m_adiante->Proximo(m_bloco)) return false;
+            if (!m_adiante->next(m_bloco)) return false;
         }
         quint32 tamanho = 0;
         std::memcpy(&tamanho, m_bloco.data() + m_emBloco, sizeof tamanho);

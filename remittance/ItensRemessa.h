@@ -108,6 +108,9 @@ private:
     // Or the batch read ahead on a thread of its own, a block of rows at a
     // time: the block in hand and where its next row starts.
     std::unique_ptr<kavra::db::ReadAhead> m_adiante;
+    // Up to 16 MB of rows: the checks' own statements at their start (the
+    // settled titles, the lotes) run while the batch goes on being read.
+    static constexpr size_t kBlocosAFrente = 16 * 1024 * 1024 / kavra::db::ReadAhead::kBlockBytes;
     std::string m_bloco;
     size_t m_emBloco = 0;
     bool m_naLinha = false;

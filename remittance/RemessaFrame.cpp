@@ -276,6 +276,7 @@ void RemessaJob::Passo1AbreItens() {
         throw;
     }
     AbreItens();
+    LeLotes();
 }
 
 // Step 2: every rejection of every item is logged; none stops the walk.
@@ -580,6 +581,9 @@ void Cnab240Job::PreparaRegistros() {
     HeaderGravado = false;
     m_hoje = kavra::DateTime::today();
     m_dataPagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+}
+
+void Cnab240Job::LeLotes() {
     Query &lote = Lote();
     lote.close();
     lote.paramByName(QStringLiteral("sequencial_pagamento"))

@@ -112,6 +112,9 @@ protected:
     virtual void RegistraItem() {}
     // Run before the batch's items are read and validated.
     virtual void AntesDeValidar() {}
+    // Reads what the writing walks besides the items (its lotes), while the
+    // items are being read ahead for step 2.
+    virtual void LeLotes() {}
     // Whether the layout writes records for this form of payment; an item of
     // any other form is rejected in step 2.
     virtual bool ModalidadeAceita(const QString &Modalidade) const = 0;
@@ -282,6 +285,7 @@ protected:
 
     bool ItensPorLote() const override { return true; }
     void RegistraItem() override;
+    void LeLotes() override;
     void PreparaRegistros() override;
     void GravaRegistros() override;
 

@@ -31,6 +31,7 @@ int ErroArquivoRemessa = 0;
 namespace {
 
 constexpr qsizetype kBlock = 1 << 16;
+constexpr size_t kBlocosAtras = 4;   // blocks of lines waiting for the disk, at most
 
 QString erroDoSistema(int erro) { return QString::fromLocal8Bit(std::strerror(erro)); }
 
@@ -60,6 +61,7 @@ void sincronizaPasta(const QString &path) {
 } // namespace
 
 TArquivoRemessa::~TArquivoRemessa() {
+    TerminaGravacao(false);
     if (m_fd >= 0) ::close(m_fd);
 }
 
@@ -87,18 +89,35 @@ void TArquivoRemessa::Rewrite() {
         falhaArquivo(QStringLiteral("Não foi possível travar o arquivo "), m_temporario, erro);
     }
     m_aberto = true;
+    m_falhaGravacao = nullptr;
+    m_blocos.emplace(kBlocosAtras);
+    m_gravador = std::thread([this] {
+        std::string bloco;
+        try {
+            while (m_blocos->take(bloco)) GravaBloco(bloco);
+        } catch (...) {
+            m_falhaGravacao = std::current_exception();
+            m_blocos->abandon(m_falhaGravacao);
+        }
+    });
 }
 
 void TArquivoRemessa::WriteLine(const QString &line) {
     if (!m_aberto) throw kavra::Exception(QStringLiteral("Arquivo de remessa não está aberto."));
     kavra::cp1252::encodeAppend(line, m_buffer);
     m_buffer += "\r\n";
-    if (m_buffer.size() >= kBlock) flush();
+    if (qsizetype(m_buffer.size()) >= kBlock) flush();
 }
 
+// Hands the lines buffered to the writer, and gets an empty block back.
 void TArquivoRemessa::flush() {
-    const char *p = m_buffer.constData();
-    qsizetype falta = m_buffer.size();
+    if (!m_buffer.empty() && !m_blocos->put(m_buffer))
+        throw kavra::Exception(QStringLiteral("Erro ao gravar o arquivo ") + m_path);
+}
+
+void TArquivoRemessa::GravaBloco(const std::string &Bloco) {
+    const char *p = Bloco.data();
+    qsizetype falta = qsizetype(Bloco.size());
     while (falta > 0) {
         const ssize_t n = ::write(m_fd, p, size_t(falta));
         if (n < 0) {
@@ -110,13 +129,27 @@ void TArquivoRemessa::flush() {
         p += n;
         falta -= n;
     }
-    m_buffer.resize(0);   // keeps its block for the next lines
+}
+
+void TArquivoRemessa::TerminaGravacao(bool Todos) {
+    if (!m_gravador.joinable()) return;
+    if (Todos) m_blocos->close();
+    else m_blocos->abandon();
+    m_gravador.join();
+    m_blocos.reset();
+    if (Todos && m_falhaGravacao) std::rethrow_exception(m_falhaGravacao);
 }
 
 void TArquivoRemessa::CloseFile() {
     if (!m_aberto) return;
     m_aberto = false;
-    flush();
+    try {
+        flush();
+    } catch (...) {
+        TerminaGravacao(false);
+        throw;
+    }
+    TerminaGravacao(true);
     if (::fsync(m_fd) != 0) falhaArquivo(QStringLiteral("Erro ao gravar o arquivo "), m_path, errno);
 }
 
@@ -259,6 +292,7 @@ void TArquivoRemessa::Descarta() {
 
 void TArquivoRemessa::Libera() {
     m_aberto = false;
+    TerminaGravacao(false);
     m_buffer.clear();
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;

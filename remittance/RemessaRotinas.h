@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Registro.h"   // CompletaZerosEsquerda, CompletaEspacosDireita
+#include "platform/core/BlockQueue.h"
 #include "platform/core/Sha256.h"
 
 #include <QByteArray>
@@ -9,6 +10,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
+#include <thread>
 
 class TF_Enviar_Pagamento_Banco;
 class TF_Enviar_Pagamento_Banco_Senha;
@@ -51,6 +54,9 @@ private:
 // it is complete, synced and checked; until then nothing under the final name
 // can be mistaken for a file to send. The temporary file stays locked while
 // its writer lives, so a later run can tell a live send from a dead one.
+// The bytes reach the disk, the digest and the line check on a thread of
+// their own, a few blocks behind the lines written; a failure there is
+// thrown by the next line written past it and by CloseFile.
 class TArquivoRemessa {
 public:
     TArquivoRemessa() = default;
@@ -85,14 +91,23 @@ public:
 
 private:
     void flush();
+    void GravaBloco(const std::string &Bloco);
+    // Waits for every block handed over to be written (`Todos`) or drops
+    // those not written yet; the writer's failure is thrown after waiting.
+    void TerminaGravacao(bool Todos);
     QString m_path;
     QString m_temporario;
     int m_fd = -1;
     bool m_aberto = false;
     bool m_publicado = false;
-    QByteArray m_buffer;
+    std::string m_buffer;
+    // From Rewrite until the writer ends, the digest, the lines and the
+    // file's descriptor are the writer thread's.
     std::optional<kavra::Sha256> m_resumo;
     LinhasGravadas m_linhas;
+    std::optional<kavra::BlockQueue> m_blocos;
+    std::thread m_gravador;
+    std::exception_ptr m_falhaGravacao;   // the writer's, read once it has ended
 };
 
 // SHA-256 (hex) of a file's content; empty when it cannot be read.

@@ -48,21 +48,9 @@ inline bool narrowAscii(const char16_t *from, char *to) {
 }
 #endif
 
-} // namespace
-
-bool canEncode(QChar c) { return encodeChar(c.unicode()) >= 0; }
-
-QByteArray encode(const QString &text) {
-    QByteArray out;
-    encodeAppend(text, out);
-    return out;
-}
-
-void encodeAppend(QStringView text, QByteArray &out) {
-    const qsizetype at = out.size();
+// `text` as its bytes, one per character, at `to`.
+void encodeInto(QStringView text, char *to) {
     const qsizetype size = text.size();
-    out.resize(at + size);
-    char *to = out.data() + at;
     const char16_t *from = text.utf16();
     // Bank records are nearly always plain ASCII: a group of units with none
     // past 0x7F is narrowed at once; any other group goes one unit at a time.
@@ -76,6 +64,28 @@ void encodeAppend(QStringView text, QByteArray &out) {
             to[i] = b >= 0 ? char(b) : '?';
         }
     }
+}
+
+} // namespace
+
+bool canEncode(QChar c) { return encodeChar(c.unicode()) >= 0; }
+
+QByteArray encode(const QString &text) {
+    QByteArray out;
+    encodeAppend(text, out);
+    return out;
+}
+
+void encodeAppend(QStringView text, QByteArray &out) {
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    encodeInto(text, out.data() + at);
+}
+
+void encodeAppend(QStringView text, std::string &out) {
+    const size_t at = out.size();
+    out.resize(at + size_t(text.size()));
+    encodeInto(text, out.data() + at);
 }
 
 QString decode(QByteArrayView bytes) {

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <string>
+
 namespace kavra::cp1252 {
 
 // Bank files and printer streams are Windows-1252. Characters the code page
@@ -10,6 +12,7 @@ namespace kavra::cp1252 {
 QByteArray encode(const QString &text);
 // The same, added at the end of `out` (one character, one byte).
 void encodeAppend(QStringView text, QByteArray &out);
+void encodeAppend(QStringView text, std::string &out);
 QString decode(QByteArrayView bytes);
 bool canEncode(QChar c);
 // Whether every byte is plain ASCII: then UTF-8, Latin-1 and this code page

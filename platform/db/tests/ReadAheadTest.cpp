@@ -42,7 +42,7 @@ protected:
     }
 
     // More rows than the blocks in flight can hold, so the reading waits for its reader.
-    static constexpr int kLinhas = int(ReadAhead::kBloco / sizeof(qint64) * (ReadAhead::kBlocosAFrente + 2));
+    static constexpr int kLinhas = int(ReadAhead::kBlockBytes / sizeof(qint64) * 6);
     QTemporaryDir dir;
     std::unique_ptr<Connection> db;
 };
@@ -55,7 +55,7 @@ TEST_F(ReadAheadTest, GivesEveryRowInOrderWhileTheConnectionWrites) {
     std::string bloco;
     qint64 esperado = 1;
     int blocos = 0;
-    while (leitura->Proximo(bloco)) {
+    while (leitura->next(bloco)) {
         ++blocos;
         for (const qint64 n : numeros(bloco)) ASSERT_EQ(n, esperado++);
         // The reading's own connection leaves this one free to write, in its
@@ -63,8 +63,8 @@ TEST_F(ReadAheadTest, GivesEveryRowInOrderWhileTheConnectionWrites) {
         if (blocos == 1) db->execute(u"DELETE FROM KAVRA_FIN.NUMERO WHERE N > 10"_qs);
     }
     EXPECT_EQ(esperado, kLinhas + 1);   // a snapshot: rows deleted meanwhile are still read
-    EXPECT_GT(blocos, int(ReadAhead::kBlocosAFrente));
-    EXPECT_FALSE(leitura->Proximo(bloco));
+    EXPECT_GT(blocos, 4);
+    EXPECT_FALSE(leitura->next(bloco));
     EXPECT_EQ(db->scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.NUMERO"_qs).toInt(), 10);
 }
 
@@ -76,14 +76,14 @@ TEST_F(ReadAheadTest, AFailureComesAfterTheRowsReadBeforeIt) {
     std::string bloco;
     std::vector<qint64> lidos;
     try {
-        while (leitura->Proximo(bloco))
+        while (leitura->next(bloco))
             for (const qint64 n : numeros(bloco)) lidos.push_back(n);
         ADD_FAILURE() << "no error";
     } catch (const DatabaseError &e) {
         EXPECT_EQ(e.oraCode(), u"ORA-01722"_qs) << e.what();
     }
     EXPECT_EQ(lidos, (std::vector<qint64>{1, 2, 3, 4, 5, 6}));
-    EXPECT_FALSE(leitura->Proximo(bloco));   // told once
+    EXPECT_THROW(leitura->next(bloco), DatabaseError);   // and told again
 }
 
 TEST_F(ReadAheadTest, StoppedHalfWayLetsTheFileBeWritten) {
@@ -91,7 +91,7 @@ TEST_F(ReadAheadTest, StoppedHalfWayLetsTheFileBeWritten) {
         auto leitura = le(u"SELECT N FROM KAVRA_FIN.NUMERO ORDER BY N"_qs);
         ASSERT_TRUE(leitura);
         std::string bloco;
-        ASSERT_TRUE(leitura->Proximo(bloco));
+        ASSERT_TRUE(leitura->next(bloco));
     }
     db->execute(u"DELETE FROM KAVRA_FIN.NUMERO"_qs);
     EXPECT_EQ(db->scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.NUMERO"_qs).toInt(), 0);
