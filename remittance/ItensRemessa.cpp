@@ -142,7 +142,7 @@ qsizetype ItensRemessa::EscreveCelulas(sqlite3_stmt *Linha, int PrimeiraColuna, 
                                        const QList<kavra::db::ColumnType> &Tipos, std::string &Saida, qsizetype Inicio) {
     // Written through a pointer into room made beforehand: a cell takes at
     // most its kind, a number and a length besides its bytes.
-    constexpr qsizetype kCabecalho = sizeof(Guardado) + sizeof(double) + sizeof(quint32);
+    constexpr qsizetype kCabecalho = sizeof(Guardado) + sizeof(double) + sizeof(quint8) + sizeof(quint32);
     const int colunas = int(Destinos.size());
     const auto reserva = [&Saida](qsizetype Usado, qsizetype Mais) {
         if (Usado + Mais > qsizetype(Saida.size())) Saida.resize(size_t(std::max(2 * (Usado + Mais), qsizetype(4096))));
@@ -170,11 +170,19 @@ qsizetype ItensRemessa::EscreveCelulas(sqlite3_stmt *Linha, int PrimeiraColuna, 
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
             const bool texto = sqlite3_value_type(valor) == SQLITE_TEXT;
-            escreve(em, texto ? Guardado::Texto : Guardado::Blob);
-            escreve(em, Tipos[destino] == ColumnType::Date ? sqlite3_value_double(valor) : 0.0);
+            // A date column's text keeps the day count it reads as; no other text needs one.
+            const bool data = Tipos[destino] == ColumnType::Date;
+            escreve(em, !texto ? Guardado::Blob : data ? Guardado::TextoDeData : Guardado::Texto);
+            if (data) escreve(em, sqlite3_value_double(valor));
             const void *dados = texto ? static_cast<const void *>(sqlite3_value_text(valor)) : sqlite3_value_blob(valor);
             const quint32 tamanho = quint32(sqlite3_value_bytes(valor));
-            escreve(em, tamanho);
+            // Most are short: their length in a byte.
+            if (tamanho < kTamanhoLongo) {
+                escreve(em, quint8(tamanho));
+            } else {
+                escreve(em, quint8(kTamanhoLongo));
+                escreve(em, tamanho);
+            }
             // Room for these bytes and the headers of the cells still to come.
             em = reserva(em - Saida.data(), tamanho + kCabecalho * (colunas - i - 1));
             if (tamanho) std::memcpy(em, dados, tamanho);
@@ -195,13 +203,17 @@ qsizetype ItensRemessa::DecompoeCelula(Celula &C, qsizetype Em) const {
         C.real = double(C.inteiro);
         break;
     case Guardado::Real: C.real = le<double>(m_linha, Em); break;
+    case Guardado::TextoDeData:
     case Guardado::Texto:
-    case Guardado::Blob:
-        C.real = le<double>(m_linha, Em);
-        C.tamanho = le<quint32>(m_linha, Em);
+    case Guardado::Blob: {
+        C.real = C.tipo == Guardado::TextoDeData ? le<double>(m_linha, Em) : 0.0;
+        if (C.tipo == Guardado::TextoDeData) C.tipo = Guardado::Texto;
+        const quint8 curto = le<quint8>(m_linha, Em);
+        C.tamanho = curto < kTamanhoLongo ? curto : le<quint32>(m_linha, Em);
         C.inicio = Em;
         Em += C.tamanho;
         break;
+    }
     }
     return Em;
 }

@@ -80,7 +80,11 @@ public:
     static bool Inteiro(double Numero, qint64 &Valor);
 
 private:
-    enum class Guardado : char { Nulo, Inteiro, Real, Texto, Blob };
+    // How a cell is kept. A text of a date column is kept with the day count
+    // it reads as, and read back as a text with it.
+    enum class Guardado : char { Nulo, Inteiro, Real, Texto, Blob, TextoDeData };
+    // A text or blob this long or longer has its length in four bytes, not one.
+    static constexpr quint8 kTamanhoLongo = 255;
     struct Celula {
         Guardado tipo = Guardado::Nulo;
         qint64 inteiro = 0;

@@ -410,4 +410,30 @@ TEST_F(EnvioSeguroTest, PublishingNeverReplacesAFile) {
     EXPECT_EQ(conteudo(u"X.REM"_qs), QByteArray("de outro"));
 }
 
+// The disk fills while lines are still being written: the lines after the
+// failure fail with it, closing fails too, and dropping the file leaves none.
+TEST_F(EnvioSeguroTest, ADiskFullMidwayFailsTheLinesAfterIt) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit antes {};
+    ::getrlimit(RLIMIT_FSIZE, &antes);
+    const struct rlimit limite {100 * 1024, antes.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    ArquivoRemessa.AssignFile(remessa() + u"X.REM"_qs);
+    ArquivoRemessa.Rewrite();
+    const QString linha(240, u'9');
+    int escritas = 0;
+    QString falha;
+    try {
+        for (; escritas < 100000; ++escritas) ArquivoRemessa.WriteLine(linha);
+    } catch (const kavra::Exception &e) {
+        falha = e.message();
+    }
+    EXPECT_TRUE(falha.startsWith(u"Erro ao gravar o arquivo "_qs)) << falha.toStdString();
+    EXPECT_LT(escritas, 2000);   // a few blocks past the limit, not the whole loop
+    EXPECT_THROW(ArquivoRemessa.CloseFile(), kavra::Exception);
+    ArquivoRemessa.Descarta();
+    ::setrlimit(RLIMIT_FSIZE, &antes);
+    EXPECT_EQ(arquivos(), QStringList{});
+}
+
 } // namespace

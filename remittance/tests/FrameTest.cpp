@@ -5,6 +5,8 @@
 #include "remittance/RemessaFrame.h"
 #include "remittance/U_Relatorio_Log_Remessa_Pagfor.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 class RemessaFrameTest : public RemessaTest {
@@ -142,7 +144,11 @@ TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
                                   {u"DATA_PAGAMENTO"_qs, envio->Q_Pagamento->fieldByName(u"DATA_PAGAMENTO"_qs).value()}};
     const QString valores = u"SELECT 'abc' TEXTO, '3,25' NUMERO_TEXTO, 12 INTEIRO, -7 INTEIRO_NEGATIVO, 12.5 REAL, -2.75 NEGATIVO, "
                             u"1e20 GRANDE, NULL NULO, TO_DATE('18/12/2026 10:30','DD/MM/YYYY HH24:MI') MOMENTO, "
-                            u"TO_DATE('18/12/2026','DD/MM/YYYY') DIA FROM DUAL"_qs;
+                            u"TO_DATE('18/12/2026','DD/MM/YYYY') DIA, RPAD('x', 300, 'y') LONGO FROM DUAL"_qs;
+    // A date column holding a text, as an old row may (written past the conversions).
+    ASSERT_EQ(sqlite3_exec(connection->handle(), "UPDATE KAVRA_FIN__TITULO_PAGAR SET DATA_DESCONTO = '2026-12-18'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
     const auto falha = [](const auto &ler) {
         try {
             return QVariant::fromValue(ler());
