@@ -14,6 +14,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 #include <unistd.h>
 
 using kavra::db::ColumnType;
@@ -107,20 +109,11 @@ bool ItensRemessa::Proximo() {
         std::fill(m_complemento.lidoEm.begin(), m_complemento.lidoEm.end(), 0);
         m_numeroLinha = 1;
     }
-    if (m_relendo) {
+    if (m_relendo || m_adiante) {
         quint32 tamanho = 0;
-        if (m_relendo->read(reinterpret_cast<char *>(&tamanho), sizeof tamanho) != sizeof tamanho) return false;
-        if (tamanho > m_linha.size()) m_linha.resize(tamanho);
-        m_tamanhoLinha = tamanho;
-        if (m_relendo->read(m_linha.data(), tamanho) != qint64(tamanho))
-            throw kavra::Exception(QStringLiteral("Erro ao ler os pagamentos guardados em ") + m_relendo->fileName());
-    } else if (m_adiante) {
-        if (m_emBloco == m_bloco.size()) {
-            m_emBloco = 0;
-            if (!m_adiante->next(m_bloco)) return false;
-        }
-        quint32 tamanho = 0;
+        if (!Disponivel(sizeof tamanho)) return false;
         std::memcpy(&tamanho, m_bloco.data() + m_emBloco, sizeof tamanho);
+        if (!Disponivel(sizeof tamanho + tamanho)) throw kavra::Exception(ErroDeLeitura());
         if (tamanho > m_linha.size()) m_linha.resize(tamanho);
         m_tamanhoLinha = tamanho;
         std::memcpy(m_linha.data(), m_bloco.data() + m_emBloco + sizeof tamanho, tamanho);
@@ -132,6 +125,32 @@ bool ItensRemessa::Proximo() {
     Decompoe();
     m_naLinha = true;
     return true;
+}
+
+bool ItensRemessa::Disponivel(size_t Bytes) {
+    while (m_bloco.size() - m_emBloco < Bytes) {
+        if (m_adiante) {
+            // Its blocks hold whole rows.
+            if (m_emBloco < m_bloco.size()) throw kavra::Exception(ErroDeLeitura());
+            m_emBloco = 0;
+            if (!m_adiante->next(m_bloco)) return false;
+            continue;
+        }
+        m_bloco.erase(0, m_emBloco);
+        m_emBloco = 0;
+        const size_t antes = m_bloco.size();
+        m_bloco.resize(antes + kLeituraGuardados);
+        const ssize_t lidos = ::pread(m_relendo->handle(), m_bloco.data() + antes, kLeituraGuardados, m_lidosGuardados);
+        if (lidos < 0 && errno != EINTR) throw kavra::Exception(ErroDeLeitura());
+        m_bloco.resize(antes + size_t(std::max<ssize_t>(lidos, 0)));
+        if (lidos == 0) return false;
+        if (lidos > 0) m_lidosGuardados += lidos;
+    }
+    return true;
+}
+
+QString ItensRemessa::ErroDeLeitura() const {
+    return QStringLiteral("Erro ao ler os pagamentos guardados em ") + (m_relendo ? m_relendo->fileName() : QString());
 }
 
 // The row in the form it is kept in: a date column keeps the day count the
@@ -283,8 +302,8 @@ bool ItensRemessa::Rele(const QString &Chave) {
     const auto it = m_guardados.find(Chave);
     m_relendo = it == m_guardados.end() ? nullptr : it->second.get();
     if (!m_relendo) return false;
-    if (!m_relendo->flush() || !m_relendo->seek(0))
-        throw kavra::Exception(QStringLiteral("Erro ao ler os pagamentos guardados em ") + m_relendo->fileName());
+    if (!m_relendo->flush()) throw kavra::Exception(ErroDeLeitura());
+    m_lidosGuardados = 0;
     return Proximo();
 }
 
@@ -410,9 +429,10 @@ std::optional<QString> ItensRemessa::TextoInteiro(double Numero) {
     return QString::number(valor);
 }
 
-QString ItensRemessa::Texto(int Posicao) const {
+const QString &ItensRemessa::Texto(int Posicao) const {
+    static const QString nenhum;
     const Celula *c = CelulaEm(Posicao);
-    if (!c) return {};
+    if (!c) return nenhum;
     const size_t i = size_t(Posicao);
     if (m_textoDaLinha[i] != m_numeroLinha) {
         QString &texto = m_textos[i];

@@ -69,7 +69,8 @@ public:
         return PosicaoPorNome(Coluna);
     }
     bool Nulo(int Posicao) const;
-    QString Texto(int Posicao) const;
+    // Held for the row: the next row may write over it.
+    const QString &Texto(int Posicao) const;
     double Valor(int Posicao) const;
     kavra::DateTime Data(int Posicao) const;   // 0 when null
 
@@ -117,6 +118,10 @@ private:
     static constexpr size_t kBlocosAFrente = 16 * 1024 * 1024 / kavra::db::ReadAhead::kBlockBytes;
     std::string m_bloco;
     size_t m_emBloco = 0;
+    // Whether the block in hand has `Bytes` past m_emBloco, taking the next
+    // block from the reading ahead or the file read again; false at the end.
+    bool Disponivel(size_t Bytes);
+    QString ErroDeLeitura() const;
     bool m_naLinha = false;
     QList<kavra::db::ColumnType> m_tipos;
     QHash<QString, int> m_nomes;   // upper case; the first of a repeated name
@@ -163,5 +168,8 @@ private:
     };
     mutable Complemento m_complemento;
     std::map<QString, std::unique_ptr<QTemporaryFile>> m_guardados;
+    // The file read again, into m_bloco a chunk at a time.
     QTemporaryFile *m_relendo = nullptr;
+    qint64 m_lidosGuardados = 0;
+    static constexpr size_t kLeituraGuardados = 256 * 1024;
 };

@@ -72,7 +72,7 @@ kavra::DateTime RemessaJob::Data(Query &Query, const QString &Column) const {
 }
 
 bool RemessaJob::ItemNulo(const QString &Column) const { return m_itens.Nulo(m_itens.Posicao(Column)); }
-QString RemessaJob::Item(const QString &Column) const { return m_itens.Texto(m_itens.Posicao(Column)); }
+const QString &RemessaJob::Item(const QString &Column) const { return m_itens.Texto(m_itens.Posicao(Column)); }
 double RemessaJob::ItemValor(const QString &Column) const { return m_itens.Valor(m_itens.Posicao(Column)); }
 kavra::DateTime RemessaJob::ItemData(const QString &Column) const { return m_itens.Data(m_itens.Posicao(Column)); }
 

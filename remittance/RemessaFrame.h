@@ -146,7 +146,7 @@ protected:
     bool ReleLote(const QString &Finalidade, const QString &Modalidade);
     // A column of the current item, found by name once per reading.
     bool ItemNulo(const QString &Column) const;
-    QString Item(const QString &Column) const;
+    const QString &Item(const QString &Column) const;   // valid on this item only
     double ItemValor(const QString &Column) const;
     kavra::DateTime ItemData(const QString &Column) const;   // 0 when null
     // What the current item pays and what its document carries besides:
