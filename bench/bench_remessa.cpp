@@ -1,7 +1,9 @@
 // Remittances of 10 000 and 100 000 items from the embedded database to file,
 // one per layout, and the largest ones a file can carry: the whole job (items
-// read, validated, written, checked). job_peak_MB is what the job itself
-// holds at its peak, beyond what the process held before it started.
+// read, validated, written, checked), timed by the wall clock: the job reads
+// its batch and writes its file on threads of their own besides the one it
+// runs on. job_peak_MB is what the job itself holds at its peak, beyond what
+// the process held before it started.
 #include "host/RemittanceQueries.h"
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"

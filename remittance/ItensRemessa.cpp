@@ -46,10 +46,12 @@ bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, cons
     // this connection; a statement that reading cannot run is read here.
     std::unique_ptr<kavra::db::Connection> paralela = Conexao.openParallelReader();
     std::optional<kavra::db::Cursor> adiante;
-    if (paralela) try {
+    if (paralela) {
+        try {
             adiante.emplace(paralela->query(sql, Parametros));
         } catch (const kavra::db::DatabaseError &) {
         }
+    }
     if (!adiante) m_cursor.emplace(Conexao.query(sql, Parametros));
     const kavra::db::Cursor &leitura = adiante ? *adiante : *m_cursor;
     for (int i = 0; i < leitura.columnCount(); ++i) {

@@ -20,7 +20,9 @@
 struct sqlite3_stmt;
 
 // The batch's items, read forward one row at a time: nothing of the batch
-// stays in memory but the row it stands on, whatever its size. A row read
+// stays in memory but the row it stands on and, where the database lets a
+// second connection read beside this one, up to 16 MB of rows read ahead on
+// a thread of their own, whatever the batch's size. A row read
 // from the database can be kept in a file under a key (its lote) and read
 // again from there, in the order it was kept, once the database reading
 // has ended. Columns are found by name once per reading; values read the
