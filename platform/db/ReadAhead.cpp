@@ -14,15 +14,20 @@ ReadAhead::~ReadAhead() {
 }
 
 void ReadAhead::read() {
+    // Room for a block and the row that ends it, so a block's room seldom
+    // doubles on its last row.
+    constexpr size_t kRoom = kBlockBytes + kBlockBytes / 4;
     std::string block;
     size_t whole = 0;   // the block's bytes up to its last whole row
     std::exception_ptr failure;
     try {
+        block.reserve(kRoom);
         while (m_cursor->next()) {
             m_write(m_cursor->handle(), block);
             whole = block.size();
             if (block.size() >= kBlockBytes) {
                 if (!m_queue.put(block)) return;
+                block.reserve(kRoom);
                 whole = 0;
             }
         }
