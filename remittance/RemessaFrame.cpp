@@ -151,7 +151,7 @@ RemessaJob::ValoresItem RemessaJob::CalculaValoresItem(bool SemDocumento) const 
     const double desconto = ItemValor(QStringLiteral("DESCONTO"));
     const double descontoDiario = ItemValor(QStringLiteral("DESCONTO_DIARIO"));
     const double fixo = Item(QStringLiteral("TIPO_DESCONTO")) == u"P" ? v.pago * desconto / 100 : desconto;
-    const kavra::DateTime hoje = kavra::DateTime::today();
+    const kavra::DateTime hoje = HojeDaGravacao();
     const double diario = descontoDiario * (original.dateOnly() - hoje);
     const bool noPrazoDoDesconto = ItemData(QStringLiteral("DATA_DESCONTO1")) >= pagamento;
     const bool diarioValido = original >= pagamento && descontoDiario > 0;
@@ -472,6 +472,7 @@ void RemessaJob::Passo4NomeiaEAbre() {
 // Steps 5 to 7 in the shape the job asks for.
 void RemessaJob::Passo5a7() {
     using P = VariacaoRemessa::Protecao;
+    m_hojeDaGravacao = kavra::DateTime::today();
     if (m_variacao.protecao == P::Nenhuma) {
         if (!ItensPorLote()) ReleItens();
         PreparaRegistros();
@@ -563,7 +564,7 @@ void Cnab240Job::PreparaItem() {
     Acrescimos = ItemValor(QStringLiteral("MULTA")) + ItemValor(QStringLiteral("VALOR_MORA")) +
                  ItemValor(QStringLiteral("TAXA_BOLETO")) + ItemValor(QStringLiteral("DESPESAS"));
     const kavra::DateTime pagamento = DataPagamento();
-    const kavra::DateTime hoje = m_hoje;
+    const kavra::DateTime hoje = HojeDaGravacao();
     Deducoes = ItemValor(QStringLiteral("ABATIMENTO"));
     // An empty discount date reads as day 0, before any payment date.
     if (ItemData(QStringLiteral("DATA_DESCONTO1")) >= pagamento) {
@@ -579,7 +580,6 @@ void Cnab240Job::PreparaRegistros() {
     QtdeRegistrosLote = 1;
     ValorTotalLote = 0;
     HeaderGravado = false;
-    m_hoje = kavra::DateTime::today();
     m_dataPagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
 }
 

@@ -161,6 +161,9 @@ protected:
         double documento() const { return pago - encargos + deducoes; }
     };
     ValoresItem CalculaValoresItem(bool SemDocumento) const;
+    // Today as the writing began: every item's discounts count from one day.
+    // Before the writing, today.
+    kavra::DateTime HojeDaGravacao() const { return m_hojeDaGravacao ? *m_hojeDaGravacao : kavra::DateTime::today(); }
     // Whether the current item has a payee of its own. The host fills the
     // payee columns from the supplier when the payment instruction names
     // none, so a payee that is the supplier by name and tax id is no payee.
@@ -180,6 +183,7 @@ protected:
     const VariacaoRemessa m_variacao;
 
 private:
+    std::optional<kavra::DateTime> m_hojeDaGravacao;
     // Reads SQLArquivo with the batch's parameters from its first item.
     bool AbreItens();
     void GuardaItem();
@@ -420,8 +424,6 @@ private:
     };
     mutable std::optional<LinhaLote> m_linhaLote;
     QString ColunaLote(std::optional<QString> LinhaLote::*Guardada, const QString &Column) const;
-    // Today as the writing began: every item's discounts count from one day.
-    kavra::DateTime m_hoje;
     std::optional<kavra::DateTime> m_dataPagamento;
 };
 

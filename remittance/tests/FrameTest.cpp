@@ -104,6 +104,44 @@ protected:
     void GravaRegistros() override {}
 };
 
+// A job that writes nothing but each document item's deductions.
+class JobDeducoesGravadas : public RemessaJob {
+public:
+    JobDeducoesGravadas(TF_Enviar_Pagamento_Banco **e, TF_Enviar_Pagamento_Banco_Senha *s)
+        : RemessaJob(e, s, [] {
+              VariacaoRemessa v;
+              v.programa = QStringLiteral("#1");
+              return v;
+          }()) {}
+    QList<double> deducoes;
+
+protected:
+    bool ModalidadeAceita(const QString &) const override { return true; }
+    void GravaRegistros() override {
+        for (; TemItem(); ProximoItem())
+            if (Item(QStringLiteral("tipo")) == u"D") deducoes << CalculaValoresItem(false).deducoes;
+    }
+};
+
+// The daily discounts of a file count from one day, the day its writing
+// began, however long the writing takes.
+TEST_F(RemessaFrameTest, DailyDiscountsOfAFileCountFromOneDay) {
+    int chamadas = 0;   // each reading of the clock is a day later
+    kavra::Clock::set([&chamadas] { return QDateTime(QDate(2026, 12, 18).addDays(chamadas++), QTime(9, 0)); });
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO_ORIGINAL = TO_DATE('31/12/2026','DD/MM/YYYY'), "
+         "DESCONTO_DIARIO = 2, DESCONTO = 0, DATA_DESCONTO = NULL, ABATIMENTO = 0"_qs);
+    JobDeducoesGravadas job(&variavel, senha.get());
+    try {
+        job.Executa();
+    } catch (const kavra::Exception &) {
+        // the file it leaves empty is refused: only the deductions matter here
+    }
+    kavra::Clock::set({});
+    ASSERT_GT(job.deducoes.size(), 1);
+    EXPECT_GT(job.deducoes.first(), 0);
+    for (const double d : job.deducoes) EXPECT_DOUBLE_EQ(d, job.deducoes.first());
+}
+
 // Today is past the batch's date: the daily discount up to an original due
 // date already reached is negative. Without a rebate some layouts leave it
 // out; with one, every layout counts it.
