@@ -429,7 +429,7 @@ QString TRemessaUnibanco::Detalhe2(const QString &Modalidade, const ValoresItem 
          [&] { return Modalidade == u"03" ? QStringLiteral("0") : Primeiros(Item(QStringLiteral("FINALIDADE_DOC")), 1); }},
         {55, 13, 'N', Fixo(valor)},
         {68, 15, 'L', Fixo(p.de68a82)},
-        {83, 6, 'N', [] { return ddmmyy(kavra::DateTime::today()); }},
+        {83, 6, 'N', [&] { return ddmmyy(HojeDaGravacao()); }},
         {89, 6, 'N', [&] { return ddmmyy(Data(Pagamento(), QStringLiteral("data_pagamento"))); }},
         {95, 140, 'L', Fixo(p.de95a234)},
         {235, 2, 'N', Fixo(QStringLiteral("14"))},
