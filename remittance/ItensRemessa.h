@@ -112,12 +112,13 @@ private:
     const Celula *CelulaEm(int Posicao) const;   // null when there is no row
 
     std::optional<kavra::db::Cursor> m_cursor;
-    // Or the batch read ahead on a thread of its own, a block of rows at a
-    // time: the block in hand and where its next row starts.
+    // Or the batch read ahead on a thread of its own, a block of rows at a time.
     std::unique_ptr<kavra::db::ReadAhead> m_adiante;
     // Up to 16 MB of rows: the checks' own statements at their start (the
     // settled titles, the lotes) run while the batch goes on being read.
     static constexpr size_t kBlocosAFrente = 16 * 1024 * 1024 / kavra::db::ReadAhead::kBlockBytes;
+    // The rows in hand, as kept, from the reading ahead or from the file read
+    // again, and where the next one starts.
     std::string m_bloco;
     size_t m_emBloco = 0;
     // Whether the block in hand has `Bytes` past m_emBloco, taking the next
