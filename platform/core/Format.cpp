@@ -145,6 +145,7 @@ QString formatDateTime(const QString &mask, DateTime value) {
     const QDate d = value.date();
     const QTime t = value.time();
     QString out;
+    out.reserve(mask.size() + 16);
     const int n = mask.size();
     bool lastWasHour = false;
     auto runOf = [&](int i, QChar c) {
@@ -152,7 +153,21 @@ QString formatDateTime(const QString &mask, DateTime value) {
         while (j < n && mask[j].toLower() == c) ++j;
         return j - i;
     };
-    auto pad = [](int v, int w) { return QString::number(v).rightJustified(w, u'0'); };
+    // The digits of `v`, left-padded with zeros to `w`, added to the result.
+    auto pad = [&out](int v, int w) {
+        if (v < 0) {
+            out += QString::number(v).rightJustified(w, u'0');
+            return;
+        }
+        char16_t digits[16];
+        char16_t *end = digits + std::size(digits), *p = end;
+        do {
+            *--p = char16_t(u'0' + v % 10);
+            v /= 10;
+        } while (v);
+        while (end - p < w) *--p = u'0';
+        out.append(QStringView(p, end - p));
+    };
     for (int i = 0; i < n;) {
         const QChar c = mask[i];
         const QChar lc = c.toLower();
@@ -165,47 +180,46 @@ QString formatDateTime(const QString &mask, DateTime value) {
         }
         if (lc == u'd') {
             int k = runOf(i, u'd');
-            if (k == 1) out += QString::number(d.day());
-            else if (k == 2) out += pad(d.day(), 2);
+            if (k <= 2) pad(d.day(), k);
             else if (k == 3) out += shortDayName(d.dayOfWeek());
             else out += dayName(d.dayOfWeek());
             i += k;
             lastWasHour = false;
         } else if (lc == u'm') {
             int k = runOf(i, u'm');
-            if (lastWasHour && k <= 2) out += k == 1 ? QString::number(t.minute()) : pad(t.minute(), 2);
-            else if (k == 1) out += QString::number(d.month());
-            else if (k == 2) out += pad(d.month(), 2);
+            if (lastWasHour && k <= 2) pad(t.minute(), k);
+            else if (k <= 2) pad(d.month(), k);
             else if (k == 3) out += shortMonthName(d.month());
             else out += monthName(d.month()).toLower();
             i += k;
             lastWasHour = false;
         } else if (lc == u'y') {
             int k = runOf(i, u'y');
-            out += k <= 2 ? pad(d.year() % 100, 2) : pad(d.year(), 4);
+            if (k <= 2) pad(d.year() % 100, 2);
+            else pad(d.year(), 4);
             i += k;
             lastWasHour = false;
         } else if (lc == u'h') {
             int k = runOf(i, u'h');
-            out += k == 1 ? QString::number(t.hour()) : pad(t.hour(), 2);
+            pad(t.hour(), std::min(k, 2));
             i += k;
             lastWasHour = true;
         } else if (lc == u'n') {
             int k = runOf(i, u'n');
-            out += k == 1 ? QString::number(t.minute()) : pad(t.minute(), 2);
+            pad(t.minute(), std::min(k, 2));
             i += k;
             lastWasHour = false;
         } else if (lc == u's') {
             int k = runOf(i, u's');
-            out += k == 1 ? QString::number(t.second()) : pad(t.second(), 2);
+            pad(t.second(), std::min(k, 2));
             i += k;
             lastWasHour = false;
         } else if (lc == u'z') {
             int k = runOf(i, u'z');
-            out += k == 1 ? QString::number(t.msec()) : pad(t.msec(), 3);
+            pad(t.msec(), k == 1 ? 1 : 3);
             i += k;
             lastWasHour = false;
-        } else if (mask.mid(i, 5).compare(u"am/pm", Qt::CaseInsensitive) == 0) {
+        } else if (QStringView(mask).mid(i, 5).compare(u"am/pm", Qt::CaseInsensitive) == 0) {
             out += t.hour() < 12 ? u"am"_qs : u"pm"_qs;
             i += 5;
         } else {

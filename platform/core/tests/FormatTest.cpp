@@ -38,6 +38,10 @@ TEST(FormatDateTime, MasksTheSystemUses) {
     EXPECT_EQ(ptbr::formatDateTime(u"hhnnss"_qs, dt), u"090504");
     EXPECT_EQ(ptbr::formatDateTime(u"d 'de' mmmm 'de' yyyy"_qs, dt), u"7 de março de 2026");
     EXPECT_EQ(ptbr::formatDateTime(u"dd/mm/yy"_qs, dt), u"07/03/26");
+    EXPECT_EQ(ptbr::formatDateTime(u"yyyymmdd"_qs, dt), u"20260307");
+    EXPECT_EQ(ptbr::formatDateTime(u"d/m/yy h:n:s"_qs, dt), u"7/3/26 9:5:4");
+    EXPECT_EQ(ptbr::formatDateTime(u"h:m am/pm"_qs, dt), u"9:5 am");
+    EXPECT_EQ(ptbr::formatDateTime(u"hh:mm"_qs, DateTime::encode(2026, 12, 31, 23, 59, 0)), u"23:59");
     EXPECT_EQ(ptbr::formatDate(dt), u"07/03/2026");
 }
 
