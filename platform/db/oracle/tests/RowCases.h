@@ -1,0 +1,27 @@
+#pragma once
+// The constructs of the module's Oracle SQL with the rows each must give,
+// one table for every target engine.
+#include <QStringList>
+#include <QVariantMap>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kavra::db::oracle::testing {
+
+struct RowCase {
+    const char *construct;
+    const char *oracle;
+    QStringList expected;
+    QVariantMap params = {};
+};
+
+// Test listings name the construct, not the case's bytes.
+inline void PrintTo(const RowCase &c, std::ostream *os) { *os << c.construct; }
+
+const std::vector<RowCase> &rowCases();
+// A test name for the case: its index and construct.
+std::string rowCaseName(const RowCase &c, size_t index);
+
+} // namespace kavra::db::oracle::testing
