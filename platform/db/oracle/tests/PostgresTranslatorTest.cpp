@@ -15,16 +15,9 @@ namespace {
 class PostgresRowTest : public PostgresFixture, public ::testing::WithParamInterface<RowCase> {};
 
 TEST_P(PostgresRowTest, GivesOracleRows) {
-    const RowCase &c = GetParam();
-    QStringList got;
-    try {
-        got = rows(QString::fromUtf8(c.oracle), c.params);
-    } catch (const std::exception &e) {
-        FAIL() << c.construct << ": " << e.what();
-    }
-    EXPECT_EQ(got, c.expected) << c.construct << "\n" << c.oracle << "\n"
-                               << translate(QString::fromUtf8(c.oracle), catalog, postgresDialect())
-                                      .statements.value(0).sql.toStdString();
+    expectRows(
+        GetParam(), [this](const QString &sql, const QVariantMap &params) { return rows(sql, params); },
+        [this](const QString &sql) { return translate(sql, catalog, postgresDialect()).statements.value(0).sql; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Constructs, PostgresRowTest, ::testing::ValuesIn(rowCases()),

@@ -1,5 +1,9 @@
 #include "platform/db/oracle/tests/RowCases.h"
 
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace kavra::db::oracle::testing {
 namespace {
 
@@ -169,6 +173,46 @@ const std::vector<RowCase> &rowCases() {
         {"FOR UPDATE NOWAIT", "SELECT NUMERO FROM KAVRA_FIN.TITULO WHERE ID = 1 FOR UPDATE NOWAIT", {"A1"}},
     };
     return cases;
+}
+
+QString fixtureTables() {
+    return QStringLiteral(
+        "CREATE TABLE KAVRA_FIN.CLIENTE (CODIGO NUMBER(10) NOT NULL, NOME VARCHAR2(60), CIDADE NUMBER(5),"
+        " PRIMARY KEY (CODIGO));"
+        "CREATE TABLE KAVRA_FIN.TITULO (ID NUMBER(10) NOT NULL, NUMERO VARCHAR2(20), VALOR NUMBER(15,2),"
+        " VENCIMENTO DATE, CLIENTE NUMBER(10), ANEXO BLOB, OBS CLOB, PRIMARY KEY (ID),"
+        " CONSTRAINT FK_TITULO_CLIENTE FOREIGN KEY (CLIENTE) REFERENCES KAVRA_FIN.CLIENTE (CODIGO));"
+        "CREATE TABLE KAVRA_VEN.CIDADE (CODIGO NUMBER(5), NOME VARCHAR2(40), UF VARCHAR2(2));"
+        "CREATE UNIQUE INDEX KAVRA_FIN.IX_TITULO_NUMERO ON KAVRA_FIN.TITULO (NUMERO);"
+        "CREATE SEQUENCE KAVRA_FIN.SQ_TITULO START WITH 100 INCREMENT BY 5 NOCACHE;");
+}
+
+QString fixtureRows() {
+    return QString::fromUtf8(
+        "INSERT INTO KAVRA_FIN.CLIENTE (CODIGO, NOME, CIDADE) VALUES (10, 'ALFA', 1);"
+        "INSERT INTO KAVRA_FIN.CLIENTE (CODIGO, NOME, CIDADE) VALUES (20, 'BETA', 2);"
+        "INSERT INTO KAVRA_FIN.CLIENTE (CODIGO, NOME) VALUES (30, 'GAMA');"
+        "INSERT INTO KAVRA_VEN.CIDADE VALUES (1, 'CUIABÁ', 'MT');"
+        "INSERT INTO KAVRA_VEN.CIDADE VALUES (3, 'SANTOS', 'SP');"
+        "INSERT INTO KAVRA_FIN.TITULO (ID, NUMERO, VALOR, VENCIMENTO, CLIENTE)"
+        " VALUES (1, 'A1', 100.5, TO_DATE('31/01/2024', 'DD/MM/YYYY'), 10);"
+        "INSERT INTO KAVRA_FIN.TITULO (ID, NUMERO, VALOR, VENCIMENTO, CLIENTE)"
+        " VALUES (2, 'A2', 200, TO_DATE('29/02/2024', 'DD/MM/YYYY'), 20);"
+        "INSERT INTO KAVRA_FIN.TITULO (ID, NUMERO, CLIENTE) VALUES (3, 'A3', NULL);"
+        "INSERT INTO KAVRA_FIN.TITULO (ID, NUMERO, VALOR, VENCIMENTO)"
+        " VALUES (4, 'A4', 50, TO_DATE('15/03/2024 10:20', 'DD/MM/YYYY HH24:MI'));");
+}
+
+void expectRows(const RowCase &c, const std::function<QStringList(const QString &, const QVariantMap &)> &run,
+                const std::function<QString(const QString &)> &translated) {
+    const QString oracle = QString::fromUtf8(c.oracle);
+    QStringList got;
+    try {
+        got = run(oracle, c.params);
+    } catch (const std::exception &e) {
+        FAIL() << c.construct << ": " << e.what() << "\n" << translated(oracle).toStdString();
+    }
+    EXPECT_EQ(got, c.expected) << c.construct << "\n" << c.oracle << "\n" << translated(oracle).toStdString();
 }
 
 std::string rowCaseName(const RowCase &c, size_t index) {

@@ -6,21 +6,16 @@ using kavra::db::oracle::testing::OracleFixture;
 using kavra::db::oracle::testing::RowCase;
 using kavra::db::oracle::testing::rowCases;
 using kavra::db::oracle::testing::rowCaseName;
+using kavra::db::oracle::testing::expectRows;
 
 namespace {
 
 class RowTest : public OracleFixture, public ::testing::WithParamInterface<RowCase> {};
 
 TEST_P(RowTest, GivesOracleRows) {
-    const RowCase &c = GetParam();
-    QStringList got;
-    try {
-        got = rows(QString::fromUtf8(c.oracle), c.params);
-    } catch (const std::exception &e) {
-        FAIL() << c.construct << ": " << e.what();
-    }
-    EXPECT_EQ(got, c.expected) << c.construct << "\n" << c.oracle << "\n"
-                               << translate(QString::fromUtf8(c.oracle), catalog).statements.value(0).sql.toStdString();
+    expectRows(
+        GetParam(), [this](const QString &sql, const QVariantMap &params) { return rows(sql, params); },
+        [this](const QString &sql) { return translate(sql, catalog).statements.value(0).sql; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Constructs, RowTest, ::testing::ValuesIn(rowCases()),
