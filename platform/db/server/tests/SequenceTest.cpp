@@ -75,8 +75,8 @@ TEST(Sequences, OpeningMovesASequenceBehindItsTableAndLogsIt) {
     const QString path = dir.filePath(QStringLiteral("erp.db"));
     {
         auto db = server::openDatabase(path);
-        db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.COMENTARIO_TITULO_RECEBER (ID_COMENTARIO_TITULO_RECEBER) VALUES (41)"));
-        db->execute(QStringLiteral("UPDATE KAVRA_SEQUENCE SET LAST_VALUE = 0 WHERE NAME = 'SQ_COMENTARIO_TITULO_RECEBER'"));
+        db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR (ID_EXECUCAO) VALUES (41)"));
+        db->execute(QStringLiteral("UPDATE KAVRA_SEQUENCE SET LAST_VALUE = 0 WHERE NAME = 'SQ_EXECUCAO_REMESSA'"));
     }
     static QStringList logged;
     logged.clear();
@@ -85,9 +85,9 @@ TEST(Sequences, OpeningMovesASequenceBehindItsTableAndLogsIt) {
     });
     auto db = server::openDatabase(path);
     qInstallMessageHandler(previous);
-    EXPECT_EQ(logged, QStringList{u"Sequência SQ_COMENTARIO_TITULO_RECEBER movida de 0 para 41, a maior chave de "
-                                  u"KAVRA_FIN.COMENTARIO_TITULO_RECEBER.ID_COMENTARIO_TITULO_RECEBER"_qs});
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT KAVRA_FIN.SQ_COMENTARIO_TITULO_RECEBER.NEXTVAL FROM DUAL")).toInt(), 42);
+    EXPECT_EQ(logged, QStringList{u"Sequência SQ_EXECUCAO_REMESSA movida de 0 para 41, a maior chave de "
+                                  u"KAVRA_FIN.LOG_REMESSA_PAGFOR.ID_EXECUCAO"_qs});
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT KAVRA_FIN.SQ_EXECUCAO_REMESSA.NEXTVAL FROM DUAL")).toInt(), 42);
 }
 
 // Every sequence of the schema feeds a key the table lists, and the demo
