@@ -31,7 +31,7 @@ const QList<ItemMenu> &itensMenu() {
         {u"&Devolução"_qs, u"D&etalhes da Devolução de um Título..."_qs, u"detalhes-devolucao"_qs, {},
          {{{}, u"Sequencial do título a receber:"_qs, P::Texto, {}}}},
         {u"&Devolução"_qs, u"&Motivos de Devolução"_qs, u"motivos"_qs, {}, {}},
-        {u"Ca&dastros"_qs, u"Cadastro de &Bancos"_qs, u"tela"_qs, {u"banco"_qs}, {}},
+        {u"Cadas&tros"_qs, u"Cadastro de &Bancos"_qs, u"tela"_qs, {u"banco"_qs}, {}},
     };
     return itens;
 }

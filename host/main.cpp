@@ -131,7 +131,7 @@ int init(const Options &o, QTextStream &out) {
             db::server::loadDemoData(*connection);
             // The demo's master database (remote companies' orders) beside it.
             const QString master = QFileInfo(o.db).completeBaseName() + QStringLiteral("-master.db");
-            for (const char *resto : {"", "-wal", "-shm", "-seq"})
+            for (const char *resto : {"", "-wal", "-shm", "-seq", "-seq-wal", "-seq-shm"})
                 QFile::remove(QFileInfo(o.db).absoluteDir().filePath(master + QLatin1String(resto)));
             db::server::setMasterDatabase(*connection, master);
             db::server::loadMasterDemoData(*connection);

@@ -98,6 +98,12 @@ TF_DevolucaoMercadoria::TF_DevolucaoMercadoria(QWidget *parent)
     DBGrid1 = new ui::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(DS_WorkItemPedido);
+    DBGrid1->setColumns({{u"CODIGO_PRODUTO"_qs, u"Produto"_qs},
+                         {u"DESCRICAO"_qs, u"Descrição"_qs, 260},
+                         {u"QUANTIDADE"_qs, u"Quantidade"_qs},
+                         {u"UNIDADE_MEDIDA_FATURAMENTO"_qs, u"Unidade"_qs},
+                         {u"VALOR_UNITARIO"_qs, u"Valor Unitário"_qs},
+                         {u"VALOR_TOTAL"_qs, u"Valor Total"_qs}});
     SpeedButton4 = new ui::SpeedButton(this, QStringLiteral("SpeedButton4"), QStringLiteral("Retirar produto"));
     SpeedButton4->onClick = [this](QObject *) { RetiraItem(); };
 

@@ -576,6 +576,9 @@ struct SequenceName {
 SequenceName sequenceAt(const QString &name) {
     const int dot = name.indexOf(u'.');
     if (dot < 0) return {QByteArrayLiteral("main"), name.toUtf8()};
+    // The link goes into the statement as a name: nothing but a name's characters.
+    static const QRegularExpression link(QStringLiteral("^[A-Z][A-Z0-9_$#]*$"));
+    if (!link.match(name.left(dot)).hasMatch()) oraFail(QStringLiteral("ORA-02289: sequence does not exist"));
     return {name.left(dot).toUtf8(), name.mid(dot + 1).toUtf8()};
 }
 

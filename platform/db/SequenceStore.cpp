@@ -46,7 +46,8 @@ SequenceStore::SequenceStore(const QString &databaseFile, int busyTimeoutMs) {
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
     try {
-        if (!file.isEmpty()) exec(m_db, "PRAGMA journal_mode=WAL");
+        // As the database itself: a commit costs no flush to disk.
+        if (!file.isEmpty()) exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
         exec(m_db, "CREATE TABLE IF NOT EXISTS HANDED_OUT (NAME TEXT PRIMARY KEY, LAST_VALUE INTEGER NOT NULL)");
     } catch (...) {
         sqlite3_close_v2(m_db);

@@ -52,9 +52,9 @@ const std::vector<SequenceKey> &sequenceKeys() {
     return keys;
 }
 
-int alignSequences(Connection &connection) {
+int alignSequences(Connection &connection, bool logged) {
     int moved = 0;
-    const bool own = connection.inTransaction() == false;
+    const bool own = !connection.inTransaction();
     if (own) connection.startTransaction();
     try {
         for (const SequenceKey &k : sequenceKeys()) {
@@ -67,9 +67,13 @@ int alignSequences(Connection &connection) {
             if (highest.isNull() || highest.toLongLong() <= last.toLongLong()) continue;
             connection.execute(QStringLiteral("UPDATE KAVRA_SEQUENCE SET LAST_VALUE = :v WHERE NAME = :n"),
                                {{QStringLiteral("v"), highest.toLongLong()}, {QStringLiteral("n"), sequence}});
-            qCInfo(lcSequences).noquote() << QStringLiteral("Sequência %1 movida de %2 para %3, a maior chave de %4.%5")
-                                                 .arg(sequence).arg(last.toLongLong()).arg(highest.toLongLong())
-                                                 .arg(QLatin1String(k.table), QLatin1String(k.column));
+            if (logged)
+                qCInfo(lcSequences).noquote()
+                    << QStringLiteral("Sequência %1 movida de %2 para %3, a maior chave de %4.%5")
+                           .arg(sequence)
+                           .arg(last.toLongLong())
+                           .arg(highest.toLongLong())
+                           .arg(QLatin1String(k.table), QLatin1String(k.column));
             ++moved;
         }
         if (own) connection.commit();

@@ -12,9 +12,9 @@ struct SequenceKey {
 const std::vector<SequenceKey> &sequenceKeys();
 
 // Moves every sequence that is behind the highest key of its table up to
-// that key, with a line in the log for each; returns how many moved. A file
-// loaded with rows by other means (the demo, an older version) would
-// otherwise hand out keys that are taken.
-int alignSequences(Connection &connection);
+// that key, with a line in the log for each when `logged`; returns how many
+// moved. A file loaded with rows by other means (the demo, an older version)
+// would otherwise hand out keys that are taken.
+int alignSequences(Connection &connection, bool logged = true);
 
 } // namespace kavra::db::server

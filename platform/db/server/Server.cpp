@@ -85,7 +85,7 @@ void loadDemoData(Connection &connection, const QString &folder) {
     connection.startTransaction();
     try {
         for (const QString &file : sqlResources(folder)) connection.executeScript(resourceText(file));
-        alignSequences(connection);
+        alignSequences(connection, false);   // the demo's own keys: nothing to report
         connection.commit();
     } catch (...) {
         connection.rollback();
