@@ -207,18 +207,32 @@ QString NomeEstacao() {
     return kavra::desktop::computerName().left(15).toUpper();
 }
 
+namespace {
+
+// The clerk is told when the desktop's viewer or printer cannot be started:
+// the file is there, but nothing would show it.
+bool avisaSemPrograma(const QString &FileName, const QString &acao) {
+    kavra::ui::Application::instance().dialogs().message(
+        kavra::ui::MessageKind::Warning,
+        QStringLiteral("Não foi possível %1 o arquivo \"%2\": o programa do sistema para isso não está disponível. "
+                       "O arquivo foi gravado e pode ser aberto por outro programa.")
+            .arg(acao, QFileInfo(FileName).absoluteFilePath()),
+        QString(), int(kavra::ui::Button::Ok));
+    return false;
+}
+
+} // namespace
+
 bool AbreArquivo(const QString &FileName, QWidget *) {
     if (!QFileInfo::exists(FileName))
         return false;
-    kavra::desktop::openFile(FileName);
-    return true;
+    return kavra::desktop::openFile(FileName) || avisaSemPrograma(FileName, QStringLiteral("abrir"));
 }
 
 bool ImprimeArquivo(const QString &FileName, QWidget *) {
     if (!QFileInfo::exists(FileName))
         return false;
-    kavra::desktop::printFile(FileName);
-    return true;
+    return kavra::desktop::printFile(FileName) || avisaSemPrograma(FileName, QStringLiteral("imprimir"));
 }
 
 QString PastaDadosComuns() { return kavra::desktop::commonAppDataFolder(); }

@@ -33,8 +33,7 @@ int boleto(HostContext &context) {
 
 HostCommand ComandoBoleto() {
     return {QStringLiteral("boleto"),
-            QStringLiteral("--banco CODIGO|TODOS [--quantidade N] --pdf ARQUIVO: imprime boletos de demonstração em PDF"),
-            {}, boleto};
+            QStringLiteral("--banco CODIGO|TODOS [--quantidade N] --pdf ARQUIVO: imprime boletos de demonstração em PDF"), boleto};
 }
 
 } // namespace kavra::host

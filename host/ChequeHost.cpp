@@ -66,8 +66,7 @@ HostCommand ComandoCheques() {
     return {QStringLiteral("cheques"),
             QStringLiteral("abre a tela de impressão de cheques (sem tela gráfica, imprime os cheques de demonstração "
                            "num arquivo); --banco N --conta SEQ --inicial N [--final N] --saida ARQUIVO: imprime os "
-                           "cheques da conta num arquivo"),
-            QStringLiteral("Impressão de &Cheques"), cheques};
+                           "cheques da conta num arquivo"), cheques};
 }
 
 } // namespace kavra::host

@@ -61,8 +61,7 @@ int cobranca(HostContext &context) {
 HostCommand ComandoCobranca() {
     return {QStringLiteral("cobranca"),
             QStringLiteral("remessa --banco N --layout 240|400 --saida ARQUIVO | retorno --arquivo ARQUIVO: "
-                           "arquivos de cobrança"),
-            {}, cobranca};
+                           "arquivos de cobrança"), cobranca};
 }
 
 } // namespace kavra::host

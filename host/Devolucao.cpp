@@ -58,6 +58,10 @@ int assistente(HostContext &context) {
     ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
     TF_DevolucaoMercadoria tela;
     tela.CarregaNota(context.arguments[i + 1].toDouble(), context.connection.session().company);
+    if (tela.showModal() != ui::mrOk) {
+        context.out << "Devolução cancelada.\n";
+        return 0;
+    }
     TF_DevolucaoMercadoria *F_DevolucaoMercadoria = &tela;
     context.proc<AssistenteDevolucaoProc>(kAssistenteDevolucao)(&F_DevolucaoMercadoria);
     context.out << (tela.processo_concluido ? "Devolução concluída: " : "Devolução cancelada: ") << tela.id_devolucao_pedido
@@ -69,25 +73,23 @@ int assistente(HostContext &context) {
 
 HostCommand ComandoAssistenteDevolucao() {
     return {QStringLiteral("devolucao"),
-            QStringLiteral("--nota <nota> conduz a devolução de uma nota pelo assistente (precisa de uma tela gráfica)"), {},
+            QStringLiteral("--nota <nota> conduz a devolução de uma nota pelo assistente (precisa de uma tela gráfica)"),
             assistente};
 }
 
 HostCommand ComandoPedidoDevolucao() {
     return {QStringLiteral("pedido-devolucao"),
-            QStringLiteral("[pedido] digita o pedido refaturado da última devolução, ou abre um pedido (precisa de uma tela gráfica)"),
-            QStringLiteral("&Pedido de Devolução"), pedido};
+            QStringLiteral("[pedido] digita o pedido refaturado da última devolução, ou abre um pedido (precisa de uma tela gráfica)"), pedido};
 }
 
 HostCommand ComandoDetalhesDevolucao() {
     return {QStringLiteral("detalhes-devolucao"),
-            QStringLiteral("<título> mostra os detalhes da devolução de um título a receber (precisa de uma tela gráfica)"), {},
+            QStringLiteral("<título> mostra os detalhes da devolução de um título a receber (precisa de uma tela gráfica)"),
             detalhes};
 }
 
 HostCommand ComandoMotivosDevolucao() {
-    return {QStringLiteral("motivos"), QStringLiteral("abre o cadastro de motivos de devolução (precisa de uma tela gráfica)"),
-            QStringLiteral("&Motivos de Devolução"), motivos};
+    return {QStringLiteral("motivos"), QStringLiteral("abre o cadastro de motivos de devolução (precisa de uma tela gráfica)"), motivos};
 }
 
 } // namespace kavra::host

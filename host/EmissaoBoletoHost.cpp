@@ -58,8 +58,7 @@ int boletos(HostContext &context) {
 } // namespace
 
 HostCommand ComandoBoletos() {
-    return {QStringLiteral("boletos"), QStringLiteral("emite e armazena o boleto de um título a receber (--titulo CHAVE [--pdf ARQUIVO])"),
-            {}, boletos};
+    return {QStringLiteral("boletos"), QStringLiteral("emite e armazena o boleto de um título a receber (--titulo CHAVE [--pdf ARQUIVO])"), boletos};
 }
 
 } // namespace kavra::host

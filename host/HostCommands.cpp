@@ -19,7 +19,7 @@ namespace kavra::host {
 
 const QList<HostCommand> &hostCommands() {
     static const QList<HostCommand> commands{
-        {QStringLiteral("dbsync"), QStringLiteral("entrega a sessão ao módulo e a libera"), {},
+        {QStringLiteral("dbsync"), QStringLiteral("entrega a sessão ao módulo e a libera"),
          [](HostContext &context) {
              // DBSync has run before any command: nothing more to do.
              context.out << "Sessão entregue ao módulo.\n";

@@ -29,12 +29,11 @@ struct HostContext {
     Proc proc(const char *name) const { return reinterpret_cast<Proc>(symbol(name)); }
 };
 
-// One sub-command per export that the module has; with a menu caption it
-// is also an item of the main window's menu (under `menu`).
+// One sub-command per export that the module has; the main window's menu
+// (MenuPrincipal) reaches them too.
 struct HostCommand {
     QString name;
     QString help;
-    QString menuCaption;
     std::function<int(HostContext &)> run;   // the exit code
 };
 

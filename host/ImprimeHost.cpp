@@ -144,8 +144,7 @@ int imprime(HostContext &context) {
 
 HostCommand ComandoImprime() {
     return {QStringLiteral("imprime"),
-            QStringLiteral("--job EXPORT --nota N --saida ARQUIVO: boletos ou duplicatas de uma nota fiscal em impressora matricial"),
-            {}, imprime};
+            QStringLiteral("--job EXPORT --nota N --saida ARQUIVO: boletos ou duplicatas de uma nota fiscal em impressora matricial"), imprime};
 }
 
 } // namespace kavra::host

@@ -23,8 +23,7 @@ int liquidacao(HostContext &context) {
 } // namespace
 
 HostCommand ComandoLiquidacao() {
-    return {QStringLiteral("liquidacao"), QStringLiteral("abre a tela de liquidação de títulos a receber (precisa de uma tela gráfica)"),
-            QStringLiteral("&Liquidação de Títulos"), liquidacao};
+    return {QStringLiteral("liquidacao"), QStringLiteral("abre a tela de liquidação de títulos a receber (precisa de uma tela gráfica)"), liquidacao};
 }
 
 } // namespace kavra::host

@@ -206,8 +206,7 @@ int remessa(HostContext &context) {
 HostCommand ComandoRemessa() {
     return {QStringLiteral("remessa"),
             QStringLiteral("--banco LEIAUTE --lote N: gera o arquivo de remessa do lote de pagamento (N: o sequencial ou o "
-                           "número do pagamento; --yes para enviar de novo um lote já enviado)"),
-            {}, remessa};
+                           "número do pagamento; --yes para enviar de novo um lote já enviado)"), remessa};
 }
 
 } // namespace kavra::host

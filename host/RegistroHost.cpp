@@ -24,7 +24,7 @@ int registra(HostContext &context) {
 
 HostCommand ComandoRegistra() {
     return {QStringLiteral("registra"),
-            QStringLiteral("--titulo CHAVE --servidor URL|fake: registra o boleto do título no serviço de registro"), {},
+            QStringLiteral("--titulo CHAVE --servidor URL|fake: registra o boleto do título no serviço de registro"),
             registra};
 }
 

@@ -122,8 +122,7 @@ void ImprimeRetorno(TF_Processar_Retorno &Tela, QTextStream &Saida) {
 
 HostCommand ComandoRetorno() {
     return {QStringLiteral("retorno"),
-            QStringLiteral("--banco LEIAUTE --arquivo ARQUIVO: lê o arquivo de retorno do banco e mostra o resultado"),
-            QStringLiteral("Processar Arquivo &Retorno"), retorno};
+            QStringLiteral("--banco LEIAUTE --arquivo ARQUIVO: lê o arquivo de retorno do banco e mostra o resultado"), retorno};
 }
 
 } // namespace kavra::host

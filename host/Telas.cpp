@@ -48,8 +48,7 @@ int tela(HostContext &context) {
 } // namespace
 
 HostCommand ComandoTela() {
-    return {QStringLiteral("tela"), QStringLiteral("abre uma tela: banco, titulos-pagar, ou modalidade --titulo <título a pagar> (precisa de uma tela gráfica)"),
-            QStringLiteral("Cadastro de &Bancos"), tela};
+    return {QStringLiteral("tela"), QStringLiteral("abre uma tela: banco, titulos-pagar, ou modalidade --titulo <título a pagar> (precisa de uma tela gráfica)"), tela};
 }
 
 } // namespace kavra::host

@@ -24,8 +24,7 @@ int titulos(HostContext &context) {
 } // namespace
 
 HostCommand ComandoTitulos() {
-    return {QStringLiteral("titulos"), QStringLiteral("abre a tela de títulos a receber (precisa de uma tela gráfica)"),
-            QStringLiteral("Títulos a &Receber"), titulos};
+    return {QStringLiteral("titulos"), QStringLiteral("abre a tela de títulos a receber (precisa de uma tela gráfica)"), titulos};
 }
 
 } // namespace kavra::host

@@ -2,6 +2,7 @@
 // rows for the module, loads it, hands over the connection with DBSync, runs
 // one command (or the main window), and says goodbye with LibExit.
 #include "host/HostCommands.h"
+#include "host/MenuPrincipal.h"
 #include "host/TelaLotesPagamento.h"
 #include "host_api/ModuleExports.h"
 #include "platform/core/Exception.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMap>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -129,7 +131,7 @@ int init(const Options &o, QTextStream &out) {
             db::server::loadDemoData(*connection);
             // The demo's master database (remote companies' orders) beside it.
             const QString master = QFileInfo(o.db).completeBaseName() + QStringLiteral("-master.db");
-            for (const char *resto : {"", "-wal", "-shm"})
+            for (const char *resto : {"", "-wal", "-shm", "-seq", "-seq-wal", "-seq-shm"})
                 QFile::remove(QFileInfo(o.db).absoluteDir().filePath(master + QLatin1String(resto)));
             db::server::setMasterDatabase(*connection, master);
             db::server::loadMasterDemoData(*connection);
@@ -198,14 +200,13 @@ int mainWindow(host::HostContext &context, const Options &o) {
                              tela.showModal();
                          });
                      });
-    QMenu *rotinas = nullptr;
-    for (const host::HostCommand &c : host::hostCommands()) {
-        if (c.menuCaption.isEmpty())
-            continue;
-        if (!rotinas)
-            rotinas = window.menuBar()->addMenu(QStringLiteral("&Rotinas"));
-        QObject::connect(rotinas->addAction(c.menuCaption), &QAction::triggered, &window,
-                         [&run, &context, c] { run([&] { c.run(context); }); });
+    QMap<QString, QMenu *> menus{{pagamentos->title(), pagamentos}};
+    for (const host::ItemMenu &item : host::itensMenu()) {
+        QMenu *&menu = menus[item.menu];
+        if (!menu)
+            menu = window.menuBar()->addMenu(item.menu);
+        QObject::connect(menu->addAction(item.rotulo), &QAction::triggered, &window,
+                         [&run, &context, item] { run([&] { host::executaItem(item, context); }); });
     }
     QObject::connect(arquivo->addAction(QStringLiteral("&Sair")), &QAction::triggered, &window, &QWidget::close);
 
@@ -213,7 +214,7 @@ int mainWindow(host::HostContext &context, const Options &o) {
     boasVindas->setAlignment(Qt::AlignCenter);
     boasVindas->setWordWrap(true);
     boasVindas->setText(u"<h2>KAVRA - Financeiro</h2><p>"_qs + nomeEmpresa(context.connection).toHtmlEscaped() +
-                        u"</p><p>Use o menu <b>Pagamentos</b> para enviar os lotes de pagamento ao banco.</p>"_qs);
+                        u"</p><p>Os menus levam a cada tela e rotina do módulo financeiro.</p>"_qs);
     window.setCentralWidget(boasVindas);
     window.statusBar()->showMessage(u"Usuário: "_qs + o.user.toUpper() + u"   Empresa: "_qs + o.company +
                                     u"   Banco de dados: "_qs + QFileInfo(o.db).absoluteFilePath());

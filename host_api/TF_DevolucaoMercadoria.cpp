@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <cmath>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -97,14 +98,31 @@ TF_DevolucaoMercadoria::TF_DevolucaoMercadoria(QWidget *parent)
     DBGrid1 = new ui::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(DS_WorkItemPedido);
+    DBGrid1->setColumns({{u"CODIGO_PRODUTO"_qs, u"Produto"_qs},
+                         {u"DESCRICAO"_qs, u"Descrição"_qs, 260},
+                         {u"QUANTIDADE"_qs, u"Quantidade"_qs},
+                         {u"UNIDADE_MEDIDA_FATURAMENTO"_qs, u"Unidade"_qs},
+                         {u"VALOR_UNITARIO"_qs, u"Valor Unitário"_qs},
+                         {u"VALOR_TOTAL"_qs, u"Valor Total"_qs}});
     SpeedButton4 = new ui::SpeedButton(this, QStringLiteral("SpeedButton4"), QStringLiteral("Retirar produto"));
     SpeedButton4->onClick = [this](QObject *) { RetiraItem(); };
+
+    // The clerk picks the kind of return and the products, then the wizard carries it through.
+    B_Confirmar = new QPushButton(QStringLiteral("&Confirmar"), this);
+    B_Confirmar->setObjectName(QStringLiteral("B_Confirmar"));
+    B_Confirmar->setDefault(true);
+    QObject::connect(B_Confirmar, &QPushButton::clicked, this, [this] { setModalResult(ui::mrOk); });
+    B_Cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    B_Cancelar->setObjectName(QStringLiteral("B_Cancelar"));
+    QObject::connect(B_Cancelar, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
 
     auto *opcoes = new QVBoxLayout;
     opcoes->addWidget(AdrockRadioGroup1);
     opcoes->addWidget(AdrockRadioGroup2);
     opcoes->addWidget(CheckBox1);
     opcoes->addStretch();
+    opcoes->addWidget(B_Confirmar);
+    opcoes->addWidget(B_Cancelar);
     auto *itens = new QVBoxLayout;
     itens->addWidget(DBGrid1);
     itens->addWidget(SpeedButton4);

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QCheckBox;
+class QPushButton;
 class QRadioButton;
 
 namespace kavra::db {
@@ -47,6 +48,8 @@ public:
     QVariant DBLookupComboBox1KeyValue;   // the company of the return
     kavra::ui::DBGrid *DBGrid1;       // the returned products
     kavra::ui::SpeedButton *SpeedButton4;   // gives the current product back to the invoice
+    QPushButton *B_Confirmar;               // closes with mrOk: the host starts the wizard
+    QPushButton *B_Cancelar;
 
     // One row per returned product, with the totals of all of them in cents
     // (TOTAL_GERAL, TOTAL_DESCONTO, ...); cached, never applied: the host keeps it.

@@ -2,6 +2,8 @@
 #include "frame/U_KAVRA.h"
 #include "frame/tests/TestApp.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,6 +135,27 @@ TEST_F(ShellTest, MissingFileRunsNothing) {
     EXPECT_FALSE(AbreArquivo(files.filePath("nao-existe.pdf")));
     EXPECT_FALSE(ImprimeArquivo(files.filePath("nao-existe.pdf")));
     EXPECT_FALSE(QFile::exists(logPath()));
+}
+
+TEST_F(ShellTest, AMissingViewerOrPrinterIsTold) {
+    const QString file = makeFile("boleto.pdf");
+    path.reset();
+    path = std::make_unique<ScopedEnv>("PATH", files.path().toLocal8Bit());   // neither xdg-open nor lp
+    auto scripted = std::make_unique<kavra::ui::ScriptedDialogs>();
+    kavra::ui::ScriptedDialogs *dialogs = scripted.get();
+    kavra::ui::Application::instance().setDialogs(std::move(scripted));
+    EXPECT_FALSE(AbreArquivo(file));
+    EXPECT_FALSE(ImprimeArquivo(file));
+    ASSERT_EQ(dialogs->records().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(dialogs->records()[i].kind, kavra::ui::DialogKind::Warning);
+        EXPECT_EQ(dialogs->records()[i].text,
+                  QStringLiteral("Não foi possível %1 o arquivo \"%2\": o programa do sistema para isso não está "
+                                 "disponível. O arquivo foi gravado e pode ser aberto por outro programa.")
+                      .arg(i == 0 ? u"abrir" : u"imprimir", file));
+    }
+    EXPECT_TRUE(dialogs->failures().isEmpty());
+    kavra::ui::Application::instance().setDialogs(nullptr);
 }
 
 TEST(Folders, TemporaryAndCommonData) {

@@ -11,7 +11,18 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "receivables/TituloDevolucao.h"
 #include "receivables/U_Instrucao_Titulo.h"
+#include "receivables/AbaBoletoTituloReceber.h"
 #include "receivables/U_Recebimento_Titulo.h"
+#include "receivables/U_Recebimento_Titulo_Banco.h"
+#include "receivables/U_Recebimento_Titulo_Banco_Detalhe.h"
+#include "receivables/U_Recebimento_Titulo_Cheque.h"
+#include "receivables/U_Recebimento_Titulo_Cheque_Detalhe.h"
+#include "receivables/U_Titulo_Receber_Novo.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto.h"
+#include "receivables/U_EdocImpressaoBoleto.h"
+#include "frame/tests/PrintSupport.h"
+#include "platform/ui/DataControls.h"
 #include "frame/C_DetailGrid2.h"
 #include "platform/db/Field.h"
 
@@ -21,6 +32,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QDateEdit>
+#include <QComboBox>
 #include <sqlite3.h>
 
 using namespace kavra;
@@ -329,6 +344,156 @@ TEST_F(DemoAssistenteTest, CancelledReturnLeavesTheDatabaseAsBefore) {
     clica("SpeedButton44");
     EXPECT_FALSE(host->processo_concluido);
     EXPECT_EQ(retrato(), antes);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+}
+
+
+// A clerk's day on a freshly loaded demo database: each kind of settlement
+// posted twice in a row on two titles, a boleto issued from the title's
+// detail, and a return with a payable concluded from the host's screen.
+TEST_F(DemoAssistenteTest, AClerksDaySettlements) {
+    const QDate hoje = QDate::currentDate();
+    auto *liquidacao = ui::Application::instance().createForm<TF_Recebimento_Titulo>();
+    F_Recebimento_Titulo = liquidacao;
+    liquidacao->show();
+    liquidacao->DBLookupComboBox1->setKeyValue(1);
+    liquidacao->ComboBox1->setCurrentIndex(3);
+    liquidacao->DateEdit1->setDate(hoje.addDays(-400));
+    liquidacao->DateEdit2->setDate(hoje.addDays(400));
+    liquidacao->b_executaClick();
+    const auto abertos = [&] {
+        QList<double> out;
+        db::Query &q = liquidacao->Q_Titulo_Aberto;
+        for (q.first(); !q.eof(); q.next()) out << q.fieldByName(u"SEQUENCIAL_TITULO_RECEBER"_qs).asFloat();
+        return out;
+    };
+    // Open titles away from the boleto's and the return's; each settlement takes
+    // the next two its type allows for their species.
+    QList<double> candidatos;
+    for (double t : abertos())
+        if (t != 7001 && t != 7800) candidatos << t;
+    const auto proximo = [&](int tipo) {
+        for (qsizetype i = 0; i < candidatos.size(); ++i)
+            if (contagem(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER T, KAVRA_FIN.TIPO_BAIXA_ESPECIE_COBRANCA E "
+                                        "WHERE T.SEQUENCIAL_TITULO_RECEBER = %1 AND E.CODIGO_TIPO_BAIXA = %2 "
+                                        "AND E.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA")
+                             .arg(candidatos[i])
+                             .arg(tipo)) == 0)
+                return candidatos.takeAt(i);
+        return 0.0;
+    };
+
+    ModalDriver interno;   // a dialog opened from inside another's script
+    int cheque = 900;
+    const auto grava = [](ui::Form *f) {
+        auto *d = qobject_cast<TF_Recebimento_Titulo_Banco_Detalhe *>(f);
+        ASSERT_TRUE(d);
+        d->B_Grava->click();
+    };
+    const struct {
+        int tipo;
+        const char *nome;
+        std::function<void(ui::Form *)> dialogo;
+    } baixas[] = {
+        {1, "dinheiro", grava},
+        {2, "banco", [](ui::Form *f) {
+             auto *d = qobject_cast<TF_Recebimento_Titulo_Banco *>(f);
+             ASSERT_TRUE(d);
+             d->B_OK->click();
+         }},
+        {3, "cancelamento", grava},
+        {4, "folha", grava},
+        {5, "cheque", [&](ui::Form *f) {
+             auto *d = qobject_cast<TF_Recebimento_Titulo_Cheque *>(f);
+             ASSERT_TRUE(d);
+             interno.then([&](ui::Form *g) {
+                 auto *c = qobject_cast<TF_Recebimento_Titulo_Cheque_Detalhe *>(g);
+                 ASSERT_TRUE(c) << g->metaObject()->className() << " " << g->objectName().toStdString()
+                                << shown().join(u'|').toStdString();
+                 c->DBEdit1->setText(u"237"_qs);
+                 c->DBEdit1Exit();
+                 c->DBEdit3->setText(QString::number(++cheque));
+                 c->DBDateEdit1->setDate(QDate::currentDate().addDays(30));
+                 c->DBDateEdit1Exit();
+                 c->B_Grava->click();
+             });
+             d->SpeedButton1->click();
+             d->B_OK->click();
+         }},
+    };
+    for (const auto &b : baixas) {
+        for (int i = 0; i < 2; ++i) {
+            const double titulo = proximo(b.tipo);
+            ASSERT_GT(titulo, 0) << b.nome;
+            SCOPED_TRACE(QStringLiteral("%1, título %2").arg(QLatin1String(b.nome)).arg(titulo).toStdString());
+            liquidacao->Edit3->setText(QString::number(b.tipo));
+            liquidacao->Edit3Exit();
+            ASSERT_TRUE(liquidacao->Q_Titulo_Aberto.locate(u"SEQUENCIAL_TITULO_RECEBER"_qs, titulo));
+            driver.then(b.dialogo);
+            liquidacao->b_baixarClick();
+            EXPECT_EQ(driver.pending() + interno.pending(), 0);
+            EXPECT_FALSE(abertos().contains(titulo));
+            EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = %1 "
+                                              "AND DATA_BAIXA IS NOT NULL").arg(titulo)),
+                      1);
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+        }
+    }
+    liquidacao->release();
+}
+
+TEST_F(DemoAssistenteTest, AClerksDayBoleto) {
+    const QDate hoje = QDate::currentDate();
+    // The boleto of the demo's Bradesco title, from its detail's Boleto tab.
+    QTemporaryDir pasta;
+    qputenv("TMPDIR", pasta.path().toUtf8());
+    QStringList pdfs;
+    auto *lista = ui::Application::instance().createForm<TF_Titulo_Receber_Novo>();
+    lista->edtDataInicial->setDate(hoje.addDays(-400));
+    lista->edtDataFinal->setDate(hoje.addDays(400));
+    lista->B_PesquisaClick();
+    ASSERT_TRUE(lista->Q_Titulo_Receber.locate(u"CHAVE"_qs, 7001.0));
+    AbaBoletoTituloReceber &aba = *lista->Detalhe->AbaBoleto;
+    aba.Abre();
+    driver.then([&](ui::Form *f) {
+        auto *d = qobject_cast<TF_Titulo_Receber_Novo_Detalhe_Boleto *>(f);
+        ASSERT_TRUE(d);
+        d->Gerador->AbreArquivo = [&](const QString &arquivo) { pdfs << arquivo; return true; };
+        d->mmJustificativa->setPlainText(u"Primeira via para o cliente"_qs);
+        try {
+            d->B_VisualizaClick();
+        } catch (const Exception &e) {
+            ADD_FAILURE() << "issuing refused: " << e.message().toStdString() << " " << shown().join(u'|').toStdString();
+        } catch (...) {
+            ADD_FAILURE() << "issuing aborted: " << shown().join(u'|').toStdString();
+        }
+        if (d->isVisible()) d->close();
+    });
+    dialogs->answer(ui::mrYes);   // no boleto yet: issue one
+    aba.btnVisualizaBoletoClick();
+    EXPECT_EQ(driver.pending(), 0);
+    ASSERT_EQ(pdfs.size(), 1) << shown().join(u'|').toStdString();
+    EXPECT_EQ(contagem(u"SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 7001"_qs), 1);
+    const QString boleto = printtest::pdfText(pdfs.first());
+    EXPECT_TRUE(boleto.contains(u"FRIGORÍFICO CAMPO ALEGRE ALIMENTOS LTDA"_qs)) << boleto.toStdString();
+    EXPECT_TRUE(boleto.contains(u"CNPJ: 12.345.678/0001-95"_qs)) << boleto.toStdString();
+    EXPECT_TRUE(boleto.contains(u"2372-8/000061534-1"_qs)) << boleto.toStdString();
+    qunsetenv("TMPDIR");
+    shown();
+}
+
+TEST_F(DemoAssistenteTest, AClerksDayReturn) {
+    // A return with a payable, the host's screen on invoice 17800.
+    abre(7);
+    pagavel([&](TF_Titulo_Pagar_Detalhe &d) {
+        digita(d);
+        d.B_Grava->click();
+    });
+    clica("SpeedButton2");
+    ASSERT_GT(assistente->gerou_titulo, 0);
+    clica("SpeedButton2");
+    EXPECT_TRUE(host->processo_concluido);
+    EXPECT_GT(host->id_devolucao_pedido, 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
 }
 

@@ -52,8 +52,11 @@ TEST_F(DemoDevolucaoTest, ANewOrderForTheDemoReturnIsTypedAndSaved) {
     });
     ExDevolucaoDigitacaoPedido(0);
     shown();
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001"_qs).toInt(), 2);
-    EXPECT_EQ(scalar(u"SELECT SEQUENCIAL_ROMANEIO FROM KAVRA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001"_qs).toInt(), 1001);
+    // The new order's key comes after every order of the demo.
+    const int pedido = scalar(u"SELECT MAX(SEQUENCIAL_PEDIDO) FROM KAVRA_VEN.PEDIDO"_qs).toInt();
+    EXPECT_EQ(pedido, 7801);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 7801"_qs).toInt(), 2);
+    EXPECT_EQ(scalar(u"SELECT SEQUENCIAL_ROMANEIO FROM KAVRA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 7801"_qs).toInt(), 1001);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
 }
 

@@ -279,7 +279,7 @@ std::unique_ptr<Connection> Connection::open(const QString &path, const OpenOpti
     if (path != u":memory:" && !path.isEmpty()) exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON; PRAGMA synchronous=NORMAL");
     exec(kEngineSetup);
-    registerOracleFunctions(db, &conn->m_session);
+    registerOracleFunctions(db, &conn->m_session, options.busyTimeoutMs);
     return conn;
 }
 

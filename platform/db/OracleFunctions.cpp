@@ -2,17 +2,21 @@
 
 #include <QRegularExpression>
 #include "platform/core/Clock.h"
+#include "platform/core/Exception.h"
 #include "platform/core/Cp1252.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Format.h"
 #include "platform/core/Rounding.h"
+#include "platform/db/SequenceStore.h"
 #include "platform/db/Session.h"
 
-#include <QSet>
+#include <QHash>
 #include <sqlite3.h>
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +26,18 @@ namespace {
 
 struct State {
     Session *session;
-    QSet<QString> sequencesUsed;   // CURRVAL needs a NEXTVAL first in the session
+    int busyTimeoutMs;
+    QHash<QString, qint64> sequencesUsed;   // CURRVAL: the session's own last NEXTVAL
+    std::map<QByteArray, std::unique_ptr<SequenceStore>> stores;   // per database: "main" or a link
+
+    SequenceStore &storeOf(sqlite3 *db, const QByteArray &schema) {
+        auto &store = stores[schema];
+        if (!store) {
+            const char *file = sqlite3_db_filename(db, schema.constData());
+            store = std::make_unique<SequenceStore>(QString::fromUtf8(file ? file : ""), busyTimeoutMs);
+        }
+        return *store;
+    }
 };
 
 Session &sessionOf(sqlite3_context *ctx) { return *static_cast<State *>(sqlite3_user_data(ctx))->session; }
@@ -554,50 +569,68 @@ void fnUser(sqlite3_context *ctx, int, sqlite3_value **) { resultText(ctx, sessi
 void fnUid(sqlite3_context *ctx, int, sqlite3_value **) { sqlite3_result_int(ctx, sessionOf(ctx).uid); }
 
 // "LINK.SQ_NAME": a sequence of an attached database (SQ_NAME.NEXTVAL@LINK).
-std::pair<QByteArray, QByteArray> sequenceAt(const QString &name) {
+struct SequenceName {
+    QByteArray schema;   // the database that defines it: "main" or the link
+    QByteArray name;
+};
+SequenceName sequenceAt(const QString &name) {
     const int dot = name.indexOf(u'.');
-    if (dot < 0) return {QByteArrayLiteral("KAVRA_SEQUENCE"), name.toUtf8()};
-    return {name.left(dot).toUtf8() + ".KAVRA_SEQUENCE", name.mid(dot + 1).toUtf8()};
+    if (dot < 0) return {QByteArrayLiteral("main"), name.toUtf8()};
+    // The link goes into the statement as a name: nothing but a name's characters.
+    static const QRegularExpression link(QStringLiteral("^[A-Z][A-Z0-9_$#]*$"));
+    if (!link.match(name.left(dot)).hasMatch()) oraFail(QStringLiteral("ORA-02289: sequence does not exist"));
+    return {name.left(dot).toUtf8(), name.mid(dot + 1).toUtf8()};
 }
 
+// The value is taken in the sequence store, outside the caller's statement
+// and transaction: its rollback never hands the value out again, and a busy
+// store is waited for like any writer.
 void fnNextval(sqlite3_context *ctx, int, sqlite3_value **argv) {
     const QString name = rawText(argv[0]).toUpper();
     sqlite3 *db = sqlite3_context_db_handle(ctx);
+    const auto [schema, n] = sequenceAt(name);
+    const QByteArray sql = "SELECT LAST_VALUE, INCREMENT_BY FROM \"" + schema + "\".KAVRA_SEQUENCE WHERE NAME = ?1";
     sqlite3_stmt *st = nullptr;
-    const auto [table, n] = sequenceAt(name);
-    const QByteArray sql = "UPDATE " + table + " SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = ?1 "
-                           "RETURNING LAST_VALUE";
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
         oraFail(QStringLiteral("ORA-02289: sequence does not exist"));
     sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(st);
     const bool found = rc == SQLITE_ROW;
-    const qint64 value = found ? sqlite3_column_int64(st, 0) : 0;
-    if (found) sqlite3_step(st);
-    const int fin = sqlite3_finalize(st);
+    const qint64 floor = found ? sqlite3_column_int64(st, 0) : 0;
+    const qint64 increment = found && sqlite3_column_type(st, 1) != SQLITE_NULL ? sqlite3_column_int64(st, 1) : 1;
+    sqlite3_finalize(st);
     if (!found) {
-        if (rc != SQLITE_DONE || fin != SQLITE_OK) oraFail(QString::fromUtf8(sqlite3_errmsg(db)));
+        if (rc != SQLITE_DONE) oraFail(QString::fromUtf8(sqlite3_errmsg(db)));
         oraFail(QStringLiteral("ORA-02289: sequence does not exist"));
     }
-    stateOf(ctx).sequencesUsed.insert(name);
+    qint64 value = 0;
+    try {
+        value = stateOf(ctx).storeOf(db, schema).next(n, floor, increment);
+    } catch (const Exception &e) {
+        oraFail(e.message());
+    }
+    stateOf(ctx).sequencesUsed.insert(name, value);
     sqlite3_result_int64(ctx, value);
 }
 
 void fnCurrval(sqlite3_context *ctx, int, sqlite3_value **argv) {
     const QString name = rawText(argv[0]).toUpper();
-    sqlite3 *db = sqlite3_context_db_handle(ctx);
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT LAST_VALUE FROM KAVRA_SEQUENCE WHERE NAME = ?1", -1, &st, nullptr) != SQLITE_OK)
-        oraFail(QStringLiteral("ORA-02289: sequence does not exist"));
-    const QByteArray n = name.toUtf8();
-    sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-    const bool found = sqlite3_step(st) == SQLITE_ROW;
-    const qint64 value = found ? sqlite3_column_int64(st, 0) : 0;
-    sqlite3_finalize(st);
-    if (!found) oraFail(QStringLiteral("ORA-02289: sequence does not exist"));
-    if (!stateOf(ctx).sequencesUsed.contains(name))
+    const auto used = stateOf(ctx).sequencesUsed.constFind(name);
+    if (used == stateOf(ctx).sequencesUsed.cend()) {
+        sqlite3 *db = sqlite3_context_db_handle(ctx);
+        const auto [schema, n] = sequenceAt(name);
+        const QByteArray sql = "SELECT 1 FROM \"" + schema + "\".KAVRA_SEQUENCE WHERE NAME = ?1";
+        sqlite3_stmt *st = nullptr;
+        bool found = false;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+            found = sqlite3_step(st) == SQLITE_ROW;
+        }
+        sqlite3_finalize(st);
+        if (!found) oraFail(QStringLiteral("ORA-02289: sequence does not exist"));
         oraFail(QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session").arg(name));
-    sqlite3_result_int64(ctx, value);
+    }
+    sqlite3_result_int64(ctx, *used);
 }
 
 void fnToChar(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
@@ -997,8 +1030,8 @@ namespace {
 void destroyState(void *p) { delete static_cast<State *>(p); }
 } // namespace
 
-void registerOracleFunctions(sqlite3 *db, Session *session) {
-    auto *state = new State{session, {}};
+void registerOracleFunctions(sqlite3 *db, Session *session, int busyTimeoutMs) {
+    auto *state = new State{session, busyTimeoutMs, {}, {}};
     struct Def {
         const char *name;
         std::initializer_list<int> arities;

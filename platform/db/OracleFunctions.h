@@ -11,8 +11,9 @@ struct Session;
 // SYSDATE/USER/UID stand-ins, sequences, TO_CHAR/TO_DATE/TO_NUMBER, date and
 // text functions with Oracle's rules (an empty text is NULL), and the implicit
 // conversions. Built-ins with Oracle's names but other rules (SUBSTR, ROUND,
-// TRIM, ...) are replaced. 'session' must outlive the connection.
-void registerOracleFunctions(sqlite3 *db, Session *session);
+// TRIM, ...) are replaced. 'session' must outlive the connection. Sequences
+// wait up to busyTimeoutMs for another writer of their store.
+void registerOracleFunctions(sqlite3 *db, Session *session, int busyTimeoutMs = 5000);
 
 // Oracle's text of a number (TO_CHAR without mask): "5", "1,5", ",25".
 QString oracleNumberText(double value, QChar decimal);

@@ -1,4 +1,5 @@
 #include "platform/db/server/Server.h"
+#include "platform/db/server/SequenceKeys.h"
 #include "platform/db/server/packages/Packages.h"
 
 #include <QCryptographicHash>
@@ -84,6 +85,7 @@ void loadDemoData(Connection &connection, const QString &folder) {
     connection.startTransaction();
     try {
         for (const QString &file : sqlResources(folder)) connection.executeScript(resourceText(file));
+        alignSequences(connection, false);   // the demo's own keys: nothing to report
         connection.commit();
     } catch (...) {
         connection.rollback();
@@ -128,6 +130,7 @@ std::unique_ptr<Connection> openDatabase(const QString &path, const OpenOptions 
     auto connection = Connection::open(path, options);
     packages::installAll(*connection);
     applySchema(*connection);
+    alignSequences(*connection);
     createSessionTables(*connection);
     const QString master = masterDatabase(*connection);
     if (!master.isEmpty()) attachMaster(*connection, master);

@@ -1,13 +1,16 @@
 -- Boleto issuing: a Bradesco collection account with its assignor code and boleto observation, a collection
 -- portfolio and species, and an open title of Supermercados Bom Preço to issue (keys 7000-7099).
+-- The account's name is the beneficiary the boleto shows: the company's. The bank numbers its boletos with the
+-- company's beneficiary code at the bank, and the account and species are homologated for issuing.
 -- The company sends its boletos by e-mail with the finance text.
 UPDATE KAVRA_FIN.PARAMETROS SET ENVIAR_EMAIL_BOLETO = 1, ID_AUTO_TEXTO = 1, IMPRIME_COMPROVANTE_ENTREGA = 0 WHERE CODIGO_EMPRESA = 1;
 UPDATE KAVRA_FIN.BANCO SET LOCAL_PAGAMENTO = 'Pagável preferencialmente na Rede Bradesco ou Bradesco Expresso'
  WHERE CODIGO_BANCO = 237 AND LOCAL_PAGAMENTO IS NULL;
+UPDATE KAVRA_FIN.BANCO SET CODIGO_EMPRESA_BANCO = '61534', DIGITO_EMPRESA_BANCO = '1' WHERE CODIGO_BANCO = 237;
 INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, NOME, CODIGO_AGENCIA, DIGITO_AGENCIA,
   NUMERO_CONTA, DIGITO_CONTA, ATIVA, CODIGO_CEDENTE, DIGITO_CEDENTE, ACEITE_COBRANCA, CIP, BOLETO_RESPONSABILIDADE,
   UTILIZA_OBSERVACAO_BOLETO, GERAR_OBS_PADRAO_VARIAVEIS, OBSERVACAO_BOLETO, TIPO_REMESSA)
-VALUES (7001, 1, 237, 'Bradesco - Cobrança', '2372', '8', '61534', '1', 1, '61534', '1', 'N', '000', 'B', 1, 0,
+VALUES (7001, 1, 237, 'Frigorífico Campo Alegre Alimentos Ltda', '2372', '8', '61534', '1', 1, '61534', '1', 'N', '000', 'B', 1, 0,
   'Após o vencimento cobrar multa de R$ <valor multa> e mora diária de R$ <valor mora diaria>. Sujeito a protesto após <dias protesto> dias do vencimento.',
   'CB');
 INSERT INTO KAVRA_FIN.CARTEIRA (CODIGO_CARTEIRA, DESCRICAO, CARTEIRA_IMPRESSAO, ESPECIE_BOLETO, DIAS_PROTESTO, TIPO_COBRANCA)
@@ -21,3 +24,6 @@ INSERT INTO KAVRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA,
   SITUACAO_APROVACAO, DATA_CRIACAO, USUARIO_CRIACAO)
 VALUES (7001, 1, 1, '7001/01', 1, TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) + 28, TRUNC(SYSDATE) + 28, 4850.75, 2, 1.6,
   7001, 237, 1001, '3101', 1, 7001, 1, 1, 'D', 'A', TRUNC(SYSDATE) - 2, 'KAVRA');
+INSERT INTO KAVRA_FIN.HOMOLOGACAO_BOLETO (ID_HOMOLOGACAO_BOLETO, ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO,
+  VERSAO_CHAVE_BOLETO)
+VALUES (7001, 7001, 7001, 1, 2);

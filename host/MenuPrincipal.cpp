@@ -1,0 +1,79 @@
+#include "host/MenuPrincipal.h"
+
+#include "platform/core/Exception.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+namespace kavra::host {
+
+const QList<ItemMenu> &itensMenu() {
+    using P = Pergunta;
+    static const QList<ItemMenu> itens{
+        // menu, item, command, its fixed arguments, what it asks first
+        {u"&Receber"_qs, u"Títulos a &Receber"_qs, u"titulos"_qs, {}, {}},
+        {u"&Receber"_qs, u"&Liquidação de Títulos"_qs, u"liquidacao"_qs, {}, {}},
+        {u"&Receber"_qs, u"Emitir &Boleto de um Título..."_qs, u"boletos"_qs, {},
+         {{u"--titulo"_qs, u"Sequencial do título a receber:"_qs, P::Texto, u"7001"_qs}}},
+        {u"&Receber"_qs, u"Impressão de &Cheques"_qs, u"cheques"_qs, {}, {}},
+        {u"&Cobrança"_qs, u"&Remessa de Cobrança..."_qs, u"cobranca"_qs, {u"remessa"_qs},
+         {{u"--banco"_qs, u"Código do banco:"_qs, P::Texto, u"237"_qs},
+          {u"--layout"_qs, u"Leiaute (240 ou 400):"_qs, P::Texto, u"400"_qs},
+          {u"--saida"_qs, u"Arquivo de remessa"_qs, P::SalvarArquivo, {}}}},
+        {u"&Cobrança"_qs, u"Retorno de &Cobrança..."_qs, u"cobranca"_qs, {u"retorno"_qs},
+         {{u"--arquivo"_qs, u"Arquivo de retorno de cobrança"_qs, P::AbrirArquivo, {}}}},
+        {u"&Pagamentos"_qs, u"Títulos a &Pagar"_qs, u"tela"_qs, {u"titulos-pagar"_qs}, {}},
+        {u"&Pagamentos"_qs, u"&Modalidade de Pagamento de um Título..."_qs, u"tela"_qs, {u"modalidade"_qs},
+         {{u"--titulo"_qs, u"Sequencial do título a pagar:"_qs, P::Texto, {}}}},
+        {u"&Pagamentos"_qs, u"Processar Arquivo &Retorno"_qs, u"retorno"_qs, {}, {}},
+        {u"&Devolução"_qs, u"&Devolução de Produtos de uma Nota..."_qs, u"devolucao"_qs, {},
+         {{u"--nota"_qs, u"Sequencial da nota fiscal de saída devolvida:"_qs, P::Texto, {}}}},
+        {u"&Devolução"_qs, u"&Pedido de Devolução"_qs, u"pedido-devolucao"_qs, {}, {}},
+        {u"&Devolução"_qs, u"D&etalhes da Devolução de um Título..."_qs, u"detalhes-devolucao"_qs, {},
+         {{{}, u"Sequencial do título a receber:"_qs, P::Texto, {}}}},
+        {u"&Devolução"_qs, u"&Motivos de Devolução"_qs, u"motivos"_qs, {}, {}},
+        {u"Cadas&tros"_qs, u"Cadastro de &Bancos"_qs, u"tela"_qs, {u"banco"_qs}, {}},
+    };
+    return itens;
+}
+
+std::optional<QStringList> argumentosDoItem(const ItemMenu &item) {
+    ui::Dialogs &dialogs = ui::Application::instance().dialogs();
+    QStringList argumentos = item.argumentos;
+    for (const Pergunta &p : item.perguntas) {
+        std::optional<QString> resposta;
+        const QString titulo = QString(item.rotulo).remove(u'&').remove(u"..."_qs);
+        if (p.tipo == Pergunta::Texto) {
+            resposta = dialogs.input(titulo, p.rotulo, p.valor);
+            if (resposta) *resposta = resposta->trimmed();
+        } else {
+            ui::FileDialogOptions opcoes;
+            opcoes.title = p.rotulo;
+            resposta = p.tipo == Pergunta::AbrirArquivo ? dialogs.openFile(opcoes) : dialogs.saveFile(opcoes);
+        }
+        if (!resposta || resposta->isEmpty()) return std::nullopt;
+        if (!p.flag.isEmpty()) argumentos << p.flag;
+        argumentos << *resposta;
+    }
+    return argumentos;
+}
+
+int executaItem(const ItemMenu &item, HostContext &context) {
+    const std::optional<QStringList> argumentos = argumentosDoItem(item);
+    if (!argumentos) return 0;
+    const HostCommand *comando = nullptr;
+    for (const HostCommand &c : hostCommands())
+        if (c.name == item.comando) comando = &c;
+    if (!comando) throw Exception(u"Comando desconhecido: "_qs + item.comando);
+    QString texto;
+    QTextStream saida(&texto);
+    HostContext local{context.connection, context.library, *argumentos, saida, context.confirmed};
+    const int rc = comando->run(local);
+    saida.flush();
+    if (!texto.trimmed().isEmpty())
+        ui::Application::instance().dialogs().message(rc == 0 ? ui::MessageKind::Information : ui::MessageKind::Warning,
+                                                      texto.trimmed(), QString(item.rotulo).remove(u'&'),
+                                                      int(ui::Button::Ok));
+    return rc;
+}
+
+} // namespace kavra::host
