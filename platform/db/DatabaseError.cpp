@@ -26,10 +26,13 @@ struct CodeText {
     const char16_t *text;
 };
 
+// Only after the bounded wait for the writer: the statement, and the unit it was part of, stored nothing.
+constexpr const char16_t *kOutroGravando =
+    u"Outro usuário está gravando no banco de dados e a espera terminou: nada foi gravado. Tente novamente em instantes.";
+
 constexpr CodeText kOracleTexts[] = {
     {1, 1, u"Registro duplicado: já existe um registro com esta chave."},
-    // Only after the bounded wait for the writer: the statement, and the unit it was part of, stored nothing.
-    {54, 54, u"Outro usuário está gravando no banco de dados e a espera terminou: nada foi gravado. Tente novamente em instantes."},
+    {54, 54, kOutroGravando},
     {900, 900, u"Instrução SQL inválida."},
     {904, 904, u"Coluna ou função inexistente."},
     {942, 942, u"Tabela ou visão inexistente."},
@@ -51,6 +54,8 @@ struct EngineText {
 };
 
 constexpr EngineText kEngineTexts[] = {
+    {SQLITE_BUSY, kOutroGravando},
+    {SQLITE_LOCKED, kOutroGravando},
     {SQLITE_FULL, u"Espaço em disco insuficiente: o banco de dados não pôde gravar."},
     {SQLITE_IOERR, u"Falha de leitura ou gravação no arquivo do banco de dados."},
     {SQLITE_READONLY, u"O banco de dados não permite gravação."},

@@ -257,6 +257,9 @@ TEST(ConnectionFile, LockedDatabaseFailsCleanly) {
     EXPECT_EQ(e.oraCode(), u"ORA-00054");
     EXPECT_TRUE(e.message().contains(u"Outro usuário está gravando"_qs) && e.message().contains(u"nada foi gravado"_qs))
         << e.message().toStdString();
+    // Opening the file while another holds it: the same text, never a vague one.
+    const auto opening = errorOf([&] { Connection::open(path, OpenOptions{.busyTimeoutMs = 20}); });
+    EXPECT_TRUE(opening.message().contains(u"Outro usuário está gravando"_qs)) << opening.message().toStdString();
     first->rollback();
     EXPECT_EQ(second->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA.T")).toInt(), 0);
     second->execute(QStringLiteral("INSERT INTO KAVRA.T (ID) VALUES (2)"));
