@@ -1,5 +1,6 @@
 #include "receivables/LeitorCheque.h"
 
+#include "boleto/kbCobranca.h"
 #include "frame/ParametrosLeitor.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
@@ -7,11 +8,21 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Application.h"
 
+#include <QRegularExpression>
+
 namespace LeitorCheque {
 
 CMC7 LeCMC7(const QString &Linha) {
     const QString s = RemoveCaracteresCheque(Linha);
     return {s.mid(0, 3), s.mid(3, 4), s.mid(11, 6), s.mid(23, 6), s};
+}
+
+bool CMC7Confere(const QString &Codigo) {
+    static const QRegularExpression trintaDigitos(QStringLiteral("^[0-9]{30}$"));
+    if (!trintaDigitos.match(Codigo).hasMatch()) return false;
+    using kavra::boleto::Modulo10;
+    return Modulo10(Codigo.mid(8, 10)) == Codigo.mid(7, 1) && Modulo10(Codigo.mid(0, 7)) == Codigo.mid(18, 1)
+           && Modulo10(Codigo.mid(19, 10)) == Codigo.mid(29, 1);
 }
 
 std::optional<kavra::serial::Settings> Configuracao(double Empresa, const QString &Estacao) {

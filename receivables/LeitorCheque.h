@@ -14,6 +14,13 @@ struct CMC7 {
     QString banco, agencia, cheque, conta, codigo;
 };
 CMC7 LeCMC7(const QString &Linha);
+// Whether a cleaned line is 30 digits whose three check digits hold: the 8th
+// checks clearing, cheque and type (9-18), the 19th bank and agency (1-7),
+// the 30th the account (20-29), each modulo 10. A misread line fails.
+bool CMC7Confere(const QString &Codigo);
+// What the clerk is told of a line that fails the check; nothing of it is used.
+inline constexpr const char16_t *kCMC7Invalido =
+    u"Código CMC-7 do cheque inválido: os dígitos verificadores não conferem. Passe o cheque novamente ou digite os dados.";
 
 // The reader's port settings of a company and workstation; none when the
 // workstation has no serial reader. Values the row leaves out of range keep

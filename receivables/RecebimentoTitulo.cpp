@@ -8,6 +8,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Application.h"
+#include "receivables/LeitorCheque.h"
 
 #include <cmath>
 
@@ -484,6 +485,11 @@ void ValidaCheque(const Cheque &cheque) {
     if (!cheque.codigoBarra.isEmpty() && cheque.codigoBarra.size() != 30) {
         dialogs().message(kavra::ui::MessageKind::Error, QStringLiteral("Quantidade de caracteres inválida para o código de barras !"), {},
                           int(kavra::ui::Button::Ok));
+        throw kavra::Abort();
+    }
+    // A misread line would post another bank's, agency's or account's cheque.
+    if (!cheque.codigoBarra.isEmpty() && !LeitorCheque::CMC7Confere(cheque.codigoBarra)) {
+        dialogs().message(kavra::ui::MessageKind::Error, QString::fromUtf16(LeitorCheque::kCMC7Invalido), {}, int(kavra::ui::Button::Ok));
         throw kavra::Abort();
     }
 }

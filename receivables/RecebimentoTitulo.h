@@ -135,7 +135,8 @@ struct Cheque {
     QString portador;
 };
 // The checks of a new cheque: a due date before today, a code that is not a
-// CMC-7 line; each tells the user and raises kavra::Abort.
+// CMC-7 line or whose check digits fail; each tells the user and raises
+// kavra::Abort.
 void ValidaCheque(const Cheque &cheque);
 // Several titles go on one cheque; one title may take several cheques.
 bool PermiteOutroCheque(int titulos, int chequesLancados);

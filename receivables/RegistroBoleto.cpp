@@ -18,6 +18,8 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <limits>
+
 using kavra::net::OrderedJsonObject;
 using kavra::net::Response;
 
@@ -92,7 +94,19 @@ Configuracao Configuracao::DoArquivo(const QString &arquivo) {
     // The paths are appended to the hosts as they stand.
     while (c.url.endsWith(u'/')) c.url.chop(1);
     while (c.urlImpressao.endsWith(u'/')) c.urlImpressao.chop(1);
-    c.tempoLimite = s.value(u"tempo_limite_ms"_qs, c.tempoLimite).toInt();
+    // A limit that is not a positive number would let a silent service hold the screen.
+    const auto positivo = [&](const char *chave, int &destino) {
+        const QVariant valor = s.value(QString::fromLatin1(chave));
+        if (!valor.isValid()) return;
+        bool numero = false;
+        const qint64 lido = valor.toString().trimmed().toLongLong(&numero);
+        if (!numero || lido <= 0 || lido > std::numeric_limits<int>::max())
+            throw kavra::Exception(u"O arquivo de configuração do registro de boletos %1 informa %2 inválido: deve ser um número positivo."_qs
+                                       .arg(arquivo, QString::fromLatin1(chave)));
+        destino = int(lido);
+    };
+    positivo("tempo_limite_ms", c.tempoLimite);
+    positivo("resposta_maxima_kb", c.respostaMaximaKb);
     c.tentativasPdf = qMax(1, s.value(u"tentativas_pdf"_qs, c.tentativasPdf).toInt());
     c.intervaloPdf = qMax(0, s.value(u"intervalo_pdf_ms"_qs, c.intervaloPdf).toInt());
     return c;
@@ -118,6 +132,7 @@ Cliente::Cliente(Configuracao configuracao)
             throw kavra::Exception(u"O endereço do serviço de registro de boletos deve usar https: %1"_qs.arg(endereco));
     }
     m_http->setTimeout(m_configuracao.tempoLimite);
+    m_http->setMaxResponseSize(qint64(m_configuracao.respostaMaximaKb) * 1024);
     AbreArquivo = [](const QString &f) { return ::AbreArquivo(f); };
     ImprimeArquivo = [](const QString &f) { return ::ImprimeArquivo(f); };
     m_http->setHeader("cnpj-sh", m_configuracao.cnpjSoftwareHouse.toLatin1());
@@ -150,6 +165,7 @@ QString Cliente::MensagemServico(const Response &resposta) const {
         texto.replace(QRegularExpression(u"<[^>]*>"_qs), u" "_qs);
         texto = texto.simplified();
     }
+    texto = kavra::net::displayText(texto);
     if (texto.isEmpty()) texto = u"(resposta vazia)"_qs;
     return m_http->redact(texto.left(500));
 }
@@ -171,7 +187,7 @@ QString Cliente::Motivo(const QString &id) {
     const auto json = r.json();
     const QJsonArray dados = json && json->isObject() ? json->object().value(u"_dados"_qs).toArray() : QJsonArray();
     const QString motivo = dados.isEmpty() ? QString() : dados.first().toObject().value(u"motivo"_qs).toString();
-    return m_http->redact(motivo.isEmpty() ? MensagemServico(r) : motivo);
+    return motivo.isEmpty() ? MensagemServico(r) : m_http->redact(kavra::net::displayText(motivo));
 }
 
 OrderedJsonObject Cliente::MontaJSONImpressao(kavra::db::DataSet &titulos, const QStringList &ids) {
@@ -248,7 +264,8 @@ QList<Resultado> Cliente::RegistraBoletos(kavra::db::DataSet &titulos, const Mod
         if (!r.idIntegracao.isEmpty()) {
             r.situacao = Resultado::JaRegistrado;
             const QJsonArray dados = Situacao({r.idIntegracao});
-            r.detalhe = dados.isEmpty() ? QString() : dados.first().toObject().value(u"situacao"_qs).toString();
+            r.detalhe = dados.isEmpty() ? QString()
+                                        : m_http->redact(kavra::net::displayText(dados.first().toObject().value(u"situacao"_qs).toString()));
         } else {
             const Response resposta = Envia("POST", URLBoletosLote(m_configuracao),
                                             kavra::net::jsonCp1252(u'[' + boleto.toJson() + u']'));

@@ -36,13 +36,14 @@ struct Configuracao {
     QString tokenSoftwareHouse;
     QString cnpjCedente;
     int tempoLimite = 30000;     // ms one request may take
+    int respostaMaximaKb = 16384;   // the longest answer taken (a boleto PDF fits well within)
     int tentativasPdf = 20;      // asks for a document being prepared ...
     int intervaloPdf = 500;      // ... this many ms apart
 
     // From the INI file that KAVRA_REGISTRO_BOLETO names (section [servico]:
     // url, url_impressao, cnpj_sh, token_sh, cnpj_cedente, tempo_limite_ms,
-    // tentativas_pdf, intervalo_pdf_ms). Raises kavra::Exception naming what
-    // is missing, never a value.
+    // resposta_maxima_kb, tentativas_pdf, intervalo_pdf_ms). Raises
+    // kavra::Exception naming what is missing or wrong, never a value.
     static Configuracao DoAmbiente();
     static Configuracao DoArquivo(const QString &arquivo);
 };

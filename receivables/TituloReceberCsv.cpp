@@ -10,6 +10,7 @@
 #include <QIODevice>
 
 #include <cmath>
+#include <string_view>
 
 namespace TituloReceberCsv {
 namespace {
@@ -36,6 +37,16 @@ constexpr Coluna kColunas[] = {
 const char *const kCabecalho = "Empresa ,Chave ,Espécie ,Titulo ,Descrição ,Cliente ,Empenho ,Emissão ,Vencimento ,"
                                "Vencimento Original ,Valor ,Data Baixa ,Valor Baixa ,Tipo Baixa, Espécie Cobrança ";
 
+// A text a spreadsheet would run as a formula (or that smuggles one behind a
+// tab or a carriage return) is written behind an apostrophe: it opens as the
+// text it is. Numbers and dates are written by us and never start so.
+QString semFormula(const QString &valor) {
+    static constexpr char16_t kInicios[] = u"=+-@\t\r";
+    if (!valor.isEmpty() && std::u16string_view(kInicios).find(valor.front().unicode()) != std::u16string_view::npos)
+        return u'\'' + valor;
+    return valor;
+}
+
 QString texto(kavra::db::Field &field, Formato formato) {
     if (field.isNull()) return {};
     if (formato == Formato::Valor)
@@ -50,7 +61,7 @@ QString texto(kavra::db::Field &field, Formato formato) {
         const double n = v.toDouble();
         return n == std::floor(n) && std::abs(n) < 1e15 ? QString::number(qint64(n)) : QString::number(n, 'g', 15);
     }
-    return v.toString();
+    return semFormula(v.toString());
 }
 
 QString campoCsv(const QString &valor) {

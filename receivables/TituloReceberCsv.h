@@ -16,7 +16,9 @@ namespace TituloReceberCsv {
 QString NomeArquivo(const QString &Escolhido);
 // Writes the header and the rows; the data set is left on its last row.
 // A field holding a comma, a double quote or a line break is quoted
-// (RFC 4180); amounts have two decimals and a point.
+// (RFC 4180); amounts have two decimals and a point. A text starting with
+// =, +, -, @, a tab or a carriage return gets a leading apostrophe, so that a
+// spreadsheet shows it instead of running it.
 void Escreve(kavra::db::DataSet &Titulos, QIODevice &Saida);
 
 } // namespace TituloReceberCsv

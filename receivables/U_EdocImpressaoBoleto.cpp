@@ -6,6 +6,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/db/Database.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/ui/Application.h"
 #include "receivables/EmissaoBoletoCampos.h"
@@ -243,8 +244,27 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
 // One title through the engine: nosso número, filling, homologation, PDF,
 // stored row and e-mail. The path of the new file; empty when the title
 // failed (the failure recorded) or went through the outside component.
+// All of it is one unit: a title that fails anywhere, a queued e-mail
+// included, keeps no number, no stored boleto and no half-queued mail.
 QString TF_eDocImpressaoBoleto::EmiteTitulo(double titulo, const QString &Origem, int OpcaoValor, const QString &Justificativa,
                                             bool email, bool &componente) {
+    struct Desfaz {};
+    const qsizetype falhasAntes = Falhas.size();
+    QString caminho;
+    try {
+        db::runAsUnit(BaseDados(), [&] {
+            caminho = EmiteTituloNaTransacao(titulo, Origem, OpcaoValor, Justificativa, email, componente);
+            if (Falhas.size() > falhasAntes) throw Desfaz{};
+        });
+    } catch (const Desfaz &) {
+        return {};
+    }
+    if (!caminho.isEmpty()) ArquivosGerados.insert(titulo, caminho);
+    return caminho;
+}
+
+QString TF_eDocImpressaoBoleto::EmiteTituloNaTransacao(double titulo, const QString &Origem, int OpcaoValor,
+                                                       const QString &Justificativa, bool email, bool &componente) {
     db::DataSet &t = Q_Impressao_Boleto_Laser;
     if (!GerarNossoNumero(titulo)) return {};
     if (t.fieldByName(QStringLiteral("UTILIZA_COBREBEMX")).asInteger() == 1) {
@@ -272,9 +292,8 @@ QString TF_eDocImpressaoBoleto::EmiteTitulo(double titulo, const QString &Origem
     QStringList mensagem;
     const QString caminho = GeraPDF(boleto, QStringLiteral("X"), Origem, mensagem);
     GravarBoletoGerado(caminho, Origem, titulo, numero(t, "VALOR"), Justificativa, retido, mensagem);
-    ArquivosGerados.insert(titulo, caminho);
     if (GerarNotificacaoEnvioBoleto(titulo, Origem == u"A" ? QString() : caminho, email) == ResultadoNotificacao::Falhou)
-        Falhas << QStringLiteral("A notificação do boleto do título não pôde ser gerada.");
+        Falhas << QStringLiteral("A notificação do boleto do título não pôde ser gerada; o boleto não foi gravado.");
     return caminho;
 }
 

@@ -93,6 +93,8 @@ private:
     PreenchimentoBoleto::Contexto Contexto(int OpcaoValor, bool Laser);
     QString EmiteTitulo(double Titulo, const QString &Origem, int OpcaoValor, const QString &Justificativa, bool Email,
                         bool &Componente);
+    QString EmiteTituloNaTransacao(double Titulo, const QString &Origem, int OpcaoValor, const QString &Justificativa,
+                                   bool Email, bool &Componente);
     void GerarBoletoCobreBemX();
     void GravarBoletoGerado(const QString &Caminho, const QString &Origem, double Titulo, double Valor,
                             const QString &Justificativa, const PreenchimentoBoleto::Retido &Retido,

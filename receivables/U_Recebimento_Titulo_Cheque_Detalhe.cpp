@@ -206,6 +206,10 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::ComDataPacket1Packet(const QString &t
     if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this) return;
     try {
         const LeitorCheque::CMC7 c = LeitorCheque::LeCMC7(texto);
+        if (!LeitorCheque::CMC7Confere(c.codigo)) {
+            erro(QString::fromUtf16(LeitorCheque::kCMC7Invalido));
+            return;
+        }
         DBEdit1->setText(c.banco);
         DBEdit1Exit();
         DBEdit7->setText(c.agencia);

@@ -74,6 +74,7 @@ QString simplificado(QString texto) { return texto.simplified(); }
 TEST_F(Leiaute, CadaLeiauteNoPdfMostraOTituloELeAsBarras) {
     if (!ferramentas()) GTEST_SKIP() << "poppler-utils or zbar-tools are not installed";
     QTemporaryDir pasta;
+    const QByteArray tmpAnterior = qgetenv("TMPDIR");
     qputenv("TMPDIR", pasta.path().toUtf8());
     const struct {
         const char *banco;
@@ -119,7 +120,7 @@ TEST_F(Leiaute, CadaLeiauteNoPdfMostraOTituloELeAsBarras) {
         for (const QString &e : esperados) EXPECT_TRUE(texto.contains(e)) << e.toStdString();
         EXPECT_EQ(barrasLidas(pdf), codigo.Codigo);
     }
-    qunsetenv("TMPDIR");
+    qputenv("TMPDIR", tmpAnterior);
 }
 
 TEST_F(Leiaute, UmBoletoDeCadaBancoNumPdfLeCadaCodigo) {
@@ -420,6 +421,7 @@ TEST_F(Leiaute, LogoDaPastaDoSiteOuNomeDoBanco) {
 
 TEST_F(Leiaute, PdfNomeUnicoSemCaracteresDeCaminho) {
     QTemporaryDir pasta;
+    const QByteArray tmpAnterior = qgetenv("TMPDIR");
     qputenv("TMPDIR", pasta.path().toUtf8());
     auto t = TituloDemonstracao(u"237"_qs, 1);
     t->NumeroDocumento = u"../NF:12"_qs;
@@ -437,7 +439,7 @@ TEST_F(Leiaute, PdfNomeUnicoSemCaracteresDeCaminho) {
     t->NossoNumero.clear();
     EXPECT_THROW(GerarPDF(*t, u"X"_qs, {}, mensagem), kavra::Exception);
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files).size(), 2);
-    qunsetenv("TMPDIR");
+    qputenv("TMPDIR", tmpAnterior);
 }
 
 TEST_F(Leiaute, VisualizarPassaPeloServicoDeDialogos) {

@@ -143,7 +143,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         exec(u"INSERT INTO KAVRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, NUMERO_TITULO_BANCO, VALOR_TITULO, "
              "DATA_VENCIMENTO, TIPO_DOCUMENTO) VALUES (1, '00012345', 10.25, TO_DATE('09/03/2026', 'DD/MM/YYYY'), 'DUP'), "
-             "(2, '00000007', 1500, TO_DATE('10/03/2026 12:00', 'DD/MM/YYYY HH24:MI'), NULL)"_qs);
+             "(2, '00000007', 1500, TO_DATE('10/03/2026 12:00', 'DD/MM/YYYY HH24:MI'), '=HYPERLINK(\"http://x\")')"_qs);
         query.sql().setText(u"SELECT SEQUENCIAL_TITULO_PAGAR, NUMERO_TITULO_BANCO, VALOR_TITULO, DATA_VENCIMENTO, "
                             "TIPO_DOCUMENTO FROM KAVRA_FIN.TITULO_PAGAR ORDER BY 1"_qs);
         query.open();
@@ -179,8 +179,11 @@ TEST_F(ExportTest, SpreadsheetByFieldTypeKeepsCodesAsText) {
         {u"D2"_qs, day(9)},                          {u"E2"_qs, u"s:DUP"_qs},
         {u"A3"_qs, u"n:2"_qs},                       {u"B3"_qs, u"s:00000007"_qs},
         {u"C3"_qs, u"n:1500"_qs},                    {u"D3"_qs, day(10, 12)},
+        {u"E3"_qs, u"s:=HYPERLINK(\"http://x\")"_qs},
     };
     EXPECT_EQ(cells(file), expected);
+    // A text that reads like a formula stays a text.
+    EXPECT_FALSE(printtest::runTool(u"unzip"_qs, {u"-p"_qs, file, u"xl/worksheets/sheet1.xml"_qs}).contains(u"<f>"_qs));
     const QString workbook = printtest::runTool(u"unzip"_qs, {u"-p"_qs, file, u"xl/workbook.xml"_qs});
     EXPECT_TRUE(workbook.contains(u"name=\"Relatório\" sheetId=\"1\""_qs)) << workbook.toStdString();
     EXPECT_TRUE(workbook.contains(u"sheetId=\"2\""_qs));

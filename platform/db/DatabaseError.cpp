@@ -7,6 +7,14 @@
 namespace kavra::db {
 namespace {
 
+// A role's password never reaches a log or the technician's text.
+QString withoutPasswords(const QString &statement) {
+    static const QRegularExpression password(QStringLiteral(R"((IDENTIFIED\s+BY\s+)("[^"]*"|\S+))"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString out = statement;
+    return out.replace(password, QStringLiteral("\\1***"));
+}
+
 QString technical(const QString &engineMessage, const QString &statement, const QString &oraCode) {
     QString text = oraCode.isEmpty() ? engineMessage : oraCode + u": "_qs + engineMessage;
     if (!statement.isEmpty()) text += u"\nSQL: "_qs + statement.trimmed();
@@ -18,9 +26,13 @@ struct CodeText {
     const char16_t *text;
 };
 
+// Only after the bounded wait for the writer: the statement, and the unit it was part of, stored nothing.
+constexpr const char16_t *kOutroGravando =
+    u"Outro usuário está gravando no banco de dados e a espera terminou: nada foi gravado. Tente novamente em instantes.";
+
 constexpr CodeText kOracleTexts[] = {
     {1, 1, u"Registro duplicado: já existe um registro com esta chave."},
-    {54, 54, u"O registro está em uso por outro usuário. Tente novamente em instantes."},
+    {54, 54, kOutroGravando},
     {900, 900, u"Instrução SQL inválida."},
     {904, 904, u"Coluna ou função inexistente."},
     {942, 942, u"Tabela ou visão inexistente."},
@@ -42,6 +54,8 @@ struct EngineText {
 };
 
 constexpr EngineText kEngineTexts[] = {
+    {SQLITE_BUSY, kOutroGravando},
+    {SQLITE_LOCKED, kOutroGravando},
     {SQLITE_FULL, u"Espaço em disco insuficiente: o banco de dados não pôde gravar."},
     {SQLITE_IOERR, u"Falha de leitura ou gravação no arquivo do banco de dados."},
     {SQLITE_READONLY, u"O banco de dados não permite gravação."},
@@ -81,7 +95,8 @@ QString DatabaseError::userText(const QString &oraCode, const QString &engineMes
 
 DatabaseError::DatabaseError(const QString &engineMessage, const QString &statement, const QString &oraCode,
                              int engineCode)
-    : DatabaseError(engineMessage, statement, oraCode, engineCode, technical(engineMessage, statement, oraCode)) {}
+    : DatabaseError(engineMessage, withoutPasswords(statement), oraCode, engineCode,
+                    technical(engineMessage, withoutPasswords(statement), oraCode)) {}
 
 DatabaseError::DatabaseError(const QString &engineMessage, const QString &statement, const QString &oraCode,
                              int engineCode, const QString &technicalText)

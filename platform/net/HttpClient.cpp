@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace kavra::net {
 
 QByteArray Response::header(const QByteArray &name) const {
@@ -71,8 +73,36 @@ void HttpClient::setHeader(const QByteArray &name, const QByteArray &value, bool
     if (secret && !value.isEmpty()) m_secrets << value;
 }
 
+namespace {
+
+struct SecretForm {
+    QString text;
+    Qt::CaseSensitivity cs;
+};
+
+// The forms a secret takes when a server or a library echoes it back. The
+// textual ones match in any case; base64 tells case apart.
+QList<SecretForm> secretForms(const QByteArray &secret) {
+    const QByteArray percent = QUrl::toPercentEncoding(QString::fromLatin1(secret));
+    QByteArray form = percent;
+    form.replace("%20", "+");
+    QList<SecretForm> out;
+    const auto add = [&out](const QByteArray &f, Qt::CaseSensitivity cs) {
+        if (!f.isEmpty()) out << SecretForm{QString::fromLatin1(f), cs};
+    };
+    for (const QByteArray &f : {secret, percent, form}) add(f, Qt::CaseInsensitive);
+    for (const auto options : {QByteArray::Base64Encoding, QByteArray::Base64UrlEncoding})
+        add(secret.toBase64(options | QByteArray::OmitTrailingEquals), Qt::CaseSensitive);
+    // The longest first, so a shorter form never leaves part of a longer one.
+    std::stable_sort(out.begin(), out.end(), [](const SecretForm &a, const SecretForm &b) { return a.text.size() > b.text.size(); });
+    return out;
+}
+
+} // namespace
+
 QString HttpClient::redact(QString text) const {
-    for (const QByteArray &secret : m_secrets) text.replace(QString::fromLatin1(secret), QStringLiteral("***"));
+    for (const QByteArray &secret : m_secrets)
+        for (const SecretForm &form : secretForms(secret)) text.replace(form.text, QStringLiteral("***"), form.cs);
     return text;
 }
 
@@ -87,6 +117,8 @@ Response HttpClient::send(const QByteArray &method, const QString &url, const QB
     const QUrl target(url);
     if (!target.isValid() || (target.scheme() != u"http" && target.scheme() != u"https"))
         throw NetworkError(QStringLiteral("Endereço inválido: %1").arg(redact(url)));
+    // Without a limit a silent server would hold the screen for good.
+    if (m_timeout <= 0) throw NetworkError(QStringLiteral("O tempo limite da requisição deve ser positivo (%1 ms).").arg(m_timeout));
     QNetworkRequest request(target);
     // A redirect would carry the headers to another host: refuse to follow.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -104,12 +136,29 @@ Response HttpClient::send(const QByteArray &method, const QString &url, const QB
         reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // An answer past the limit is dropped as it arrives, not kept whole first.
+    bool tooLarge = false;
+    const auto checkSize = [&](qint64 received) {
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (received > m_maxResponse || announced > m_maxResponse) {
+            tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] { checkSize(0); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) { checkSize(received); });
     timer.start(m_timeout);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();
 
     Response response;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (tooLarge) {
+        reply->deleteLater();
+        throw NetworkError(QStringLiteral("A resposta do servidor %1 passou do limite de %2 bytes e foi recusada.")
+                               .arg(redact(target.host()))
+                               .arg(m_maxResponse));
+    }
     if (timedOut) {
         reply->deleteLater();
         throw NetworkError(QStringLiteral("O servidor %1 não respondeu em %2 segundos.")
@@ -127,6 +176,17 @@ Response HttpClient::send(const QByteArray &method, const QString &url, const QB
     response.body = reply->readAll();
     reply->deleteLater();
     return response;
+}
+
+QString displayText(const QString &text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const QChar::Category kind = c.category();
+        if (kind == QChar::Other_Control) out += u' ';
+        else if (kind != QChar::Other_Format) out += c;
+    }
+    return out.simplified();
 }
 
 void waitProcessingEvents(int milliseconds) {

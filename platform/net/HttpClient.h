@@ -53,9 +53,14 @@ public:
     HttpClient(const HttpClient &) = delete;
     HttpClient &operator=(const HttpClient &) = delete;
 
-    // How long one request may take, from sending to the last byte (ms).
+    // How long one request may take, from sending to the last byte (ms);
+    // a request under a limit that is not positive is refused.
     void setTimeout(int milliseconds) { m_timeout = milliseconds; }
     int timeout() const { return m_timeout; }
+    // The most bytes an answer may carry; a longer one is cut off and
+    // refused (NetworkError) without being kept.
+    void setMaxResponseSize(qint64 bytes) { m_maxResponse = bytes; }
+    qint64 maxResponseSize() const { return m_maxResponse; }
     // Headers sent with every request, in the order set. A secret header's
     // value is blanked out of every error text.
     void setHeader(const QByteArray &name, const QByteArray &value, bool secret = false);
@@ -66,13 +71,15 @@ public:
     Response send(const QByteArray &method, const QString &url, const QByteArray &body = {},
                   const QByteArray &contentType = {});
 
-    // The text with every secret value replaced by "***".
+    // The text with every secret value replaced by "***", in any case and
+    // as it reads percent-encoded, form-encoded or in base64.
     QString redact(QString text) const;
 
 private:
     struct Private;
     Private *d;
     int m_timeout = 30000;
+    qint64 m_maxResponse = 16 * 1024 * 1024;
     QList<Header> m_headers;
     QList<QByteArray> m_secrets;
 };
@@ -87,6 +94,11 @@ std::optional<T> poll(int attempts, int interval, const std::function<std::optio
 
 // Runs the event loop for `milliseconds` (0: only what is already pending).
 void waitProcessingEvents(int milliseconds);
+
+// Text that came from outside, safe to show or log: control characters (NUL,
+// escape sequences, carriage returns, ...) become blanks and invisible format
+// characters (direction overrides) go; runs of blanks shrink to one.
+QString displayText(const QString &text);
 
 template <typename T>
 std::optional<T> poll(int attempts, int interval, const std::function<std::optional<T>()> &attempt,

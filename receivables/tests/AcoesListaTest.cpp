@@ -1,5 +1,6 @@
 #include "ReceivablesFixture.h"
 
+#include "platform/core/Cp1252.h"
 #include "platform/db/Query.h"
 #include "receivables/EmissaoBoleto.h"
 #include "receivables/TituloReceberCsv.h"
@@ -74,6 +75,45 @@ VALUES (2, 1, 1, 'AV0002', TO_DATE('05/11/2026', 'DD/MM/YYYY'), TO_DATE('05/01/2
 
     EXPECT_EQ(TituloReceberCsv::NomeArquivo(QStringLiteral("/tmp/lista")), u"/tmp/lista.csv");
     EXPECT_EQ(TituloReceberCsv::NomeArquivo(QStringLiteral("/tmp/lista.CSV")), u"/tmp/lista.CSV");
+}
+
+// Texts a spreadsheet would run are written behind an apostrophe; numbers
+// (a negative amount too) and harmless texts as they are.
+TEST_F(AcoesListaTest, CsvNeutralisesFormulas) {
+    const struct {
+        const char *numero, *celula;
+    } casos[] = {
+        {"=A1&\"x\"", ",\"'=A1&\"\"x\"\"\","},
+        {"+5511999", ",'+5511999,"},
+        {"-2+3", ",'-2+3,"},
+        {"@SUM(A1)", ",'@SUM(A1),"},
+        {"\tcmd", ",'\tcmd,"},
+        {"\rcmd", ",\"'\rcmd\","},
+        {"a=b", ",a=b,"},
+        {"NF 12-A", ",NF 12-A,"},
+    };
+    int chave = 0;
+    for (const auto &c : casos) {
+        titulo(++chave, 5, {}, QStringLiteral("VALOR = -12.5"));
+        connection->execute(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET NUMERO_TITULO = :n WHERE SEQUENCIAL_TITULO_RECEBER = :k"),
+                            {{QStringLiteral("n"), QString::fromUtf8(c.numero)}, {QStringLiteral("k"), chave}});
+    }
+    kavra::db::Query q(QStringLiteral("Data_Base"));
+    q.sql().setText(QStringLiteral(
+        "SELECT CODIGO_EMPRESA, SEQUENCIAL_TITULO_RECEBER CHAVE, 'DM' CODIGO_ESPECIE, NUMERO_TITULO, NULL DESCRICAO_TITULO, "
+        "CODIGO_CLIENTE, CODIGO_EMPENHO, DATA_EMISSAO, DATA_VENCIMENTO, DATA_VENCIMENTO_ORIGINAL, VALOR, DATA_BAIXA, "
+        "VALOR_RECEBIDO, CODIGO_TIPO_BAIXA, 'Simples' DESCRICAO_ESPECIE_COBRANCA FROM KAVRA_FIN.TITULO_RECEBER ORDER BY 2"));
+    q.open();
+    QBuffer saida;
+    ASSERT_TRUE(saida.open(QIODevice::WriteOnly));
+    TituloReceberCsv::Escreve(q, saida);
+    const QStringList linhas = kavra::cp1252::decode(saida.data()).split(u"\r\n"_qs);
+    ASSERT_EQ(linhas.size(), int(std::size(casos)) + 2);   // header, rows, and the empty rest after the last CR LF
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        SCOPED_TRACE(casos[i].numero);
+        EXPECT_TRUE(linhas[i + 1].contains(QString::fromUtf8(casos[i].celula))) << linhas[i + 1].toStdString();
+        EXPECT_TRUE(linhas[i + 1].contains(u",-12.50,"_qs)) << linhas[i + 1].toStdString();
+    }
 }
 
 TEST_F(AcoesListaTest, CsvExportRefusesAnEmptyNameOrList) {

@@ -20,6 +20,7 @@ protected:
     void SetUp() override {
         ReceivablesTest::SetUp();
         ASSERT_TRUE(pasta.isValid());
+        tmpAnterior = qgetenv("TMPDIR");
         qputenv("TMPDIR", pasta.path().toUtf8());
         ASSERT_TRUE(chaveCifra.open());
         chaveCifra.write("chave-de-teste-do-site\n");
@@ -65,7 +66,7 @@ INSERT INTO KAVRA_FIN.PARAMETROS (CODIGO_EMPRESA, ENVIAR_EMAIL_BOLETO, ID_AUTO_T
     void TearDown() override {
         gerador.reset();
         ComponenteBoleto::Instala(nullptr);
-        qunsetenv("TMPDIR");
+        qputenv("TMPDIR", tmpAnterior);
         qunsetenv("KAVRA_CIPHER_KEY_FILE");
         qputenv("PATH", pathAnterior);
         ReceivablesTest::TearDown();
@@ -94,7 +95,7 @@ INSERT INTO KAVRA_FIN.PARAMETROS (CODIGO_EMPRESA, ENVIAR_EMAIL_BOLETO, ID_AUTO_T
 
     QTemporaryDir pasta, bin;
     QTemporaryFile chaveCifra;
-    QByteArray pathAnterior;
+    QByteArray pathAnterior, tmpAnterior;
     std::unique_ptr<TF_eDocImpressaoBoleto> gerador;
     QList<double> descontos;
     QStringList abertos, impressos;

@@ -297,18 +297,21 @@ TEST_F(DialogosBaixaTest, LinhaCMC7PeloLeitor) {
     driver.then([&](ui::Form *) {
         EXPECT_EQ(detalhe.ComLed1->toolTip(), QStringLiteral("Leitor Ativado"));
         EXPECT_TRUE(detalhe.DBEdit1->isReadOnly()) << "the reader fills the bank";
-        const QByteArray pacote = "\x02<23700012<0180004985>200001234567:\x03";
+        // a misread line first: refused, nothing of it filled; then the good one
+        const QByteArray pacote = "\x02<23900018<0180004985>600001234566:\x03\x02<23700018<0180004985>600001234566:\x03";
         ASSERT_EQ(::write(master, pacote.constData(), size_t(pacote.size())), pacote.size());
         QEventLoop espera;
         QTimer::singleShot(5000, &espera, &QEventLoop::quit);   // a guard: the filled code ends the wait
         QObject::connect(detalhe.DBEdit4, &QLineEdit::textChanged, &espera, &QEventLoop::quit);
         espera.exec();
-        EXPECT_EQ(detalhe.DBEdit4->text(), QStringLiteral("237000120180004985200001234567"));
+        EXPECT_EQ(detalhe.DBEdit4->text(), QStringLiteral("237000180180004985600001234566"));
         EXPECT_EQ(detalhe.DBEdit1->text(), QStringLiteral("237"));
         EXPECT_EQ(detalhe.DBText1->text(), QStringLiteral("Banco Sete"));
         EXPECT_EQ(detalhe.DBEdit7->text(), QStringLiteral("0001"));
         EXPECT_EQ(detalhe.DBEdit3->text(), QStringLiteral("000498"));
         EXPECT_EQ(detalhe.DBEdit2->text(), QStringLiteral("123456"));
+        const QStringList vistos = shown();
+        EXPECT_EQ(vistos.filter(QStringLiteral("Código CMC-7 do cheque inválido")).size(), 1) << vistos.join(u'|').toStdString();
         detalhe.B_Sair->click();
     });
     detalhe.Adiciona();

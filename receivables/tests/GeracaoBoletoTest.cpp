@@ -225,6 +225,7 @@ TEST_F(GeracaoBoleto, ContaDoComponenteExterno) {
         EXPECT_TRUE(e.message().contains(u"não está disponível nesta instalação")) << e.message().toStdString();
     }
     EXPECT_EQ(armazenados(11) + armazenados(12), 0);
+    EXPECT_EQ(contador(), 0) << "the refused title gives its nosso número back";
 
     ComponenteBoleto::Instala([]() -> std::unique_ptr<ComponenteBoleto> { return std::make_unique<ComponenteGravado>(); });
     ComponenteGravado::chamadas.clear();
@@ -236,7 +237,7 @@ TEST_F(GeracaoBoleto, ContaDoComponenteExterno) {
                                  "PadroesBoleto.PadroesBoletoImpresso.ArquivoLogotipo = C:\\Imagens\\BannerCBX.gif",
                                  "PadroesBoleto.PadroesBoletoImpresso.LayoutBoleto = CarnetReciboTopo", "DocumentosCobranca.Add()",
                                  "Documento.CNPJSacado = 12345678000195", "Documento.ValorJurosDiaAtraso = 0",
-                                 "Documento.NossoNumero = 2", "Documento.CalculaDacNossoNumero = true", "ImprimeBoletosSemPreview()"})
+                                 "Documento.NossoNumero = 1", "Documento.CalculaDacNossoNumero = true", "ImprimeBoletosSemPreview()"})
         EXPECT_TRUE(c.contains(QString::fromUtf8(esperado))) << esperado;
     EXPECT_LT(c.indexOf(u"DocumentosCobranca.Clear()"_qs), c.indexOf(u"DocumentosCobranca.Add()"_qs));
     EXPECT_EQ(armazenados(11) + armazenados(12), 0);

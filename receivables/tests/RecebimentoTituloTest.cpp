@@ -334,7 +334,11 @@ TEST_F(BaixaTest, BaixaPorCheques) {
     c.codigoBarra = QStringLiteral("23700012");
     EXPECT_THROW(R::GravaCheque(c, 1, 1, 5), kavra::Abort);
     EXPECT_EQ(shown().last(), QStringLiteral("Quantidade de caracteres inválida para o código de barras !"));
-    c.codigoBarra = QStringLiteral("237000120180004985200001234567");
+    c.codigoBarra = QStringLiteral("237000180180004985600001234567");   // the account's digit misread
+    EXPECT_THROW(R::GravaCheque(c, 1, 1, 5), kavra::Abort);
+    EXPECT_TRUE(shown().last().startsWith(QStringLiteral("Código CMC-7 do cheque inválido")));
+    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.CHEQUE_PRE")), 0);
+    c.codigoBarra = QStringLiteral("237000180180004985600001234566");
     const double primeiro = R::GravaCheque(c, 1, 1, 5);
     c.numero = 499;
     c.valor = 42.99;

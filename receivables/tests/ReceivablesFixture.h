@@ -25,7 +25,7 @@ protected:
             const auto *ours = dynamic_cast<const kavra::Exception *>(&e);
             errors << (ours ? ours->message() : QString::fromUtf8(e.what()));
         });
-        connection = kavra::db::server::openDatabase(QStringLiteral(":memory:"));
+        connection = kavra::db::server::openDatabase(arquivoBanco());
         database.attach(connection.get());
         exec(QStringLiteral(R"(
 INSERT INTO KAVRA.CONFIG_KAVRA (MOEDA_NACIONAL, MOEDA_ESTRANGEIRA1, MOEDA_ESTRANGEIRA2) VALUES (1, 2, 3);
@@ -50,6 +50,8 @@ INSERT INTO KAVRA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, VISUALIZAR
         kavra::ui::Application::instance().setExceptionHook(nullptr);
         kavra::ui::Application::instance().setDialogs(nullptr);
     }
+    // In memory unless a test needs a file that other processes open too.
+    virtual QString arquivoBanco() const { return QStringLiteral(":memory:"); }
     // The demo database instead of the small fixture.
     void usaDemo() {
         database.detach();

@@ -389,6 +389,23 @@ TEST_F(RegistroBoletoTest, SettingsFile) {
     EXPECT_EQ(c.tempoLimite, 8000);
     EXPECT_EQ(RegistroBoleto::URLDownloadImpressao(c), u"https://impressao.exemplo/api/v1/boletos/impressao/lote/"_qs);
     EXPECT_THROW(RegistroBoleto::Configuracao::DoAmbiente(), kavra::Exception);
+    // Limits must be positive numbers: the key is named, the token never.
+    for (const char *errado : {"tempo_limite_ms=-1", "tempo_limite_ms=0", "tempo_limite_ms=trinta", "resposta_maxima_kb=-5"}) {
+        SCOPED_TRACE(errado);
+        const QString outro = pasta.filePath(u"errado.ini"_qs);
+        {
+            QFile original(arquivo), f(outro);
+            ASSERT_TRUE(original.open(QIODevice::ReadOnly) && f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(original.readAll().replace("tempo_limite_ms=8000", errado));
+        }
+        try {
+            RegistroBoleto::Configuracao::DoArquivo(outro);
+            FAIL() << "accepted";
+        } catch (const kavra::Exception &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(errado).section(u'=', 0, 0) + u" inválido"_qs)) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(u"0123456789abcdef"_qs));
+        }
+    }
     // Credentials travel only encrypted, or within this computer.
     auto aberto = c;
     aberto.url = u"http://registro.exemplo"_qs;

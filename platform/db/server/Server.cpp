@@ -2,6 +2,8 @@
 #include "platform/db/server/SequenceKeys.h"
 #include "platform/db/server/packages/Packages.h"
 
+#include <sqlite3.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -47,6 +49,28 @@ void createSessionTables(Connection &connection) {
         connection.executeScript(statement, alreadyThere);
 }
 
+// A list an older schema kept as a stored table, shared by every connection,
+// is now each connection's own: the stored copy would only hide stale rows.
+void dropStoredCopiesOfSessionTables(Connection &connection) {
+    sqlite3 *db = connection.handle();
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT t.name FROM temp.sqlite_master t JOIN main.sqlite_master m "
+                       "ON m.name = t.name AND m.type = 'table' WHERE t.type = 'table'",
+                       -1, &st, nullptr);
+    QList<QByteArray> names;
+    while (sqlite3_step(st) == SQLITE_ROW) names << QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    for (const QByteArray &name : std::as_const(names)) {
+        QByteArray quoted = name;
+        quoted.replace('"', "\"\"");
+        if (sqlite3_exec(db, "DROP TABLE main.\"" + quoted + "\"", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)), u"DROP TABLE "_qs + QString::fromUtf8(name), {},
+                                sqlite3_extended_errcode(db));
+    }
+    if (!names.isEmpty()) connection.refreshCatalog();
+}
+
 } // namespace
 
 QStringList schemaFiles() { return sqlResources(QStringLiteral("schema")); }
@@ -69,6 +93,7 @@ void applySchema(Connection &connection) {
     try {
         for (const QString &script : std::as_const(scripts))
             connection.executeScript(script, [fresh](const DatabaseError &e) { return !fresh && alreadyThere(e); });
+        if (!fresh) dropStoredCopiesOfSessionTables(connection);
         connection.execute(QStringLiteral("DELETE FROM KAVRA_ENGINE WHERE NAME = 'SCHEMA'"));
         connection.execute(QStringLiteral("INSERT INTO KAVRA_ENGINE (NAME, VALUE) VALUES ('SCHEMA', :v)"),
                            {{QStringLiteral("v"), version}});

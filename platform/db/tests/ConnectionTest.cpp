@@ -235,6 +235,16 @@ TEST_F(ConnectionTest, SessionValuesAndServerFunctions) {
     EXPECT_EQ(db->session().roles, QStringList{QStringLiteral("KAVRA_USER")});
 }
 
+// A failed statement is kept for the technician without a role's password.
+TEST(DatabaseErrorText, RolePasswordsNeverKept) {
+    for (const char *sql : {"SET ROLE KAVRA_USER IDENTIFIED BY segredo9", "set role kavra_user identified   by \"segredo9 x\""}) {
+        const DatabaseError e(QStringLiteral("near \"ROLE\": syntax error"), QString::fromLatin1(sql));
+        EXPECT_FALSE(e.statement().contains(u"segredo9"_qs)) << e.statement().toStdString();
+        EXPECT_FALSE(e.technicalText().contains(u"segredo9"_qs)) << e.technicalText().toStdString();
+        EXPECT_TRUE(e.technicalText().contains(u"***"_qs));
+    }
+}
+
 TEST(ConnectionFile, LockedDatabaseFailsCleanly) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lock.db"));
@@ -245,6 +255,11 @@ TEST(ConnectionFile, LockedDatabaseFailsCleanly) {
     first->execute(QStringLiteral("INSERT INTO KAVRA.T (ID) VALUES (1)"));
     const auto e = errorOf([&] { second->execute(QStringLiteral("INSERT INTO KAVRA.T (ID) VALUES (2)")); });
     EXPECT_EQ(e.oraCode(), u"ORA-00054");
+    EXPECT_TRUE(e.message().contains(u"Outro usuário está gravando"_qs) && e.message().contains(u"nada foi gravado"_qs))
+        << e.message().toStdString();
+    // Opening the file while another holds it: the same text, never a vague one.
+    const auto opening = errorOf([&] { Connection::open(path, OpenOptions{.busyTimeoutMs = 20}); });
+    EXPECT_TRUE(opening.message().contains(u"Outro usuário está gravando"_qs)) << opening.message().toStdString();
     first->rollback();
     EXPECT_EQ(second->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA.T")).toInt(), 0);
     second->execute(QStringLiteral("INSERT INTO KAVRA.T (ID) VALUES (2)"));

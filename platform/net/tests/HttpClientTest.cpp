@@ -88,6 +88,66 @@ TEST_F(Net, TimeoutAndRefusalKeepSecrets) {
     EXPECT_THROW(client.get(u"file:///etc/passwd"_qs), NetworkError);
 }
 
+// A secret echoed back in another case or encoding is masked all the same.
+TEST_F(Net, SecretsMaskedInEveryForm) {
+    const QByteArray token = "Tok3n/Segr+do ab";
+    HttpClient client;
+    client.setHeader("token-sh", token, true);
+    client.setHeader("cnpj-sh", "11222333000181");
+    const struct {
+        const char *nome;
+        QString eco;
+    } casos[] = {
+        {"as sent", u"token Tok3n/Segr+do ab recusado"_qs},
+        {"upper case", u"token TOK3N/SEGR+DO AB recusado"_qs},
+        {"lower case", u"token tok3n/segr+do ab recusado"_qs},
+        {"percent-encoded", u"url?t=Tok3n%2FSegr%2Bdo%20ab&x=1"_qs},
+        {"percent-encoded, lower-case hex", u"url?t=tok3n%2fsegr%2bdo%20ab&x=1"_qs},
+        {"form-encoded", u"t=Tok3n%2FSegr%2Bdo+ab"_qs},
+        {"base64", u"Basic "_qs + QString::fromLatin1(token.toBase64())},
+        {"base64url", u"jwt."_qs + QString::fromLatin1(token.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString limpo = client.redact(c.eco);
+        EXPECT_TRUE(limpo.contains(u"***"_qs)) << limpo.toStdString();
+        EXPECT_FALSE(limpo.contains(u"segr"_qs, Qt::CaseInsensitive)) << limpo.toStdString();
+        EXPECT_FALSE(limpo.contains(QString::fromLatin1(token.toBase64().left(12)))) << limpo.toStdString();
+    }
+    EXPECT_EQ(client.redact(u"CNPJ 11222333000181"_qs), u"CNPJ 11222333000181"_qs) << "only secrets are masked";
+}
+
+// A request needs a positive time limit; an answer past the size limit is
+// refused, one within it read whole.
+TEST_F(Net, LimitsOfTimeAndSize) {
+    LocalHttpServer server([](const ReceivedRequest &r) {
+        return Reply{200, "application/octet-stream", QByteArray(r.path() == u"/grande" ? 300 * 1024 : 1000, 'x')};
+    });
+    HttpClient client;
+    for (int limite : {0, -1}) {
+        client.setTimeout(limite);
+        EXPECT_THROW(client.get(server.url() + u"/pequeno"_qs), NetworkError) << limite;
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+    client.setTimeout(5000);
+    client.setMaxResponseSize(64 * 1024);
+    EXPECT_EQ(client.get(server.url() + u"/pequeno"_qs).body.size(), 1000);
+    try {
+        client.get(server.url() + u"/grande"_qs);
+        FAIL() << "an answer past the limit was taken";
+    } catch (const NetworkError &e) {
+        EXPECT_TRUE(e.message().contains(u"passou do limite de 65536 bytes"_qs)) << e.message().toStdString();
+    }
+}
+
+// Control and invisible format characters of an outside text never reach
+// the screen or the console.
+TEST_F(Net, DisplayTextNeutralisesControls) {
+    const QString recebido = u"Falha"_qs + QChar(0) + u"no\x1b[31m registro\r\n\tda"_qs + QChar(0x202E) + u"conta"_qs
+                             + QChar(0x85) + QChar(0x7F) + u"ação"_qs;
+    EXPECT_EQ(displayText(recebido), u"Falha no [31m registro daconta ação"_qs);
+}
+
 // The body's text follows the charset named, or guesses UTF-8 then
 // Windows-1252; JSON escapes are decoded by the parser, beyond Latin-1 too.
 TEST_F(Net, BodyTextAndJson) {

@@ -9,12 +9,13 @@ CREATE GLOBAL TEMPORARY TABLE KAVRA.KAVRA_SESSION (
 ) ON COMMIT PRESERVE ROWS;
 
 -- Temporary key lists for IN clauses: a row carries its value in one of the three value columns.
-CREATE TABLE KAVRA.CLAUSULA_IN (
+-- Private to each connection: two clerks filling list 10 at once never mix their titles.
+CREATE GLOBAL TEMPORARY TABLE KAVRA.CLAUSULA_IN (
   CHAVE NUMBER(10),
   NUMERO NUMBER,
   DATA DATE,
   CARACTER VARCHAR2(4000)
-);
+) ON COMMIT PRESERVE ROWS;
 
 -- One row of site configuration.
 CREATE TABLE KAVRA.CONFIG_KAVRA (

@@ -22,15 +22,16 @@ CREATE TABLE KAVRA_FIS.EMPRESA (
   CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO_EMPRESA)
 );
 
--- Filled and cleared by the accounting package after a failed posting.
-CREATE TABLE KAVRA_FIS.INCONSISTENCIA_CONTABILIZACAO (
+-- Filled and cleared by the accounting package after a failed posting; private to each connection, so
+-- that one clerk's error form neither shows nor empties another's inconsistencies.
+CREATE GLOBAL TEMPORARY TABLE KAVRA_FIS.INCONSISTENCIA_CONTABILIZACAO (
   CODIGO_EMPRESA NUMBER(5),
   DATA DATE,
   CHAVE VARCHAR2(100),
   ESPECIE VARCHAR2(30),
   DOCUMENTO VARCHAR2(60),
   DESCRICAO_ERRO VARCHAR2(4000)
-);
+) ON COMMIT PRESERVE ROWS;
 -- Accounting parameters by name (p$dias_emissao_titulo_avulso: days back a manual title may be dated).
 CREATE TABLE KAVRA_FIS.PARAMETRO_CONTABIL (
   PARAMETRO VARCHAR2(60) NOT NULL,

@@ -54,11 +54,35 @@ TEST(Server, CreatesTheSchemaOnceAndReopens) {
     {
         auto db = server::openDatabase(path);
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_PAGAR")).toInt(), 0);
-        db->execute(QStringLiteral("INSERT INTO KAVRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 10)"));
+        db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (1, 'Banco')"));
     }
     auto db = server::openDatabase(path);
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NUMERO FROM KAVRA.CLAUSULA_IN WHERE CHAVE = 1")).toInt(), 10);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.BANCO")).toInt(), 1);
     EXPECT_GT(db->scalar(QStringLiteral("SELECT KAVRA.SQ_NOTIFICACAO.NEXTVAL FROM DUAL")).toInt(), 0);
+}
+
+// Key lists, homologation differences and accounting inconsistencies are the
+// connection's own: two clerks on one file never see, mix or clear each
+// other's rows, and nothing of them outlives the connection.
+TEST(Server, SessionListsArePrivateToTheirConnection) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("erp.db"));
+    auto a = server::openDatabase(path);
+    auto b = server::openDatabase(path);
+    const char *const tables[] = {"KAVRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (10, :v)",
+                                  "KAVRA_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO (SEQUENCIAL_TITULO_RECEBER, CAMPO_ALTERADO) VALUES (:v, 'x')",
+                                  "KAVRA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, CHAVE) VALUES (1, :v)"};
+    for (const char *insert : tables) {
+        SCOPED_TRACE(insert);
+        const QString table = QString::fromLatin1(insert).section(u' ', 0, 0);
+        a->execute(u"INSERT INTO "_qs + QString::fromLatin1(insert), {{QStringLiteral("v"), 11}});
+        b->execute(u"INSERT INTO "_qs + QString::fromLatin1(insert), {{QStringLiteral("v"), 12}});
+        b->execute(u"DELETE FROM "_qs + table);
+        EXPECT_EQ(a->scalar(u"SELECT COUNT(*) FROM "_qs + table).toInt(), 1);
+        EXPECT_EQ(b->scalar(u"SELECT COUNT(*) FROM "_qs + table).toInt(), 0);
+        auto c = server::openDatabase(path);
+        EXPECT_EQ(c->scalar(u"SELECT COUNT(*) FROM "_qs + table).toInt(), 0);
+    }
 }
 
 // A database made by an earlier schema takes the current one on opening: what
@@ -71,8 +95,15 @@ TEST(Server, UpgradesADatabaseOfAnEarlierSchema) {
         db->execute(QStringLiteral("UPDATE KAVRA_ENGINE SET VALUE = 'anterior' WHERE NAME = 'SCHEMA'"));
         ASSERT_EQ(sqlite3_exec(db->handle(), "DROP INDEX KAVRA_FIN__IX_ITEM_PAGAMENTO_MODALIDADE", nullptr, nullptr, nullptr),
                   SQLITE_OK);
+        // the key lists of an earlier schema: one stored table for everyone
+        ASSERT_EQ(sqlite3_exec(db->handle(), "CREATE TABLE main.KAVRA__CLAUSULA_IN (CHAVE, NUMERO, DATA, CARACTER);"
+                                             "INSERT INTO main.KAVRA__CLAUSULA_IN VALUES (10, 5, NULL, NULL)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
     }
     auto db = server::openDatabase(path);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'KAVRA__CLAUSULA_IN'")).toInt(), 0);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA.CLAUSULA_IN")).toInt(), 0);
     EXPECT_NE(db->scalar(QStringLiteral("SELECT VALUE FROM KAVRA_ENGINE WHERE NAME = 'SCHEMA'")).toString(), u"anterior");
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'KAVRA_FIN__IX_ITEM_PAGAMENTO_MODALIDADE'")).toInt(), 1);
 }
