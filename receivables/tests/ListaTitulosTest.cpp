@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 
 using namespace kavra;
 namespace Busca = TituloReceberBusca;
@@ -331,8 +330,7 @@ TEST_F(ListaTitulosTest, TheExportShowsTheScreenOverTheDemoData) {
         form->grab().save(QDir(dir).filePath(QStringLiteral("titulos_receber.png")));
         // The money columns further right, with their captions.
         ui::DBGrid *grade = form->grd_TituloReceber;
-        grade->horizontalScrollBar()->setValue(grade->columnViewportPosition(grade->columnOf(QStringLiteral("GERADO")))
-                                               + grade->horizontalScrollBar()->value());
+        grade->scrollTo(grade->model()->index(0, grade->columnOf(QStringLiteral("VALOR_ATUALIZADO"))));
         QApplication::processEvents();
         form->grab().save(QDir(dir).filePath(QStringLiteral("titulos_receber_direita.png")));
     }
