@@ -23,6 +23,15 @@ QString formatar(const TkbCampoArquivo &c, const QString &valor) {
     return {};
 }
 
+QString valorCampo(const TkbCampoArquivo &c, const TkbContextoRegistro &contexto) {
+    const QString valor = c.fonte(contexto);
+    if (c.obrigatorio && valor.trimmed().isEmpty())
+        throw kavra::Exception(QStringLiteral("Remessa do banco %1 sem %2: o campo é obrigatório - Nosso número: %3 / Seu número: %4")
+                                   .arg(CodigoBancoTitulo(contexto.titulo), QString::fromUtf8(c.obrigatorio),
+                                        contexto.titulo.NossoNumero, contexto.titulo.SeuNumero));
+    return valor;
+}
+
 } // namespace
 
 QString MontarRegistro(TkbLeiaute Leiaute, const TkbContextoRegistro &Contexto) {
@@ -34,7 +43,7 @@ QString MontarRegistro(TkbLeiaute Leiaute, const TkbContextoRegistro &Contexto) 
         else if (c.formato == TkbFormato::Fixo)
             r.L(QString::fromLatin1(c.fixo));
         else
-            r.L(formatar(c, c.fonte(Contexto)));
+            r.L(formatar(c, valorCampo(c, Contexto)));
     }
     return r.texto();
 }

@@ -35,12 +35,17 @@ struct TkbCampoArquivo {
     TkbFormato formato;
     TkbFonteCampo fonte;    // null for Fixo and Brancos
     const char *fixo;       // the literal of Fixo
+    // An identifier the bank files the title under (agency, account, payee
+    // code, nosso número, carteira): its name, and an empty value is refused
+    // instead of zero-filled.
+    const char *obrigatorio = nullptr;
 };
 
 using TkbLeiaute = std::span<const TkbCampoArquivo>;
 
 // The record of a layout table. Every field goes through FormatarCampo, so
-// it is cut to its width and carries no character outside the bank set.
+// it is cut to its width and carries no character outside the bank set; an
+// empty identifier raises an error naming it.
 QString MontarRegistro(TkbLeiaute Leiaute, const TkbContextoRegistro &Contexto);
 // Empty when the table covers 1..Tamanho with no gap or overlap, else what is wrong.
 QString ConferirLeiaute(TkbLeiaute Leiaute, int Tamanho);

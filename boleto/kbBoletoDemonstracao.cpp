@@ -49,7 +49,8 @@ std::unique_ptr<TkbTitulo> TituloDemonstracao(const QString &Banco, int N) {
     sacado.Endereco.Estado = u"GO"_qs;
     sacado.Endereco.CEP = u"75000123"_qs;
 
-    t->NossoNumero = QString::number(1000 + N);
+    // Caixa's number opens with its modality (14: registered, issued by the beneficiary).
+    t->NossoNumero = Banco == u"104" ? u"14"_qs + QString::number(1000 + N).rightJustified(15, u'0') : QString::number(1000 + N);
     t->NumeroDocumento = QStringLiteral("NF%1/%2").arg(4500 + N).arg(1 + N % 3);
     t->Carteira = u"09"_qs;
     t->Parcela = QString::number(1 + N % 3);

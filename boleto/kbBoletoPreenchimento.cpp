@@ -223,7 +223,7 @@ void PreencherAvalista(TkbLeiauteBoleto &b, TkbSecao secao, const TkbTitulo &t) 
     const QString s = SufixoSecao(secao);
     if (!t.SacadoAvalista.Nome.isEmpty()) {
         b.Texto(u"txtSacadoAvalistaNome"_qs + s, t.SacadoAvalista.Nome.toUpper());
-        b.Texto(u"txtSacadoAvalistaCPFCGC"_qs + s, TextoCNPJ(t.SacadoAvalista.NumeroCPFCGC));
+        b.Texto(u"txtSacadoAvalistaCPFCGC"_qs + s, TextoInscricao(t.SacadoAvalista.TipoInscricao, t.SacadoAvalista.NumeroCPFCGC));
     } else {
         b.Texto(u"lblSacadoAvalista"_qs + s, {});
         b.Texto(u"txtSacadoAvalistaNome"_qs + s, {});

@@ -44,7 +44,9 @@ QString TkbBanco021::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
 
 bool TkbBanco021::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
     const TkbContaBancaria &a = ATitulo.Cedente.ContaBancaria;
+    // The account with its digit: the digit alone is no account.
     ACampo.Z(ATitulo.NossoNumero, 8, TkbCampo::NossoNumero)
+        .Exigir(a.NumeroConta, TkbCampo::Conta)
         .Primeiros(a.NumeroConta + a.DigitoConta, 11, TkbCampo::Conta)
         .Fixo("4021");
     chaveAsbace(ACampo);

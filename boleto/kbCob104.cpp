@@ -1,11 +1,23 @@
 #include "boleto/kbCob104.h"
 
+#include "platform/core/Exception.h"
+
 namespace kavra::boleto {
 
 QString TkbBanco104::GetNomeBanco() { return QStringLiteral("Caixa Econ. Federal"); }
 
 QString TkbBanco104::CalcularDigitoNossoNumero(const TkbTitulo &ATitulo) {
     return TextoDigito(TkbDigitos(ATitulo).Z(ATitulo.NossoNumero, 17, TkbCampo::NossoNumero).Modulo11(9));
+}
+
+void ConferirModalidadeCaixa(const TkbTitulo &ATitulo) {
+    const QString nn = ATitulo.NossoNumero.trimmed();
+    if (nn.isEmpty()) return;   // refused as empty where it is laid
+    if (nn.size() != 17 || !(nn.startsWith(u"14") || nn.startsWith(u"24")))
+        throw kavra::Exception(
+            QStringLiteral("O nosso número \"%1\" do banco 104 deve ter 17 dígitos, começando pela modalidade "
+                           "(14 registrada, 24 sem registro)")
+                .arg(ATitulo.NossoNumero));
 }
 
 bool TkbBanco104::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo) {
@@ -16,6 +28,7 @@ bool TkbBanco104::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo)
         ACampo.Z(c.CodigoCedente, 7, CodigoCedente);
     else
         ACampo.Z(c.CodigoCedente, 6, CodigoCedente).Z(c.DigitoCodigoCedente, 1, DigitoCedente);
+    if (ACampo.Conferir()) ConferirModalidadeCaixa(ATitulo);
     TkbDigitos n(ATitulo, ACampo.Conferir());
     n.Z(ATitulo.NossoNumero, 17, NossoNumero);
     ACampo.Parte(n, 2, 3).Parte(n, 0, 1).Parte(n, 5, 3).Parte(n, 1, 1).Parte(n, 8, 9);

@@ -16,4 +16,9 @@ public:
     bool LerRetorno(TkbCobranca *ACobranca, const QStringList &Retorno) override;
 };
 
+// The 17-digit nosso número opens with its modality (1 registered, 2 not)
+// and the issuer (4, the beneficiary): a number without them would be
+// zero-filled into modality 00, which the bank does not know.
+void ConferirModalidadeCaixa(const TkbTitulo &ATitulo);
+
 } // namespace kavra::boleto

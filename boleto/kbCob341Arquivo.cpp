@@ -78,9 +78,9 @@ const TkbContaBancaria &conta(C c) { return c.titulo.Cedente.ContaBancaria; }
 constexpr TkbCampoArquivo kHeader[] = {
     {1, 11, Fixo, nullptr, "01REMESSA01"},
     {12, 15, Fixo, nullptr, "COBRANCA       "},
-    {27, 4, Numero, [](C c) { return conta(c).CodigoAgencia; }, nullptr},
+    {27, 4, Numero, [](C c) { return conta(c).CodigoAgencia; }, nullptr, "agência"},
     {31, 2, Fixo, nullptr, "00"},
-    {33, 5, Numero, [](C c) { return conta(c).NumeroConta; }, nullptr},
+    {33, 5, Numero, [](C c) { return conta(c).NumeroConta; }, nullptr, "conta corrente"},
     {38, 1, Texto, [](C c) { return conta(c).DigitoConta; }, nullptr},
     {39, 8, Brancos, nullptr, nullptr},
     {47, 30, Texto, [](C c) { return c.titulo.Cedente.Nome; }, nullptr},
@@ -95,15 +95,15 @@ constexpr TkbCampoArquivo kDetalheConta[] = {
     {1, 1, Fixo, nullptr, "1"},
     {2, 2, Numero, [](C c) { return CodigoInscricao2(c.titulo.Cedente.TipoInscricao); }, nullptr},
     {4, 14, Numero, [](C c) { return c.titulo.Cedente.NumeroCPFCGC; }, nullptr},
-    {18, 4, Numero, [](C c) { return conta(c).CodigoAgencia; }, nullptr},
+    {18, 4, Numero, [](C c) { return conta(c).CodigoAgencia; }, nullptr, "agência"},
     {22, 2, Fixo, nullptr, "00"},
-    {24, 5, Numero, [](C c) { return conta(c).NumeroConta; }, nullptr},
+    {24, 5, Numero, [](C c) { return conta(c).NumeroConta; }, nullptr, "conta corrente"},
     {29, 1, Texto, [](C c) { return conta(c).DigitoConta; }, nullptr},
     {30, 8, Brancos, nullptr, nullptr},
     {38, 25, Texto, [](C c) { return c.titulo.SeuNumero; }, nullptr},
-    {63, 8, Numero, [](C c) { return c.titulo.NossoNumero; }, nullptr},
+    {63, 8, Numero, [](C c) { return c.titulo.NossoNumero; }, nullptr, "nosso número"},
     {71, 13, Fixo, nullptr, "0000000000000"},
-    {84, 3, Numero, [](C c) { return c.titulo.Carteira; }, nullptr},
+    {84, 3, Numero, [](C c) { return c.titulo.Carteira; }, nullptr, "carteira"},
     {87, 21, Brancos, nullptr, nullptr},
     {108, 1, Fixo, nullptr, "I"},
     {109, 2, Numero, movimento, nullptr},
@@ -130,6 +130,10 @@ const std::vector<TkbCampoArquivo> kDetalhe =
 
 bool gerarRemessa(const QString &banco, const QString &nome, TkbCobranca &lote, QStringList &remessa) {
     remessa.clear();
+    // The one layout these banks have: a file in another would be mislabelled.
+    if (lote.LayoutArquivo != laCNAB400)
+        throw kavra::Exception(
+            QStringLiteral("O banco %1 - %2 gera arquivo remessa de cobrança apenas no layout CNAB 400").arg(banco, nome));
     const TkbTitulo &primeiro = lote.Titulos[0];
     remessa.append(MontarRegistro(kHeader, {lote, primeiro, 1}));
     for (int i = 0; i < lote.Titulos.Count(); ++i) {

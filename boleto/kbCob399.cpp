@@ -32,8 +32,10 @@ bool TkbBanco399::MontarCampoLivre(const TkbTitulo &ATitulo, TkbDigitos &ACampo)
         return true;
     }
     const QString &nn = ATitulo.NossoNumero;
+    // A number of three digits or fewer leaves the 13 positions all zeros.
     ACampo.Z(ATitulo.Cedente.CodigoCedente, 7, CodigoCedente)
-        .Z(nn.left(qMax<qsizetype>(0, nn.size() - 3)), 13, NossoNumero)
+        .Exigir(nn, NossoNumero)
+        .Z(nn.left(qMax<qsizetype>(0, nn.size() - 3)), 13, NossoNumero, true)
         .Z(ATitulo.DataJuliana, 4, DataJuliana).Fixo("2");
     return true;
 }

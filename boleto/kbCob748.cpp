@@ -9,6 +9,8 @@ TkbDigitos &agenciaPostoCedente(const TkbTitulo &t, TkbDigitos &d) {
     using enum TkbCampo;
     const TkbContaBancaria &a = t.Cedente.ContaBancaria;
     d.Z(a.CodigoAgencia, 4, Agencia).Z(a.PostoAgencia, 2, Posto);
+    // No payee code stands, as a zero one does, for the account.
+    if (t.Cedente.CodigoCedente.trimmed().isEmpty()) return d.Z(a.NumeroConta, 5, Conta);
     const int inicio = d.Tamanho();
     d.Z(t.Cedente.CodigoCedente, 5, CodigoCedente);
     if (d.SoZeros(inicio, 5)) {
@@ -46,8 +48,9 @@ void TkbBanco748::FormatarBoleto(const TkbTitulo &ATitulo, QString &AAgenciaCodi
     const TkbContaBancaria &a = c.ContaBancaria;
     AAgenciaCodigoCedente =
         Z(a.CodigoAgencia, 4) + u'.' + a.PostoAgencia + u'.' + Z(c.CodigoCedente, 5);
-    ANossoNumero = Primeiros(ATitulo.NossoNumero, 2) + u'/' + Meio(ATitulo.NossoNumero, 3, 6) +
-                   u'-' + ATitulo.DigitoNossoNumero();
+    // The eight digits the barcode carries, so a short number prints as it is paid.
+    const QString nn = Z(ATitulo.NossoNumero, 8);
+    ANossoNumero = nn.left(2) + u'/' + nn.mid(2) + u'-' + ATitulo.DigitoNossoNumero();
     ACarteira = Z(ATitulo.Carteira, 3);
     AEspecieDocumento = QStringLiteral("DM");
     if (!a.UsoBanco.trimmed().isEmpty()) AUsoBanco = Z(a.UsoBanco, 7);

@@ -222,6 +222,14 @@ kavra::DateTime DataFatorVencimento(int Fator) {
 // ---------------------------------------------------------------------------
 // Model
 
+TCEP &TCEP::operator=(const QString &s) {
+    QString digitos;
+    for (QChar c : s)
+        if (c >= u'0' && c <= u'9') digitos += c;
+    m_texto = digitos.left(8);
+    return *this;
+}
+
 void TkbEndereco::Assign(const TkbEndereco &AEndereco) {
     Rua = AEndereco.Rua;
     Numero = AEndereco.Numero;

@@ -114,7 +114,23 @@ private:
 };
 
 using TEstado = TTextoLimitado<2>;
-using TCEP = TTextoLimitado<8>;
+
+// A postal code: its eight digits, whatever the mask it was written with
+// ("79100-000" is 79100000; cutting the text would drop a digit).
+class TCEP {
+public:
+    TCEP() = default;
+    TCEP(const QString &s) { *this = s; }
+    TCEP(const char *s) { *this = QString::fromUtf8(s); }
+    TCEP &operator=(const QString &s);
+    TCEP &operator=(const char *s) { return *this = QString::fromUtf8(s); }
+    operator QString() const { return m_texto; }
+    const QString &texto() const { return m_texto; }
+    friend bool operator==(const TCEP &a, const QString &b) { return a.m_texto == b; }
+
+private:
+    QString m_texto;
+};
 
 // ---------------------------------------------------------------------------
 // Model

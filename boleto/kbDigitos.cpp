@@ -10,30 +10,31 @@ namespace kavra::boleto {
 namespace {
 
 struct DescricaoCampo {
-    const char *nome;   // as the error sentence begins
-    bool conferido;     // identifies the title or the payee: never cut
+    const char *nome;        // as the error sentence begins
+    bool conferido;          // identifies the title or the payee: never cut
+    const char *obrigatorio; // never left empty on a barcode: the field's name, else nullptr
 };
 
 const DescricaoCampo kCampos[] = {
-    {"O nosso número", true},
-    {"A agência", true},
-    {"A conta", true},
-    {"O código do cedente", true},
-    {"O convênio", true},
-    {"O código da empresa no banco", true},
-    {"O dígito da agência", false},
-    {"O dígito da conta", false},
-    {"O dígito do código do cedente", false},
-    {"O dígito do nosso número", false},
-    {"A carteira", false},
-    {"O posto da agência", false},
-    {"A agência correspondente", false},
-    {"O tipo de contrato", false},
-    {"O número do contrato", false},
-    {"O dígito do contrato", false},
-    {"A parcela", false},
-    {"A data juliana", false},
-    {"O vencimento", false},
+    {"O nosso número", true, "nosso número"},
+    {"A agência", true, "agência"},
+    {"A conta", true, "conta corrente"},
+    {"O código do cedente", true, "código do beneficiário"},
+    {"O convênio", true, "convênio"},
+    {"O código da empresa no banco", true, "código da empresa no banco"},
+    {"O dígito da agência", false, nullptr},
+    {"O dígito da conta", false, nullptr},
+    {"O dígito do código do cedente", false, nullptr},
+    {"O dígito do nosso número", false, nullptr},
+    {"A carteira", false, "carteira"},
+    {"O posto da agência", false, nullptr},
+    {"A agência correspondente", false, nullptr},
+    {"O tipo de contrato", false, nullptr},
+    {"O número do contrato", false, nullptr},
+    {"O dígito do contrato", false, nullptr},
+    {"A parcela", false, nullptr},
+    {"A data juliana", false, nullptr},
+    {"O vencimento", false, nullptr},
 };
 static_assert(std::size(kCampos) == std::size_t(TkbCampo::DataVencimento) + 1);
 
@@ -49,6 +50,15 @@ void TkbDigitos::erroNaoNumerico(TkbCampo Campo, const QString &Valor) const {
     throw kavra::Exception(QStringLiteral("%1 \"%2\" do banco %3 deve ter apenas dígitos")
                                .arg(QString::fromUtf8(descricao(Campo).nome), Valor,
                                     CodigoRegraBanco(m_titulo.Cedente.ContaBancaria.Banco.Codigo())));
+}
+
+void RecusarIdentificadorVazio(const QString &Banco, const QString &Campo) {
+    throw kavra::Exception(QStringLiteral("Boleto do banco %1 sem %2: o campo é obrigatório").arg(Banco, Campo));
+}
+
+void TkbDigitos::erroVazio(TkbCampo Campo) const {
+    RecusarIdentificadorVazio(CodigoRegraBanco(m_titulo.Cedente.ContaBancaria.Banco.Codigo()),
+                              QString::fromUtf8(descricao(Campo).obrigatorio));
 }
 
 void TkbDigitos::erroNaoCabe(TkbCampo Campo, const QString &Valor, int n) const {
@@ -69,10 +79,12 @@ char *TkbDigitos::reservar(int n) {
 // The field routine's cut and fill (blanks trimmed, the last n characters
 // kept, zeros in front), for texts that must be digits.
 void TkbDigitos::campo(const char16_t *p, qsizetype tamanho, int n, TkbCampo Campo,
-                       const QString &Original) {
+                       const QString &Original, bool Parte) {
     qsizetype ini = 0, fim = tamanho;
     while (ini < fim && p[ini] <= 0x20) ++ini;
     while (fim > ini && p[fim - 1] <= 0x20) --fim;
+    // An empty identifier would be zero-filled into a number nobody issued.
+    if (m_conferir && !Parte && ini == fim && descricao(Campo).obrigatorio) erroVazio(Campo);
     const qsizetype fica = fim - ini < n ? fim - ini : n;
     const qsizetype de = fim - fica;
     for (qsizetype i = de; i < fim; ++i)
@@ -89,8 +101,13 @@ void TkbDigitos::campo(const char16_t *p, qsizetype tamanho, int n, TkbCampo Cam
     for (qsizetype i = 0; i < fica; ++i) d[n - fica + i] = char(p[de + i]);
 }
 
-TkbDigitos &TkbDigitos::Z(const QString &X, int n, TkbCampo Campo) {
-    campo(Utf16(X), X.size(), n, Campo, X);
+TkbDigitos &TkbDigitos::Z(const QString &X, int n, TkbCampo Campo, bool Parte) {
+    campo(Utf16(X), X.size(), n, Campo, X, Parte);
+    return *this;
+}
+
+TkbDigitos &TkbDigitos::Exigir(const QString &X, TkbCampo Campo) {
+    if (m_conferir && descricao(Campo).obrigatorio && X.trimmed().isEmpty()) erroVazio(Campo);
     return *this;
 }
 

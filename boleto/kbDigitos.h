@@ -19,6 +19,10 @@ enum class TkbCampo : std::uint8_t {
     DataVencimento,
 };
 
+// The refusal of a boleto whose identifier (a field name such as "agência")
+// is empty: it is never zero-filled into a number the bank did not give.
+[[noreturn]] void RecusarIdentificadorVazio(const QString &Banco, const QString &Campo);
+
 // A text's UTF-16 code units.
 inline const char16_t *Utf16(const QString &s) { return reinterpret_cast<const char16_t *>(s.constData()); }
 
@@ -99,12 +103,17 @@ public:
     static constexpr int kCapacidade = 64;
 
     // Conferir: the barcode's own fields, where a payee or title number that
-    // does not fit the bank's width is refused instead of cut.
+    // does not fit the bank's width is refused instead of cut, and an empty
+    // identifier (nosso número, agency, account, payee code, carteira) is
+    // refused instead of zero-filled.
     explicit TkbDigitos(const TkbTitulo &Titulo, bool Conferir = false)
         : m_titulo(Titulo), m_conferir(Conferir) {}
 
     // X:n, right-aligned and zero-filled, keeping the last n characters.
-    TkbDigitos &Z(const QString &X, int n, TkbCampo Campo);
+    // Parte: X is a slice of the field, which may well be empty.
+    TkbDigitos &Z(const QString &X, int n, TkbCampo Campo, bool Parte = false);
+    // Lays nothing; on a barcode refuses X when empty, as Z would.
+    TkbDigitos &Exigir(const QString &X, TkbCampo Campo);
     // first(X, n):n.
     TkbDigitos &Primeiros(const QString &X, int n, TkbCampo Campo);
     // X as it stands, every character a digit.
@@ -132,8 +141,10 @@ public:
 
 private:
     char *reservar(int n);
-    void campo(const char16_t *p, qsizetype tamanho, int n, TkbCampo Campo, const QString &Original);
+    void campo(const char16_t *p, qsizetype tamanho, int n, TkbCampo Campo, const QString &Original,
+               bool Parte = false);
     [[noreturn]] void erroNaoNumerico(TkbCampo Campo, const QString &Valor) const;
+    [[noreturn]] void erroVazio(TkbCampo Campo) const;
     [[noreturn]] void erroNaoCabe(TkbCampo Campo, const QString &Valor, int n) const;
 
     const TkbTitulo &m_titulo;

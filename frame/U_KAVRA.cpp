@@ -564,14 +564,12 @@ bool ValidaHomologacaoBoleto(const QString &Account, bool ShowMessage, double Se
         found = !q.isEmpty();
     }
     if (!found && ShowMessage) {
-        // The module knows no system version, so that part stays empty.
+        // The module knows no system version, so that part stays out, blanks and all.
         const QString versao;
-        QString text = u"ATENÇÃO: Não está homologada a impressão de boleto para a conta "_qs + Account
-                       + u", espécie de cobrança "_qs + kavra::ptbr::formatFloat(QStringLiteral("00000"), IdEspecieCobranca)
-                       + u" #VERSAO_SISTEMA"_qs
-                       + u" e não será possível a emissão do boleto, por favor, contacte o administrador do sistema!"_qs;
-        text.replace(QStringLiteral("#VERSAO_SISTEMA"),
-                     versao.isEmpty() ? QString() : u" e versão do sistema  "_qs + versao);
+        const QString text = u"ATENÇÃO: Não está homologada a impressão de boleto para a conta "_qs + Account
+                             + u", espécie de cobrança "_qs + kavra::ptbr::formatFloat(QStringLiteral("00000"), IdEspecieCobranca)
+                             + (versao.isEmpty() ? QString() : u" e versão do sistema "_qs + versao)
+                             + u" e não será possível a emissão do boleto, por favor, contacte o administrador do sistema!"_qs;
         kavra::ui::Application::instance().dialogs().message(kavra::ui::MessageKind::Warning, text,
                                                              QStringLiteral(".:: Advertência ::."),
                                                              int(kavra::ui::Button::Ok));

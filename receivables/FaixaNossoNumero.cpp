@@ -1,5 +1,6 @@
 #include "receivables/FaixaNossoNumero.h"
 
+#include "platform/core/DigitString.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
@@ -14,22 +15,33 @@ namespace FaixaNossoNumero {
 
 namespace {
 
-QString numero(double v) { return QString::number(v, 'g', 15); }
+// A counter or limit as digits; what is not a whole number counts as 0.
+QString digitos(const QString &s) {
+    const QString d = kavra::digits::normalized(s);
+    return d.isEmpty() ? QStringLiteral("0") : d;
+}
+
+QString digitos(const kavra::db::Field &f) {
+    const QString d = kavra::digits::fromVariant(f.value());
+    return d.isEmpty() ? QStringLiteral("0") : d;
+}
 
 } // namespace
 
 std::optional<Aviso> Avalia(const Faixa &f) {
     if (!f.fim) return std::nullopt;
-    const double proximo = f.numeroBoleto + 1;
-    const double fim = *f.fim;
+    using namespace kavra::digits;
+    const QString atual = digitos(f.numeroBoleto);
+    const QString proximo = add(atual, QStringLiteral("1"));
+    const QString fim = digitos(*f.fim);
     const bool porBanco = f.tipoNumeracao == u"B";
     Aviso a;
     QString titulo;
-    if (proximo >= fim) {
-        a.esgotada = proximo > fim;
+    if (compare(proximo, fim) >= 0) {
+        a.esgotada = compare(proximo, fim) > 0;
         titulo = QStringLiteral("A faixa de nosso-número ")
             + (porBanco ? QStringLiteral("acabou!") : QStringLiteral("da conta corrente %1 acabou!").arg(f.nomeConta));
-    } else if (f.numeroBoleto + f.restaAviso >= fim && f.avisaFim) {
+    } else if (f.avisaFim && compare(add(atual, digitos(f.restaAviso)), fim) >= 0) {
         titulo = QStringLiteral("A faixa de nosso-número atual ")
             + (porBanco ? QStringLiteral("está acabando!!") : QStringLiteral("da conta corrente %1 está acabando!!").arg(f.nomeConta));
     } else {
@@ -37,8 +49,8 @@ std::optional<Aviso> Avalia(const Faixa &f) {
     }
     a.mensagem = QStringList{titulo,
                              QStringLiteral("Nosso-Número: "),
-                             QStringLiteral(" Atual  -> ") + numero(proximo),
-                             QStringLiteral(" Limite -> ") + numero(fim),
+                             QStringLiteral(" Atual  -> ") + proximo,
+                             QStringLiteral(" Limite -> ") + fim,
                              QString(),
                              QStringLiteral("Entre em contato com o Banco %1, para obter uma nova faixa.").arg(f.nomeBanco)}
                      .join(u'\r');
@@ -61,12 +73,12 @@ std::optional<Faixa> Le(const QVariant &Banco, const QVariant &Conta) {
     auto campo = [&](const char *nome) -> kavra::db::Field & { return q->fieldByName(QString::fromLatin1(nome)); };
     Faixa f;
     f.tipoNumeracao = campo("TIPO_NUMERACAO_BOLETO").asString();
-    f.numeroBoleto = campo("NUMERO_BOLETO").asFloat();
+    f.numeroBoleto = digitos(campo("NUMERO_BOLETO"));
     f.nomeBanco = campo("NOME_BANCO").asString();
     f.nomeConta = campo("NOME_CONTA").asString();
-    if (!campo("NOSSO_NUMERO_FIM").isNull()) f.fim = campo("NOSSO_NUMERO_FIM").asFloat();
+    if (!campo("NOSSO_NUMERO_FIM").isNull()) f.fim = digitos(campo("NOSSO_NUMERO_FIM"));
     f.avisaFim = campo("FLAG_MENSAGEM").asFloat() == 1;
-    f.restaAviso = campo("QUANTIDADE_RESTA_MSG").asFloat();
+    f.restaAviso = digitos(campo("QUANTIDADE_RESTA_MSG"));
     return f;
 }
 

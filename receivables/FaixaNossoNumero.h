@@ -9,14 +9,15 @@
 // or nearly so, to ask the bank for a new one.
 namespace FaixaNossoNumero {
 
-// What the check reads of the bank and the account.
+// What the check reads of the bank and the account. Counters and limits are
+// digit texts: nosso números run to 20 digits, past what a double holds.
 struct Faixa {
     QString tipoNumeracao = QStringLiteral("B");   // "B" one counter per bank, "C" per account
-    double numeroBoleto = 0;                       // last number issued
+    QString numeroBoleto = QStringLiteral("0");    // last number issued
     QString nomeBanco, nomeConta;
-    std::optional<double> fim;                     // last number of the range; none = no range
+    std::optional<QString> fim;                    // last number of the range; none = no range
     bool avisaFim = false;                         // FLAG_MENSAGEM = 1
-    double restaAviso = 0;                         // warn this many numbers before the end
+    QString restaAviso = QStringLiteral("0");      // warn this many numbers before the end
 };
 
 struct Aviso {

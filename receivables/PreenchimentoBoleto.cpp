@@ -37,8 +37,9 @@ QString parametro(db::DataSet *q, const char *nome) {
 }
 bool temLinha(db::DataSet *q) { return q && q->isActive() && !q->isEmpty(); }
 
-// A code read as a number and zero-filled.
+// A code read as a number and zero-filled; no code stays none.
 QString codigoZeros(const QString &texto, int largura) {
+    if (texto.trimmed().isEmpty()) return {};
     return formatFloat(QString(largura, u'0'), texto.trimmed().toDouble());
 }
 
@@ -63,7 +64,40 @@ bool abreviatura(const QString &palavra) {
     return (ultima.size() == 1 && ultima[0].isLetter()) || abreviaturas.contains(ultima.toLower());
 }
 
+// Check digits of a CPF or CNPJ: weights from the right, cycling 2..Base.
+bool digitosConferem(const QString &n, int base) {
+    auto digito = [&](int tamanho) {
+        int soma = 0, peso = 2;
+        for (int i = tamanho - 1; i >= 0; --i) {
+            soma += (n[i].unicode() - u'0') * peso;
+            peso = peso == base ? 2 : peso + 1;
+        }
+        const int r = soma % 11;
+        return r < 2 ? 0 : 11 - r;
+    };
+    const int t = int(n.size());
+    return digito(t - 2) == n[t - 2].unicode() - u'0' && digito(t - 1) == n[t - 1].unicode() - u'0';
+}
+
 } // namespace
+
+InscricaoAvalista FormataInscricaoAvalista(const QString &Documento) {
+    QString digitos;
+    for (QChar ch : Documento)
+        if (ch >= u'0' && ch <= u'9') digitos += ch;
+    qsizetype zeros = 0;
+    while (zeros < digitos.size() && digitos[zeros] == u'0') ++zeros;
+    const QString numero = digitos.mid(zeros);
+    if (digitos.isEmpty() || numero.size() > 14) return {kavra::boleto::tiOutro, digitos};
+    const QString cnpj = numero.rightJustified(14, u'0');
+    if (numero.size() <= 11) {
+        const QString cpf = numero.rightJustified(11, u'0');
+        const bool escritoComoCpf = digitos.size() <= 11 && !Documento.contains(u'/');
+        if (escritoComoCpf || (digitosConferem(cpf, 11) && !digitosConferem(cnpj, 9)))
+            return {kavra::boleto::tiPessoaFisica, cpf};
+    }
+    return {kavra::boleto::tiPessoaJuridica, cnpj};
+}
 
 QStringList Frases(const QString &Texto) {
     QString texto = Texto;
@@ -267,6 +301,13 @@ Retido Preenche(TkbTitulo &T, db::DataSet &Linha, Contexto &C) {
         }
     }
 
+    // The beneficiary's identifiers are the bank's to give: a boleto a payer
+    // receives never shows them zero-filled.
+    const std::pair<QString, const char *> identificadores[] = {
+        {T.Cedente.CodigoCedente, "código do beneficiário"}, {conta.CodigoAgencia, "agência"}, {conta.NumeroConta, "conta corrente"}};
+    for (const auto &[valor, campo] : identificadores)
+        if (valor.trimmed().isEmpty()) boleto::RecusarIdentificadorVazio(codigoBanco, QString::fromUtf8(campo));
+
     T.DataDocumento = col("DATA_EMISSAO").asDateTime();
     T.NumeroDocumento = NomeArquivoValido(col.s("NUMERO_TITULO"));
     T.DataProcessamento = DateTime::now();
@@ -383,10 +424,9 @@ Retido Preenche(TkbTitulo &T, db::DataSet &Linha, Contexto &C) {
                                : 0;
     if (!col.nulo("BANCO_CORRESPONDENTE") || col.i("IMPRIME_SACADOR_AVALISTA") == 1) {
         T.SacadoAvalista.Nome = col.s("SACADOR_AVALISTA");
-        QString digitos;
-        for (QChar ch : col.s("SACADOR_AVALISTA_CNPJ"))
-            if (ch.isDigit()) digitos += ch;
-        T.SacadoAvalista.NumeroCPFCGC = digitos.isEmpty() ? QStringLiteral("000000000000000") : digitos.rightJustified(14, u'0');
+        const InscricaoAvalista inscricao = FormataInscricaoAvalista(col.s("SACADOR_AVALISTA_CNPJ"));
+        T.SacadoAvalista.TipoInscricao = inscricao.tipo;
+        T.SacadoAvalista.NumeroCPFCGC = inscricao.numero;
     }
     if (temLinha(C.ParametrosFinanceiro))
         T.ImprimeComprovanteEntrega = parametro(C.ParametrosFinanceiro, "IMPRIME_COMPROVANTE_ENTREGA") == u"1" ? aSim : aNao;

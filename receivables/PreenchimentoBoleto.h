@@ -2,8 +2,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace kavra::boleto {
 class TkbTitulo;
+enum TTipoInscricao : std::uint8_t;
 }
 namespace kavra::db {
 class DataSet;
@@ -56,6 +59,16 @@ QString SubstituiVariaveisObservacao(const QString &Texto, kavra::db::DataSet &L
 // "Ltda."), or else the first eight instruction entries; each at most 70
 // characters, missing lines empty.
 QStringList LinhasInstrucao(const QString &Observacao, const QStringList &Instrucoes);
+// The guarantor's document as a CPF (11 digits) or CNPJ (14 digits), read as
+// a number: leading zeros beyond the kind's width go. A number that is no CPF
+// (too long, written with "/", or failing the CPF digits where it passes the
+// CNPJ's) is a CNPJ; more than 14 digits, or none, are kept as they are.
+struct InscricaoAvalista {
+    kavra::boleto::TTipoInscricao tipo;
+    QString numero;
+};
+InscricaoAvalista FormataInscricaoAvalista(const QString &Documento);
+
 // The sentences of a text, trimmed, line breaks removed.
 QStringList Frases(const QString &Texto);
 

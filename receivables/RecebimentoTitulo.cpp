@@ -553,9 +553,11 @@ void BaixaPorCheques(const QList<double> &cheques, bool devolucao) {
                               "  FROM work_recebimento W WHERE W.SEQUENCIAL_TITULO_RECEBER = :TITULO"),
                           {{QStringLiteral("ID"), id}, {QStringLiteral("TITULO"), titulo}});
                 for (double ch : cheques)
-                    c.execute(QStringLiteral("INSERT INTO KAVRA_FIN.LINK_RECEBIMENTO_CHEQUE (ID_RECEBIMENTO_TITULO_CHEQUE, SEQUENCIAL_CHEQUE_PRE)\n"
-                                             "VALUES (:ID, :CHEQUE)"),
-                              {{QStringLiteral("ID"), id}, {QStringLiteral("CHEQUE"), ch}});
+                    c.execute(QStringLiteral("INSERT INTO KAVRA_FIN.LINK_RECEBIMENTO_CHEQUE(ID_LINK_RECEBIMENTO_CHEQUE, ID_RECEBIMENTO_TITULO_CHEQUE,\n"
+                                             "SEQUENCIAL_CHEQUE_PRE)\n"
+                                             "SELECT KAVRA_FIN.SQ_LINK_RECEBIMENTO_CHEQUE.NEXTVAL, :ID_RECEBIMENTO_TITULO_CHEQUE, :SEQUENCIAL_CHEQUE_PRE\n"
+                                             "FROM DUAL"),
+                              {{QStringLiteral("ID_RECEBIMENTO_TITULO_CHEQUE"), id}, {QStringLiteral("SEQUENCIAL_CHEQUE_PRE"), ch}});
             }
             atualizaSituacao(QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER IN (SELECT W.SEQUENCIAL_TITULO_RECEBER FROM work_recebimento W)"), {});
         },
@@ -572,11 +574,9 @@ void CancelaCheque(double cheque, bool devolucao) {
                                      "  FROM KAVRA_FIN.RECEBIMENTO_TITULO_CHEQUE R, KAVRA_FIN.LINK_RECEBIMENTO_CHEQUE L\n"
                                      " WHERE L.ID_RECEBIMENTO_TITULO_CHEQUE = R.ID_RECEBIMENTO_TITULO_CHEQUE AND L.SEQUENCIAL_CHEQUE_PRE = :cheque"),
                       p);
-            c.execute(QStringLiteral("DELETE FROM KAVRA_FIN.LINK_RECEBIMENTO_CHEQUE WHERE SEQUENCIAL_CHEQUE_PRE = :cheque"), p);
-            c.execute(QStringLiteral("DELETE FROM KAVRA_FIN.RECEBIMENTO_TITULO_CHEQUE R\n"
-                                     " WHERE NOT EXISTS (SELECT 1 FROM KAVRA_FIN.LINK_RECEBIMENTO_CHEQUE L\n"
-                                     "                    WHERE L.ID_RECEBIMENTO_TITULO_CHEQUE = R.ID_RECEBIMENTO_TITULO_CHEQUE)"));
-            c.execute(QStringLiteral("DELETE FROM KAVRA_FIN.CHEQUE_PRE WHERE SEQUENCIAL_CHEQUE_PRE = :cheque"), p);
+            // The server deletes the cheque settlement; the titles it settled are reopened here.
+            c.execute(QStringLiteral("BEGIN\nkavra_fin.pkg_cheque_pre.excluir(:sequencial_cheque_pre);\nEND;"),
+                      {{QStringLiteral("sequencial_cheque_pre"), cheque}});
             atualizaSituacao(QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM KAVRA.CLAUSULA_IN WHERE CHAVE = 2)"), {});
             LimpaClausulaIn(2);
         },

@@ -67,11 +67,16 @@ QStringList OperadoresIniciais() { return ListaOperadores(Operadores::Texto) << 
 QStringList TodosBlocos() {
     QStringList tags;
     for (int i = 0; i <= CampoPeriodo; ++i) tags << tag(QString::number(i).rightJustified(2, u'0'));
-    for (const char *c : {"A", "B", "C", "D", "U", "E", "F"}) tags << tag(QString::fromLatin1(c));
+    for (const char *c : {"A", "B", "C", "D", "U", "E", "F", "G"}) tags << tag(QString::fromLatin1(c));
     return tags;
 }
 
-QStringList BlocosStatus(bool Aberto, bool Liquidado, bool Vencido) { return BuscaLista::BlocosStatus(Aberto, Liquidado, Vencido); }
+QStringList BlocosStatus(bool Aberto, bool Liquidado, bool Vencido) {
+    // "Liquidados" + "Vencidos": every settled title, due or not, and the
+    // overdue open ones (the shared table's block C keeps only the overdue).
+    if (!Aberto && Liquidado && Vencido) return {tag(QStringLiteral("G"))};
+    return BuscaLista::BlocosStatus(Aberto, Liquidado, Vencido);
+}
 
 QString NormalizaGerado(const QString &Texto) {
     const QString t = Texto.trimmed().toLower();

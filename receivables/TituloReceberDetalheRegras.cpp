@@ -63,6 +63,11 @@ std::optional<QString> VerificaEmpenho(const QVariant &Codigo) {
     return std::nullopt;
 }
 
+bool UtilizaEmitenteTitulo() {
+    const auto q = AbreConsulta(QStringLiteral("select /*PRG #4050*/ UTILIZA_EMITENTE_TITULO\nfrom kavra.config_kavra"), {});
+    return !q->isEmpty() && q->field(0).asFloat() != 0;
+}
+
 std::optional<QString> VerificaObjetoCusto(const QVariant &Codigo) {
     const auto q = AbreConsulta(QStringLiteral(" select /*PRG #4050*/ ativo from kavra_ger.objeto_custo where codigo_objeto_custo = :codigo"),
                                 {{QStringLiteral("codigo"), Codigo}});

@@ -105,6 +105,10 @@ struct ContaValidada {
 // account. A refusal shows its message, empties the account and aborts.
 void ValidaContaCorrente(kavra::db::DataSet &Titulo, ContaValidada &Ultima, bool UtilizaEmpresaLocal);
 
+// Whether titles record an issuer (the configuration's UTILIZA_EMITENTE_TITULO
+// not 0): the issuer field of a manual title is open only then.
+bool UtilizaEmitenteTitulo();
+
 // Approval of a manual title: whether the company asks for it on this title.
 bool AprovacaoObrigatoria(bool ParametroObrigatorio, bool Manual, const QString &Origem);
 // Sends the current title for approval (Enviar) or takes it back to editing;

@@ -84,8 +84,14 @@ void NovoTitulo(Query &Titulo, const Lista &Tela, const Detalhe &Dialogo) {
     campo(Titulo, "CODIGO_INDICE").setValue(BuscaValor(QStringLiteral("KAVRA_FIS.EMPRESA"), QStringLiteral("CODIGO_INDICE"),
                                                        QStringLiteral("CODIGO_EMPRESA"), empresa));
     campo(Titulo, "DATA_EMISSAO").setValue(QVariant::fromValue(DateTime::today()));
+    // The species table also holds the payables' species: the default is the
+    // highest of those receivable titles use, the highest of all only when
+    // there is no receivable title yet.
     auto especie = consulta(QStringLiteral("SELECT /*PRG #4049*/ CODIGO_ESPECIE, DESCRICAO FROM KAVRA_FIN.ESPECIE_TITULO "
-                                           "WHERE CODIGO_ESPECIE = (SELECT MAX(CODIGO_ESPECIE) FROM KAVRA_FIN.ESPECIE_TITULO)"),
+                                           "WHERE CODIGO_ESPECIE = NVL((SELECT MAX(E.CODIGO_ESPECIE) FROM KAVRA_FIN.ESPECIE_TITULO E "
+                                           "WHERE E.SEQUENCIAL_ESPECIE_TITULO IN (SELECT T.SEQUENCIAL_ESPECIE_TITULO "
+                                           "FROM KAVRA_FIN.TITULO_RECEBER T)), "
+                                           "(SELECT MAX(CODIGO_ESPECIE) FROM KAVRA_FIN.ESPECIE_TITULO))"),
                             {});
     if (!especie->isEmpty()) {
         campo(Titulo, "CODIGO_ESPECIE").setValue(especie->field(0).value());

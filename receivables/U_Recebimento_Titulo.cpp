@@ -403,8 +403,10 @@ void TF_Recebimento_Titulo::Edit3Exit() {
                               codigo, condicao)
                        .toString();
     if (v_tipo_baixa.isEmpty()) {
+        // A code with no type (unknown, not for receivables, or not the user's) is told, not swallowed.
         b_baixar->setEnabled(false);
-        throw kavra::Abort();
+        Edit3->setFocus();
+        Recusa(ui::MessageKind::Information, QStringLiteral("Tipo de baixa inválida !"));
     }
     const R::Tipo tipo = R::TipoPorCodigo(v_tipo_baixa);
     if (tipo == R::Tipo::Invalido) {

@@ -108,9 +108,9 @@ void TF_Recebimento_Titulo_Cheque::atualiza() {
     for (double ch : Cheques()) chaves += (chaves.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(ch, 'f', 0);
     // Only the cheques of this dialog, keys drawn from the sequence here.
     Q_Cheque_Pre.close();
-    Q_Cheque_Pre.sql().setText(QStringLiteral("SELECT CH.*, C.RAZAO_SOCIAL CLIENTE FROM KAVRA_FIN.CHEQUE_PRE CH, KAVRA_FIN.CLIENTE C\n"
-                                              " WHERE C.CODIGO_CLIENTE (+) = CH.CODIGO_CLIENTE AND CH.SEQUENCIAL_CHEQUE_PRE IN (")
-                               + (chaves.isEmpty() ? QStringLiteral("-1") : chaves) + QStringLiteral(")\n ORDER BY CH.SEQUENCIAL_CHEQUE_PRE"));
+    // By key, not by day and last sequence: another clerk's cheques of the day are not this settlement's.
+    Q_Cheque_Pre.sql().setText(QStringLiteral("SELECT * FROM KAVRA_FIN.V_CHEQUE_PRE\n WHERE SEQUENCIAL_CHEQUE_PRE IN (")
+                               + (chaves.isEmpty() ? QStringLiteral("-1") : chaves) + QStringLiteral(")\n ORDER BY SEQUENCIAL_CHEQUE_PRE"));
     Q_Cheque_Pre.open();
     lbTotalCheque->setText(kavra::ptbr::formatFloat(QStringLiteral(",0.00"), R::TotalCheques(Cheques())));
     // Several titles take one cheque; one title any number.

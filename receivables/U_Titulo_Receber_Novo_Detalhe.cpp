@@ -591,7 +591,7 @@ void TF_Titulo_Receber_Novo_Detalhe::mostraTitulo() {
     Panel8->setVisible(!t.fieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).isNull());
 
     abreAbas();
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet3), LeConfiguracao(QStringLiteral("codigo_cooperativa")).toDouble() > 0);
+    mostraAba(TabSheet3, LeConfiguracao(QStringLiteral("codigo_cooperativa")).toDouble() > 0);
     Label32->setText(BuscaValor(QStringLiteral("KAVRA_FIN.CLIENTE"), QStringLiteral("CGC"), QStringLiteral("CODIGO_CLIENTE"),
                                 t.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value())
                          .toString());
@@ -621,6 +621,12 @@ void TF_Titulo_Receber_Novo_Detalhe::mostraTitulo() {
         const bool livre = !(cobranca && t.fieldByName(QStringLiteral("BANCO_CORRESPONDENTE")).isNull());
         abre(DBEdit27, livre);
         Botoes.value(QStringLiteral("b_banco"))->setEnabled(livre);
+    }
+    // The issuer of a manual title, only where titles record one.
+    if (AdrockDBRadioGroup1->itemIndex() == 0) {
+        const bool emitente = Regras::UtilizaEmitenteTitulo();
+        abre(DBEdit14, emitente);
+        Botoes.value(QStringLiteral("b_emitente"))->setEnabled(emitente);
     }
     const bool comConta = LeConfiguracao(QStringLiteral("conta_corrente_titulo_receber")).toInt() == 1;
     for (QWidget *w : {static_cast<QWidget *>(DBEdit17), static_cast<QWidget *>(Botoes.value(QStringLiteral("b_conta_corrente")))})
@@ -653,7 +659,7 @@ void TF_Titulo_Receber_Novo_Detalhe::abreAbas() {
     Q_Bordero.close();
     Q_Bordero.paramByName(QStringLiteral("SEQUENCIAL")).setAsFloat(valor(t, "SEQUENCIAL_BORDERO"));
     Q_Bordero.open();
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet4), !Q_Bordero.isEmpty());
+    mostraAba(TabSheet4, !Q_Bordero.isEmpty());
     Q_Observacao.close();
     Q_Observacao.paramByName(QStringLiteral("SEQUENCIAL")).setAsFloat(chave);
     Q_Observacao.open();
@@ -1215,4 +1221,10 @@ void TF_Titulo_Receber_Novo_Detalhe::PreencheRegras(TituloReceberRegras::Detalhe
     };
     Regras.painelCorrespondente = [this](bool visivel) { Panel8->setVisible(visivel); };
     Regras.contaAnterior = [this](double banco, double conta) { ContaAnterior = {banco, conta}; };
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::mostraAba(QWidget *Aba, bool Visivel) {
+    const int i = PageControl1->indexOf(Aba);
+    PageControl1->setTabVisible(i, Visivel);
+    PageControl1->setTabEnabled(i, Visivel);
 }

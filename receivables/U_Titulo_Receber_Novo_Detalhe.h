@@ -169,6 +169,8 @@ public:
     void AplicaControles(const TituloReceberDetalheRegras::Controles &Estado);
 
 private:
+    // Shows or hides a tab; a hidden tab is also disabled, so Ctrl+Tab passes it by.
+    void mostraAba(QWidget *Aba, bool Visivel);
     void montaDocumento(QWidget *page);
     void montaAbas();
     void montaAbasHistorico();

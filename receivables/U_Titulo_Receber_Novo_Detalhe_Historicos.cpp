@@ -262,7 +262,7 @@ void TF_Titulo_Receber_Novo_Detalhe::abreHistoricos(double Chave) {
             .setValue(Q_ConfigKavra.isEmpty() ? QVariant() : Q_ConfigKavra.fieldByName(QString::fromLatin1(moeda)).value());
     Q_Resumo.open();
     mostraResumoRecebimentos(Chave);
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet7), LeConfiguracao(QStringLiteral("controla_lucro_perda")).toInt() == 1);
+    mostraAba(TabSheet7, LeConfiguracao(QStringLiteral("controla_lucro_perda")).toInt() == 1);
     if (!Q_IndiceLucroPerda.isActive()) Q_IndiceLucroPerda.open();
     for (db::Query *q : {&Q_Comissao, &Q_HistCancelamentoBaixa}) {
         q->close();

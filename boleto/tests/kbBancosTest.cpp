@@ -99,8 +99,8 @@ const CasoBanco kBancos[] = {
     {"021", "BANESTES", "90", "02199971200001234561234567800000678901402181"},
     {"033", "Santander", "9", "03393971200001234569765432100001234567890009"},
     {"094", "Banco FINAXIS", "6", "09495971200001234560000076543210012345678093"},
-    {"104", "Caixa Econ. Federal", "9", "10498971200001234566543218000000000123456787",
-     [](TkbTitulo &t) { t.Cedente.CodigoCedente = "654321"; }},
+    {"104", "Caixa Econ. Federal", "4", "10499971200001234566543218000100040123456780",
+     [](TkbTitulo &t) { t.Cedente.CodigoCedente = "654321"; t.NossoNumero = "14000000012345678"; }},
     {"212", " Banco Original S/A", "9", "21299971200001234561234009112233400123456789"},
     {"224", "BANCO FIBRA", "9", "22492971200001234561234009112233400123456789"},
     {"237", "BRADESCO S.A.", "8", "23791971200001234561234090001234567800678900"},
@@ -419,6 +419,25 @@ TEST(Bancos, SicrediCedenteZeroUsaAConta) {
     EXPECT_TRUE(campoLivre(t).startsWith("39"));
 }
 
+// Sicredi prints the nosso número the barcode carries (its eight digits and
+// digit), however short the number was written.
+TEST(Bancos, SicrediNossoNumeroImpressoIgualAoDoCodigo) {
+    for (const char *numero : {"12345678", "12345", "7", "0012345"}) {
+        SCOPED_TRACE(numero);
+        TkbTitulo t;
+        preencher(t, "748");
+        t.Cedente.CodigoCedente = "54321";
+        t.NossoNumero = numero;
+        QString ag, nn, cart, esp, uso;
+        ASSERT_TRUE(FormatarTextosBoleto(t, ag, nn, cart, esp, uso));
+        ASSERT_EQ(nn.size(), 11);
+        EXPECT_EQ(nn[2], u'/');
+        EXPECT_EQ(nn[9], u'-');
+        // Free field: kind, carteira, then NN:8 and its digit.
+        EXPECT_EQ(QString(nn).remove(u'/').remove(u'-'), campoLivre(t).mid(2, 9));
+    }
+}
+
 // The parcel is a number in the bank's three positions: parcel 1 is 001, not 100.
 TEST(Bancos, SicoobParcela) {
     TkbTitulo t;
@@ -437,6 +456,52 @@ TEST(Bancos, SicoobParcela) {
     QString ag, nn, cart, esp, uso;
     FormatarTextosBoleto(t, ag, nn, cart, esp, uso);
     EXPECT_EQ(nn, "2345678-7");
+}
+
+// An empty identifier is never zero-filled into a barcode: every bank refuses
+// it by name, or leaves it out of its barcode altogether.
+TEST(Bancos, IdentificadorVazioERecusado) {
+    const struct {
+        const char *nome;
+        void (*esvazia)(TkbTitulo &);
+    } campos[] = {
+        {"nosso número", [](TkbTitulo &t) { t.NossoNumero = "  "; }},
+        {"agência", [](TkbTitulo &t) { t.Cedente.ContaBancaria.CodigoAgencia.clear(); }},
+        {"conta corrente", [](TkbTitulo &t) { t.Cedente.ContaBancaria.NumeroConta.clear(); }},
+        {"código do beneficiário", [](TkbTitulo &t) { t.Cedente.CodigoCedente.clear(); }},
+        {"carteira", [](TkbTitulo &t) { t.Carteira.clear(); }},
+        {"convênio", [](TkbTitulo &t) { t.Cedente.CodigoConvenio.clear(); }},
+        {"código da empresa no banco", [](TkbTitulo &t) { t.Cedente.CodigoEmpresaBanco.clear(); }},
+    };
+    int recusas = 0;
+    for (const CasoBanco &b : kBancos) {
+        TkbTitulo cheio;
+        preencher(cheio, b.codigo);
+        if (b.ajuste) b.ajuste(cheio);
+        const QString barras = cheio.CodigoBarra().Codigo;
+        for (const auto &c : campos) {
+            SCOPED_TRACE(std::string(b.codigo) + " " + c.nome);
+            TkbTitulo t;
+            preencher(t, b.codigo);
+            if (b.ajuste) b.ajuste(t);
+            c.esvazia(t);
+            const QString erro = QStringLiteral("Boleto do banco %1 sem %2: o campo é obrigatório")
+                                     .arg(QString::fromLatin1(b.codigo), QString::fromUtf8(c.nome));
+            try {
+                const QString obtido = t.CodigoBarra().Codigo;
+                // Sicredi's account stands for a missing payee code; Banco do Brasil's
+                // agreement only picks between its two layouts and is laid in neither.
+                const std::string banco = b.codigo, campo = c.nome;
+                const bool outraRegra = (banco == "748" && campo == "código do beneficiário") || (banco == "001" && campo == "convênio");
+                EXPECT_TRUE(obtido == barras || outraRegra) << "zero-filled into " << obtido.toStdString();
+                EXPECT_NE(QLatin1String(c.nome), u"nosso número") << "every bank lays the nosso número";
+            } catch (const kavra::Exception &e) {
+                EXPECT_EQ(e.message(), erro);
+                ++recusas;
+            }
+        }
+    }
+    EXPECT_GE(recusas, int(std::size(kBancos)) * 3);   // nosso número, agency and more in every bank
 }
 
 // A number longer than the bank's field is refused, naming field and bank,
@@ -492,8 +557,9 @@ TEST(Bancos, CampoQueNaoCabeERecusado) {
 TEST(Bancos, CaixaCedenteDe7Posicoes) {
     TkbTitulo t;
     preencher(t, "104");
+    t.NossoNumero = "14000000012345678";
     t.Cedente.Cedente7posicoes = true;
-    EXPECT_EQ(campoLivre(t), "7654321000000000123456780");
+    EXPECT_EQ(campoLivre(t), "7654321000100040123456783");
     QString ag, nn, cart, esp, uso;
     FormatarTextosBoleto(t, ag, nn, cart, esp, uso);
     EXPECT_EQ(ag, "1234/7654321-8");

@@ -287,8 +287,16 @@ TEST_F(Leiaute, PagadorAvalistaEBeneficiario) {
     t->Sacado.TipoInscricao = tiPessoaFisica;
     t->Sacado.NumeroCPFCGC = u"1234567890"_qs;   // a digit short: blank on the left
     t->SacadoAvalista.Nome = u"Cooperativa Sul"_qs;
-    t->SacadoAvalista.TipoInscricao = tiPessoaFisica;
+    t->SacadoAvalista.TipoInscricao = tiPessoaJuridica;
     t->SacadoAvalista.NumeroCPFCGC = u"11222333000181"_qs;
+    {
+        // A guarantor who is a person shows a CPF.
+        auto pessoa = TituloDemonstracao(u"756"_qs, 1);
+        pessoa->SacadoAvalista.Nome = u"José Avalista"_qs;
+        pessoa->SacadoAvalista.TipoInscricao = tiPessoaFisica;
+        pessoa->SacadoAvalista.NumeroCPFCGC = u"39053344705"_qs;
+        EXPECT_EQ(padrao(*pessoa)->Texto(u"txtSacadoAvalistaCPFCGC3"_qs), u"CPF: 390.533.447-05"_qs);
+    }
     auto b = padrao(*t);
     EXPECT_EQ(b->Texto(u"txtSacadoCPFCGC3"_qs), u"CPF:  12.345.678-90"_qs);
     EXPECT_EQ(b->Texto(u"txtSacadoAvalistaNome3"_qs), u"COOPERATIVA SUL"_qs);

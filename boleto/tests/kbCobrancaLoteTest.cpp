@@ -262,8 +262,61 @@ TEST_F(Lote, Caixa240InterestProtestAndWriteOffCodes) {
                QStringLiteral("Prazo de baixa de 1000 dias não cabe no arquivo (máximo 999) - Nosso número: 300"));
 }
 
+// An empty identifier stops the file by name, in every layout that carries
+// it (the headers take the first title's account), and no file is written.
+TEST_F(Lote, RemittanceRefusesEmptyIdentifiers) {
+    const struct {
+        const char *nome;
+        void (*esvazia)(TkbTitulo &);
+    } campos[] = {
+        {"nosso número", [](TkbTitulo &t) { t.NossoNumero.clear(); }},
+        {"agência", [](TkbTitulo &t) { t.Cedente.ContaBancaria.CodigoAgencia = QStringLiteral(" "); }},
+        {"conta corrente", [](TkbTitulo &t) { t.Cedente.ContaBancaria.NumeroConta.clear(); }},
+        {"carteira", [](TkbTitulo &t) { t.Carteira.clear(); }},
+        {"código do beneficiário", [](TkbTitulo &t) { t.Cedente.CodigoCedente.clear(); }},
+    };
+    const struct {
+        const char *banco;
+        TLayoutArquivo layout;
+        const char *campos;   // which of the above the layout carries
+    } arquivos[] = {
+        {"341", laCNAB400, "nosso número,agência,conta corrente,carteira"},
+        {"653", laCNAB400, "nosso número,agência,conta corrente,carteira"},
+        {"104", laCNAB400, "nosso número,agência,conta corrente,carteira"},
+        {"104", laCNAB240, "nosso número,agência,conta corrente,código do beneficiário"},
+    };
+    for (const auto &a : arquivos) {
+        const QStringList levados = QString::fromUtf8(a.campos).split(u',');
+        for (const auto &c : campos) {
+            if (!levados.contains(QString::fromUtf8(c.nome))) continue;
+            SCOPED_TRACE(std::string(a.banco) + " " + c.nome);
+            TkbCobranca lote;
+            PreencherCobrancaDemonstracao(lote, QString::fromLatin1(a.banco), 2, dia(2026, 3, 2));
+            lote.LayoutArquivo = a.layout;
+            lote.NomeArquivo = caminho("vazio.rem");
+            TkbTitulo &t = lote.Titulos[0];
+            c.esvazia(t);
+            esperaErro([&] { lote.GerarRemessa(); },
+                       QStringLiteral("Remessa do banco %1 sem %2: o campo é obrigatório - Nosso número: %3 / Seu número: %4")
+                           .arg(QString::fromLatin1(a.banco), QString::fromUtf8(c.nome), t.NossoNumero, t.SeuNumero));
+            EXPECT_FALSE(QFile::exists(lote.NomeArquivo));
+        }
+    }
+}
+
 TEST_F(Lote, RemittanceRefusals) {
     QStringList linhas;
+    // A layout the bank does not have is refused, not written in its one layout.
+    for (const auto &[banco, nome] : {std::pair{"341", "Banco Itaú S.A."}, std::pair{"653", "Banco Indusval S. A. - Voiter"}}) {
+        TkbCobranca outro;
+        PreencherCobrancaDemonstracao(outro, QString::fromLatin1(banco), 1, dia(2026, 3, 2));
+        outro.LayoutArquivo = laCNAB240;
+        outro.NomeArquivo = caminho("240.rem");
+        esperaErro([&] { outro.GerarRemessa(); },
+                   QStringLiteral("O banco %1 - %2 gera arquivo remessa de cobrança apenas no layout CNAB 400")
+                       .arg(QString::fromLatin1(banco), QString::fromUtf8(nome)));
+        EXPECT_FALSE(QFile::exists(outro.NomeArquivo));
+    }
     for (const char *banco : {"341", "104"}) {
         TkbCobranca lote;
         PreencherCobrancaDemonstracao(lote, QString::fromLatin1(banco), 2, dia(2026, 3, 2));

@@ -57,12 +57,20 @@ TEST(Modelo, CodigoDoBanco) {
     EXPECT_EQ(b.Digito(), "2");
 }
 
+// A state is cut to two letters; a postal code keeps its eight digits,
+// whatever the mask it was written with.
 TEST(Modelo, EstadoECepSaoCortados) {
     TkbEndereco e;
     e.Estado = "SPX";
-    e.CEP = "123456789";
     EXPECT_EQ(QString(e.Estado), "SP");
-    EXPECT_EQ(QString(e.CEP), "12345678");
+    const struct { const char *cep, *digitos; } casos[] = {
+        {"123456789", "12345678"}, {"79100-000", "79100000"}, {"79.100-000", "79100000"},
+        {" 79100000 ", "79100000"}, {"", ""},
+    };
+    for (const auto &c : casos) {
+        e.CEP = c.cep;
+        EXPECT_EQ(QString(e.CEP), QString::fromLatin1(c.digitos)) << c.cep;
+    }
 }
 
 TEST(Modelo, CopiaDoTitulo) {

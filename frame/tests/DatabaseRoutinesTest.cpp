@@ -265,7 +265,7 @@ TEST_F(DatabaseRoutinesTest, PackageFunctionsAndHomologation) {
     EXPECT_EQ(dialogs->records()[0].kind, ui::DialogKind::Warning);
     EXPECT_EQ(dialogs->records()[0].caption, u".:: Advertência ::."_qs);
     EXPECT_EQ(dialogs->records()[0].text,
-              u"ATENÇÃO: Não está homologada a impressão de boleto para a conta 1234-5, espécie de cobrança 00004  "
+              u"ATENÇÃO: Não está homologada a impressão de boleto para a conta 1234-5, espécie de cobrança 00004 "
               "e não será possível a emissão do boleto, por favor, contacte o administrador do sistema!"_qs);
     EXPECT_TRUE(dialogs->failures().isEmpty());
     ui::Application::instance().setDialogs(nullptr);

@@ -1,5 +1,7 @@
 #include "platform/ui/DBGrid.h"
 
+#include <algorithm>
+
 #include "platform/db/DataSet.h"
 #include "platform/ui/Application.h"
 
@@ -102,7 +104,9 @@ void DBGrid::applyColumns() {
     for (int c = 0; c < columnCount(); ++c) {
         const GridColumn &column = m_model->column(c);
         setColumnHidden(c, !column.visible);
-        if (!m_fitToWidth && column.width > 0) setColumnWidth(c, column.width);
+        // Never narrower than the caption, in the header's own font.
+        if (!m_fitToWidth && column.width > 0)
+            setColumnWidth(c, std::max(column.width, horizontalHeader()->sectionSizeHint(c)));
     }
     horizontalHeader()->setSectionResizeMode(m_fitToWidth ? QHeaderView::Stretch : QHeaderView::Interactive);
 }

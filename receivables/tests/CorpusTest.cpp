@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace kavra;
 
 namespace {
@@ -33,6 +35,25 @@ TEST(ReceivablesCorpus, EveryStatementOfTheListRuns) {
     auto db = db::server::openDatabase(QStringLiteral(":memory:"));
     db::server::loadDemoData(*db);
     db->execute(QStringLiteral("CREATE TABLE T (A NUMBER)"));
+    ExecutaCorpus(*db, sqls);
+}
+
+// The statements quoted for the post-dated cheques and the issuer option run
+// as written: the server has the view, the package procedure, the sequence and
+// the columns they name.
+TEST(ReceivablesCorpus, ChequeAndIssuerStatementsRun) {
+    const auto nomeia = [](const QString &name) {
+        return name.contains(u"Q_Cheque_Pre"_qs) || name.contains(u"(link per title and cheque)"_qs)
+               || name.contains(u"(issuer)"_qs) || name.startsWith(u"TF_Recebimento_Titulo.b_cancelarClick"_qs);
+    };
+    QStringList sqls = LeCorpus(QStringLiteral(KAVRA_TEST_DATA "/returns_boleto_settlement.sql"), nomeia)
+                       + LeCorpus(QStringLiteral(KAVRA_TEST_DATA "/receivables_and_modality_editor.sql"), nomeia);
+    int quantos = 0;
+    for (const char *texto : {"V_CHEQUE_PRE", "pkg_cheque_pre.excluir", "ID_LINK_RECEBIMENTO_CHEQUE", "UTILIZA_EMITENTE_TITULO"})
+        quantos += std::count_if(sqls.begin(), sqls.end(), [&](const QString &s) { return s.contains(QLatin1String(texto)); }) > 0;
+    ASSERT_EQ(quantos, 4) << sqls.join(u"\n;;\n").toStdString();
+    auto db = db::server::openDatabase(QStringLiteral(":memory:"));
+    db::server::loadDemoData(*db);
     ExecutaCorpus(*db, sqls);
 }
 

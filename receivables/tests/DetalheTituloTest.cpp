@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
 
 using namespace kavra;
@@ -559,6 +561,24 @@ TEST_F(DetalheTituloTest, DemoTitleOpensWithItsTabs) {
             QCoreApplication::processEvents();
             if (!dir.isEmpty())
                 detalhe->grab().save(QDir(dir).filePath(QStringLiteral("detalhe_%1.png").arg(p)));
+        }
+        // Ctrl+Tab and Ctrl+Shift+Tab go round the shown tabs only.
+        QTabWidget *abas = detalhe->PageControl1;
+        int visiveis = 0;
+        for (int p = 0; p < abas->count(); ++p) visiveis += abas->isTabVisible(p);
+        ASSERT_LT(visiveis, abas->count()) << "the demo title has a hidden tab";
+        for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+            abas->setCurrentWidget(detalhe->TabSheet1);
+            QSet<int> vistas;
+            for (int passo = 0; passo < abas->count(); ++passo) {
+                QKeyEvent tab(QEvent::KeyPress, mods & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, mods);
+                QCoreApplication::sendEvent(abas, &tab);
+                EXPECT_TRUE(abas->isTabVisible(abas->currentIndex())) << "reached hidden tab " << abas->currentIndex();
+                vistas.insert(abas->currentIndex());
+                if (!dir.isEmpty() && !(mods & Qt::ShiftModifier))
+                    abas->tabBar()->grab().save(QDir(dir).filePath(QStringLiteral("ctrl_tab_%1.png").arg(passo)));
+            }
+            EXPECT_EQ(vistas.size(), visiveis);
         }
         // Comments are read when their tab is chosen, newest first.
         ASSERT_TRUE(detalhe->Q_Comentario.isActive());

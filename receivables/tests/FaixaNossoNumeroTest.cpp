@@ -23,34 +23,52 @@ TEST(FaixaNossoNumeroAvalia, RangeTable) {
     struct Caso {
         const char *nome;
         const char *tipo;
-        double numero;
-        std::optional<double> fim;
+        const char *numero;
+        const char *fim;   // nullptr: no range
         bool avisa;
-        double resta;
+        const char *resta;
         bool aviso, esgotada;
         QString mensagem;
     } casos[] = {
-        {"no range", "B", 500, std::nullopt, true, 10, false, false, {}},
-        {"last number next", "B", 99, 100, false, 0, true, false, mensagem(acabou, "100", "100")},
-        {"past the range", "B", 100, 100, false, 0, true, true, mensagem(acabou, "101", "100")},
-        {"near the end", "B", 90, 100, true, 10, true, false, mensagem(acabando, "91", "100")},
-        {"near the end, no flag", "B", 90, 100, false, 10, false, false, {}},
-        {"no margin", "B", 90, 100, true, 0, false, false, {}},
-        {"account counter", "C", 100, 100, false, 0, true, true,
+        {"no range", "B", "500", nullptr, true, "10", false, false, {}},
+        {"last number next", "B", "99", "100", false, "0", true, false, mensagem(acabou, "100", "100")},
+        {"past the range", "B", "100", "100", false, "0", true, true, mensagem(acabou, "101", "100")},
+        {"near the end", "B", "90", "100", true, "10", true, false, mensagem(acabando, "91", "100")},
+        {"near the end, no flag", "B", "90", "100", false, "10", false, false, {}},
+        {"no margin", "B", "90", "100", true, "0", false, false, {}},
+        {"account counter", "C", "100", "100", false, "0", true, true,
          mensagem(u"A faixa de nosso-número da conta corrente 2000-5(Cobrança) acabou!"_qs, "101", "100")},
-        {"account counter, near", "C", 95, 100, true, 5, true, false,
+        {"account counter, near", "C", "95", "100", true, "5", true, false,
          mensagem(u"A faixa de nosso-número atual da conta corrente 2000-5(Cobrança) está acabando!!"_qs, "96", "100")},
-        {"large numbers", "B", 123456789012344, 123456789012345, false, 0, true, false,
+        // Every width a layout allows, 10 to 20 digits, held exactly: a double
+        // loses the last digit from 17 on and a 64-bit integer overflows at 20.
+        {"10 digits, used up", "B", "9999999999", "9999999999", false, "0", true, true,
+         mensagem(acabou, "10000000000", "9999999999")},
+        {"15 digits, last", "B", "123456789012344", "123456789012345", false, "0", true, false,
          mensagem(acabou, "123456789012345", "123456789012345")},
+        {"16 digits, last", "B", "1234567890123455", "1234567890123456", false, "0", true, false,
+         mensagem(acabou, "1234567890123456", "1234567890123456")},
+        {"17 digits, used up", "C", "14000000000000999", "14000000000000999", false, "0", true, true,
+         mensagem(u"A faixa de nosso-número da conta corrente 2000-5(Cobrança) acabou!"_qs, "14000000000001000", "14000000000000999")},
+        {"17 digits, one short of a double's step", "B", "90071992547409920", "90071992547409922", false, "0", false, false, {}},
+        {"18 digits, near", "B", "123456789012345670", "123456789012345678", true, "10", true, false,
+         mensagem(acabando, "123456789012345671", "123456789012345678")},
+        {"19 digits, past", "B", "9223372036854775807", "9223372036854775807", false, "0", true, true,
+         mensagem(acabou, "9223372036854775808", "9223372036854775807")},
+        {"20 digits, fine", "B", "12345678901234567880", "12345678901234567890", true, "5", false, false, {}},
+        {"20 digits, last", "B", "99999999999999999998", "99999999999999999999", false, "0", true, false,
+         mensagem(acabou, "99999999999999999999", "99999999999999999999")},
+        {"20 digits, used up", "B", "99999999999999999999", "99999999999999999999", false, "0", true, true,
+         mensagem(acabou, "100000000000000000000", "99999999999999999999")},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         FaixaNossoNumero::Faixa f;
         f.tipoNumeracao = QString::fromLatin1(c.tipo);
-        f.numeroBoleto = c.numero;
-        f.fim = c.fim;
+        f.numeroBoleto = QString::fromLatin1(c.numero);
+        if (c.fim) f.fim = QString::fromLatin1(c.fim);
         f.avisaFim = c.avisa;
-        f.restaAviso = c.resta;
+        f.restaAviso = QString::fromLatin1(c.resta);
         f.nomeBanco = u"Itaú"_qs;
         f.nomeConta = u"2000-5(Cobrança)"_qs;
         const auto a = FaixaNossoNumero::Avalia(f);
@@ -81,15 +99,15 @@ INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_BANCO, N
 TEST_F(FaixaNossoNumeroTest, ReadsTheCounterOfTheNumberingType) {
     const auto conta = FaixaNossoNumero::Le(341, 20);
     ASSERT_TRUE(conta);
-    EXPECT_EQ(conta->numeroBoleto, 100);
+    EXPECT_EQ(conta->numeroBoleto, u"100");
     EXPECT_EQ(conta->nomeConta, u"2000-5(Cobrança)");
     const auto banco = FaixaNossoNumero::Le(1, 10);
     ASSERT_TRUE(banco);
     EXPECT_EQ(banco->tipoNumeracao, u"B");
-    EXPECT_EQ(banco->numeroBoleto, 99);
+    EXPECT_EQ(banco->numeroBoleto, u"99");
     const auto outro = FaixaNossoNumero::Le(33, 30);
     ASSERT_TRUE(outro);
-    EXPECT_EQ(outro->numeroBoleto, 0);
+    EXPECT_EQ(outro->numeroBoleto, u"0");
     EXPECT_FALSE(FaixaNossoNumero::Le(1, 20));
     EXPECT_FALSE(FaixaNossoNumero::VerificaFaixaNossoNumero({}, 1, 20));
 }

@@ -7,6 +7,7 @@
 #include "frame/U_KAVRA.h"
 #include "frame/tests/FormsFixture.h"
 #include "receivables/ComponenteBoleto.h"
+#include "receivables/FaixaNossoNumero.h"
 #include "receivables/U_EdocImpressaoBoleto.h"
 #include "receivables/U_MensagemNossoNumero.h"
 
@@ -191,6 +192,25 @@ TEST_F(GeracaoBoleto, FaixaEsgotadaParaAntesDeNumerar) {
     EXPECT_EQ(contador(), 50);
     EXPECT_EQ(armazenados(11), 0);
     EXPECT_EQ(shown(), gerador->Falhas);   // the failure box
+}
+
+// A counter past what a double or a 64-bit integer holds still counts by one,
+// and the range check reads it to the last digit.
+TEST_F(GeracaoBoleto, ContadorDeVinteDigitosContaExato) {
+    exec(QStringLiteral("UPDATE KAVRA_FIN.BANCO SET NUMERO_BOLETO = '99999999999999999998', TIPO_NUMERACAO_BOLETO = 'B' WHERE CODIGO_BANCO = 237;"
+                        "UPDATE KAVRA_FIN.CONTA_CORRENTE SET NOSSO_NUMERO_FIM = '99999999999999999999' WHERE SEQUENCIAL_CONTA_CORRENTE = 2;"
+                        "UPDATE KAVRA_FIN.TITULO_RECEBER SET CODIGO_BANCO = 237 WHERE SEQUENCIAL_TITULO_RECEBER = 11;"));
+    const auto antes = FaixaNossoNumero::Le(237, 2);
+    ASSERT_TRUE(antes && antes->fim);
+    EXPECT_EQ(antes->numeroBoleto, u"99999999999999999998");
+    EXPECT_EQ(*antes->fim, u"99999999999999999999");
+    EXPECT_EQ(TF_eDocImpressaoBoleto::TomaNossoNumero(11), u"99999999999999999999");
+    const auto depois = FaixaNossoNumero::Le(237, 2);
+    ASSERT_TRUE(depois);
+    const auto aviso = FaixaNossoNumero::Avalia(*depois);
+    ASSERT_TRUE(aviso);
+    EXPECT_TRUE(aviso->esgotada);
+    EXPECT_TRUE(aviso->mensagem.contains(u" Atual  -> 100000000000000000000\r"_qs)) << aviso->mensagem.toStdString();
 }
 
 // Records what the run hands the outside component.

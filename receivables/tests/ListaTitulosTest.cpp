@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,10 +72,29 @@ TEST_F(ListaTitulosTest, PagesHoldWhatOneReadingHolds) {
     EXPECT_EQ(porPaginas, deUmaVez);
 }
 
+// Every caption of the list fits its column in the header's font: none is
+// cut to "alor Cancelado".
+TEST_F(ListaTitulosTest, HeaderCaptionsFitTheirColumns) {
+    auto *form = abre();
+    ui::DBGrid *grade = form->grd_TituloReceber;
+    const QFontMetrics fm(grade->horizontalHeader()->font());
+    int vistas = 0;
+    for (int c = 0; c < grade->columnCount(); ++c) {
+        if (grade->isColumnHidden(c)) continue;
+        const QString titulo = grade->column(c).title;
+        EXPECT_GT(grade->columnWidth(c), fm.horizontalAdvance(titulo)) << titulo.toStdString();
+        ++vistas;
+    }
+    EXPECT_GT(vistas, 20);
+}
+
 // Each combination of the three status boxes over the demo data lists the
 // titles its meaning names.
 TEST_F(ListaTitulosTest, StatusFlagsOverTheDemoData) {
     usaDemo();
+    // A title settled ahead of its due date: "Liquidados" + "Vencidos" lists it.
+    exec(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET DATA_VENCIMENTO = TRUNC(SYSDATE) + 10 WHERE SEQUENCIAL_TITULO_RECEBER = 3;"));
+    ASSERT_FALSE(esperado(QStringLiteral("DATA_BAIXA IS NOT NULL AND DATA_VENCIMENTO >= TRUNC(SYSDATE)")).isEmpty());
     auto *form = abre();
     struct Caso {
         bool aberto, liquidado, vencido;
@@ -84,7 +105,8 @@ TEST_F(ListaTitulosTest, StatusFlagsOverTheDemoData) {
         {true, true, false, "DATA_VENCIMENTO >= TRUNC(SYSDATE) OR DATA_BAIXA IS NOT NULL"},
         {true, false, true, "DATA_BAIXA IS NULL"},
         {false, true, false, "DATA_BAIXA IS NOT NULL"},
-        {false, true, true, "DATA_VENCIMENTO < TRUNC(SYSDATE)"},
+        // every settled title, also one not yet due, and the overdue open ones
+        {false, true, true, "DATA_BAIXA IS NOT NULL OR DATA_VENCIMENTO < TRUNC(SYSDATE)"},
         {false, false, true, "DATA_BAIXA IS NULL AND DATA_VENCIMENTO < TRUNC(SYSDATE)"},
         {true, true, true, "1 = 1"},
     };
@@ -306,6 +328,11 @@ TEST_F(ListaTitulosTest, TheExportShowsTheScreenOverTheDemoData) {
         form->resize(1400, 800);
         QApplication::processEvents();
         form->grab().save(QDir(dir).filePath(QStringLiteral("titulos_receber.png")));
+        // The money columns further right, with their captions.
+        ui::DBGrid *grade = form->grd_TituloReceber;
+        grade->scrollTo(grade->model()->index(0, grade->columnOf(QStringLiteral("VALOR_ATUALIZADO"))));
+        QApplication::processEvents();
+        form->grab().save(QDir(dir).filePath(QStringLiteral("titulos_receber_direita.png")));
     }
 }
 

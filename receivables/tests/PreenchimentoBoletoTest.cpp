@@ -19,6 +19,12 @@ namespace {
 
 class Preenchimento : public ReceivablesTest {
 protected:
+    void SetUp() override {
+        ReceivablesTest::SetUp();
+        // The collecting account of the row: the agency comes from it.
+        exec(QStringLiteral("INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_BANCO, CODIGO_AGENCIA, DIGITO_AGENCIA, "
+                            "NUMERO_CONTA, DIGITO_CONTA) VALUES (2, 237, '0123', '5', '61534', '1');"));
+    }
     // The issuing row of a Bradesco title of R$ 1.000,00, with the columns overridden.
     void abre(const QMap<QString, QString> &troca) {
         QMap<QString, QString> c{
@@ -90,7 +96,7 @@ TEST_F(Preenchimento, RegrasDeCadaBanco) {
         {"033 cedente de 8", {{"CODIGO_BANCO", "33"}, {"CODIGO_CEDENTE", "'12345678'"}}, "1234", "",
          [](const TkbTitulo &t) { EXPECT_EQ(t.Cedente.CodigoCedente, u"012345678"); },
          "O código do cedente \"012345678\" não cabe nos 7 dígitos do banco 033"},
-        {"104 cedente de 7 posições", {{"CODIGO_BANCO", "104"}, {"CODIGO_CEDENTE", "'1234567'"}}, "1234", "",
+        {"104 cedente de 7 posições", {{"CODIGO_BANCO", "104"}, {"CODIGO_CEDENTE", "'1234567'"}}, "14000000000001234", "",
          [](const TkbTitulo &t) {
              EXPECT_TRUE(t.Cedente.Cedente7posicoes);
              EXPECT_EQ(t.Cedente.CodigoCedente, u"001234567");
@@ -111,9 +117,10 @@ TEST_F(Preenchimento, RegrasDeCadaBanco) {
          [](const TkbTitulo &t) {
              EXPECT_EQ(t.Cedente.RazaoSocial, u"Frigorífico Um");
              EXPECT_EQ(t.Cedente.NumeroCPFCGC, u"098765432000110");
-             EXPECT_EQ(t.Cedente.Endereco.CEP.texto(), u"79100-00");
+             EXPECT_EQ(t.Cedente.Endereco.CEP.texto(), u"79100000");
              EXPECT_EQ(t.SacadoAvalista.Nome, u"Fomento SA");
              EXPECT_EQ(t.SacadoAvalista.NumeroCPFCGC, u"00000123400012");
+             EXPECT_EQ(t.SacadoAvalista.TipoInscricao, kavra::boleto::tiPessoaJuridica);
          }},
         {"399 sem registro e sem carteira: CNR e endereço do cedente",
          {{"CODIGO_BANCO", "399"}, {"COBRANCA_REGISTRADA", "0"}, {"CARTEIRA_IMPRESSAO", "NULL"}}, "1234", "",
@@ -139,6 +146,16 @@ TEST_F(Preenchimento, RegrasDeCadaBanco) {
          }},
         {"341 sem local de pagamento", {{"CODIGO_BANCO", "341"}, {"LOCAL_PAGAMENTO", "NULL"}}, "1234", "",
          [](const TkbTitulo &t) { EXPECT_EQ(t.LocalPagamento, u"APÓS O VENCIMENTO PAGUE SOMENTE NO ITAÚ"); }},
+        // The beneficiary's identifiers are never invented: each empty one is refused by name.
+        {"sem código do beneficiário", {{"CODIGO_CEDENTE", "NULL"}}, "1234", "", [](const TkbTitulo &) {},
+         "Boleto do banco 237 sem código do beneficiário: o campo é obrigatório"},
+        {"sem conta", {{"CONTA_CORRENTE_DEFAULT", "' '"}}, "1234", "", [](const TkbTitulo &) {},
+         "Boleto do banco 237 sem conta corrente: o campo é obrigatório"},
+        {"sem agência", {{"SEQ_CONTA_CORRENTE_DEFAULT", "999"}}, "1234", "", [](const TkbTitulo &) {},
+         "Boleto do banco 237 sem agência: o campo é obrigatório"},
+        {"sem nosso número", {}, "", "", [](const TkbTitulo &) {}, "Boleto do banco 237 sem nosso número: o campo é obrigatório"},
+        {"104 sem a modalidade", {{"CODIGO_BANCO", "104"}, {"CODIGO_CEDENTE", "'123456'"}}, "1234", "", [](const TkbTitulo &) {},
+         "O nosso número \"1234\" do banco 104 deve ter 17 dígitos, começando pela modalidade (14 registrada, 24 sem registro)"},
         {"CPF do pagador fica como veio", {{"TIPO_INSCRICAO", "'F'"}, {"CNPJ_CLIENTE", "'12345678909'"}}, "1234", "",
          [](const TkbTitulo &t) {
              EXPECT_EQ(t.Sacado.TipoInscricao, tiPessoaFisica);
@@ -188,9 +205,9 @@ TEST_F(Preenchimento, MetodoBParaEmpresaUm_ProtestoPorValor) {
 }
 
 TEST_F(Preenchimento, ObservacaoDaContaViraAsLinhasGuardadas) {
-    exec(QStringLiteral("INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_BANCO, UTILIZA_OBSERVACAO_BOLETO, "
-                        "GERAR_OBS_PADRAO_VARIAVEIS, OBSERVACAO_BOLETO) VALUES (2, 237, 1, 0, "
-                        "'Pague até <data desconto>. Após <dias protesto> dias protestar.');"));
+    exec(QStringLiteral("UPDATE KAVRA_FIN.CONTA_CORRENTE SET UTILIZA_OBSERVACAO_BOLETO = 1, GERAR_OBS_PADRAO_VARIAVEIS = 0, "
+                        "OBSERVACAO_BOLETO = 'Pague até <data desconto>. Após <dias protesto> dias protestar.' "
+                        "WHERE SEQUENCIAL_CONTA_CORRENTE = 2;"));
     TkbTitulo t;
     const auto r = preenche(t, {{"DATA_DESCONTO", "TO_DATE('10/05/2024', 'DD/MM/YYYY')"}});
     EXPECT_EQ(r.LinhasInstrucao, QStringList({"Pague até 10/05/2024.", "Após 5 dias protestar.", "", "", "", "", "", ""}));
@@ -212,6 +229,31 @@ TEST_F(Preenchimento, ObservacaoDaContaViraAsLinhasGuardadas) {
               QStringList({"Conceder Abatimento de R$1.234,50 sobre o Valor do Título.",
                            "Sujeito a Protesto após 5 dias do Vencimento.", "Multa 2,00%."}));
     EXPECT_EQ(g.DescontoAbatimento, 0);
+}
+
+// The guarantor's document as the number it is: a CPF or a CNPJ of its own
+// width, whatever zeros or mask it was stored with.
+TEST(InscricaoAvalista, CpfOuCnpjSemZerosAMais) {
+    using namespace kavra::boleto;
+    const struct {
+        const char *documento;
+        TTipoInscricao tipo;
+        const char *numero;
+    } casos[] = {
+        {"11.222.333/0001-81", tiPessoaJuridica, "11222333000181"},
+        {"0011222333000181", tiPessoaJuridica, "11222333000181"},      // 16 characters
+        {"390.533.447-05", tiPessoaFisica, "39053344705"},
+        {"00039053344705", tiPessoaFisica, "39053344705"},              // a CPF padded as a CNPJ
+        {"1.234/0001-2", tiPessoaJuridica, "00000123400012"},
+        {"123456789012345", tiOutro, "123456789012345"},
+        {"", tiOutro, ""},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.documento);
+        const auto i = PreenchimentoBoleto::FormataInscricaoAvalista(QString::fromLatin1(c.documento));
+        EXPECT_EQ(i.tipo, c.tipo);
+        EXPECT_EQ(i.numero, QString::fromLatin1(c.numero));
+    }
 }
 
 TEST(FrasesDaObservacao, CortaNoFimDaFraseNuncaEmValorOuAbreviatura) {

@@ -138,6 +138,12 @@ TEST_F(TelaRecebimentoTest, BaixaAVistaEMensagens) {
     EXPECT_THROW(tela->Edit3Exit(), kavra::Abort);
     EXPECT_TRUE(shown().last().startsWith(QStringLiteral("Tipo de baixa inválida !\r")));
     EXPECT_FALSE(tela->b_baixar->isEnabled());
+    // A code with no settlement type at all says so too.
+    tela->Edit3->setText(QStringLiteral("777"));
+    EXPECT_THROW(tela->Edit3Exit(), kavra::Abort);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Tipo de baixa inválida !")});
+    EXPECT_TRUE(tela->Label4->text().isEmpty());
+    EXPECT_FALSE(tela->b_baixar->isEnabled());
 
     tela->ComboBox1->setCurrentIndex(0);
     tela->Edit1->setText(QStringLiteral("11"));

@@ -152,6 +152,52 @@ TEST_F(TituloReceberRegrasTest, ASavedManualTitle) {
     EXPECT_FALSE(c.next());
 }
 
+// A saved manual title is pending where the company approves manual titles,
+// and reads back so in the list; elsewhere it needs no approval.
+TEST_F(TituloReceberRegrasTest, ApprovalStateOfASavedManualTitle) {
+    const struct {
+        const char *parametros;   // the company's parameter row, or none
+        const char *situacao, *descricao;
+    } casos[] = {
+        {"INSERT INTO KAVRA_FIN.PARAMETROS (CODIGO_EMPRESA, OBRIG_APROV_RECEBER_MANUAIS) VALUES (1, 1);", "P", "Pendente"},
+        {"INSERT INTO KAVRA_FIN.PARAMETROS (CODIGO_EMPRESA, OBRIG_APROV_RECEBER_MANUAIS) VALUES (1, 0);", "", "Aprovado"},
+        {"INSERT INTO KAVRA_FIN.PARAMETROS (CODIGO_EMPRESA, OBRIG_APROV_RECEBER_MANUAIS) VALUES (2, 1);", "", "Aprovado"},
+        {"", "", "Aprovado"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.parametros);
+        exec(QStringLiteral("DELETE FROM KAVRA_FIN.PARAMETROS;"));
+        if (*c.parametros) exec(QString::fromLatin1(c.parametros));
+        novo();
+        const double chave = campo("CHAVE").asFloat();
+        ASSERT_TRUE(grava());
+        form->Q_Titulo_Receber.applyUpdates();
+        form->Q_Titulo_Receber.commitUpdates();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT NVL(SITUACAO_APROVACAO, '') FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = %1")
+                             .arg(chave))
+                      .toString(),
+                  QString::fromLatin1(c.situacao));
+        form->B_PesquisaClick();
+        ASSERT_TRUE(form->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), chave));
+        EXPECT_EQ(campo("DESCRICAO_SITUACAO_APROVACAO").asString(), QString::fromUtf8(c.descricao));
+    }
+}
+
+// The species table also holds the payables' species: a new title takes the
+// highest species receivable titles use, not a payable one above it.
+TEST_F(TituloReceberRegrasTest, ANewTitleDefaultsToAReceivableSpecies) {
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) "
+                        "VALUES (7202, 'TIT', 'Título a Pagar');"));
+    form->Q_Titulo_Receber.insert();
+    EXPECT_EQ(campo("CODIGO_ESPECIE").asString(), u"TIT") << "no receivable title yet: the highest of all";
+    form->Q_Titulo_Receber.cancel();
+    titulo(1, 5, {}, QStringLiteral("SEQUENCIAL_ESPECIE_TITULO = 1"));
+    form->Q_Titulo_Receber.insert();
+    EXPECT_EQ(campo("CODIGO_ESPECIE").asString(), u"DM");
+    EXPECT_EQ(campo("DESCRICAO_ESPECIE_TITULO").asString(), u"Duplicata");
+    form->Q_Titulo_Receber.cancel();
+}
+
 // A title reimbursing an advance of 1000.00, with 600.00 paid and 300.00 of
 // other titles, may be worth 100.00 and no more.
 TEST_F(TituloReceberRegrasTest, SupplierAdvanceLimit) {

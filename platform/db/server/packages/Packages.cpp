@@ -24,6 +24,7 @@ void installAll(Connection &connection) {
     installPkgTituloReceber(connection);
     installPkgTabelaPreco(connection);
     installPkgTipoBaixa(connection);
+    installPkgChequePre(connection);
     installPkgInstrucaoCobranca(connection);
     installPkgRemessa(connection);
     installPkgSerasaPefinItem(connection);

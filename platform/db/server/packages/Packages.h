@@ -19,6 +19,7 @@ void installPkgTituloPagar(Connection &connection);           // KAVRA_FIN.PKG_T
 void installPkgTituloReceber(Connection &connection);         // KAVRA_FIN.PKG_TITULO_RECEBER
 void installPkgTabelaPreco(Connection &connection);           // KAVRA_VEN.PKG_TABELA_PRECO
 void installPkgTipoBaixa(Connection &connection);             // KAVRA_FIN.PKG_TIPO_BAIXA
+void installPkgChequePre(Connection &connection);             // KAVRA_FIN.PKG_CHEQUE_PRE
 void installPkgInstrucaoCobranca(Connection &connection);     // KAVRA_FIN.PKG_INSTRUCAO_COBRANCA
 void installPkgRemessa(Connection &connection);               // KAVRA_FIN.PKG_REMESSA
 void installPkgSerasaPefinItem(Connection &connection);       // KAVRA_FIN.PKG_SERASA_PEFIN_ITEM

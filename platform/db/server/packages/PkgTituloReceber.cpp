@@ -1,4 +1,5 @@
 #include "platform/core/DateTime.h"
+#include "platform/core/DigitString.h"
 #include "platform/core/Exception.h"
 #include "platform/db/server/packages/DataVersion.h"
 #include "platform/db/server/packages/Packages.h"
@@ -250,18 +251,19 @@ void installPkgTituloReceber(Connection &connection) {
         if (porConta && conta.isNull())
             throw Exception(QStringLiteral("ORA-20001: Título %1 sem conta corrente: nosso número não gerado.")
                                 .arg(args.value(0).toString()));
-        const QString contador = porConta ? u"KAVRA_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = NVL(NUMERO_BOLETO, 0) + 1 "
-                                            u"WHERE SEQUENCIAL_CONTA_CORRENTE = :CHAVE"_qs
-                                          : u"KAVRA_FIN.BANCO SET NUMERO_BOLETO = NVL(NUMERO_BOLETO, 0) + 1 "
-                                            u"WHERE CODIGO_BANCO = :CHAVE"_qs;
+        // The counter is digit text (up to 20 digits): counted here, never through a number.
+        const QString tabela = porConta ? u"KAVRA_FIN.CONTA_CORRENTE"_qs : u"KAVRA_FIN.BANCO"_qs;
+        const QString onde = porConta ? u" WHERE SEQUENCIAL_CONTA_CORRENTE = :CHAVE"_qs : u" WHERE CODIGO_BANCO = :CHAVE"_qs;
         const QVariant chave = porConta ? conta : banco;
-        c.execute(u"UPDATE "_qs + contador, {{QStringLiteral("CHAVE"), chave}});
-        const qlonglong numero =
-            c.scalar(porConta ? u"SELECT NUMERO_BOLETO FROM KAVRA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = :CHAVE"_qs
-                              : u"SELECT NUMERO_BOLETO FROM KAVRA_FIN.BANCO WHERE CODIGO_BANCO = :CHAVE"_qs,
-                     {{QStringLiteral("CHAVE"), chave}})
-                .toLongLong();
-        const QString texto = prefixo.isEmpty() ? QString::number(numero) : prefixo + QString::number(numero).rightJustified(10, u'0');
+        const QVariant atual = c.scalar(u"SELECT NUMERO_BOLETO FROM "_qs + tabela + onde, {{QStringLiteral("CHAVE"), chave}});
+        QString ultimo = digits::fromVariant(atual);
+        if (ultimo.isEmpty() && !atual.isNull() && !atual.toString().trimmed().isEmpty())
+            throw Exception(QStringLiteral("ORA-20001: Contador de nosso número inválido (%1): nosso número não gerado.")
+                                .arg(atual.toString()));
+        const QString numero = digits::add(ultimo.isEmpty() ? u"0"_qs : ultimo, u"1"_qs);
+        c.execute(u"UPDATE "_qs + tabela + u" SET NUMERO_BOLETO = :NUMERO"_qs + onde,
+                  {{QStringLiteral("NUMERO"), numero}, {QStringLiteral("CHAVE"), chave}});
+        const QString texto = prefixo.isEmpty() ? numero : prefixo + numero.rightJustified(10, u'0');
         c.execute(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = :NUMERO WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE"),
                   {{QStringLiteral("NUMERO"), texto}, {QStringLiteral("CHAVE"), args.value(0)}});
         return QVariant();
