@@ -10,13 +10,19 @@ inline void resetPeak() {
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
-// In MB, since the last reset.
-inline double peakMb() {
+// A line of /proc/self/status in MB.
+inline double statusMb(const QByteArray &key) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
 }
+
+// In MB, since the last reset.
+inline double peakMb() { return statusMb("VmHWM:"); }
+
+// The resident set now, in MB.
+inline double rssMb() { return statusMb("VmRSS:"); }
 
 } // namespace kavra::bench

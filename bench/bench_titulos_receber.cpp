@@ -1,9 +1,10 @@
-// Opening the receivable titles list over 100,000 titles: the screen's search
-// (statement composed, query opened with its typed fields, grid model read;
-// goal under 300 ms) against stepping the same translated statement with raw
-// sqlite3, for the first page the list reads and for every row. The list
-// fetches on demand, so opening costs a page; walking every title (ticking
-// all, the export) costs the whole statement.
+// The receivable titles list over 100,000 and 1,000,000 titles in a database
+// file (write-ahead mode, as a site runs it), each figure next to its goal:
+// "Selecionar Todos", scrolling to the end (peak memory as a counter), one
+// write on the connection while the list is open, the first opening after a
+// write, and sorting by a column no index orders. Each name ends with the
+// number of titles.
+#include "bench/PeakMemory.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/server/Server.h"
@@ -13,19 +14,25 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <map>
 
 using namespace kavra;
 
 namespace {
 
-constexpr int kTitles = 100000;
-
 // A third of the titles settled, a third overdue, a third still to fall due,
-// over 50 clients and three accounts; each invoiced, with its relationship row.
-std::unique_ptr<db::Connection> database() {
-    auto c = db::server::openDatabase(QStringLiteral(":memory:"));
+// over 50 clients and three accounts; each invoiced, with its relationship
+// row. One file per size, built once per run.
+QString databaseFile(int titles) {
+    static QTemporaryDir dir;
+    static std::map<int, QString> files;
+    if (const auto it = files.find(titles); it != files.end()) return it->second;
+    const QString path = dir.filePath(QStringLiteral("titulos-%1.db").arg(titles));
+    auto c = db::server::openDatabase(path);
     c->executeScript(QStringLiteral(R"(
 INSERT INTO KAVRA.CONFIG_KAVRA (MOEDA_NACIONAL, MOEDA_ESTRANGEIRA1, MOEDA_ESTRANGEIRA2) VALUES (1, 2, 3);
 INSERT INTO KAVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CODIGO_INDICE) VALUES (1, 'Frigorífico', 1);
@@ -38,6 +45,7 @@ INSERT INTO KAVRA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, VISUALIZAR
 )"));
     const double today = DateTime::today().days();
     const QByteArray fill = QStringLiteral(R"(
+BEGIN;
 WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1)
 INSERT INTO KAVRA_FIN__TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, NUMERO_TITULO,
   DATA_EMISSAO, DATA_VENCIMENTO, VALOR, VALOR_RECEBIDO, DATA_BAIXA, CODIGO_CLIENTE, CODIGO_EMPENHO, SEQUENCIAL_ESPECIE_TITULO,
@@ -47,116 +55,125 @@ SELECT I, 1, 1, 'NF' || I, %2 - 60, %2 + (I % 3) * 30 - 30, 100 + I % 997, 0,
 WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1)
 INSERT INTO KAVRA_FIN__RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER) SELECT I, I FROM N;
 WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 50)
-INSERT INTO KAVRA_FIN__CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CEP) SELECT 1000 + I, 'Cliente ' || I, '79002-000' FROM N;
-)").arg(kTitles).arg(today).toUtf8();
+INSERT INTO KAVRA_FIN__CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CEP) SELECT 1000 + I, 'Cliente ' || (50 - I), '79002-000' FROM N;
+COMMIT;
+)").arg(titles).arg(today).toUtf8();
     sqlite3_exec(c->handle(), fill.constData(), nullptr, nullptr, nullptr);
-    return c;
+    files[titles] = path;
+    return path;
 }
 
+// The screen showing every title, its grid over the list.
 struct Screen {
-    std::unique_ptr<db::Connection> connection = database();
+    std::unique_ptr<db::Connection> connection;
     db::Database base{QStringLiteral("Data_Base")};
     TF_Titulo_Receber_Novo *form;
-    explicit Screen(bool todos) {
+    ui::DatasetModel *model;
+    explicit Screen(int titles) : connection(db::server::openDatabase(databaseFile(titles))) {
         base.attach(connection.get());
         form = ui::Application::instance().createForm<TF_Titulo_Receber_Novo>();
-        form->cbLiquidados->setChecked(todos);
-        form->cbVencidos->setChecked(todos);
+        form->cbLiquidados->setChecked(true);
+        form->cbVencidos->setChecked(true);
+        model = form->grd_TituloReceber->gridModel();
     }
-    ~Screen() { ui::Application::instance().releaseOwned(); }
+    ~Screen() {
+        ui::Application::instance().releaseOwned();
+        base.detach();
+    }
+    void open() {
+        form->B_PesquisaClick();
+        model->sync();
+    }
+    // One title's save as the detail writes it: a plain UPDATE on the connection.
+    void write(int key) {
+        connection->execute(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET OBSERVACAO = :O WHERE SEQUENCIAL_TITULO_RECEBER = :K"),
+                            {{QStringLiteral("O"), QStringLiteral("obs %1").arg(key)}, {QStringLiteral("K"), key}});
+    }
 };
 
-void openList(benchmark::State &state, bool todos) {
-    Screen s(todos);
-    ui::DatasetModel *model = s.form->grd_TituloReceber->gridModel();
+void BM_SelecionarTodos(benchmark::State &state) {
+    Screen s(int(state.range(0)));
+    s.open();
+    const double before = bench::rssMb();
+    bench::resetPeak();
     for (auto _ : state) {
-        s.form->B_PesquisaClick();
-        model->sync();
-        benchmark::DoNotOptimize(model->rowCount());
+        s.form->b_SelecionarTodosClick();
+        benchmark::DoNotOptimize(s.model->data(s.model->index(0, 0), Qt::CheckStateRole));
     }
-    state.SetLabel("goal < 300 ms");
-    state.counters["shown"] = model->rowCount();
-    state.counters["rows"] = s.form->Q_Titulo_Receber.recordCount();
+    state.counters["peak_growth_MB"] = bench::peakMb() - before;
+    state.SetLabel("goal < 0.5 s, < +32 MB");
 }
 
-// Sorted by a column title click: the server sorts the whole list before
-// its first page unless an index gives the order.
-void sortedList(benchmark::State &state, const char *campo) {
-    Screen s(false);
-    ui::DatasetModel *model = s.form->grd_TituloReceber->gridModel();
-    for (auto _ : state) {
-        s.form->OrdenaColunas({{QString::fromLatin1(campo), false}});
-        model->sync();
-        benchmark::DoNotOptimize(model->rowCount());
-    }
-    state.counters["shown"] = model->rowCount();
-}
-void BM_ListaAbertos_OrdenadaVencimento(benchmark::State &state) { sortedList(state, "DATA_VENCIMENTO"); }
-void BM_ListaAbertos_OrdenadaFavorecido(benchmark::State &state) { sortedList(state, "DESCRICAO_TITULO"); }
-
-// Opening, then reading every title as code walking the list does.
-void BM_ListaTodos_TelaTodasLinhas(benchmark::State &state) {
-    Screen s(true);
-    for (auto _ : state) {
-        s.form->B_PesquisaClick();
-        benchmark::DoNotOptimize(s.form->Q_Titulo_Receber.recordCount());
-    }
-    state.counters["rows"] = s.form->Q_Titulo_Receber.recordCount();
-}
-
-// The statement the screen opened, translated and stepped with sqlite3,
-// every column read: the first page the list reads, or every row.
-void rawList(benchmark::State &state, bool todos, bool primeiraPagina = false) {
-    Screen s(todos);
-    s.form->B_PesquisaClick();
-    db::Query &q = s.form->Q_Titulo_Receber;
-    const int limit = primeiraPagina ? q.fetchSize : -1;
-    const auto translation = db::oracle::translate(q.sql().text(), s.connection->catalog());
-    const auto &st = translation.statements.first();
-    sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v3(s.connection->handle(), st.sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-    for (int i = 0; i < st.params.size(); ++i) {
-        const QVariant v = q.params().findParam(st.params[i])->value();
-        if (v.userType() == qMetaTypeId<DateTime>()) sqlite3_bind_double(stmt, i + 1, v.value<DateTime>().days());
-        else if (v.typeId() == QMetaType::QString) sqlite3_bind_text(stmt, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
-        else if (v.isValid()) sqlite3_bind_double(stmt, i + 1, v.toDouble());
-    }
+// The grid scrolled to its last row: every page read as the view asks.
+void BM_RolarAteOFim(benchmark::State &state) {
+    Screen s(int(state.range(0)));
+    double growth = 0;
     int rows = 0;
     for (auto _ : state) {
-        rows = 0;
-        while ((limit < 0 || rows < limit) && sqlite3_step(stmt) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0, n = sqlite3_column_count(stmt); c < n; ++c) benchmark::DoNotOptimize(sqlite3_column_double(stmt, c));
-        }
-        sqlite3_reset(stmt);
+        s.open();
+        const double before = bench::rssMb();
+        bench::resetPeak();
+        while (s.model->canFetchMore({})) s.model->fetchMore({});
+        rows = s.model->rowCount();
+        benchmark::DoNotOptimize(s.model->data(s.model->index(rows - 1, 3), Qt::DisplayRole));
+        growth = bench::peakMb() - before;
     }
-    sqlite3_finalize(stmt);
     state.counters["rows"] = rows;
+    state.counters["peak_growth_MB"] = growth;
+    state.counters["KB_per_row"] = growth * 1024 / std::max(1, rows);
+    state.SetLabel("goal: memory O(rows on screen + typed rows)");
 }
 
-// The query alone, without the grid reading it.
-void BM_ListaTodos_Consulta(benchmark::State &state) {
-    Screen s(true);
-    for (auto _ : state) s.form->B_PesquisaClick();
-    state.counters["rows"] = s.form->Q_Titulo_Receber.recordCount();
+void BM_GravarComListaAberta(benchmark::State &state) {
+    Screen s(int(state.range(0)));
+    s.open();
+    const double before = bench::rssMb();
+    bench::resetPeak();
+    int key = 0;
+    for (auto _ : state) s.write(++key % 1000 + 1);
+    state.counters["peak_growth_MB"] = bench::peakMb() - before;
+    state.counters["list_rows_read"] = s.form->Q_Titulo_Receber.fetchedCount();
+    state.SetLabel("goal < 50 ms, no growth");
 }
 
-void BM_ListaAbertos_Tela(benchmark::State &state) { openList(state, false); }
-void BM_ListaAbertos_RawPrimeiraPagina(benchmark::State &state) { rawList(state, false, true); }
-void BM_ListaAbertos_Raw(benchmark::State &state) { rawList(state, false); }
-void BM_ListaTodos_Tela(benchmark::State &state) { openList(state, true); }
-void BM_ListaTodos_RawPrimeiraPagina(benchmark::State &state) { rawList(state, true, true); }
-void BM_ListaTodos_Raw(benchmark::State &state) { rawList(state, true); }
-BENCHMARK(BM_ListaAbertos_Tela)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListaAbertos_RawPrimeiraPagina)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListaAbertos_Raw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListaTodos_Tela)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListaTodos_RawPrimeiraPagina)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListaTodos_Raw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListaTodos_Consulta)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListaTodos_TelaTodasLinhas)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListaAbertos_OrdenadaVencimento)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListaAbertos_OrdenadaFavorecido)->Unit(benchmark::kMillisecond);
+// Opening the list right after a write (the first opening in a process
+// reads as much).
+void BM_PrimeiraAbertura(benchmark::State &state) {
+    Screen s(int(state.range(0)));
+    int key = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.form->Q_Titulo_Receber.close();
+        s.write(++key % 1000 + 1);
+        state.ResumeTiming();
+        s.open();
+    }
+    state.counters["shown"] = s.model->rowCount();
+    state.SetLabel("goal < 100 ms");
+}
+
+void sortBy(benchmark::State &state, const char *campo) {
+    Screen s(int(state.range(0)));
+    s.open();
+    for (auto _ : state) {
+        s.form->OrdenaColunas({{QString::fromLatin1(campo), false}});
+        s.model->sync();
+    }
+    state.counters["shown"] = s.model->rowCount();
+    state.SetLabel("goal < 1 s");
+}
+// A click on the "Favorecido" title: the client's name, which no index of
+// the titles orders.
+void BM_OrdenarSemIndice(benchmark::State &state) { sortBy(state, "DESCRICAO_TITULO"); }
+// A click on "Vencimento", which an index of the titles orders.
+void BM_OrdenarComIndice(benchmark::State &state) { sortBy(state, "DATA_VENCIMENTO"); }
+
+BENCHMARK(BM_SelecionarTodos)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RolarAteOFim)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GravarComListaAberta)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrimeiraAbertura)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdenarSemIndice)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdenarComIndice)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

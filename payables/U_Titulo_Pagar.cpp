@@ -56,6 +56,8 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget *parent) : TF_EntryGrid2(parent) {
     setCaption(QStringLiteral("Título a Pagar"));
     Q_TituloPagar.name = QStringLiteral("Q_TituloPagar");
     Q_TituloPagar.cachedUpdates = true;
+    // The grid shows the first page at once and reads on as it scrolls.
+    Q_TituloPagar.fetchOnDemand = true;
     Q_TituloPagar.updateObject = &Upd_TituloPagar;
     Q_TituloPagar.sql().setLines(TituloPagarSql::Lista());
     TituloPagarSql::ConfiguraAtualizacao(Upd_TituloPagar);

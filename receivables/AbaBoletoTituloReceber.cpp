@@ -267,9 +267,10 @@ void AbaBoletoTituloReceber::atualizarLote() {
     dialogo->create();
     // The marked rows without a boleto, read before anything moves.
     QList<double> chaves;
-    for (t.first(); !t.eof(); t.next())
-        if (t.fieldByName(QStringLiteral("CHECK")).asString() == u"1" && t.fieldByName(QStringLiteral("QTDE_BOLETOS")).asFloat() == 0)
-            chaves << chave();
+    const int boletos = t.fieldByName(QStringLiteral("QTDE_BOLETOS")).index();
+    const int chaveDaLinha = t.fieldByName(QStringLiteral("CHAVE")).index();
+    for (int row : m_lista->LinhasMarcadas())
+        if (t.valueAt(row, boletos).toDouble() == 0) chaves << t.valueAt(row, chaveDaLinha).toDouble();
     bool houveErroHomologacao = false;
     for (double titulo : chaves) {
         if (!t.locate(QStringLiteral("CHAVE"), titulo)) continue;

@@ -182,10 +182,6 @@ void verificaPlanoUnificado(Query &Titulo, const Detalhe &Dialogo, bool ObjetoOb
 } // namespace
 
 void ValidaAntesGravar(Query &Titulo, Lista &Tela, const Detalhe &Dialogo) {
-    // A tick posted in the grid is no save.
-    kavra::db::Field &check = campo(Titulo, "CHECK");
-    if (!check.isNull() && check.value() != check.oldValue()) return;
-    if (Tela.vSelecao) return;
     const bool inserindo = Titulo.state() == DataSetState::Insert;
     if (inserindo) campo(Titulo, "MANUAL").setValue(campo(Titulo, "ORIGEM").asString() == u"D" ? 1 : 0);
     campo(Titulo, "SEQUENCIAL_ESPECIE_TITULO")
@@ -244,11 +240,6 @@ void ValidaAntesGravar(Query &Titulo, Lista &Tela, const Detalhe &Dialogo) {
 }
 
 void DepoisGravar(Query &Titulo, Lista &Tela, const Detalhe &Dialogo) {
-    struct Limpa {
-        Lista &tela;
-        ~Limpa() { tela.vSelecao = false; }
-    } limpa{Tela};
-    if (Tela.vSelecao) return;
     Tela.id_adiantamento_fornecedor = 0;
     if (LeConfiguracao(QStringLiteral("utiliza_replicacao_dados")).toInt() == 1 && !campo(Titulo, "CODIGO_EMPRESA").isNull()
         && Dialogo.empresaSomenteLeitura)

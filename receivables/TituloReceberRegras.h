@@ -42,7 +42,6 @@ struct Detalhe {
 // The list screen's part of a save.
 struct Lista {
     double empresaEscolhida = 0;      // company of the combo; 0 = "<Todas>"
-    bool vSelecao = false;            // a tick is being posted
     double id_adiantamento_fornecedor = 0;
 };
 

@@ -171,6 +171,7 @@ void TF_Titulo_Receber_Novo::montaGrade() {
     GridColumn gerar = col("CHECK", "Gerar", 5);
     gerar.checkBox = true;
     gerar.readOnly = false;
+    gerar.selection = &Selecao;
     auto hidden = [&](const char *field) {
         GridColumn c = col(field, field, 0);
         c.visible = false;
@@ -247,7 +248,8 @@ void TF_Titulo_Receber_Novo::ligaEventos() {
         if (!sql_anterior.isEmpty()) Q_Titulo_Receber.sql().setText(sql_anterior);
         Busca::PreparaAbertura(Q_Titulo_Receber, PesquisaAtual(), OrdenacaoCxGrid);
     };
-    Q_Titulo_Receber.afterOpen = [](db::DataSet &q) {
+    Q_Titulo_Receber.afterOpen = [this](db::DataSet &q) {
+        Selecao.clear();   // the rows read again are other rows
         for (const char *f : {"VALOR", "VALOR_CONVERTIDO", "VALOR_CANCELADO", "VALOR_RECEBIDO", "VALOR_LUCRO_PERDA", "ABATIMENTO",
                               "DESCONTO", "MULTA", "VALOR_ATUALIZADO", "VALOR_ABERTO", "VALOR_RECEBIDO_GRID",
                               "VALOR_TOTAL_CONVERTIDO", "VALOR_ATUALIZADO_DOLAR", "VALOR_ABERTO_DOLAR"})
@@ -261,22 +263,16 @@ void TF_Titulo_Receber_Novo::ligaEventos() {
         if (Detalhe) Detalhe->HabilitaOrigens({});
     };
     Q_Titulo_Receber.afterEdit = [this](db::DataSet &q) {
-        if (!Detalhe || Estado.vSelecao || q.fieldByName(QStringLiteral("CHECK")).value() != q.fieldByName(QStringLiteral("CHECK")).oldValue()) return;
+        if (!Detalhe) return;
         Detalhe->HabilitaOrigens(TituloReceberRegras::OrigensHabilitadasNaAlteracao(
             // The dialog edits this row when it opened on it (it shows right after).
             q.fieldByName(QStringLiteral("ORIGEM")).asString(), Detalhe->isVisible() || Detalhe->MainTable == &Q_Titulo_Receber,
             LeConfiguracao(QStringLiteral("utiliza_academico")).toInt() == 1));
     };
     Q_Titulo_Receber.beforePost = [this](db::DataSet &) {
-        db::Field &check = Q_Titulo_Receber.fieldByName(QStringLiteral("CHECK"));
-        if (!check.isNull() && check.value() != check.oldValue()) Estado.vSelecao = true;
         TituloReceberRegras::ValidaAntesGravar(Q_Titulo_Receber, Estado, detalhe());
     };
-    Q_Titulo_Receber.afterPost = [this](db::DataSet &) {
-        // A tick is the screen's own: nothing to write for it.
-        if (Estado.vSelecao) Q_Titulo_Receber.commitUpdates();
-        TituloReceberRegras::DepoisGravar(Q_Titulo_Receber, Estado, detalhe());
-    };
+    Q_Titulo_Receber.afterPost = [this](db::DataSet &) { TituloReceberRegras::DepoisGravar(Q_Titulo_Receber, Estado, detalhe()); };
 }
 
 TituloReceberRegras::Detalhe TF_Titulo_Receber_Novo::detalhe() const {
@@ -302,7 +298,6 @@ Busca::Pesquisa TF_Titulo_Receber_Novo::PesquisaAtual() const {
 }
 
 void TF_Titulo_Receber_Novo::FormShow(QObject *Sender) {
-    Estado.vSelecao = false;
     OrdenacaoCxGrid.clear();
     ComboBox1->setCurrentIndex(0);
     const QDate hoje = DataServidor().date();
@@ -325,7 +320,6 @@ void TF_Titulo_Receber_Novo::FormDestroy(QObject *Sender) {
 void TF_Titulo_Receber_Novo::B_PesquisaClick() {
     if (!Word_Search->text().trimmed().isEmpty() && ComboBox1->currentIndex() == Busca::CampoGerado)
         Word_Search->setText(Busca::NormalizaGerado(Word_Search->text()));
-    Estado.vSelecao = false;
     ui::WaitCursor wait;
     Q_Titulo_Receber.close();
     Q_Titulo_Receber.sql().setText(sql_anterior);
@@ -387,32 +381,23 @@ void TF_Titulo_Receber_Novo::B_ExcluiClick(QObject *Sender) {
     Detalhe->ExcluiRegistro(Q_Titulo_Receber);
 }
 
-void TF_Titulo_Receber_Novo::marcaTodos(const std::function<QString(const QString &)> &novo) {
-    if (!Q_Titulo_Receber.isActive()) return;
-    Estado.vSelecao = true;
-    const auto at = Q_Titulo_Receber.bookmark();
-    Q_Titulo_Receber.disableControls();
-    try {
-        for (Q_Titulo_Receber.first(); !Q_Titulo_Receber.eof(); Q_Titulo_Receber.next()) {
-            Q_Titulo_Receber.edit();
-            db::Field &check = Q_Titulo_Receber.fieldByName(QStringLiteral("CHECK"));
-            check.setAsString(novo(check.asString()));
-            Estado.vSelecao = true;
-            Q_Titulo_Receber.post();
-        }
-    } catch (...) {
-        Q_Titulo_Receber.enableControls();
-        throw;
-    }
-    Q_Titulo_Receber.gotoBookmark(at);
-    Q_Titulo_Receber.enableControls();
-    Estado.vSelecao = false;
-}
+// Whole-list ticks change the selection's base: no row is read or posted.
+void TF_Titulo_Receber_Novo::selecaoMudou() { grd_TituloReceber->gridModel()->sync(); }
 
-void TF_Titulo_Receber_Novo::b_SelecionarTodosClick() { marcaTodos([](const QString &) { return QStringLiteral("1"); }); }
-void TF_Titulo_Receber_Novo::b_DesmarcarTodosClick() { marcaTodos([](const QString &) { return QStringLiteral("0"); }); }
+void TF_Titulo_Receber_Novo::b_SelecionarTodosClick() {
+    if (!Q_Titulo_Receber.isActive()) return;
+    Selecao.selectAll();
+    selecaoMudou();
+}
+void TF_Titulo_Receber_Novo::b_DesmarcarTodosClick() {
+    if (!Q_Titulo_Receber.isActive()) return;
+    Selecao.clear();
+    selecaoMudou();
+}
 void TF_Titulo_Receber_Novo::b_InverterSelecaoClick() {
-    marcaTodos([](const QString &v) { return v == u"1" ? QStringLiteral("0") : QStringLiteral("1"); });
+    if (!Q_Titulo_Receber.isActive()) return;
+    Selecao.invert();
+    selecaoMudou();
 }
 
 void TF_Titulo_Receber_Novo::OrdenaColunas(const QList<std::pair<QString, bool>> &Colunas) {
@@ -436,19 +421,21 @@ void TF_Titulo_Receber_Novo::MostraInconsistencias() {
 
 bool TF_Titulo_Receber_Novo::habilitarDataEmissao(db::DataSet &dataSet) { return TituloReceberRegras::HabilitarDataEmissao(dataSet); }
 
-int TF_Titulo_Receber_Novo::QuantidadeTitulosMarcados() {
-    ui::DatasetModel *m = grd_TituloReceber->gridModel();
-    m->sync();
-    int n = 0;
-    for (int row = 0; row < m->rowCount(); ++row) n += m->value(row, QStringLiteral("CHECK")).toString() == u"1";
-    return n;
+QList<int> TF_Titulo_Receber_Novo::LinhasMarcadas() {
+    QList<int> linhas;
+    if (!Q_Titulo_Receber.isActive() || Selecao.none()) return linhas;
+    // Rows not read yet are ticked only by the base.
+    if (Selecao.all()) Q_Titulo_Receber.fetchAll();
+    for (int row = 0, n = Q_Titulo_Receber.fetchedCount(); row < n; ++row)
+        if (Selecao.contains(Q_Titulo_Receber.bookmarkAt(row))) linhas << row;
+    return linhas;
 }
 
+int TF_Titulo_Receber_Novo::QuantidadeTitulosMarcados() { return int(LinhasMarcadas().size()); }
+
 int TF_Titulo_Receber_Novo::QuantidadeBoletosNovos() {
-    ui::DatasetModel *m = grd_TituloReceber->gridModel();
-    m->sync();
+    db::Field *boletos = Q_Titulo_Receber.findField(QStringLiteral("QTDE_BOLETOS"));
     int n = 0;
-    for (int row = 0; row < m->rowCount(); ++row)
-        n += m->value(row, QStringLiteral("CHECK")).toString() == u"1" && m->value(row, QStringLiteral("QTDE_BOLETOS")).toDouble() == 0;
+    for (int row : LinhasMarcadas()) n += boletos && Q_Titulo_Receber.valueAt(row, boletos->index()).toDouble() == 0;
     return n;
 }

@@ -3,6 +3,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowSelection.h"
 #include "platform/db/UpdateSql.h"
 #include "receivables/TituloReceberBusca.h"
 #include "receivables/TituloReceberRegras.h"
@@ -52,7 +53,10 @@ public:
 
     QString sql_anterior;
     QString OrdenacaoCxGrid;
-    TituloReceberRegras::Lista Estado;   // vSelecao and the supplier advance of a save
+    TituloReceberRegras::Lista Estado;   // the company and the supplier advance of a save
+    // The titles ticked in "Gerar": the screen's own, never written.
+    kavra::db::RowSelection Selecao;
+    bool Marcado() const { return Selecao.contains(Q_Titulo_Receber.bookmark()); }
     bool plano_contas_unificado = false;
     // The batch boleto run's settings, shared with the boleto dialog.
     QString ImprimeVisualiza;
@@ -84,6 +88,9 @@ public:
     // Part of the list's query protocol, public for the detail and others.
     bool habilitarDataEmissao(kavra::db::DataSet &dataSet);
     void InsereInconsistencia(double sequencial_titulo_receber, const QString &msg);
+    // The ticked rows (0-based positions in the list), reading the rest of
+    // the list when a whole-list tick reaches rows not read yet.
+    QList<int> LinhasMarcadas();
     int QuantidadeTitulosMarcados();
     int QuantidadeBoletosNovos();
 
@@ -100,7 +107,7 @@ private:
     void montaTela();
     void montaGrade();
     void ligaEventos();
-    void marcaTodos(const std::function<QString(const QString &)> &novo);
+    void selecaoMudou();
     TituloReceberRegras::Detalhe detalhe() const;
 };
 

@@ -70,17 +70,15 @@ void TF_Titulo_Receber_Novo::b_BoletoClick(QObject *) {
         != ui::mrYes)
         return;
     EmissaoBoletoLote *boletos = EmissaoBoletoLote::Atual();
-    // The rows to treat, in the grid's order, read before anything moves.
-    struct Linha {
-        double chave;
-        bool marcado;
-        bool semBoleto;
-    };
-    QList<Linha> linhas;
-    const ui::DatasetModel *m = grd_TituloReceber->gridModel();
-    for (int row = 0; row < m->rowCount(); ++row)
-        linhas.append({m->value(row, QStringLiteral("CHAVE")).toDouble(), m->value(row, QStringLiteral("CHECK")).toString() == u"1",
-                       m->value(row, QStringLiteral("QTDE_BOLETOS")).toDouble() == 0});
+    // The ticked titles that have a boleto, in the list's order, read before anything moves.
+    QList<double> chaves;
+    {
+        db::Field &chave = Q_Titulo_Receber.fieldByName(QStringLiteral("CHAVE"));
+        db::Field &boletosDoTitulo = Q_Titulo_Receber.fieldByName(QStringLiteral("QTDE_BOLETOS"));
+        for (int row : LinhasMarcadas())
+            if (Q_Titulo_Receber.valueAt(row, boletosDoTitulo.index()).toDouble() != 0)
+                chaves << Q_Titulo_Receber.valueAt(row, chave.index()).toDouble();
+    }
     BoletosNovos = QuantidadeBoletosNovos();
     bool mostrouDialogo = false;
     auto reabre = [this] {
@@ -91,36 +89,35 @@ void TF_Titulo_Receber_Novo::b_BoletoClick(QObject *) {
         Congela congela(Q_Titulo_Receber);
         if (BoletosNovos > 0 && boletos) boletos->EmiteNovos(*this);
         Q_Titulo_Receber.first();
-        for (const Linha &linha : linhas) {
-            if (!linha.marcado || linha.semBoleto) continue;
-            if (!Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), linha.chave)) continue;
+        for (const double chave : chaves) {
+            if (!Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), chave)) continue;
             try {
                 db::Query apaga(QStringLiteral("Data_Base"));
                 apaga.sql().setText(QStringLiteral("DELETE FROM KAVRA_FIN.TITULO_RECEB_INCONSISTENCIA WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE"));
-                apaga.paramByName(QStringLiteral("CHAVE")).setAsFloat(linha.chave);
+                apaga.paramByName(QStringLiteral("CHAVE")).setAsFloat(chave);
                 apaga.execSql();
                 if (Q_Titulo_Receber.fieldByName(QStringLiteral("TIPO_COBRANCA")).asString() != u"CO") {
-                    InsereInconsistencia(linha.chave, QStringLiteral("Somente é permitido gerar boletos para títulos de Espécie Cobrança do Tipo Cobrança!"));
+                    InsereInconsistencia(chave, QStringLiteral("Somente é permitido gerar boletos para títulos de Espécie Cobrança do Tipo Cobrança!"));
                     continue;
                 }
                 if (!Q_Titulo_Receber.fieldByName(QStringLiteral("DATA_BAIXA")).isNull()) {
-                    InsereInconsistencia(linha.chave, QStringLiteral("Não é permitido gerar boleto de títulos liquidados!"));
+                    InsereInconsistencia(chave, QStringLiteral("Não é permitido gerar boleto de títulos liquidados!"));
                     continue;
                 }
                 if (!boletos) throw Exception(QStringLiteral("A emissão de boletos não está disponível nesta instalação."));
                 if (mostrouDialogo) {
-                    boletos->ImprimeBoletoGerado(linha.chave, Q_Titulo_Receber.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat(),
+                    boletos->ImprimeBoletoGerado(chave, Q_Titulo_Receber.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat(),
                                                  ImprimeVisualiza == u"V" ? QStringLiteral("V") : QStringLiteral("I"));
                 } else {
-                    boletos->MostraDialogo(*this, linha.chave, BoletosNovos > 0);
+                    boletos->MostraDialogo(*this, chave, BoletosNovos > 0);
                     mostrouDialogo = true;
                 }
             } catch (const Abort &) {
-                InsereInconsistencia(linha.chave, QStringLiteral("Operação cancelada."));
+                InsereInconsistencia(chave, QStringLiteral("Operação cancelada."));
             } catch (const Exception &e) {
-                InsereInconsistencia(linha.chave, e.message());
+                InsereInconsistencia(chave, e.message());
             } catch (const std::exception &e) {
-                InsereInconsistencia(linha.chave, QString::fromUtf8(e.what()));
+                InsereInconsistencia(chave, QString::fromUtf8(e.what()));
             }
         }
         if (boletos && boletos->ErroHomologacao()) ImprimeDivergenciasHomologacao();

@@ -49,6 +49,19 @@ struct Connection::Impl {
     QStringList functions;          // registered server functions, for package names
     QHash<QString, Connection::Procedure> procedures;
     std::vector<std::weak_ptr<Connection::OpenReader>> readers;
+    // Server functions as registered, for the readers opened beside this connection.
+    struct RegisteredFunction {
+        QString name;
+        int argCount;
+        Connection::Function function;
+    };
+    std::vector<RegisteredFunction> functionDefinitions;
+    // Snapshot readers given back, ready for the next lease.
+    struct ReaderPool {
+        std::vector<std::unique_ptr<Connection>> idle;
+        static constexpr size_t kKeep = 2;
+    };
+    std::shared_ptr<ReaderPool> readerPool = std::make_shared<ReaderPool>();
     int savepointDepth = 0;
     bool held = false;              // holdTransaction: the owner's transaction is open
     int heldLevels = 0;             // savepoints the others opened inside it
@@ -322,8 +335,28 @@ std::unique_ptr<Connection> Connection::openParallelReader() {
     }
     conn->m_session = m_session;
     registerOracleFunctions(db, &conn->m_session);
+    for (const auto &f : d->functionDefinitions) conn->registerFunction(f.name, f.argCount, f.function);
     conn->d->catalog = catalog();
     return conn;
+}
+
+std::shared_ptr<Connection> Connection::leaseSnapshotReader() {
+    if (m_path.isEmpty() || m_path == u":memory:" || sqlite3_get_autocommit(m_db) == 0 || d->held) return nullptr;
+    std::unique_ptr<Connection> reader;
+    auto &idle = d->readerPool->idle;
+    if (!idle.empty()) {
+        reader = std::move(idle.back());
+        idle.pop_back();
+        reader->m_session = m_session;
+    } else {
+        reader = openParallelReader();
+        if (!reader) return nullptr;
+    }
+    std::weak_ptr<Impl::ReaderPool> pool = d->readerPool;
+    return std::shared_ptr<Connection>(reader.release(), [pool](Connection *c) {
+        std::unique_ptr<Connection> back(c);
+        if (const auto p = pool.lock(); p && p->idle.size() < Impl::ReaderPool::kKeep) p->idle.push_back(std::move(back));
+    });
 }
 
 void Connection::registerProcedure(const QString &name, Procedure procedure) {
@@ -395,6 +428,7 @@ void Connection::refreshCatalog() {
     d->catalog = std::move(cat);
     // Translations depend on the catalog; statements in use stay with their cursors.
     d->clearCache();
+    d->readerPool->idle.clear();   // they know the old catalog
 }
 
 const oracle::Translation &Connection::translation(const QString &sql) { return entry(sql).translation; }
@@ -596,6 +630,7 @@ void Connection::afterText() {
         d->catalogStale = false;
         d->catalog.reset();
         d->clearCache();
+        d->readerPool->idle.clear();
     }
 }
 
@@ -753,7 +788,7 @@ void Connection::finishOpenReaders() {
     if (d->readers.empty()) return;
     std::vector<OpenReaderToken> open;
     for (const auto &weak : d->readers)
-        if (auto reader = weak.lock()) open.push_back(std::move(reader));
+        if (auto reader = weak.lock(); reader && !reader->onSnapshot) open.push_back(std::move(reader));
     for (const auto &reader : open) reader->finish();
 }
 
@@ -840,7 +875,7 @@ QVariant argValue(sqlite3_value *v) {
 } // namespace
 
 void Connection::registerFunction(const QString &name, int argCount, Function function) {
-    auto *box = new FunctionBox{this, std::move(function)};
+    auto *box = new FunctionBox{this, function};
     const int rc = sqlite3_create_function_v2(
         m_db, name.toUpper().toUtf8().constData(), argCount, SQLITE_UTF8, box,
         [](sqlite3_context *ctx, int argc, sqlite3_value **argv) {
@@ -865,6 +900,8 @@ void Connection::registerFunction(const QString &name, int argCount, Function fu
         nullptr, nullptr, [](void *p) { delete static_cast<FunctionBox *>(p); });
     if (rc != SQLITE_OK) fail(u"function "_qs + name);
     d->functions << name.toUpper();
+    d->functionDefinitions.push_back({name, argCount, std::move(function)});
+    d->readerPool->idle.clear();   // they lack it
     d->catalogStale = true;
     afterText();
 }

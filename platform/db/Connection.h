@@ -128,6 +128,13 @@ public:
     // in memory, one not kept in write-ahead mode, or a transaction open
     // here (its uncommitted rows would not be seen).
     std::unique_ptr<Connection> openParallelReader();
+    // A reader of that kind for a statement kept open between calls (a list
+    // read as its grid scrolls): its statement keeps the snapshot it began
+    // in, so this connection may write meanwhile without reading it to its
+    // end first. Given back to a small pool of this connection when the last
+    // copy goes, so reopening a list does not open a file again. Null where
+    // openParallelReader is.
+    std::shared_ptr<Connection> leaseSnapshotReader();
 
     // Another database file reachable as obj@LINK (SQLite ATTACH); one
     // transaction covers both files.
@@ -155,11 +162,14 @@ public:
     // rows on demand). Stepping on, it would see this connection's own later
     // writes to the tables it walks, so every open reader is read to its end
     // before the connection writes, runs a procedure or opens or ends a
-    // transaction. `abandon` drops it when the connection closes first. The
-    // reader stays registered while its token lives.
+    // transaction; one stepping on a snapshot reader (leaseSnapshotReader)
+    // sees none of them and is left alone. `abandon` drops it when the
+    // connection closes first. The reader stays registered while its token
+    // lives.
     struct OpenReader {
         std::function<void()> finish;
         std::function<void()> abandon;
+        bool onSnapshot = false;
     };
     using OpenReaderToken = std::shared_ptr<OpenReader>;
     OpenReaderToken addOpenReader(OpenReader reader);

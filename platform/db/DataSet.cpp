@@ -408,6 +408,11 @@ QVariant DataSet::valueAt(int row, int fieldIndex) const {
 
 DataSet::Bookmark DataSet::bookmark() const { return hasRow() ? m_rows.id(m_current) : 0; }
 
+DataSet::Bookmark DataSet::bookmarkAt(int row) const {
+    const int index = rowIndexOfVisible(row + 1);
+    return index < 0 ? 0 : m_rows.id(index);
+}
+
 bool DataSet::bookmarkValid(Bookmark b) const {
     const int row = b != 0 ? m_rows.find(b) : -1;
     return row >= 0 && m_rows.status(row) != RowStatus::Deleted;
@@ -560,7 +565,7 @@ void DataSet::applyRow(UpdateKind kind, RowValues row) {
     if (sql.trimmed().isEmpty()) return;   // empty statements: edits stay in memory
     Database *db = database();
     if (!db) throw Exception(u"Objeto de atualização sem banco de dados"_qs);
-    fetchAll();   // an open statement would see the change it walks into
+    if (pendingSeesWrites()) fetchAll();   // an open statement would see the change it walks into
     Params bindings;
     for (const QString &param : parseParamNames(sql)) {
         const bool old = param.startsWith(u"OLD_"_qs, Qt::CaseInsensitive);
@@ -589,7 +594,7 @@ RowStatus DataSet::updateStatus() const {
 void DataSet::applyUpdates() {
     checkActive();
     checkBrowse();
-    fetchAll();
+    if (pendingSeesWrites()) fetchAll();   // rows not read yet carry no change
     for (int i = 0; i < m_rows.size(); ++i) {
         const RowStatus status = m_rows.status(i);
         if (status == RowStatus::Unmodified) continue;

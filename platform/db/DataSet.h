@@ -55,8 +55,9 @@ public:
     // With fetchOnDemand an opening reads the first fetchSize rows and keeps
     // its statement open; the rest are read as code walks the rows (next,
     // last, locate, recordCount, setRecNo) or a grid scrolls (fetchMore),
-    // and all of them before the data set writes, appends or its connection
-    // writes. Closing lets the statement go.
+    // and all of them before an append, and before the data set or its
+    // connection writes unless the statement steps on a snapshot of its own.
+    // Closing lets the statement go.
     bool fetchOnDemand = false;
     int fetchSize = 100;
     bool allFetched() const { return !m_pending; }
@@ -95,6 +96,7 @@ public:
     // edit buffer.
     QVariant valueAt(int row, int fieldIndex) const;
     Bookmark bookmark() const;
+    Bookmark bookmarkAt(int row) const;   // of the row at a 0-based visible position; 0 when none
     void gotoBookmark(Bookmark bookmark);
     bool bookmarkValid(Bookmark bookmark) const;
     void disableControls() { ++m_controlsDisabled; }
@@ -165,6 +167,9 @@ protected:
     virtual bool fillRows(QList<Column> &columns, ColumnStore &store);
     virtual bool fetchRows(ColumnStore &, int /*limit*/) { return false; }
     virtual void dropPending() {}
+    // Whether the rows left in the cursor would show this data set's own
+    // writes (the cursor steps on the connection that writes).
+    virtual bool pendingSeesWrites() const { return true; }
     // The rows left in the cursor will never come (its connection closed).
     void abandonPending();
     // Subclasses whose parameters come from a master.

@@ -71,7 +71,21 @@ bool Query::fillRows(QList<Column> &columns, ColumnStore &store) {
     if (!db) throw Exception(u"Banco de dados '"_qs + m_databaseName + u"' não encontrado"_qs);
     db->registerDataSet(this);
     Connection &connection = db->connection();
-    Cursor cursor = connection.query(m_sql.text(), m_params.bindings());
+    // A reading on demand steps on a snapshot of its own where the engine
+    // gives one, so writes meanwhile need not read it to its end; a statement
+    // the reader cannot run (one naming this connection's temporary tables)
+    // steps here.
+    std::shared_ptr<Connection> snapshot = fetchOnDemand ? connection.leaseSnapshotReader() : nullptr;
+    std::optional<Cursor> opened;
+    if (snapshot) {
+        try {
+            opened.emplace(snapshot->query(m_sql.text(), m_params.bindings()));
+        } catch (const DatabaseError &) {
+            snapshot.reset();
+        }
+    }
+    if (!opened) opened.emplace(connection.query(m_sql.text(), m_params.bindings()));
+    Cursor &cursor = *opened;
     const int n = cursor.columnCount();
     for (int i = 0; i < n; ++i) store.addCursorColumn(fieldTypeOf(cursor.columnType(i)));
     const bool pending = store.fillFrom(cursor, fetchOnDemand ? std::max(1, fetchSize) : -1);
@@ -83,7 +97,8 @@ bool Query::fillRows(QList<Column> &columns, ColumnStore &store) {
     dropPending();   // the rows left of the last reading
     if (pending) {
         m_cursor.emplace(std::move(cursor));
-        m_reader = connection.addOpenReader({[this] { fetchAll(); }, [this] { abandonPending(); }});
+        m_snapshot = std::move(snapshot);
+        m_reader = connection.addOpenReader({[this] { fetchAll(); }, [this] { abandonPending(); }, m_snapshot != nullptr});
     }
     return pending;
 }
@@ -93,7 +108,10 @@ bool Query::fetchRows(ColumnStore &store, int limit) { return m_cursor && store.
 void Query::dropPending() {
     m_reader.reset();
     m_cursor.reset();
+    m_snapshot.reset();   // after its cursor
 }
+
+bool Query::pendingSeesWrites() const { return m_cursor && !m_snapshot; }
 
 void Query::bindFromMaster(DataSet &master) {
     for (int i = 0; i < m_params.count(); ++i) {

@@ -61,6 +61,7 @@ protected:
     bool fillRows(QList<Column> &columns, ColumnStore &store) override;
     bool fetchRows(ColumnStore &store, int limit) override;
     void dropPending() override;
+    bool pendingSeesWrites() const override;
     void bindFromMaster(DataSet &master) override;
 
 private:
@@ -72,6 +73,7 @@ private:
     int m_rowsAffected = 0;
     // The statement of an opening on demand, while rows remain in it.
     std::optional<Cursor> m_cursor;
+    std::shared_ptr<Connection> m_snapshot;   // the reader m_cursor steps on, when not the database's own
     Connection::OpenReaderToken m_reader;
 };
 

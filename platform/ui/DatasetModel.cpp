@@ -71,14 +71,14 @@ void DatasetModel::dataSetChanged(bool) {
     if (ds->isActive() && editing(ds)) {
         // Moving now would post the edit: show the edit buffer in place.
         if (ds->state() == DataSetState::Insert && m_insertRow < 0) {
-            const int at = std::clamp(ds->recNo() - 1, 0, int(m_rows.size()));
+            const int at = std::clamp(ds->recNo() - 1, 0, m_rows);
             beginInsertRows({}, at, at);
-            m_rows.insert(m_rows.begin() + at, std::vector<QVariant>(m_fields.size()));
             m_insertRow = at;
+            ++m_rows;
             endInsertRows();
         }
         const int row = m_insertRow >= 0 ? m_insertRow : ds->recNo() - 1;
-        readCurrentRow(row);
+        currentRowEdited(row);
         setCurrent(row);
         return;
     }
@@ -104,11 +104,11 @@ void DatasetModel::sync() {
     rebuild();
 }
 
+// Takes the data set's shape (fields, rows read); the cells stay where they are.
 void DatasetModel::rebuild() {
     db::DataSet *ds = dataSet();
     QStringList fields, formats;
     QList<bool> numeric;
-    std::vector<std::vector<QVariant>> rows;
     int current = -1;
     int dataSetRows = 0;
     if (ds && ds->isActive()) {
@@ -122,30 +122,22 @@ void DatasetModel::rebuild() {
             numeric << (f.dataType() == db::FieldType::Integer || f.dataType() == db::FieldType::Float);
         }
         dataSetRows = ds->fetchedCount();
-        rows.reserve(dataSetRows);
-        for (int r = 0; r < dataSetRows; ++r) rows.push_back(readRow(*ds, r, int(fields.size())));
         current = ds->recNo() - 1;
     }
-    const bool sameShape = rows.size() == m_rows.size() && fields == m_fields;
+    const bool sameShape = dataSetRows == m_rows && m_insertRow < 0 && fields == m_fields;
     if (!sameShape) beginResetModel();
     m_fields = fields;
     m_formats = formats;
     m_numeric = numeric;
-    m_rows = std::move(rows);
+    m_rows = dataSetRows;
     m_dataSetRows = dataSetRows;
     m_insertRow = -1;
     if (!sameShape) endResetModel();
-    else if (!m_rows.empty())
-        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, std::max<int>(0, int(m_columns.size()) - 1)));
+    else if (m_rows > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, std::max<int>(0, int(m_columns.size()) - 1)));
     m_current = -2;
     setCurrent(current);
     emit summariesChanged();
-}
-
-std::vector<QVariant> DatasetModel::readRow(const db::DataSet &ds, int row, int fields) {
-    std::vector<QVariant> values(fields);
-    for (int i = 0; i < int(values.size()); ++i) values[i] = ds.valueAt(row, i);
-    return values;
 }
 
 bool DatasetModel::canFetchMore(const QModelIndex &parent) const {
@@ -157,23 +149,21 @@ bool DatasetModel::canFetchMore(const QModelIndex &parent) const {
 void DatasetModel::fetchMore(const QModelIndex &parent) {
     if (!canFetchMore(parent)) return;
     db::DataSet *ds = dataSet();
-    // Rows the data set read or changed since the model took its rows: read
-    // them all again.
-    if (m_scheduled || ds->fetchedCount() != m_dataSetRows || int(m_rows.size()) != m_dataSetRows) return sync();
+    // Rows the data set read or changed since the model took its rows: take
+    // its shape again.
+    if (m_scheduled || ds->fetchedCount() != m_dataSetRows || m_rows != m_dataSetRows) return sync();
     Application::instance().guard([ds] { ds->fetchMore(ds->fetchSize); });
     const int count = ds->fetchedCount();
     if (count <= m_dataSetRows) return;
     beginInsertRows({}, m_dataSetRows, count - 1);
-    for (int r = m_dataSetRows; r < count; ++r) m_rows.push_back(readRow(*ds, r, int(m_fields.size())));
+    m_rows = count;
     m_dataSetRows = count;
     endInsertRows();
     emit summariesChanged();
 }
 
-void DatasetModel::readCurrentRow(int row) {
-    db::DataSet *ds = dataSet();
-    if (!ds || row < 0 || row >= int(m_rows.size())) return;
-    for (int i = 0; i < int(m_fields.size()) && i < ds->fieldCount(); ++i) m_rows[row][i] = ds->field(i).value();
+void DatasetModel::currentRowEdited(int row) {
+    if (row < 0 || row >= m_rows) return;
     if (!m_columns.isEmpty()) emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
     emit summariesChanged();
 }
@@ -192,26 +182,41 @@ int DatasetModel::fieldIndex(const QString &fieldName) const {
     return -1;
 }
 
-QVariant DatasetModel::value(int row, const QString &fieldName) const {
-    const int f = fieldIndex(fieldName);
-    if (row < 0 || row >= int(m_rows.size()) || f < 0) return {};
-    return m_rows[row][f];
+// A row being inserted shows its edit buffer and pushes the rows after it
+// down one; the row being edited shows its buffer through the data set.
+QVariant DatasetModel::cell(int row, int field) const {
+    db::DataSet *ds = dataSet();
+    if (!ds || row < 0 || row >= m_rows || field < 0 || field >= ds->fieldCount()) return {};
+    if (m_insertRow >= 0) {
+        if (row == m_insertRow) return editing(ds) ? ds->currentValue(field, false) : QVariant();
+        if (row > m_insertRow) --row;
+    }
+    return ds->valueAt(row, field);
 }
+
+bool DatasetModel::selected(int row, const GridColumn &column) const {
+    db::DataSet *ds = dataSet();
+    if (!ds || row < 0 || row >= m_rows || row == m_insertRow) return false;
+    return column.selection->contains(ds->bookmarkAt(m_insertRow >= 0 && row > m_insertRow ? row - 1 : row));
+}
+
+QVariant DatasetModel::value(int row, const QString &fieldName) const { return cell(row, fieldIndex(fieldName)); }
 
 QString DatasetModel::text(int row, int column) const {
     const GridColumn &c = m_columns.at(column);
     const int f = fieldIndex(c.fieldName);
-    if (row < 0 || row >= int(m_rows.size()) || f < 0) return {};
-    return formatted(m_rows[row][f], c.displayFormat.isEmpty() ? m_formats.value(f) : c.displayFormat);
+    if (f < 0) return {};
+    return formatted(cell(row, f), c.displayFormat.isEmpty() ? m_formats.value(f) : c.displayFormat);
 }
 
+// One pass over the rows read, nothing kept.
 double DatasetModel::summary(int column) const {
     const GridColumn &c = m_columns.at(column);
-    if (c.summary == Summary::Count) return double(m_rows.size());
+    if (c.summary == Summary::Count) return double(m_rows);
     double total = 0;
     const int f = fieldIndex(c.fieldName);
     if (c.summary == Summary::Sum && f >= 0)
-        for (const auto &row : m_rows) total += row[f].toDouble();
+        for (int row = 0; row < m_rows; ++row) total += cell(row, f).toDouble();
     return total;
 }
 
@@ -225,12 +230,12 @@ QString DatasetModel::summaryText(int column) const {
     return mask.left(start) + ptbr::formatFloat(mask.mid(start), summary(column));
 }
 
-int DatasetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int DatasetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
 
 int DatasetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= int(m_rows.size())) return {};
+    if (!index.isValid() || index.row() >= m_rows) return {};
     const GridColumn &c = m_columns.at(index.column());
     switch (role) {
     case Qt::DisplayRole:
@@ -245,6 +250,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const {
         return db::variantText(value(index.row(), c.fieldName));
     case Qt::CheckStateRole:
         if (!c.checkBox) return {};
+        if (c.selection) return selected(index.row(), c) ? Qt::Checked : Qt::Unchecked;
         return db::variantText(value(index.row(), c.fieldName)).compare(c.checkedValue, Qt::CaseInsensitive) == 0
                    ? Qt::Checked
                    : Qt::Unchecked;
@@ -271,6 +277,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const {
 
 bool DatasetModel::editable(int column) const {
     db::DataSet *ds = dataSet();
+    if (m_columns.at(column).selection) return !readOnly && ds && ds->isActive();
     return !readOnly && !m_columns.at(column).readOnly && ds && ds->isActive() && ds->canModify()
            && fieldIndex(m_columns.at(column).fieldName) >= 0;
 }
@@ -288,6 +295,14 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
     const GridColumn &c = m_columns.at(index.column());
     if (c.checkBox ? role != Qt::CheckStateRole : role != Qt::EditRole) return false;
     db::DataSet *ds = dataSet();
+    if (c.selection) {
+        // A tick is the screen's own: the row is neither edited nor posted.
+        if (index.row() == m_insertRow) return false;
+        const int row = m_insertRow >= 0 && index.row() > m_insertRow ? index.row() - 1 : index.row();
+        c.selection->set(ds->bookmarkAt(row), value.toInt() == Qt::Checked);
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        return true;
+    }
     return Application::instance().guard([&] {
         if (!editing(ds) && ds->recNo() != index.row() + 1) ds->setRecNo(index.row() + 1);
         ds->edit();

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/DataSource.h"
+#include "platform/db/RowSelection.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -7,7 +8,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <vector>
 
 namespace kavra::db {
 class DataSet;
@@ -35,6 +35,9 @@ struct GridColumn {
     // Shown instead of the text when given: the first for an empty or zero
     // value, the second for any other.
     QList<QPixmap> pictures;
+    // A check box ticked by this selection of the data set's rows instead of
+    // by a field; ticking it edits no row.
+    db::RowSelection *selection = nullptr;
 };
 
 class DatasetModel;
@@ -52,13 +55,14 @@ private:
     int m_row;
 };
 
-// The rows of a data set for a QTableView. It follows the data set through a
-// DataSource: values are read again (without moving the data set for good
-// and without its scroll events) after each change, coalesced until the
-// event loop runs; while the data set edits, the current row shows the edit
-// buffer. An edited cell is written and posted at once. A data set fetching
-// on demand shows the rows it has read; scrolling to the end reads the next
-// page (a column with a summary needs them all, so it reads every row).
+// The rows of a data set for a QTableView. It holds no copy of them: each
+// cell is read from the data set's typed columns when the view asks (without
+// moving the data set and without its scroll events). It follows the data set
+// through a DataSource, its changes coalesced until the event loop runs;
+// while the data set edits, the current row shows the edit buffer. An edited
+// cell is written and posted at once. A data set fetching on demand shows the
+// rows it has read; scrolling to the end reads the next page (a column with a
+// summary needs them all, so it reads every row).
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -103,8 +107,9 @@ private:
     void dataSetChanged(bool stateChanged);
     void schedule();
     void rebuild();
-    void readCurrentRow(int row);
-    static std::vector<QVariant> readRow(const db::DataSet &ds, int row, int fields);
+    void currentRowEdited(int row);
+    QVariant cell(int row, int field) const;
+    bool selected(int row, const GridColumn &column) const;
     int fieldIndex(const QString &fieldName) const;
     bool editable(int column) const;
     void setCurrent(int row);
@@ -114,9 +119,9 @@ private:
     QStringList m_fields;
     QStringList m_formats;
     QList<bool> m_numeric;
-    std::vector<std::vector<QVariant>> m_rows;
+    int m_rows = 0;          // rows the view was told of: the data set's, plus a row being inserted
     int m_current = -1;
-    int m_insertRow = -1;
+    int m_insertRow = -1;    // where the row being inserted shows; -1 when none
     int m_dataSetRows = 0;   // the data set's rows read when the model last took them
     bool m_scheduled = false;
 };

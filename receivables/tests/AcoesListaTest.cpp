@@ -2,6 +2,7 @@
 
 #include "platform/core/Cp1252.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DBGrid.h"
 #include "receivables/EmissaoBoleto.h"
 #include "receivables/TituloReceberCsv.h"
 #include "receivables/U_Titulo_Receber_Inconsistencias.h"
@@ -28,9 +29,11 @@ protected:
     void marca(TF_Titulo_Receber_Novo *form, std::initializer_list<double> keys) {
         for (double k : keys) {
             ASSERT_TRUE(form->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), k));
-            form->Q_Titulo_Receber.edit();
-            form->Q_Titulo_Receber.fieldByName(QStringLiteral("CHECK")).setAsString(QStringLiteral("1"));
-            form->Q_Titulo_Receber.post();
+            ui::DatasetModel *grade = form->grd_TituloReceber->gridModel();
+            grade->sync();
+            ASSERT_TRUE(grade->setData(grade->index(form->Q_Titulo_Receber.recNo() - 1,
+                                                    form->grd_TituloReceber->columnOf(QStringLiteral("CHECK"))),
+                                       int(Qt::Checked), Qt::CheckStateRole));
         }
     }
     QStringList log(double chave) {

@@ -279,26 +279,40 @@ TEST_F(ListaTitulosTest, OrderingByColumnsOnTheServer) {
     EXPECT_EQ(order(), (QList<double>{1, 3, 2}));
 }
 
+// Ticks live in the screen's selection: the grid's box and the buttons edit
+// no row, and "Selecionar Todos" reaches the rows not read yet.
 TEST_F(ListaTitulosTest, TicksAndSelectionButtonsPostNoSave) {
     titulo(1, 5);
     titulo(2, 6, {}, QStringLiteral("CODIGO_EMPENHO = '4101'"));   // would fail a real save
+    titulo(3, 7);
     exec(QStringLiteral("UPDATE KAVRA_GER.EMPENHO SET ID_GRUPO_EMPENHO = 1;"));
     auto *form = abre();
+    form->Q_Titulo_Receber.fetchSize = 2;
     form->B_PesquisaClick();
+    ASSERT_FALSE(form->Q_Titulo_Receber.allFetched());
     exec(QStringLiteral("UPDATE KAVRA_GER.EMPENHO SET ID_GRUPO_EMPENHO = 3 WHERE CODIGO_EMPENHO = '4101';"));
+    ui::DatasetModel *grade = form->grd_TituloReceber->gridModel();
+    const int gerar = form->grd_TituloReceber->columnOf(QStringLiteral("CHECK"));
+    auto marcado = [&](int row) { return grade->data(grade->index(row, gerar), Qt::CheckStateRole).toInt() == Qt::Checked; };
+
     form->b_SelecionarTodosClick();
-    EXPECT_EQ(form->QuantidadeTitulosMarcados(), 2);
+    EXPECT_TRUE(marcado(0) && marcado(1));
+    EXPECT_EQ(form->QuantidadeTitulosMarcados(), 3);   // the third read only now
     form->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), 1.0);
-    form->Q_Titulo_Receber.edit();
-    form->Q_Titulo_Receber.fieldByName(QStringLiteral("CHECK")).setAsString(QStringLiteral("0"));
-    form->Q_Titulo_Receber.post();
+    const int linha = form->Q_Titulo_Receber.recNo() - 1;
+    ASSERT_TRUE(grade->setData(grade->index(linha, gerar), int(Qt::Unchecked), Qt::CheckStateRole));
+    EXPECT_EQ(form->Q_Titulo_Receber.state(), db::DataSetState::Browse);
+    EXPECT_FALSE(form->Marcado());
     form->b_InverterSelecaoClick();
     EXPECT_EQ(form->QuantidadeTitulosMarcados(), 1);
-    form->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), 1.0);
-    EXPECT_EQ(form->Q_Titulo_Receber.fieldByName(QStringLiteral("CHECK")).asString(), u"1");
+    EXPECT_TRUE(marcado(linha));
+    EXPECT_TRUE(form->Marcado());
     EXPECT_FALSE(form->Q_Titulo_Receber.updatesPending());
     EXPECT_TRUE(shown().isEmpty());
     form->b_DesmarcarTodosClick();
+    EXPECT_EQ(form->QuantidadeTitulosMarcados(), 0);
+    form->b_InverterSelecaoClick();
+    form->B_PesquisaClick();   // a new search starts with nothing ticked
     EXPECT_EQ(form->QuantidadeTitulosMarcados(), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "frame/tests/FormsFixture.h"
 #include "frame/C_PesquisaGlobal.h"
+#include "platform/ui/DBGrid.h"
 #include "frame/U_Notify.h"
 #include "receivables/AbaBoletoTituloReceber.h"
 #include "receivables/BoletoTituloRegras.h"
@@ -215,9 +216,11 @@ TEST_F(TelaBoleto, LoteDaListaPeloDetalhe) {
     auto *lista = abreLista();
     for (double k : {11.0, 12.0, 13.0}) {
         ASSERT_TRUE(lista->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), k));
-        lista->Q_Titulo_Receber.edit();
-        lista->Q_Titulo_Receber.fieldByName(QStringLiteral("CHECK")).setAsString(QStringLiteral("1"));
-        lista->Q_Titulo_Receber.post();
+        ui::DatasetModel *grade = lista->grd_TituloReceber->gridModel();
+        grade->sync();
+        ASSERT_TRUE(grade->setData(grade->index(lista->Q_Titulo_Receber.recNo() - 1,
+                                                lista->grd_TituloReceber->columnOf(QStringLiteral("CHECK"))),
+                                   int(Qt::Checked), Qt::CheckStateRole));
     }
     ModalDriver driver;
     int dialogos = 0;

@@ -4,6 +4,8 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/db/tests/DataSetRows.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -191,4 +193,77 @@ TEST_F(FetchOnDemandTest, AFailingRowEndsTheReading) {
     EXPECT_TRUE(q.allFetched());
     EXPECT_EQ(q.recordCount(), 14);
     EXPECT_EQ(openStatements(), 0);
+}
+
+// Over a database file kept in write-ahead mode the rows left step on a
+// snapshot of their own: writes on the connection (the list's own save
+// included) read nothing ahead, and the rest still come as the opening found
+// them. Reopening takes the writes in.
+TEST(FetchOnDemandSnapshotTest, WritesLeaveTheRestUnreadAndUnchanged) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto connection = Connection::open(dir.filePath(QStringLiteral("lista.db")));
+    connection->execute(QStringLiteral("CREATE TABLE KAVRA_FIN.TITULO (SEQUENCIAL NUMBER(10) PRIMARY KEY, VALOR NUMBER(15,2))"));
+    sqlite3_exec(connection->handle(),
+                 "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 45) "
+                 "INSERT INTO KAVRA_FIN__TITULO SELECT I, I FROM N",
+                 nullptr, nullptr, nullptr);
+    connection->registerFunction(QStringLiteral("KAVRA_FIN__DOBRO"), 1, [](Connection &, const QVariantList &args) {
+        return QVariant(args.value(0).toDouble() * 2);
+    });
+    Database database{QStringLiteral("Data_Base")};
+    database.attach(connection.get());
+    UpdateSql update;
+    update.modifySql = QStringLiteral("UPDATE KAVRA_FIN.TITULO SET VALOR = :VALOR WHERE SEQUENCIAL = :OLD_SEQUENCIAL");
+    Query q;
+    // A server function runs on the snapshot's side as well.
+    q.sql().setText(QStringLiteral("SELECT SEQUENCIAL, VALOR, KAVRA_FIN.DOBRO(VALOR) DOBRO FROM KAVRA_FIN.TITULO ORDER BY SEQUENCIAL"));
+    q.fetchOnDemand = true;
+    q.fetchSize = kPage;
+    q.cachedUpdates = true;
+    q.updateObject = &update;
+    q.open();
+
+    q.setRecNo(2);
+    q.edit();
+    q.fieldByName(QStringLiteral("VALOR")).setAsFloat(1000);
+    q.post();
+    q.applyUpdates();
+    q.commitUpdates();
+    connection->execute(QStringLiteral("UPDATE KAVRA_FIN.TITULO SET VALOR = 0 WHERE SEQUENCIAL = 40"));
+    connection->execute(QStringLiteral("DELETE FROM KAVRA_FIN.TITULO WHERE SEQUENCIAL = 41"));
+    connection->startTransaction();
+    connection->execute(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO VALUES (46, 1)"));
+    connection->commit();
+    EXPECT_EQ(q.fetchedCount(), kPage);
+    EXPECT_FALSE(q.allFetched());
+    EXPECT_DOUBLE_EQ(connection->scalar(QStringLiteral("SELECT VALOR FROM KAVRA_FIN.TITULO WHERE SEQUENCIAL = 2")).toDouble(), 1000);
+
+    EXPECT_EQ(q.recordCount(), kRows);
+    ASSERT_TRUE(q.locate(QStringLiteral("SEQUENCIAL"), 40));
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("VALOR")).asFloat(), 40);
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("DOBRO")).asFloat(), 80);
+    EXPECT_TRUE(q.locate(QStringLiteral("SEQUENCIAL"), 41));
+    EXPECT_FALSE(q.locate(QStringLiteral("SEQUENCIAL"), 46));
+
+    q.close();
+    q.open();
+    EXPECT_EQ(q.recordCount(), kRows);   // 41 gone, 46 in
+    EXPECT_FALSE(q.locate(QStringLiteral("SEQUENCIAL"), 41));
+    EXPECT_TRUE(q.locate(QStringLiteral("SEQUENCIAL"), 46));
+    EXPECT_TRUE(q.locate(QStringLiteral("SEQUENCIAL"), 2));
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("VALOR")).asFloat(), 1000);
+
+    // Opened inside a transaction, the reading stays on the connection (the
+    // snapshot would miss what the transaction wrote) and a write reads it first.
+    q.close();
+    connection->startTransaction();
+    connection->execute(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO VALUES (47, 1)"));
+    q.open();
+    connection->execute(QStringLiteral("DELETE FROM KAVRA_FIN.TITULO WHERE SEQUENCIAL = 47"));
+    EXPECT_TRUE(q.allFetched());
+    EXPECT_TRUE(q.locate(QStringLiteral("SEQUENCIAL"), 47));
+    connection->rollback();
+    q.close();
+    database.detach();
 }

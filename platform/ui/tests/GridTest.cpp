@@ -150,6 +150,46 @@ TEST_F(GridTest, AnInsertShowsTheNewRowUntilItIsPostedOrCancelled) {
     EXPECT_EQ(model()->rowCount(), 0);
 }
 
+// A check box bound to a selection ticks rows by their bookmark and edits
+// none; the whole-list operations need no row, and a tick survives rows
+// inserted before it.
+TEST_F(GridTest, ASelectionColumnTicksRowsWithoutEditingThem) {
+    db::RowSelection selecao;
+    QList<GridColumn> columns = model()->columns();
+    columns[3].fieldName = u"ID"_qs;
+    columns[3].selection = &selecao;
+    grid->setColumns(columns);
+    model()->sync();
+    auto ticked = [&] {
+        QList<int> rows;
+        for (int r = 0; r < model()->rowCount(); ++r)
+            if (model()->data(model()->index(r, 3), Qt::CheckStateRole).toInt() == Qt::Checked) rows << r;
+        return rows;
+    };
+    EXPECT_TRUE(ticked().isEmpty());
+    EXPECT_TRUE(model()->setData(model()->index(2, 3), int(Qt::Checked), Qt::CheckStateRole));
+    EXPECT_TRUE(model()->setData(model()->index(0, 3), int(Qt::Checked), Qt::CheckStateRole));   // before the first tick
+    EXPECT_EQ(query->state(), db::DataSetState::Browse);
+    EXPECT_FALSE(query->updatesPending());
+    EXPECT_EQ(ticked(), (QList<int>{0, 2}));
+    selecao.invert();
+    EXPECT_EQ(ticked(), (QList<int>{1}));
+    EXPECT_FALSE(selecao.none());
+    selecao.selectAll();
+    EXPECT_TRUE(model()->setData(model()->index(1, 3), int(Qt::Unchecked), Qt::CheckStateRole));
+    EXPECT_EQ(ticked(), (QList<int>{0, 2}));
+
+    query->first();
+    query->insert();   // shows unticked and takes no tick; the others keep theirs
+    EXPECT_EQ(ticked(), (QList<int>{1, 3}));
+    EXPECT_FALSE(model()->setData(model()->index(0, 3), int(Qt::Checked), Qt::CheckStateRole));
+    query->cancel();
+    selecao.clear();
+    model()->sync();
+    EXPECT_TRUE(ticked().isEmpty());
+    EXPECT_TRUE(selecao.none());
+}
+
 } // namespace
 
 // Over a data set fetching on demand the grid shows the rows read so far and

@@ -36,25 +36,46 @@ double dia(const QVariant &v) {
     return std::floor(v.toDouble());
 }
 
-// Every title and its receipts, read once per data version: the list calls
-// these functions for each of its rows.
+// The titles the list asked about, with their receipts, kept until the data
+// changes: the list calls these functions several times per row. A title is
+// read by its key, so opening a list costs its first page whatever the
+// number of titles; a list walked further than kBulkAfter titles reads every
+// title at once instead, which is cheaper than a lookup each.
 struct Titulos {
+    static constexpr int kBulkAfter = 4096;
     DataVersion version;
     QHash<qlonglong, Titulo> rows;
+    int lookups = 0;
+    bool complete = false;
 
     const Titulo *find(Connection &c, const QVariant &key) {
-        if (version.changed(c)) load(c);
-        const auto it = rows.constFind(qlonglong(key.toDouble()));
+        if (version.changed(c)) {
+            rows.clear();
+            lookups = 0;
+            complete = false;
+        }
+        const qlonglong id = qlonglong(key.toDouble());
+        auto it = rows.constFind(id);
+        if (it != rows.constEnd()) return &*it;
+        if (complete) return nullptr;
+        if (++lookups > kBulkAfter) {
+            load(c, {}, {});
+            complete = true;
+        } else {
+            load(c, QStringLiteral(" WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE"), {{QStringLiteral("CHAVE"), id}});
+        }
+        it = rows.constFind(id);
         return it == rows.constEnd() ? nullptr : &*it;
     }
 
-    void load(Connection &c) {
-        rows.clear();
+    // The titles (and their receipts) the condition selects, one title or all.
+    void load(Connection &c, const QString &where, const Params &key) {
         Cursor t = c.query(QStringLiteral(
             "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR, ABATIMENTO, MULTA, MORA_DIARIA, DESCONTO, DATA_DESCONTO, "
-            "DATA_VENCIMENTO, DATA_BAIXA FROM KAVRA_FIN.TITULO_RECEBER"));
+            "DATA_VENCIMENTO, DATA_BAIXA FROM KAVRA_FIN.TITULO_RECEBER") + where, key);
         while (t.next()) {
             Titulo &r = rows[t.toInt64(0)];
+            r = Titulo();
             r.valor = t.toDouble(1);
             r.abatimento = t.toDouble(2);
             r.multa = t.toDouble(3);
@@ -65,7 +86,7 @@ struct Titulos {
             r.dataBaixa = dia(t.value(8));
         }
         Cursor m = c.query(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, TIPO, VALOR "
-                                          "FROM KAVRA_FIN.RECEBIMENTO_TITULO"));
+                                          "FROM KAVRA_FIN.RECEBIMENTO_TITULO") + where, key);
         while (m.next()) {
             const auto it = rows.find(m.toInt64(0));
             if (it == rows.end()) continue;
@@ -74,7 +95,9 @@ struct Titulos {
         // Titles settled on their own (cash, payroll, cancellation): a cancellation type writes the title off.
         Cursor f = c.query(QStringLiteral("SELECT F.SEQUENCIAL_TITULO_RECEBER, F.DATA, B.TIPO, F.VALOR_BRUTO "
                                           "FROM KAVRA_FIN.RECEBIMENTO_FATURA F, KAVRA_FIN.TIPO_BAIXA B "
-                                          "WHERE B.CODIGO_TIPO_BAIXA (+) = F.CODIGO_TIPO_BAIXA"));
+                                          "WHERE B.CODIGO_TIPO_BAIXA (+) = F.CODIGO_TIPO_BAIXA")
+                               + (where.isEmpty() ? QString() : QStringLiteral(" AND F.SEQUENCIAL_TITULO_RECEBER = :CHAVE")),
+                           key);
         while (f.next()) {
             const auto it = rows.find(f.toInt64(0));
             if (it == rows.end()) continue;
