@@ -5,6 +5,7 @@
 #include "boleto/kbBoleto5.h"
 #include "boleto/kbBoleto5SemRegistro.h"
 #include "boleto/kbBoletoDemonstracao.h"
+#include "boleto/kbBoletoPreenchimento.h"
 #include "boleto/kbBoletoSaida.h"
 #include "boleto/tests/BoletoTestSupport.h"
 #include "platform/desktop/Desktop.h"
@@ -478,4 +479,11 @@ TEST(ModuloHsbc, SomaNoFormatoDoUsuario) {
     EXPECT_EQ(ModuloHsbc(u"1"_qs, u"2"_qs, u"3,5"_qs), u"6,5"_qs);
     EXPECT_EQ(ModuloHsbc(u"0,25"_qs, u"0,25"_qs, u"-1"_qs), u"-0,5"_qs);
     EXPECT_THROW(ModuloHsbc(u"1"_qs, u"x"_qs, u"3"_qs), kavra::Exception);
+}
+
+// The payer's CNPJ arrives zero-filled to 15 digits.
+TEST(Preenchimento, TextoInscricaoDoPagador) {
+    EXPECT_EQ(TextoInscricao(tiPessoaJuridica, "012345678000195"), "CNPJ: 12.345.678/0001-95");
+    EXPECT_EQ(TextoInscricao(tiPessoaJuridica, "12345678000195"), "CNPJ: 12.345.678/0001-95");
+    EXPECT_EQ(TextoInscricao(tiPessoaFisica, "12345678909"), "CPF: 123.456.789-09");
 }

@@ -1,5 +1,4 @@
 // Model, shared routines, barcode and the bank registry.
-#include "boleto/kbBoletoPreenchimento.h"
 #include "boleto/kbCobranca.h"
 #include "boleto/tests/BoletoTestSupport.h"
 
@@ -210,13 +209,6 @@ TEST(Rotinas, FormatarMascara) {
     EXPECT_EQ(FormatarMascara("#####\\-##;0; ", "123"), "123  -  ");
     EXPECT_EQ(FormatarMascara("#####\\-##;0; ", "1234567890"), "12345-67890");
     EXPECT_EQ(FormatarMascara("##-##;0", "1"), "1_-__");   // unfilled positions default to '_'
-}
-
-// The payer's CNPJ arrives zero-filled to 15 digits.
-TEST(Rotinas, TextoInscricaoDoPagador) {
-    EXPECT_EQ(TextoInscricao(tiPessoaJuridica, "012345678000195"), "CNPJ: 12.345.678/0001-95");
-    EXPECT_EQ(TextoInscricao(tiPessoaJuridica, "12345678000195"), "CNPJ: 12.345.678/0001-95");
-    EXPECT_EQ(TextoInscricao(tiPessoaFisica, "12345678909"), "CPF: 123.456.789-09");
 }
 
 TEST(Rotinas, RemoverZerosEsquerda) {
