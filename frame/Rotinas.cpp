@@ -267,7 +267,8 @@ int DigitoModulo(const QString &S, int Modulus) {
     return r == 1 ? 0 : 11 - r;
 }
 
-// Only the first seven characters are read.
+// Only the first seven characters are read. A remainder of 1 would need a
+// digit of 10, which the bank writes as "P".
 QString DigitoModulo11Sete(const QString &S) {
     static const int weights[7] = {2, 7, 6, 5, 4, 3, 2};
     const QString padded = ZerosEsquerda(S, 7);
@@ -275,7 +276,8 @@ QString DigitoModulo11Sete(const QString &S) {
     for (int pos = 1; pos <= 7; ++pos)
         sum += digitAt(padded, pos) * weights[pos - 1];
     const int r = sum % 11;
-    return r == 0 || r == 1 ? QStringLiteral("0") : QString::number(11 - r);
+    if (r == 0) return QStringLiteral("0");
+    return r == 1 ? QStringLiteral("P") : QString::number(11 - r);
 }
 
 bool ValidaCodigoBarras(const QString &Barcode) {

@@ -42,7 +42,8 @@ QString ApagaTrecho(const QString &S, int Index, int Count);
 
 // Check digit of the digits of S (other characters skipped) by modulus 10 or 11.
 int DigitoModulo(const QString &S, int Modulus);
-// Modulus-11 check digit of a seven-digit number (weights 2, 7, 6, 5, 4, 3, 2).
+// Modulus-11 check digit of a seven-digit number (weights 2, 7, 6, 5, 4, 3, 2):
+// "0" for a remainder of 0, "P" for 1.
 QString DigitoModulo11Sete(const QString &S);
 // Whether position 5 of a 44-digit boleto barcode is its general check digit.
 bool ValidaCodigoBarras(const QString &Barcode);

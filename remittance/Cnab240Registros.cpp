@@ -139,6 +139,14 @@ QString Cnab240Job::CodigoBarrasInformado() const {
            CompletaEspacosDireita(RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper(), 25);
 }
 
+QString Cnab240Job::CodigoBarrasMontado(kavra::DateTime Vencimento) const {
+    try {
+        return CodigoBarras(Vencimento);
+    } catch (const kavra::Exception &) {
+        return CodigoBarrasInformado();
+    }
+}
+
 QString Cnab240Job::CodigoBarras(kavra::DateTime Vencimento) const {
     if (ItemValor(QStringLiteral("VALOR_DOCUMENTO")) != 0) return CodigoBarrasInformado();
     const QString banco = CompletaZerosEsquerda(Item(QStringLiteral("codigo_banco_fornecedor")), 3);

@@ -146,6 +146,17 @@ bool RemessaJob::CaminhoOcupado(const QString &Caminho) const {
     return q.fieldByName(QStringLiteral("QTDE")).asInteger() > 0;
 }
 
+bool RemessaJob::NomeDeOutroLote(const QString &Nome, const QString &Caminho) const {
+    Query q(QStringLiteral("Data_Base"));
+    q.sql().add(QStringLiteral("SELECT (SELECT COUNT(*) FROM KAVRA_FIN.PAGAMENTO_ELETRONICO WHERE NOME_ARQUIVO = :NOME)"));
+    q.sql().add(QStringLiteral("     + (SELECT COUNT(*) FROM KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE WHERE CAMINHO_ARQUIVO = :CAMINHO) QTDE"));
+    q.sql().add(QStringLiteral("  FROM DUAL"));
+    q.paramByName(QStringLiteral("NOME")).setAsString(Nome);
+    q.paramByName(QStringLiteral("CAMINHO")).setAsString(caminhoEmDisco(Caminho));
+    q.open();
+    return q.fieldByName(QStringLiteral("QTDE")).asInteger() > 0;
+}
+
 bool RemessaJob::ReservaArquivo(const std::function<bool()> &Livre) {
     const double pagamento = SequencialPagamento();
     kavra::db::Database &db = dataBase();

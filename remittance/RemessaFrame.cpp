@@ -8,6 +8,7 @@
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
+#include "platform/core/Rounding.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
@@ -194,8 +195,10 @@ bool RemessaJob::CreditoEmConta(const QString &Modalidade) const {
     return UmDe(Modalidade, {u"01", u"03", u"04", u"05", u"41", u"43"});
 }
 
+// Whatever a layout put in its fields, the file carries only what every bank
+// reads alike.
 void RemessaJob::GravaLinha(const QString &Linha) {
-    ArquivoRemessa.WriteLine(Linha);
+    ArquivoRemessa.WriteLine(TextoBancario(Linha));
     dialogs().stepProgress(++m_linhasGravadas);
 }
 
@@ -229,6 +232,8 @@ void RemessaJob::Executa() {
             throw kavra::Abort();
         }
     }
+    // Every item gets one record at least.
+    RecusaLoteGrandeDemais(m_qtdPagamentos.toLongLong() + m_variacao.registrosDeControle);
     {
         kavra::ui::Progress progresso(QStringLiteral("Conferindo os pagamentos"), m_qtdPagamentos.toInt());
         Passo2Valida();
@@ -315,13 +320,16 @@ void RemessaJob::ValidaItens() {
         while (c.next()) liquidados.insert(c.toDouble(0), c.toDouble(1));
     }
     double total = 0;
+    qint64 centavosTotal = 0;
     int numero = 0;
     for (; TemItem(); ProximoItem()) {
         dialogs().stepProgress(++numero);
         total += ItemValor(QStringLiteral("VALOR_BRUTO"));
+        centavosTotal += kavra::toCents(ItemValor(QStringLiteral("VALOR_BRUTO")));
         GuardaItem();
         RegistraItem();
         ValidaFavorecido();
+        VerificaItem();
         const bool documento = Item(QStringLiteral("tipo")) == u"D";
         if (documento) {
             if (!liquidados.isEmpty()) {
@@ -365,6 +373,11 @@ void RemessaJob::ValidaItens() {
         }
     }
     Senha().ValorTotalPagamento = total;
+    if (centavosTotal > 0 && QString::number(centavosTotal).size() > m_variacao.digitosTotal)
+        Rejeita(QStringLiteral("Valor total do lote ") + kavra::ptbr::formatMoney(total) +
+                    QStringLiteral(" não cabe no campo de total do arquivo (") + QString::number(m_variacao.digitosTotal) +
+                    QStringLiteral(" dígitos)!"),
+                0, 0);
 }
 
 // What every file needs of the paying company, logged once per run.
@@ -383,10 +396,9 @@ void RemessaJob::ValidaEmpresa() {
     if (!erro.isEmpty()) Rejeita(erro, 0, 0);
 }
 
-// What every item needs whatever the layout: something to pay, someone to
-// pay, and for a credit the payee's bank.
+// What every item needs whatever the layout besides the table of checks:
+// someone to pay, and for a credit the payee's bank.
 void RemessaJob::ValidaFavorecido() {
-    if (ItemNulo(QStringLiteral("VALOR_BRUTO")) || ItemValor(QStringLiteral("VALOR_BRUTO")) <= 0) Log(QStringLiteral("Valor do pagamento inválido ou não preenchido!"));
     if (Item(QStringLiteral("razao_social_favorecido")).trimmed().isEmpty())
         Log(QStringLiteral("Nome do favorecido não preenchido!"));
     if (CreditoEmConta(Item(QStringLiteral("modalidade_pagamento")).trimmed()) &&
@@ -433,17 +445,25 @@ void RemessaJob::Passo4NomeiaEAbre() {
     }
     const QString diretorio = DiretorioLocal(Texto(parametro, QStringLiteral("diretorio_arquivo_remessa")));
     // The proposal is made and reserved in one write transaction, so two runs
-    // of one payment date never propose the same name.
+    // of one payment date never propose the same name. The sequence follows
+    // the payment date but the name today's: a batch of another payment date
+    // sent today may hold the name already, and the next one is taken. A file
+    // no batch knows is the clerk's to settle.
     const auto proposta = [&] {
         Query &remessa = *Envio().Q_Remessa;
         remessa.close();
         remessa.paramByName(QStringLiteral("data")).setAsDateTime(Data(Pagamento(), QStringLiteral("data_pagamento")));
         remessa.open();
-        m_nomePuro = QStringLiteral("PG") +
-                     kavra::ptbr::formatDateTime(QStringLiteral("ddmm"), kavra::DateTime::today()) +
-                     CompletaZerosEsquerda(QString::number(remessa.fieldByName(QStringLiteral("remessa")).asInteger()), 2);
+        const qint64 primeira = remessa.fieldByName(QStringLiteral("remessa")).asInteger();
+        const QString hoje = kavra::ptbr::formatDateTime(QStringLiteral("ddmm"), kavra::DateTime::today());
+        for (qint64 sequencia = primeira; sequencia < primeira + 100; ++sequencia) {
+            m_nomePuro = QStringLiteral("PG") + hoje + CompletaZerosEsquerda(QString::number(sequencia), 2);
+            m_caminho = diretorio + m_nomePuro + m_variacao.extensao;
+            if (!NomeDeOutroLote(m_nomePuro, m_caminho)) return !CaminhoOcupado(m_caminho);
+        }
+        m_nomePuro = QStringLiteral("PG") + hoje + CompletaZerosEsquerda(QString::number(primeira), 2);
         m_caminho = diretorio + m_nomePuro + m_variacao.extensao;
-        return !CaminhoOcupado(m_caminho);
+        return false;
     };
     const auto escolhida = [&] { return !CaminhoOcupado(m_caminho); };
     bool reservado = ReservaArquivo(proposta);

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class TF_Enviar_Pagamento_Banco;
 class TF_Enviar_Pagamento_Banco_Senha;
@@ -41,13 +42,25 @@ struct VariacaoRemessa {
     // A batch without items: written as any other (the check then judges
     // the file), refused with a message, or ended without a word.
     enum class LoteVazio { Grava, Recusa, Encerra };
-    LoteVazio loteVazio = LoteVazio::Grava;
+    LoteVazio loteVazio = LoteVazio::Recusa;
+    // The widths the layout writes an item's amount and the file's or a
+    // lote's total in (digits of cents), and the most records its counters
+    // can number; beyond them the bank would read another value.
+    int digitosValor = 15;
+    int digitosTotal = 18;
+    qint64 limiteRegistros = 999999;
+    // Records a file of one item holds besides the item's own.
+    int registrosDeControle = 2;
     Protecao protecao = Protecao::FinallySilenciosa;
     // The columns most of the layout's items read: they come with the batch,
     // and any other column is read item by item when it is asked for. None
     // reads every column with the batch.
     QStringList colunasPrincipais;
 };
+
+// The barcode a boleto's 47-digit typeable line stands for; any other text
+// as it is.
+QString BarrasDaLinhaDigitavel(const QString &Linha);
 
 // The points of a send between which a crash leaves a different state on
 // disk and in the database. Tests stop the process at each one.
@@ -121,6 +134,19 @@ protected:
     // Whether this form of payment credits an account of the payee, whose
     // bank must then be known.
     virtual bool CreditoEmConta(const QString &Modalidade) const;
+    // How the item checks every layout applies see a form of payment: a
+    // credit whose agency and account the layout writes (CreditoEmConta by
+    // default), a boleto, a PIX by key, a tax paid without a barcode.
+    virtual bool ContaDoFavorecido(const QString &Modalidade) const { return CreditoEmConta(Modalidade); }
+    virtual bool Boleto(const QString &Modalidade) const;
+    virtual bool PixPorChave(const QString &Modalidade) const;
+    virtual bool Tributo(const QString &Modalidade) const;
+    // Whether the tax must name its revenue code.
+    virtual bool TributoComReceita(const QString &Modalidade) const;
+    // The 44 characters the layout's records carry as the current boleto's
+    // barcode, or as the bank puts it together from the pieces written: bank,
+    // currency, check digit, due-date factor, document value, free field.
+    virtual QString CodigoBarrasItem() const;
     // Step 5, first the part outside the swallowing handler (opening what the
     // writing walks), then the writing. The items are read again as step 2
     // kept them, from the first, or lote by lote when the job says so.
@@ -196,6 +222,17 @@ private:
     void GravaRejeicoes();
     void ValidaEmpresa();
     void ValidaFavorecido();
+    // The checks every layout applies to every item it writes.
+    void VerificaItem();
+    QString ErroValor() const;
+    QString ErroDocumentoFavorecido() const;
+    QString ErroContaFavorecido() const;
+    QString ErroCodigoBarrasItem() const;
+    QString ErroChavePix() const;
+    QString ErroTributo() const;
+    // A batch whose records the layout's counters cannot number is refused
+    // before anything is read further.
+    void RecusaLoteGrandeDemais(qint64 Registros) const;
     void Passo3RelatorioECancela();
     void Passo4NomeiaEAbre();
     void Passo5a7();
@@ -211,6 +248,8 @@ private:
     // file was complete and the batch is now marked as sent.
     bool AssentaEnvioInterrompido();
     bool CaminhoOcupado(const QString &Caminho) const;
+    // Whether a batch was sent under this name or holds its path reserved.
+    bool NomeDeOutroLote(const QString &Nome, const QString &Caminho) const;
     // Reserves m_caminho for the batch when `Livre` (run inside the
     // reservation's transaction, which may set m_caminho) says it is free;
     // false, with nothing reserved, when it is not.
@@ -264,7 +303,9 @@ struct FormaCnab240 {
 // each taking what differs between banks as a value.
 class Cnab240Job : public RemessaJob {
 public:
-    using RemessaJob::RemessaJob;
+    // A file holds one lote's header and trailer besides its own.
+    Cnab240Job(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha, VariacaoRemessa Variacao)
+        : RemessaJob(Envio, Senha, (Variacao.registrosDeControle = 4, std::move(Variacao))) {}
 
 protected:
     // Records of the layout, built on the current rows of Q_Parametro,
@@ -353,6 +394,8 @@ protected:
     QString CodigoBarrasInformado() const;
     // Why the current boleto's barcode cannot be built; empty when it can.
     QString ErroCodigoBarras(kavra::DateTime Vencimento);
+    // The barcode CodigoBarras writes, as stored when it cannot be built.
+    QString CodigoBarrasMontado(kavra::DateTime Vencimento) const;
     // Positions 18-127 of segment B: the payee's kind and tax id, then its
     // address alone (33-127).
     Registro &FavorecidoSegmentoB(Registro &R) const;

@@ -33,7 +33,22 @@ namespace {
 constexpr qsizetype kBlock = 1 << 16;
 constexpr size_t kBlocosAtras = 4;   // blocks of lines waiting for the disk, at most
 
-QString erroDoSistema(int erro) { return QString::fromLocal8Bit(std::strerror(erro)); }
+// The clerk reads the cause, not the system's own (English) words.
+QString erroDoSistema(int erro) {
+    switch (erro) {
+    case ENOENT: return QStringLiteral("a pasta não existe");
+    case ENOTDIR: return QStringLiteral("o caminho da pasta passa por algo que não é uma pasta");
+    case EACCES:
+    case EPERM: return QStringLiteral("sem permissão para gravar na pasta");
+    case EROFS: return QStringLiteral("a pasta só permite leitura");
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("não há espaço no disco");
+    case ENAMETOOLONG: return QStringLiteral("o nome do arquivo é longo demais");
+    case EIO: return QStringLiteral("falha de leitura ou gravação no disco");
+    case EEXIST: return QStringLiteral("já existe um arquivo com esse nome");
+    default: return QStringLiteral("erro ") + QString::number(erro) + QStringLiteral(" do sistema");
+    }
+}
 
 [[noreturn]] void falhaArquivo(const QString &acao, const QString &path, int erro) {
     throw kavra::Exception(acao + path + QStringLiteral(": ") + erroDoSistema(erro));
@@ -82,11 +97,12 @@ void TArquivoRemessa::Rewrite() {
     m_resumo.emplace();
     m_publicado = false;
     m_fd = ::open(nativo(m_temporario).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (m_fd < 0) falhaArquivo(QStringLiteral("Não foi possível criar o arquivo "), m_temporario, errno);
+    // The temporary name is ours alone: the clerk knows the file by its final one.
+    if (m_fd < 0) falhaArquivo(QStringLiteral("Não foi possível criar o arquivo "), m_path, errno);
     if (!travaArquivo(m_fd)) {
         const int erro = errno;
         Descarta();
-        falhaArquivo(QStringLiteral("Não foi possível travar o arquivo "), m_temporario, erro);
+        falhaArquivo(QStringLiteral("Não foi possível travar o arquivo "), m_path, erro);
     }
     m_aberto = true;
     m_falhaGravacao = nullptr;

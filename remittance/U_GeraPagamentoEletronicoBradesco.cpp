@@ -13,6 +13,8 @@ namespace {
 VariacaoRemessa variacao() {
     VariacaoRemessa v;
     v.programa = QStringLiteral("#7326");
+    v.digitosValor = 10;   // the document's value
+    v.digitosTotal = 17;
     v.modalidadeEmTransferencias = true;
     v.regrasEmTransferencias = true;
     v.exigeFinalidade = false;   // no lotes: the service is only written for DOC and TED

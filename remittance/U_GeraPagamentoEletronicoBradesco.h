@@ -13,6 +13,9 @@ public:
     static QString NumeroTituloBanco(const QString &NumeroTitulo);
 
 protected:
+    bool ContaDoFavorecido(const QString &Modalidade) const override {
+        return UmDe(Modalidade, {u"01", u"03", u"05", u"07", u"08"});
+    }
     void ValidaItem() override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     // The layout's own rules name the bank where it is needed.

@@ -12,6 +12,7 @@ public:
     static const QStringList &SegmentosDaModalidade(const QString &Modalidade, bool PagamentoFgts);
 
 protected:
+    QString CodigoBarrasItem() const override { return CodigoBarrasMontado(ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"))); }
     void ValidaItem() override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     QString HeaderArquivo() override;

@@ -14,6 +14,7 @@ public:
     static const QList<FormaCnab240> &Formas();
 
 protected:
+    QString CodigoBarrasItem() const override { return CodigoBarrasMontado(ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))); }
     void ValidaItem() override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     QString HeaderArquivo() override;

@@ -13,6 +13,8 @@ namespace {
 VariacaoRemessa variacao() {
     VariacaoRemessa v;
     v.programa = QStringLiteral("#7977");
+    v.digitosTotal = 15;
+    v.limiteRegistros = 999999999999999;
     v.modalidadeEmTransferencias = true;
     v.exigeFinalidade = false;
     v.loteVazio = VariacaoRemessa::LoteVazio::Encerra;

@@ -9,6 +9,8 @@ public:
     TRemessaCitiBank(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha);
 
 protected:
+    bool Boleto(const QString &Modalidade) const override { return Modalidade == u"081"; }
+    QString CodigoBarrasItem() const override { return BarrasDaLinhaDigitavel(Item(QStringLiteral("LINHA_DIGITAVEL_BOLETO"))); }
     void ValidaItem() override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     bool CreditoEmConta(const QString &Modalidade) const override;

@@ -13,6 +13,7 @@ namespace {
 VariacaoRemessa variacao() {
     VariacaoRemessa v;
     v.programa = QStringLiteral("#7325");
+    v.digitosTotal = 15;
     v.validaCnpjCpf = true;
     v.modalidadeEmTransferencias = true;
     v.regrasEmTransferencias = true;

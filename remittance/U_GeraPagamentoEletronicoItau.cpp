@@ -17,6 +17,8 @@ namespace {
 VariacaoRemessa variacao() {
     VariacaoRemessa v;
     v.programa = QStringLiteral("#7990");
+    v.digitosValor = 14;   // its bill and tax amounts and lote totals
+    v.digitosTotal = 14;
     v.validaCnpjCpf = true;
     v.modalidadeEmTransferencias = true;
     v.descontoDiarioVencido = false;

@@ -13,6 +13,7 @@ public:
     static const QStringList &SegmentosDaModalidade(const QString &Modalidade, bool PagamentoFgts);
 
 protected:
+    QString CodigoBarrasItem() const override { return CodigoBarrasMontado(ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"))); }
     void AntesDeValidar() override;
     bool ModalidadeAceita(const QString &) const override { return true; }
     void PreparaItem() override;

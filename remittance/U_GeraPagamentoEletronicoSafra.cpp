@@ -13,6 +13,8 @@ namespace {
 VariacaoRemessa variacao() {
     VariacaoRemessa v;
     v.programa = QStringLiteral("#7326");
+    v.digitosValor = 13;
+    v.digitosTotal = 15;
     v.exigeFinalidade = false;
     v.loteVazio = VariacaoRemessa::LoteVazio::Encerra;
     v.protecao = VariacaoRemessa::Protecao::Nenhuma;

@@ -14,6 +14,10 @@ public:
     static Grupo GrupoDaModalidade(const QString &Modalidade);
 
 protected:
+    QString CodigoBarrasItem() const override { return Primeiros(Item(QStringLiteral("CODIGO_BARRA_BOLETO")).trimmed(), 44); }
+    bool Boleto(const QString &Modalidade) const override {
+        return !Modalidade.isEmpty() && GrupoDaModalidade(Modalidade) == Grupo::Boleto;
+    }
     bool ModalidadeAceita(const QString &Modalidade) const override { return !Modalidade.isEmpty(); }
     bool CreditoEmConta(const QString &Modalidade) const override;
     QString Header() override;

@@ -13,6 +13,7 @@ public:
     static QStringList SegmentosDaModalidade(const QString &Modalidade);
 
 protected:
+    QString CodigoBarrasItem() const override { return Primeiros(Item(QStringLiteral("CODIGO_BARRA_BOLETO")).trimmed(), 44); }
     void ValidaItem() override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     void PreparaItem() override;

@@ -15,6 +15,8 @@ namespace {
 VariacaoRemessa variacao() {
     VariacaoRemessa v;
     v.programa = QStringLiteral("#7968");
+    v.digitosValor = 13;
+    v.digitosTotal = 13;
     v.modalidadeEmTransferencias = true;
     v.exigeFinalidade = false;
     v.loteVazio = VariacaoRemessa::LoteVazio::Encerra;

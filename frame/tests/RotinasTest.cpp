@@ -127,6 +127,8 @@ TEST(Rotinas, DigitoModulo) {
 TEST(Rotinas, DigitoModulo11Sete) {
     EXPECT_EQ(DigitoModulo11Sete("1"), "9");       // 0000001: sum 2 -> 11-2
     EXPECT_EQ(DigitoModulo11Sete("0"), "0");
+    EXPECT_EQ(DigitoModulo11Sete("6"), "P");       // sum 12, remainder 1: a digit of 10
+    EXPECT_EQ(DigitoModulo11Sete("61534"), "P");   // 0+0+36+5+20+9+8 = 78, remainder 1
     EXPECT_EQ(DigitoModulo11Sete("1234567"), "4"); // 2+14+18+20+20+18+14 = 106, mod 11 = 7
     EXPECT_THROW(DigitoModulo11Sete("12a4"), kavra::ConvertError);
     EXPECT_EQ(DigitoModulo11Sete(" 1 "), "9");     // outer blanks are padding, not digits

@@ -40,6 +40,53 @@ char16_t *DigitosInteiro(qint64 Valor, char16_t *Fim) {
     return inicio;
 }
 
+char16_t CaractereBancarioForaAscii(char16_t c) {
+    if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c <= 0xDFFF)) return u' ';
+    // Letters without a decomposition of their own.
+    switch (c) {
+    case u'ß': return u'S';
+    case u'Æ': case u'æ': return u'A';
+    case u'Ø': case u'ø': return u'O';
+    case u'Ð': case u'ð': case u'Đ': case u'đ': return u'D';
+    case u'Ł': case u'ł': return u'L';
+    case u'Œ': case u'œ': return u'O';
+    default: break;
+    }
+    // Accented letters, and º and ª, decompose into their letter first.
+    const QString decomposto = QChar(c).decomposition();
+    const char16_t base = decomposto.isEmpty() ? c : decomposto.at(0).unicode();
+    if (base >= u'a' && base <= u'z') return char16_t(base - 0x20);
+    if (base >= u'A' && base <= u'Z') return base;
+    return u' ';
+}
+
+QString TextoBancario(QStringView S) {
+    QString texto(S.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(texto.data());
+    const char16_t *c = S.utf16(), *fim = c + S.size();
+#ifdef __SSE2__
+    // Eight positions at a time while they are printable ASCII: "a" to "z"
+    // lose 0x20. A block holding anything else goes one by one.
+    const __m128i de20 = _mm_set1_epi16(0x20), de7E = _mm_set1_epi16(0x7E), deA = _mm_set1_epi16(u'a' - 1),
+                  ateZ = _mm_set1_epi16(u'z' + 1);
+    while (fim - c >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+        // Signed compares: anything from 0x8000 up reads as negative, so below 0x20.
+        const __m128i fora = _mm_or_si128(_mm_cmplt_epi16(v, de20), _mm_cmpgt_epi16(v, de7E));
+        if (_mm_movemask_epi8(fora)) {
+            for (int i = 0; i < 8; ++i) *out++ = CaractereBancario(*c++);
+            continue;
+        }
+        const __m128i minuscula = _mm_and_si128(_mm_cmpgt_epi16(v, deA), _mm_cmplt_epi16(v, ateZ));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_sub_epi16(v, _mm_and_si128(minuscula, de20)));
+        c += 8;
+        out += 8;
+    }
+#endif
+    for (; c != fim; ++c) *out++ = CaractereBancario(*c);
+    return texto;
+}
+
 Registro::Registro(const Registro &Outro) { *this = Outro; }
 
 Registro &Registro::operator=(const Registro &Outro) {

@@ -10,6 +10,18 @@
 #include <memory>
 #include <type_traits>
 
+// What a payment file may carry, applied to every record a payment layout
+// writes: upper case, then anything outside printable ASCII becomes its plain
+// letter (Á, Ü, Ç, º, ª) or a blank (dashes, symbols, control characters).
+// A blank keeps every later field where the layout puts it.
+char16_t CaractereBancarioForaAscii(char16_t c);
+inline char16_t CaractereBancario(char16_t c) {
+    if (c >= u'a' && c <= u'z') return char16_t(c - 0x20);
+    if (c >= 0x20 && c < 0x7F) return c;
+    return CaractereBancarioForaAscii(c);
+}
+QString TextoBancario(QStringView S);
+
 // One fixed-length record built field by field, left to right. N fills with
 // "0" on the left, A with blanks on the right; neither cuts, so a source that
 // the layout does not cut first makes the record longer (the file check tells).

@@ -22,6 +22,8 @@ protected:
     }
 };
 
+// The fixture's boletos carry their barcode as the Banco do Brasil layout
+// rebuilds it: the test jobs below write no boleto records.
 // A job that asks for the tax-id rule and accepts every form.
 class JobComCnpj : public RemessaJob {
 public:
@@ -34,6 +36,7 @@ public:
 
 protected:
     bool ModalidadeAceita(const QString &) const override { return true; }
+    bool Boleto(const QString &) const override { return false; }
     void GravaRegistros() override {}
 };
 
@@ -45,14 +48,18 @@ TEST_F(RemessaFrameTest, TaxIdRuleFollowsTheConfiguration) {
     QStringList log;
     auto c = connection->query(u"SELECT OBSERVACAO FROM KAVRA_FIN.LOG_REMESSA_PAGFOR ORDER BY SEQUENCIAL_TITULO_PAGAR"_qs);
     while (c.next()) log << c.toString(0);
-    EXPECT_EQ(log, (QStringList{u"CNPJ 12.873.495/0001-43 está inválido!"_qs, u"CPF 183.746.295-00 está inválido!"_qs}));
+    // The suppliers are the payees too, whose ids every file checks.
+    const QStringList favorecidos{u"CNPJ do favorecido 12.873.495/0001-43 inválido ou não preenchido!"_qs,
+                                  u"CPF do favorecido 183.746.295-00 inválido ou não preenchido!"_qs};
+    EXPECT_EQ(log, (QStringList{favorecidos[0], u"CNPJ 12.873.495/0001-43 está inválido!"_qs, favorecidos[1],
+                                u"CPF 183.746.295-00 está inválido!"_qs}));
 
-    // Switched off, the same suppliers pass.
+    // Switched off, the suppliers' rule is silent; the payees' is not.
     exec(u"DELETE FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs);
     exec(u"UPDATE KAVRA.CONFIG_KAVRA SET VALIDAR_CNPJ_CPF = 0"_qs);
     dialogs->takeRecords();
-    JobComCnpj(&variavel, senha.get()).Executa();
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs).toInt(), 0);
+    EXPECT_THROW(JobComCnpj(&variavel, senha.get()).Executa(), kavra::Abort);
+    EXPECT_EQ(observacoes(), favorecidos);
 }
 
 // A layout that never reads the service lets an item without one through;
@@ -73,6 +80,7 @@ TEST_F(RemessaFrameTest, MissingServiceRejectsOnlyWhereTheLayoutNeedsIt) {
 
     protected:
         bool ModalidadeAceita(const QString &) const override { return true; }
+        bool Boleto(const QString &) const override { return false; }
         void GravaRegistros() override { GravaLinha(QString(240, u' ')); }
     };
     EXPECT_THROW(SemServico(&variavel, senha.get(), true).Executa(), kavra::Abort);
@@ -97,6 +105,7 @@ public:
 
 protected:
     bool ModalidadeAceita(const QString &) const override { return true; }
+    bool Boleto(const QString &) const override { return false; }
     void ValidaItem() override {
         deducoes = CalculaValoresItem(false).deducoes;
         throw kavra::Abort();
@@ -117,6 +126,7 @@ public:
 
 protected:
     bool ModalidadeAceita(const QString &) const override { return true; }
+    bool Boleto(const QString &) const override { return false; }
     void GravaRegistros() override {
         for (; TemItem(); ProximoItem())
             if (Item(QStringLiteral("tipo")) == u"D") deducoes << CalculaValoresItem(false).deducoes;

@@ -86,7 +86,7 @@ TEST_F(RemessaBradescoTest, FieldsOfEachFormOfPayment) {
         // 30 of another bank: tracking code, "5", barcode data.
         {7, 120, 135, u"DDA2026121800417"},
         {7, 289, 289, u"5"},
-        {7, 374, 413, u"9012345670000012345601020" u"4" u"9" u"S " u"0000" u"       "},
+        {7, 374, 413, u"9012345670000012345601020" u"2" u"9" u"S " u"0000" u"       "},
         // 31 of Bradesco: agency, account, wallet, our number, barcode data.
         {8, 96, 119, u"237" u"00345" u"1" u"0000000078451" u"0 "},
         {8, 136, 150, u"009" u"000000012345"},
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {u"Verifique a Agencia e dígito da Agência!"_qs}},
         Rejeicao{"TedWithoutBankOrAccount",
                  MODALIDADE u"CODIGO_BANCO_FORNECEDOR = NULL, CONTA_CORRENTE = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 8007",
-                 {u"Código banco fornecedor incorreto!"_qs,
+                 {u"Código banco fornecedor incorreto!"_qs, u"Crédito em conta sem banco, conta do favorecido!"_qs,
                   u"Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"_qs}},
         Rejeicao{"BradescoBoletoWithoutWalletAndShortOurNumber",
                  MODALIDADE u"CARTEIRA = NULL, NOSSO_NUMERO = '123' WHERE ID_TITULO_PAGAR_MODALIDADE = 8031",
@@ -160,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rejeicao{"BoletoWithoutBarcodeData",
                  MODALIDADE u"DIGITO_CODIGO_BARRA = NULL, FATOR_VENCIMENTO = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 8032",
                  {u"A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!"_qs,
+                  u"Código de barras do boleto 3419 000000000780401090012345671234567890123 não tem 44 dígitos!"_qs,
                   u"O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!"_qs}},
         Rejeicao{"FormOutsideTheLayout", MODALIDADE u"MODALIDADE_PAGAMENTO = '41' WHERE ID_TITULO_PAGAR_MODALIDADE = 8005",
                  {u"Modalidade de pagamento 41 não é aceita no arquivo de remessa deste banco!"_qs}},

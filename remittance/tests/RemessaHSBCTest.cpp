@@ -64,7 +64,7 @@ TEST_F(RemessaHSBCTest, FieldsOfTheFixtureBatch) {
         // Boletos: the service is "01"; a rebate shows alone, a late one's
         // expenses and fine show where the rebate would not.
         {"39900041", 10, 13, u"0131"_qs},
-        {"3990004300001J", 18, 61, u"23796166400003560000345090000001234500784510"_qs},
+        {"3990004300001J", 18, 61, u"23797166400003560000345090000001234500784510"_qs},
         {"3990004300001J", 100, 144, u"  0000000356000  0000000000500  0000000000000"_qs},
         {"3990004300002J", 100, 144, u"  0000000020000  0000000000000  0000000000600"_qs},
         {"3990004300002J", 145, 167, u"18122026  0000000020000"_qs},
@@ -93,8 +93,11 @@ TEST_F(RemessaHSBCTest, RejectionsOfThisBank) {
     EXPECT_EQ(rejeicoes(),
               (QStringList{u"5001: "_qs + conta, u"5002: Código banco fornecedor incorreto!"_qs,
                            u"5002: Verifique a Agencia e dígito da Agência!"_qs,
+                           // Paid at 399 now: the stored digit was the other bank's.
+                           u"5004: Dígito verificador do código de barras 39997166400003560000345090000001234500784510 não confere!"_qs,
                            u"5004: O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 30 ou 31!"_qs,
                            u"5004: "_qs + conta,
+                           u"5005: Crédito em conta sem agência, conta do favorecido!"_qs,
                            u"5005: O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!"_qs,
                            u"5005: "_qs + conta}));
     EXPECT_EQ(dialogs->records().last().text, u"Envio do arquivo cancelado !"_qs);

@@ -46,7 +46,7 @@ TEST_F(RemessaSafraTest, FixtureBatchMatchesTheFrozenFile) {
     // A day late: fine and interest are added; the document carries the rest.
     EXPECT_EQ(pos(l[5], 127, 139), u"0000000040166"_qs);
     EXPECT_EQ(pos(l[5], 193, 208), u"0000000000004411"_qs);
-    EXPECT_EQ(pos(l[5], 304, 360), u"34191166700000410001090012345671234567890123" u"0000000000834"_qs);
+    EXPECT_EQ(pos(l[5], 304, 360), u"34199166700000410001090012345671234567890123" u"0000000000834"_qs);
     EXPECT_EQ(pos(l[6], 249, 263), u"000000000000834"_qs);
     EXPECT_EQ(pos(l[6], 346, 360), u"000000000000000"_qs);
 }

@@ -62,7 +62,7 @@ TEST_F(RemessaSantanderTest, FieldsOfTheFixtureBatch) {
         // A credit: clearing code, bank, agency, account, digit, our number.
         {"0330001300001A", 18, 43, u"00003302211 0000010045672 "_qs},
         {"0330001300001A", 135, 154, u"00000000000000000000"_qs},
-        {"0330001300001A", 178, 199, u"Gado entregue em 10/12"_qs},
+        {"0330001300001A", 178, 199, u"GADO ENTREGUE EM 10/12"_qs},
         {"0330002300001A", 18, 20, u"018"_qs},
         // 10 % off on its discount date: document value 198.00 in B.
         {"0330001300004B", 128, 165, u"28122026"_qs + u"000000000019800"_qs + QString(15, u'0')},
@@ -75,7 +75,7 @@ TEST_F(RemessaSantanderTest, FieldsOfTheFixtureBatch) {
         {"0330003300002J", 15, 19, u" 0052"_qs},
         {"03300035", 18, 41, u"000004"_qs + u"000000000000021800"_qs},
         // The identified credit order.
-        {"0330004300001I", 73, 127, u"OCT identificada"_qs + QString(24, u' ') + u"000000000050000"_qs},
+        {"0330004300001I", 73, 127, u"OCT IDENTIFICADA"_qs + QString(24, u' ') + u"000000000050000"_qs},
         {"0330004300001I", 156, 184, u"00000000000007126453"_qs + u"007126453"_qs},
         // GPS: the kind of contributor's digits; GARE: its form unchanged.
         {"0330006300001N", 111, 134, u"2100  01"_qs + u"47385216000186"_qs + u"17"_qs},

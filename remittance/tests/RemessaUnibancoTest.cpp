@@ -72,7 +72,7 @@ TEST_F(RemessaUnibancoTest, AllNineFormsMatchTheFrozenFile) {
         {8, 44, 68, u"0000000000000000000000730"},
         {8, 315, 320, u"000009"},
         // 31: the barcode's parts.
-        {9, 125, 168, u"2379" u"6" u"1664" u"0000356000" u"0345090000001234500784510"},
+        {9, 125, 168, u"2379" u"7" u"1664" u"0000356000" u"0345090000001234500784510"},
         {9, 281, 300, u"00345" u"000000000078451"},
         {10, 1, 26, u"9000009" u"0000001158779" u"000011"},
         {10, 315, 320, u"000011"},
@@ -117,6 +117,8 @@ TEST_F(RemessaUnibancoTest, RulesOfTheFormsOfPayment) {
         u"Este boleto deve ser pago com a modalidade \"OCT / Cobrança Especial\" pois é uma cobrança sem registro!"_qs,
         u"É necessário informar o \"Fator de Vencimento\" na modalidade de pagamento!"_qs,
         u"É necessário informar o \"Valor Documento\" na modalidade de pagamento!"_qs,
+        // Without its factor and value the barcode the bank puts together fails its digit.
+        u"Dígito verificador do código de barras 23797000000000000000345090000001234500784510 não confere!"_qs,
     };
     esperadas.sort();
     EXPECT_EQ(obtidas, esperadas);

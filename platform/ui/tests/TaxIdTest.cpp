@@ -28,6 +28,8 @@ TEST(CheckCPF, Numbers) {
         {" . . -", true},
         {"111/444.777-35", false}, // the slash belongs to a CNPJ
         {"111.444.777-3a", false},
+        {"000.000.000-00", false},  // check digits right, nobody's number
+        {"999.999.999-99", false},
     };
     TCheckCPF check;
     for (const Case &c : cases)
@@ -44,6 +46,8 @@ TEST(CheckCGC, Numbers) {
         {"11.222.333/0001-8A", false},
         {"", true},
         {"  ./-", true},
+        {"00.000.000/0000-00", false},
+        {"11111111111111", false},
     };
     TCheckCGC check;
     for (const Case &c : cases)
