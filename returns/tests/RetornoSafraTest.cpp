@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(RetornoSafraTest, EachPaymentKindReadsItsOwnFieldsAndAListedOccurrenceRejects) {
-    arquivo({header(),
+    arquivo(numerado({header(),
              detalhe({.chave = u"100"_qs}),
              detalhe({.chave = u"101"_qs, .ocorrencia = u"12"_qs, .codigo2 = u"AB1"_qs, .seguintes = u"CD2EF3GH4"_qs}),
              // a code "00" after a listed occurrence does not accept the payment
@@ -60,7 +60,7 @@ TEST_F(RetornoSafraTest, EachPaymentKindReadsItsOwnFieldsAndAListedOccurrenceRej
              detalhe({.chave = u"999"_qs}),
              detalhe({.letra = u"T"_qs, .chave = u"555"_qs, .pagamento = u'K', .transferencia = u"60"_qs}),
              detalhe({.chave = u"106"_qs, .data = u"000000"_qs, .vencimento = u"311299"_qs}),
-             trailer()});
+             trailer()}));
     tela->TipoArquivoRetorno = 0;
     tela->Label8->setText(u"antes"_qs);
     ProcessarRetornoSafra(&variavel);
@@ -89,14 +89,13 @@ TEST_F(RetornoSafraTest, EachPaymentKindReadsItsOwnFieldsAndAListedOccurrenceRej
 }
 
 TEST_F(RetornoSafraTest, ARemittanceIsRefusedAndBadFieldsStopTheRun) {
-    // No header: the first line is a payment all the same.
-    arquivo({detalhe({.chave = u"100"_qs}), detalhe({.chave = u"101"_qs}), trailer()});
+    arquivo(numerado({header(), detalhe({.chave = u"100"_qs}), detalhe({.chave = u"101"_qs}), trailer()}));
     tela->TipoArquivoRetorno = 1;   // left by an earlier run of a scheduling return
     ProcessarRetornoSafra(&variavel);
     EXPECT_EQ(grade({u"ID"_qs, u"NUMERO_PAGAMENTO"_qs}), (QStringList{"1|100", "2|101"}));
     EXPECT_FALSE(tela->b_processa->isEnabled());
 
-    arquivo({header("1"), detalhe({.chave = u"101"_qs}), trailer()});
+    arquivo(numerado({header("1"), detalhe({.chave = u"101"_qs}), trailer()}));
     EXPECT_THROW(ProcessarRetornoSafra(&variavel), kavra::Abort);
     ASSERT_EQ(dialogs->records().size(), 1);
     EXPECT_EQ(dialogs->records().first().text, u"Atenção! Não pode ser processado no Retorno um arquivo de Remessa!");
@@ -114,9 +113,10 @@ TEST_F(RetornoSafraTest, ARemittanceIsRefusedAndBadFieldsStopTheRun) {
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.mensagem);
-        arquivo({header(), c.registro, trailer()});
+        arquivo(numerado({header(), c.registro, trailer()}));
         EXPECT_EQ(falha(ProcessarRetornoSafra), QString::fromUtf8(c.mensagem));
         EXPECT_TRUE(tela->Q_Retorno->isEmpty());
+        EXPECT_FALSE(tela->b_processa->isEnabled());
     }
 }
 

@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(RetornoUnibancoTest, EveryRecordFormReadsItsOwnPositions) {
-    arquivo({tipo1(u"200"_qs, u"17"_qs),   // the first line is the header, whatever it holds
+    arquivo({Registro(500).txt(1, 1, u"0"_qs),
              tipo1(u"200"_qs, u"17"_qs),
              tipo1(u"201"_qs, u"05"_qs),
              Registro(500).txt(1, 1, u"3"_qs).txt(79, 93, u"202"_qs),
@@ -78,8 +78,11 @@ TEST_F(RetornoUnibancoTest, EveryRecordFormReadsItsOwnPositions) {
     EXPECT_EQ(tela->Label8->text(), u"antes");
     EXPECT_TRUE(tela->b_processa->isEnabled());
 
-    // Lines of other record types only: nothing to show, still enabled.
-    tela->b_processa->setEnabled(false);
+    // Lines of other record types only: nothing to show, enabled again
+    // after a refused file.
+    bruto({});
+    EXPECT_THROW(ProcessarRetornoUnibanco(&variavel), kavra::Exception);
+    EXPECT_FALSE(tela->b_processa->isEnabled());
     arquivo({Registro(500).txt(1, 1, u"0"_qs), Registro(500).txt(1, 1, u"3"_qs), Registro(500).txt(1, 1, u"9"_qs)});
     ProcessarRetornoUnibanco(&variavel);
     EXPECT_TRUE(tela->Q_Retorno->isEmpty());
@@ -100,9 +103,10 @@ TEST_F(RetornoUnibancoTest, AnAmountOrAnAcceptedDateThatDoesNotConvertStopsTheRu
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.mensagem);
-        arquivo({Registro(500).txt(1, 1, u"0"_qs), c.registro});
+        arquivo({Registro(500).txt(1, 1, u"0"_qs), c.registro, Registro(500).txt(1, 1, u"9"_qs)});
         EXPECT_EQ(falha(ProcessarRetornoUnibanco), QString::fromUtf8(c.mensagem));
-        EXPECT_FALSE(tela->Q_Retorno->isActive());
+        EXPECT_TRUE(tela->Q_Retorno->isEmpty());
+        EXPECT_FALSE(tela->b_processa->isEnabled());
     }
 }
 
