@@ -3,7 +3,14 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
 #include "returns/RetornoFrame.h"
+#include "platform/core/tests/ArquivosDanificados.h"
+#include "returns/U_ProcessarRetornoBradescoCNAB240.h"
 #include "returns/U_ProcessarRetornoBrasil.h"
+#include "returns/U_ProcessarRetornoCNAB240.h"
+#include "returns/U_ProcessarRetornoHSBC.h"
+#include "returns/U_ProcessarRetornoItau.h"
+#include "returns/U_ProcessarRetornoREAL.h"
+#include "returns/U_ProcessarRetornoSantander.h"
 
 #include <QLabel>
 #include <QRandomGenerator>
@@ -11,6 +18,8 @@
 using namespace cnab;
 
 namespace {
+
+using kavra::testes::Alterado;
 
 TEST(LinhaArquivo, DatesAndAmountsFollowFixedRules) {
     const struct {
@@ -132,6 +141,106 @@ TEST_F(RetornoFrameTest, BadFilesAreRefusedWithAClearMessageAndLeaveTheScreenEmp
     }
     EXPECT_TRUE(grade({QStringLiteral("ID")}).isEmpty());
     EXPECT_FALSE(tela->b_processa->isEnabled());
+}
+
+// Every CNAB 240 payment reader refuses a damaged file whole: cut after any
+// record, a detail lost or repeated, counts that do not add up, another
+// bank's file, a remittance or a collection file. Nothing reaches the grid.
+TEST_F(RetornoFrameTest, EveryCnab240ReaderRefusesADamagedFileWhole) {
+    for (int i = 11; i <= 14; ++i) item(i, 5000 + i, 7000 + i);
+    const struct {
+        const char *leiaute;
+        void (*job)(TF_Processar_Retorno **);
+        int banco;
+    } leitores[] = {{"Brasil", ProcessarRetornoBrasil, 1},       {"CNAB240", ProcessarRetornoCNAB240, 104},
+                    {"Bradesco", ProcessarRetornoBradescoCNAB240, 237}, {"REAL", ProcessarRetornoREAL, 356},
+                    {"Santander", ProcessarRetornoSantander, 33}, {"Itau", ProcessarRetornoItau, 341},
+                    {"HSBC", ProcessarRetornoHSBC, 399}};
+    for (const auto &l : leitores) {
+        SCOPED_TRACE(l.leiaute);
+        auto file = [&](int Banco) {
+            QStringList linhas;
+            Barras boleto{.codigo = QStringLiteral("23796166200003560000345090000001234500784510"), .nome = u"QUIMICA"_qs,
+                          .chave = u"14"_qs, .valorTitulo = 100, .valorPago = 100};
+            for (const Registro &r :
+                 fechado({headerArquivo(Banco).txt(181, 181, u"0"_qs), headerLote(Banco, 1, 41),
+                          segmentoA(Banco, 1, A{.nome = u"JOSE"_qs, .chave = u"11"_qs, .valor = 100}, u"00"_qs),
+                          segmentoA(Banco, 1, A{.nome = u"JOAO"_qs, .chave = u"12"_qs, .valor = 200}, u"00"_qs),
+                          headerLote(Banco, 2, 31), segmentoJ(Banco, 2, boleto, u"00"_qs), segmentoJ52(Banco, 2)}))
+                linhas << r.texto();
+            return linhas;
+        };
+        auto grava = [&](const QStringList &Linhas) {
+            QByteArray bytes;
+            for (const QString &linha : Linhas) bytes += linha.toLatin1() + "\r\n";
+            bruto(bytes);
+        };
+        const QStringList sadio = file(l.banco);
+        grava(sadio);
+        l.job(&variavel);
+        ASSERT_EQ(tela->Q_Retorno->recordCount(), 3);
+
+        QList<kavra::testes::Danificado> casos =
+            kavra::testes::Danificados(sadio, [](const QString &Linha) { return Linha.at(7) == u'3'; });
+        casos << kavra::testes::Danificado{u"lote trailer count"_qs, Alterado(sadio, 4, 18, u"000005"_qs)}
+              << kavra::testes::Danificado{u"file trailer lotes"_qs, Alterado(sadio, 9, 18, u"000003"_qs)}
+              << kavra::testes::Danificado{u"file trailer records"_qs, Alterado(sadio, 9, 24, u"000011"_qs)}
+              << kavra::testes::Danificado{u"lotes out of order"_qs, Alterado(Alterado(sadio, 5, 4, u"0003"_qs), 6, 4, u"0003"_qs)}
+              << kavra::testes::Danificado{u"a record of another bank"_qs, Alterado(sadio, 3, 1, u"745"_qs)}
+              << kavra::testes::Danificado{u"a collection lote"_qs, Alterado(sadio, 1, 9, u"T"_qs)}
+              << kavra::testes::Danificado{u"not a return"_qs, Alterado(sadio, 0, 143, u"3"_qs)}
+              << kavra::testes::Danificado{u"the trailer first"_qs, QStringList{sadio.last()} + sadio.first(sadio.size() - 1)};
+        if (l.banco != 104) casos << kavra::testes::Danificado{u"another bank's file"_qs, file(l.banco == 1 ? 237 : 1)};
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.caso.toStdString());
+            grava(c.linhas);
+            try {
+                l.job(&variavel);
+                ADD_FAILURE() << "read";
+            } catch (const kavra::Exception &e) {
+                EXPECT_TRUE(e.message().startsWith(u"Linha "_qs)) << e.message().toStdString();
+            }
+            EXPECT_TRUE(tela->Q_Retorno->isEmpty());
+            EXPECT_FALSE(tela->b_processa->isEnabled());
+        }
+
+        // Our own remittance: refused saying so.
+        grava(Alterado(sadio, 0, 143, u"1"_qs));
+        EXPECT_THROW(l.job(&variavel), kavra::Abort);
+        EXPECT_EQ(dialogs->records().last().text, u"Atenção! Não pode ser processado no Retorno um arquivo de Remessa!");
+        EXPECT_TRUE(tela->Q_Retorno->isEmpty());
+        EXPECT_FALSE(tela->b_processa->isEnabled());
+    }
+    // What a refusal says, for a few of them.
+    const QStringList sadio = [&] {
+        QStringList linhas;
+        for (const Registro &r : fechado({headerArquivo(1), headerLote(1, 1, 41),
+                                          segmentoA(1, 1, A{.nome = u"JOSE"_qs, .chave = u"11"_qs, .valor = 100}, u"00"_qs)}))
+            linhas << r.texto();
+        return linhas;
+    }();
+    const struct {
+        QStringList linhas;
+        const char *mensagem;
+    } mensagens[] = {
+        {sadio.first(3), "Linha 3 do arquivo de retorno: o arquivo termina sem o trailer do arquivo (registro 9); está incompleto"},
+        {QStringList(sadio) << sadio[2],
+         "Linha 6 do arquivo de retorno: registro depois do trailer do arquivo"},
+        {Alterado(sadio, 2, 9, u"00002"_qs),
+         "Linha 3 do arquivo de retorno: detalhe número 00002 onde se esperava o 1 (posições 9 a 13); falta ou sobra um registro"},
+        {Alterado(sadio, 3, 18, u"000004"_qs),
+         "Linha 4 do arquivo de retorno: o trailer do lote 1 conta 000004 registros (posições 18 a 23), o lote tem 3"},
+        {Alterado(sadio, 1, 9, u"T"_qs), "Linha 2 do arquivo de retorno: é um arquivo de cobrança, não de pagamentos"},
+        {Alterado(sadio, 0, 1, u"237"_qs),
+         "Linha 1 do arquivo de retorno, campo CODIGO_BANCO (posições 1 a 3): é um arquivo do banco 237; este retorno é do banco 001"},
+    };
+    for (const auto &m : mensagens) {
+        SCOPED_TRACE(m.mensagem);
+        QByteArray bytes;
+        for (const QString &linha : m.linhas) bytes += linha.toLatin1() + "\r\n";
+        bruto(bytes);
+        EXPECT_EQ(falha(ProcessarRetornoBrasil), QString::fromUtf8(m.mensagem));
+    }
 }
 
 // The same records however the file's lines end, with blanks past the
