@@ -1,5 +1,6 @@
 #include "RetornoTestSupport.h"
 
+#include "platform/core/tests/ArquivosDanificados.h"
 #include "returns/U_ProcessarRetornoBradesco.h"
 
 namespace {
@@ -135,6 +136,45 @@ TEST_F(RetornoPagForTest, ARemittanceOrABadFieldLeavesTheGridEmptyAndTheFileKind
         EXPECT_FALSE(tela->b_processa->isEnabled());
         EXPECT_EQ(tela->TipoArquivoRetorno, 2);
     }
+}
+
+// Cut short, a detail lost or repeated, records out of number, another
+// kind of file: refused whole, nothing in the grid.
+TEST_F(RetornoPagForTest, ADamagedFileIsRefusedWhole) {
+    QStringList sadio;
+    for (const Registro &r : numerado({header("2"), detalhe({.numero = u"D000000000012345"_qs, .codigos = u"BW"_qs}),
+                                       detalhe({.numero = u"0000000000000077"_qs, .codigos = u"BW"_qs}), trailer()}))
+        sadio << r.texto();
+    auto grava = [&](const QStringList &Linhas) {
+        QByteArray bytes;
+        for (const QString &linha : Linhas) bytes += linha.toLatin1() + "\r\n";
+        bruto(bytes);
+    };
+    grava(sadio);
+    ProcessarRetornoBradesco(&variavel);
+    ASSERT_EQ(tela->Q_Retorno->recordCount(), 2);
+
+    using kavra::testes::Alterado;
+    auto casos = kavra::testes::Danificados(sadio, [](const QString &Linha) { return Linha.at(0) == u'1'; });
+    casos << kavra::testes::Danificado{u"a record's number"_qs, Alterado(sadio, 2, 495, u"000004"_qs)}
+          << kavra::testes::Danificado{u"the trailer first"_qs, QStringList{sadio.last()} + sadio.first(3)}
+          << kavra::testes::Danificado{u"a CNAB 240 file"_qs, QStringList{QString(240, u'0')}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso.toStdString());
+        grava(c.linhas);
+        EXPECT_TRUE(falha(ProcessarRetornoBradesco).startsWith(u"Linha "_qs));
+        EXPECT_TRUE(tela->Q_Retorno->isEmpty());
+        EXPECT_FALSE(tela->b_processa->isEnabled());
+    }
+    grava(sadio.first(2));
+    EXPECT_EQ(falha(ProcessarRetornoBradesco),
+              u"Linha 2 do arquivo de retorno: o arquivo termina sem o trailer (registro 9); está incompleto"_qs);
+    QStringList dobrado = sadio;
+    dobrado.insert(2, sadio[1]);
+    grava(dobrado);
+    EXPECT_EQ(falha(ProcessarRetornoBradesco),
+              u"Linha 3 do arquivo de retorno: registro número 000002 onde se esperava o 3 (posições 495 a 500); "
+              u"falta ou sobra um registro"_qs);
 }
 
 } // namespace
