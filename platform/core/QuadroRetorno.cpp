@@ -34,8 +34,9 @@ QStringView Registro(QStringView Linha, int Largura) {
 
 int LarguraDoHeader(QStringView Linha) {
     if (!Linha.isEmpty() && Linha.back() == u'\x1a') Linha.chop(1);
-    const qsizetype largura = Linha.size(), preenchida = Linha.trimmed().isEmpty() ? 0 : Registro(Linha, 0).size();
-    for (int leiaute : {240, 400})
+    const qsizetype largura = Linha.size(), preenchida = Registro(Linha, 0).size();
+    // The widest layout the line reaches: blanks past a header of 400 are no header of 240.
+    for (int leiaute : {400, 240})
         if (preenchida <= leiaute && largura >= leiaute) return leiaute;
     return int(largura);
 }
