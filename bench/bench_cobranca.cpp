@@ -1,5 +1,6 @@
 // Collection files of many titles: writing a remittance (records laid from
 // their field tables and saved) and reading a return back.
+#include "bench/PeakMemory.h"
 #include "boleto/kbCobrancaDemonstracao.h"
 
 #include <QFile>
@@ -33,7 +34,9 @@ QByteArray registro(std::initializer_list<std::pair<int, const char *>> campos) 
     return l;
 }
 
-// A bank 341 return of as many liquidation details as titles.
+// A bank 341 return of as many liquidation details as titles, numbered as
+// the bank numbers them; peak_growth_MB is the resident peak's growth over
+// one reading (the batch keeps every title it reads).
 void BM_LerRetornoItau(benchmark::State &state) {
     QTemporaryDir pasta;
     const QByteArray detalhe =
@@ -42,21 +45,38 @@ void BM_LerRetornoItau(benchmark::State &state) {
                   {176, "0000000000350"}, {215, "0000000000000"}, {228, "0000000000000"}, {241, "0000000000000"},
                   {267, "0000000000185"}, {280, "0000000000000"}, {296, "030326"},
                   {325, "SUPERMERCADOS BOA MESA LTDA"}});
-    QByteArray dados = registro({{1, "02RETORNO01COBRANCA"}, {47, "FRIGORIFICO CAMPO ALEGRE"}, {77, "341"},
-                                 {95, "020326"}, {109, "00001"}}) + "\r\n";
-    for (int i = 0; i < state.range(0); ++i) dados += detalhe + "\r\n";
-    dados += registro({{1, "9"}}) + "\r\n";
+    auto numerado = [](QByteArray linha, qint64 n) {
+        return linha.replace(394, 6, QByteArray::number(n).rightJustified(6, '0')) + "\r\n";
+    };
+    QByteArray dados = numerado(registro({{1, "02RETORNO01COBRANCA"}, {47, "FRIGORIFICO CAMPO ALEGRE"}, {77, "341"},
+                                          {95, "020326"}, {109, "00001"}}), 1);
+    for (int i = 0; i < state.range(0); ++i) dados += numerado(detalhe, i + 2);
+    dados += numerado(registro({{1, "9"}}), state.range(0) + 2);
     TkbCobranca lote;
     lote.NomeArquivo = pasta.filePath(QStringLiteral("itau.ret"));
     QFile arquivo(lote.NomeArquivo);
     arquivo.open(QIODevice::WriteOnly);
     arquivo.write(dados);
     arquivo.close();
-    for (auto _ : state) benchmark::DoNotOptimize(lote.LerRetorno());
+    dados.clear();
+    dados.squeeze();
+    double pico = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        lote.Titulos.Clear();
+        kavra::bench::resetPeak();
+        const double antes = kavra::bench::peakMb();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(lote.LerRetorno());
+        state.PauseTiming();
+        pico = kavra::bench::peakMb() - antes;
+        state.ResumeTiming();
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["peak_growth_MB"] = pico;
 }
 
-BENCHMARK(BM_LerRetornoItau)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LerRetornoItau)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,9 +1,10 @@
-// A Banco do Brasil return (CNAB 240) and a Bradesco Pag-For return (500
-// positions) of 1 000 000 payment records each, read and matched against an
+// Every payment return reader on a file of 999 000 payment records (the most
+// a file can number in its six-digit counts), read and matched against an
 // embedded database holding the items: the whole job, from the file to the
 // filled result grid. The second argument is the share of records that
 // match an item (100: all, 0: none), so the memory of reading alone shows
-// beside the memory of the result rows.
+// beside the memory of the result rows; peak_growth_MB is the growth of the
+// resident peak over the job.
 #include "host_api/TF_Processar_Retorno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -11,7 +12,15 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "returns/U_ProcessarRetornoBradesco.h"
+#include "returns/U_ProcessarRetornoBradescoCNAB240.h"
 #include "returns/U_ProcessarRetornoBrasil.h"
+#include "returns/U_ProcessarRetornoCNAB240.h"
+#include "returns/U_ProcessarRetornoHSBC.h"
+#include "returns/U_ProcessarRetornoItau.h"
+#include "returns/U_ProcessarRetornoREAL.h"
+#include "returns/U_ProcessarRetornoSafra.h"
+#include "returns/U_ProcessarRetornoSantander.h"
+#include "returns/U_ProcessarRetornoUnibanco.h"
 #include "bench/PeakMemory.h"
 
 #include <QFile>
@@ -27,6 +36,7 @@ using kavra::bench::resetPeak;
 namespace {
 
 constexpr int kPorLote = 50000;
+constexpr int kRegistros = 999000;
 
 // Items 1..items of one batch.
 std::unique_ptr<db::Connection> makeItems(const QString &dir, int items) {
@@ -43,41 +53,60 @@ std::unique_ptr<db::Connection> makeItems(const QString &dir, int items) {
 
 void put(QByteArray &line, int first, const QByteArray &value) { line.replace(first - 1, value.size(), value); }
 
-// The return file: lotes of credits (A) whose keys run from `first`.
+QByteArray zeros(qint64 n, int width) { return QByteArray::number(n).rightJustified(width, '0'); }
+
+// The return file of a CNAB 240 bank: lotes of credits (A) whose keys run
+// from `first`, numbered and counted as the bank does.
+template <int Bank>
 QString makeFile(const QString &dir, int records, int first) {
     const QString path = dir + u"/retorno.ret"_qs;
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     auto record = [](char kind, int lote) {
         QByteArray line(240, ' ');
-        put(line, 1, "001");
-        put(line, 4, QByteArray::number(lote).rightJustified(4, '0'));
+        put(line, 1, zeros(Bank, 3));
+        put(line, 4, zeros(lote, 4));
         line[7] = kind;
         return line;
     };
     QByteArray header = record('0', 0);
     put(header, 143, "2");
+    put(header, 181, "0");
     f.write(header + "\r\n");
+    qint64 written = 1;
     for (int i = 0; i < records; ++i) {
         const int lote = i / kPorLote + 1;
         if (i % kPorLote == 0) {
             QByteArray h = record('1', lote);
+            put(h, 9, "C");
             put(h, 12, "01");
             f.write(h + "\r\n");
+            ++written;
         }
         QByteArray a = record('3', lote);
+        put(a, 9, zeros(i % kPorLote + 1, 5));
         put(a, 14, "A");
         put(a, 21, "001012345000000004213X");
         put(a, 44, "AGROPECUARIA SANTA LUZIA LTDA");
         put(a, 74, QByteArray::number(first + i));
         put(a, 94, "18122026BRL");
         put(a, 155, "18122026");
-        put(a, 163, QByteArray::number(10000 + i % 1000).rightJustified(15, '0'));
+        put(a, 120, zeros(10000 + i % 1000, 15));
+        put(a, 163, zeros(10000 + i % 1000, 15));
         put(a, 231, i % 3 ? "00" : "BD");
         f.write(a + "\r\n");
-        if (i % kPorLote == kPorLote - 1 || i == records - 1) f.write(record('5', lote) + "\r\n");
+        ++written;
+        if (i % kPorLote == kPorLote - 1 || i == records - 1) {
+            QByteArray t = record('5', lote);
+            put(t, 18, zeros(i % kPorLote + 3, 6));
+            f.write(t + "\r\n");
+            ++written;
+        }
     }
-    f.write(record('9', 9999) + "\r\n");
+    QByteArray trailer = record('9', 9999);
+    put(trailer, 18, zeros((records + kPorLote - 1) / kPorLote, 6));
+    put(trailer, 24, zeros(written + 1, 6));
+    f.write(trailer + "\r\n");
     return path;
 }
 
@@ -91,6 +120,7 @@ QString makeFilePagFor(const QString &dir, int records, int first) {
     put(header, 1, "0");
     put(header, 68, "2");
     put(header, 106, "1");
+    put(header, 495, "000001");
     f.write(header + "\r\n");
     QByteArray d(500, ' ');
     put(d, 1, "1");
@@ -105,6 +135,72 @@ QString makeFilePagFor(const QString &dir, int records, int first) {
         const QByteArray valor = QByteArray::number(10000 + i % 1000);
         put(d, 195, valor.rightJustified(10, '0'));
         put(d, 205, valor.rightJustified(15, '0'));
+        put(d, 495, zeros(i + 2, 6));
+        f.write(d + "\r\n");
+    }
+    QByteArray trailer(500, ' ');
+    put(trailer, 1, "9");
+    put(trailer, 495, zeros(records + 2, 6));
+    f.write(trailer + "\r\n");
+    return path;
+}
+
+// The Safra return: payments of kind L keyed at 39-62, numbered at 395-400.
+QString makeFileSafra(const QString &dir, int records, int first) {
+    const QString path = dir + u"/retorno_safra.ret"_qs;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    QByteArray header(400, ' ');
+    put(header, 1, "02RETORNO");
+    put(header, 77, "422");
+    put(header, 395, "000001");
+    f.write(header + "\r\n");
+    QByteArray d(400, ' ');
+    put(d, 1, "102");
+    put(d, 38, "D");
+    put(d, 63, "12873495000142");
+    put(d, 80, "NF-0012");
+    put(d, 108, "L00");
+    put(d, 147, "161226");
+    put(d, 218, "0000000358590");
+    put(d, 247, "341");
+    put(d, 250, "0001234");
+    put(d, 260, "0000012345");
+    put(d, 296, "CURTUME VALE VERDE LTDA");
+    put(d, 385, "181226");
+    for (int i = 0; i < records; ++i) {
+        put(d, 39, zeros(first + i, 24));
+        put(d, 153, zeros(10000 + i % 1000, 13));
+        put(d, 395, zeros(i + 2, 6));
+        f.write(d + "\r\n");
+    }
+    QByteArray trailer(400, ' ');
+    put(trailer, 1, "9");
+    put(trailer, 395, zeros(records + 2, 6));
+    f.write(trailer + "\r\n");
+    return path;
+}
+
+// The Unibanco return: type "2" payments of kind 3, keyed at 79-93.
+QString makeFileUnibanco(const QString &dir, int records, int first) {
+    const QString path = dir + u"/retorno_unibanco.ret"_qs;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    QByteArray header(500, ' ');
+    put(header, 1, "0");
+    f.write(header + "\r\n");
+    QByteArray d(500, ' ');
+    put(d, 1, "2");
+    put(d, 44, "034112340000098765");
+    put(d, 65, "3");
+    put(d, 106, "QUIMICA INDUSTRIAL CERRADO");
+    put(d, 253, "161226");
+    put(d, 324, "54");
+    put(d, 351, "181226");
+    put(d, 376, "52");
+    for (int i = 0; i < records; ++i) {
+        put(d, 66, zeros(10000 + i % 1000, 13));
+        put(d, 79, zeros(first + i, 15));
         f.write(d + "\r\n");
     }
     QByteArray trailer(500, ' ');
@@ -148,20 +244,24 @@ void runRetorno(benchmark::State &state, Job job, FileMaker makeFile) {
     state.counters["peak_growth_MB"] = peak;
     ui::Application::instance().setDialogs(nullptr);
 }
-void BM_RetornoBrasil(benchmark::State &state) { runRetorno(state, ProcessarRetornoBrasil, makeFile); }
-void BM_RetornoPagFor(benchmark::State &state) { runRetorno(state, ProcessarRetornoBradesco, makeFilePagFor); }
+#define KAVRA_BENCH_RETORNO(Name, Job, Maker)                                              \
+    void BM_Retorno##Name(benchmark::State &state) { runRetorno(state, Job, Maker); }     \
+    BENCHMARK(BM_Retorno##Name)                                                          \
+        ->Args({kRegistros, 0})                                                          \
+        ->Args({kRegistros, 100})                                                        \
+        ->ArgNames({"records", "matched"})                                               \
+        ->Unit(benchmark::kMillisecond)                                                  \
+        ->Iterations(1);
 
-BENCHMARK(BM_RetornoBrasil)
-    ->Args({1000000, 0})
-    ->Args({1000000, 100})
-    ->ArgNames({"records", "matched"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK(BM_RetornoPagFor)
-    ->Args({1000000, 0})
-    ->Args({1000000, 100})
-    ->ArgNames({"records", "matched"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+KAVRA_BENCH_RETORNO(Brasil, ProcessarRetornoBrasil, makeFile<1>)
+KAVRA_BENCH_RETORNO(CNAB240, ProcessarRetornoCNAB240, makeFile<104>)
+KAVRA_BENCH_RETORNO(BradescoCNAB240, ProcessarRetornoBradescoCNAB240, makeFile<237>)
+KAVRA_BENCH_RETORNO(REAL, ProcessarRetornoREAL, makeFile<356>)
+KAVRA_BENCH_RETORNO(Santander, ProcessarRetornoSantander, makeFile<33>)
+KAVRA_BENCH_RETORNO(Itau, ProcessarRetornoItau, makeFile<341>)
+KAVRA_BENCH_RETORNO(HSBC, ProcessarRetornoHSBC, makeFile<399>)
+KAVRA_BENCH_RETORNO(PagFor, ProcessarRetornoBradesco, makeFilePagFor)
+KAVRA_BENCH_RETORNO(Safra, ProcessarRetornoSafra, makeFileSafra)
+KAVRA_BENCH_RETORNO(Unibanco, ProcessarRetornoUnibanco, makeFileUnibanco)
 
 } // namespace

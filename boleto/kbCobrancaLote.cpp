@@ -2,6 +2,7 @@
 
 #include "platform/core/Cp1252.h"
 #include "platform/core/Exception.h"
+#include "platform/core/QuadroRetorno.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,20 +80,43 @@ QString decodificar(const QByteArray &dados) {
     return kavra::cp1252::decode(dados);
 }
 
-// CR LF, LF or CR end a line; the last line needs no ending.
+// CR LF, LF or CR end a line; the last line needs no ending. Blank lines,
+// blanks past the record width and a Ctrl-Z end mark are not records.
 QStringList linhasDoArquivo(const QString &texto) {
     QStringList linhas;
+    int largura = -1;
+    auto acrescenta = [&](QStringView linha) {
+        if (largura < 0) largura = kavra::retorno::LarguraDoHeader(linha);
+        const QStringView registro = kavra::retorno::Registro(linha, largura);
+        if (!registro.isEmpty()) linhas.append(registro.toString());
+    };
     qsizetype inicio = 0;
     const qsizetype n = texto.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = texto[i];
         if (c != u'\r' && c != u'\n') continue;
-        linhas.append(texto.mid(inicio, i - inicio));
+        acrescenta(QStringView(texto).mid(inicio, i - inicio));
         if (c == u'\r' && i + 1 < n && texto[i + 1] == u'\n') ++i;
         inicio = i + 1;
     }
-    if (inicio < n) linhas.append(texto.mid(inicio));
+    if (inicio < n) acrescenta(QStringView(texto).mid(inicio));
     return linhas;
+}
+
+// The frame of the whole file, before any bank reads a title of it: a
+// file cut short, a title lost or repeated, a T without its U is refused.
+void conferirQuadro(const QStringList &linhas, int largura) {
+    kavra::retorno::Quadro240 quadro240({'T', true});
+    kavra::retorno::QuadroSequencial quadro400(400, "12345678");
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        if (linhas[i].size() != largura)
+            kavra::retorno::FalhaLinha(i + 1, QStringLiteral("%1 posições em vez de %2").arg(linhas[i].size()).arg(largura));
+        const QByteArray bytes = linhas[i].toLatin1();
+        if (largura == 240) quadro240.Linha(bytes, i + 1);
+        else quadro400.Linha(bytes, i + 1);
+    }
+    if (largura == 240) quadro240.Fim(linhas.size());
+    else quadro400.Fim(linhas.size());
 }
 
 [[noreturn]] void naoERetorno(const QString &nome, const char *leiaute) {
@@ -128,7 +152,7 @@ bool TkbCobranca::LerRetorno() {
         throw kavra::Exception(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
                                    .arg(NomeArquivo, arquivo.errorString()));
     const QStringList linhas = linhasDoArquivo(decodificar(arquivo.readAll()));
-    if (linhas.size() < 3) return false;
+    if (linhas.isEmpty()) throw kavra::Exception(QStringLiteral("O retorno está vazio. Não há dados para processar"));
 
     const QString &header = linhas.first();
     QString banco;
@@ -144,10 +168,13 @@ bool TkbCobranca::LerRetorno() {
         LayoutArquivo = laOutro;
         naoERetorno(NomeArquivo, "CNAB240 ou CNAB400");
     }
+    conferirQuadro(linhas, int(header.size()));
     TipoMovimento = tmRetorno;
-    DespacharBanco(banco, kErrosLerRetorno, [&](TkbRegraBanco &regra) {
+    const bool leu = DespacharBanco(banco, kErrosLerRetorno, [&](TkbRegraBanco &regra) {
         return regra.LerRetorno(this, linhas);
     });
+    // A bank without a return layout reads nothing: that is no empty return.
+    if (!leu) LancarErroDespacho(kErrosLerRetorno.semOperacao, banco);
     return true;
 }
 

@@ -118,6 +118,8 @@ void ImprimeRetorno(TF_Processar_Retorno &Tela, QTextStream &Saida) {
     }
     if (q.isActive()) q.setRecNo(atual);
     Saida << registros << (registros == 1 ? " registro\n" : " registros\n");
+    for (const QString &s : Tela.SemPagamento) Saida << s << '\n';
+    if (!Tela.Resumo.isEmpty()) Saida << Tela.Resumo << '\n';
 }
 
 HostCommand ComandoRetorno() {

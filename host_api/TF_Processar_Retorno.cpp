@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 using kavra::db::Query;
@@ -129,11 +130,29 @@ TF_Processar_Retorno::TF_Processar_Retorno(QWidget *parent, kavra::db::Database 
     b_processa = new kavra::ui::SpeedButton(this, QStringLiteral("b_processa"), QStringLiteral("&Processa Retorno"));
     b_processa->setEnabled(false);
 
+    lbResumo = new QLabel(this);
+    lbResumo->setObjectName(QStringLiteral("lbResumo"));
+    lbResumo->setWordWrap(true);
+    mmSemPagamento = new QPlainTextEdit(this);
+    mmSemPagamento->setObjectName(QStringLiteral("mmSemPagamento"));
+    mmSemPagamento->setReadOnly(true);
+    mmSemPagamento->setMaximumHeight(90);
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(topo);
     layout->addWidget(Label8);
     layout->addWidget(DBGrid1, 1);
+    layout->addWidget(mmSemPagamento);
+    layout->addWidget(lbResumo);
     layout->addWidget(b_processa, 0, Qt::AlignRight);
+    MostraResumo();
+}
+
+void TF_Processar_Retorno::MostraResumo() {
+    lbResumo->setText(Resumo);
+    lbResumo->setVisible(!Resumo.isEmpty());
+    mmSemPagamento->setPlainText(SemPagamento.join(u'\n'));
+    mmSemPagamento->setVisible(!SemPagamento.isEmpty());
 }
 
 TF_Processar_Retorno::~TF_Processar_Retorno() {

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace kavra::db {
 class Database;
@@ -42,8 +43,19 @@ public:
     kavra::db::DataSource *DS_Retorno;
     kavra::db::Query *Q_LocalizaPagamento;
 
+    QLabel *lbResumo;                     // the run's summary line
+    QPlainTextEdit *mmSemPagamento;       // records that named no payment, by key
+
     // 0 = payment confirmation, 1 = scheduling confirmation or consistency file.
     int TipoArquivoRetorno = 0;
+
+    // What the last run read: the records that matched no payment (the first
+    // kMaximoSemPagamento, then how many more) and the summary line.
+    static constexpr int kMaximoSemPagamento = 1000;
+    QStringList SemPagamento;
+    QString Resumo;
+    // Shows SemPagamento and Resumo (hidden when empty).
+    void MostraResumo();
 
     // The statement of Q_Retorno: one row of typed nulls.
     static QString SQLRetorno();

@@ -31,6 +31,7 @@ bool temCodigo00(const LinhaRetorno &Row) { return temCodigo(Row, u"00"); }
 
 VariacaoCnab240 VariacaoCnab240::Padrao() {
     VariacaoCnab240 v;
+    v.bancos = {QStringLiteral("001")};
     v.chave = ChaveDigitos;
     // letter, key, payee, bank, branch, digit, account, digit, CAMPO_TOTAL,
     // document amount, paid amount, due date, payment date
@@ -68,6 +69,15 @@ void Cnab240Retorno::VerificaLinha(QByteArrayView Linha, qint64 Numero) const {
         }
 }
 
+void Cnab240Retorno::VerificaCabecalho(const LinhaArquivo &Linha) {
+    if (Linha.Posicao(8) != u'0') return;   // the frame says what is wrong
+    if (Linha.Posicao(143) == u'1') RecusaRemessa();
+    const QString banco = Linha.Texto(kCodigoBanco);
+    if (!m_variacao.bancos.isEmpty() && !m_variacao.bancos.contains(banco))
+        Linha.Falha(kCodigoBanco, "CODIGO_BANCO",
+                    QStringLiteral("é um arquivo do banco %1; este retorno é do banco %2").arg(banco, m_variacao.bancos.join(u'/')));
+}
+
 void Cnab240Retorno::Inicia() {
     m_headerLote.reset();
     m_elegiveis = 0;
@@ -83,9 +93,7 @@ bool Cnab240Retorno::Cabecalho(const LinhaArquivo &Linha) {
     switch (m_variacao.cabecalho) {
     case VariacaoCnab240::Cabecalho::ComoRegistro: return false;
     case VariacaoCnab240::Cabecalho::Descartado: return true;
-    case VariacaoCnab240::Cabecalho::RecusaRemessa:
-        if (Linha.Posicao(143) == u'1') RecusaRemessa();
-        return true;
+    case VariacaoCnab240::Cabecalho::RecusaRemessa: return true;   // refused in the first pass
     case VariacaoCnab240::Cabecalho::Tipo181:
         TipoArquivoRetorno = Linha.Digito(181, "TipoArquivoRetorno");
         Legenda = TipoArquivoRetorno == 1 ? QStringLiteral("Consistência de Arquivo") : kPagamentos;
@@ -95,14 +103,10 @@ bool Cnab240Retorno::Cabecalho(const LinhaArquivo &Linha) {
     return false;
 }
 
-bool Cnab240Retorno::J52(const LinhaArquivo &Linha) const {
-    const bool codigo52 = Linha.Bruto({18, 19}) == u"52";
-    switch (m_variacao.j52) {
-    case VariacaoCnab240::J52::Posicoes15e18: return codigo52 && Linha.Posicao(15) == u' ';
-    case VariacaoCnab240::J52::Posicoes18: return codigo52;
-    case VariacaoCnab240::J52::NaoSepara: return false;
-    }
-    return false;
+// The J-52 complement carries no payment of its own, whatever movement code
+// a bank writes at position 15.
+bool Cnab240Retorno::J52(const LinhaArquivo &Linha) {
+    return Linha.Bruto({18, 19}) == u"52";
 }
 
 const SegmentoCnab240 *Cnab240Retorno::Segmento(QChar Letra) const {
@@ -127,7 +131,10 @@ void Cnab240Retorno::Registro(const LinhaArquivo &Linha) {
     for (int i = 0; i < m_variacao.ocorrencias; ++i) row.Ir[i] = Linha.Texto(kOcorrencias[i]);
     TipoDoRegistro(row);
     const int id = ++m_elegiveis;
-    if (!Localiza(Linha, *seg, row)) return;
+    if (!Localiza(Linha, *seg, row)) {
+        SemPagamento(Linha, Linha.Texto(LoteTransferencia() ? m_variacao.chaveTransferencia : seg->chave));
+        return;
+    }
 
     row.Id = id;
     row.Fornecedor = Linha.Texto(seg->fornecedor);

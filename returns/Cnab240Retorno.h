@@ -29,7 +29,7 @@ struct VariacaoCnab240 {
         RecusaRemessa,   // "1" at 143 is a remittance
         Tipo181,         // 1 at 181 is a consistency file, other digits a payment one
     };
-    enum class J52 { Posicoes15e18, Posicoes18, NaoSepara };
+
     enum class Situacao {
         Ir1ComAgendamento,   // IR1 "00" OK, "BD" OK and scheduled, AGENDAMENTO written
         Ir1,                 // IR1 "00" or "BD" OK, no AGENDAMENTO
@@ -44,7 +44,7 @@ struct VariacaoCnab240 {
     };
 
     Cabecalho cabecalho = Cabecalho::ComoRegistro;
-    J52 j52 = J52::Posicoes15e18;
+    QStringList bancos;                  // codes the file header may name; empty: any
     RegraChave chave;
     Situacao situacao = Situacao::Ir1ComAgendamento;
     bool brancoSemSituacao = true;       // a blank payment date gives no situation
@@ -74,12 +74,15 @@ public:
 protected:
     int LarguraLinha() const override { return 240; }
     void VerificaLinha(QByteArrayView Linha, qint64 Numero) const override;
+    void VerificaCabecalho(const LinhaArquivo &Linha) override;
+    void VerificaQuadro(QByteArrayView Registro, qint64 Numero) override { m_quadro.Linha(Registro, Numero); }
+    void VerificaFim(qint64 UltimaLinha) override { m_quadro.Fim(UltimaLinha); }
     void Inicia() override;
     bool Cabecalho(const LinhaArquivo &Linha) override;
     void Registro(const LinhaArquivo &Linha) override;
 
 private:
-    bool J52(const LinhaArquivo &Linha) const;
+    static bool J52(const LinhaArquivo &Linha);
     const SegmentoCnab240 *Segmento(QChar Letra) const;
     bool LoteTransferencia() const;
     void TipoDoRegistro(const LinhaRetorno &Row);
@@ -87,6 +90,7 @@ private:
     void Situacao(const LinhaArquivo &Linha, const SegmentoCnab240 &Seg, LinhaRetorno &Row);
 
     const VariacaoCnab240 m_variacao;
+    kavra::retorno::Quadro240 m_quadro{{'C'}};
     std::optional<LinhaArquivo> m_headerLote;
     int m_elegiveis = 0;
     bool m_pagamentoVisto = false;

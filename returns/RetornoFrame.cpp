@@ -4,6 +4,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Cp1252.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Format.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -69,6 +71,8 @@ const ColunaLinha kColunasLinha[] = {
     {"PROCESSAR", [](const LinhaRetorno &l) { return numero(l.Processar); }},
     {"AGENDAMENTO", [](const LinhaRetorno &l) { return numero(l.Agendamento); }},
 };
+
+static_assert(std::size(kColunasLinha) == 28);
 
 // Big enough to take many lines per read, small enough to stay flat.
 constexpr qsizetype kBloco = 1 << 20;
@@ -241,8 +245,8 @@ struct LeitorLinhas::Arquivo {
     QFile arquivo;
 };
 
-LeitorLinhas::LeitorLinhas(const QString &Caminho, int Limite)
-    : m_arquivo(std::make_unique<Arquivo>()), m_caminho(Caminho), m_limite(Limite) {
+LeitorLinhas::LeitorLinhas(const QString &Caminho, int Largura)
+    : m_arquivo(std::make_unique<Arquivo>()), m_caminho(Caminho), m_largura(Largura), m_limite(2 * qsizetype(Largura) + 64) {
     m_arquivo->arquivo.setFileName(Caminho);
     if (Caminho.trimmed().isEmpty()) throw kavra::Exception(QStringLiteral("Informe o arquivo de retorno."));
     if (!QFile::exists(Caminho)) throw kavra::Exception(QStringLiteral("O arquivo de retorno %1 não existe.").arg(Caminho));
@@ -272,20 +276,25 @@ bool LeitorLinhas::Enche() {
 
 bool LeitorLinhas::Proxima(QByteArrayView &Linha) {
     for (;;) {
-        const qsizetype fim = m_buffer.indexOf('\n', m_inicio);
-        const qsizetype tamanho = (fim < 0 ? m_buffer.size() : fim) - m_inicio;
-        // A line break may still follow; anything beyond it is too long.
-        if (tamanho > m_limite + 1)
+        const char *inicio = m_buffer.constData() + m_inicio, *limite = m_buffer.constData() + m_buffer.size();
+        const char *quebra = std::find_if(inicio, limite, [](char c) { return c == '\n' || c == '\r'; });
+        const qsizetype fim = quebra == limite ? -1 : quebra - m_buffer.constData();
+        if ((fim < 0 ? m_buffer.size() : fim) - m_inicio > m_limite)
             throw kavra::Exception(QStringLiteral("Linha %1 do arquivo de retorno: mais de %2 posições; "
                                                   "o arquivo não está no leiaute do banco.")
                                        .arg(m_numero + 1)
-                                       .arg(m_limite));
+                                       .arg(m_largura));
+        // A CR at the end of the block may have its LF in the next one.
+        if (fim >= 0 && *quebra == '\r' && fim + 1 == m_buffer.size() && !m_fim) {
+            Enche();
+            continue;
+        }
         if (fim >= 0 || (!Enche() && m_inicio < m_buffer.size())) {
             const qsizetype ate = fim >= 0 ? fim : m_buffer.size();
-            qsizetype n = ate - m_inicio;
-            if (n > 0 && m_buffer.at(m_inicio + n - 1) == '\r') --n;
-            Linha = QByteArrayView(m_buffer.constData() + m_inicio, n);
+            Linha = QByteArrayView(m_buffer.constData() + m_inicio, ate - m_inicio);
             m_inicio = fim >= 0 ? fim + 1 : m_buffer.size();
+            if (fim >= 0 && m_buffer.at(fim) == '\r' && m_inicio < m_buffer.size() && m_buffer.at(m_inicio) == '\n')
+                ++m_inicio;
             ++m_numero;
             return true;
         }
@@ -308,13 +317,19 @@ void RetornoJob::Executa() {
     m_sqlLocaliza = SqlLocaliza.join(u'\n');
     m_sqlTransferencia = SqlTransferencia.join(u'\n');
     m_colunaTitulo = m_colunaModalidade = -2;
-    m_linhas.clear();
     const QString caminho = Tela().Edit2->text();
-    Inicia();
-    VerificaArquivo(caminho);
-    Tela().update();
-    LeRegistros(caminho);
-    PreencheTela();
+    try {
+        Inicia();
+        VerificaArquivo(caminho);
+        Tela().update();
+        LeRegistros(caminho);
+    } catch (...) {
+        // Nothing of a failed run may look processable, nor the previous file's rows.
+        LimpaTela();
+        Tela().b_processa->setEnabled(false);
+        throw;
+    }
+    TerminaTela();
 }
 
 void RetornoJob::VerificaTipo(QByteArrayView Linha, qint64 Numero, int Posicao, const char *Tipos, const char *Leiaute) {
@@ -335,17 +350,25 @@ void RetornoJob::MantemTipoDaTela() {
 
 void RetornoJob::VerificaArquivo(const QString &Caminho) {
     LeitorLinhas leitor(Caminho, LarguraLinha());
-    QByteArrayView bytes;
-    while (leitor.Proxima(bytes)) {
+    QByteArrayView linha;
+    bool primeira = true;
+    while (leitor.Proxima(linha)) {
+        const QByteArrayView bytes = kavra::retorno::Registro(linha, LarguraLinha());
         if (bytes.isEmpty()) continue;
+        if (bytes.size() > LarguraLinha())
+            kavra::retorno::FalhaLinha(leitor.Numero(), QStringLiteral("mais de %1 posições; o arquivo não está no leiaute do banco.")
+                                                            .arg(LarguraLinha()));
         if (bytes.size() != LarguraLinha())
             throw kavra::Exception(QStringLiteral("Linha %1 do arquivo de retorno: %2 posições em vez de %3; "
                                                   "o arquivo não está no leiaute do banco.")
                                        .arg(leitor.Numero())
                                        .arg(bytes.size())
                                        .arg(LarguraLinha()));
+        if (std::exchange(primeira, false)) VerificaCabecalho(LinhaArquivo(kavra::cp1252::decode(bytes), leitor.Numero()));
         VerificaLinha(bytes, leitor.Numero());
+        VerificaQuadro(bytes, leitor.Numero());
     }
+    VerificaFim(leitor.Numero());
 }
 
 void RetornoJob::LeRegistros(const QString &Caminho) {
@@ -353,10 +376,21 @@ void RetornoJob::LeRegistros(const QString &Caminho) {
     kavra::ui::Progress progresso(QStringLiteral("Lendo o arquivo de retorno (linhas)"), 0);
     // Every record looks its item up: one snapshot for the whole file.
     const kavra::db::Connection::ReadSnapshot leitura(*m_conexao);
+    kavra::db::Query &q = *Tela().Q_Retorno;
+    LimpaTela();
+    for (size_t c = 0; c < std::size(kColunasLinha); ++c)
+        m_indices[c] = q.fieldByName(QLatin1String(kColunasLinha[c].nome)).index();
+    // The grid follows the rows once, at the end (or on a failure).
+    struct SemControles {
+        kavra::db::Query &q;
+        explicit SemControles(kavra::db::Query &Q) : q(Q) { q.disableControls(); }
+        ~SemControles() { q.enableControls(); }
+    } semControles(q);
     QByteArrayView bytes;
     bool primeira = true;
     while (leitor.Proxima(bytes)) {
         progresso.step(int(leitor.Numero()));
+        bytes = kavra::retorno::Registro(bytes, LarguraLinha());
         if (bytes.isEmpty()) continue;
         const LinhaArquivo linha(kavra::cp1252::decode(bytes), leitor.Numero());
         if (std::exchange(primeira, false) && Cabecalho(linha)) continue;
@@ -384,9 +418,9 @@ bool RetornoJob::LocalizaTransferencia(double Id) {
 }
 
 void RetornoJob::Recusa(const QString &Mensagem) {
-    m_linhas.clear();
     LimpaTela();
     Tela().TipoArquivoRetorno = TipoArquivoRetorno;
+    Tela().b_processa->setEnabled(false);
     kavra::ui::Application::instance().dialogs().warning(Mensagem);
     throw kavra::Abort();
 }
@@ -396,32 +430,52 @@ void RetornoJob::LimpaTela() {
     q.close();
     q.open();
     if (!q.isEmpty()) q.remove();   // the statement's placeholder row
+    Tela().SemPagamento.clear();
+    Tela().Resumo.clear();
+    Tela().MostraResumo();
+    m_semPagamento = m_comPagamento = 0;
+    m_ok = m_rejeitado = m_semSituacao = {};
 }
 
-void RetornoJob::PreencheTela() {
+void RetornoJob::Adiciona(LinhaRetorno &&Linha) {
     kavra::db::Query &q = *Tela().Q_Retorno;
-    q.disableControls();
-    try {
-        LimpaTela();
-        int indices[std::size(kColunasLinha)];
-        for (size_t c = 0; c < std::size(kColunasLinha); ++c)
-            indices[c] = q.fieldByName(QLatin1String(kColunasLinha[c].nome)).index();
-        for (; !m_linhas.empty(); m_linhas.pop_front()) {
-            const LinhaRetorno &l = m_linhas.front();
-            q.append();
-            for (size_t c = 0; c < std::size(kColunasLinha); ++c) {
-                // Already of the column's type: no conversion on the way in.
-                const QVariant v = kColunasLinha[c].valor(l);
-                if (v.isValid()) q.setCurrentValue(indices[c], v);
-            }
-            q.post();
-        }
-        q.first();
-    } catch (...) {
-        q.enableControls();
-        throw;
+    q.append();
+    for (size_t c = 0; c < std::size(kColunasLinha); ++c) {
+        // Already of the column's type: no conversion on the way in.
+        const QVariant v = kColunasLinha[c].valor(Linha);
+        if (v.isValid()) q.setCurrentValue(m_indices[c], v);
     }
-    q.enableControls();
+    q.post();
+    ++m_comPagamento;
+    Situacao &s = Linha.Situacao == u"OK" ? m_ok : Linha.Situacao == u"REJEITADO" ? m_rejeitado : m_semSituacao;
+    ++s.registros;
+    s.valor += Linha.ValorPagamento;
+}
+
+void RetornoJob::SemPagamento(const LinhaArquivo &Linha, const QString &Chave) {
+    // The first ones are listed by key; past that only counted, so memory stays flat.
+    if (++m_semPagamento <= TF_Processar_Retorno::kMaximoSemPagamento)
+        Tela().SemPagamento.append(QStringLiteral("Linha %1: chave \"%2\" sem pagamento a confirmar").arg(Linha.Numero()).arg(Chave));
+}
+
+void RetornoJob::Resume() {
+    if (m_semPagamento > TF_Processar_Retorno::kMaximoSemPagamento)
+        Tela().SemPagamento.append(QStringLiteral("... e mais %1 registros sem pagamento")
+                                       .arg(m_semPagamento - TF_Processar_Retorno::kMaximoSemPagamento));
+    auto situacao = [](const char *Nome, const Situacao &S) {
+        return QStringLiteral("%1: %2 (%3)").arg(QString::fromUtf8(Nome)).arg(S.registros).arg(kavra::ptbr::formatMoney(S.valor));
+    };
+    Tela().Resumo = QStringLiteral("Registros lidos: %1; com pagamento: %2; sem pagamento: %3; %4; %5; %6")
+                        .arg(m_comPagamento + m_semPagamento)
+                        .arg(m_comPagamento)
+                        .arg(m_semPagamento)
+                        .arg(situacao("OK", m_ok), situacao("REJEITADO", m_rejeitado), situacao("sem situação", m_semSituacao));
+}
+
+void RetornoJob::TerminaTela() {
+    Tela().Q_Retorno->first();
+    Resume();
+    Tela().MostraResumo();
     Tela().TipoArquivoRetorno = TipoArquivoRetorno;
     if (Legenda) Tela().Label8->setText(*Legenda);
     Tela().b_processa->setEnabled(HabilitaProcessa);
@@ -430,7 +484,7 @@ void RetornoJob::PreencheTela() {
 // ---------------------------------------------------------------- RetornoDetalhes
 
 RetornoDetalhes::RetornoDetalhes(TF_Processar_Retorno **Tela, int Largura, const char *Leiaute)
-    : RetornoJob(Tela), m_largura(Largura), m_leiaute(Leiaute) {
+    : RetornoJob(Tela), m_largura(Largura), m_leiaute(Leiaute), m_quadro(Largura, "1") {
     SqlLocaliza = SqlLocalizaModalidade();
 }
 
@@ -441,4 +495,9 @@ void RetornoDetalhes::Inicia() {
 
 void RetornoDetalhes::Registro(const LinhaArquivo &Linha) {
     if (Linha.Posicao(1) == u'1') Detalhe(Linha, ++m_detalhes);
+}
+
+void RecusaCobranca400(const LinhaArquivo &Header) {
+    if (Header.Texto({1, 19}) == u"02RETORNO01COBRANCA")
+        Header.Falha({1, 19}, "TIPO_ARQUIVO", QStringLiteral("é um arquivo de retorno de cobrança, não de pagamentos"));
 }

@@ -1,11 +1,11 @@
 #pragma once
 #include "platform/core/DateTime.h"
+#include "platform/core/QuadroRetorno.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-#include <deque>
 #include <memory>
 #include <optional>
 
@@ -108,10 +108,11 @@ struct ItemPagamento {
 };
 
 // Reads a text file line by line in Windows-1252, never holding more than
-// one line: a line longer than the limit stops the reading with a message.
+// one line: a line ends at CR LF, LF or CR; one far longer than the record
+// width stops the reading with a message.
 class LeitorLinhas {
 public:
-    LeitorLinhas(const QString &Caminho, int Limite);
+    LeitorLinhas(const QString &Caminho, int Largura);
     ~LeitorLinhas();
     // The next line without its line break, as bytes valid until the next
     // call; false at the end.
@@ -123,17 +124,18 @@ private:
     struct Arquivo;
     std::unique_ptr<Arquivo> m_arquivo;
     QString m_caminho;
-    int m_limite;
+    int m_largura;
+    qsizetype m_limite;   // raw line, blanks past the width included
     QByteArray m_buffer;
     qsizetype m_inicio = 0;
     qint64 m_numero = 0;
     bool m_fim = false;
 };
 
-// The steps every return job follows: check the whole file (first pass),
-// read its records (second pass) matching each with its payment item, and
-// only then fill the host's return screen. A failure before the end leaves
-// the screen as it was.
+// The steps every return job follows: check the whole file and its frame
+// (first pass), then read its records (second pass) matching each with its
+// payment item straight into the host's return screen. Any failure leaves
+// the screen empty with nothing to process.
 class RetornoJob {
 public:
     explicit RetornoJob(TF_Processar_Retorno **Tela);
@@ -153,6 +155,13 @@ protected:
     virtual void VerificaLinha(QByteArrayView, qint64 Numero) const {}
     // For VerificaLinha: the record type at a position must be one of Tipos.
     static void VerificaTipo(QByteArrayView Linha, qint64 Numero, int Posicao, const char *Tipos, const char *Leiaute);
+    // First pass, the file's first record: what kind of file and whose it
+    // is; another bank's file, a remittance or a file of another service is
+    // refused here.
+    virtual void VerificaCabecalho(const LinhaArquivo &) {}
+    // First pass, every record in order, then the end: the layout's frame.
+    virtual void VerificaQuadro(QByteArrayView Registro, qint64 Numero) = 0;
+    virtual void VerificaFim(qint64 UltimaLinha) = 0;
     // Before the screen is touched; the job's initial file kind.
     virtual void Inicia() {}
     // The first line, when the layout looks at the file header; true when it
@@ -179,7 +188,11 @@ protected:
         QStringLiteral(" where id_item_pagamento_transf = :sequencial "),
         QStringLiteral("   and (retorno <> 'O' or retorno is null) ")};
     kavra::db::Connection &Conexao() const { return *m_conexao; }
-    void Adiciona(LinhaRetorno &&Linha) { m_linhas.push_back(std::move(Linha)); }
+    // A matched record: its row goes to the grid.
+    void Adiciona(LinhaRetorno &&Linha);
+    // A payment record that names no payment (or transfer) still waiting
+    // for its return: listed with its key, never dropped in silence.
+    void SemPagamento(const LinhaArquivo &Linha, const QString &Chave);
     // Refuses the file: the screen is emptied, then the warning and a silent abort.
     [[noreturn]] void Recusa(const QString &Mensagem);
     [[noreturn]] void RecusaRemessa() {
@@ -197,13 +210,21 @@ private:
     void VerificaArquivo(const QString &Caminho);
     void LeRegistros(const QString &Caminho);
     void LimpaTela();
-    void PreencheTela();
+    void TerminaTela();
+    void Resume();
 
     TF_Processar_Retorno **m_tela;
     kavra::db::Connection *m_conexao = nullptr;
     QString m_sqlLocaliza, m_sqlTransferencia;
     int m_colunaTitulo = -2, m_colunaModalidade = -2;   // -2: not yet known
-    std::deque<LinhaRetorno> m_linhas;   // freed row by row as the grid takes them
+    int m_indices[28] = {};                              // Q_Retorno's columns, in the order rows fill them
+    // The run's tally for the summary line.
+    qint64 m_semPagamento = 0;
+    qint64 m_comPagamento = 0;
+    struct Situacao {
+        qint64 registros = 0;
+        double valor = 0;
+    } m_ok, m_rejeitado, m_semSituacao;
 };
 
 // The layouts whose lines carry their record type at position 1: header
@@ -217,6 +238,8 @@ protected:
     void VerificaLinha(QByteArrayView Linha, qint64 Numero) const override {
         VerificaTipo(Linha, Numero, 1, "019", m_leiaute);
     }
+    void VerificaQuadro(QByteArrayView Registro, qint64 Numero) override { m_quadro.Linha(Registro, Numero); }
+    void VerificaFim(qint64 UltimaLinha) override { m_quadro.Fim(UltimaLinha); }
     void Inicia() override;
     void Registro(const LinhaArquivo &Linha) final;
     // One detail; Id counts the details up to it.
@@ -225,8 +248,13 @@ protected:
 private:
     int m_largura;
     const char *m_leiaute;
+    kavra::retorno::QuadroSequencial m_quadro;
     int m_detalhes = 0;
 };
+
+// A 400-position header of a collection return ("02RETORNO01COBRANCA") given
+// to a payment reader is refused saying so.
+void RecusaCobranca400(const LinhaArquivo &Header);
 
 // The item lookup of the layouts that take only the item's modality from it.
 QStringList SqlLocalizaModalidade();

@@ -23,6 +23,9 @@ public:
     explicit RetornoPagFor(TF_Processar_Retorno **Tela) : RetornoDetalhes(Tela, 500, "Pag-For") {}
 
 protected:
+    void VerificaCabecalho(const LinhaArquivo &Linha) override {
+        if (Linha.Posicao(1) == u'0' && Linha.Posicao(kRemessa) == u'0') RecusaRemessa();
+    }
     bool Cabecalho(const LinhaArquivo &Linha) override {
         // Only the header says what kind of file this is.
         if (Linha.Posicao(1) != u'0') Linha.Falha({1, 1}, "TIPO_REGISTRO", QStringLiteral("o arquivo não começa pelo header"));
@@ -48,7 +51,10 @@ void RetornoPagFor::Detalhe(const LinhaArquivo &Linha, int Id) {
     const QChar tipo = Linha.Posicao(kTipoItem);
     const bool rastreamento = Linha.Texto(kModalidade) == kModalidadeRastreamento;
     const auto achado = Localiza(Linha, tipo, rastreamento);
-    if (!achado) return;
+    if (!achado) {
+        SemPagamento(Linha, Linha.Texto(kNumeroCompleto));
+        return;
+    }
 
     LinhaRetorno row;
     row.Id = Id;

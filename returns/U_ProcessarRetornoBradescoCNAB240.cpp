@@ -20,7 +20,7 @@ std::optional<ChaveItem> chaveNumero(const QString &Chave) {
 
 void ProcessarRetornoBradescoCNAB240(TF_Processar_Retorno **Tela) {
     VariacaoCnab240 v = VariacaoCnab240::Padrao();
-    v.j52 = VariacaoCnab240::J52::Posicoes18;
+    v.bancos = {QStringLiteral("237")};
     v.chave = chaveNumero;
     Cnab240Retorno(Tela, std::move(v)).Executa();
 }

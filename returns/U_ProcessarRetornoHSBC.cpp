@@ -10,7 +10,7 @@ void ProcessarRetornoHSBC(TF_Processar_Retorno **Tela) {
     constexpr Campo nenhum{};
     VariacaoCnab240 v;
     v.cabecalho = VariacaoCnab240::Cabecalho::Tipo181;
-    v.j52 = VariacaoCnab240::J52::NaoSepara;
+    v.bancos = {QStringLiteral("399")};
     v.chave = ChaveTexto;
     v.situacao = VariacaoCnab240::Situacao::Ir1PorTipo;
     v.brancoSemSituacao = false;

@@ -10,7 +10,7 @@ void ProcessarRetornoItau(TF_Processar_Retorno **Tela) {
     constexpr Campo nenhum{};
     VariacaoCnab240 v;
     v.cabecalho = VariacaoCnab240::Cabecalho::Descartado;
-    v.j52 = VariacaoCnab240::J52::NaoSepara;
+    v.bancos = {QStringLiteral("341")};
     v.chave = ChaveTexto;
     v.situacao = VariacaoCnab240::Situacao::Qualquer00OuBD;
     v.brancoSemSituacao = false;
@@ -29,8 +29,10 @@ void ProcessarRetornoItau(TF_Processar_Retorno **Tela) {
          {100, 114}, {153, 167}, {92, 99}, {145, 152}},
         {u'O', {175, 194}, {66, 95}, {18, 20}, {38, 41}, nenhum, {42, 48}, nenhum, Forma::ContaNoBancoDaConta,
          {122, 136}, {122, 136}, {96, 103}, {137, 144}, 341},
+        // Amounts of fourteen digits, where the remittance writes them: the
+        // paid amount ends at 99, the date begins at 100.
         {u'N', {196, 215}, {166, 195}, {1, 3}, nenhum, nenhum, nenhum, nenhum, Forma::Conta,
-         {44, 58}, {86, 100}, {100, 107}, {100, 107}},
+         {44, 57}, {86, 99}, {100, 107}, {100, 107}},
     };
     Cnab240Retorno(Tela, std::move(v)).Executa();
 }

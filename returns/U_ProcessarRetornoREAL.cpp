@@ -5,7 +5,7 @@
 void ProcessarRetornoREAL(TF_Processar_Retorno **Tela) {
     VariacaoCnab240 v = VariacaoCnab240::Padrao();
     v.cabecalho = VariacaoCnab240::Cabecalho::Descartado;
-    v.j52 = VariacaoCnab240::J52::NaoSepara;
+    v.bancos = {QStringLiteral("356")};
     v.chave = ChaveTexto;
     v.situacao = VariacaoCnab240::Situacao::Ir1;
     v.brancoSemSituacao = false;

@@ -11,6 +11,7 @@ constexpr Campo kNenhum{};
 constexpr Campo kTipoItem{38, 38}, kChave{39, 62}, kCgc{63, 76}, kNumeroTitulo{80, 89}, kOcorrencia{109, 110},
     kTransferencia{121, 135}, kVencimento{147, 152}, kOcorrencia2{166, 168}, kOcorrenciasSeguintes{169, 273},
     kFornecedor{296, 325};
+constexpr Campo kBanco{77, 79};
 constexpr int kRemessa = 2, kTipoPagamento = 108;
 
 // Where each payment kind (position 108) keeps its bank data, amounts and
@@ -44,12 +45,15 @@ protected:
         // This layout does not tell schedulings from payments: the screen's kind decides.
         HabilitaProcessa = TipoArquivoRetorno != 1;
     }
-    // A file without its header still has every payment read.
-    bool Cabecalho(const LinhaArquivo &Linha) override {
-        if (Linha.Posicao(1) != u'0') return false;
+    void VerificaCabecalho(const LinhaArquivo &Linha) override {
+        if (Linha.Posicao(1) != u'0') return;   // the frame says what is wrong
+        RecusaCobranca400(Linha);
         if (Linha.Posicao(kRemessa) == u'1') RecusaRemessa();
-        return true;
+        const QString banco = Linha.Texto(kBanco);
+        if (ChaveTexto(banco) && banco != u"422")
+            Linha.Falha(kBanco, "CODIGO_BANCO", QStringLiteral("é um arquivo do banco %1; este retorno é do banco 422").arg(banco));
     }
+    bool Cabecalho(const LinhaArquivo &) override { return true; }
     void Detalhe(const LinhaArquivo &Linha, int Id) override;
 
 private:
@@ -63,7 +67,10 @@ void RetornoSafra::Detalhe(const LinhaArquivo &Linha, int Id) {
     const QChar pagamento = Linha.Posicao(kTipoPagamento);
     const double chave = ChaveTexto(Linha.Texto(kChave)).value_or(ChaveItem{}).numero;
     const auto modalidade = Localiza(Linha, pagamento, chave);
-    if (!modalidade) return;
+    if (!modalidade) {
+        SemPagamento(Linha, Linha.Texto(Linha.Texto(kTipoItem) == u"T" ? kTransferencia : kChave));
+        return;
+    }
 
     LinhaRetorno row;
     row.Id = Id;

@@ -6,6 +6,7 @@ void ProcessarRetornoSantander(TF_Processar_Retorno **Tela) {
     using Forma = SegmentoCnab240::Forma;
     constexpr Campo nenhum{};
     VariacaoCnab240 v = VariacaoCnab240::Padrao();
+    v.bancos = {QStringLiteral("033")};
     v.cabecalho = VariacaoCnab240::Cabecalho::RecusaRemessa;
     v.situacao = VariacaoCnab240::Situacao::Qualquer00;
     v.brancoSemSituacao = false;

@@ -69,6 +69,8 @@ public:
 
 protected:
     int LarguraLinha() const override { return 500; }
+    void VerificaQuadro(QByteArrayView Registro, qint64 Numero) override { m_quadro.Linha(Registro, Numero); }
+    void VerificaFim(qint64 UltimaLinha) override { m_quadro.Fim(UltimaLinha); }
     // This layout does not tell schedulings from payments.
     void Inicia() override {
         MantemTipoDaTela();
@@ -78,6 +80,9 @@ protected:
     void Registro(const LinhaArquivo &Linha) override;
 
 private:
+    // The payment amount of a type "1" record takes the last positions: no
+    // record numbers to check; lines of other types are passed over.
+    kavra::retorno::QuadroSequencial m_quadro{500, "12345678", false};
     int m_registros = 0;
 };
 
@@ -87,11 +92,13 @@ void RetornoUnibanco::Registro(const LinhaArquivo &Linha) {
     const int id = ++m_registros;
     const QString especie = Linha.Texto({65, 65});
     const FormaUnibanco *f = forma(tipo.at(0), especie.isEmpty() ? QChar() : especie.at(0));
-    if (!f) return;   // a kind without a key names no item
-    const auto chave = ChaveTexto(Linha.Texto(f->chave));
-    if (!chave) return;
-    const auto item = LocalizaItem(chave->numero);
-    if (!item) return;
+    const QString textoChave = f ? Linha.Texto(f->chave) : QString();   // a kind without a key names no item
+    const auto chave = ChaveTexto(textoChave);
+    const auto item = chave ? LocalizaItem(chave->numero) : std::nullopt;
+    if (!item) {
+        SemPagamento(Linha, textoChave);
+        return;
+    }
 
     LinhaRetorno row;
     row.Id = id;

@@ -6,6 +6,7 @@
 #include "boleto/kbCobrancaDemonstracao.h"
 #include "boleto/kbCobrancaLote.h"
 #include "platform/core/Cp1252.h"
+#include "platform/core/tests/ArquivosDanificados.h"
 
 #include "BoletoTestSupport.h"
 
@@ -45,6 +46,28 @@ QByteArray arquivo(const QStringList &linhas) {
     QByteArray b;
     for (const QString &l : linhas) b += kavra::cp1252::encode(l) + "\r\n";
     return b;
+}
+
+// The file as the bank numbers it: CNAB 400 records numbered at 395-400;
+// CNAB 240 details numbered in their lote and the trailers counting them.
+QStringList numerado(QStringList linhas) {
+    auto poe = [](QString &l, int primeiro, int largura, qsizetype n) {
+        l.replace(primeiro - 1, largura, QString::number(n).rightJustified(largura, u'0'));
+    };
+    if (linhas.first().size() == 400) {
+        for (int i = 0; i < linhas.size(); ++i) poe(linhas[i], 395, 6, i + 1);
+        return linhas;
+    }
+    int sequencia = 0, noLote = 0, lotes = 0;
+    for (QString &l : linhas) {
+        switch (l.at(7).unicode()) {
+        case u'1': sequencia = 0, noLote = 1, ++lotes; break;
+        case u'3': poe(l, 9, 5, ++sequencia), ++noLote; break;
+        case u'5': poe(l, 18, 6, ++noLote); break;
+        case u'9': poe(l, 18, 6, lotes), poe(l, 24, 6, linhas.size()); break;
+        }
+    }
+    return linhas;
 }
 
 class Lote : public ::testing::Test {
@@ -368,8 +391,8 @@ QString detalheItau(const char *ocorrencia, const char *especie, const char *cre
 const QString kTrailer400 = registro(400, {{1, "9"}, {395, "000009"}});
 
 TEST_F(Lote, ItauReturnReadsTitlesAndFileData) {
-    ASSERT_TRUE(lerRetorno(arquivo({header400("341", "020326", "00042"), detalheItau("06", "01", "030326"),
-                                    detalheItau("02", "  ", "000000"), kTrailer400})));
+    ASSERT_TRUE(lerRetorno(arquivo(numerado({header400("341", "020326", "00042"), detalheItau("06", "01", "030326"),
+                                             detalheItau("02", "  ", "000000"), kTrailer400}))));
     EXPECT_EQ(lote.LayoutArquivo, laCNAB400);
     EXPECT_EQ(lote.TipoMovimento, tmRetorno);
     EXPECT_EQ(lote.DataArquivo, dia(2026, 3, 2));
@@ -475,9 +498,9 @@ QString segmentoU(const char *credito) {
 }
 
 TEST_F(Lote, Caixa240ReturnPairsTAndUSegments) {
-    ASSERT_TRUE(lerRetorno(arquivo({kHeader240, kLote240, segmentoT("06", "14000000000000300"),
-                                    segmentoU("03032026"), segmentoT("02", "14000000000000301"),
-                                    segmentoU("00000000"), kTrailerLote240, kTrailerArquivo240})));
+    ASSERT_TRUE(lerRetorno(arquivo(numerado({kHeader240, kLote240, segmentoT("06", "14000000000000300"),
+                                             segmentoU("03032026"), segmentoT("02", "14000000000000301"),
+                                             segmentoU("00000000"), kTrailerLote240, kTrailerArquivo240}))));
     EXPECT_EQ(lote.LayoutArquivo, laCNAB240);
     EXPECT_EQ(lote.DataArquivo, dia(2026, 3, 2));
     EXPECT_EQ(lote.NumeroArquivo, 15);
@@ -603,8 +626,9 @@ TEST_F(Lote, ReturnFileChecks) {
     lote.NomeArquivo = caminho("nao_existe.ret");
     esperaErro([&] { lote.LerRetorno(); }, QStringLiteral("O arquivo %1 não foi localizado").arg(lote.NomeArquivo));
 
-    EXPECT_FALSE(lerRetorno({}));
-    EXPECT_FALSE(lerRetorno(arquivo({header400("341", "020326", "1"), kTrailer400})));
+    esperaErro([&] { lerRetorno({}); }, QStringLiteral("O retorno está vazio. Não há dados para processar"));
+    // A return of no title is no error.
+    EXPECT_TRUE(lerRetorno(arquivo(numerado({header400("341", "020326", "1"), kTrailer400}))));
     EXPECT_EQ(lote.Titulos.Count(), 0);
 
     auto erro = [&](const QByteArray &conteudo, const QString &texto) {
@@ -626,29 +650,108 @@ TEST_F(Lote, ReturnFileChecks) {
     erro(binario, nome + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400"));
     erro(QByteArray(1 << 20, '1') + "\r\n\r\n\r\n",
          nome + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400"));
-    erro(arquivo({header400("999", "020326", "1"), kTrailer400, kTrailer400}),
+    erro(arquivo(numerado({header400("999", "020326", "1"), kTrailer400})),
          QStringLiteral("Processamento de arquivos remessa / retorno para o banco 999 não está disponível"));
-    erro(arquivo({header400("001", "020326", "1"), kTrailer400, kTrailer400}),
+    erro(arquivo(numerado({header400("001", "020326", "1"), kTrailer400})),
          QStringLiteral("Processamento de arquivo retorno não está disponível para o banco 001 - Banco do Brasil SA"));
+    // A bank without a return layout reads nothing: refused, not an empty return.
+    erro(arquivo(numerado({header400("237", "020326", "1"), kTrailer400})),
+         QStringLiteral("O processamento de arquivo retorno do banco 237 não está disponível"));
     // A file cut in the middle of a detail.
     erro(arquivo({header400("341", "020326", "1"), detalheItau("06", "01", "000000").left(250)}) +
              kavra::cp1252::encode(kTrailer400),
-         QStringLiteral("Linha 2 com 250 posições; o registro tem 400"));
+         QStringLiteral("Linha 2 do arquivo de retorno: 250 posições em vez de 400"));
 }
 
-TEST_F(Lote, ReturnLinesEndWithCrLfLfOrCr) {
-    const QByteArray crlf = arquivo({header400("341", "020326", "1"), detalheItau("06", "01", "000000"), kTrailer400});
-    for (const QByteArray &fim : {QByteArray("\n"), QByteArray("\r")}) {
-        QByteArray outro = crlf;
-        outro.replace("\r\n", fim);
-        ASSERT_TRUE(lerRetorno(outro));
-        EXPECT_EQ(lote.Titulos.Count(), 1);
+// However the lines end, with blanks past the width, a final Ctrl-Z or no
+// last line end: the same titles.
+TEST_F(Lote, HarmlessVariantsOfAReturnReadAlike) {
+    const QStringList linhas = numerado({header400("341", "020326", "1"), detalheItau("06", "01", "030326"),
+                                         detalheItau("02", "  ", "000000"), kTrailer400});
+    auto titulos = [&] {
+        QStringList t;
+        for (int i = 0; i < lote.Titulos.Count(); ++i)
+            t << lote.Titulos[i].NossoNumero + u'|' + lote.Titulos[i].OcorrenciaOriginal + u'|' +
+                     QString::number(lote.Titulos[i].ValorDocumento);
+        return t;
+    };
+    ASSERT_TRUE(lerRetorno(arquivo(linhas)));
+    const QStringList original = titulos();
+    ASSERT_EQ(original.size(), 2);
+    QByteArray semFim = arquivo(linhas);
+    semFim.chop(2);
+    QByteArray brancos;
+    for (const QString &l : linhas) brancos += l.toLatin1() + QByteArray(9, ' ') + "\r\n";
+    const struct {
+        const char *caso;
+        QByteArray bytes;
+    } variantes[] = {
+        {"LF", QByteArray(arquivo(linhas)).replace("\r\n", "\n")},
+        {"CR only", QByteArray(arquivo(linhas)).replace("\r\n", "\r")},
+        {"blanks past the width", brancos},
+        {"a final Ctrl-Z", arquivo(linhas) + "\x1a"},
+        {"no last line end", semFim},
+    };
+    for (const auto &v : variantes) {
+        SCOPED_TRACE(v.caso);
+        ASSERT_TRUE(lerRetorno(v.bytes));
+        EXPECT_EQ(titulos(), original);
     }
 }
 
+// Cut after any record, a title lost or repeated, a T without its U, counts
+// that do not add up: refused whole, no title read.
+TEST_F(Lote, DamagedReturnsAreRefusedWhole) {
+    using kavra::testes::Alterado;
+    const QStringList itau = numerado({header400("341", "020326", "1"), detalheItau("06", "01", "030326"),
+                                       detalheItau("02", "  ", "000000"), kTrailer400});
+    const QStringList caixa400 = numerado({header400("104", "010170", "00003"), detalheCaixa400("21"), detalheCaixa400("01"),
+                                           kTrailer400});
+    const QStringList caixa240 =
+        numerado({kHeader240, kLote240, segmentoT("06", "14000000000000300"), segmentoU("03032026"),
+                  segmentoT("02", "14000000000000301"), segmentoU("00000000"), kTrailerLote240, kTrailerArquivo240});
+    const struct {
+        const char *leiaute;
+        QStringList linhas;
+        QList<kavra::testes::Danificado> proprios;
+    } arquivos[] = {
+        {"341 CNAB 400", itau, {{u"a record's number"_qs, Alterado(itau, 2, 395, u"000004"_qs)}}},
+        {"104 CNAB 400", caixa400, {{u"the trailer's number"_qs, Alterado(caixa400, 3, 395, u"000009"_qs)}}},
+        {"104 CNAB 240",
+         caixa240,
+         {{u"lote trailer count"_qs, Alterado(caixa240, 6, 18, u"000007"_qs)},
+          {u"file trailer records"_qs, Alterado(caixa240, 7, 24, u"000009"_qs)},
+          {u"a T without its U"_qs, Alterado(caixa240, 3, 14, u"Y"_qs)},
+          {u"a payment lote"_qs, Alterado(caixa240, 1, 9, u"C"_qs)},
+          {u"a detail of another bank"_qs, Alterado(caixa240, 2, 1, u"237"_qs)}}},
+    };
+    for (const auto &a : arquivos) {
+        SCOPED_TRACE(a.leiaute);
+        ASSERT_TRUE(lerRetorno(arquivo(a.linhas)));
+        ASSERT_EQ(lote.Titulos.Count(), 2);
+        auto casos = kavra::testes::Danificados(a.linhas, [](const QString &l) {
+            return l.size() == 400 ? l.at(0) == u'1' : l.at(7) == u'3';
+        });
+        casos << a.proprios;
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.caso.toStdString());
+            EXPECT_THROW(lerRetorno(arquivo(c.linhas)), kavra::Exception);
+            EXPECT_EQ(lote.Titulos.Count(), 0);
+        }
+    }
+    esperaErro([&] { lerRetorno(arquivo(caixa240.first(6))); },
+               QStringLiteral("Linha 6 do arquivo de retorno: o arquivo termina sem o trailer do arquivo (registro 9); "
+                              "está incompleto"));
+    esperaErro([&] { lerRetorno(arquivo(Alterado(caixa240, 3, 14, u"Y"_qs))); },
+               QStringLiteral("Linha 3 do arquivo de retorno: segmento T sem o seu segmento U"));
+    esperaErro([&] { lerRetorno(arquivo(Alterado(itau, 2, 395, u"000004"_qs))); },
+               QStringLiteral("Linha 3 do arquivo de retorno: registro número 000004 onde se esperava o 3 "
+                              "(posições 395 a 400); falta ou sobra um registro"));
+}
+
 TEST_F(Lote, ReportOfAReturn) {
-    ASSERT_TRUE(lerRetorno(arquivo({header400("341", "020326", "00042"), detalheItau("06", "01", "030326"),
-                                    kTrailer400})));
+    ASSERT_TRUE(lerRetorno(arquivo(numerado({header400("341", "020326", "00042"), detalheItau("06", "01", "030326"),
+                                             kTrailer400}))));
     const QStringList r = lote.Relatorio();
     const QStringList esperado = {
         QString(80, u'='),

@@ -25,6 +25,45 @@ inline Registro detalhe(int banco, int lote, char segmento, const QString &codig
     return inicio(banco, lote, '3').num(9, 13, 1).txt(14, 14, QString(QChar::fromLatin1(segmento))).txt(231, 240, codigos);
 }
 
+// The file as a bank sends it: the records given (a file header first,
+// lote headers opening lotes; details before any lote get a lote header
+// without payment form), each lote numbered and closed by its trailer with
+// its count, details numbered in their lote, the file trailer last with
+// its counts. Trailers among the records given are laid anew.
+inline QList<Registro> fechado(const QList<Registro> &registros) {
+    QList<Registro> saida;
+    const int banco = registros.first().texto().left(3).toInt();
+    int lote = 0, noLote = 0, sequencia = 0;
+    auto fechaLote = [&] {
+        if (noLote) saida << trailerLote(banco, lote).num(18, 23, noLote + 1);
+        noLote = 0;
+    };
+    for (Registro r : registros) {
+        const QChar tipo = r.texto().at(7);
+        if (tipo == u'5' || tipo == u'9') continue;
+        if (tipo == u'1' || (tipo != u'0' && !noLote)) {
+            fechaLote();
+            ++lote;
+            sequencia = 0;
+            noLote = 1;
+            if (tipo != u'1') saida << inicio(banco, lote, '1').txt(9, 9, QStringLiteral("C"));
+            else {
+                saida << r.num(4, 7, lote);
+                continue;
+            }
+        }
+        if (tipo == u'0') {
+            saida << r;
+            continue;
+        }
+        saida << r.num(4, 7, lote).num(9, 13, ++sequencia);
+        ++noLote;
+    }
+    fechaLote();
+    saida << trailerArquivo(banco).num(18, 23, lote).num(24, 29, saida.size() + 1);
+    return saida;
+}
+
 // A credit to an account: the payee's bank, branch and account, the key,
 // the scheduled date and amount, the effective date and amount.
 struct A {

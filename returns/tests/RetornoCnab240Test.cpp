@@ -103,7 +103,7 @@ const QStringList kEsperadoBrasil{
 };
 
 TEST_F(RetornoCnab240Test, BrasilReadsEverySegmentIntoTheGrid) {
-    arquivo(retornoBrasil());
+    arquivo(fechado(retornoBrasil()));
     tela->Label8->setText(QStringLiteral("antes"));
     tela->TipoArquivoRetorno = 1;
     ProcessarRetornoBrasil(&variavel);
@@ -121,26 +121,28 @@ TEST_F(RetornoCnab240Test, BrasilReadsEverySegmentIntoTheGrid) {
     EXPECT_EQ(grade(kColunas), kEsperadoBrasil);
 }
 
-TEST_F(RetornoCnab240Test, BradescoTellsJ52ByItsCodeAloneAndShowsTheKeyAsANumber) {
+TEST_F(RetornoCnab240Test, J52IsToldByItsCodeAloneAndBradescoShowsTheKeyAsANumber) {
     item(0, 5000, 7000);
     Barras boleto{.codigo = kBoleto237, .nome = QStringLiteral("QUIMICA"), .chave = QStringLiteral("0000013"),
                   .valorTitulo = 100, .valorPago = 100};
     Barras semDigitos = boleto;
     semDigitos.chave = QStringLiteral("SEM-CHAVE");
-    arquivo({headerArquivo(237), headerLote(237, 1, 31), segmentoJ(237, 1, boleto, QStringLiteral("00")),
+    arquivo(fechado({headerArquivo(237), headerLote(237, 1, 31), segmentoJ(237, 1, boleto, QStringLiteral("00")),
              segmentoJ52(237, 1, QStringLiteral("0")), segmentoJ(237, 1, semDigitos, QStringLiteral("00")),
-             trailerLote(237, 1), trailerArquivo(237)});
+             trailerLote(237, 1), trailerArquivo(237)}));
     ProcessarRetornoBradescoCNAB240(&variavel);
     EXPECT_EQ(grade({QStringLiteral("ID"), QStringLiteral("NUMERO_PAGAMENTO"), QStringLiteral("NUMERO_TITULO"),
                      QStringLiteral("CODIGO_BANCO")}),
               (QStringList{"1|13|5013|237", "2|0|5000|237"}));
 
-    // The template reads a J-52 whose position 15 is not blank as a J record.
-    ProcessarRetornoBrasil(&variavel);
+    // A J-52 whose position 15 holds a movement code is no payment in any
+    // reader; the key without digits names no item in the template.
+    ProcessarRetornoCNAB240(&variavel);
     EXPECT_EQ(grade({QStringLiteral("ID"), QStringLiteral("NUMERO_PAGAMENTO")}), (QStringList{"1|0000013"}));
+    EXPECT_EQ(tela->SemPagamento, QStringList{"Linha 5: chave \"SEM-CHAVE\" sem pagamento a confirmar"});
 }
 
-TEST_F(RetornoCnab240Test, RealSkipsTheHeaderLooksUpJ52AndPaysOnTheScheduledDate) {
+TEST_F(RetornoCnab240Test, RealTakesTheKeyAsItStandsAndPaysOnTheScheduledDate) {
     A credito{.bancoFavorecido = 356, .agencia = QStringLiteral("1234"), .digitoAgencia = QStringLiteral("0"),
               .conta = QStringLiteral("45678"), .digitoConta = QStringLiteral("9"), .nome = QStringLiteral("FORNECEDOR REAL"),
               .chave = QStringLiteral("10"), .agendada = QStringLiteral("17122026"), .valor = 50000,
@@ -149,17 +151,16 @@ TEST_F(RetornoCnab240Test, RealSkipsTheHeaderLooksUpJ52AndPaysOnTheScheduledDate
     comLetra.chave = QStringLiteral("1O");   // a letter O: no item for this job
     Barras boleto{.codigo = kBoleto237, .nome = QStringLiteral("QUIMICA"), .chave = QStringLiteral("13"),
                   .valorTitulo = 100, .valorPago = 100};
-    arquivo({segmentoA(356, 1, credito, QStringLiteral("00")),   // where the header stands: read away
-             headerLote(356, 1, 1), segmentoA(356, 1, credito, QStringLiteral("BD")),
+    arquivo(fechado({headerArquivo(356), headerLote(356, 1, 1), segmentoA(356, 1, credito, QStringLiteral("BD")),
              segmentoJ(356, 1, boleto, QStringLiteral("00")), segmentoJ52(356, 1),
              segmentoA(356, 1, comLetra, QStringLiteral("00")), segmentoA(356, 1, credito, QStringLiteral("XX")),
-             trailerArquivo(356)});
+             trailerArquivo(356)}));
     ProcessarRetornoREAL(&variavel);
     EXPECT_EQ(grade({QStringLiteral("ID"), QStringLiteral("SITUACAO"), QStringLiteral("VALOR_PAGAMENTO"),
                      QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("DATA_PAGAMENTO"), QStringLiteral("AGENDAMENTO"),
                      QStringLiteral("NUMERO_PAGAMENTO")}),
               (QStringList{"1|OK|500|17/12/2026|17/12/2026||10", "2|OK|1|18/12/2026|18/12/2026||13",
-                           "5|REJEITADO|500|17/12/2026|||10"}));
+                           "4|REJEITADO|500|17/12/2026|||10"}));
 }
 
 TEST_F(RetornoCnab240Test, SantanderJudgesEveryCodeAndReadsSegmentI) {
@@ -175,8 +176,8 @@ TEST_F(RetornoCnab240Test, SantanderJudgesEveryCodeAndReadsSegmentI) {
     tela->Label8->setText(QStringLiteral("antes"));
 
     // No code "00" anywhere: rejected rows, the file stays a scheduling one.
-    arquivo({headerArquivo(33), headerLote(33, 1, 3), segmentoI(QStringLiteral("10"), QStringLiteral("BD")),
-             segmentoA(33, 1, credito, QStringLiteral("BDAE")), trailerArquivo(33)});
+    arquivo(fechado({headerArquivo(33), headerLote(33, 1, 3), segmentoI(QStringLiteral("10"), QStringLiteral("BD")),
+             segmentoA(33, 1, credito, QStringLiteral("BDAE")), trailerArquivo(33)}));
     ProcessarRetornoSantander(&variavel);
     const QStringList colunas{QStringLiteral("ID"), QStringLiteral("SITUACAO"), QStringLiteral("CAMPO_TOTAL"),
                               QStringLiteral("VALOR_DOCUMENTO"), QStringLiteral("VALOR_PAGAMENTO"),
@@ -187,8 +188,8 @@ TEST_F(RetornoCnab240Test, SantanderJudgesEveryCodeAndReadsSegmentI) {
     EXPECT_EQ(tela->Label8->text(), u"antes");
 
     // "00" in IR3 of one record accepts it and makes the file a payment one.
-    arquivo({headerArquivo(33), headerLote(33, 1, 31), segmentoJ(33, 1, boleto, QStringLiteral("BDAE00")),
-             trailerArquivo(33)});
+    arquivo(fechado({headerArquivo(33), headerLote(33, 1, 31), segmentoJ(33, 1, boleto, QStringLiteral("BDAE00")),
+             trailerArquivo(33)}));
     ProcessarRetornoSantander(&variavel);
     EXPECT_EQ(grade(colunas), (QStringList{"1|OK|33/QUIMICA|3560|3585,9|18/12/2026|"}));
     EXPECT_EQ(tela->TipoArquivoRetorno, 0);
@@ -196,13 +197,13 @@ TEST_F(RetornoCnab240Test, SantanderJudgesEveryCodeAndReadsSegmentI) {
     EXPECT_EQ(tela->Label8->text(), u"Confirmação de Pagamentos");
 }
 
-TEST_F(RetornoCnab240Test, SantanderRefusesARemittanceFileAndAnEmptyFileStaysAScheduling) {
+TEST_F(RetornoCnab240Test, SantanderRefusesARemittanceFileAndAnEmptyFile) {
     A credito{.nome = QStringLiteral("JOSE"), .chave = QStringLiteral("11"), .valor = 10000};
-    arquivo({headerArquivo(1), segmentoA(1, 1, credito, QStringLiteral("00"))});
+    arquivo(fechado({headerArquivo(1), segmentoA(1, 1, credito, QStringLiteral("00"))}));
     ProcessarRetornoBrasil(&variavel);
     ASSERT_EQ(tela->Q_Retorno->recordCount(), 1);
 
-    arquivo({headerArquivo(33, "1"), segmentoA(33, 1, credito, QStringLiteral("00")), trailerArquivo(33)});
+    arquivo(fechado({headerArquivo(33, "1"), segmentoA(33, 1, credito, QStringLiteral("00")), trailerArquivo(33)}));
     EXPECT_THROW(ProcessarRetornoSantander(&variavel), kavra::Abort);
     ASSERT_EQ(dialogs->records().size(), 1);
     EXPECT_EQ(dialogs->records().first().text, u"Atenção! Não pode ser processado no Retorno um arquivo de Remessa!");
@@ -210,9 +211,10 @@ TEST_F(RetornoCnab240Test, SantanderRefusesARemittanceFileAndAnEmptyFileStaysASc
     EXPECT_TRUE(tela->Q_Retorno->isEmpty());
     EXPECT_EQ(tela->TipoArquivoRetorno, 1);
 
+    // An empty file is a file cut short, not a scheduling without records.
     tela->Label8->setText(QStringLiteral("antes"));
     bruto({});
-    ProcessarRetornoSantander(&variavel);
+    EXPECT_THROW(ProcessarRetornoSantander(&variavel), kavra::Exception);
     EXPECT_TRUE(tela->Q_Retorno->isEmpty());
     EXPECT_EQ(tela->TipoArquivoRetorno, 1);
     EXPECT_FALSE(tela->b_processa->isEnabled());
@@ -220,47 +222,48 @@ TEST_F(RetornoCnab240Test, SantanderRefusesARemittanceFileAndAnEmptyFileStaysASc
 }
 
 // A conversion that fails on a matched record stops the run with the line
-// and the field named, and the screen keeps what the last run showed.
-TEST_F(RetornoCnab240Test, ABadFieldNamesItsLineAndLeavesTheScreenAsItWas) {
+// and the field named, and the screen is left empty with nothing to process.
+TEST_F(RetornoCnab240Test, ABadFieldNamesItsLineAndLeavesTheScreenEmpty) {
     A bom{.nome = QStringLiteral("JOSE"), .chave = QStringLiteral("11"), .valor = 10000};
-    arquivo({headerArquivo(1), segmentoA(1, 1, bom, QStringLiteral("00"))});
-    ProcessarRetornoBrasil(&variavel);
-    ASSERT_EQ(grade({QStringLiteral("ID")}), QStringList{"1"});
-    tela->b_processa->setEnabled(false);
 
     A semPagamento = bom;
     semPagamento.agendada = QStringLiteral("        ");
     const struct {
         void (*job)(TF_Processar_Retorno **);
+        int banco;
         Registro registro;
         const char *mensagem;
     } casos[] = {
-        {ProcessarRetornoBrasil, segmentoA(1, 1, bom, QStringLiteral("00")).txt(163, 177, QStringLiteral("0000000001A0000")),
+        {ProcessarRetornoBrasil, 1, segmentoA(1, 1, bom, QStringLiteral("00")).txt(163, 177, QStringLiteral("0000000001A0000")),
          "Linha 3 do arquivo de retorno, campo VALOR_DOCUMENTO (posições 163 a 177): \"0000000001A0000\" não é um valor"},
-        {ProcessarRetornoBrasil, segmentoA(1, 1, bom, QStringLiteral("00")).txt(155, 162, QStringLiteral("31022026")),
+        {ProcessarRetornoBrasil, 1, segmentoA(1, 1, bom, QStringLiteral("00")).txt(155, 162, QStringLiteral("31022026")),
          "Linha 3 do arquivo de retorno, campo DATA_PAGAMENTO (posições 155 a 162): \"31022026\" não é uma data"},
-        {ProcessarRetornoBrasil, segmentoA(1, 1, bom, QStringLiteral("00")).txt(30, 41, QStringLiteral("12.345")),
+        {ProcessarRetornoBrasil, 1, segmentoA(1, 1, bom, QStringLiteral("00")).txt(30, 41, QStringLiteral("12.345")),
          "Linha 3 do arquivo de retorno, campo CONTA_CORRENTE (posições 30 a 41): \"12.345\" não é um número"},
-        {ProcessarRetornoREAL, segmentoA(1, 1, semPagamento, QStringLiteral("BD")),
+        {ProcessarRetornoREAL, 356, segmentoA(356, 1, semPagamento, QStringLiteral("BD")),
          "Linha 3 do arquivo de retorno, campo DATA_PAGAMENTO (posições 94 a 101): data em branco em um registro aceito pelo banco"},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.mensagem);
-        arquivo({headerArquivo(1), headerLote(1, 1, 1), caso.registro});
+        arquivo(fechado({headerArquivo(1), segmentoA(1, 1, bom, QStringLiteral("00"))}));
+        ProcessarRetornoBrasil(&variavel);
+        ASSERT_EQ(grade({QStringLiteral("ID")}), QStringList{"1"});
+
+        arquivo(fechado({headerArquivo(caso.banco), headerLote(caso.banco, 1, 1), caso.registro}));
         try {
             caso.job(&variavel);
             ADD_FAILURE() << "no failure";
         } catch (const kavra::Exception &e) {
             EXPECT_EQ(e.message(), QString::fromUtf8(caso.mensagem));
         }
-        EXPECT_EQ(grade({QStringLiteral("ID"), QStringLiteral("FORNECEDOR")}), QStringList{"1|JOSE"});
+        EXPECT_TRUE(grade({QStringLiteral("ID")}).isEmpty());
         EXPECT_FALSE(tela->b_processa->isEnabled());
     }
 }
 
 // A return written to the banks' published CNAB 240 layout of payments, with
 // every field the layout has filled in: the J-52 there carries its movement
-// kind at 15, so it is read as a J record whose key names no item.
+// kind at 15 and is still passed over as the complement it is.
 TEST_F(RetornoCnab240Test, APublishedLayoutFileIsReadWithoutError) {
     for (int i = 101; i <= 104; ++i) item(i, 5000 + i, 7000 + i);
     tela->Edit2->setText(QStringLiteral(KAVRA_TESTDATA "/cnab240/retorno_pagamentos_cnab240.ret"));
@@ -269,15 +272,16 @@ TEST_F(RetornoCnab240Test, APublishedLayoutFileIsReadWithoutError) {
                      QStringLiteral("CAMPO_TOTAL"), QStringLiteral("VALOR_PAGAMENTO"), QStringLiteral("DATA_PAGAMENTO"),
                      QStringLiteral("IR1")}),
               (QStringList{"1|OK|1|1/00765-4/12034-5|48750|18/12/2026|00", "2||1|1/01530-X/456218-8|0||BD",
-                           "3|OK|31|237/TRANSPORTADORA ROTA SUL LTDA|3585,9|18/12/2026|00", "5||11|836/ENERGISA MS|1234,5||AE"}));
+                           "3|OK|31|237/TRANSPORTADORA ROTA SUL LTDA|3585,9|18/12/2026|00", "4||11|836/ENERGISA MS|1234,5||AE"}));
 }
 
 TEST_F(RetornoCnab240Test, ADatabaseFailureInTheLookupIsShownNotTakenForNotFound) {
     A bom{.nome = QStringLiteral("JOSE"), .chave = QStringLiteral("11"), .valor = 10000};
-    arquivo({headerArquivo(1), segmentoA(1, 1, bom, QStringLiteral("00"))});
+    arquivo(fechado({headerArquivo(1), segmentoA(1, 1, bom, QStringLiteral("00"))}));
     connection->execute(QStringLiteral("DROP TABLE KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO"));
     EXPECT_THROW(ProcessarRetornoBrasil(&variavel), kavra::Exception);
-    EXPECT_FALSE(tela->Q_Retorno->isActive());
+    EXPECT_TRUE(grade({QStringLiteral("ID")}).isEmpty());
+    EXPECT_FALSE(tela->b_processa->isEnabled());
 }
 
 } // namespace

@@ -17,12 +17,14 @@ Registro oItau(const QString &barras, const QString &nome, const QString &chave,
 }
 Registro nItau(const QString &chave, const QString &nome, qint64 documento, qint64 pago, const QString &data,
                const QString &codigos) {
-    // The paid amount's last position is the date's first.
-    return detalhe(341, 2, 'N', codigos).num(44, 58, documento).num(86, 100, pago).txt(100, 107, data)
+    // Where the remittance writes them: fourteen-digit amounts, the date after the paid one.
+    return detalhe(341, 2, 'N', codigos).num(44, 57, documento).num(86, 99, pago).txt(100, 107, data)
         .txt(166, 195, nome).txt(196, 215, chave);
 }
 Registro headerHsbc(const char *tipo) { return headerArquivo(399).txt(181, 181, QLatin1String(tipo)); }
-Registro loteHsbc(int lote, int servico, int forma) { return inicio(399, lote, '1').num(10, 11, servico).num(12, 13, forma); }
+Registro loteHsbc(int lote, int servico, int forma) {
+    return inicio(399, lote, '1').txt(9, 9, u"C"_qs).num(10, 11, servico).num(12, 13, forma);
+}
 
 // Branch 1234 and account 1234567 inside a barcode of bank 341.
 const QString kBarras341 = u"34191662000035600003"_qs + u"1234"_qs + u"1234567"_qs + u"8901234567890"_qs;
@@ -57,22 +59,22 @@ TEST_F(RetornoItauHsbcTest, ItauReadsEverySegmentAtItsOwnPositions) {
                   .valorEfetivo = 990};
     Barras boleto{.codigo = kBoleto237, .nome = QStringLiteral("QUIMICA INDUSTRIAL CERRADO"), .chave = QStringLiteral("22"),
                   .vencimento = QStringLiteral("16122026"), .valorTitulo = 356000, .valorPago = 358590};
-    arquivo({headerArquivo(341, "1"),   // a remittance flag: not looked at
+    arquivo(fechado({headerArquivo(341),
              segmentoA(341, 0, antesDoLote, u"00"_qs),
              headerLote(341, 1, 41),
              segmentoA(341, 1, credito(u"21"_qs), u"BD"_qs),
              segmentoJ(341, 1, boleto, u"AE"_qs),
-             segmentoJ52(341, 1),   // no number where the key stands
+             segmentoJ52(341, 1, u"0"_qs),   // a complement, whatever position 15 holds
              oItau(kBarras341, u"CONCESSIONARIA ITAU"_qs, u"23"_qs, u"15122026"_qs, u"18122026"_qs, 12345, u"BDAE00"_qs),
              oItau(kBarras836, u"ENERGIA MS"_qs, u"24"_qs, u"15122026"_qs, u"00000000"_qs, 5500, u"00"_qs),
              trailerLote(341, 1),
              headerLote(341, 2, 22),
-             nItau(u"25"_qs, u"FRIGORIFICO SAO JOAO"_qs, 150000, 150000, u"18122026"_qs, u"00"_qs),
+             nItau(u"25"_qs, u"FRIGORIFICO SAO JOAO"_qs, 150000, 1234, u"18122026"_qs, u"00"_qs),
              segmentoA(341, 2, credito(u"99"_qs), u"00"_qs),
              segmentoA(341, 2, credito(u"28"_qs), u"00"_qs),
              segmentoA(341, 2, credito(u"26"_qs), u"BD"_qs),
              trailerLote(341, 2),
-             trailerArquivo(341)});
+             trailerArquivo(341)}));
     tela->Label8->setText(u"antes"_qs);
     ProcessarRetornoItau(&variavel);
     EXPECT_EQ(grade(kColunasItau),
@@ -80,12 +82,12 @@ TEST_F(RetornoItauHsbcTest, ItauReadsEverySegmentAtItsOwnPositions) {
                   "1|OK||1/00765-4/12034-5|0020|10|9,9|18/12/2026|18/12/2026|00|||5020|7020||341",
                   "2|OK|41|237/00345-2/784513-3|21|4210|4210|20/12/2026|20/12/2026|BD|||5021|7021||341",
                   "3|REJEITADO|41|237/QUIMICA INDUSTRIAL CERRADO|22|3560|3585,9|16/12/2026||AE|||5022|7022||341",
-                  // 4: the J-52 complement, looked up and not found
-                  "5|OK|41|341/1234-/1234567-|23|123,45|123,45|15/12/2026|18/12/2026|BD|AE|00|5023|7023||341",
-                  "6||41|836/ENERGIA MS|24|55|55|15/12/2026||00|||5024|7024||341",
-                  "7|OK|22|341/-/-|25|1500|1500,01|18/12/2026|18/12/2026|00|||5025|7025||341",
-                  // 8: no item 99; 9: item 28 already confirmed
-                  "10|OK|22|237/00345-2/784513-3|26|4210|4210|20/12/2026|20/12/2026|BD|||5026|7026||341",
+                  // the J-52 complement is no record
+                  "4|OK|41|341/1234-/1234567-|23|123,45|123,45|15/12/2026|18/12/2026|BD|AE|00|5023|7023||341",
+                  "5||41|836/ENERGIA MS|24|55|55|15/12/2026||00|||5024|7024||341",
+                  "6|OK|22|341/-/-|25|1500|12,34|18/12/2026|18/12/2026|00|||5025|7025||341",
+                  // 7: no item 99; 8: item 28 already confirmed
+                  "9|OK|22|237/00345-2/784513-3|26|4210|4210|20/12/2026|20/12/2026|BD|||5026|7026||341",
               }));
     // A "00" anywhere makes the whole file a payment confirmation, whatever
     // the last record carried.
@@ -105,14 +107,14 @@ TEST_F(RetornoItauHsbcTest, ItauTellsTheFileKindFromTheCodesOfAllItsRecords) {
         {"schedulings only", {u"BD"_qs, u"BD"_qs}, 1, "Confirmação de Agendamento", false},
         {"a scheduling rejected", {u"BD"_qs, u"AEBZ"_qs}, 1, "Confirmação de Agendamento", true},
         {"a payment among schedulings", {u"00"_qs, u"BD"_qs}, 0, "Confirmação de Pagamentos", true},
-        {"an empty file", {}, 1, "antes", false},
+        {"a file without records", {}, 1, "antes", false},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
-        QList<Registro> registros;
-        if (!c.codigos.isEmpty()) registros << headerArquivo(341) << headerLote(341, 1, 41);
+        QList<Registro> registros{headerArquivo(341)};
+        if (!c.codigos.isEmpty()) registros << headerLote(341, 1, 41);
         for (int i = 0; i < c.codigos.size(); ++i) registros << segmentoA(341, 1, credito(QString::number(20 + i)), c.codigos[i]);
-        arquivo(registros);
+        arquivo(fechado(registros));
         tela->Label8->setText(u"antes"_qs);
         tela->TipoArquivoRetorno = 0;
         tela->b_processa->setEnabled(!c.processa);
@@ -143,8 +145,8 @@ TEST_F(RetornoItauHsbcTest, HsbcMatchesPaymentsAndTransfersByTheirLote) {
     jaConfirmado.chave = u"41"_qs;
     Barras boleto{.codigo = kBoleto237, .nome = QStringLiteral("QUIMICA"), .chave = QStringLiteral("33"),
                   .valorTitulo = 356000, .valorPago = 358590};
-    arquivo({headerHsbc("0"),
-             segmentoA(399, 0, conta, u"00"_qs),   // before any lote header
+    arquivo(fechado({headerHsbc("0"),
+             segmentoA(399, 0, conta, u"00"_qs),   // in a lote of no service or form
              loteHsbc(1, 20, 41),
              segmentoA(399, 1, pago, u"00AE"_qs),   // IR2 is not read
              segmentoA(399, 1, recusado, u"BD"_qs),
@@ -155,19 +157,19 @@ TEST_F(RetornoItauHsbcTest, HsbcMatchesPaymentsAndTransfersByTheirLote) {
              segmentoA(399, 2, transferido, u"00"_qs),
              segmentoA(399, 2, jaConfirmado, u"00"_qs),
              trailerLote(399, 2),
-             trailerArquivo(399)});
+             trailerArquivo(399)}));
     ProcessarRetornoHSBC(&variavel);
     EXPECT_EQ(grade(kColunasHsbc),
               (QStringList{
-                  "1|OK||||399/01234-/12345-6|30|12345,67|12345,67|17/12/2026|00||5030|7030|399",
+                  "1|OK|D|||399/01234-/12345-6|30|12345,67|12345,67|17/12/2026|00||5030|7030|399",
                   "2|OK|D|20|41|399/01234-/12345-6|0031|12345,67|12345,67|17/12/2026|00||5031|7031|399",
                   // a payment file accepts "00" only
                   "3|REJEITADO|D|20|41|399/01234-/12345-6|32|12345,67|12345,67||BD||5032|7032|399",
                   "4|OK|D|20|41|237/QUIMICA|33|3585,9|3585,9|18/12/2026|00||5033|7033|399",
-                  // 5: the J-52 complement, looked up and not found
-                  // a transfer stands in for the title; it pays no modality
-                  "6|OK|T|50|1|399/01234-/12345-6|40|12345,67|12345,67|17/12/2026|00||40||399",
-                  // 7: transfer 41 already confirmed
+                  // the J-52 complement is no record; a transfer stands in
+                  // for the title and pays no modality
+                  "5|OK|T|50|1|399/01234-/12345-6|40|12345,67|12345,67|17/12/2026|00||40||399",
+                  // 6: transfer 41 already confirmed
               }));
     EXPECT_EQ(tela->TipoArquivoRetorno, 0);
     EXPECT_EQ(tela->Label8->text(), u"Confirmação de Pagamentos");
@@ -185,7 +187,7 @@ TEST_F(RetornoItauHsbcTest, HsbcConsistencyFileAcceptsSchedulingsAndLeavesNothin
     } casos[] = {{u"BD"_qs, "1|OK|18/12/2026", false}, {u"00"_qs, "1|REJEITADO|", true}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.codigo.toStdString());
-        arquivo({headerHsbc("1"), loteHsbc(1, 20, 41), segmentoA(399, 1, conta, c.codigo), trailerArquivo(399)});
+        arquivo(fechado({headerHsbc("1"), loteHsbc(1, 20, 41), segmentoA(399, 1, conta, c.codigo), trailerArquivo(399)}));
         ProcessarRetornoHSBC(&variavel);
         EXPECT_EQ(grade({u"ID"_qs, u"SITUACAO"_qs, u"DATA_PAGAMENTO"_qs}), QStringList{QString::fromLatin1(c.esperado)});
         EXPECT_EQ(tela->TipoArquivoRetorno, 1);
@@ -194,15 +196,16 @@ TEST_F(RetornoItauHsbcTest, HsbcConsistencyFileAcceptsSchedulingsAndLeavesNothin
     }
 
     // A header without its kind, or an amount without its hundredths, stops
-    // the run and the screen keeps the last one's rows.
+    // the run and leaves the screen empty with nothing to process.
     tela->Label8->setText(u"antes"_qs);
-    arquivo({headerHsbc(" "), loteHsbc(1, 20, 41), segmentoA(399, 1, outro, u"00"_qs)});
+    arquivo(fechado({headerHsbc(" "), loteHsbc(1, 20, 41), segmentoA(399, 1, outro, u"00"_qs)}));
     EXPECT_EQ(falha(ProcessarRetornoHSBC),
               u"Linha 1 do arquivo de retorno, campo TipoArquivoRetorno (posições 181 a 181): em branco");
-    arquivo({headerHsbc("0"), loteHsbc(1, 20, 41), segmentoA(399, 1, outro, u"00"_qs).txt(133, 134, u"  "_qs)});
+    arquivo(fechado({headerHsbc("0"), loteHsbc(1, 20, 41), segmentoA(399, 1, outro, u"00"_qs).txt(133, 134, u"  "_qs)}));
     EXPECT_EQ(falha(ProcessarRetornoHSBC),
               u"Linha 3 do arquivo de retorno, campo VALOR_DOCUMENTO (posições 122 a 134): valor em branco");
-    EXPECT_EQ(grade({u"ID"_qs, u"SITUACAO"_qs}), QStringList{"1|REJEITADO"});
+    EXPECT_TRUE(grade({u"ID"_qs}).isEmpty());
+    EXPECT_FALSE(tela->b_processa->isEnabled());
     EXPECT_EQ(tela->Label8->text(), u"antes");
     EXPECT_EQ(tela->TipoArquivoRetorno, 1);
 }

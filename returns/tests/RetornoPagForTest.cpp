@@ -1,5 +1,6 @@
 #include "RetornoTestSupport.h"
 
+#include "platform/core/tests/ArquivosDanificados.h"
 #include "returns/U_ProcessarRetornoBradesco.h"
 
 namespace {
@@ -42,7 +43,7 @@ protected:
 };
 
 TEST_F(RetornoPagForTest, PaymentConfirmationMatchesItemsTransfersAndTrackingCodes) {
-    arquivo({header("2"),
+    arquivo(numerado({header("2"),
              detalhe({.numero = u"D000000000012345"_qs, .codigos = u"BW"_qs}),
              detalhe({.numero = u"0000000000000077"_qs, .codigos = u"BD"_qs}),   // no letter: the whole field
              detalhe({.numero = u"T000000000000060"_qs, .codigos = u"BW"_qs}),
@@ -50,7 +51,7 @@ TEST_F(RetornoPagForTest, PaymentConfirmationMatchesItemsTransfersAndTrackingCod
              detalhe({.numero = u"RAS0002"_qs, .codigos = u"BW"_qs, .modalidade = u"30"_qs}),
              detalhe({.numero = u"D000000000000099"_qs, .codigos = u"BW"_qs}),
              detalhe({.numero = u"D000000000012346"_qs, .codigos = u"BW"_qs, .pagamento = u"00000000"_qs}),
-             trailer()});
+             trailer()}));
     tela->Label8->setText(u"antes"_qs);
     ProcessarRetornoBradesco(&variavel);
     EXPECT_EQ(grade({u"ID"_qs, u"SITUACAO"_qs, u"TIPO"_qs, u"NUMERO_PAGAMENTO"_qs, u"FORMA_PAGAMENTO"_qs,
@@ -89,7 +90,7 @@ TEST_F(RetornoPagForTest, SchedulingConfirmationJudgesTheSchedulingCodesUnlessTh
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.codigos);
-        arquivo({header("1"), detalhe({.numero = u"D000000000012345"_qs, .codigos = QLatin1String(c.codigos)}), trailer()});
+        arquivo(numerado({header("1"), detalhe({.numero = u"D000000000012345"_qs, .codigos = QLatin1String(c.codigos)}), trailer()}));
         ProcessarRetornoBradesco(&variavel);
         EXPECT_EQ(grade({u"SITUACAO"_qs, u"DATA_PAGAMENTO"_qs}), QStringList{QString::fromLatin1(c.esperado)});
         EXPECT_EQ(tela->TipoArquivoRetorno, 1);
@@ -98,10 +99,10 @@ TEST_F(RetornoPagForTest, SchedulingConfirmationJudgesTheSchedulingCodesUnlessTh
     }
 }
 
-TEST_F(RetornoPagForTest, ARemittanceOrABadFieldChangesNothingButTheGridOfARefusal) {
+TEST_F(RetornoPagForTest, ARemittanceOrABadFieldLeavesTheGridEmptyAndTheFileKindAsItWas) {
     tela->Label8->setText(u"antes"_qs);
     tela->TipoArquivoRetorno = 0;
-    arquivo({header("1", "0"), detalhe({.numero = u"D000000000012345"_qs, .codigos = u"BD"_qs}), trailer()});
+    arquivo(numerado({header("1", "0"), detalhe({.numero = u"D000000000012345"_qs, .codigos = u"BD"_qs}), trailer()}));
     EXPECT_THROW(ProcessarRetornoBradesco(&variavel), kavra::Abort);
     ASSERT_EQ(dialogs->records().size(), 1);
     EXPECT_EQ(dialogs->records().first().text, u"Atenção! Não pode ser processado no Retorno um arquivo de Remessa!");
@@ -109,7 +110,7 @@ TEST_F(RetornoPagForTest, ARemittanceOrABadFieldChangesNothingButTheGridOfARefus
     EXPECT_EQ(tela->TipoArquivoRetorno, 0);
     EXPECT_EQ(tela->Label8->text(), u"antes");
 
-    arquivo({header("2"), detalhe({.numero = u"D000000000012345"_qs, .codigos = u"BW"_qs}), trailer()});
+    arquivo(numerado({header("2"), detalhe({.numero = u"D000000000012345"_qs, .codigos = u"BW"_qs}), trailer()}));
     ProcessarRetornoBradesco(&variavel);
     ASSERT_EQ(tela->Q_Retorno->recordCount(), 1);
     const struct {
@@ -123,17 +124,57 @@ TEST_F(RetornoPagForTest, ARemittanceOrABadFieldChangesNothingButTheGridOfARefus
         {header("2"), detalhe({.numero = u"D000000000012345"_qs, .codigos = u"BW"_qs, .pagamento = u"        "_qs}),
          "Linha 2 do arquivo de retorno, campo DATA_PAGAMENTO (posições 266 a 273): data em branco em um registro aceito pelo banco"},
         {detalhe({.numero = u"D000000000012345"_qs}), detalhe({.numero = u"D000000000012345"_qs}),
-         "Linha 1 do arquivo de retorno, campo TIPO_REGISTRO (posições 1 a 1): o arquivo não começa pelo header"},
+         "Linha 1 do arquivo de retorno: o arquivo não começa pelo header (registro 0)"},
         {header("2"), detalhe({.numero = u"D000000000012345"_qs}).txt(1, 1, u"5"_qs),
          "Linha 2 do arquivo de retorno: tipo de registro \"5\" (posição 1) não existe no leiaute Pag-For."},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.mensagem);
-        arquivo({c.cabecalho, c.registro, trailer()});
+        arquivo(numerado({c.cabecalho, c.registro, trailer()}));
         EXPECT_EQ(falha(ProcessarRetornoBradesco), QString::fromUtf8(c.mensagem));
-        EXPECT_EQ(tela->Q_Retorno->recordCount(), 1);
+        EXPECT_TRUE(tela->Q_Retorno->isEmpty());
+        EXPECT_FALSE(tela->b_processa->isEnabled());
         EXPECT_EQ(tela->TipoArquivoRetorno, 2);
     }
+}
+
+// Cut short, a detail lost or repeated, records out of number, another
+// kind of file: refused whole, nothing in the grid.
+TEST_F(RetornoPagForTest, ADamagedFileIsRefusedWhole) {
+    QStringList sadio;
+    for (const Registro &r : numerado({header("2"), detalhe({.numero = u"D000000000012345"_qs, .codigos = u"BW"_qs}),
+                                       detalhe({.numero = u"0000000000000077"_qs, .codigos = u"BW"_qs}), trailer()}))
+        sadio << r.texto();
+    auto grava = [&](const QStringList &Linhas) {
+        QByteArray bytes;
+        for (const QString &linha : Linhas) bytes += linha.toLatin1() + "\r\n";
+        bruto(bytes);
+    };
+    grava(sadio);
+    ProcessarRetornoBradesco(&variavel);
+    ASSERT_EQ(tela->Q_Retorno->recordCount(), 2);
+
+    using kavra::testes::Alterado;
+    auto casos = kavra::testes::Danificados(sadio, [](const QString &Linha) { return Linha.at(0) == u'1'; });
+    casos << kavra::testes::Danificado{u"a record's number"_qs, Alterado(sadio, 2, 495, u"000004"_qs)}
+          << kavra::testes::Danificado{u"the trailer first"_qs, QStringList{sadio.last()} + sadio.first(3)}
+          << kavra::testes::Danificado{u"a CNAB 240 file"_qs, QStringList{QString(240, u'0')}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso.toStdString());
+        grava(c.linhas);
+        EXPECT_TRUE(falha(ProcessarRetornoBradesco).startsWith(u"Linha "_qs));
+        EXPECT_TRUE(tela->Q_Retorno->isEmpty());
+        EXPECT_FALSE(tela->b_processa->isEnabled());
+    }
+    grava(sadio.first(2));
+    EXPECT_EQ(falha(ProcessarRetornoBradesco),
+              u"Linha 2 do arquivo de retorno: o arquivo termina sem o trailer (registro 9); está incompleto"_qs);
+    QStringList dobrado = sadio;
+    dobrado.insert(2, sadio[1]);
+    grava(dobrado);
+    EXPECT_EQ(falha(ProcessarRetornoBradesco),
+              u"Linha 3 do arquivo de retorno: registro número 000002 onde se esperava o 3 (posições 495 a 500); "
+              u"falta ou sobra um registro"_qs);
 }
 
 } // namespace

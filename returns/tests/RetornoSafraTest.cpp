@@ -1,5 +1,6 @@
 #include "RetornoTestSupport.h"
 
+#include "platform/core/tests/ArquivosDanificados.h"
 #include "returns/U_ProcessarRetornoSafra.h"
 
 namespace {
@@ -48,7 +49,7 @@ protected:
 };
 
 TEST_F(RetornoSafraTest, EachPaymentKindReadsItsOwnFieldsAndAListedOccurrenceRejects) {
-    arquivo({header(),
+    arquivo(numerado({header(),
              detalhe({.chave = u"100"_qs}),
              detalhe({.chave = u"101"_qs, .ocorrencia = u"12"_qs, .codigo2 = u"AB1"_qs, .seguintes = u"CD2EF3GH4"_qs}),
              // a code "00" after a listed occurrence does not accept the payment
@@ -60,7 +61,7 @@ TEST_F(RetornoSafraTest, EachPaymentKindReadsItsOwnFieldsAndAListedOccurrenceRej
              detalhe({.chave = u"999"_qs}),
              detalhe({.letra = u"T"_qs, .chave = u"555"_qs, .pagamento = u'K', .transferencia = u"60"_qs}),
              detalhe({.chave = u"106"_qs, .data = u"000000"_qs, .vencimento = u"311299"_qs}),
-             trailer()});
+             trailer()}));
     tela->TipoArquivoRetorno = 0;
     tela->Label8->setText(u"antes"_qs);
     ProcessarRetornoSafra(&variavel);
@@ -89,14 +90,13 @@ TEST_F(RetornoSafraTest, EachPaymentKindReadsItsOwnFieldsAndAListedOccurrenceRej
 }
 
 TEST_F(RetornoSafraTest, ARemittanceIsRefusedAndBadFieldsStopTheRun) {
-    // No header: the first line is a payment all the same.
-    arquivo({detalhe({.chave = u"100"_qs}), detalhe({.chave = u"101"_qs}), trailer()});
+    arquivo(numerado({header(), detalhe({.chave = u"100"_qs}), detalhe({.chave = u"101"_qs}), trailer()}));
     tela->TipoArquivoRetorno = 1;   // left by an earlier run of a scheduling return
     ProcessarRetornoSafra(&variavel);
     EXPECT_EQ(grade({u"ID"_qs, u"NUMERO_PAGAMENTO"_qs}), (QStringList{"1|100", "2|101"}));
     EXPECT_FALSE(tela->b_processa->isEnabled());
 
-    arquivo({header("1"), detalhe({.chave = u"101"_qs}), trailer()});
+    arquivo(numerado({header("1"), detalhe({.chave = u"101"_qs}), trailer()}));
     EXPECT_THROW(ProcessarRetornoSafra(&variavel), kavra::Abort);
     ASSERT_EQ(dialogs->records().size(), 1);
     EXPECT_EQ(dialogs->records().first().text, u"Atenção! Não pode ser processado no Retorno um arquivo de Remessa!");
@@ -114,10 +114,48 @@ TEST_F(RetornoSafraTest, ARemittanceIsRefusedAndBadFieldsStopTheRun) {
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.mensagem);
-        arquivo({header(), c.registro, trailer()});
+        arquivo(numerado({header(), c.registro, trailer()}));
         EXPECT_EQ(falha(ProcessarRetornoSafra), QString::fromUtf8(c.mensagem));
         EXPECT_TRUE(tela->Q_Retorno->isEmpty());
+        EXPECT_FALSE(tela->b_processa->isEnabled());
     }
+}
+
+// Cut short, a detail lost or repeated, records out of number, another
+// bank's or a collection return: refused whole, nothing in the grid.
+TEST_F(RetornoSafraTest, ADamagedFileIsRefusedWhole) {
+    QStringList sadio;
+    for (const Registro &r : numerado({header().txt(77, 79, u"422"_qs), detalhe({.chave = u"100"_qs}),
+                                       detalhe({.chave = u"101"_qs}), trailer()}))
+        sadio << r.texto();
+    auto grava = [&](const QStringList &Linhas) {
+        QByteArray bytes;
+        for (const QString &linha : Linhas) bytes += linha.toLatin1() + "\r\n";
+        bruto(bytes);
+    };
+    grava(sadio);
+    ProcessarRetornoSafra(&variavel);
+    ASSERT_EQ(tela->Q_Retorno->recordCount(), 2);
+
+    using kavra::testes::Alterado;
+    auto casos = kavra::testes::Danificados(sadio, [](const QString &Linha) { return Linha.at(0) == u'1'; });
+    casos << kavra::testes::Danificado{u"a record's number"_qs, Alterado(sadio, 3, 395, u"000005"_qs)}
+          << kavra::testes::Danificado{u"no header"_qs, sadio.mid(1)}
+          << kavra::testes::Danificado{u"another bank"_qs, Alterado(sadio, 0, 77, u"237"_qs)}
+          << kavra::testes::Danificado{u"a collection return"_qs, Alterado(sadio, 0, 1, u"02RETORNO01COBRANCA"_qs)};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso.toStdString());
+        grava(c.linhas);
+        EXPECT_TRUE(falha(ProcessarRetornoSafra).startsWith(u"Linha "_qs));
+        EXPECT_TRUE(tela->Q_Retorno->isEmpty());
+        EXPECT_FALSE(tela->b_processa->isEnabled());
+    }
+    grava(Alterado(sadio, 0, 1, u"02RETORNO01COBRANCA"_qs));
+    EXPECT_EQ(falha(ProcessarRetornoSafra), u"Linha 1 do arquivo de retorno, campo TIPO_ARQUIVO (posições 1 a 19): "
+                                            u"é um arquivo de retorno de cobrança, não de pagamentos"_qs);
+    grava(Alterado(sadio, 0, 77, u"237"_qs));
+    EXPECT_EQ(falha(ProcessarRetornoSafra), u"Linha 1 do arquivo de retorno, campo CODIGO_BANCO (posições 77 a 79): "
+                                            u"é um arquivo do banco 237; este retorno é do banco 422"_qs);
 }
 
 } // namespace

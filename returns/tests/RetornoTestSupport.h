@@ -43,6 +43,16 @@ private:
     QString m_texto;
 };
 
+// Records of the layouts that number every record in their last six
+// positions, numbered in order.
+inline QList<Registro> numerado(QList<Registro> registros) {
+    for (int i = 0; i < registros.size(); ++i) {
+        const int largura = int(registros[i].texto().size());
+        registros[i].num(largura - 5, largura, i + 1);
+    }
+    return registros;
+}
+
 // A fresh embedded server in memory attached to "Data_Base", the host's
 // return screen, scripted dialogs and a folder for the files.
 class RetornoTest : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "RetornoTestSupport.h"
 
+#include "platform/core/tests/ArquivosDanificados.h"
 #include "returns/U_ProcessarRetornoUnibanco.h"
 
 namespace {
@@ -37,7 +38,7 @@ protected:
 };
 
 TEST_F(RetornoUnibancoTest, EveryRecordFormReadsItsOwnPositions) {
-    arquivo({tipo1(u"200"_qs, u"17"_qs),   // the first line is the header, whatever it holds
+    arquivo({Registro(500).txt(1, 1, u"0"_qs),
              tipo1(u"200"_qs, u"17"_qs),
              tipo1(u"201"_qs, u"05"_qs),
              Registro(500).txt(1, 1, u"3"_qs).txt(79, 93, u"202"_qs),
@@ -78,8 +79,11 @@ TEST_F(RetornoUnibancoTest, EveryRecordFormReadsItsOwnPositions) {
     EXPECT_EQ(tela->Label8->text(), u"antes");
     EXPECT_TRUE(tela->b_processa->isEnabled());
 
-    // Lines of other record types only: nothing to show, still enabled.
-    tela->b_processa->setEnabled(false);
+    // Lines of other record types only: nothing to show, enabled again
+    // after a refused file.
+    bruto({});
+    EXPECT_THROW(ProcessarRetornoUnibanco(&variavel), kavra::Exception);
+    EXPECT_FALSE(tela->b_processa->isEnabled());
     arquivo({Registro(500).txt(1, 1, u"0"_qs), Registro(500).txt(1, 1, u"3"_qs), Registro(500).txt(1, 1, u"9"_qs)});
     ProcessarRetornoUnibanco(&variavel);
     EXPECT_TRUE(tela->Q_Retorno->isEmpty());
@@ -100,9 +104,36 @@ TEST_F(RetornoUnibancoTest, AnAmountOrAnAcceptedDateThatDoesNotConvertStopsTheRu
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.mensagem);
-        arquivo({Registro(500).txt(1, 1, u"0"_qs), c.registro});
+        arquivo({Registro(500).txt(1, 1, u"0"_qs), c.registro, Registro(500).txt(1, 1, u"9"_qs)});
         EXPECT_EQ(falha(ProcessarRetornoUnibanco), QString::fromUtf8(c.mensagem));
-        EXPECT_FALSE(tela->Q_Retorno->isActive());
+        EXPECT_TRUE(tela->Q_Retorno->isEmpty());
+        EXPECT_FALSE(tela->b_processa->isEnabled());
+    }
+}
+
+// The layout numbers no record: a file cut short, without its header or
+// with records after the trailer is what can be told, and is refused.
+TEST_F(RetornoUnibancoTest, AFileCutShortIsRefusedWhole) {
+    const QStringList sadio{Registro(500).txt(1, 1, u"0"_qs).texto(), tipo1(u"200"_qs, u"17"_qs).texto(),
+                            tipo2('3', u"203"_qs, u"52"_qs).texto(), Registro(500).txt(1, 1, u"9"_qs).texto()};
+    auto grava = [&](const QStringList &Linhas) {
+        QByteArray bytes;
+        for (const QString &linha : Linhas) bytes += linha.toLatin1() + "\r\n";
+        bruto(bytes);
+    };
+    grava(sadio);
+    ProcessarRetornoUnibanco(&variavel);
+    ASSERT_EQ(tela->Q_Retorno->recordCount(), 2);
+    QList<kavra::testes::Danificado> casos;
+    for (const auto &c : kavra::testes::Danificados(sadio, [](const QString &) { return false; })) casos << c;
+    casos << kavra::testes::Danificado{u"no header"_qs, sadio.mid(1)}
+          << kavra::testes::Danificado{u"a record after the trailer"_qs, QStringList(sadio) << sadio[1]};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso.toStdString());
+        grava(c.linhas);
+        EXPECT_TRUE(falha(ProcessarRetornoUnibanco).startsWith(u"Linha "_qs));
+        EXPECT_TRUE(tela->Q_Retorno->isEmpty());
+        EXPECT_FALSE(tela->b_processa->isEnabled());
     }
 }
 

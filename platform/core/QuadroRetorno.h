@@ -1,0 +1,78 @@
+#pragma once
+// The frame of a bank return file, checked before any record of it is used:
+// a file cut short, a record lost or repeated, lotes out of order or counts
+// that do not add up are refused whole, naming the line and what is wrong.
+// Payment and collection readers share these checks.
+#include <QByteArrayView>
+#include <QString>
+
+namespace kavra::retorno {
+
+// Raises kavra::Exception "Linha N do arquivo de retorno: <motivo>".
+[[noreturn]] void FalhaLinha(qint64 Linha, const QString &Motivo);
+
+// The record a physical line holds: blanks past the record's width and a
+// Ctrl-Z end-of-file mark are how PCs and banks deliver files, not data.
+QByteArrayView Registro(QByteArrayView Linha, int Largura);
+QStringView Registro(QStringView Linha, int Largura);
+// The width of the layout a first line stands for (240 or 400, blanks past
+// it allowed), or its own length.
+int LarguraDoHeader(QStringView Linha);
+
+// Whole number at 1-based positions; -1 when they are not all digits.
+qint64 NumeroEm(QByteArrayView Registro, int Primeiro, int Ultimo);
+
+// CNAB 240: the file header first, then lotes (a lote header, its details
+// numbered from 1, a lote trailer counting them) numbered from 1, then the
+// file trailer counting lotes and records; every record of the header's bank.
+class Quadro240 {
+public:
+    struct Regras {
+        char operacao;          // lote header position 9: 'C' payments, 'T' collection
+        bool segmentoU = false; // each T detail followed by its U
+    };
+    explicit Quadro240(Regras R) : m_regras(R) {}
+    // Every record in order, with its physical line number.
+    void Linha(QByteArrayView Registro, qint64 Numero);
+    // After the last line: a file without its trailer was cut short.
+    void Fim(qint64 UltimaLinha) const;
+
+    int Lotes() const { return m_lotes; }
+
+private:
+    void HeaderLote(QByteArrayView R, qint64 Numero);
+    void Detalhe(QByteArrayView R, qint64 Numero);
+    void TrailerLote(QByteArrayView R, qint64 Numero);
+    void TrailerArquivo(QByteArrayView R, qint64 Numero);
+
+    Regras m_regras;
+    QByteArray m_banco;
+    qint64 m_registros = 0;   // of the file, trailer included
+    int m_lotes = 0;
+    bool m_loteAberto = false;
+    int m_sequencia = 0;      // last detail of the open lote
+    int m_registrosLote = 0;
+    qint64 m_linhaT = 0;      // a T still waiting for its U
+    bool m_fim = false;
+};
+
+// The layouts of one record per line with the record type at position 1: a
+// header "0" first, details of the types given, a trailer "9" last, and,
+// where the layout numbers its records (in the last six positions), every
+// record's number one more than the record before.
+class QuadroSequencial {
+public:
+    QuadroSequencial(int Largura, const char *TiposDetalhe, bool Numerados = true)
+        : m_largura(Largura), m_tipos(TiposDetalhe), m_numerados(Numerados) {}
+    void Linha(QByteArrayView Registro, qint64 Numero);
+    void Fim(qint64 UltimaLinha) const;
+
+private:
+    int m_largura;
+    const char *m_tipos;
+    bool m_numerados;
+    qint64 m_registros = 0;
+    bool m_fim = false;
+};
+
+} // namespace kavra::retorno
