@@ -19,6 +19,32 @@ public:
     virtual QString linkedFunctionName(const QStringList &parts, const QString &link) const {
         return functionName(parts) + QStringLiteral("_AT_") + link;
     }
+    // A table of a linked database (obj@MASTER), from its stored local name.
+    virtual QString linkedObjectName(const QString &link, const QString &stored) const {
+        return link + u'.' + stored;
+    }
+    // An Oracle built-in called by its name (TO_CHAR, TRUNC, ...): the name
+    // written in the target, where the engine's own function has other rules.
+    virtual QString builtinFunction(const QString &name) const { return name; }
+    // A column type of a CREATE TABLE or CAST, name upper case and its
+    // arguments as written ("10,2", or empty); empty keeps the Oracle text.
+    virtual QString columnType(const QString &name, const QString &args) const {
+        Q_UNUSED(name);
+        Q_UNUSED(args);
+        return QString();
+    }
+    // Wraps each non-date operand of || before the concat function, where the
+    // target's function does not take any type as text; empty for none.
+    virtual QString concatOperandFunction() const { return QString(); }
+    // Whether a subquery in FROM must have an alias.
+    virtual bool namesDerivedTables() const { return false; }
+    // Equality that matches NULL with NULL (DECODE).
+    virtual QString nullSafeEqual() const { return QStringLiteral("IS"); }
+    // The name a CREATE INDEX gives, from the stored name of the index.
+    virtual QString indexName(const QString &stored) const { return stored; }
+    // Whether SELECT ... FOR UPDATE is kept: a server with many writers locks
+    // the rows; one writer needs no locks.
+    virtual bool locksRows() const { return false; }
     // Placeholder of the n-th distinct parameter (1-based).
     virtual QString parameter(int n) const = 0;
 
@@ -45,5 +71,8 @@ public:
 
 // The embedded engine.
 const Dialect &sqliteDialect();
+// A PostgreSQL server: ERP schemas as its schemas, Oracle's rules in the
+// KAVRA_ORA schema the server's set-up script creates.
+const Dialect &postgresDialect();
 
 } // namespace kavra::db::oracle

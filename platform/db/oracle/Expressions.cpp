@@ -139,7 +139,7 @@ void rewriteFunctions(Nodes &nodes, Context &ctx) {
                 for (; k + 1 < list.size(); k += 2) {
                     raw("WHEN");
                     out.push_back(argGroup(list[0]));
-                    raw("IS");
+                    out.push_back(Node::raw(ctx.dialect.nullSafeEqual(), at.pos, at.pos));
                     out.push_back(argGroup(list[k]));
                     raw("THEN");
                     out.push_back(argGroup(list[k + 1]));
@@ -192,6 +192,10 @@ void rewriteConcat(Nodes &nodes, Context &ctx, const Scope &scope) {
             }
             if (isDateExpression(operands[k], ctx, scope)) {
                 args.push_back(Node::raw(ctx.dialect.dateToCharFunction(), operands[k].front().pos, operands[k].front().pos));
+                args.push_back(argGroup(operands[k]));
+            } else if (!ctx.dialect.concatOperandFunction().isEmpty()) {
+                args.push_back(Node::raw(ctx.dialect.concatOperandFunction(), operands[k].front().pos,
+                                         operands[k].front().pos));
                 args.push_back(argGroup(operands[k]));
             } else {
                 args.insert(args.end(), operands[k].begin(), operands[k].end());

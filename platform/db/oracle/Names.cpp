@@ -102,7 +102,8 @@ void resolveNames(Nodes &nodes, Context &ctx, bool callStatement) {
         };
         if (n.tableRef) {
             const QString stored = storedFor(parts, ctx);
-            if (!stored.isEmpty()) n.parts = n.link.isEmpty() ? QStringList{stored} : QStringList{n.link, stored};
+            if (!stored.isEmpty())
+                n.parts = QStringList{n.link.isEmpty() ? stored : ctx.dialect.linkedObjectName(n.link, stored)};
             else if (!n.link.isEmpty()) ctx.fail(QStringLiteral("Unknown table %1@%2").arg(n.nameText(), n.link), n.pos);
             continue;
         }

@@ -32,6 +32,7 @@ struct Core {
     bool ansi = false;
     std::vector<Nodes> where;
     Nodes tail;
+    Nodes lock;   // FOR UPDATE [NOWAIT], where the target locks rows
     bool distinct = false, grouped = false, ordered = false;
 };
 
@@ -58,9 +59,16 @@ Core parseCore(const Nodes &nodes, Context &ctx) {
     if (conn >= 0) ctx.fail(QStringLiteral("CONNECT BY is not supported"), nodes[conn].pos);
     int tailAt = findTop(nodes, i, {"GROUP", "HAVING", "ORDER", "FOR", "WINDOW"});
     int end = n;
-    // FOR UPDATE locks rows on a server; one writer here, so it is dropped.
+    // FOR UPDATE locks rows on a server; with one writer it is dropped. Its
+    // OF names columns, which a server that locks by table does not take.
     const int forAt = findTop(nodes, i, {"FOR"});
-    if (forAt >= 0 && forAt + 1 < n && nodes[forAt + 1].isWord("UPDATE")) end = forAt;
+    if (forAt >= 0 && forAt + 1 < n && nodes[forAt + 1].isWord("UPDATE")) {
+        end = forAt;
+        if (ctx.dialect.locksRows()) {
+            c.lock = {nodes[forAt], nodes[forAt + 1]};
+            if (findTop(nodes, forAt, {"NOWAIT"}) >= 0) c.lock.push_back(wordNode("NOWAIT"));
+        }
+    }
     if (tailAt < 0 || tailAt > end) tailAt = end;
     const int fromAt = findTop(nodes, i, {"FROM"});
     const int itemsEnd = fromAt >= 0 && fromAt < tailAt ? fromAt : tailAt;
@@ -97,6 +105,7 @@ Nodes rebuild(const Core &c) {
         }
     }
     out.insert(out.end(), c.tail.begin(), c.tail.end());
+    out.insert(out.end(), c.lock.begin(), c.lock.end());
     return out;
 }
 
@@ -343,7 +352,8 @@ void rewriteRownum(Core &c, Context &ctx, bool top, bool inCompound) {
     // OFFSET keeps the engine from merging the limit into the outer ordering.
     inner.push_back(Node::raw(QStringLiteral("OFFSET 0"), 0, 0));
     Nodes from{Node::group(inner, item.front().pos, item.back().end)};
-    if (!exposed.isEmpty()) from.push_back(Node::name(exposed, 0, 0));
+    // An alias is one word, also where the table was named with its schema.
+    if (!exposed.isEmpty()) from.push_back(Node::name(exposed.section(u'.', -1), 0, 0));
     c.from = {from};
     c.where.clear();
 }
@@ -416,6 +426,12 @@ void processCore(Nodes &nodes, Context &ctx, bool top, bool inCompound) {
     Core c = parseCore(nodes, ctx);
     rewriteOuterJoins(c, ctx);
     rewriteRownum(c, ctx, top, inCompound);
+    if (ctx.dialect.namesDerivedTables() && !c.ansi) {
+        int unnamed = 0;
+        for (Nodes &item : c.from)
+            if (item.size() == 1 && item[0].isSubquery())
+                item.push_back(Node::name(QStringLiteral("KAVRA_DERIVADA%1").arg(++unnamed), 0, 0));
+    }
     const Scope scope = scopeOf(c.from);
     for (Nodes &w : c.where) {
         convertComparisons(w, ctx, scope);

@@ -154,6 +154,25 @@ void wrapDefaults(Nodes &defs) {
     }
 }
 
+// Column types of a CREATE TABLE as the target names them.
+void columnTypes(Nodes &defs, const Dialect &dialect) {
+    std::vector<Nodes> columns = splitOnOp(defs, ",");
+    for (Nodes &c : columns) {
+        if (c.size() < 2 || c[0].kind != Node::Name || c[1].kind != Node::Name || c[1].parts.size() != 1) continue;
+        if (c[0].isWord("CONSTRAINT") || c[0].isWord("PRIMARY") || c[0].isWord("FOREIGN") || c[0].isWord("UNIQUE")
+            || c[0].isWord("CHECK"))
+            continue;
+        const bool sized = c.size() > 2 && c[2].isGroup();
+        QString args;
+        if (sized) args = emitSql(c[2].kids, {}, dialect).remove(u' ');
+        const QString type = dialect.columnType(c[1].parts[0], args);
+        if (type.isEmpty()) continue;
+        if (sized) c.erase(c.begin() + 2);
+        c[1] = Node::raw(type, c[1].pos, c[1].end);
+    }
+    defs = joinWith(columns, opNode(","));
+}
+
 void processDdl(Nodes &nodes, Context &ctx, QList<Statement> &before) {
     if (nodes[0].isWord("CREATE")) {
         bool orReplace = false;
@@ -170,12 +189,18 @@ void processDdl(Nodes &nodes, Context &ctx, QList<Statement> &before) {
         }
         if (nodes.size() > 1 && (nodes[1].isWord("FORCE") || nodes[1].isWord("NOFORCE")))
             nodes.erase(nodes.begin() + 1);
+        const int indexAt = nodes.size() > 2 && nodes[1].isWord("UNIQUE") ? 2 : 1;
+        if (int(nodes.size()) > indexAt + 1 && nodes[indexAt].isWord("INDEX") && nodes[indexAt + 1].tableRef)
+            nodes[indexAt + 1].parts = QStringList{ctx.dialect.indexName(nodes[indexAt + 1].nameText())};
         if (nodes.size() > 2 && nodes[1].isWord("TABLE")) {
             // ON COMMIT ... ROWS only concerns temporary tables on a server.
             const int onAt = findWord(nodes, 3, "ON");
             if (onAt > 0 && onAt + 1 < int(nodes.size()) && nodes[onAt + 1].isWord("COMMIT"))
                 nodes.erase(nodes.begin() + onAt, nodes.end());
-            if (nodes.size() > 3 && nodes[3].isGroup()) wrapDefaults(nodes[3].kids);
+            if (nodes.size() > 3 && nodes[3].isGroup()) {
+                wrapDefaults(nodes[3].kids);
+                columnTypes(nodes[3].kids, ctx.dialect);
+            }
             const int asAt = findWord(nodes, 3, "AS");
             if (asAt > 0) {
                 Nodes query(nodes.begin() + asAt + 1, nodes.end());
@@ -197,6 +222,15 @@ void processDdl(Nodes &nodes, Context &ctx, QList<Statement> &before) {
                 drop.sql = QStringLiteral("DROP VIEW IF EXISTS ") + nodes[2].nameText();
                 before.append(drop);
             }
+        }
+    } else if (nodes[0].isWord("ALTER") && nodes.size() > 4 && nodes[1].isWord("TABLE") && nodes[3].isWord("ADD")) {
+        if (nodes[4].isGroup()) {
+            columnTypes(nodes[4].kids, ctx.dialect);
+        } else {
+            Nodes column(nodes.begin() + 4, nodes.end());
+            columnTypes(column, ctx.dialect);
+            nodes.erase(nodes.begin() + 4, nodes.end());
+            nodes.insert(nodes.end(), column.begin(), column.end());
         }
     } else if (nodes[0].isWord("DROP") && nodes.size() > 2 && nodes[1].isWord("TABLE")) {
         // CASCADE CONSTRAINTS / PURGE have no meaning here.

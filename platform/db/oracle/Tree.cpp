@@ -89,9 +89,30 @@ bool rawKeyword(const QString &text) {
     return kw.contains(space < 0 ? text : text.mid(space + 1));
 }
 
+void emitInto(QString &out, const Nodes &nodes, const QHash<QString, int> &params, const Dialect &d);
+
+// CAST(x AS type): the type as the target names it.
+Nodes castInTarget(const Nodes &kids, const Dialect &d) {
+    Nodes out = kids;
+    for (size_t k = out.size(); k-- > 1;) {
+        if (!out[k - 1].isWord("AS") || out[k].kind != Node::Name || out[k].parts.size() != 1) continue;
+        const bool sized = k + 1 < out.size() && out[k + 1].isGroup();
+        QString args;
+        if (sized) emitInto(args, out[k + 1].kids, {}, d);
+        const QString type = d.columnType(out[k].parts[0], args.remove(u' '));
+        if (type.isEmpty()) break;
+        if (sized) out.erase(out.begin() + long(k) + 1);
+        out[k] = Node::raw(type, out[k].pos, out[k].end);
+        break;
+    }
+    return out;
+}
+
 void emitInto(QString &out, const Nodes &nodes, const QHash<QString, int> &params, const Dialect &d) {
     const Node *prev = nullptr;
-    for (const Node &n : nodes) {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node &n = nodes[i];
+        const bool called = i + 1 < nodes.size() && nodes[i + 1].kind == Node::Group;
         if (prev) {
             bool space = true;
             if (n.isOp(",") || n.isOp(";")) space = false;
@@ -106,11 +127,13 @@ void emitInto(QString &out, const Nodes &nodes, const QHash<QString, int> &param
             if (space) out += u' ';
         }
         switch (n.kind) {
-        case Node::Name: out += n.nameText(); break;
+        case Node::Name:
+            out += called && n.parts.size() == 1 ? d.builtinFunction(n.parts[0]) : n.nameText();
+            break;
         case Node::Param: out += d.parameter(params.value(n.text)); break;
         case Node::Group:
             out += u'(';
-            emitInto(out, n.kids, params, d);
+            emitInto(out, prev && prev->isWord("CAST") ? castInTarget(n.kids, d) : n.kids, params, d);
             out += u')';
             break;
         default: out += n.text; break;

@@ -1,3 +1,4 @@
+#include "platform/db/oracle/Dialect.h"
 #include "platform/db/oracle/tests/OracleFixture.h"
 
 #include <QDir>
@@ -211,7 +212,7 @@ TEST(TranslateErrors, UnreadableTextNamesWhatAndWhere) {
     }
 }
 
-// Every statement the module runs translates, and those that reach the
+// Every statement the module runs translates, for both targets, and those that reach the
 // engine prepare against tables with the columns they name.
 TEST(Corpus, EveryStatementTranslates) {
     Catalog cat = Catalog::standard();
@@ -232,11 +233,14 @@ TEST(Corpus, EveryStatementTranslates) {
                 while (sql.startsWith(QLatin1String("--"))) sql = sql.section(u'\n', 1);
                 if (sql.trimmed().isEmpty()) continue;
                 ++count;
-                try {
-                    const Translation tr = translate(sql, cat);
-                    EXPECT_FALSE(tr.statements.isEmpty()) << sql.toStdString();
-                } catch (const TranslateError &e) {
-                    ADD_FAILURE() << f.toStdString() << ": " << e.message().toStdString() << "\n" << sql.toStdString();
+                for (const Dialect *dialect : {&sqliteDialect(), &postgresDialect()}) {
+                    try {
+                        const Translation tr = translate(sql, cat, *dialect);
+                        EXPECT_FALSE(tr.statements.isEmpty()) << sql.toStdString();
+                    } catch (const TranslateError &e) {
+                        ADD_FAILURE() << f.toStdString() << ": " << e.message().toStdString() << "\n"
+                                      << sql.toStdString();
+                    }
                 }
             } else {
                 lines << line;

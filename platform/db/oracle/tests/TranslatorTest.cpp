@@ -1,207 +1,26 @@
 #include "platform/db/oracle/tests/OracleFixture.h"
+#include "platform/db/oracle/tests/RowCases.h"
 
 using namespace kavra::db::oracle;
 using kavra::db::oracle::testing::OracleFixture;
+using kavra::db::oracle::testing::RowCase;
+using kavra::db::oracle::testing::rowCases;
+using kavra::db::oracle::testing::rowCaseName;
+using kavra::db::oracle::testing::expectRows;
 
 namespace {
-
-struct RowCase {
-    const char *construct;
-    const char *oracle;
-    QStringList expected;
-    QVariantMap params = {};
-};
-
-// Test listings name the construct, not the case's bytes.
-void PrintTo(const RowCase &c, std::ostream *os) { *os << c.construct; }
-
-QString S(const char *s) { return QString::fromUtf8(s); }
-
-// One row per construct: the Oracle text, run through the translation on the
-// fixture, must give these rows.
-const std::vector<RowCase> &rowCases() {
-    static const std::vector<RowCase> cases = {
-        {"schema table with alias", "select t.numero from kavra_fin.titulo t where t.id = 1", {"A1"}},
-        {"schema.table.column", "SELECT KAVRA_FIN.TITULO.NUMERO FROM KAVRA_FIN.TITULO WHERE KAVRA_FIN.TITULO.ID = 2", {"A2"}},
-        {"bare table name qualifies columns", "SELECT TITULO.NUMERO FROM KAVRA_FIN.TITULO WHERE TITULO.ID = 2", {"A2"}},
-        {"synonym", "SELECT NUMERO FROM TITULO WHERE ID = 1", {"A1"}},
-        {"DUAL", "SELECT DUMMY FROM DUAL", {"X"}},
-        {"KAVRA.DUAL", "select 1 + 1 from kavra.dual", {"2"}},
-        {"SYSDATE", "SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI:SS') FROM DUAL", {"17/05/2024 14:30:15"}},
-        {"SYSDATE arithmetic", "SELECT TO_CHAR(SYSDATE - 17, 'DD/MM/YYYY') FROM DUAL", {"30/04/2024"}},
-        {"USER and UID", "select user, uid from dual", {"KAVRA|1"}},
-        {"TRIM(USER)", "SELECT COUNT(*) FROM DUAL WHERE TRIM(USER) = 'KAVRA'", {"1"}},
-        {"ROWNUM column", "Select rownum, numero from kavra_fin.titulo where id <= 2", {"1|A1", "2|A2"}},
-        {"ROWNUM column numbers before ORDER BY", "Select rownum, numero from kavra_fin.titulo order by numero desc",
-         {"4|A4", "3|A3", "2|A2", "1|A1"}},
-        {"ROWNUM column of a subquery", "SELECT N FROM (SELECT ROWNUM N, NUMERO FROM KAVRA_FIN.TITULO) X WHERE NUMERO = 'A3'",
-         {"3"}},
-        {"ROWNUM = 1", "SELECT COUNT(*) FROM (SELECT NUMERO FROM KAVRA_FIN.TITULO WHERE ROWNUM = 1)", {"1"}},
-        {"ROWNUM < :n with AND", "SELECT NUMERO FROM KAVRA_FIN.TITULO WHERE ID > 1 AND ROWNUM < :N", {"A2", "A3"},
-         {{"N", 3}}},
-        {"ROWNUM before ORDER BY", "SELECT NUMERO FROM KAVRA_FIN.TITULO WHERE ROWNUM <= 2 ORDER BY NVL(VALOR, 999) DESC",
-         {"A2", "A1"}},
-        {"ROWNUM before aggregate", "SELECT COUNT(*) FROM KAVRA_FIN.TITULO T WHERE T.VALOR > 0 AND ROWNUM <= 2",
-         {"2"}},
-        {"package function without parentheses", "SELECT KAVRA.PKG_KAVRA.GET_EMPRESA EMPRESA FROM DUAL", {"7"}},
-        {"package function with parentheses", "SELECT NVL(KAVRA.PKG_KAVRA.get_empresa(), 0) FROM DUAL", {"7"}},
-        {"package function in WHERE", "SELECT COUNT(*) FROM DUAL WHERE 7 = KAVRA.PKG_KAVRA.GET_EMPRESA", {"1"}},
-        {"bare package name", "SELECT PKG_TESTE.DOBRO(VALOR) FROM KAVRA_FIN.TITULO WHERE ID = 1", {"201"}},
-        {"outer join, two tables",
-         "SELECT T.NUMERO, C.NOME FROM KAVRA_FIN.TITULO T, KAVRA_FIN.CLIENTE C WHERE T.CLIENTE = C.CODIGO(+) "
-         "ORDER BY T.NUMERO",
-         {"A1|ALFA", "A2|BETA", "A3|NULL", "A4|NULL"}},
-        {"outer join, (+) on the left side",
-         "SELECT T.NUMERO, C.NOME FROM KAVRA_FIN.CLIENTE C, KAVRA_FIN.TITULO T WHERE C.CODIGO (+) = T.CLIENTE "
-         "AND T.ID IN (3, 4) ORDER BY 1",
-         {"A3|NULL", "A4|NULL"}},
-        {"outer join, three tables chained",
-         "SELECT T.NUMERO, C.NOME, CI.UF FROM KAVRA_VEN.CIDADE CI, KAVRA_FIN.CLIENTE C, KAVRA_FIN.TITULO T "
-         "WHERE C.CIDADE = CI.CODIGO(+) AND T.CLIENTE = C.CODIGO(+) ORDER BY T.NUMERO",
-         {"A1|ALFA|MT", "A2|BETA|NULL", "A3|NULL|NULL", "A4|NULL|NULL"}},
-        {"outer join, constant condition on the optional side",
-         "SELECT T.NUMERO, C.NOME FROM KAVRA_FIN.TITULO T, KAVRA_FIN.CLIENTE C "
-         "WHERE T.CLIENTE = C.CODIGO(+) AND C.NOME(+) = 'ALFA' ORDER BY T.NUMERO",
-         {"A1|ALFA", "A2|NULL", "A3|NULL", "A4|NULL"}},
-        {"outer join, unqualified columns placed by the catalog",
-         "SELECT COUNT(*) FROM KAVRA_FIN.TITULO T, KAVRA_FIN.CLIENTE C WHERE CLIENTE = CODIGO(+)", {"4"}},
-        {"outer join inside a subquery",
-         "SELECT NOME FROM KAVRA_FIN.CLIENTE WHERE CODIGO IN (SELECT C.CODIGO FROM KAVRA_FIN.CLIENTE C, "
-         "KAVRA_FIN.TITULO T WHERE C.CODIGO = T.CLIENTE(+) AND T.ID IS NULL)",
-         {"GAMA"}},
-        {"outer join, condition in parentheses and an inner filter",
-         "SELECT T.NUMERO, C.NOME FROM KAVRA_FIN.TITULO T, KAVRA_FIN.CLIENTE C "
-         "WHERE (T.CLIENTE = C.CODIGO(+)) AND (T.ID > 1 AND T.ID < 4) ORDER BY 1",
-         {"A2|BETA", "A3|NULL"}},
-        {"NVL", "SELECT NVL(VALOR, 0) FROM KAVRA_FIN.TITULO WHERE ID = 3", {"0"}},
-        {"NVL2", "SELECT NVL2(VALOR, 'S', 'N') FROM KAVRA_FIN.TITULO ORDER BY ID", {"S", "S", "N", "S"}},
-        {"DECODE, NULL matches NULL",
-         "SELECT DECODE(VALOR, NULL, 'nulo', 100.5, 'cem', 'outro') FROM KAVRA_FIN.TITULO ORDER BY ID",
-         {"cem", "outro", "nulo", "outro"}},
-        {"DECODE without default", "SELECT DECODE(ID, 1, 'um') FROM KAVRA_FIN.TITULO WHERE ID <= 2 ORDER BY ID",
-         {"um", "NULL"}},
-        {"'' is NULL", "SELECT NVL('', 'vazio'), COUNT(*) FROM DUAL WHERE '' IS NULL", {"vazio|1"}},
-        {"'' never equals", "SELECT COUNT(*) FROM KAVRA_FIN.TITULO WHERE NUMERO = ''", {"0"}},
-        {"|| with NULL as empty", "SELECT 'a' || NULL || 'b', NULL || '' FROM DUAL", {"ab|NULL"}},
-        {"|| with numbers", "SELECT '(' || ID || ') ' || VALOR FROM KAVRA_FIN.TITULO WHERE ID = 1", {"(1) 100,5"}},
-        {"|| with a date", "SELECT TRUNC(SYSDATE) || ' - R$ ' || TO_CHAR(2.5, 'FM9999D00') FROM DUAL",
-         {"17/05/24 - R$ 2,50"}},
-        {"|| inside a function", "SELECT LENGTH(TRIM(NUMERO || ' ')) FROM KAVRA_FIN.TITULO WHERE ID = 1", {"2"}},
-        {"TO_CHAR number masks",
-         "SELECT TO_CHAR(1234.5, 'FM9G999D00'), TO_CHAR(5, '09'), TO_CHAR(0.5, 'FM9990D00'), "
-         "TO_CHAR(12, 'FM999999999999000000'), TO_CHAR(-3.14159, 'FM9999D00000'), "
-         "TO_CHAR(1234567.891, '9G999G999D99'), TO_CHAR(123, '99') FROM DUAL",
-         {"1.234,50| 05|0,50|000012|-3,14159| 1.234.567,89|###"}},
-        {"TO_CHAR without mask", "SELECT TO_CHAR(0.25), TO_CHAR(12), TO_CHAR('x') FROM DUAL", {",25|12|x"}},
-        {"TO_CHAR date masks",
-         "SELECT TO_CHAR(VENCIMENTO, 'DD/MM/YYYY HH24:MI'), TO_CHAR(VENCIMENTO, 'DDMMRR'), "
-         "TO_CHAR(VENCIMENTO, 'MM'), TO_CHAR(VENCIMENTO, 'DY MON') FROM KAVRA_FIN.TITULO WHERE ID = 4",
-         {"15/03/2024 10:20|150324|03|SEX MAR"}},
-        {"TO_CHAR month names",
-         "SELECT TO_CHAR(TO_DATE('05/03/2024', 'DD/MM/YYYY'), 'FMDD \"de\" Month \"de\" YYYY') FROM DUAL",
-         {S("5 de Março de 2024")}},
-        {"TO_DATE", "SELECT TO_CHAR(TO_DATE('1/2/24', 'DD/MM/RR'), 'DD/MM/YYYY'), "
-                    "TO_CHAR(TO_DATE('31122023 235958', 'DDMMYYYY HH24MISS'), 'YYYY-MM-DD HH24:MI:SS') FROM DUAL",
-         {"01/02/2024|2023-12-31 23:59:58"}},
-        {"TO_CHAR of a date without mask, TRUNC of date text",
-         "SELECT TO_CHAR(VENCIMENTO), TO_CHAR(TRUNC(:D), 'DD/MM/YYYY') FROM KAVRA_FIN.TITULO WHERE ID = 1",
-         {"31/01/24|10/06/2024"}, {{"D", "10/06/2024 15:00"}}},
-        {"TO_DATE with the session format", "SELECT TO_CHAR(TO_DATE('10/06/2024'), 'DD/MM/YYYY') FROM DUAL",
-         {"10/06/2024"}},
-        {"TO_NUMBER with Brazilian separators",
-         "SELECT TO_NUMBER('1.234,56', '9G999D99'), TO_NUMBER('1,5'), TO_NUMBER(' 42 ') FROM DUAL",
-         {"1234.56|1.5|42"}},
-        {"TRUNC of dates",
-         "SELECT TO_CHAR(TRUNC(VENCIMENTO), 'DD/MM HH24:MI'), TO_CHAR(TRUNC(VENCIMENTO, 'MM'), 'DD/MM/YYYY'), "
-         "TO_CHAR(TRUNC(VENCIMENTO, 'YYYY'), 'DD/MM/YYYY') FROM KAVRA_FIN.TITULO WHERE ID = 4",
-         {"15/03 00:00|01/03/2024|01/01/2024"}},
-        {"TRUNC and ROUND of numbers",
-         "SELECT TRUNC(12.345, 2), TRUNC(-1.5), ROUND(2.5), ROUND(-2.5), ROUND(1.005, 2), ROUND(1234, -2) FROM DUAL",
-         {"12.34|-1|3|-3|1.01|1200"}},
-        {"ADD_MONTHS and LAST_DAY",
-         "SELECT TO_CHAR(ADD_MONTHS(VENCIMENTO, 1), 'DD/MM/YYYY'), TO_CHAR(LAST_DAY(SYSDATE), 'DD/MM/YYYY'), "
-         "TO_CHAR(ADD_MONTHS(VENCIMENTO, -1), 'DD/MM/YYYY') FROM KAVRA_FIN.TITULO WHERE ID = 2",
-         {"31/03/2024|31/05/2024|31/01/2024"}},
-        {"MONTHS_BETWEEN", "SELECT MONTHS_BETWEEN(TO_DATE('31/03/2024','DD/MM/YYYY'), "
-                           "TO_DATE('29/02/2024','DD/MM/YYYY')) FROM DUAL", {"1"}},
-        {"LPAD and RPAD", "SELECT LPAD('7', 3, '0'), RPAD('ab', 4, '*'), LPAD('abcdef', 3), LPAD(ID, 4, '0') "
-                          "FROM KAVRA_FIN.TITULO WHERE ID = 1", {"007|ab**|abc|0001"}},
-        {"INSTR", "SELECT INSTR('banana', 'an'), INSTR('banana', 'an', 1, 2), INSTR('banana', 'an', -1), "
-                  "INSTR('banana', 'x') FROM DUAL", {"2|4|4|0"}},
-        {"SUBSTR from 0", "SELECT SUBSTR('abcdef', 0, 3), SUBSTR('abcdef', -2), SUBSTR('abc', 5) FROM DUAL",
-         {"abc|ef|NULL"}},
-        {"REPLACE of texts, accents and numbers",
-         "SELECT REPLACE('12.345.678/0001-90', '.', ''), REPLACE('ação', 'ç', 'c'), REPLACE('abc', NULL), "
-         "REPLACE('aXbX', 'X', 'yz'), REPLACE(12321, '2', ''), REPLACE('abc', 'b', NULL) FROM DUAL",
-         {S("12345678/0001-90|acão|abc|ayzbyz|131|ac")}},
-        {"text functions on a row's own texts",
-         "SELECT REPLACE(NOME, 'Á', 'A'), SUBSTR(NOME, 2, 3), LENGTH(NOME), NOME || UF, REPLACE(REPLACE(NOME, 'U', ''), 'I', '') "
-         "FROM KAVRA_VEN.CIDADE ORDER BY CODIGO",
-         {S("CUIABA|UIA|6|CUIABÁMT|CABÁ"), S("SANTOS|ANT|6|SANTOSSP|SANTOS")}},
-        {"KAVRA_CPF15: nine digits, four zeros, the check digits",
-         "SELECT KAVRA_CPF15('123.456.789-09'), KAVRA_CPF15('12.873.495/0001-42'), KAVRA_CPF15(NULL), KAVRA_CPF15(''), "
-         "KAVRA_CPF15('1234-5'), KAVRA_CPF15('./-'), KAVRA_CPF15('Çã.123/456-78901É'), KAVRA_CPF15(1234567890123) FROM DUAL",
-         {S("123456789000009|128734950000000|0000|0000|123450000|0000|Çã1234567000089|123456789000001")}},
-        {"KAVRA_CPF15 gives what the three REPLACEs and SUBSTRs give",
-         "SELECT COUNT(*) FROM (SELECT '123.456.789-09' D FROM DUAL UNION ALL SELECT 'Çã.123/456-78901É' FROM DUAL "
-         "UNION ALL SELECT NULL FROM DUAL UNION ALL SELECT '12-3' FROM DUAL UNION ALL SELECT 'ab.cd/ef-gh.ijkl' FROM DUAL UNION ALL SELECT '1.234.567-8𝟘9' FROM DUAL) X "
-         "WHERE KAVRA_CPF15(D) = SUBSTR(REPLACE(REPLACE(REPLACE(D, '.', ''), '-', ''), '/', ''), 1, 9) || '0000' || "
-         "SUBSTR(REPLACE(REPLACE(REPLACE(D, '.', ''), '-', ''), '/', ''), 10, 2)",
-         {"6"}},
-        {"text functions give NULL for empty", "SELECT TRIM('  '), LENGTH(''), REPLACE('aa', 'a'), UPPER('') FROM DUAL",
-         {"NULL|NULL|NULL|NULL"}},
-        {"MOD, POWER, GREATEST, LEAST", "SELECT MOD(7, 3), MOD(-7, 3), MOD(5, 0), POWER(2, 10), GREATEST(1, 5, 3), "
-                                        "LEAST('b', 'a'), GREATEST(1, NULL) FROM DUAL", {"1|-1|5|1024|5|a|NULL"}},
-        {"MINUS", "SELECT CODIGO FROM KAVRA_FIN.CLIENTE MINUS SELECT CLIENTE FROM KAVRA_FIN.TITULO", {"30"}},
-        {"UNION ALL with ORDER BY", "select codigo, nome from kavra_fin.cliente where codigo = 10 union all "
-                                    "select (0), '<Todos>' from dual order by 1", {"0|<Todos>", "10|ALFA"}},
-        {"analytic OVER", "SELECT NUMERO, SUM(NVL(VALOR, 0)) OVER (), ROW_NUMBER() OVER (ORDER BY ID DESC) "
-                          "FROM KAVRA_FIN.TITULO WHERE ID = 1", {"A1|100.5|1"}},
-        {"parameter used twice", "SELECT COUNT(*) FROM KAVRA_FIN.TITULO WHERE CLIENTE = DECODE(:C, 0, CLIENTE, :C)",
-         {"1"}, {{"C", 20}}},
-        {"positional parameter", "SELECT NOME FROM KAVRA_FIN.CLIENTE WHERE CODIGO = :1", {"BETA"}, {{"1", 20}}},
-        {"implicit conversion, number text with decimal comma",
-         "SELECT NUMERO FROM KAVRA_FIN.TITULO WHERE VALOR = :V", {"A1"}, {{"V", "100,5"}}},
-        {"implicit conversion, number literal text", "SELECT NUMERO FROM KAVRA_FIN.TITULO WHERE VALOR = '100,5'",
-         {"A1"}},
-        {"implicit conversion, date text", "SELECT NUMERO FROM KAVRA_FIN.TITULO WHERE VENCIMENTO = :D",
-         {"A1"}, {{"D", "31/01/2024"}}},
-        {"implicit conversion, TRUNC(date) and BETWEEN",
-         "SELECT NUMERO FROM KAVRA_FIN.TITULO WHERE TRUNC(VENCIMENTO) = :D OR VENCIMENTO BETWEEN :I AND :F ORDER BY 1",
-         {"A2", "A4"}, {{"D", "15/03/2024"}, {"I", "01/02/2024"}, {"F", "29/02/2024"}}},
-        {"numbers bound as numbers pass", "SELECT NUMERO FROM KAVRA_FIN.TITULO WHERE VALOR = :V", {"A1"},
-         {{"V", 100.5}}},
-        {"derived table and quoted names",
-         "SELECT * FROM (select numero \"Número\", valor from kavra_fin.titulo) X WHERE \"Número\" = 'A2'",
-         {"A2|200"}},
-        {"correlated subquery", "SELECT C.NOME FROM KAVRA_FIN.CLIENTE C WHERE EXISTS (SELECT 1 FROM "
-                                "KAVRA_FIN.TITULO T WHERE T.CLIENTE = C.CODIGO AND T.VALOR > 150)", {"BETA"}},
-        {"FOR UPDATE is dropped", "SELECT NUMERO FROM KAVRA_FIN.TITULO WHERE ID = 1 FOR UPDATE NOWAIT", {"A1"}},
-    };
-    return cases;
-}
 
 class RowTest : public OracleFixture, public ::testing::WithParamInterface<RowCase> {};
 
 TEST_P(RowTest, GivesOracleRows) {
-    const RowCase &c = GetParam();
-    QStringList got;
-    try {
-        got = rows(QString::fromUtf8(c.oracle), c.params);
-    } catch (const std::exception &e) {
-        FAIL() << c.construct << ": " << e.what();
-    }
-    EXPECT_EQ(got, c.expected) << c.construct << "\n" << c.oracle << "\n"
-                               << translate(QString::fromUtf8(c.oracle), catalog).statements.value(0).sql.toStdString();
+    expectRows(
+        GetParam(), [this](const QString &sql, const QVariantMap &params) { return rows(sql, params); },
+        [this](const QString &sql) { return translate(sql, catalog).statements.value(0).sql; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Constructs, RowTest, ::testing::ValuesIn(rowCases()),
                          [](const ::testing::TestParamInfo<RowCase> &info) {
-                             QString n = QString::fromUtf8(info.param.construct);
-                             for (QChar &ch : n)
-                                 if (!ch.isLetterOrNumber() || ch.unicode() > 127) ch = u'_';
-                             return QString::number(info.index).rightJustified(2, u'0').toStdString() + "_" +
-                                    n.toStdString();
+                             return rowCaseName(info.param, info.index);
                          });
 
 } // namespace
