@@ -52,7 +52,8 @@ ui::SpeedButton *TToolBarStrip::addButton(const QString &name, const QString &ca
     auto *button = new ui::SpeedButton(ToolBar1, name, caption);
     button->setToolTip(hint);
     button->setFixedHeight(m_buttonHeight);
-    button->setStyleSheet(u"QToolButton { font-weight: bold; font-size: 8pt; color: navy; }"_qs);
+    // A disabled button must look disabled: the caption colour is for enabled ones only.
+    button->setStyleSheet(u"QToolButton { font-weight: bold; font-size: 8pt; color: navy; } QToolButton:disabled { color: gray; }"_qs);
     if (m_generation == Generation::G2) {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     } else {

@@ -166,7 +166,7 @@ QString RecusaPreco(const LimitePreco &l, double Unitario, const QString &Codigo
     return {};
 }
 
-bool ExcedeLimiteItens(int Itens, int Limite) { return Limite > 0 && Itens > Limite; }
+bool ExcedeLimiteItens(int Gravados, bool Novo, int Limite) { return Novo && Limite > 0 && Gravados + 1 > Limite; }
 
 void VerificaCliente(db::DataSet &Pedido) {
     const QVariant entidade = campo(Pedido, "CODIGO_ENTIDADE_CLIENTE");

@@ -43,8 +43,11 @@ double ValorTotalItem(const QString &Unidade, double Quantidade, double PesoLiqu
 QStringList SqlItensPedido();
 QString SqlPesoPedido();
 
-// An order may hold up to Limite items; 0 or less is no limit.
-bool ExcedeLimiteItens(int Itens, int Limite);
+// An order may take items up to Limite (0 or less: no limit). Gravados are
+// the order's stored items; an item already among them may always be edited,
+// only a new one past the limit is refused (an order may hold more items than
+// the limit when they come from the return).
+bool ExcedeLimiteItens(int Gravados, bool Novo, int Limite);
 inline const QString MsgLimiteItens = QStringLiteral("Quantidade de itens maior que a quantidade permitida.");
 
 // The price limits of one product in the order's price table.

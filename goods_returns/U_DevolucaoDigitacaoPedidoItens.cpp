@@ -168,7 +168,7 @@ void TF_DevolucaoDigitacaoPedido::itemAntesDeGravar(db::DataSet &Item) {
     const int itens = BuscaValor(u"KAVRA_VEN.ITEM_PEDIDO"_qs, u"/*PRG#4189*/ COUNT(*)"_qs, u"SEQUENCIAL_PEDIDO"_qs,
                                  Item.fieldByName(u"SEQUENCIAL_PEDIDO"_qs).value())
                           .toInt();
-    if (Regras::ExcedeLimiteItens(itens, LimiteItensPedido)) {
+    if (Regras::ExcedeLimiteItens(itens, Item.state() == db::DataSetState::Insert, LimiteItensPedido)) {
         ui::Application::instance().dialogs().warning(Regras::MsgLimiteItens);
         throw Abort();
     }

@@ -2,6 +2,7 @@
 
 #include "frame/U_KAVRA.h"
 #include "payables/ModalidadeSql.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DBGrid.h"
@@ -46,10 +47,7 @@ AbaModalidadePagamento::AbaModalidadePagamento(QWidget *parent, const ContextoTi
     // Rows are inserted here only on the goods-return path, after the title
     // was stored: the editor's defaults, from what is stored.
     Q.afterInsert = [this](kavra::db::DataSet &d) { ModalidadeSql::NovaModalidadeDoTitulo(d, C.chave()); };
-    Q.beforePost = [this](kavra::db::DataSet &d) {
-        auto valor = [&](const char *c) { return doTitulo(*C.titulo, c); };
-        R::AntesDeGravar(d, {valor("VALOR"), valor("VALOR_ABERTO"), valor("VALOR_ATUALIZADO"), valor("VALOR_LIQUIDO")}, Editor);
-    };
+    Q.beforePost = [this](kavra::db::DataSet &d) { VerificaModalidade(d, R::TituloDaLinha(*C.titulo)); };
 }
 
 void AbaModalidadePagamento::Abre() {

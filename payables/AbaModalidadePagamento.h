@@ -17,8 +17,6 @@ public:
 
     kavra::ui::SpeedButton *SpeedButton1, *SpeedButton2, *SpeedButton3;
     QLabel *lbValorCarteira;
-    // The editor's view of the row being posted (its layout text and focus targets).
-    InstrucaoPagamentoRegras::Editor Editor;
 
     void Abre();
     InstrucaoPagamentoRegras::Carteira Carteira() const { return FCarteira; }

@@ -59,7 +59,13 @@ QString VerificaChave(int Indice, const QString &Texto) {
         const bool valido = digitos(chave) && (chave.size() == 11 ? TCheckCPF().IsValid(chave) : TCheckCGC().IsValid(chave));
         if (!valido) recusa(QStringLiteral("Tipo Chave CPF/CNPJ com dígito verificador inválido!"));
     }
-    return chave;
+    // E-mail addresses are kept in lower case, random keys as the payee gave
+    // them (banks match them without case); every other key is a code.
+    switch (Indice) {
+    case Email: return chave.toLower();
+    case Aleatoria: return chave;
+    default: return chave.toUpper();
+    }
 }
 
 } // namespace ChavePix

@@ -24,7 +24,8 @@ QString FormataTelefone(int Indice, const QString &Texto);
 
 // The key as stored after it is left: refused when an e-mail has no "@" or a
 // CPF/CNPJ is not 11 or 14 digits with their check digits; otherwise the text
-// trimmed and with its case kept (keys are matched as typed by the bank).
+// trimmed, an e-mail in lower case, a random key as typed, any other in upper
+// case as the other codes.
 QString VerificaChave(int Indice, const QString &Texto);
 
 } // namespace ChavePix

@@ -136,8 +136,24 @@ double TipoCodBarDoBanco(double IdTipoCodBar, double Banco) {
 }
 
 void SetarCodBarraBoleto(DataSet &Modalidade, const QString &Codigo, Leiaute Tipo, kavra::DateTime Referencia) {
-    const std::vector<Config> campos = configuracao(tipoCodBar(Modalidade), Tipo);
-    if (campos.empty()) return;
+    const double tipo = tipoCodBar(Modalidade);
+    // A code taken with nowhere to cut it would store nothing: say what the
+    // bank register lacks instead.
+    if (tipo <= 0)
+        recusa(QStringLiteral("Atenção! O banco do fornecedor não tem tipo de código de barras!\r"
+                              "Informe o tipo ou cadastre um tipo padrão para o banco no cadastro de Bancos "
+                              "(Tipos de Códigos de Barra)."));
+    const std::vector<Config> campos = configuracao(tipo, Tipo);
+    if (campos.empty()) {
+        const QString descricao = BuscaValor(QStringLiteral("KAVRA_FIN.TIPO_CODBAR"), QStringLiteral("DESCRICAO"),
+                                             QStringLiteral("ID_TIPO_CODBAR"), tipo)
+                                      .toString()
+                                      .trimmed();
+        recusa(QStringLiteral("Atenção! O tipo de código de barras %1 - %2 não tem as posições dos campos para %3!\r"
+                              "Cadastre-as no cadastro de Bancos (Tipos de Códigos de Barra).")
+                   .arg(QString::number(tipo, 'f', 0), descricao,
+                        Tipo == Leiaute::CodigoBarra ? QStringLiteral("Código de Barra") : u"Linha Digitável"_qs));
+    }
     int posicaoMaxima = 0;
     for (const Config &c : campos) posicaoMaxima = std::max(posicaoMaxima, c.posicao + c.tamanho - 1);
     if (Codigo.size() < posicaoMaxima)

@@ -50,7 +50,8 @@ using Grade = std::vector<CampoGrade>;
 // Cuts a verified code into the row by the configuration of the row's
 // ID_TIPO_CODBAR for the layout, and takes the due date from the barcode's
 // factor. Every piece is converted first, so a refused or failing split
-// writes nothing. Nothing happens without a barcode type or configuration.
+// writes nothing. Refused without a barcode type or without its positions
+// for the layout.
 void SetarCodBarraBoleto(kavra::db::DataSet &Modalidade, const QString &Codigo, Leiaute Tipo, kavra::DateTime Referencia);
 
 // The configured fields of the row's barcode type with their values in the

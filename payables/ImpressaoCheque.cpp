@@ -124,7 +124,7 @@ QString RelacaoTitulos(const std::vector<TituloVerso> &Titulos) {
     QStringList itens;
     for (const TituloVerso &t : Titulos) {
         const QString banco = t.NumeroTituloBanco.trimmed();
-        const bool semNumeroBanco = banco == u"." || banco == u"-";
+        const bool semNumeroBanco = banco.isEmpty() || banco == u"." || banco == u"-";
         itens << t.Especie.trimmed() + u'-' + (semNumeroBanco ? t.NumeroTitulo.trimmed() : banco);
     }
     return itens.join(u", "_qs);

@@ -73,7 +73,7 @@ struct TituloVerso {
 };
 
 // "ESP-number, ESP-number": the bank's number of each title, or ours when the
-// bank's is "." or "-".
+// bank gave none (empty, "." or "-").
 QString RelacaoTitulos(const std::vector<TituloVerso> &Titulos);
 
 // Prints the backs, one per cheque that pays titles (a cheque without titles

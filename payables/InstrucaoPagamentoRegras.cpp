@@ -234,6 +234,29 @@ void ValidaDocumentoFavorecido(DataSet &d) {
     }
 }
 
+Titulo TituloDaLinha(DataSet &t) {
+    const auto valor = [&](const char *c) {
+        const kavra::db::Field *f = t.findField(QString::fromLatin1(c));
+        return f ? f->asFloat() : 0.0;
+    };
+    return {valor("VALOR"), valor("VALOR_ABERTO"), valor("VALOR_ATUALIZADO"), valor("VALOR_LIQUIDO")};
+}
+
+Titulo TituloGravado(double SequencialTitulo) {
+    // The net value is the updated value, as the list has it.
+    auto q = AbreConsulta(QStringLiteral("SELECT /*PRG #4044*/ T.VALOR,\n"
+                                         "       KAVRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, :HOJE) VALOR_ABERTO,\n"
+                                         "       KAVRA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, :HOJE) VALOR_ATUALIZADO\n"
+                                         "  FROM KAVRA_FIN.TITULO_PAGAR T\n"
+                                         " WHERE T.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR"),
+                          {{QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), SequencialTitulo},
+                           {QStringLiteral("HOJE"), QVariant::fromValue(DataServidor().dateOnly())}});
+    if (q->eof()) return {};
+    Titulo t = TituloDaLinha(*q);
+    t.valorLiquido = t.valorAtualizado;
+    return t;
+}
+
 void AntesDeGravar(DataSet &d, const Titulo &DoTitulo, const Editor &DoEditor) {
     const int banco = numero(d, "CODIGO_BANCO");
     if (banco == 237) verificaPix(d, banco);

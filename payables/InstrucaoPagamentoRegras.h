@@ -47,6 +47,10 @@ struct Titulo {
     double valorAtualizado = 0;   // VALOR_ATUALIZADO
     double valorLiquido = 0;      // VALOR_LIQUIDO
 };
+// From a row that carries the values (the payables list's); a column it lacks counts 0.
+Titulo TituloDaLinha(kavra::db::DataSet &Linha);
+// From the database, for a stored title, as the payables list computes them today.
+Titulo TituloGravado(double SequencialTitulo);
 struct Editor {
     QString leiautePagamento;                 // remittance layout of the paying bank ("CNAB 240", ...)
     std::function<void()> copiaCamposBoleto;  // the editor's boleto-field grid into the row

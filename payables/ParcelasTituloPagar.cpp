@@ -117,13 +117,11 @@ QList<DateTime> Vencimentos(RegraVencimento Regra, DateTime Inicio, int N, int P
         if (Regra == RegraVencimento::ProjecaoDias) {
             d = d.addDays(Prazo);
         } else if (Regra == RegraVencimento::DiaFixo) {
-            auto q = AbreConsulta(QStringLiteral("SELECT /*PRG#6123*/ ADD_MONTHS(:data,:parcela) DATA FROM DUAL"),
-                                  {{QStringLiteral("data"), QVariant::fromValue(Inicio.dateOnly())}, {QStringLiteral("parcela"), i}});
-            d = DateTime(q->fieldByName(QStringLiteral("DATA")).asFloat());
-            if (DiaFixo && *DiaFixo > 0) {
-                const QDate m = d.date();
-                d = DateTime::fromDate(QDate(m.year(), m.month(), std::min(*DiaFixo, m.daysInMonth())));
-            }
+            // Counted from the start, never from the previous date, so a
+            // short month does not pull the later ones to its last day.
+            const QDate mes = Inicio.date().addMonths(i);
+            const int dia = DiaFixo && *DiaFixo > 0 ? *DiaFixo : Inicio.date().day();
+            d = DateTime::fromDate(QDate(mes.year(), mes.month(), std::min(dia, mes.daysInMonth())));
         }
         datas << d;
     }

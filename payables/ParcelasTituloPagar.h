@@ -32,9 +32,8 @@ enum class RegraVencimento { DataFixa = 0, DiaFixo = 1, ProjecaoDias = 2 };
 
 // Due dates of N instalments from Inicio. Projeção Dias: each Prazo days
 // after the one before (the first Prazo days after Inicio). Dia Fixo: the
-// same day i months after Inicio (the month's last day when it is shorter,
-// and when Inicio is a month's last day), on DiaFixo when one is given.
-// Data Fixa: Inicio for all. Reads the server's month arithmetic.
+// day of Inicio (DiaFixo when one is given) i months after Inicio, or the
+// last day of a shorter month. Data Fixa: Inicio for all.
 QList<kavra::DateTime> Vencimentos(RegraVencimento Regra, kavra::DateTime Inicio, int N, int Prazo,
                                    std::optional<int> DiaFixo = std::nullopt);
 

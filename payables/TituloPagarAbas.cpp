@@ -29,7 +29,8 @@ void AdicionaAbasTituloPagar(TF_Titulo_Pagar_Detalhe &D) {
     c.aposAtualizarTitulo = [&D] { D.AtivaDesativaControle(); };
     c.verificaRateio = [&D] { D.Verifica_Rateio(); };
     // Instructions are edited in the modality editor, which saves its own row:
-    // a goods return's on the tab's query, any other on a query of the editor's.
+    // a goods return's on the tab's query, any other on a query of the editor's;
+    // both are checked against the payable on screen.
     c.editaInstrucao = [&D](kavra::db::Query &Instrucoes, bool Nova) {
         const double chave = D.titulo().fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat();
         if (D.RetornoDevolucao()) {
@@ -37,7 +38,7 @@ void AdicionaAbasTituloPagar(TF_Titulo_Pagar_Detalhe &D) {
             return;
         }
         const QVariant id = Nova ? QVariant() : Instrucoes.fieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")).value();
-        EditaModalidade(chave, id);
+        EditaModalidade(chave, id, false, InstrucaoPagamentoRegras::TituloDaLinha(D.titulo()));
     };
     c.excluiInstrucao = [&D](kavra::db::Query &Instrucoes) {
         ExcluiModalidade(Instrucoes, D.titulo().fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat());

@@ -141,6 +141,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::carregaFormas() {
 void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco() {
     const ModalidadePaginas::Banco *b = MainTable && MainTable->isActive() ? ModalidadePaginas::BancoDaPagina(banco(), leiaute_pagfor) : nullptr;
     PageControl1->setVisible(b != nullptr);
+    m_corpo->setStretch(m_corpo->count() - 1, b ? 0 : 1);
     if (b) {
         PageControl1->widget(0)->setObjectName(QString::fromLatin1(b->nome));
         PageControl1->setTabText(0, QString::fromUtf16(b->legenda));
@@ -647,6 +648,25 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Grava() {
     TF_DetailGrid2::Grava();
 }
 
+InstrucaoPagamentoRegras::Editor TF_Titulo_Pagar_Detalhe_Modalidade::ParaVerificacao() {
+    InstrucaoPagamentoRegras::Editor e;
+    e.leiautePagamento = leiaute_pagfor;
+    e.copiaCamposBoleto = [this] { SetaValorCampoBoleto(true); };
+    e.focaValor = [this] {
+        if (edtValor->isVisible() && edtValor->isEnabled()) edtValor->setFocus();
+    };
+    e.focaModalidade = [this] {
+        if (cbFormaLancamento->isVisible() && cbFormaLancamento->isEnabled()) cbFormaLancamento->setFocus();
+    };
+    return e;
+}
+
+void VerificaModalidade(db::DataSet &Modalidade, const InstrucaoPagamentoRegras::Titulo &Titulo) {
+    TF_Titulo_Pagar_Detalhe_Modalidade *editor = F_Titulo_Pagar_Detalhe_Modalidade;
+    const bool aberto = editor && editor->MainTable == &Modalidade;
+    InstrucaoPagamentoRegras::AntesDeGravar(Modalidade, Titulo, aberto ? editor->ParaVerificacao() : InstrucaoPagamentoRegras::Editor{});
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick(QObject *Sender) {
     // The key of a PIX transfer is checked before the row goes anywhere; on a
     // goods return whatever the kind, as that payable is paid at once.
@@ -695,7 +715,8 @@ void comEditor(db::Query &Modalidades, const ModalidadeRegras::TituloModalidade 
 
 } // namespace
 
-void EditaModalidade(double SequencialTitulo, const QVariant &Modalidade, bool PrimeiraOuNova) {
+void EditaModalidade(double SequencialTitulo, const QVariant &Modalidade, bool PrimeiraOuNova,
+                     std::optional<InstrucaoPagamentoRegras::Titulo> DoTitulo) {
     db::Query modalidades{QStringLiteral("Data_Base")};
     db::UpdateSql atualiza;
     modalidades.name = QStringLiteral("Q_Titulo_Modalidade");
@@ -703,6 +724,8 @@ void EditaModalidade(double SequencialTitulo, const QVariant &Modalidade, bool P
     modalidades.paramByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setValue(SequencialTitulo);
     const ModalidadeRegras::TituloModalidade titulo = ModalidadeRegras::CarregaTitulo(SequencialTitulo);
     modalidades.afterInsert = [SequencialTitulo](db::DataSet &q) { ModalidadeSql::NovaModalidadeDoTitulo(q, SequencialTitulo); };
+    const InstrucaoPagamentoRegras::Titulo valores = DoTitulo ? *DoTitulo : InstrucaoPagamentoRegras::TituloGravado(SequencialTitulo);
+    modalidades.beforePost = [valores](db::DataSet &q) { VerificaModalidade(q, valores); };
     modalidades.open();
     // The row asked for; a new one when none is named.
     bool nova = PrimeiraOuNova ? modalidades.isEmpty() : Modalidade.isNull();

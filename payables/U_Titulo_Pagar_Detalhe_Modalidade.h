@@ -1,6 +1,7 @@
 #pragma once
 #include "frame/C_DetailGrid2.h"
 #include "payables/CodigoBarras.h"
+#include "payables/InstrucaoPagamentoRegras.h"
 #include "payables/ModalidadePaginas.h"
 #include "payables/ModalidadeRegras.h"
 #include "platform/db/DataSource.h"
@@ -18,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QVBoxLayout;
 namespace kavra::ui {
 class DBCheckBox;
 class DBEdit;
@@ -132,6 +134,10 @@ public:
 
     void Grava() override;
 
+    // What the checks before a post need of the editor: the paying bank's
+    // layout, the boleto grid into the row, the value and modality to focus.
+    InstrucaoPagamentoRegras::Editor ParaVerificacao();
+
     kavra::serial::PacketPort *PortaLeitor() const { return m_porta.get(); }
 
 private:
@@ -143,6 +149,8 @@ private:
     QWidget *montaContas();
     QWidget *montaPix();
     kavra::ui::DBEdit *edit(QWidget *pai, const char *nome, const char *campo, int caracteres = 0);
+    kavra::ui::DBEdit *valor(QWidget *pai, const char *nome, const char *campo);
+    kavra::ui::DBEdit *liga(kavra::ui::DBEdit *Edit, const char *campo, int caracteres);
     kavra::ui::DBRadioGroup *radio(QWidget *pai, const char *nome, const QString &legenda, const char *campo, const QStringList &itens,
                                    const QStringList &valores, int colunas = 1);
     kavra::ui::SpeedButton *botaoCadastroBancos(QWidget *pai, const char *nome);
@@ -162,6 +170,7 @@ private:
 
     std::unique_ptr<kavra::serial::PacketPort> m_porta;
     std::optional<kavra::serial::Settings> m_configuracaoLeitor;
+    QVBoxLayout *m_corpo = nullptr;   // bank row, its sheet, the room a hidden sheet leaves
     QGridLayout *m_gradeTributo = nullptr;
     int m_linhaGps = 0, m_colunaGps = 0;
     QList<QWidget *> m_somenteLeitura;   // what the last showing locked, unlocked by the next
@@ -172,13 +181,19 @@ private:
 // The editor as the payable detail keeps it (null while none exists).
 extern TF_Titulo_Pagar_Detalhe_Modalidade *F_Titulo_Pagar_Detalhe_Modalidade;
 
+// The checks a modality row of the payable passes before every post, with
+// the part of the editor open on that row (none when no editor is on it).
+void VerificaModalidade(kavra::db::DataSet &Modalidade, const InstrucaoPagamentoRegras::Titulo &Titulo);
+
 // The editor on its own, for a payable: its first modality for change, or a
 // new one when it has none; saved when the user saves.
 void ExModalidadeTitulo(double SequencialTitulo);
 // The editor on one modality row of a payable (Modalidade: its key), or on a
 // new row when Modalidade is Null; with PrimeiraOuNova, the first row or a
-// new one when the payable has none.
-void EditaModalidade(double SequencialTitulo, const QVariant &Modalidade, bool PrimeiraOuNova = false);
+// new one when the payable has none. Rows are checked against DoTitulo, or
+// the stored payable's values when none is given.
+void EditaModalidade(double SequencialTitulo, const QVariant &Modalidade, bool PrimeiraOuNova = false,
+                     std::optional<InstrucaoPagamentoRegras::Titulo> DoTitulo = std::nullopt);
 // A goods-return payable's modality: the editor over the detail's own row,
 // already inserted or in edit; its save posts and applies that row and
 // leaves the return's transaction open.

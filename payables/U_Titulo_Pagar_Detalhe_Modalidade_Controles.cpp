@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -117,7 +118,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget *
     linhaForma->addWidget(cbFormaLancamento, 1);
     lblValor = new QLabel(QStringLiteral("Valor"), folha);
     linhaForma->addWidget(lblValor);
-    edtValor = edit(folha, "DBEdit1", "VALOR", 14);
+    edtValor = valor(folha, "DBEdit1", "VALOR");
     linhaForma->addWidget(edtValor);
     fl->addLayout(linhaForma);
     // The payee's name and document, shared by the sub-pages that name one.
@@ -146,7 +147,16 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QWidget *
     fl->addWidget(pgFormaLanc, 1);
     PageControl1->addTab(folha, QString());
     layout->addWidget(PageControl1, 1);
-    FormLayout->addWidget(corpo, 1);
+    // Takes the room of a hidden sheet, so the bank stays on top (MostraTabBanco).
+    layout->addStretch(0);
+    m_corpo = layout;
+    // The tallest sheets do not fit a 768-line screen: the body scrolls.
+    auto *rolagem = new QScrollArea(this);
+    rolagem->setObjectName(QStringLiteral("ScrollBox1"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    rolagem->setWidget(corpo);
+    FormLayout->addWidget(rolagem, 1);
     FirstTabField = DBEdit2;
     resize(860, 640);
 
@@ -164,7 +174,17 @@ TF_Titulo_Pagar_Detalhe_Modalidade::~TF_Titulo_Pagar_Detalhe_Modalidade() {
 }
 
 ui::DBEdit *TF_Titulo_Pagar_Detalhe_Modalidade::edit(QWidget *pai, const char *nome, const char *campo, int caracteres) {
-    auto *e = new ui::DBEdit(pai, QString::fromLatin1(nome));
+    return liga(new ui::DBEdit(pai, QString::fromLatin1(nome)), campo, caracteres);
+}
+
+ui::DBEdit *TF_Titulo_Pagar_Detalhe_Modalidade::valor(QWidget *pai, const char *nome, const char *campo) {
+    // Amounts read and are typed the Brazilian way ("2.175,05").
+    auto *e = new ui::DBNumberEdit(pai, QString::fromLatin1(nome));
+    e->displayFormat = QStringLiteral("##,###,##0.00");
+    return liga(e, campo, 14);
+}
+
+ui::DBEdit *TF_Titulo_Pagar_Detalhe_Modalidade::liga(ui::DBEdit *e, const char *campo, int caracteres) {
     e->setDataSource(&DS_Titulo_Modalidade);
     e->setDataField(QString::fromLatin1(campo));
     if (caracteres) {
@@ -435,11 +455,11 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaTributo() {
     painel(Data, "Exercício", edtExercicio, &lblExercicio);
     painel(Referencia, "Nº Referência", edit(aba, "edtReferencia", "NUMERO_REFERENCIA_TRIBUTO", 17));
     painel(Parcela, "Parcela / Notificação", edit(aba, "edtParcela", "NUMERO_PARCELA_NOTIFICACAO", 13));
-    painel(ReceitaBruta, "Receita Bruta Acumulada", edit(aba, "edtReceitaBruta", "VALOR_RECEITA_BRUTA_ACUMULADA", 14));
-    painel(OutrasEntidades, "Valor Outras Entidades", edit(aba, "edtOutrasEntidades", "VALOR_OUTRAS_ENTIDADES", 14));
+    painel(ReceitaBruta, "Receita Bruta Acumulada", valor(aba, "edtReceitaBruta", "VALOR_RECEITA_BRUTA_ACUMULADA"));
+    painel(OutrasEntidades, "Valor Outras Entidades", valor(aba, "edtOutrasEntidades", "VALOR_OUTRAS_ENTIDADES"));
     painel(InscricaoEstadual, "Inscrição Estadual", edit(aba, "edtInscricao", "INSCRICAO_ESTADUAL_TRIBUTO", 15));
     painel(DividaAtiva, "Dívida Ativa", edit(aba, "edtDividaAtiva", "CODIGO_DIVIDA_ATIVA", 15));
-    painel(Honorario, "Honorários", edit(aba, "edtHonorario", "VALOR_HONORARIO", 14));
+    painel(Honorario, "Honorários", valor(aba, "edtHonorario", "VALOR_HONORARIO"));
     edtCodigoPagamento = edit(aba, "dbtCodigoPagamento", "CODIGO_PARAMETRO_PAG_INSS", 5);
     edtCodigoPagamento->onExit = [this](QObject *) { CodigoPagamentoExit(); };
     pnlGps = painel(CodigoPagamento, "Código Pagamento", edtCodigoPagamento);
@@ -511,7 +531,7 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaContas() {
     edtVencimentoConta = edit(aba, "edtDataVencimentoCtaTriComCodigoBarra", "DATA_VENCIMENTO_BOLETO", 10);
     f->addRow(QStringLiteral("Vencimento"), edtVencimentoConta);
     f->addRow(QStringLiteral("Pagamento"), edit(aba, "edtDataPagamentoCtaTriComCodigoBarra", "DATA_PAGAMENTO_BOLETO", 10));
-    edtValorConta = edit(aba, "edtValorCtaTriComCodigoBarra", "VALOR", 14);
+    edtValorConta = valor(aba, "edtValorCtaTriComCodigoBarra", "VALOR");
     f->addRow(QStringLiteral("Valor"), edtValorConta);
     v->addLayout(f);
     v->addStretch(1);

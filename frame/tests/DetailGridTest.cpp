@@ -6,6 +6,8 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 using namespace kavra;
@@ -286,6 +288,20 @@ TEST_F(DetailGridOkTest, ViewingKeepsTheCallersPendingEditAfterOk) {
     form->ConsultaRegistro(query);
     EXPECT_EQ(query.state(), db::DataSetState::Browse);
     EXPECT_NE(query.fieldByName(u"NOME"_qs).asString(), u"Pendente"_qs);
+}
+
+// A disabled tool bar button is drawn unlike an enabled one: a clerk sees it
+// does nothing before clicking it.
+TEST_F(DetailGridOkTest, ADisabledToolBarButtonLooksDisabled) {
+    auto *form = ui::Application::instance().createForm<TF_Detail_Grid>();
+    ui::SpeedButton *ativo = form->ToolBarStrip->addButton(u"b_ativo"_qs, u"&Verso"_qs);
+    ui::SpeedButton *inativo = form->ToolBarStrip->addButton(u"b_inativo"_qs, u"&Verso"_qs);
+    inativo->setEnabled(false);
+    form->resize(600, 200);
+    form->show();
+    ASSERT_EQ(ativo->size(), inativo->size());
+    EXPECT_NE(ativo->grab().toImage(), inativo->grab().toImage());
+    form->close();
 }
 
 TEST_F(DetailGridOkTest, TheToolBarStripGoesWithItsForm) {

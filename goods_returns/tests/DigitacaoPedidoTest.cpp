@@ -3,6 +3,9 @@
 #include "goods_returns/DevolucaoPedidoRegras.h"
 #include "goods_returns/U_DevolucaoDigitacaoPedido.h"
 #include "platform/db/Field.h"
+#include "platform/ui/DBGrid.h"
+
+#include <QAbstractItemModel>
 
 #include <QPlainTextEdit>
 
@@ -83,6 +86,12 @@ INSERT INTO KAVRA_VEN.DEVOLUCAO_PEDIDO (ID_DEVOLUCAO_PEDIDO, CODIGO_EMPRESA) VAL
 TEST_F(DigitacaoPedidoTest, AddingItemsTakesEachReturnedProductOnceAndLinksTheReturn) {
     novoPedido([&](TF_DevolucaoDigitacaoPedido &tela) {
         EXPECT_EQ(tela.Q_Item_Pedido.recordCount(), 2);
+        // The grid shows the new rows at once, the edited one included, before any event runs.
+        const QAbstractItemModel &grade = *tela.DBGrid1->model();
+        ASSERT_EQ(grade.rowCount(), 2);
+        const int produto = tela.DBGrid1->columnOf(u"CODIGO_PRODUTO"_qs);
+        EXPECT_EQ(grade.index(0, produto).data().toString(), u"100");
+        EXPECT_EQ(grade.index(1, produto).data().toString(), u"200");
         tela.Q_Item_Pedido.first();
         EXPECT_EQ(tela.Q_Item_Pedido.fieldByName(u"QUANTIDADE"_qs).asFloat(), 20.5);
         EXPECT_EQ(tela.Q_Item_Pedido.fieldByName(u"TIPO_UNIDADE_MEDIDA"_qs).asString(), u"KG"_qs);
@@ -134,33 +143,35 @@ TEST_F(DigitacaoPedidoTest, AZeroPricedItemDeletesTheOrderOnConfirmAndGetsNoMani
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM KAVRA_VEN.ROMANEIO"_qs), 0);
 }
 
-TEST_F(DigitacaoPedidoTest, TheItemLimitRefusesBeyondTheLimitOnly) {
+// Items past the limit come from the return: they may be edited; only a new
+// item past the limit is refused.
+TEST_F(DigitacaoPedidoTest, TheItemLimitRefusesOnlyANewItemPastIt) {
     struct Caso {
-        int itens, limite;
+        int gravados;
+        bool novo;
+        int limite;
         bool excede;
     };
-    for (const Caso &c : {Caso{2, 2, false}, Caso{3, 2, true}, Caso{1, 2, false}, Caso{50, 0, false}})
-        EXPECT_EQ(Regras::ExcedeLimiteItens(c.itens, c.limite), c.excede) << c.itens << " de " << c.limite;
+    for (const Caso &c : {Caso{2, false, 1, false}, Caso{2, false, 2, false}, Caso{1, true, 2, false}, Caso{2, true, 2, true},
+                          Caso{3, true, 2, true}, Caso{50, true, 0, false}})
+        EXPECT_EQ(Regras::ExcedeLimiteItens(c.gravados, c.novo, c.limite), c.excede)
+            << c.gravados << (c.novo ? " + 1" : "") << " de " << c.limite;
 
+    // The order holds two items: editing one passes under a limit of two and of one.
     for (int limite : {2, 1}) {
         pedido.Abre(-1);
         exec(u"DELETE FROM KAVRA_VEN.ITEM_PEDIDO; DELETE FROM KAVRA_VEN.PEDIDO; UPDATE KAVRA.CONFIG_KAVRA SET LIMITE_ITENS_PEDIDO = "_qs
              + QString::number(limite));
         novoPedido([&](TF_DevolucaoDigitacaoPedido &tela) {
+            ASSERT_EQ(tela.Q_Item_Pedido.recordCount(), 2);
             tela.Q_Item_Pedido.first();
             tela.Q_Item_Pedido.edit();
             tela.Q_Item_Pedido.fieldByName(u"QUANTIDADE"_qs).setValue(21);
-            if (limite == 1) {
-                EXPECT_THROW(tela.Q_Item_Pedido.post(), Abort);
-                EXPECT_EQ(shown(), (QStringList{Regras::MsgLimiteItens}));
-                tela.Q_Item_Pedido.cancel();
-            } else {
-                tela.Q_Item_Pedido.post();
-            }
+            tela.Q_Item_Pedido.post();
+            EXPECT_TRUE(shown().isEmpty()) << shown().join(u'|').toStdString();
             tela.B_Grava->click();
         });
-        EXPECT_EQ(scalar(u"SELECT QUANTIDADE FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PRODUTO = 1"_qs).toDouble(),
-                  limite == 2 ? 21 : 20.5);
+        EXPECT_EQ(scalar(u"SELECT QUANTIDADE FROM KAVRA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PRODUTO = 1"_qs).toDouble(), 21) << limite;
     }
 }
 

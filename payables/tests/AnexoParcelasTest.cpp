@@ -109,16 +109,29 @@ protected:
     }
 };
 
+// "Dia Fixo" keeps the start's day (or the typed one) in every month, the
+// last day only where the month is shorter.
 TEST_F(ParcelasTest, DueDateRules) {
-    EXPECT_EQ(datas(P::RegraVencimento::ProjecaoDias, {2025, 1, 31}, 3),
-              (QList<QDate>{{2025, 3, 2}, {2025, 4, 1}, {2025, 5, 1}}));
-    EXPECT_EQ(datas(P::RegraVencimento::ProjecaoDias, {2024, 1, 31}, 1), (QList<QDate>{{2024, 3, 1}}));
-    EXPECT_EQ(datas(P::RegraVencimento::DiaFixo, {2025, 1, 31}, 3),
-              (QList<QDate>{{2025, 2, 28}, {2025, 3, 31}, {2025, 4, 30}}));
-    // a typed day holds for every instalment, clamped to shorter months
-    EXPECT_EQ(datas(P::RegraVencimento::DiaFixo, {2025, 1, 5}, 3, 30),
-              (QList<QDate>{{2025, 2, 28}, {2025, 3, 30}, {2025, 4, 30}}));
-    EXPECT_EQ(datas(P::RegraVencimento::DataFixa, {2025, 1, 31}, 2), (QList<QDate>{{2025, 1, 31}, {2025, 1, 31}}));
+    using R = P::RegraVencimento;
+    const struct {
+        R regra;
+        QDate inicio;
+        std::optional<int> dia;
+        QList<QDate> datas;
+    } casos[] = {
+        {R::ProjecaoDias, {2025, 1, 31}, {}, {{2025, 3, 2}, {2025, 4, 1}, {2025, 5, 1}}},
+        {R::ProjecaoDias, {2024, 1, 31}, {}, {{2024, 3, 1}}},
+        {R::DiaFixo, {2025, 1, 31}, {}, {{2025, 2, 28}, {2025, 3, 31}, {2025, 4, 30}}},
+        {R::DiaFixo, {2025, 2, 28}, {}, {{2025, 3, 28}, {2025, 4, 28}, {2025, 5, 28}}},
+        {R::DiaFixo, {2025, 4, 30}, {}, {{2025, 5, 30}, {2025, 6, 30}, {2025, 7, 30}}},
+        {R::DiaFixo, {2024, 1, 31}, {}, {{2024, 2, 29}, {2024, 3, 31}}},
+        {R::DiaFixo, {2024, 11, 29}, {}, {{2024, 12, 29}, {2025, 1, 29}, {2025, 2, 28}, {2025, 3, 29}}},
+        {R::DiaFixo, {2025, 1, 5}, 30, {{2025, 2, 28}, {2025, 3, 30}, {2025, 4, 30}}},
+        {R::DataFixa, {2025, 1, 31}, {}, {{2025, 1, 31}, {2025, 1, 31}}},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(datas(c.regra, c.inicio, int(c.datas.size()), c.dia), c.datas)
+            << int(c.regra) << " " << c.inicio.toString(Qt::ISODate).toStdString();
 }
 
 TEST_F(ParcelasTest, CreatesCopiesWithCostLines) {

@@ -51,7 +51,7 @@ TEST_F(ChavePixTest, ChaveAoSair) {
         QString guardada;   // empty: refused
         QString mensagem;
     } casos[] = {
-        {Email, u" Ana.Souza@Exemplo.com "_qs, u"Ana.Souza@Exemplo.com"_qs, {}},
+        {Email, u" Ana.Souza@Exemplo.com "_qs, u"ana.souza@exemplo.com"_qs, {}},
         {Email, u"ana.exemplo.com"_qs, {}, u"O padrão do Tipo Chave E-mail está incorreto\rFavor verificar."_qs},
         {Email, u"ana@"_qs, {}, u"O padrão do Tipo Chave E-mail está incorreto\rFavor verificar."_qs},
         {CpfCnpj, u"52998224725"_qs, u"52998224725"_qs, {}},
@@ -60,6 +60,9 @@ TEST_F(ChavePixTest, ChaveAoSair) {
         {CpfCnpj, u"52998224724"_qs, {}, u"Tipo Chave CPF/CNPJ com dígito verificador inválido!\rFavor verificar."_qs},
         {CpfCnpj, u""_qs, u""_qs, {}},
         {Aleatoria, u"7d9f0335-8dcc-4054-9bf9-0dbd61d36906"_qs, u"7d9f0335-8dcc-4054-9bf9-0dbd61d36906"_qs, {}},
+        {Aleatoria, u"7D9F0335-8dcc-4054-9BF9-0dbd61d36906"_qs, u"7D9F0335-8dcc-4054-9BF9-0dbd61d36906"_qs, {}},
+        {DadosBancarios, u" ag 0765 cc 12034-5 "_qs, u"AG 0765 CC 12034-5"_qs, {}},
+        {-1, u"chave"_qs, u"CHAVE"_qs, {}},
         {Telefone, u"+5511987654321"_qs, u"+5511987654321"_qs, {}},
     };
     for (const auto &c : casos) {

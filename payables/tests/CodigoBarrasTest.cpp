@@ -135,10 +135,30 @@ TEST_F(CodigoBarrasTest, DivisaoQueFalhaNaoEscreveNada) {
     EXPECT_THROW(CodigoBarras::SetarCodBarraBoleto(q, QString(kBarra).replace(20, 1, u'A'), Leiaute::CodigoBarra, {}),
                  kavra::Exception);
     EXPECT_TRUE(f("MOEDA").isNull());
-    // No barcode type, or none configured for the layout: nothing happens.
-    f("ID_TIPO_CODBAR").clear();
-    CodigoBarras::SetarCodBarraBoleto(q, kBarra, Leiaute::CodigoBarra, {});
-    EXPECT_TRUE(f("MOEDA").isNull());
+    // A valid code with nowhere to go is refused, naming what the register lacks.
+    const struct {
+        QVariant tipo;
+        QString codigo;
+        Leiaute leiaute;
+        QString mensagem;
+    } semPosicoes[] = {
+        {11, kLinha, Leiaute::LinhaDigitavel,
+         u"Atenção! O tipo de código de barras 11 - Bradesco antigo não tem as posições dos campos para Linha Digitável!\r"
+         "Cadastre-as no cadastro de Bancos (Tipos de Códigos de Barra)."_qs},
+        {20, kBarra, Leiaute::CodigoBarra,
+         u"Atenção! O tipo de código de barras 20 - BB não tem as posições dos campos para Código de Barra!\r"
+         "Cadastre-as no cadastro de Bancos (Tipos de Códigos de Barra)."_qs},
+        {QVariant(), kBarra, Leiaute::CodigoBarra,
+         u"Atenção! O banco do fornecedor não tem tipo de código de barras!\r"
+         "Informe o tipo ou cadastre um tipo padrão para o banco no cadastro de Bancos (Tipos de Códigos de Barra)."_qs},
+    };
+    for (const auto &c : semPosicoes) {
+        f("ID_TIPO_CODBAR").setValue(c.tipo);
+        EXPECT_THROW(CodigoBarras::SetarCodBarraBoleto(q, c.codigo, c.leiaute, {}), kavra::Abort) << c.tipo.toString().toStdString();
+        EXPECT_EQ(shown(), QStringList{c.mensagem});
+        EXPECT_TRUE(f("MOEDA").isNull());
+        EXPECT_EQ(s("CARTEIRA"), u"09");
+    }
     EXPECT_TRUE(CodigoBarras::MontaGradeCamposBoleto(q, Leiaute::CodigoBarra).empty());
 }
 

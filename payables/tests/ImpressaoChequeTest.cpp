@@ -91,8 +91,23 @@ TEST(ImpressaoChequeTest, FrontsAtTheBankLayout) {
 // Three cheques on a two-cheque page: the second pays nothing and takes no
 // place, the third's list runs past 20 characters onto the next lines.
 TEST(ImpressaoChequeTest, BacksListThePaidTitles) {
-    EXPECT_EQ(RelacaoTitulos({{u"DUP"_qs, u"4401/1"_qs, u" 00912 "_qs}, {u"NF"_qs, u"4402"_qs, u"."_qs}, {u"REC"_qs, u"77"_qs, u"-"_qs}}),
-              u"DUP-00912, NF-4402, REC-77"_qs);
+    // The bank's number, or the title's own when the bank gave none.
+    const struct {
+        TituloVerso titulo;
+        const char16_t *nome;
+    } casos[] = {
+        {{u"DUP"_qs, u"4401/1"_qs, u" 00912 "_qs}, u"DUP-00912"},
+        {{u"NF"_qs, u"4402"_qs, u"."_qs}, u"NF-4402"},
+        {{u"REC"_qs, u"77"_qs, u"-"_qs}, u"REC-77"},
+        {{u"DUP"_qs, u"4403"_qs, QString()}, u"DUP-4403"},
+        {{u"DUP"_qs, u"4404"_qs, u"   "_qs}, u"DUP-4404"},
+    };
+    std::vector<TituloVerso> todos;
+    for (const auto &c : casos) {
+        EXPECT_EQ(RelacaoTitulos({c.titulo}), QString::fromUtf16(c.nome));
+        todos.push_back(c.titulo);
+    }
+    EXPECT_EQ(RelacaoTitulos(todos), u"DUP-00912, NF-4402, REC-77, DUP-4403, DUP-4404"_qs);
 
     QTemporaryDir dir;
     TRDprint impressora;

@@ -189,3 +189,57 @@ TEST_F(TelaTituloPagar, SaveWithInstructionsStoresTheWalletValue) {
 }
 
 } // namespace
+
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
+
+namespace {
+
+// An instruction added from the payable's tab is checked before it is stored,
+// as every instruction is: too much for the title, or a boleto of another
+// value, is refused with its message and the editor stays open on the row.
+TEST_F(TelaTituloPagar, AnInstructionAddedFromTheDetailIsCheckedBeforeItIsStored) {
+    titulo(1, 5, {}, QStringLiteral("VALOR = 1875.40"));
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO, LEIAUTE_PAGFOR) "
+                        "VALUES (1, 'Banco do Brasil', 'ex_gera_pagamento_eletronico_brasil', 'CNAB 240');"));
+    auto *lista = abreLista(1);
+    TF_Titulo_Pagar_Detalhe *d = lista->F_Titulo_Pagar_Detalhe;
+    d->AbreAbasExtras();
+    auto *aba = d->findChild<AbaModalidadePagamento *>(QStringLiteral("TabSheet4"));
+    ASSERT_NE(aba, nullptr);
+    ASSERT_TRUE(aba->SpeedButton1->isEnabled());
+    const QString valorAlto = QStringLiteral("O valor a pagar não pode ser maior que o valor do título!");
+    const QString boletoDiferente =
+        QStringLiteral("Atenção! O valor aberto do título é diferente do valor contido na linha digitável do Boleto. Verifique!");
+    driver.then([&](kavra::ui::Form *f) {
+        auto *e = qobject_cast<TF_Titulo_Pagar_Detalhe_Modalidade *>(f);
+        ASSERT_NE(e, nullptr);
+        kavra::db::DataSet &m = *e->MainTable;
+        EXPECT_DOUBLE_EQ(m.fieldByName(QStringLiteral("VALOR")).asFloat(), 1875.40) << "the part not yet covered";
+        EXPECT_EQ(e->edtValor->text(), QStringLiteral("1.875,40")) << "offered the Brazilian way";
+        m.fieldByName(QStringLiteral("CODIGO_BANCO")).setValue(1);
+        const struct {
+            double valor, documento;
+            QString mensagem;
+        } recusas[] = {{99999.00, 0, valorAlto}, {1875.41, 0, valorAlto}, {1875.40, 1.00, boletoDiferente}};
+        for (const auto &r : recusas) {
+            m.fieldByName(QStringLiteral("VALOR")).setAsFloat(r.valor);
+            m.fieldByName(QStringLiteral("VALOR_DOCUMENTO")).setAsFloat(r.documento);
+            e->B_Grava->click();
+            EXPECT_EQ(shown(), QStringList{r.mensagem}) << r.valor << " / " << r.documento;
+            EXPECT_TRUE(e->isVisible()) << "the editor stays open";
+            EXPECT_EQ(m.state(), kavra::db::DataSetState::Insert);
+        }
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_PAGAR_MODALIDADE")).toInt(), 0);
+        // The boleto of the title's own value, for all of it: stored.
+        m.fieldByName(QStringLiteral("VALOR_DOCUMENTO")).setAsFloat(1875.40);
+        e->B_Grava->click();
+        EXPECT_TRUE(shown().isEmpty());
+        EXPECT_FALSE(e->isVisible());
+    });
+    aba->SpeedButton1->click();
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT VALOR FROM KAVRA_FIN.TITULO_PAGAR_MODALIDADE")).toDouble(), 1875.40);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT VALOR_DOCUMENTO FROM KAVRA_FIN.TITULO_PAGAR_MODALIDADE")).toDouble(), 1875.40);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+} // namespace

@@ -69,6 +69,13 @@ void DatasetModel::dataSetChanged(bool) {
     db::DataSet *ds = dataSet();
     if (!ds) return;
     if (ds->isActive() && editing(ds)) {
+        // Rows read again (a reopen) and put into edit before the model took
+        // them: take them now, or the grid shows the old rows until it is
+        // rebuilt. Reading rows does not move the data set.
+        if (ds->state() == DataSetState::Edit && (m_scheduled || int(m_rows.size()) != ds->fetchedCount())) {
+            m_scheduled = false;
+            rebuild();
+        }
         // Moving now would post the edit: show the edit buffer in place.
         if (ds->state() == DataSetState::Insert && m_insertRow < 0) {
             const int at = std::clamp(ds->recNo() - 1, 0, m_rows);

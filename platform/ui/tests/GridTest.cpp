@@ -190,6 +190,20 @@ TEST_F(GridTest, ASelectionColumnTicksRowsWithoutEditingThem) {
     EXPECT_TRUE(selecao.none());
 }
 
+// Rows written behind the query, reopened and put into edit before any
+// event runs: the grid shows them at once, the edited row's buffer too.
+TEST_F(GridTest, AReopenedQueryPutIntoEditShowsItsRowsAtOnce) {
+    conn->executeScript(u"INSERT INTO KAVRA.T (ID, NOME, VALOR) VALUES (4, 'Quarta', 4);"_qs);
+    query->close();
+    query->open();
+    query->edit();
+    query->fieldByName(u"NOME"_qs).setValue(u"Primeira"_qs);
+    ASSERT_EQ(model()->rowCount(), 4);
+    EXPECT_EQ(model()->text(0, 1), u"Primeira"_qs);
+    EXPECT_EQ(model()->text(3, 1), u"Quarta"_qs);
+    query->cancel();
+}
+
 } // namespace
 
 // Over a data set fetching on demand the grid shows the rows read so far and
