@@ -72,7 +72,7 @@ void DatasetModel::dataSetChanged(bool) {
         // Rows read again (a reopen) and put into edit before the model took
         // them: take them now, or the grid shows the old rows until it is
         // rebuilt. Reading rows does not move the data set.
-        if (ds->state() == DataSetState::Edit && (m_scheduled || int(m_rows.size()) != ds->fetchedCount())) {
+        if (ds->state() == DataSetState::Edit && (m_scheduled || m_rows != ds->fetchedCount())) {
             m_scheduled = false;
             rebuild();
         }
