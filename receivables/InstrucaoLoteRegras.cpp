@@ -165,6 +165,14 @@ double Complemento(const DadosDevolucao &d, const Titulo &t) {
 
 QString TextoComplemento(double valor) { return QString::number(centavos(valor), 'f', 2); }
 
+QString ComplementoNaTela(double valor) { return kavra::ptbr::formatMoney(centavos(valor)); }
+
+std::optional<double> LeComplemento(const QString &texto) {
+    const QString t = texto.trimmed();
+    // Without a comma the dot is the stored decimal point, not a thousands mark.
+    return kavra::ptbr::parseFloat(t.contains(u',') ? t : QString(t).replace(u'.', u','));
+}
+
 QList<double> Confirma(const QList<Linha> &linhas, double idDevolucao) {
     QList<double> chaves;
     kavra::db::runAsUnit(BaseDados(), [&] {

@@ -76,6 +76,10 @@ double Complemento(const DadosDevolucao &d, const Titulo &t);
 // A complement number as stored: plain digits with a '.' and two decimals,
 // the same on every workstation.
 QString TextoComplemento(double valor);
+// A complement number as the clerk reads it ("1.234,50").
+QString ComplementoNaTela(double valor);
+// A complement typed either way ("1.234,5" or the stored "1234.50").
+std::optional<double> LeComplemento(const QString &texto);
 
 // One line of the work list.
 struct Linha {
@@ -85,6 +89,7 @@ struct Linha {
     QString complemento, observacao;
     double contaCorrente = 0;   // 0: none
     double valor = 0;
+    bool complementoValor = false;   // the complement is an amount
 };
 // Writes every line (instruction row, tie to the return, title into key
 // list 5) as one unit: all or none. Inside a goods return's transaction it

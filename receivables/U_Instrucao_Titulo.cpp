@@ -482,8 +482,9 @@ void TF_Instrucao_Titulo::b_adicionaClick() {
     if (devolucao && DadosDevolucao) {
         const L::Titulo t{Q_Titulo.fieldByName(QStringLiteral("Valor")).asFloat(), Q_Titulo.fieldByName(QStringLiteral("ABATIMENTO")).asFloat(),
                           Q_Titulo.fieldByName(QStringLiteral("VALOR_ABERTO")).asFloat()};
-        complemento = L::TextoComplemento(L::Complemento(DadosDevolucao(), t));
+        complemento = L::ComplementoNaTela(L::Complemento(DadosDevolucao(), t));
     }
+    const bool complementoValor = (devolucao && DadosDevolucao) || (codigo.temComplemento && codigo.tipoComplemento == u"N");
     Detalhe->DBEdit1->setText(complemento);
     Detalhe->DBMemo1->clear();
 
@@ -496,21 +497,27 @@ void TF_Instrucao_Titulo::b_adicionaClick() {
     } else {
         if (Detalhe->showModal() != ui::mrOk) return;
         complemento = Detalhe->DBEdit1->text().trimmed();
+        // An amount is stored as a plain number, whatever way it was shown.
+        if (complementoValor)
+            if (const auto valor = L::LeComplemento(complemento)) complemento = L::TextoComplemento(*valor);
         observacao = Detalhe->DBMemo1->toPlainText().left(1024);
     }
     const QList<int> escolhidas = selecionadas();
+    const auto novaLinha = [&] {
+        L::Linha l = linhaDoTitulo(complemento, data, observacao);
+        l.complementoValor = complementoValor && !trocaEspecie;
+        linhas << l;
+    };
     if (escolhidas.size() < 2) {
-        linhas << linhaDoTitulo(complemento, data, observacao);
+        novaLinha();
     } else {
         const int atual = Q_Titulo.recNo();
         for (int linha : escolhidas) {
             Q_Titulo.setRecNo(linha + 1);
-            linhas << linhaDoTitulo(complemento, data, observacao);
+            novaLinha();
         }
         Q_Titulo.setRecNo(atual);
     }
-    valor_total = 0;
-    for (const L::Linha &l : std::as_const(linhas)) valor_total += l.valor;
     mostraLinhas();
 }
 
@@ -518,11 +525,15 @@ void TF_Instrucao_Titulo::mostraLinhas() {
     DBGrid2->setRowCount(int(linhas.size()));
     for (int i = 0; i < linhas.size(); ++i) {
         const L::Linha &l = linhas[i];
-        const QStringList celulas{numero(l.titulo), QString(), QString(), kavra::ptbr::formatFloat(QStringLiteral(",0.00"), l.valor),
-                                  QString::number(l.codigo), l.complemento, l.observacao};
+        const auto valorComplemento = l.complementoValor ? L::LeComplemento(l.complemento) : std::nullopt;
+        const QStringList celulas{numero(l.titulo), QString(), QString(), kavra::ptbr::formatMoney(l.valor), QString::number(l.codigo),
+                                  valorComplemento ? L::ComplementoNaTela(*valorComplemento) : l.complemento, l.observacao};
         for (int c = 0; c < celulas.size(); ++c) DBGrid2->setItem(i, c, new QTableWidgetItem(celulas[c]));
     }
-    Label6->setText(kavra::ptbr::formatFloat(QStringLiteral("0.00"), valor_total));
+    // Summed from the list itself, so it can neither drift nor outlive it.
+    double total = 0;
+    for (const L::Linha &l : std::as_const(linhas)) total += l.valor;
+    Label6->setText(linhas.isEmpty() ? QString() : kavra::ptbr::formatMoney(total));
     b_remove->setEnabled(!linhas.isEmpty());
     b_confirmar->setEnabled(!linhas.isEmpty());
 }
@@ -530,7 +541,6 @@ void TF_Instrucao_Titulo::mostraLinhas() {
 void TF_Instrucao_Titulo::b_removeClick() {
     if (linhas.isEmpty()) return;
     const int atual = std::clamp(DBGrid2->currentRow(), 0, int(linhas.size()) - 1);
-    valor_total -= linhas[atual].valor;
     linhas.removeAt(atual);
     if (!linhas.isEmpty())
         Q_Titulo.locate(QStringLiteral("Chave"), linhas[std::min(atual, int(linhas.size()) - 1)].titulo);

@@ -53,7 +53,6 @@ public:
     TPesquisaTitulosInstrucao *Pesquisa;
 
     bool devolucao = false;
-    double valor_total = 0;
     TContaCorrente contaCorrenteSelecionada;
     // What the goods return holds at the moment it is read (the wizard sets it).
     std::function<InstrucaoLote::DadosDevolucao()> DadosDevolucao;

@@ -57,7 +57,7 @@ void TF_Instrucao_Titulo_Detalhe::B_OKClick() {
     const QString texto = DBEdit1->text().trimmed();
     if (tipoComplemento == u"N") {
         // A complement of this kind is a number: the value checks below read it back.
-        const auto valor = kavra::ptbr::parseFloat(texto.contains(u',') ? texto : QString(texto).replace(u'.', u','));
+        const auto valor = InstrucaoLote::LeComplemento(texto);
         if (!valor) throw kavra::Exception(QStringLiteral("'%1' não é um valor numérico válido.").arg(texto));
         if (*valor < 0) {
             DBEdit1->setFocus();

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QItemSelectionModel>
+#include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -183,20 +184,24 @@ TEST_F(InstrucaoLoteTest, DevolucaoIntegralNaTela) {
             d->B_OK->click();
         });
     };
+    // Amounts read the Brazilian way; the total follows the list.
     ASSERT_TRUE(tela->Q_Titulo.locate(QStringLiteral("Chave"), 10.0));
-    complemento("700.01");
+    complemento("700,01");
     tela->b_adicionaClick();
     EXPECT_EQ(tela->linhas.size(), 1);
-    EXPECT_EQ(tela->Label6->text(), QStringLiteral("1000,00"));
+    EXPECT_EQ(tela->Label6->text(), QStringLiteral("1.000,00"));
+    EXPECT_EQ(tela->DBGrid2->item(0, 3)->text(), QStringLiteral("1.000,00"));
+    EXPECT_EQ(tela->DBGrid2->item(0, 5)->text(), QStringLiteral("700,01"));
     tela->b_removeClick();
     EXPECT_TRUE(tela->linhas.isEmpty());
-    EXPECT_EQ(tela->Label6->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(tela->Label6->text(), QString());
     EXPECT_FALSE(tela->b_confirmar->isEnabled());
 
     ASSERT_TRUE(tela->Q_Titulo.locate(QStringLiteral("Chave"), 10.0));
-    complemento("700.01");
+    complemento("700,01");
     tela->b_adicionaClick();
     tela->b_confirmarClick();
+    EXPECT_EQ(tela->Label6->text(), QString()) << "the confirmed list is gone, and its total with it";
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(shown(), QStringList{QStringLiteral("Operação confirmada !")});
     EXPECT_EQ(tela->Q_Titulo.recordCount(), 2) << "the title with its instruction leaves the list";
@@ -303,18 +308,19 @@ TEST_F(InstrucaoLoteTest, VariosTitulosUmComplemento) {
     driver.then([](ui::Form *f) {
         auto *d = qobject_cast<TF_Instrucao_Titulo_Detalhe *>(f);
         ASSERT_NE(d, nullptr);
-        d->DBEdit1->setText(QStringLiteral("15"));
+        d->DBEdit1->setText(QStringLiteral("1234.5"));
         d->DBMemo1->setPlainText(QStringLiteral("Acordo com o cliente"));
         d->B_OK->click();
     });
     tela->b_adicionaClick();
     ASSERT_EQ(tela->linhas.size(), 3);
-    EXPECT_EQ(tela->Label6->text(), QStringLiteral("3000,00"));
+    EXPECT_EQ(tela->Label6->text(), QStringLiteral("3.000,00"));
+    EXPECT_EQ(tela->DBGrid2->item(2, 5)->text(), QStringLiteral("1.234,50"));
     tela->b_confirmarClick();
     shown();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT SEQUENCIAL_TITULO_RECEBER) || '/' || MIN(COMPLEMENTO) || '/' || MAX(OBSERVACAO) "
                                     "FROM KAVRA_FIN.INSTRUCAO_TITULO")).toString(),
-              QStringLiteral("3/15.00/Acordo com o cliente"));
+              QStringLiteral("3/1234.50/Acordo com o cliente"));
     EXPECT_EQ(tela->Q_Titulo.recordCount(), 0);
     tela->release();
 }
