@@ -1,5 +1,7 @@
 #include "remittance/RemessaFrame.h"
 
+#include <QVarLengthArray>
+
 #include "frame/Rotinas.h"
 #include "platform/ui/CheckCGC.h"
 #include "platform/ui/CheckCPF.h"
@@ -16,6 +18,7 @@
 #include "remittance/U_Relatorio_Log_Remessa_Pagfor.h"
 
 #include <QDir>
+#include <QVarLengthArray>
 #include <QFileInfo>
 
 #include <exception>
@@ -197,8 +200,14 @@ bool RemessaJob::CreditoEmConta(const QString &Modalidade) const {
 
 // Whatever a layout put in its fields, the file carries only what every bank
 // reads alike.
-void RemessaJob::GravaLinha(const QString &Linha) {
-    ArquivoRemessa.WriteLine(TextoBancario(Linha));
+void RemessaJob::GravaLinha(const QString &Linha, std::span<const CampoIdentificador> Identificadores) {
+    QString saida = TextoBancario(Linha);
+    for (const CampoIdentificador &campo : Identificadores) {
+        const qsizetype fim = qMin(Linha.size(), qsizetype(campo.inicio - 1 + campo.largura));
+        for (qsizetype i = campo.inicio - 1; i < fim; ++i)
+            if (Linha[i].unicode() >= 0x20 && Linha[i].unicode() < 0x7F) saida[i] = Linha[i];
+    }
+    ArquivoRemessa.WriteLine(saida);
     dialogs().stepProgress(++m_linhasGravadas);
 }
 
@@ -629,7 +638,11 @@ void Cnab240Job::GravaItem() {
             QtdeRegistrosLote += 1;
             Senha().QtdeRegistrosArquivo += 1;
         }
-        GravaLinha(Segmento(segmentos[i]));
+        QVarLengthArray<CampoIdentificador, 4> identificadores;
+        for (const IdentificadorSegmento &id : Identificadores())
+            if (id.segmento == segmentos[i] && (id.modalidade.isEmpty() || id.modalidade == ModalidadeLote()))
+                identificadores.append(id.campo);
+        GravaLinha(Segmento(segmentos[i]), identificadores);
     }
     QtdeRegistrosDetalhe += 1;
     QtdeRegistrosLote += 1;

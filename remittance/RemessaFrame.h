@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <utility>
 
 class TF_Enviar_Pagamento_Banco;
@@ -204,7 +205,15 @@ protected:
     // The form, the service and, for bills, the typeable line an item must
     // have, in the wording of the layouts that check them together.
     void ValidaFormaServicoELinha();
-    void GravaLinha(const QString &Linha);
+    // Positions of a record (from 1) that hold an identifier the bank
+    // matches as written: a PIX key, a QR code, an e-mail address.
+    struct CampoIdentificador {
+        int inicio;
+        int largura;
+    };
+    // The text rule on every position but the identifiers', which keep their
+    // case (their other characters follow the rule).
+    void GravaLinha(const QString &Linha, std::span<const CampoIdentificador> Identificadores = {});
 
     const VariacaoRemessa m_variacao;
 
@@ -327,6 +336,14 @@ protected:
     // Whether each record of an item gets the next number in the lote, or
     // all of them the item's.
     virtual bool NumeraCadaSegmento() const { return true; }
+    // The identifiers of a segment of a lote's form: "" as the form stands
+    // for every form.
+    struct IdentificadorSegmento {
+        QStringView modalidade;
+        QStringView segmento;
+        CampoIdentificador campo;
+    };
+    virtual std::span<const IdentificadorSegmento> Identificadores() const { return {}; }
 
     bool ItensPorLote() const override { return true; }
     void RegistraItem() override;
