@@ -242,12 +242,13 @@ void RemessaJob::Executa() {
         }
     }
     // Every item gets one record at least.
-    RecusaLoteGrandeDemais(m_qtdPagamentos.toLongLong() + m_variacao.registrosDeControle);
+    RecusaLoteGrandeDemais(m_qtdPagamentos.toLongLong() + m_variacao.registrosDeControle, m_variacao.limiteRegistros);
     {
         kavra::ui::Progress progresso(QStringLiteral("Conferindo os pagamentos"), m_qtdPagamentos.toInt());
         Passo2Valida();
     }
     Passo3RelatorioECancela();
+    ConfereContadores();
     Passo4NomeiaEAbre();
     try {
         // Lines, not items: a layout writes as many records per item as it needs.
@@ -583,7 +584,34 @@ void Cnab240Job::RegistraItem() {
     ItensDoLote &lote = m_lotes[{Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO"))}];
     lote.quantidade += 1;
     if (ItemValor(QStringLiteral("PAGAMENTO_FGTS")) == 1) lote.fgts = true;
+    // The segments the item will get, under its lote's form: as GravaItem
+    // counts them, one record at least.
+    m_linhaLote.emplace();
+    m_linhaLote->finalidade = Item(QStringLiteral("FINALIDADE_DOC"));
+    m_linhaLote->modalidade = Item(QStringLiteral("MODALIDADE_PAGAMENTO"));
+    const qint64 segmentos = qMax<qint64>(SegmentosItem().size(), 1);
+    m_linhaLote.reset();
+    lote.registros += segmentos;
+    lote.numero += NumeraCadaSegmento() ? segmentos : 1;
 }
+
+qint64 Cnab240Job::RegistrosPrevistos() const {
+    qint64 arquivo = 2;
+    Query &lote = Lote();
+    for (lote.first(); !lote.eof(); lote.next()) {
+        const QString finalidade = Texto(lote, QStringLiteral("finalidade_doc"));
+        const QString modalidade = Texto(lote, QStringLiteral("modalidade_pagamento"));
+        const ItensDoLote itens = m_lotes.value({finalidade, modalidade});
+        if (itens.quantidade == 0 && OmiteLoteVazio) continue;
+        RecusaLoteGrandeDemais(itens.numero, m_variacao.limiteRegistrosLote,
+                               QStringLiteral("o lote da forma ") + modalidade + QStringLiteral(" (finalidade ") +
+                                   finalidade + QStringLiteral(") deste banco"));
+        arquivo += 2 + itens.registros;
+    }
+    return arquivo;
+}
+
+void Cnab240Job::ConfereContadores() { RecusaLoteGrandeDemais(RegistrosPrevistos(), m_variacao.limiteRegistros); }
 
 void Cnab240Job::PreparaItem() {
     ValorPago = ItemValor(QStringLiteral("VALOR_BRUTO"));

@@ -50,6 +50,8 @@ struct VariacaoRemessa {
     int digitosValor = 15;
     int digitosTotal = 18;
     qint64 limiteRegistros = 999999;
+    // The highest record number within a lote (CNAB 240: 5 digits).
+    qint64 limiteRegistrosLote = 99999;
     // Records a file of one item holds besides the item's own.
     int registrosDeControle = 2;
     Protecao protecao = Protecao::FinallySilenciosa;
@@ -154,6 +156,9 @@ protected:
     virtual bool ItensPorLote() const { return false; }
     virtual void PreparaRegistros() {}
     virtual void GravaRegistros() = 0;
+    // After step 2: refuses a batch whose records, counted as the layout
+    // will write them, its counters cannot number.
+    virtual void ConfereContadores() {}
 
     // --- for the jobs
     TF_Enviar_Pagamento_Banco &Envio() const { return **m_envio; }
@@ -239,9 +244,13 @@ private:
     QString ErroCodigoBarrasItem() const;
     QString ErroChavePix() const;
     QString ErroTributo() const;
+protected:
     // A batch whose records the layout's counters cannot number is refused
-    // before anything is read further.
-    void RecusaLoteGrandeDemais(qint64 Registros) const;
+    // before anything is read further; `Onde` names what holds them.
+    void RecusaLoteGrandeDemais(qint64 Registros, qint64 Limite,
+                                const QString &Onde = QStringLiteral("o arquivo deste banco")) const;
+
+private:
     void Passo3RelatorioECancela();
     void Passo4NomeiaEAbre();
     void Passo5a7();
@@ -350,6 +359,11 @@ protected:
     void LeLotes() override;
     void PreparaRegistros() override;
     void GravaRegistros() override;
+    void ConfereContadores() override;
+    // The file's records as the walk will write them, lote headers and
+    // trailers included; each lote's highest record number is checked
+    // against its limit on the way.
+    qint64 RegistrosPrevistos() const;
 
     // The walk's state, as the records read it.
     double QtdeRegistrosLote = 1;   // lote header, details and its trailer
@@ -474,6 +488,8 @@ private:
     struct ItensDoLote {
         int quantidade = 0;
         bool fgts = false;   // any item pays FGTS
+        qint64 registros = 0;   // detail records
+        qint64 numero = 0;      // the last detail's number
     };
     QHash<QPair<QString, QString>, ItensDoLote> m_lotes;
     ItensDoLote m_loteAtual;
