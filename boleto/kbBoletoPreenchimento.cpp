@@ -84,16 +84,13 @@ QStringList LinhasCessaoFiduciaria(const TkbTitulo &Titulo, bool ComAviso) {
 }
 
 QString TextoCNPJ(const QString &Numero) {
-    // A tax number zero-filled to 15 digits is the same 14-digit CNPJ: the
-    // mask would otherwise keep the extra zero in front.
-    QString n = Numero;
-    while (n.size() > 14 && n.startsWith(u'0')) n.remove(0, 1);
-    return u"CNPJ: "_qs + FormatarMascara(u"!00\\.000\\.000\\/0000\\-00;0; "_qs, n);
+    return u"CNPJ: "_qs + FormatarMascara(u"!00\\.000\\.000\\/0000\\-00;0; "_qs, InscricaoSemZerosAMais(Numero, 14));
 }
 
 QString TextoInscricao(TTipoInscricao Tipo, const QString &Numero) {
     switch (Tipo) {
-    case tiPessoaFisica: return u"CPF: "_qs + FormatarMascara(u"!000\\.000\\.000\\-00;0; "_qs, Numero);
+    case tiPessoaFisica:
+        return u"CPF: "_qs + FormatarMascara(u"!000\\.000\\.000\\-00;0; "_qs, InscricaoSemZerosAMais(Numero, 11));
     case tiPessoaJuridica: return TextoCNPJ(Numero);
     case tiOutro: break;
     }

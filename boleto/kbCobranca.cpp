@@ -119,6 +119,12 @@ QString FormatarCampo(const QString &S, int Tamanho, bool AlinharEsquerda, QChar
     return r.toUpper();
 }
 
+QString InscricaoSemZerosAMais(const QString &Numero, int Digitos) {
+    QString n = Numero;
+    while (n.size() > Digitos && n.startsWith(u'0')) n.remove(0, 1);
+    return n;
+}
+
 QString FormatarMascara(const QString &Mascara, const QString &Valor) {
     // Picture, then ";<keep literals>;<blank>".
     struct Elemento { bool posicao; QChar literal; };

@@ -80,6 +80,9 @@ enum TTipoOcorrencia : std::uint8_t {
 QString FormatarCampo(const QString &S, int Tamanho, bool AlinharEsquerda, QChar Preenchimento);
 QString FormatarMascara(const QString &Mascara, const QString &Valor);
 QString RemoverZerosEsquerda(const QString &S);
+// A tax number zero-filled past its own width (files carry 15 digits) cut back
+// to it, so a mask does not keep the extra zeros in front.
+QString InscricaoSemZerosAMais(const QString &Numero, int Digitos);
 QString Modulo10(const QString &S);
 QString Modulo11(const QString &S, int Base, bool Resto);
 QString Modulo11Base9(const QString &S);

@@ -109,11 +109,11 @@ public:
         switch (p.TipoInscricao) {
         case tiPessoaFisica:
             campo(" Nome / CPF      : ", p.Nome + QStringLiteral(" / ") +
-                  FormatarMascara(QStringLiteral("!000\\.000\\.000\\-00;0; "), p.NumeroCPFCGC));
+                  FormatarMascara(QStringLiteral("!000\\.000\\.000\\-00;0; "), InscricaoSemZerosAMais(p.NumeroCPFCGC, 11)));
             break;
         case tiPessoaJuridica:
             campo(" Nome / CNPJ     : ", p.Nome + QStringLiteral(" / ") +
-                  FormatarMascara(QStringLiteral("!##\\.###\\.###\\/####\\-##;0; "), p.NumeroCPFCGC));
+                  FormatarMascara(QStringLiteral("!##\\.###\\.###\\/####\\-##;0; "), InscricaoSemZerosAMais(p.NumeroCPFCGC, 14)));
             break;
         case tiOutro: campo(" Nome / Inscrição: ", p.Nome + QStringLiteral(" / ") + p.NumeroCPFCGC); break;
         }

@@ -486,4 +486,5 @@ TEST(Preenchimento, TextoInscricaoDoPagador) {
     EXPECT_EQ(TextoInscricao(tiPessoaJuridica, "012345678000195"), "CNPJ: 12.345.678/0001-95");
     EXPECT_EQ(TextoInscricao(tiPessoaJuridica, "12345678000195"), "CNPJ: 12.345.678/0001-95");
     EXPECT_EQ(TextoInscricao(tiPessoaFisica, "12345678909"), "CPF: 123.456.789-09");
+    EXPECT_EQ(TextoInscricao(tiPessoaFisica, "000012345678909"), "CPF: 123.456.789-09");
 }

@@ -211,6 +211,15 @@ TEST(Rotinas, FormatarMascara) {
     EXPECT_EQ(FormatarMascara("##-##;0", "1"), "1_-__");   // unfilled positions default to '_'
 }
 
+// Return files carry the payer's number zero-filled to 15 digits.
+TEST(Rotinas, InscricaoSemZerosAMais) {
+    EXPECT_EQ(InscricaoSemZerosAMais("011222333000181", 14), "11222333000181");
+    EXPECT_EQ(InscricaoSemZerosAMais("000012345678909", 11), "12345678909");
+    EXPECT_EQ(InscricaoSemZerosAMais("01234567890", 11), "01234567890");   // a leading zero of its own stays
+    EXPECT_EQ(InscricaoSemZerosAMais("123", 14), "123");
+    EXPECT_EQ(InscricaoSemZerosAMais("", 14), "");
+}
+
 TEST(Rotinas, RemoverZerosEsquerda) {
     EXPECT_EQ(RemoverZerosEsquerda("000"), "");
     EXPECT_EQ(RemoverZerosEsquerda("00120"), "120");
