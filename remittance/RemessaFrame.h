@@ -219,6 +219,10 @@ protected:
     // The text rule on every position but the identifiers', which keep their
     // case (their other characters follow the rule).
     void GravaLinha(const QString &Linha, std::span<const CampoIdentificador> Identificadores = {});
+    // A batch whose records the layout's counters cannot number is refused
+    // before writing; `Onde` names what holds them.
+    void RecusaLoteGrandeDemais(qint64 Registros, qint64 Limite,
+                                const QString &Onde = QStringLiteral("o arquivo deste banco")) const;
 
     const VariacaoRemessa m_variacao;
 
@@ -244,13 +248,6 @@ private:
     QString ErroCodigoBarrasItem() const;
     QString ErroChavePix() const;
     QString ErroTributo() const;
-protected:
-    // A batch whose records the layout's counters cannot number is refused
-    // before anything is read further; `Onde` names what holds them.
-    void RecusaLoteGrandeDemais(qint64 Registros, qint64 Limite,
-                                const QString &Onde = QStringLiteral("o arquivo deste banco")) const;
-
-private:
     void Passo3RelatorioECancela();
     void Passo4NomeiaEAbre();
     void Passo5a7();
@@ -345,8 +342,8 @@ protected:
     // Whether each record of an item gets the next number in the lote, or
     // all of them the item's.
     virtual bool NumeraCadaSegmento() const { return true; }
-    // The identifiers of a segment of a lote's form: "" as the form stands
-    // for every form.
+    // The identifiers of a segment under a lote's form (an empty form: under
+    // every form).
     struct IdentificadorSegmento {
         QStringView modalidade;
         QStringView segmento;
