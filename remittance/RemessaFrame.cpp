@@ -1,5 +1,7 @@
 #include "remittance/RemessaFrame.h"
 
+#include <QVarLengthArray>
+
 #include "frame/Rotinas.h"
 #include "platform/ui/CheckCGC.h"
 #include "platform/ui/CheckCPF.h"
@@ -16,6 +18,7 @@
 #include "remittance/U_Relatorio_Log_Remessa_Pagfor.h"
 
 #include <QDir>
+#include <QVarLengthArray>
 #include <QFileInfo>
 
 #include <exception>
@@ -197,8 +200,14 @@ bool RemessaJob::CreditoEmConta(const QString &Modalidade) const {
 
 // Whatever a layout put in its fields, the file carries only what every bank
 // reads alike.
-void RemessaJob::GravaLinha(const QString &Linha) {
-    ArquivoRemessa.WriteLine(TextoBancario(Linha));
+void RemessaJob::GravaLinha(const QString &Linha, std::span<const CampoIdentificador> Identificadores) {
+    QString saida = TextoBancario(Linha);
+    for (const CampoIdentificador &campo : Identificadores) {
+        const qsizetype fim = qMin(Linha.size(), qsizetype(campo.inicio - 1 + campo.largura));
+        for (qsizetype i = campo.inicio - 1; i < fim; ++i)
+            if (Linha[i].unicode() >= 0x20 && Linha[i].unicode() < 0x7F) saida[i] = Linha[i];
+    }
+    ArquivoRemessa.WriteLine(saida);
     dialogs().stepProgress(++m_linhasGravadas);
 }
 
@@ -233,12 +242,13 @@ void RemessaJob::Executa() {
         }
     }
     // Every item gets one record at least.
-    RecusaLoteGrandeDemais(m_qtdPagamentos.toLongLong() + m_variacao.registrosDeControle);
+    RecusaLoteGrandeDemais(m_qtdPagamentos.toLongLong() + m_variacao.registrosDeControle, m_variacao.limiteRegistros);
     {
         kavra::ui::Progress progresso(QStringLiteral("Conferindo os pagamentos"), m_qtdPagamentos.toInt());
         Passo2Valida();
     }
     Passo3RelatorioECancela();
+    ConfereContadores();
     Passo4NomeiaEAbre();
     try {
         // Lines, not items: a layout writes as many records per item as it needs.
@@ -574,7 +584,34 @@ void Cnab240Job::RegistraItem() {
     ItensDoLote &lote = m_lotes[{Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO"))}];
     lote.quantidade += 1;
     if (ItemValor(QStringLiteral("PAGAMENTO_FGTS")) == 1) lote.fgts = true;
+    // The segments the item will get, under its lote's form: as GravaItem
+    // counts them, one record at least.
+    m_linhaLote.emplace();
+    m_linhaLote->finalidade = Item(QStringLiteral("FINALIDADE_DOC"));
+    m_linhaLote->modalidade = Item(QStringLiteral("MODALIDADE_PAGAMENTO"));
+    const qint64 segmentos = qMax<qint64>(SegmentosItem().size(), 1);
+    m_linhaLote.reset();
+    lote.registros += segmentos;
+    lote.numero += NumeraCadaSegmento() ? segmentos : 1;
 }
+
+qint64 Cnab240Job::RegistrosPrevistos() const {
+    qint64 arquivo = 2;
+    Query &lote = Lote();
+    for (lote.first(); !lote.eof(); lote.next()) {
+        const QString finalidade = Texto(lote, QStringLiteral("finalidade_doc"));
+        const QString modalidade = Texto(lote, QStringLiteral("modalidade_pagamento"));
+        const ItensDoLote itens = m_lotes.value({finalidade, modalidade});
+        if (itens.quantidade == 0 && OmiteLoteVazio) continue;
+        RecusaLoteGrandeDemais(itens.numero, m_variacao.limiteRegistrosLote,
+                               QStringLiteral("o lote da forma ") + modalidade + QStringLiteral(" (finalidade ") +
+                                   finalidade + QStringLiteral(") deste banco"));
+        arquivo += 2 + itens.registros;
+    }
+    return arquivo;
+}
+
+void Cnab240Job::ConfereContadores() { RecusaLoteGrandeDemais(RegistrosPrevistos(), m_variacao.limiteRegistros); }
 
 void Cnab240Job::PreparaItem() {
     ValorPago = ItemValor(QStringLiteral("VALOR_BRUTO"));
@@ -629,7 +666,11 @@ void Cnab240Job::GravaItem() {
             QtdeRegistrosLote += 1;
             Senha().QtdeRegistrosArquivo += 1;
         }
-        GravaLinha(Segmento(segmentos[i]));
+        QVarLengthArray<CampoIdentificador, 4> identificadores;
+        for (const IdentificadorSegmento &id : Identificadores())
+            if (id.segmento == segmentos[i] && (id.modalidade.isEmpty() || id.modalidade == ModalidadeLote()))
+                identificadores.append(id.campo);
+        GravaLinha(Segmento(segmentos[i]), identificadores);
     }
     QtdeRegistrosDetalhe += 1;
     QtdeRegistrosLote += 1;

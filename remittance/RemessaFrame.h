@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <utility>
 
 class TF_Enviar_Pagamento_Banco;
@@ -49,6 +50,8 @@ struct VariacaoRemessa {
     int digitosValor = 15;
     int digitosTotal = 18;
     qint64 limiteRegistros = 999999;
+    // The highest record number within a lote (CNAB 240: 5 digits).
+    qint64 limiteRegistrosLote = 99999;
     // Records a file of one item holds besides the item's own.
     int registrosDeControle = 2;
     Protecao protecao = Protecao::FinallySilenciosa;
@@ -153,6 +156,9 @@ protected:
     virtual bool ItensPorLote() const { return false; }
     virtual void PreparaRegistros() {}
     virtual void GravaRegistros() = 0;
+    // After step 2: refuses a batch whose records, counted as the layout
+    // will write them, its counters cannot number.
+    virtual void ConfereContadores() {}
 
     // --- for the jobs
     TF_Enviar_Pagamento_Banco &Envio() const { return **m_envio; }
@@ -204,7 +210,19 @@ protected:
     // The form, the service and, for bills, the typeable line an item must
     // have, in the wording of the layouts that check them together.
     void ValidaFormaServicoELinha();
-    void GravaLinha(const QString &Linha);
+    // Positions of a record (from 1) that hold an identifier the bank
+    // matches as written: a PIX key, a QR code, an e-mail address.
+    struct CampoIdentificador {
+        int inicio;
+        int largura;
+    };
+    // The text rule on every position but the identifiers', which keep their
+    // case (their other characters follow the rule).
+    void GravaLinha(const QString &Linha, std::span<const CampoIdentificador> Identificadores = {});
+    // A batch whose records the layout's counters cannot number is refused
+    // before writing; `Onde` names what holds them.
+    void RecusaLoteGrandeDemais(qint64 Registros, qint64 Limite,
+                                const QString &Onde = QStringLiteral("o arquivo deste banco")) const;
 
     const VariacaoRemessa m_variacao;
 
@@ -230,9 +248,6 @@ private:
     QString ErroCodigoBarrasItem() const;
     QString ErroChavePix() const;
     QString ErroTributo() const;
-    // A batch whose records the layout's counters cannot number is refused
-    // before anything is read further.
-    void RecusaLoteGrandeDemais(qint64 Registros) const;
     void Passo3RelatorioECancela();
     void Passo4NomeiaEAbre();
     void Passo5a7();
@@ -327,12 +342,25 @@ protected:
     // Whether each record of an item gets the next number in the lote, or
     // all of them the item's.
     virtual bool NumeraCadaSegmento() const { return true; }
+    // The identifiers of a segment under a lote's form (an empty form: under
+    // every form).
+    struct IdentificadorSegmento {
+        QStringView modalidade;
+        QStringView segmento;
+        CampoIdentificador campo;
+    };
+    virtual std::span<const IdentificadorSegmento> Identificadores() const { return {}; }
 
     bool ItensPorLote() const override { return true; }
     void RegistraItem() override;
     void LeLotes() override;
     void PreparaRegistros() override;
     void GravaRegistros() override;
+    void ConfereContadores() override;
+    // The file's records as the walk will write them, lote headers and
+    // trailers included; each lote's highest record number is checked
+    // against its limit on the way.
+    qint64 RegistrosPrevistos() const;
 
     // The walk's state, as the records read it.
     double QtdeRegistrosLote = 1;   // lote header, details and its trailer
@@ -457,6 +485,8 @@ private:
     struct ItensDoLote {
         int quantidade = 0;
         bool fgts = false;   // any item pays FGTS
+        qint64 registros = 0;   // detail records
+        qint64 numero = 0;      // the last detail's number
     };
     QHash<QPair<QString, QString>, ItensDoLote> m_lotes;
     ItensDoLote m_loteAtual;

@@ -124,6 +124,18 @@ QString TRemessaBradescoCNAB240::TrailerLote() { return TrailerLoteComum(kBanco,
 
 QString TRemessaBradescoCNAB240::TrailerArquivo() { return TrailerArquivoComum(kBanco); }
 
+// The PIX lotes' keys, and the QR code in segment B's address and in J-52.
+std::span<const Cnab240Job::IdentificadorSegmento> TRemessaBradescoCNAB240::Identificadores() const {
+    static constexpr IdentificadorSegmento tabela[]{
+        {u"45", u"B", {128, 99}},
+        {u"47", u"B", {33, 30}},
+        {u"47", u"B", {128, 99}},
+        {u"47", u"J52", {132, 79}},
+        {u"47", u"J52", {211, 30}},
+    };
+    return tabela;
+}
+
 QStringList TRemessaBradescoCNAB240::SegmentosItem() { return SegmentosDaForma(Forma(Formas(), ModalidadeLote())); }
 
 QString TRemessaBradescoCNAB240::SegmentoA() {

@@ -93,6 +93,16 @@ QStringList TRemessaItau::SegmentosDaModalidade(const QString &Modalidade) {
 
 bool TRemessaItau::ModalidadeAceita(const QString &Modalidade) const { return formas().contains(Modalidade); }
 
+// Segment B's key (PIX) or e-mail; the QR code and key of a J-52 by QR code.
+std::span<const Cnab240Job::IdentificadorSegmento> TRemessaItau::Identificadores() const {
+    static constexpr IdentificadorSegmento tabela[]{
+        {u"", u"B", {128, 100}},
+        {u"47", u"J52", {132, 77}},
+        {u"47", u"J52", {209, 32}},
+    };
+    return tabela;
+}
+
 QStringList TRemessaItau::SegmentosItem() { return SegmentosDaModalidade(ModalidadeLote()); }
 
 void TRemessaItau::ValidaItem() { ValidaFormaServicoELinha(); }
@@ -202,8 +212,8 @@ QString TRemessaItau::GravaSegmentoBItau() {
     if (pix) r.A(Item(QStringLiteral("tipo_chave")), 3);
     else r.B(3);
     FavorecidoSegmentoB(r);
-    if (pix) r.A(Item(QStringLiteral("CHAVE_PIX")).toUpper(), 100);
-    else r.L(NomeCampoAcc(Item(QStringLiteral("EMAIL_FORNECEDOR")), 100));
+    if (pix) r.A(Item(QStringLiteral("CHAVE_PIX")), 100);
+    else r.A(Primeiros(Item(QStringLiteral("EMAIL_FORNECEDOR")), 100), 100);
     r.B(3).B(10);
     return r.texto();
 }

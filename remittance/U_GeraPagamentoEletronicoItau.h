@@ -24,6 +24,7 @@ protected:
     QString TrailerArquivo() override;
     QStringList SegmentosItem() override;
     QString Segmento(const QString &Codigo) override;
+    std::span<const IdentificadorSegmento> Identificadores() const override;
 
 private:
     QString Empresa18a102();

@@ -180,12 +180,11 @@ QString RemessaJob::ErroTributo() const {
     return QStringLiteral("Tributo sem ") + faltam.join(QStringLiteral(", ")) + QStringLiteral(" (numérico)!");
 }
 
-void RemessaJob::RecusaLoteGrandeDemais(qint64 Registros) const {
-    if (Registros <= m_variacao.limiteRegistros) return;
+void RemessaJob::RecusaLoteGrandeDemais(qint64 Registros, qint64 Limite, const QString &Onde) const {
+    if (Registros <= Limite) return;
     kavra::ui::Application::instance().dialogs().information(
         QStringLiteral("O lote de pagamento precisaria de ") + QString::number(Registros) +
-        QStringLiteral(" registros, mas o arquivo deste banco comporta no máximo ") +
-        QString::number(m_variacao.limiteRegistros) +
+        QStringLiteral(" registros, mas ") + Onde + QStringLiteral(" comporta no máximo ") + QString::number(Limite) +
         QStringLiteral(". Divida os pagamentos em lotes menores: nenhum arquivo foi gerado."));
     throw kavra::Abort();
 }

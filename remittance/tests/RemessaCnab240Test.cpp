@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         Campo{"PixJ52Is01AndEndsBlank", Leiaute::Bradesco, "2370004300004J", 16, u"0152"_qs},
         Campo{"PixJ52EndsBlank", Leiaute::Bradesco, "2370004300004J", 132, kBrancos109},
         Campo{"PixQrCodeJ52CarriesCodeAndKey", Leiaute::Bradesco, "2370005300004J", 132,
-              u"QR-0002-ENERGIA-1122"_qs + QString(59, u' ') + u"ENERGIA@DISTRIBUIDORA.COM.BR  "_qs},
+              u"QR-0002-ENERGIA-1122"_qs + QString(59, u' ') + u"energia@distribuidora.com.br  "_qs},
         Campo{"PixLoteCountsSix", Leiaute::Bradesco, "23700045", 18, u"000006"_qs},
         Campo{"DarfCodeIsText", Leiaute::Bradesco, "2370006300001N", 111, u"2100  01"_qs},
         Campo{"DarjHasNoFormCode", Leiaute::Bradesco, "2370009300001N", 133, u"28341592"_qs},

@@ -69,13 +69,13 @@ TEST_F(RemessaItauTest, FieldsOfTheFixtureBatch) {
         {"3410006300002B", 128, 138, u"18374629509"_qs},
         // PIX by QR code: A, B, J and J-52, numbered 1 to 4.
         {"3410007300001A", 105, 119, u"607469480400000"_qs},
-        {"3410007300002B", 128, 152, u"FINANCEIRO@ROTASUL.COM.BR"_qs},
+        {"3410007300002B", 128, 152, u"financeiro@rotasul.com.br"_qs},
         {"3410007300003J", 18, 61, QString(44, u'0')},
         {"3410007300003J", 100, 114, u"000000000421000"_qs},
         {"3410007300003J", 153, 167, u"000000000421000"_qs},
         {"3410007300004J", 18, 19, u"52"_qs},
         {"3410007300004J", 132, 138, u"0002012"_qs},
-        {"3410007300004J", 209, 240, u"FINANCEIRO@ROTASUL.COM.BR       "_qs},
+        {"3410007300004J", 209, 240, u"financeiro@rotasul.com.br       "_qs},
         // A boleto paid 3 days late with a fine of 10.00: the document's
         // 100.00 at 100-114 and 153-167, the fine at 130-144; then J-52, B.
         {"3410004300001J", 18, 61, u"34199166100000100001091234567812345678901230"_qs},

@@ -263,6 +263,30 @@ TEST_F(LoteBrasilTest, BatchBeyondTheRecordCounterIsRefusedBeforeWriting) {
     EXPECT_EQ(logs(), 0);
 }
 
+// What a CNAB 240 layout counts before writing is what it writes: items of
+// several segments (FGTS bills, credits with B) and every lote's header and
+// trailer.
+struct BrasilContado : TRemessaBrasil {
+    using TRemessaBrasil::TRemessaBrasil;
+    qint64 previstos = -1;
+    void GravaRegistros() override {
+        previstos = RegistrosPrevistos();
+        TRemessaBrasil::GravaRegistros();
+    }
+};
+
+TEST_F(LoteBrasilTest, RecordsCountedBeforeWritingAreTheRecordsWritten) {
+    ASSERT_TRUE(kavra::host::PreparaEnvioPagamento(*envio, 10));
+    BrasilContado job(&variavel, senha.get());
+    job.Executa();
+    const QStringList arquivos = arquivosNaPasta();
+    ASSERT_EQ(arquivos.size(), 1) << arquivos.join(u" "_qs).toStdString();
+    const QStringList escritas = linhas(arquivos[0]);
+    // More lines than items: the count must follow the segments.
+    ASSERT_GT(escritas.size(), scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 10"_qs).toInt() + 2);
+    EXPECT_EQ(job.previstos, escritas.size());
+}
+
 // A batch of another payment date sent today took the first name: this one
 // gets the next, without a question.
 TEST_F(LoteBrasilTest, NameOfAnotherBatchSentTodayIsSkipped) {
