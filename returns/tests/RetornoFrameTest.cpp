@@ -170,13 +170,8 @@ TEST_F(RetornoFrameTest, EveryCnab240ReaderRefusesADamagedFileWhole) {
                 linhas << r.texto();
             return linhas;
         };
-        auto grava = [&](const QStringList &Linhas) {
-            QByteArray bytes;
-            for (const QString &linha : Linhas) bytes += linha.toLatin1() + "\r\n";
-            bruto(bytes);
-        };
         const QStringList sadio = file(l.banco);
-        grava(sadio);
+        linhas(sadio);
         l.job(&variavel);
         ASSERT_EQ(tela->Q_Retorno->recordCount(), 3);
 
@@ -193,7 +188,7 @@ TEST_F(RetornoFrameTest, EveryCnab240ReaderRefusesADamagedFileWhole) {
         if (l.banco != 104) casos << kavra::testes::Danificado{u"another bank's file"_qs, file(l.banco == 1 ? 237 : 1)};
         for (const auto &c : casos) {
             SCOPED_TRACE(c.caso.toStdString());
-            grava(c.linhas);
+            linhas(c.linhas);
             try {
                 l.job(&variavel);
                 ADD_FAILURE() << "read";
@@ -205,7 +200,7 @@ TEST_F(RetornoFrameTest, EveryCnab240ReaderRefusesADamagedFileWhole) {
         }
 
         // Our own remittance: refused saying so.
-        grava(Alterado(sadio, 0, 143, u"1"_qs));
+        linhas(Alterado(sadio, 0, 143, u"1"_qs));
         EXPECT_THROW(l.job(&variavel), kavra::Abort);
         EXPECT_EQ(dialogs->records().last().text, u"Atenção! Não pode ser processado no Retorno um arquivo de Remessa!");
         EXPECT_TRUE(tela->Q_Retorno->isEmpty());

@@ -145,12 +145,7 @@ TEST_F(RetornoPagForTest, ADamagedFileIsRefusedWhole) {
     for (const Registro &r : numerado({header("2"), detalhe({.numero = u"D000000000012345"_qs, .codigos = u"BW"_qs}),
                                        detalhe({.numero = u"0000000000000077"_qs, .codigos = u"BW"_qs}), trailer()}))
         sadio << r.texto();
-    auto grava = [&](const QStringList &Linhas) {
-        QByteArray bytes;
-        for (const QString &linha : Linhas) bytes += linha.toLatin1() + "\r\n";
-        bruto(bytes);
-    };
-    grava(sadio);
+    linhas(sadio);
     ProcessarRetornoBradesco(&variavel);
     ASSERT_EQ(tela->Q_Retorno->recordCount(), 2);
 
@@ -161,17 +156,17 @@ TEST_F(RetornoPagForTest, ADamagedFileIsRefusedWhole) {
           << kavra::testes::Danificado{u"a CNAB 240 file"_qs, QStringList{QString(240, u'0')}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso.toStdString());
-        grava(c.linhas);
+        linhas(c.linhas);
         EXPECT_TRUE(falha(ProcessarRetornoBradesco).startsWith(u"Linha "_qs));
         EXPECT_TRUE(tela->Q_Retorno->isEmpty());
         EXPECT_FALSE(tela->b_processa->isEnabled());
     }
-    grava(sadio.first(2));
+    linhas(sadio.first(2));
     EXPECT_EQ(falha(ProcessarRetornoBradesco),
               u"Linha 2 do arquivo de retorno: o arquivo termina sem o trailer (registro 9); está incompleto"_qs);
     QStringList dobrado = sadio;
     dobrado.insert(2, sadio[1]);
-    grava(dobrado);
+    linhas(dobrado);
     EXPECT_EQ(falha(ProcessarRetornoBradesco),
               u"Linha 3 do arquivo de retorno: registro número 000002 onde se esperava o 3 (posições 495 a 500); "
               u"falta ou sobra um registro"_qs);

@@ -128,12 +128,7 @@ TEST_F(RetornoSafraTest, ADamagedFileIsRefusedWhole) {
     for (const Registro &r : numerado({header().txt(77, 79, u"422"_qs), detalhe({.chave = u"100"_qs}),
                                        detalhe({.chave = u"101"_qs}), trailer()}))
         sadio << r.texto();
-    auto grava = [&](const QStringList &Linhas) {
-        QByteArray bytes;
-        for (const QString &linha : Linhas) bytes += linha.toLatin1() + "\r\n";
-        bruto(bytes);
-    };
-    grava(sadio);
+    linhas(sadio);
     ProcessarRetornoSafra(&variavel);
     ASSERT_EQ(tela->Q_Retorno->recordCount(), 2);
 
@@ -145,15 +140,15 @@ TEST_F(RetornoSafraTest, ADamagedFileIsRefusedWhole) {
           << kavra::testes::Danificado{u"a collection return"_qs, Alterado(sadio, 0, 1, u"02RETORNO01COBRANCA"_qs)};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso.toStdString());
-        grava(c.linhas);
+        linhas(c.linhas);
         EXPECT_TRUE(falha(ProcessarRetornoSafra).startsWith(u"Linha "_qs));
         EXPECT_TRUE(tela->Q_Retorno->isEmpty());
         EXPECT_FALSE(tela->b_processa->isEnabled());
     }
-    grava(Alterado(sadio, 0, 1, u"02RETORNO01COBRANCA"_qs));
+    linhas(Alterado(sadio, 0, 1, u"02RETORNO01COBRANCA"_qs));
     EXPECT_EQ(falha(ProcessarRetornoSafra), u"Linha 1 do arquivo de retorno, campo TIPO_ARQUIVO (posições 1 a 19): "
                                             u"é um arquivo de retorno de cobrança, não de pagamentos"_qs);
-    grava(Alterado(sadio, 0, 77, u"237"_qs));
+    linhas(Alterado(sadio, 0, 77, u"237"_qs));
     EXPECT_EQ(falha(ProcessarRetornoSafra), u"Linha 1 do arquivo de retorno, campo CODIGO_BANCO (posições 77 a 79): "
                                             u"é um arquivo do banco 237; este retorno é do banco 422"_qs);
 }

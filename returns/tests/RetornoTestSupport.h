@@ -120,6 +120,12 @@ protected:
         for (const Registro &r : registros) bytes += r.texto().toLatin1() + "\r\n";
         return bruto(bytes, nome);
     }
+    // Writes the lines as a CRLF file and names it on the screen.
+    QString linhas(const QStringList &Linhas) {
+        QByteArray bytes;
+        for (const QString &linha : Linhas) bytes += linha.toLatin1() + "\r\n";
+        return bruto(bytes);
+    }
     QString bruto(const QByteArray &bytes, const QString &nome = QStringLiteral("retorno.ret")) {
         const QString caminho = dir.filePath(nome);
         QFile f(caminho);

@@ -116,12 +116,7 @@ TEST_F(RetornoUnibancoTest, AnAmountOrAnAcceptedDateThatDoesNotConvertStopsTheRu
 TEST_F(RetornoUnibancoTest, AFileCutShortIsRefusedWhole) {
     const QStringList sadio{Registro(500).txt(1, 1, u"0"_qs).texto(), tipo1(u"200"_qs, u"17"_qs).texto(),
                             tipo2('3', u"203"_qs, u"52"_qs).texto(), Registro(500).txt(1, 1, u"9"_qs).texto()};
-    auto grava = [&](const QStringList &Linhas) {
-        QByteArray bytes;
-        for (const QString &linha : Linhas) bytes += linha.toLatin1() + "\r\n";
-        bruto(bytes);
-    };
-    grava(sadio);
+    linhas(sadio);
     ProcessarRetornoUnibanco(&variavel);
     ASSERT_EQ(tela->Q_Retorno->recordCount(), 2);
     QList<kavra::testes::Danificado> casos;
@@ -130,7 +125,7 @@ TEST_F(RetornoUnibancoTest, AFileCutShortIsRefusedWhole) {
           << kavra::testes::Danificado{u"a record after the trailer"_qs, QStringList(sadio) << sadio[1]};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso.toStdString());
-        grava(c.linhas);
+        linhas(c.linhas);
         EXPECT_TRUE(falha(ProcessarRetornoUnibanco).startsWith(u"Linha "_qs));
         EXPECT_TRUE(tela->Q_Retorno->isEmpty());
         EXPECT_FALSE(tela->b_processa->isEnabled());
