@@ -256,6 +256,20 @@ QString MontaRegistro(std::initializer_list<Campo> Campos) {
     return r.texto();
 }
 
+void EscreveCampo(Registro &R, const CampoLeiaute &C, QStringView Texto) {
+    switch (C.tipo) {
+    case 'N': R.N(Texto, C.tamanho); break;
+    case 'A': R.A(Texto, C.tamanho); break;
+    default: R.L(Texto); break;
+    }
+}
+
+void EscreveCampo(Registro &R, const CampoLeiaute &C, qint64 Numero) {
+    char16_t buffer[24];
+    char16_t *fim = buffer + std::size(buffer);
+    EscreveCampo(R, C, QStringView(DigitosInteiro(Numero, fim), fim));
+}
+
 QString MascaraZeros(qint64 Value, int Width) {
     char16_t buffer[24];
     char16_t *fim = buffer + std::size(buffer);
