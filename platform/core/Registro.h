@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -106,51 +105,6 @@ char16_t *DigitosInteiro(qint64 Valor, char16_t *Fim);
 // Filled to Width; neither ever shortens a longer text.
 QString CompletaZerosEsquerda(const QString &S, int Width);
 QString CompletaEspacosDireita(const QString &S, int Width);
-
-// Records still built through a function per field (Unibanco).
-struct Campo;
-QString MontaRegistro(std::initializer_list<Campo> Campos);
-
-// A source is a function called as the record is built, or a text fixed
-// when the table is written (Fixo), which needs no call.
-class FonteCampo {
-public:
-    FonteCampo() = default;
-    template <typename F, typename = std::enable_if_t<std::is_invocable_r_v<QString, F &>>>
-    FonteCampo(F Funcao) : m_funcao(std::move(Funcao)) {}
-    static FonteCampo Fixa(QString Texto) {
-        FonteCampo f;
-        f.m_texto = std::move(Texto);
-        f.m_fixa = true;
-        return f;
-    }
-    explicit operator bool() const { return m_fixa || m_funcao; }
-    QString operator()() const { return m_fixa ? m_texto : m_funcao(); }
-
-private:
-    friend QString MontaRegistro(std::initializer_list<Campo> Campos);
-    QString m_texto;
-    std::function<QString()> m_funcao;
-    bool m_fixa = false;
-};
-
-// One field of a record layout as the bank's table gives it: where it starts
-// (1-based), its width, how it is filled (N: "0" on the left; A: blanks on
-// the right; L: a block already built to its width, written as it stands)
-// and what it holds (no source: an empty text, so blanks or zeros).
-struct Campo {
-    using Fonte = FonteCampo;
-    int posicao;
-    int tamanho;
-    char tipo;
-    Fonte fonte;
-};
-inline Campo::Fonte Fixo(QString Texto) { return FonteCampo::Fixa(std::move(Texto)); }
-// The record of a table of fields, left to right. A table whose fields do
-// not follow one another is a fault of the layout and throws logic_error; a
-// source longer than its field still makes the record longer, as with
-// Registro.
-QString MontaRegistro(std::initializer_list<Campo> Campos);
 
 // One field of a record layout as the bank's table gives it: where it starts
 // (1-based), its width and how it is filled (N: "0" on the left; A: blanks on
