@@ -188,10 +188,6 @@ void BM_Remessa(benchmark::State &state, const Leiaute &l) {
     ui::Application::instance().setDialogs(nullptr);
 }
 BENCHMARK_CAPTURE(BM_Remessa, Brasil, kBrasil)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-// The largest batches the files can number: a CNAB 240 file counts its records in six digits
-// (two per item here), the Citibank file its payments in fifteen.
-BENCHMARK_CAPTURE(BM_Remessa, Brasil, kBrasil)->Arg(400000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK_CAPTURE(BM_Remessa, CitiBank, kCitiBank)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Remessa, Bradesco, kBradesco)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, Safra, kSafra)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, Unibanco, kUnibanco)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
@@ -202,6 +198,21 @@ BENCHMARK_CAPTURE(BM_Remessa, Itau, kItau)->Arg(10000)->Arg(100000)->Unit(benchm
 BENCHMARK_CAPTURE(BM_Remessa, Santander, kSantander)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, HSBC, kHSBC)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, Real, kReal)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// The largest batches the files can number, towards a million items: the Citibank file counts
+// its payments in fifteen digits; the other files count their records in six, one per item
+// without lotes, two per item (and two per lote) in CNAB 240.
+constexpr int kMaiorSemLotes = 999997, kMaiorCnab240 = 499000;
+BENCHMARK_CAPTURE(BM_Remessa, CitiBank, kCitiBank)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, Bradesco, kBradesco)->Arg(kMaiorSemLotes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, Safra, kSafra)->Arg(kMaiorSemLotes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, Unibanco, kUnibanco)->Arg(kMaiorSemLotes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, Brasil, kBrasil)->Arg(kMaiorCnab240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, CNAB240, kCnab240)->Arg(kMaiorCnab240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, BradescoCNAB240, kBradescoCnab240)->Arg(kMaiorCnab240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, Itau, kItau)->Arg(kMaiorCnab240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, Santander, kSantander)->Arg(kMaiorCnab240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, HSBC, kHSBC)->Arg(kMaiorCnab240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, Real, kReal)->Arg(kMaiorCnab240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The items statement alone: every row of a batch stepped through and every
 // cell read, as the job's reader takes them, with no formatting or file.
