@@ -91,7 +91,7 @@ void TRemessaBradescoCNAB240::ValidaItem() {
     if (boleto && nesteBanco) ValidaContaFavorecido();
     if (forma == u"02") ValidaAgenciaFavorecido();
     if (forma == u"01" || forma == u"05") ValidaContaFavorecido();
-    if (kTransferencia.contains(forma) &&
+    if (kTransferencia.contains(forma) && !RecusadoNaTabela(Verificacao::ContaFavorecido) &&
         (ItemVazio(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")) || ItemVazio(QStringLiteral("CONTA_CORRENTE")) ||
          ItemVazio(QStringLiteral("DIGITO_CONTA_CORRENTE"))))
         Log(QStringLiteral("Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"));
