@@ -233,9 +233,9 @@ protected:
     const QString &QtdePagamentos() const { return m_qtdPagamentos; }
     // Logs against the current item.
     void Log(const QString &Mensagem);
-    // What the check table every layout applies refused the current item
-    // for: a layout's own rule on the same thing then stays silent, so that
-    // each fault is one log line.
+    // What the checks every layout applies (the table and the payee's bank)
+    // refused the current item for: a layout's own rule on the same thing
+    // then stays silent, so that each fault is one log line.
     enum class Verificacao { Valor, DocumentoFavorecido, ContaFavorecido, CodigoBarras, ChavePix, Tributo };
     bool RecusadoNaTabela(Verificacao V) const { return m_recusasDaTabela & (1u << unsigned(V)); }
     // The form, the service and, for bills, the typeable line an item must

@@ -86,7 +86,8 @@ void TRemessaBradescoCNAB240::ValidaItem() {
     const QString forma = Item(QStringLiteral("modalidade_pagamento")).trimmed();
     const bool boleto = forma == u"31";
     const bool nesteBanco = ItemValor(QStringLiteral("codigo_banco_fornecedor")) == 237;
-    if ((kTransferencia.contains(forma) || boleto) && ItemVazio(QStringLiteral("CODIGO_BANCO_FORNECEDOR")))
+    if ((kTransferencia.contains(forma) || boleto) && ItemVazio(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) &&
+        !RecusadoNaTabela(Verificacao::ContaFavorecido))
         Log(QStringLiteral("Código banco fornecedor incorreto!"));
     if (boleto && nesteBanco) ValidaContaFavorecido();
     if (forma == u"02") ValidaAgenciaFavorecido();

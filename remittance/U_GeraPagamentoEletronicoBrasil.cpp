@@ -77,12 +77,12 @@ void TRemessaBrasil::ValidaItem() {
         if (servico != u"98")
             Log(QStringLiteral(
                 "Modalidade (pagamento título BB/Outros) deve ser utilizada com o seviço (pagamento diversos)!"));
-        else if (RecusadoNaTabela(Verificacao::CodigoBarras))
-            return;
-        else if (Item(QStringLiteral("CAMPO_LIVRE")).trimmed().isEmpty())
-            Log(QStringLiteral(
-                "Na Modalidade (pagamento título BB/Outros) deve ser informado os dados do Boleto (Campo Livre)!"));
-        else
+        else if (Item(QStringLiteral("CAMPO_LIVRE")).trimmed().isEmpty()) {
+            // The barcode check told it already when it refused the item.
+            if (!RecusadoNaTabela(Verificacao::CodigoBarras))
+                Log(QStringLiteral(
+                    "Na Modalidade (pagamento título BB/Outros) deve ser informado os dados do Boleto (Campo Livre)!"));
+        } else
             ValidaCodigoBarras(ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")));
     }
 }

@@ -80,7 +80,7 @@ void TRemessaHSBC::ValidaItem() {
     const bool semConta = Item(QStringLiteral("CONTA_CORRENTE")).trimmed().isEmpty() ||
                           Item(QStringLiteral("DIGITO_CONTA_CORRENTE")).isEmpty();
     const bool contaRecusada = RecusadoNaTabela(Verificacao::ContaFavorecido);
-    if (uma(forma, {u"01", u"02", u"03", u"05", u"07", u"30", u"31", u"34"}) && banco.isEmpty())
+    if (uma(forma, {u"01", u"02", u"03", u"05", u"07", u"30", u"31", u"34"}) && banco.isEmpty() && !contaRecusada)
         Log(QStringLiteral("Código banco fornecedor incorreto!"));
     if (uma(forma, {u"01", u"30", u"31"}) && hsbc && !contaRecusada && (agencia.isEmpty() || semConta)) Log(kVerifiqueConta);
     if (forma == u"02" && agencia.trimmed().isEmpty()) Log(QStringLiteral("Verifique a Agencia e dígito da Agência!"));

@@ -116,7 +116,6 @@ void RemessaJob::VerificaItem() {
         {Verificacao::ChavePix, pix && !pixPorConta, &RemessaJob::ErroChavePix},
         {Verificacao::Tributo, escrita && Tributo(modalidade) != FormaTributo::Nenhuma, &RemessaJob::ErroTributo},
     };
-    m_recusasDaTabela = 0;
     for (const Linha &v : verificacoes)
         if (v.aplica)
             if (const QString erro = (this->*v.erro)(); !erro.isEmpty()) {
@@ -269,8 +268,8 @@ TabelaTributo tabela(FormaTributo Forma) {
     case FormaTributo::GareItau: return {u"GARE", kGareItau};
     case FormaTributo::Veiculo: return {u"Tributo do veículo", kVeiculo};
     case FormaTributo::VeiculoItau: return {u"Tributo do veículo", kVeiculoItau};
-    case FormaTributo::ContaComBarras: return {u"Conta/tributo com código de barras", kContaComBarras};
-    case FormaTributo::ContaComBarrasNumericas: return {u"Conta/tributo com código de barras", kContaComBarrasNumericas};
+    case FormaTributo::ContaComBarras: return {u"Conta/tributo", kContaComBarras};
+    case FormaTributo::ContaComBarrasNumericas: return {u"Conta/tributo", kContaComBarrasNumericas};
     case FormaTributo::Inss: return {u"INSS", kInss};
     case FormaTributo::Nenhuma: break;
     }
@@ -319,7 +318,7 @@ QString RemessaJob::ErroTributo() const {
         }
     }
     if (erros.isEmpty()) return {};
-    return t.nome.toString() + u' ' + erros.join(QStringLiteral(", ")) + u'!';
+    return t.nome.toString() + QStringLiteral(": ") + erros.join(QStringLiteral(", ")) + u'!';
 }
 
 void RemessaJob::RecusaLoteGrandeDemais(qint64 Registros, qint64 Limite, const QString &Onde) const {

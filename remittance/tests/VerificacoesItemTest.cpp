@@ -104,6 +104,7 @@ const Defeito kDefeitos[] = {
      "LINHA_DIGITAVEL_BOLETO = SUBSTR(LINHA_DIGITAVEL_BOLETO, 1, 32) || MOD(SUBSTR(LINHA_DIGITAVEL_BOLETO, 33, 1) + 1, 10) || SUBSTR(LINHA_DIGITAVEL_BOLETO, 34), "
      "VALOR_DOCUMENTO = CASE WHEN NVL(VALOR_DOCUMENTO, 0) = 0 THEN 100 ELSE VALOR_DOCUMENTO END",
      nullptr, "código de barras"},
+    {"credit without the payee's bank", Classe::Conta, "CODIGO_BANCO_FORNECEDOR = NULL", nullptr, "banco"},
     {"credit without agency and account", Classe::Conta, "CODIGO_AGENCIA_FORNECEDOR = NULL, CONTA_CORRENTE = NULL", nullptr,
      "crédito em conta sem"},
     {"payee tax id of zeros", Classe::Qualquer, "CNPJ_FAVORECIDO = '00.000.000/0000-00', TIPO_PESSOA_FAVORECIDO = 'J'", nullptr,
@@ -214,6 +215,59 @@ INSTANTIATE_TEST_SUITE_P(TodosOsLeiautes, LeiauteTest, ::testing::ValuesIn(kLeia
                                  if (std::isalnum(static_cast<unsigned char>(c))) nome += c;
                              return nome;
                          });
+
+// A tax value one layout writes as it stands and another as a number: each
+// refuses what it would write wrong. The other side of each row is in the
+// frozen files: two-digit contributor types (CNAB 240, Banco do Brasil),
+// revenue code "046-2" (Bradesco CNAB 240's DARJ), GPS type "1-" (Santander).
+struct TributoDoLeiaute {
+    const char *nome;
+    GeraPagamentoEletronicoProc job;
+    const char *fixture;
+    double lote;
+    int instrucao;          // ID_TITULO_PAGAR_MODALIDADE
+    const char *alteracao;  // SET clause on it
+    const char *mensagem;   // the item's log line
+    friend void PrintTo(const TributoDoLeiaute &t, std::ostream *os) { *os << t.nome; }
+};
+
+class TributoDoLeiauteTest : public VerificacoesItemTest, public ::testing::WithParamInterface<TributoDoLeiaute> {};
+
+TEST_P(TributoDoLeiauteTest, RefusesWhatItWouldWriteWrong) {
+    const TributoDoLeiaute &t = GetParam();
+    lote = t.lote;
+    carregaLote(QStringLiteral(KAVRA_REMITTANCE_DATA "/") + QString::fromLatin1(t.fixture));
+    const QString instrucao = QString::number(t.instrucao);
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET "_qs + QString::fromUtf8(t.alteracao) +
+         u" WHERE ID_TITULO_PAGAR_MODALIDADE = "_qs + instrucao);
+    const QString titulo =
+        scalar(u"SELECT SEQUENCIAL_TITULO_PAGAR FROM KAVRA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = "_qs +
+               instrucao)
+            .toString();
+    EXPECT_FALSE(geraCom(t.job));
+    EXPECT_EQ(rejeicoes(), QStringList{titulo + u": "_qs + QString::fromUtf8(t.mensagem)});
+    EXPECT_EQ(arquivosNaPasta(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tributos, TributoDoLeiauteTest,
+    ::testing::Values(
+        TributoDoLeiaute{"ItauContributorTypeOfOneDigit", GeraPagamentoEletronicoItau, "itau_lote.sql", 10, 7016,
+                         "TIPO_CONTRIBUINTE = '01'",
+                         "DARF: tipo do contribuinte \"01\" tem mais dígitos que o campo (até 1)!"},
+        TributoDoLeiaute{"BrasilRevenueCodeAsANumber", GeraPagamentoEletronicoBrasil, "brasil_lote.sql", 10, 7022,
+                         "CODIGO_RECEITA_TRIBUTO = '046-2'",
+                         "GARE: código da receita \"046-2\" deve ter só dígitos (até 6)!"},
+        TributoDoLeiaute{"RealGpsTypeAsItStands", GeraPagamentoEletronicoReal, "real_lote.sql", 10, 7017,
+                         "TIPO_CONTRIBUINTE = '1-'", "GPS: tipo do contribuinte \"1-\" deve ter só dígitos (até 2)!"},
+        TributoDoLeiaute{"ItauGpsByItsInssCode", GeraPagamentoEletronicoItau, "itau_lote.sql", 10, 7017,
+                         "CODIGO_PARAMETRO_PAG_INSS = NULL, EXERCICIO = '2026-11'",
+                         "GPS: sem código de pagamento do INSS, competência \"2026-11\" deve ter só dígitos (até 6)!"},
+        TributoDoLeiaute{"SantanderBillBarcodeAsANumber", GeraPagamentoEletronicoSantander, "santander_lote.sql", 10, 7004,
+                         "CODIGO_BARRA_BOLETO = '82650000003.18420123000012345678902026113000'",
+                         "Conta/tributo: código de barras "
+                         "\"82650000003.18420123000012345678902026113000\" deve ter só dígitos!"}),
+    [](const ::testing::TestParamInfo<TributoDoLeiaute> &info) { return std::string(info.param.nome); });
 
 // Over the Banco do Brasil batch: what the batch as a whole cannot be, and
 // what the clerk is told about the file.
