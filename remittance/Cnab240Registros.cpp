@@ -1,6 +1,5 @@
-// The CNAB 240 records and rules that several banks write alike. Each record
-// is written field by field in position order; the comment on a line gives
-// the positions it fills.
+// The CNAB 240 records and rules that several banks write alike, each record
+// or block from its table of fields (position, width, kind).
 #include "remittance/RemessaFrame.h"
 
 #include "frame/Rotinas.h"
@@ -17,63 +16,54 @@
 using kavra::db::Query;
 
 Registro Cnab240Job::InicioSegmento(const QString &Banco, const QString &Codigo) const {
+    static constexpr LeiauteRegistro kInicio({{1, 3, 'N'}, {4, 4, 'N'}, {8, 1, 'L'}, {9, 5, 'N'}, {14, 1, 'A'}});
     Registro r;
-    r.N(Banco, 3)                                              // 1-3
-        .N(NumeroLote(), 4)    // 4-7
-        .L(QStringLiteral("3"))                                // 8
-        .N(NumeroSegmento, 5)                                  // 9-13
-        .A(Codigo, 1);                                         // 14
+    EscreveCampos(r, kInicio, Banco, NumeroLote(), u"3", NumeroSegmento, Codigo);
     return r;
 }
 
 Registro Cnab240Job::InicioHeaderLote(const QString &Banco, const QString &Versao, const QString &Servico) const {
+    static constexpr LeiauteRegistro kInicio({
+        {1, 3, 'N'}, {4, 4, 'N'}, {8, 1, 'L'}, {9, 1, 'L'}, {10, 2, 'N'}, {12, 2, 'N'}, {14, 3, 'N'}, {17, 1, 'A'},
+    });
     Registro r;
-    r.N(Banco, 3)                                              // 1-3
-        .N(NumeroLote(), 4)    // 4-7
-        .L(QStringLiteral("1"))                                // 8
-        .L(QStringLiteral("C"))                                // 9
-        .N(Servico, 2)                                         // 10-11
-        .N(ModalidadeLote(), 2)                                // 12-13
-        .N(Versao, 3)                                          // 14-16
-        .B(1);                                                 // 17
+    EscreveCampos(r, kInicio, Banco, NumeroLote(), u"1", u"C", Servico, ModalidadeLote(), Versao, SemValor{});
     return r;
 }
 
 Registro &Cnab240Job::Empresa(Registro &R, const QString &Convenio) const {
+    static constexpr LeiauteRegistro kEmpresa({
+        {18, 1, 'N'}, {19, 14, 'N'}, {33, 20, 'A'}, {53, 5, 'N'}, {58, 1, 'A'},
+        {59, 12, 'N'}, {71, 1, 'A'}, {72, 1, 'A'}, {73, 30, 'L'},
+    });
     Query &p = Parametro();
     const QString digito = Texto(p, QStringLiteral("digito_conta"));
-    R.N(QString::number(Texto(p, QStringLiteral("tipo_inscricao_empresa")).trimmed().toInt()), 1)   // 18
-        .Digitos(Texto(p, QStringLiteral("cnpj_empresa")), 14)            // 19-32
-        .A(Convenio, 20)                                                                          // 33-52
-        .N(Primeiros(Texto(p, QStringLiteral("codigo_agencia")), 5), 5)                            // 53-57
-        .A(Primeiros(Texto(p, QStringLiteral("digito_agencia")), 1), 1)                            // 58
-        .N(Primeiros(Texto(p, QStringLiteral("numero_conta")), 12), 12)                            // 59-70
-        .A(Caractere(digito, 1).toUpper(), 1)                                                     // 71
-        .A(Caractere(digito, 2).toUpper(), 1)                                                     // 72
-        .L(NomeCampo(Texto(p, QStringLiteral("razao_social_empresa")), 30));                      // 73-102
-    return R;
+    return EscreveCampos(R, kEmpresa, qint64(Texto(p, QStringLiteral("tipo_inscricao_empresa")).trimmed().toInt()),
+                         SoDigitos{Texto(p, QStringLiteral("cnpj_empresa"))}, Convenio,
+                         Corta(Texto(p, QStringLiteral("codigo_agencia")), 5),
+                         Corta(Texto(p, QStringLiteral("digito_agencia")), 1), Corta(Texto(p, QStringLiteral("numero_conta")), 12),
+                         Caractere(digito, 1).toUpper(), Caractere(digito, 2).toUpper(),
+                         Nome{Texto(p, QStringLiteral("razao_social_empresa"))});
 }
 
 Registro &Cnab240Job::EnderecoEmpresa(Registro &R, const QString &Numero) const {
+    static constexpr LeiauteRegistro kEndereco({
+        {143, 30, 'L'}, {173, 20, 'A'}, {193, 20, 'L'}, {213, 5, 'N'}, {218, 3, 'N'}, {221, 2, 'L'},
+    });
     Query &p = Parametro();
-    R.L(NomeCampo(Texto(p, QStringLiteral("endereco")), 30))   // 143-172
-        .A(Numero, 20)                                    // 173-192
-        .L(NomeCampo(Texto(p, QStringLiteral("cidade")), 20))  // 193-212
-        .N(Texto(p, QStringLiteral("cep")), 5)            // 213-217
-        .N(Texto(p, QStringLiteral("complemento_cep")), 3)   // 218-220
-        .L(NomeCampo(Texto(p, QStringLiteral("uf")), 2));    // 221-222
-    return R;
+    return EscreveCampos(R, kEndereco, Nome{Texto(p, QStringLiteral("endereco"))}, Numero,
+                         Nome{Texto(p, QStringLiteral("cidade"))}, Texto(p, QStringLiteral("cep")),
+                         Texto(p, QStringLiteral("complemento_cep")), Nome{Texto(p, QStringLiteral("uf"))});
 }
 
 Registro &Cnab240Job::GeracaoArquivo(Registro &R, const QString &Versao, const QString &Densidade) const {
+    static constexpr LeiauteRegistro kGeracao({
+        {143, 1, 'L'}, {144, 8, 'L'}, {152, 6, 'L'}, {158, 6, 'N'}, {164, 3, 'N'}, {167, 5, 'N'},
+    });
     const kavra::DateTime agora = kavra::DateTime::now();
-    R.L(QStringLiteral("1"))                                                 // 143
-        .L(kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), agora))   // 144-151
-        .L(kavra::ptbr::formatDateTime(QStringLiteral("hhnnss"), agora))     // 152-157
-        .N(Texto(Pagamento(), QStringLiteral("numero_pagamento")), 6)        // 158-163
-        .N(Versao, 3)                                                        // 164-166
-        .N(Densidade, 5);                                                    // 167-171
-    return R;
+    return EscreveCampos(R, kGeracao, u"1", kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), agora),
+                         kavra::ptbr::formatDateTime(QStringLiteral("hhnnss"), agora),
+                         Texto(Pagamento(), QStringLiteral("numero_pagamento")), Versao, Densidade);
 }
 
 const FormaCnab240 *Cnab240Job::Forma(const QList<FormaCnab240> &Tabela, const QString &Modalidade) {
@@ -95,27 +85,23 @@ QString Cnab240Job::VersaoDaForma(const FormaCnab240 *Forma) const {
 }
 
 Registro &Cnab240Job::ContaFavorecido(Registro &R) const {
+    static constexpr LeiauteRegistro kConta({
+        {21, 3, 'N'}, {24, 5, 'N'}, {29, 1, 'A'}, {30, 12, 'N'}, {42, 1, 'A'}, {43, 1, 'A'},
+    });
     const QString digito = Item(QStringLiteral("digito_conta_corrente")).trimmed();
-    R.N(Item(QStringLiteral("codigo_banco_fornecedor")), 3)                       // 21-23
-        .N(Item(QStringLiteral("codigo_agencia_fornecedor")), 5)                  // 24-28
-        .A(Primeiros(Item(QStringLiteral("digito_agencia_fornecedor")), 1), 1)    // 29
-        .N(Item(QStringLiteral("conta_corrente")), 12)                            // 30-41
-        .A(Caractere(digito, 1), 1)                                               // 42
-        .A(Caractere(digito, 2), 1);                                              // 43
-    return R;
+    return EscreveCampos(R, kConta, Item(QStringLiteral("codigo_banco_fornecedor")),
+                         Item(QStringLiteral("codigo_agencia_fornecedor")),
+                         Corta(Item(QStringLiteral("digito_agencia_fornecedor")), 1), Item(QStringLiteral("conta_corrente")),
+                         Caractere(digito, 1), Caractere(digito, 2));
 }
 
 Registro &Cnab240Job::CreditoFavorecido(Registro &R, const QString &Chave) const {
-    NomeCampo(R, Item(QStringLiteral("razao_social_favorecido")), 30)     // 44-73
-        .A(Chave, 20)                                                 // 74-93
-        .Data(DataPagamento())                                        // 94-101
-        .L(QStringLiteral("BRL"))                                     // 102-104
-        .Zeros(15)                                                    // 105-119
-        .Centavos(ValorPago, 15)                                      // 120-134
-        .B(20)                                                        // 135-154
-        .Zeros(8)                                                     // 155-162
-        .Zeros(15);                                                   // 163-177
-    return R;
+    static constexpr LeiauteRegistro kCredito({
+        {44, 30, 'L'}, {74, 20, 'A'}, {94, 8, 'N'}, {102, 3, 'L'}, {105, 15, 'N'},
+        {120, 15, 'N'}, {135, 20, 'A'}, {155, 8, 'N'}, {163, 15, 'N'},
+    });
+    return EscreveCampos(R, kCredito, Nome{Item(QStringLiteral("razao_social_favorecido"))}, Chave, DataPagamento(),
+                         u"BRL", SemValor{}, EmCentavos{ValorPago}, SemValor{}, SemValor{}, SemValor{});
 }
 
 QString Cnab240Job::TipoPessoa(const QString &Column) const {
@@ -166,248 +152,220 @@ QString Cnab240Job::CodigoBarras(kavra::DateTime Vencimento) const {
 }
 
 Registro &Cnab240Job::FavorecidoSegmentoB(Registro &R) const {
-    R.L(TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")))                          // 18
-        .Digitos(Item(QStringLiteral("cnpj_favorecido")), 14);  // 19-32
-    return EnderecoFavorecido(R);                                                        // 33-127
+    static constexpr LeiauteRegistro kFavorecido({{18, 1, 'L'}, {19, 14, 'N'}, {33, 95, 'L'}});
+    return EscreveCampos(R, kFavorecido, TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")),
+                         SoDigitos{Item(QStringLiteral("cnpj_favorecido"))},
+                         [this](Registro &R, int) { EnderecoFavorecido(R); });
 }
 
 Registro &Cnab240Job::EnderecoFavorecido(Registro &R) const {
+    static constexpr LeiauteRegistro kEndereco({
+        {33, 30, 'L'}, {63, 5, 'A'}, {68, 15, 'A'}, {83, 15, 'L'}, {98, 20, 'L'}, {118, 5, 'N'}, {123, 3, 'A'},
+        {126, 2, 'A'},
+    });
     const QString cep = Numero8(Item(QStringLiteral("CEP_FORNECEDOR")));
-    NomeCampoAcc(R, Item(QStringLiteral("endereco_fornecedor")), 30)                     // 33-62
-        .B(5)                                                                            // 63-67
-        .B(15);                                                                          // 68-82
-    NomeCampoAcc(R, Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15);                      // 83-97
-    NomeCampoAcc(R, Item(QStringLiteral("CIDADE_FORNECEDOR")), 20)                       // 98-117
-        .N(QStringView(cep).mid(0, 5), 5)                                                // 118-122
-        .A(QStringView(cep).mid(5, 3), 3)                                                // 123-125
-        .A(Item(QStringLiteral("UF_FORNECEDOR")).toUpper(), 2);                          // 126-127
-    return R;
+    return EscreveCampos(R, kEndereco, NomeAcc{Item(QStringLiteral("endereco_fornecedor"))}, SemValor{}, SemValor{},
+                         NomeAcc{Item(QStringLiteral("BAIRRO_FORNECEDOR"))},
+                         NomeAcc{Item(QStringLiteral("CIDADE_FORNECEDOR"))}, QStringView(cep).mid(0, 5),
+                         QStringView(cep).mid(5, 3), Item(QStringLiteral("UF_FORNECEDOR")).toUpper());
 }
 
 Registro Cnab240Job::SegmentoBFavorecido(const QString &Banco) const {
+    static constexpr LeiauteRegistro kSegmento({
+        {15, 3, 'A'}, {18, 110, 'L'}, {128, 8, 'N'}, {136, 15, 'N'}, {151, 15, 'N'},
+        {166, 15, 'N'}, {181, 15, 'N'}, {196, 15, 'N'},
+    });
     Registro r = InicioSegmento(Banco, QStringLiteral("B"));
-    r.B(3);                                                                              // 15-17
-    FavorecidoSegmentoB(r)                                                               // 18-127
-        .Data(ItemData(QStringLiteral("data_vencimento_sem_formato")))                   // 128-135
-        .Centavos(ValorPago, 15)                                                         // 136-150
-        .Centavos(ItemValor(QStringLiteral("ABATIMENTO")), 15)                           // 151-165
-        .Centavos(Deducoes, 15)                                                          // 166-180
-        .Centavos(ItemValor(QStringLiteral("VALOR_MORA")), 15)                           // 181-195
-        .Zeros(15);                                                                      // 196-210
+    EscreveCampos(r, kSegmento, SemValor{}, [this](Registro &R, int) { FavorecidoSegmentoB(R); },
+                  ItemData(QStringLiteral("data_vencimento_sem_formato")), EmCentavos{ValorPago},
+                  EmCentavos{ItemValor(QStringLiteral("ABATIMENTO"))}, EmCentavos{Deducoes},
+                  EmCentavos{ItemValor(QStringLiteral("VALOR_MORA"))}, SemValor{});
     return r;
 }
 
 QString Cnab240Job::SegmentoJ52(const QString &Banco, const QString &Movimento) const {
+    static constexpr LeiauteRegistro kSegmento({{15, 1, 'A'}, {16, 2, 'L'}, {18, 2, 'L'}, {20, 112, 'L'}, {132, 109, 'L'}});
     Registro r = InicioSegmento(Banco, QStringLiteral("J"));
-    r.B(1)                      // 15
-        .L(Movimento)           // 16-17
-        .L(QStringLiteral("52"));   // 18-19
-    SacadorJ52(PartesJ52(r));   // 20-240
-    return r.texto();
+    return EscreveCampos(r, kSegmento, SemValor{}, Movimento, u"52", [this](Registro &R, int) { PartesJ52(R); },
+                         [this](Registro &R, int) { SacadorJ52(R); })
+        .texto();
 }
 
 Registro &Cnab240Job::PartesJ52(Registro &R) const {
-    R.L(TipoPessoa(QStringLiteral("TIPO_PESSOA_PAGADOR")))                               // 20
-        .Digitos(Item(QStringLiteral("CNPJ_CPF_PAGADOR")), 15)    // 21-35
-        .L(NomeCampoAcc(Item(QStringLiteral("RAZAO_SOCIAL_PAGADOR")), 40))                 // 36-75
-        .L(TipoPessoa(QStringLiteral("TIPO_PESSOA_FAVORECIDO")))                         // 76
-        .Digitos(Item(QStringLiteral("CNPJ_FAVORECIDO")), 15)     // 77-91
-        .L(NomeCampoAcc(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 40));             // 92-131
-    return R;
+    static constexpr LeiauteRegistro kPartes({
+        {20, 1, 'L'}, {21, 15, 'N'}, {36, 40, 'L'}, {76, 1, 'L'}, {77, 15, 'N'}, {92, 40, 'L'},
+    });
+    return EscreveCampos(R, kPartes, TipoPessoa(QStringLiteral("TIPO_PESSOA_PAGADOR")),
+                         SoDigitos{Item(QStringLiteral("CNPJ_CPF_PAGADOR"))},
+                         NomeAcc{Item(QStringLiteral("RAZAO_SOCIAL_PAGADOR"))},
+                         TipoPessoa(QStringLiteral("TIPO_PESSOA_FAVORECIDO")),
+                         SoDigitos{Item(QStringLiteral("CNPJ_FAVORECIDO"))},
+                         NomeAcc{Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))});
 }
 
 Registro &Cnab240Job::SacadorJ52(Registro &R) const {
-    R.L(TipoPessoa(QStringLiteral("TIPO_PESSOA_SACADOR")))                               // 132
-        .Digitos(Item(QStringLiteral("CNPJ_CPF_SACADOR")), 15)    // 133-147
-        .L(NomeCampoAcc(Item(QStringLiteral("RAZAO_SOCIAL_SACADOR")), 40))                 // 148-187
-        .B(53);                                                                            // 188-240
-    return R;
+    static constexpr LeiauteRegistro kSacador({{132, 1, 'L'}, {133, 15, 'N'}, {148, 40, 'L'}, {188, 53, 'A'}});
+    return EscreveCampos(R, kSacador, TipoPessoa(QStringLiteral("TIPO_PESSOA_SACADOR")),
+                         SoDigitos{Item(QStringLiteral("CNPJ_CPF_SACADOR"))},
+                         NomeAcc{Item(QStringLiteral("RAZAO_SOCIAL_SACADOR"))}, SemValor{});
 }
 
 QString Cnab240Job::SegmentoW(const QString &Banco) const {
+    static constexpr LeiauteRegistro kSegmento({
+        {15, 1, 'L'},   {16, 1, 'L'},   {17, 80, 'A'},  {97, 80, 'A'},  {177, 2, 'L'}, {179, 6, 'A'},
+        {185, 2, 'A'},  {187, 14, 'A'}, {201, 16, 'A'}, {217, 9, 'N'}, {226, 2, 'N'}, {228, 13, 'A'},
+    });
+    const auto item = [this](const QString &Column, int N) { return Corta(Item(Column), N); };
     Registro r = InicioSegmento(Banco, QStringLiteral("W"));
-    r.L(QStringLiteral("1"))                                                                 // 15
-        .L(QStringLiteral("1"))                                                              // 16
-        .B(80)                                                                               // 17-96
-        .B(80)                                                                               // 97-176
-        .L(QStringLiteral("01"))                                                             // 177-178
-        .A(Primeiros(Item(QStringLiteral("codigo_receita_tributo")), 6), 6)                  // 179-184
-        .A(Primeiros(Item(QStringLiteral("tipo_contribuinte")), 2), 2)                       // 185-186
-        .A(Primeiros(SomenteAlfanumericos(Item(QStringLiteral("id_contribuinte"))), 14), 14)   // 187-200
-        .A(Primeiros(Item(QStringLiteral("id_fgts")), 16), 16)                               // 201-216
-        .N(Primeiros(Item(QStringLiteral("numero_lacre_conect_social")), 9), 9)              // 217-225
-        .N(Primeiros(Item(QStringLiteral("digito_lacre_conect_social")), 2), 2)              // 226-227
-        .B(13);                                                                              // 228-240
-    return r.texto();
+    return EscreveCampos(r, kSegmento, u"1", u"1", SemValor{}, SemValor{}, u"01",
+                         item(QStringLiteral("codigo_receita_tributo"), 6), item(QStringLiteral("tipo_contribuinte"), 2),
+                         Primeiros(SomenteAlfanumericos(Item(QStringLiteral("id_contribuinte"))), 14),
+                         item(QStringLiteral("id_fgts"), 16), item(QStringLiteral("numero_lacre_conect_social"), 9),
+                         item(QStringLiteral("digito_lacre_conect_social"), 2), SemValor{})
+        .texto();
 }
 
 QString Cnab240Job::SegmentoJ(const QString &Banco, const QString &Barras, kavra::DateTime Vencimento,
                               const QString &Chave, const QString &NossoNumero) const {
+    static constexpr LeiauteRegistro kSegmento({
+        {15, 1, 'L'},   {16, 2, 'L'},   {18, 44, 'N'},  {62, 30, 'L'},  {92, 8, 'N'},   {100, 15, 'N'},
+        {115, 15, 'N'}, {130, 15, 'N'}, {145, 8, 'N'},  {153, 15, 'N'}, {168, 15, 'N'}, {183, 20, 'L'},
+        {203, 20, 'A'}, {223, 2, 'N'},  {225, 16, 'A'},
+    });
     Registro r = InicioSegmento(Banco, QStringLiteral("J"));
-    r.L(QStringLiteral("0"))                                                    // 15
-        .L(QStringLiteral("00"))                                                // 16-17
-        .N(RemoveAcentos(Barras).toUpper(), 44)                                 // 18-61
-        .L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30))      // 62-91
-        .Data(Vencimento)                                                       // 92-99
-        .Centavos(ValorPago - Acrescimos + Deducoes, 15)                        // 100-114
-        .Centavos(Deducoes, 15)                                                 // 115-129
-        .Centavos(Acrescimos, 15)                                               // 130-144
-        .Data(DataPagamento())                                                  // 145-152
-        .Centavos(ValorPago, 15)                                                // 153-167
-        .Zeros(15)                                                              // 168-182
-        .L(NomeCampo(Chave, 20))                                                // 183-202
-        .A(Primeiros(NossoNumero, 20), 20)                                      // 203-222
-        .N(Item(QStringLiteral("codigo_indice")), 2)                            // 223-224
-        .B(16);                                                                 // 225-240
-    return r.texto();
+    return EscreveCampos(r, kSegmento, u"0", u"00", RemoveAcentos(Barras).toUpper(),
+                         Nome{Item(QStringLiteral("razao_social_favorecido"))}, Vencimento,
+                         EmCentavos{ValorPago - Acrescimos + Deducoes}, EmCentavos{Deducoes}, EmCentavos{Acrescimos},
+                         DataPagamento(), EmCentavos{ValorPago}, SemValor{}, Nome{Chave}, Corta(NossoNumero, 20),
+                         Item(QStringLiteral("codigo_indice")), SemValor{})
+        .texto();
 }
 
 QString Cnab240Job::SegmentoO(const QString &Banco, kavra::DateTime Vencimento, kavra::DateTime PagamentoBoleto,
                               const QString &Chave, double Valor) const {
+    static constexpr LeiauteRegistro kSegmento({
+        {15, 1, 'L'},  {16, 2, 'L'},    {18, 44, 'A'},  {62, 30, 'L'},  {92, 8, 'N'},
+        {100, 8, 'N'}, {108, 15, 'N'},  {123, 20, 'L'}, {143, 20, 'A'}, {163, 78, 'A'},
+    });
     Registro r = InicioSegmento(Banco, QStringLiteral("O"));
-    r.L(QStringLiteral("0"))                                                                  // 15
-        .L(QStringLiteral("00"))                                                              // 16-17
-        .A(RemoveAcentos(Primeiros(Item(QStringLiteral("codigo_barra_boleto")), 44)).toUpper(), 44)   // 18-61
-        .L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30))                            // 62-91
-        .Data(Vencimento)                                                                     // 92-99
-        .Data(PagamentoBoleto)                                                                // 100-107
-        .Centavos(Valor, 15)                                                                  // 108-122
-        .L(NomeCampo(Chave, 20))                                                              // 123-142
-        .A(Primeiros(Item(QStringLiteral("nosso_numero")), 20), 20)                           // 143-162
-        .B(78);                                                                               // 163-240
-    return r.texto();
+    return EscreveCampos(r, kSegmento, u"0", u"00",
+                         RemoveAcentos(Primeiros(Item(QStringLiteral("codigo_barra_boleto")), 44)).toUpper(),
+                         Nome{Item(QStringLiteral("razao_social_favorecido"))}, Vencimento, PagamentoBoleto,
+                         EmCentavos{Valor}, Nome{Chave}, Corta(Item(QStringLiteral("nosso_numero")), 20), SemValor{})
+        .texto();
 }
 
 QString Cnab240Job::SegmentoN(const QString &Banco, const QString &Chave, bool NumerosNosCodigos) const {
+    static constexpr LeiauteRegistro kSegmento({
+        {15, 1, 'L'},  {16, 2, 'L'},   {18, 20, 'L'},  {38, 20, 'A'},   {58, 30, 'L'},  {88, 8, 'N'},
+        {96, 15, 'N'}, {111, 6, 'L'},  {117, 2, 'N'},  {119, 14, 'N'},  {133, 98, 'L'}, {231, 10, 'A'},
+    });
+    // Positions 133-230, by the tax the lote pays.
+    static constexpr LeiauteRegistro kDarf({
+        {133, 2, 'A'}, {135, 8, 'N'}, {143, 17, 'L'}, {160, 15, 'N'}, {175, 15, 'N'}, {190, 15, 'N'}, {205, 8, 'N'},
+        {213, 18, 'A'},
+    });
+    static constexpr LeiauteRegistro kGps({
+        {133, 2, 'A'}, {135, 6, 'N'}, {141, 15, 'N'}, {156, 15, 'N'}, {171, 15, 'N'}, {186, 45, 'A'},
+    });
+    static constexpr LeiauteRegistro kDarfSimples({
+        {133, 2, 'A'}, {135, 8, 'N'}, {143, 15, 'N'}, {158, 7, 'N'}, {165, 15, 'N'}, {180, 15, 'N'}, {195, 15, 'N'},
+        {210, 21, 'A'},
+    });
+    static constexpr LeiauteRegistro kDarj({
+        {133, 8, 'N'}, {141, 16, 'N'}, {157, 15, 'N'}, {172, 15, 'N'}, {187, 15, 'N'}, {202, 15, 'N'}, {217, 8, 'N'},
+        {225, 6, 'N'},
+    });
+    static constexpr LeiauteRegistro kGare({
+        {133, 2, 'N'},  {135, 8, 'N'},  {143, 12, 'N'}, {155, 13, 'N'}, {168, 6, 'N'},
+        {174, 13, 'N'}, {187, 15, 'N'}, {202, 14, 'N'}, {216, 14, 'N'}, {230, 1, 'A'},
+    });
     const QString forma = ModalidadeLote();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
-    const QString exercicio = Item(QStringLiteral("exercicio"));
+    const QString &exercicio = Item(QStringLiteral("exercicio"));
     const double multa = ItemValor(QStringLiteral("MULTA"));
     const double mora = ItemValor(QStringLiteral("VALOR_MORA"));
     const double outras = ItemValor(QStringLiteral("valor_outras_entidades"));
-    const auto codigo = [&](Registro &r, const QString &s, int n) -> Registro & {
-        return NumerosNosCodigos ? r.N(Primeiros(s, n), n) : r.A(Primeiros(s, n), n);
+    // A code of the bank's tables, as digits or as text as the layout wants.
+    const auto codigo = [&](const QString &Column) {
+        return [&, Column](Registro &R, int N) {
+            const QStringView s = Corta(Item(Column), N);
+            if (NumerosNosCodigos) R.N(s, N);
+            else R.A(s, N);
+        };
     };
-    const auto digitos = [this](const QString &column, int n) {
-        return Primeiros(RemoveAcentos(SomenteNumeros(Item(column))), n);
+    const auto digitos = [this](const QString &Column, int N) {
+        return Primeiros(RemoveAcentos(SomenteNumeros(Item(Column))), N);
     };
-
+    const auto tributo = [&](Registro &R, int) {
+        if (forma == u"16")   // DARF
+            EscreveCampos(R, kDarf, Corta(forma, 2), Corta(exercicio, 8),
+                          codigo(QStringLiteral("numero_referencia_tributo")), EmCentavos{ValorPago},
+                          EmCentavos{multa}, EmCentavos{outras + mora}, vencimento, SemValor{});
+        else if (forma == u"17")   // GPS
+            EscreveCampos(R, kGps, Corta(forma, 2), Corta(exercicio, 6), EmCentavos{ValorPago}, EmCentavos{outras},
+                          SemValor{}, SemValor{});
+        else if (forma == u"18") {   // DARF Simples
+            const double receita = ItemValor(QStringLiteral("valor_receita_bruta_acumulada"));
+            const qint64 percentual = receita == 0 ? 0 : qint64(kavra::roundHalfEven(ValorPago / receita * 10000));
+            EscreveCampos(R, kDarfSimples, Corta(forma, 2), Corta(exercicio, 8), EmCentavos{receita},
+                          MascaraZeros(percentual, 7), EmCentavos{ValorPago}, EmCentavos{multa},
+                          EmCentavos{outras + mora}, SemValor{});
+        } else if (forma == u"21")   // DARJ
+            EscreveCampos(R, kDarj, digitos(QStringLiteral("inscricao_estadual_tributo"), 8),
+                          digitos(QStringLiteral("numero_titulo"), 16), EmCentavos{ValorPago}, SemValor{},
+                          EmCentavos{mora}, EmCentavos{multa}, vencimento, Corta(exercicio, 6));
+        else   // GARE-SP: 22 ICMS, 23 DR, 24 ITCMD
+            EscreveCampos(R, kGare, Corta(forma, 2), vencimento, digitos(QStringLiteral("inscricao_estadual_tributo"), 12),
+                          digitos(QStringLiteral("codigo_divida_ativa"), 13), Corta(exercicio, 6),
+                          digitos(QStringLiteral("numero_parcela_notificacao"), 13), EmCentavos{ValorPago},
+                          EmCentavos{outras + mora}, EmCentavos{multa}, SemValor{});
+    };
     Registro r = InicioSegmento(Banco, QStringLiteral("N"));
-    r.L(QStringLiteral("0"))                                                              // 15
-        .L(QStringLiteral("00"))                                                          // 16-17
-        .L(NomeCampo(Chave, 20))                                                          // 18-37
-        .B(20)                                                                            // 38-57
-        .L(NomeCampo(Item(QStringLiteral("nome_contribuinte")), 30))                      // 58-87
-        .Data(DataPagamento())                                                            // 88-95
-        .Centavos(ValorPago, 15);                                                         // 96-110
-    codigo(r, Item(QStringLiteral("codigo_receita_tributo")), 6);                         // 111-116
-    r.N(Primeiros(Item(QStringLiteral("tipo_contribuinte")), 2), 2)                       // 117-118
-        .Digitos(Item(QStringLiteral("id_contribuinte")), 14);   // 119-132
-    if (forma == u"16") {   // DARF
-        r.A(Primeiros(forma, 2), 2)                                                       // 133-134
-            .N(Primeiros(exercicio, 8), 8);                                               // 135-142
-        codigo(r, Item(QStringLiteral("numero_referencia_tributo")), 17);                 // 143-159
-        r.Centavos(ValorPago, 15)                                                         // 160-174
-            .Centavos(multa, 15)                                                          // 175-189
-            .Centavos(outras + mora, 15)                                                  // 190-204
-            .Data(vencimento)                                                             // 205-212
-            .B(18);                                                                       // 213-230
-    } else if (forma == u"17") {   // GPS
-        r.A(Primeiros(forma, 2), 2)                                                       // 133-134
-            .N(Primeiros(exercicio, 6), 6)                                                // 135-140
-            .Centavos(ValorPago, 15)                                                      // 141-155
-            .Centavos(outras, 15)                                                         // 156-170
-            .Zeros(15)                                                                    // 171-185
-            .B(45);                                                                       // 186-230
-    } else if (forma == u"18") {   // DARF Simples
-        const double receita = ItemValor(QStringLiteral("valor_receita_bruta_acumulada"));
-        const qint64 percentual = receita == 0 ? 0 : qint64(kavra::roundHalfEven(ValorPago / receita * 10000));
-        r.A(Primeiros(forma, 2), 2)                                                       // 133-134
-            .N(Primeiros(exercicio, 8), 8)                                                // 135-142
-            .Centavos(receita, 15)                                                        // 143-157
-            .N(MascaraZeros(percentual, 7), 7)                                            // 158-164
-            .Centavos(ValorPago, 15)                                                      // 165-179
-            .Centavos(multa, 15)                                                          // 180-194
-            .Centavos(outras + mora, 15)                                                  // 195-209
-            .B(21);                                                                       // 210-230
-    } else if (forma == u"21") {   // DARJ
-        r.N(digitos(QStringLiteral("inscricao_estadual_tributo"), 8), 8)                  // 133-140
-            .N(digitos(QStringLiteral("numero_titulo"), 16), 16)                          // 141-156
-            .Centavos(ValorPago, 15)                                                      // 157-171
-            .Zeros(15)                                                                    // 172-186
-            .Centavos(mora, 15)                                                           // 187-201
-            .Centavos(multa, 15)                                                          // 202-216
-            .Data(vencimento)                                                             // 217-224
-            .N(Primeiros(exercicio, 6), 6);                                               // 225-230
-    } else {   // GARE-SP: 22 ICMS, 23 DR, 24 ITCMD
-        r.N(Primeiros(forma, 2), 2)                                                       // 133-134
-            .Data(vencimento)                                                             // 135-142
-            .N(digitos(QStringLiteral("inscricao_estadual_tributo"), 12), 12)             // 143-154
-            .N(digitos(QStringLiteral("codigo_divida_ativa"), 13), 13)                    // 155-167
-            .N(Primeiros(exercicio, 6), 6)                                                // 168-173
-            .N(digitos(QStringLiteral("numero_parcela_notificacao"), 13), 13)             // 174-186
-            .Centavos(ValorPago, 15)                                                      // 187-201
-            .Centavos(outras + mora, 14)                                                  // 202-215
-            .Centavos(multa, 14)                                                          // 216-229
-            .B(1);                                                                        // 230
-    }
-    r.B(10);                                                                              // 231-240
-    return r.texto();
+    return EscreveCampos(r, kSegmento, u"0", u"00", Nome{Chave}, SemValor{},
+                         Nome{Item(QStringLiteral("nome_contribuinte"))}, DataPagamento(), EmCentavos{ValorPago},
+                         codigo(QStringLiteral("codigo_receita_tributo")), Corta(Item(QStringLiteral("tipo_contribuinte")), 2),
+                         SoDigitos{Item(QStringLiteral("id_contribuinte"))}, tributo, SemValor{})
+        .texto();
 }
 
 QString Cnab240Job::TrailerLoteComum(const QString &Banco, bool ZerosNoFim) const {
-    Registro r;
-    r.N(Banco, 3)                                              // 1-3
-        .N(NumeroLote(), 4)    // 4-7
-        .L(QStringLiteral("5"))                                // 8
-        .B(9)                                                  // 9-17
-        .N(qint64(QtdeRegistrosLote), 6)                       // 18-23
-        .Centavos(ValorTotalLote, 18)                          // 24-41
-        .Zeros(18);                                            // 42-59
-    if (ZerosNoFim) r.Zeros(6);                                // 60-65
-    else r.B(6);
-    r.B(175);                                                  // 66-240
-    return r.texto();
+    static constexpr LeiauteRegistro kTrailer({
+        {1, 3, 'N'}, {4, 4, 'N'}, {8, 1, 'L'}, {9, 9, 'A'}, {18, 6, 'N'}, {24, 18, 'N'}, {42, 18, 'N'}, {60, 6, 'L'},
+        {66, 175, 'A'},
+    });
+    return MontaRegistro(kTrailer, Banco, NumeroLote(), u"5", SemValor{}, qint64(QtdeRegistrosLote),
+                         EmCentavos{ValorTotalLote}, SemValor{}, ZerosNoFim ? QStringView(u"000000") : QStringView(u"      "), SemValor{});
 }
 
 QString Cnab240Job::TrailerArquivoComum(const QString &Banco, bool ZerosNoFim) const {
-    Registro r;
-    r.N(Banco, 3)                                                                          // 1-3
-        .L(QStringLiteral("9999"))                                                         // 4-7
-        .L(QStringLiteral("9"))                                                            // 8
-        .B(9)                                                                              // 9-17
-        .N(Lote().isEmpty() ? QString() : Texto(Lote(), QStringLiteral("qtde_lotes")), 6)   // 18-23
-        .N(qint64(Senha().QtdeRegistrosArquivo), 6);                                       // 24-29
-    if (ZerosNoFim) r.Zeros(6);                                                            // 30-35
-    else r.B(6);
-    r.B(205);                                                                              // 36-240
-    return r.texto();
+    static constexpr LeiauteRegistro kTrailer({
+        {1, 3, 'N'}, {4, 4, 'L'}, {8, 1, 'L'}, {9, 9, 'A'}, {18, 6, 'N'}, {24, 6, 'N'}, {30, 6, 'L'}, {36, 205, 'A'},
+    });
+    return MontaRegistro(kTrailer, Banco, u"9999", u"9", SemValor{},
+                         Lote().isEmpty() ? QString() : Texto(Lote(), QStringLiteral("qtde_lotes")),
+                         qint64(Senha().QtdeRegistrosArquivo), ZerosNoFim ? QStringView(u"000000") : QStringView(u"      "), SemValor{});
 }
 
 QString Cnab240Job::HeaderArquivoComum(const QString &Banco, const QString &NomeBanco, const QString &Versao,
                                        const QString &Densidade) const {
+    static constexpr LeiauteRegistro kHeader({
+        {1, 3, 'N'},    {4, 4, 'L'},     {8, 1, 'L'},    {9, 9, 'A'},    {18, 85, 'L'},
+        {103, 30, 'L'}, {133, 10, 'A'},  {143, 29, 'L'}, {172, 20, 'A'}, {192, 49, 'A'},
+    });
     const bool pix = Valor(Pagamento(), QStringLiteral("remessa_pix")) == 1;
-    Registro r;
-    r.N(Banco, 3)                                  // 1-3
-        .L(QStringLiteral("0000"))                 // 4-7
-        .L(QStringLiteral("0"))                    // 8
-        .B(9);                                     // 9-17
-    Empresa(r, Texto(Parametro(), QStringLiteral("codigo_convenio_pagamento")));   // 18-102
-    r.L(NomeCampo(NomeBanco, 30))                                                  // 103-132
-        .B(10);                                    // 133-142
-    GeracaoArquivo(r, Versao, Densidade);          // 143-171
-    r.A(pix ? QStringLiteral("PIX") : QString(), 20)   // 172-191
-        .B(49);                                    // 192-240
-    return r.texto();
+    return MontaRegistro(
+        kHeader, Banco, u"0000", u"0", SemValor{},
+        [this](Registro &R, int) { Empresa(R, Texto(Parametro(), QStringLiteral("codigo_convenio_pagamento"))); },
+        Nome{NomeBanco}, SemValor{}, [&](Registro &R, int) { GeracaoArquivo(R, Versao, Densidade); },
+        pix ? QStringView(u"PIX") : QStringView(), SemValor{});
 }
 
 QString Cnab240Job::HeaderLoteComum(const QString &Banco, const QString &Versao, const QString &Convenio,
                                     const QString &Finalidade) const {
-    Registro r = InicioHeaderLote(Banco, Versao, FinalidadeLote());   // 1-17
-    Empresa(r, Convenio);                                      // 18-102
-    r.B(40);                                                   // 103-142
-    EnderecoEmpresa(r);                                        // 143-222
-    r.A(Finalidade, 2)                                         // 223-224
-        .B(16);                                                // 225-240
-    return r.texto();
+    static constexpr LeiauteRegistro kHeader({{18, 85, 'L'}, {103, 40, 'A'}, {143, 80, 'L'}, {223, 2, 'A'}, {225, 16, 'A'}});
+    Registro r = InicioHeaderLote(Banco, Versao, FinalidadeLote());
+    return EscreveCampos(r, kHeader, [&](Registro &R, int) { Empresa(R, Convenio); }, SemValor{},
+                         [this](Registro &R, int) { EnderecoEmpresa(R); }, Finalidade, SemValor{})
+        .texto();
 }

@@ -157,6 +157,8 @@ void EscreveCampo(Registro &R, const CampoLeiaute &C, double) = delete;   // an 
 inline void EscreveCampo(Registro &R, const CampoLeiaute &C, SemValor) { EscreveCampo(R, C, QStringView()); }
 inline void EscreveCampo(Registro &R, const CampoLeiaute &C, EmCentavos V) { R.Centavos(V.valor, C.tamanho); }
 inline void EscreveCampo(Registro &R, const CampoLeiaute &C, SoDigitos V) { R.Digitos(V.texto, C.tamanho); }
+// A date as "DDMMYYYY" (Registro::Data).
+inline void EscreveCampo(Registro &R, const CampoLeiaute &, kavra::DateTime V) { R.Data(V); }
 // A value the record may not have: without one, the field's fill.
 template <typename T>
 void EscreveCampo(Registro &R, const CampoLeiaute &C, const std::optional<T> &V) {
