@@ -140,68 +140,71 @@ std::span<const Cnab240Job::IdentificadorSegmento> TRemessaBradescoCNAB240::Iden
 QStringList TRemessaBradescoCNAB240::SegmentosItem() { return SegmentosDaForma(Forma(Formas(), ModalidadeLote())); }
 
 QString TRemessaBradescoCNAB240::SegmentoA() {
+    static constexpr LeiauteRegistro kSegmento({
+        {15, 1, 'L'},   {16, 2, 'L'},   {18, 3, 'L'},   {21, 23, 'L'},  {44, 134, 'L'}, {178, 40, 'A'},
+        {218, 2, 'L'},  {220, 5, 'L'},  {225, 2, 'A'},  {227, 3, 'A'},  {230, 1, 'L'},  {231, 10, 'A'},
+    });
     const QString forma = ModalidadeLote();
     const bool pix = LotePix();
+    // The DOC's purpose where the form has one, blanks otherwise.
+    const auto finalidade = [this](bool Tem) {
+        return [this, Tem](Registro &R, int N) {
+            if (Tem) R.N(Item(QStringLiteral("FINALIDADE_DOC")), N);
+            else R.B(N);
+        };
+    };
     Registro r = InicioSegmento(kBanco, QStringLiteral("A"));
-    r.L(QStringLiteral("0"))                                                                          // 15
-        .L(QStringLiteral("00"))                                                                      // 16-17
-        .L(CodigoCompensacao(int(ItemValor(QStringLiteral("codigo_banco_fornecedor"))), forma));      // 18-20
-    if (pix) r.B(23);                                                                                 // 21-43
-    else ContaFavorecido(r);
-    CreditoFavorecido(r, ChaveItem());                                                                // 44-177
-    r.A(pix ? Item(QStringLiteral("INFORMACAO_PIX")) : QString(), 40);                               // 178-217
-    if (forma == u"03") r.N(Item(QStringLiteral("FINALIDADE_DOC")), 2);                               // 218-219
-    else r.B(2);
-    if (forma == u"41" || forma == u"43" || forma == u"44") r.N(Item(QStringLiteral("FINALIDADE_DOC")), 5);   // 220-224
-    else r.B(5);
-    r.A(kTransferencia.contains(forma) ? TipoContaFavorecido() : QString(), 2)                        // 225-226
-        .B(3)                                                                                         // 227-229
-        .L(QStringLiteral("0"))                                                                       // 230
-        .B(10);                                                                                       // 231-240
-    return r.texto();
+    return EscreveCampos(r, kSegmento, u"0", u"00",
+                         CodigoCompensacao(int(ItemValor(QStringLiteral("codigo_banco_fornecedor"))), forma),
+                         [&](Registro &R, int N) {
+                             if (pix) R.B(N);
+                             else ContaFavorecido(R);
+                         },
+                         [this](Registro &R, int) { CreditoFavorecido(R, ChaveItem()); },
+                         pix ? Item(QStringLiteral("INFORMACAO_PIX")) : QString(), finalidade(forma == u"03"),
+                         finalidade(forma == u"41" || forma == u"43" || forma == u"44"),
+                         kTransferencia.contains(forma) ? TipoContaFavorecido() : QString(), SemValor{}, u"0",
+                         SemValor{})
+        .texto();
 }
 
 // The PIX lote's segment B carries the key and the transfer's information.
 QString TRemessaBradescoCNAB240::SegmentoBPix() {
+    static constexpr LeiauteRegistro kSegmento({
+        {15, 3, 'A'}, {18, 1, 'L'}, {19, 14, 'N'}, {33, 30, 'L'}, {63, 65, 'A'}, {128, 99, 'A'}, {227, 14, 'A'},
+    });
     // The QR code of a payment by QR code takes the place of the address.
     const QString endereco =
         ModalidadeLote() == u"47"
             ? CompletaEspacosDireita(Item(QStringLiteral("PIX_QRCODE")), 30)
             : NomeCampoAcc(Item(QStringLiteral("endereco_fornecedor")), 30);
     Registro r = InicioSegmento(kBanco, QStringLiteral("B"));
-    r.A(Item(QStringLiteral("TIPO_CHAVE")), 3)                                                          // 15-17
-        .L(TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")))                                        // 18
-        .N(Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), 14)                  // 19-32
-        .L(endereco)                                                                                    // 33-62
-        .A(Item(QStringLiteral("INFORMACAO_PIX")), 65)                                                  // 63-127
-        .A(Item(QStringLiteral("CHAVE_PIX")), 99)                                                       // 128-226
-        .B(14);                                                                                         // 227-240
-    return r.texto();
+    return EscreveCampos(r, kSegmento, Item(QStringLiteral("TIPO_CHAVE")),
+                         TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")),
+                         Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), endereco,
+                         Item(QStringLiteral("INFORMACAO_PIX")), Item(QStringLiteral("CHAVE_PIX")), SemValor{})
+        .texto();
 }
 
 // In the PIX lote the drawer's place holds the QR code and the key (47) or
 // nothing (45).
 QString TRemessaBradescoCNAB240::SegmentoJ52Pix() {
+    static constexpr LeiauteRegistro kQrCode({{132, 79, 'A'}, {211, 30, 'A'}});
+    static constexpr LeiauteRegistro kSemSacador({{132, 109, 'A'}});
     const QString comum = SegmentoJ52(kBanco, QStringLiteral("01")).left(131);   // 1-131
-    Registro r;
     if (ModalidadeLote() == u"47")
-        r.A(Item(QStringLiteral("PIX_QRCODE")), 79)    // 132-210
-            .A(Item(QStringLiteral("CHAVE_PIX")), 30);  // 211-240
-    else
-        r.B(109);                                      // 132-240
-    return comum + r.texto();
+        return comum + MontaRegistro(kQrCode, Item(QStringLiteral("PIX_QRCODE")), Item(QStringLiteral("CHAVE_PIX")));
+    return comum + MontaRegistro(kSemSacador, SemValor{});
 }
 
 QString TRemessaBradescoCNAB240::Segmento(const QString &Codigo) {
+    static constexpr LeiauteRegistro kFimSegmentoB({{211, 15, 'A'}, {226, 1, 'L'}, {227, 14, 'A'}});
     const bool pix = LotePix();
     if (Codigo == u"A") return SegmentoA();
     if (Codigo == u"B") {
         if (pix) return SegmentoBPix();
-        return SegmentoBFavorecido(kBanco)   // 1-210
-            .B(15)                           // 211-225
-            .L(QStringLiteral("0"))          // 226
-            .B(14)                           // 227-240
-            .texto();
+        Registro r = SegmentoBFavorecido(kBanco);
+        return EscreveCampos(r, kFimSegmentoB, SemValor{}, u"0", SemValor{}).texto();
     }
     const kavra::DateTime original = ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
     if (Codigo == u"J")

@@ -101,43 +101,38 @@ QStringList TRemessaCNAB240::SegmentosItem() { return SegmentosDaForma(Forma(For
 
 // FGTS seal after the bill's segment O.
 QString TRemessaCNAB240::GravaSegmentoW() const {
+    static constexpr LeiauteRegistro kSegmento({
+        {15, 1, 'L'}, {16, 1, 'L'}, {17, 160, 'A'}, {177, 2, 'L'}, {179, 9, 'N'}, {188, 2, 'N'}, {190, 51, 'A'},
+    });
     Registro r = InicioSegmento(Primeiros(Texto(Pagamento(), QStringLiteral("codigo_banco")), 3), QStringLiteral("W"));
-    r.L(QStringLiteral("1"))                                                       // 15
-        .L(QStringLiteral("1"))                                                    // 16
-        .B(160)                                                                    // 17-176
-        .L(QStringLiteral("01"))                                                   // 177-178
-        .N(Primeiros(Item(QStringLiteral("numero_lacre_conect_social")), 9), 9)    // 179-187
-        .N(Primeiros(Item(QStringLiteral("digito_lacre_conect_social")), 2), 2)    // 188-189
-        .B(51);                                                                    // 190-240
-    return r.texto();
+    return EscreveCampos(r, kSegmento, u"1", u"1", SemValor{}, u"01",
+                         Corta(Item(QStringLiteral("numero_lacre_conect_social")), 9),
+                         Corta(Item(QStringLiteral("digito_lacre_conect_social")), 2), SemValor{})
+        .texto();
 }
 
 QString TRemessaCNAB240::Segmento(const QString &Codigo) {
+    static constexpr LeiauteRegistro kSegmentoA({
+        {15, 1, 'L'},   {16, 2, 'L'},   {18, 3, 'N'},   {21, 23, 'L'},  {44, 134, 'L'}, {178, 40, 'A'},
+        {218, 2, 'N'},  {220, 5, 'N'},  {225, 2, 'A'},  {227, 3, 'A'},  {230, 1, 'L'},  {231, 10, 'A'},
+    });
+    static constexpr LeiauteRegistro kFimSegmentoB({{211, 15, 'A'}, {226, 1, 'L'}, {227, 6, 'N'}, {233, 8, 'A'}});
     const QString forma = ModalidadeLote();
     const QString banco = Banco();
     if (Codigo == u"A") {
         Registro r = InicioSegmento(banco, Codigo);
-        r.L(QStringLiteral("0"))                                                    // 15
-            .L(QStringLiteral("00"))                                                // 16-17
-            .N(Item(QStringLiteral("CODIGO_COMPENSACAO")), 3);                      // 18-20
-        ContaFavorecido(r);                                                         // 21-43
-        CreditoFavorecido(r, ChaveItem())                                           // 44-177
-            .B(40)                                                                  // 178-217
-            .N(Item(QStringLiteral("COMP_TIPO_SERVICO")), 2)                        // 218-219
-            .N(Item(QStringLiteral("FINALIDADE_DOC")), 5)                           // 220-224
-            .A(forma == u"41" || forma == u"43" ? TipoContaFavorecido() : QString(), 2)   // 225-226
-            .B(3)                                                                   // 227-229
-            .L(QStringLiteral("0"))                                                 // 230
-            .B(10);                                                                 // 231-240
-        return r.texto();
-    }
-    if (Codigo == u"B")
-        return SegmentoBFavorecido(banco)   // 1-210
-            .B(15)                          // 211-225
-            .L(QStringLiteral("0"))         // 226
-            .Zeros(6)                       // 227-232
-            .B(8)                           // 233-240
+        return EscreveCampos(r, kSegmentoA, u"0", u"00", Item(QStringLiteral("CODIGO_COMPENSACAO")),
+                             [this](Registro &R, int) { ContaFavorecido(R); },
+                             [this](Registro &R, int) { CreditoFavorecido(R, ChaveItem()); }, SemValor{},
+                             Item(QStringLiteral("COMP_TIPO_SERVICO")), Item(QStringLiteral("FINALIDADE_DOC")),
+                             forma == u"41" || forma == u"43" ? TipoContaFavorecido() : QString(), SemValor{}, u"0",
+                             SemValor{})
             .texto();
+    }
+    if (Codigo == u"B") {
+        Registro r = SegmentoBFavorecido(banco);
+        return EscreveCampos(r, kFimSegmentoB, SemValor{}, u"0", SemValor{}, SemValor{}).texto();
+    }
     const kavra::DateTime original = ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
     if (Codigo == u"J") return SegmentoJ(banco, CodigoBarras(original), original, ChaveItem(), QString());
     if (Codigo == u"J52") return SegmentoJ52(banco);
