@@ -84,14 +84,15 @@ QString Cnab240Job::VersaoDaForma(const FormaCnab240 *Forma) const {
     return LoteComFgts() ? QStringLiteral("012") : QStringLiteral("000");
 }
 
-Registro &Cnab240Job::ContaFavorecido(Registro &R) const {
+Registro &Cnab240Job::ContaFavorecido(Registro &R, bool SemDigitoAgencia) const {
     static constexpr LeiauteRegistro kConta({
         {21, 3, 'N'}, {24, 5, 'N'}, {29, 1, 'A'}, {30, 12, 'N'}, {42, 1, 'A'}, {43, 1, 'A'},
     });
     const QString digito = Item(QStringLiteral("digito_conta_corrente")).trimmed();
     return EscreveCampos(R, kConta, Item(QStringLiteral("codigo_banco_fornecedor")),
                          Item(QStringLiteral("codigo_agencia_fornecedor")),
-                         Corta(Item(QStringLiteral("digito_agencia_fornecedor")), 1), Item(QStringLiteral("conta_corrente")),
+                         SemDigitoAgencia ? QStringView() : Corta(Item(QStringLiteral("digito_agencia_fornecedor")), 1),
+                         Item(QStringLiteral("conta_corrente")),
                          Caractere(digito, 1), Caractere(digito, 2));
 }
 

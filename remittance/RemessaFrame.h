@@ -438,8 +438,9 @@ protected:
     // Positions 143-171 of a file header: "1", date and time of writing, the
     // batch's number, the file's version and density.
     Registro &GeracaoArquivo(Registro &R, const QString &Versao, const QString &Densidade) const;
-    // The payee's bank, agency and account, positions 21-43 of segment A.
-    Registro &ContaFavorecido(Registro &R) const;
+    // The payee's bank, agency and account, positions 21-43 of segment A
+    // (the agency's check digit left blank where the form has none).
+    Registro &ContaFavorecido(Registro &R, bool SemDigitoAgencia = false) const;
     // Positions 44-177 of segment A: payee, key, date and amount.
     Registro &CreditoFavorecido(Registro &R, const QString &Chave) const;
     // "1" for a person ("F" in the item's column), "2" for a company.

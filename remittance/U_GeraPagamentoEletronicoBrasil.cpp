@@ -93,22 +93,22 @@ Registro &TRemessaBrasil::Empresa18a102(Registro &R) const {
 }
 
 QString TRemessaBrasil::HeaderArquivo() {
-    Registro r;
-    r.L(QStringLiteral("001")).L(QStringLiteral("0000")).L(QStringLiteral("0")).B(9);
-    Empresa18a102(r);
-    r.A(QStringLiteral("BANCO DO BRASIL"), 30).B(10);
-    GeracaoArquivo(r, QStringLiteral("030"), QStringLiteral("00000"));
-    r.B(51).B(3).L(QStringLiteral("000")).B(12);
-    return r.texto();
+    static constexpr LeiauteRegistro kHeader({
+        {1, 3, 'L'},    {4, 4, 'L'},    {8, 1, 'L'},    {9, 9, 'A'},    {18, 85, 'L'},  {103, 30, 'A'},
+        {133, 10, 'A'}, {143, 29, 'L'}, {172, 51, 'A'}, {223, 3, 'A'},  {226, 3, 'L'},  {229, 12, 'A'},
+    });
+    return MontaRegistro(kHeader, u"001", u"0000", u"0", SemValor{}, [this](Registro &R, int) { Empresa18a102(R); },
+                         u"BANCO DO BRASIL", SemValor{},
+                         [this](Registro &R, int) { GeracaoArquivo(R, QStringLiteral("030"), QStringLiteral("00000")); },
+                         SemValor{}, SemValor{}, u"000", SemValor{});
 }
 
 QString TRemessaBrasil::HeaderLote() {
+    static constexpr LeiauteRegistro kHeader({{18, 85, 'L'}, {103, 40, 'A'}, {143, 80, 'L'}, {223, 18, 'A'}});
     Registro r = InicioHeaderLote(QStringLiteral("001"), QStringLiteral("020"), FinalidadeLote());
-    Empresa18a102(r);
-    r.B(40);
-    EnderecoEmpresa(r);
-    r.B(18);
-    return r.texto();
+    return EscreveCampos(r, kHeader, [this](Registro &R, int) { Empresa18a102(R); }, SemValor{},
+                         [this](Registro &R, int) { EnderecoEmpresa(R); }, SemValor{})
+        .texto();
 }
 
 QString TRemessaBrasil::TrailerLote() {
@@ -129,33 +129,35 @@ QString TRemessaBrasil::Segmento(const QString &Codigo) {
     const QString chave = Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
 
     if (Codigo == u"A") {
-        Registro r = InicioSegmento(QStringLiteral("001"), Codigo);
-        r.L(QStringLiteral("0")).L(QStringLiteral("00"));
-        const QString modalidade = Item(QStringLiteral("modalidade_pagamento"));
-        const QString compensacao = Item(QStringLiteral("codigo_compensacao"));
+        static constexpr LeiauteRegistro kSegmento({
+            {15, 1, 'L'}, {16, 2, 'L'}, {18, 3, 'L'}, {21, 23, 'L'}, {44, 134, 'L'}, {178, 52, 'A'}, {230, 1, 'L'},
+            {231, 10, 'A'},
+        });
+        const QString &modalidade = Item(QStringLiteral("modalidade_pagamento"));
+        const QString &compensacao = Item(QStringLiteral("codigo_compensacao"));
+        QString codigo;
         if (ItemValor(QStringLiteral("codigo_banco_fornecedor")) == 1 || modalidade == u"02" || modalidade == u"04" ||
             modalidade == u"05")
-            r.L(QStringLiteral("000"));
+            codigo = QStringLiteral("000");
         else if (compensacao == u"018")
-            r.L(ItemValor(QStringLiteral("VALOR_DOCUMENTO")) < 5000 && ValorPago < 5000 ? QStringLiteral("700")
-                                                                                        : QStringLiteral("018"));
+            codigo = ItemValor(QStringLiteral("VALOR_DOCUMENTO")) < 5000 && ValorPago < 5000 ? QStringLiteral("700")
+                                                                                               : QStringLiteral("018");
         else
-            r.L(RemoveAcentos(CompletaZerosEsquerda(Primeiros(compensacao, 3).toUpper(), 3)));
-        if (forma == u"10") {
-            r.B(23);
-        } else {
-            r.N(Item(QStringLiteral("codigo_banco_fornecedor")), 3);
-            r.N(Item(QStringLiteral("codigo_agencia_fornecedor")), 5);
-            if (forma == u"03") r.B(1);
-            else r.A(Primeiros(Item(QStringLiteral("digito_agencia_fornecedor")), 1), 1);
-            r.N(Item(QStringLiteral("conta_corrente")), 12);
-            const QString digito = Item(QStringLiteral("digito_conta_corrente")).trimmed();
-            r.A(Caractere(digito, 1), 1).A(Caractere(digito, 2), 1);
-        }
-        CreditoFavorecido(r, chave).B(52).L(QStringLiteral("0")).B(10);
-        return r.texto();
+            codigo = RemoveAcentos(CompletaZerosEsquerda(Primeiros(compensacao, 3).toUpper(), 3));
+        Registro r = InicioSegmento(QStringLiteral("001"), Codigo);
+        return EscreveCampos(r, kSegmento, u"0", u"00", codigo,
+                             [&](Registro &R, int N) {
+                                 if (forma == u"10") R.B(N);
+                                 else ContaFavorecido(R, forma == u"03");
+                             },
+                             [&](Registro &R, int) { CreditoFavorecido(R, chave); }, SemValor{}, u"0", SemValor{})
+            .texto();
     }
-    if (Codigo == u"B") return SegmentoBFavorecido(QStringLiteral("001")).B(30).texto();
+    if (Codigo == u"B") {
+        static constexpr LeiauteRegistro kFimSegmentoB({{211, 30, 'A'}});
+        Registro r = SegmentoBFavorecido(QStringLiteral("001"));
+        return EscreveCampos(r, kFimSegmentoB, SemValor{}).texto();
+    }
     if (Codigo == u"J")
         return SegmentoJ(QStringLiteral("001"), CodigoBarras(vencimento), vencimento, chave,
                          Item(QStringLiteral("nosso_numero")));
