@@ -87,9 +87,9 @@ void TRemessaBrasil::ValidaItem() {
     }
 }
 
-Registro &TRemessaBrasil::Empresa18a102(Registro &R) const {
-    return Empresa(R, CompletaZerosEsquerda(Primeiros(Texto(Parametro(), QStringLiteral("codigo_convenio_pagamento")), 9), 9) +
-                          QStringLiteral("0126"));
+QString TRemessaBrasil::Convenio() const {
+    return CompletaZerosEsquerda(Primeiros(Texto(Parametro(), QStringLiteral("codigo_convenio_pagamento")), 9), 9) +
+           QStringLiteral("0126");
 }
 
 QString TRemessaBrasil::HeaderArquivo() {
@@ -97,18 +97,14 @@ QString TRemessaBrasil::HeaderArquivo() {
         {1, 3, 'L'},    {4, 4, 'L'},    {8, 1, 'L'},    {9, 9, 'A'},    {18, 85, 'L'},  {103, 30, 'A'},
         {133, 10, 'A'}, {143, 29, 'L'}, {172, 51, 'A'}, {223, 3, 'A'},  {226, 3, 'L'},  {229, 12, 'A'},
     });
-    return MontaRegistro(kHeader, u"001", u"0000", u"0", SemValor{}, [this](Registro &R, int) { Empresa18a102(R); },
+    return MontaRegistro(kHeader, u"001", u"0000", u"0", SemValor{}, [this](Registro &R, int) { Empresa(R, Convenio()); },
                          u"BANCO DO BRASIL", SemValor{},
                          [this](Registro &R, int) { GeracaoArquivo(R, QStringLiteral("030"), QStringLiteral("00000")); },
                          SemValor{}, SemValor{}, u"000", SemValor{});
 }
 
 QString TRemessaBrasil::HeaderLote() {
-    static constexpr LeiauteRegistro kHeader({{18, 85, 'L'}, {103, 40, 'A'}, {143, 80, 'L'}, {223, 18, 'A'}});
-    Registro r = InicioHeaderLote(QStringLiteral("001"), QStringLiteral("020"), FinalidadeLote());
-    return EscreveCampos(r, kHeader, [this](Registro &R, int) { Empresa18a102(R); }, SemValor{},
-                         [this](Registro &R, int) { EnderecoEmpresa(R); }, SemValor{})
-        .texto();
+    return HeaderLoteComum(QStringLiteral("001"), QStringLiteral("020"), Convenio(), QString());
 }
 
 QString TRemessaBrasil::TrailerLote() {

@@ -24,7 +24,7 @@ protected:
     QString Segmento(const QString &Codigo) override;
 
 private:
-    Registro &Empresa18a102(Registro &R) const;   // the agreement code carries "0126"
+    QString Convenio() const;   // the agreement code carries "0126"
 };
 
 // The job behind the export ex_gera_pagamento_eletronico_brasil.

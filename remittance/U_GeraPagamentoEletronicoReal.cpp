@@ -97,28 +97,26 @@ void TRemessaReal::PreparaItem() {
     m_documento = valores.documento();
 }
 
-// The company block, its agreement code being agency, account and "PG".
-Registro &TRemessaReal::Empresa18a102(Registro &R) const {
+// The agreement code: agency, account and "PG".
+QString TRemessaReal::Convenio() const {
     Query &p = Parametro();
-    return Empresa(R, CompletaZerosEsquerda(Primeiros(Texto(p, QStringLiteral("codigo_agencia")), 4), 4) +
-                          CompletaZerosEsquerda(Primeiros(Texto(p, QStringLiteral("numero_conta")), 7), 7) +
-                          QStringLiteral("PG"));
+    return CompletaZerosEsquerda(Primeiros(Texto(p, QStringLiteral("codigo_agencia")), 4), 4) +
+           CompletaZerosEsquerda(Primeiros(Texto(p, QStringLiteral("numero_conta")), 7), 7) + QStringLiteral("PG");
 }
 
 QString TRemessaReal::HeaderArquivo() {
-    Registro r;
-    r.L(QStringLiteral("356")).L(QStringLiteral("0000")).L(QStringLiteral("0")).B(9);
-    Empresa18a102(r);
-    r.A(QStringLiteral("ABN AMRO REAL S.A."), 30).B(10);
-    GeracaoArquivo(r, QStringLiteral("040"), QStringLiteral("00000")).B(69);
-    return r.texto();
+    static constexpr LeiauteRegistro kHeader({
+        {1, 3, 'L'}, {4, 4, 'L'}, {8, 1, 'L'}, {9, 9, 'A'}, {18, 85, 'L'}, {103, 30, 'A'}, {133, 10, 'A'},
+        {143, 29, 'L'}, {172, 69, 'A'},
+    });
+    return MontaRegistro(kHeader, u"356", u"0000", u"0", SemValor{}, [this](Registro &R, int) { Empresa(R, Convenio()); },
+                         u"ABN AMRO REAL S.A.", SemValor{},
+                         [this](Registro &R, int) { GeracaoArquivo(R, QStringLiteral("040"), QStringLiteral("00000")); },
+                         SemValor{});
 }
 
 QString TRemessaReal::HeaderLote() {
-    Registro r = InicioHeaderLote(QStringLiteral("356"), versaoLote(ModalidadeLote()), FinalidadeLote());
-    Empresa18a102(r).B(40);
-    EnderecoEmpresa(r).B(18);
-    return r.texto();
+    return HeaderLoteComum(QStringLiteral("356"), versaoLote(ModalidadeLote()), Convenio(), QString());
 }
 
 QString TRemessaReal::TrailerLote() { return TrailerLoteComum(QStringLiteral("356"), true); }
@@ -192,39 +190,44 @@ QString TRemessaReal::Segmento(const QString &Codigo) {
     const QString chave = Item(QStringLiteral("sequencial_item_pagamento"));
 
     if (Codigo == u"A") {
+        static constexpr LeiauteRegistro kSegmento({
+            {15, 1, 'L'},   {16, 2, 'L'},   {18, 3, 'N'},   {21, 23, 'L'},  {44, 30, 'L'},  {74, 20, 'A'},
+            {94, 8, 'N'},   {102, 3, 'L'},  {105, 15, 'N'}, {120, 15, 'N'}, {135, 20, 'A'}, {155, 8, 'N'},
+            {163, 15, 'N'}, {178, 52, 'A'}, {230, 1, 'L'},  {231, 10, 'A'},
+        });
         Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
-        r.L(QStringLiteral("0")).L(QStringLiteral("00"));
-        r.N(Primeiros(Item(QStringLiteral("codigo_compensacao")), 3), 3);
-        ContaFavorecido(r);
-        r.L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30));
-        r.A(chave.trimmed(), 20);
-        r.Data(vencimento);
-        r.L(QStringLiteral("BRL")).Zeros(15).Centavos(m_documento, 15);
-        r.B(20).Zeros(8).Zeros(15).B(52).L(QStringLiteral("0")).B(10);
-        return r.texto();
+        return EscreveCampos(r, kSegmento, u"0", u"00", Corta(Item(QStringLiteral("codigo_compensacao")), 3),
+                             [this](Registro &R, int) { ContaFavorecido(R); },
+                             Nome{Item(QStringLiteral("razao_social_favorecido"))}, QStringView(chave).trimmed(),
+                             vencimento, u"BRL", SemValor{}, EmCentavos{m_documento}, SemValor{}, SemValor{},
+                             SemValor{}, SemValor{}, u"0", SemValor{})
+            .texto();
     }
     if (Codigo == u"B") {
+        static constexpr LeiauteRegistro kSegmento({
+            {15, 3, 'A'},   {18, 110, 'L'}, {128, 8, 'N'},  {136, 15, 'N'}, {151, 15, 'N'}, {166, 15, 'N'},
+            {181, 15, 'N'}, {196, 15, 'N'}, {211, 15, 'A'}, {226, 1, 'L'},  {227, 14, 'A'},
+        });
         Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
-        r.B(3);
-        FavorecidoSegmentoB(r).Zeros(8).Zeros(15);
-        r.Centavos(ItemValor(QStringLiteral("ABATIMENTO")), 15).Centavos(Deducoes, 15);
-        r.Centavos(ItemValor(QStringLiteral("VALOR_MORA")), 15).Centavos(ItemValor(QStringLiteral("MULTA")), 15);
-        r.B(15).L(QStringLiteral("0")).B(14);
-        return r.texto();
+        return EscreveCampos(r, kSegmento, SemValor{}, [this](Registro &R, int) { FavorecidoSegmentoB(R); },
+                             SemValor{}, SemValor{}, EmCentavos{ItemValor(QStringLiteral("ABATIMENTO"))},
+                             EmCentavos{Deducoes}, EmCentavos{ItemValor(QStringLiteral("VALOR_MORA"))},
+                             EmCentavos{ItemValor(QStringLiteral("MULTA"))}, SemValor{}, u"0", SemValor{})
+            .texto();
     }
     if (Codigo == u"J") {
+        static constexpr LeiauteRegistro kSegmento({
+            {15, 1, 'L'},   {16, 2, 'L'},   {18, 44, 'N'},  {62, 30, 'L'},  {92, 8, 'N'},   {100, 15, 'N'},
+            {115, 15, 'N'}, {130, 15, 'N'}, {145, 8, 'N'},  {153, 15, 'N'}, {168, 15, 'N'}, {183, 20, 'L'},
+            {203, 20, 'A'}, {223, 18, 'A'},
+        });
         Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
-        r.L(QStringLiteral("0")).L(QStringLiteral("00"));
-        r.N(RemoveAcentos(CodigoBarras(vencimento)).toUpper(), 44);
-        r.L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30));
-        r.Data(vencimento);
-        r.Centavos(m_documento, 15).Centavos(Deducoes, 15).Centavos(Acrescimos, 15);
-        r.Data(pagamento);
-        r.Centavos(ItemValor(QStringLiteral("valor_documento")), 15).Zeros(15);
-        r.L(NomeCampo(chave, 20));
-        r.A(Primeiros(Item(QStringLiteral("nosso_numero")), 20), 20);
-        r.B(18);
-        return r.texto();
+        return EscreveCampos(r, kSegmento, u"0", u"00", RemoveAcentos(CodigoBarras(vencimento)).toUpper(),
+                             Nome{Item(QStringLiteral("razao_social_favorecido"))}, vencimento, EmCentavos{m_documento},
+                             EmCentavos{Deducoes}, EmCentavos{Acrescimos}, pagamento,
+                             EmCentavos{ItemValor(QStringLiteral("valor_documento"))}, SemValor{}, Nome{chave},
+                             Corta(Item(QStringLiteral("nosso_numero")), 20), SemValor{})
+            .texto();
     }
     if (Codigo == u"O") return SegmentoO(QStringLiteral("356"), vencimento, pagamento, chave, m_documento);
     if (Codigo == u"W") return SegmentoW(QStringLiteral("356"));

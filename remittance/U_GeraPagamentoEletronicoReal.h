@@ -26,7 +26,7 @@ protected:
     QString Segmento(const QString &Codigo) override;
 
 private:
-    Registro &Empresa18a102(Registro &R) const;
+    QString Convenio() const;
     QString SegmentoN();
     double m_documento = 0;   // what the item's document is worth
 };
