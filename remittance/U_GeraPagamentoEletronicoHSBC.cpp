@@ -101,133 +101,138 @@ void TRemessaHSBC::PreparaItem() {
 
 double TRemessaHSBC::ValorLoteItem() { return LoteDeBoletos() ? ValorTitulo() : ValorSegmentoA(); }
 
-QString TRemessaHSBC::Empresa18a102() {
+Registro &TRemessaHSBC::Empresa18a102(Registro &R) {
+    static constexpr LeiauteRegistro kEmpresa({
+        {18, 1, 'L'}, {19, 14, 'N'}, {33, 6, 'N'}, {39, 14, 'A'}, {53, 5, 'N'},
+        {58, 1, 'A'}, {59, 12, 'N'}, {71, 1, 'A'}, {72, 1, 'A'}, {73, 30, 'L'},
+    });
     Query &p = Parametro();
-    Registro r;
-    r.L(QStringLiteral("2"));
-    r.N(inscricao(Texto(p, QStringLiteral("CNPJ_EMPRESA"))), 14);
-    r.N(Texto(p, QStringLiteral("IDENTIFICACAO_EMPRESA")), 6);
-    r.B(14);
-    r.N(Texto(p, QStringLiteral("CODIGO_AGENCIA")), 5);
-    r.B(1);
-    r.N(Texto(p, QStringLiteral("NUMERO_CONTA_HSBC")), 12);
-    r.A(Caractere(Texto(p, QStringLiteral("DIGITO_CONTA_HSBC")), 1).toUpper(), 1);
-    r.B(1);
-    r.L(NomeCampo(Texto(p, QStringLiteral("RAZAO_SOCIAL_EMPRESA")), 30));
-    return r.texto();
+    return EscreveCampos(R, kEmpresa, u"2", inscricao(Texto(p, QStringLiteral("CNPJ_EMPRESA"))),
+                         Texto(p, QStringLiteral("IDENTIFICACAO_EMPRESA")), SemValor{},
+                         Texto(p, QStringLiteral("CODIGO_AGENCIA")), SemValor{}, Texto(p, QStringLiteral("NUMERO_CONTA_HSBC")),
+                         Caractere(Texto(p, QStringLiteral("DIGITO_CONTA_HSBC")), 1).toUpper(), SemValor{},
+                         Nome{Texto(p, QStringLiteral("RAZAO_SOCIAL_EMPRESA"))});
 }
 
 QString TRemessaHSBC::HeaderArquivo() {
-    Registro r;
-    r.L(QStringLiteral("399")).L(QStringLiteral("0000")).L(QStringLiteral("0")).B(9);
-    r.L(Empresa18a102());
-    r.L(NomeCampo(Texto(Parametro(), QStringLiteral("BANCO")), 30)).B(10);
-    GeracaoArquivo(r, QStringLiteral("020"), QStringLiteral("01600")).L(QStringLiteral("CPG")).L(QStringLiteral("Y2K")).B(63);
-    return r.texto();
+    static constexpr LeiauteRegistro kHeader({
+        {1, 3, 'L'},    {4, 4, 'L'},    {8, 1, 'L'},    {9, 9, 'A'},    {18, 85, 'L'},  {103, 30, 'L'},
+        {133, 10, 'A'}, {143, 29, 'L'}, {172, 3, 'L'},  {175, 3, 'L'},  {178, 63, 'A'},
+    });
+    return MontaRegistro(kHeader, u"399", u"0000", u"0", SemValor{}, [this](Registro &R, int) { Empresa18a102(R); },
+                         Nome{Texto(Parametro(), QStringLiteral("BANCO"))}, SemValor{},
+                         [this](Registro &R, int) { GeracaoArquivo(R, QStringLiteral("020"), QStringLiteral("01600")); },
+                         u"CPG", u"Y2K", SemValor{});
 }
 
 QString TRemessaHSBC::HeaderLote() {
+    static constexpr LeiauteRegistro kHeader({{18, 85, 'L'}, {103, 40, 'A'}, {143, 80, 'L'}, {223, 1, 'L'}, {224, 17, 'A'}});
     // A boleto lote goes under service "01" whatever its items say.
     Registro r = InicioHeaderLote(QStringLiteral("399"), QStringLiteral("020"),
                                   LoteDeBoletos() ? QStringLiteral("01") : FinalidadeLote());
-    r.L(Empresa18a102()).B(40);
-    EnderecoEmpresa(r);
-    r.L(QStringLiteral("N")).B(17);
-    return r.texto();
+    return EscreveCampos(r, kHeader, [this](Registro &R, int) { Empresa18a102(R); }, SemValor{},
+                         [this](Registro &R, int) { EnderecoEmpresa(R); }, u"N", SemValor{})
+        .texto();
 }
 
 QString TRemessaHSBC::TrailerLote() {
-    Registro r;
-    r.L(QStringLiteral("399")).N(Texto(Lote(), QStringLiteral("NUMERO_LOTE")), 4).L(QStringLiteral("5")).B(9);
-    r.N(qint64(QtdeRegistrosLote), 6).B(3);
-    r.Centavos(ValorTotalLote, 15);
-    if (LoteDeBoletos()) r.B(1).Zeros(15).B(183);
-    else r.B(199);
-    return r.texto();
+    static constexpr LeiauteRegistro kTrailer({
+        {1, 3, 'L'}, {4, 4, 'N'}, {8, 1, 'L'}, {9, 9, 'A'}, {18, 6, 'N'}, {24, 3, 'A'}, {27, 15, 'N'}, {42, 199, 'L'},
+    });
+    static constexpr LeiauteRegistro kFimBoletos({{42, 1, 'A'}, {43, 15, 'N'}, {58, 183, 'A'}});
+    static constexpr LeiauteRegistro kFimOutros({{42, 199, 'A'}});
+    return MontaRegistro(kTrailer, u"399", Texto(Lote(), QStringLiteral("NUMERO_LOTE")), u"5", SemValor{},
+                         qint64(QtdeRegistrosLote), SemValor{}, EmCentavos{ValorTotalLote}, [this](Registro &R, int) {
+                             if (LoteDeBoletos()) EscreveCampos(R, kFimBoletos, SemValor{}, SemValor{}, SemValor{});
+                             else EscreveCampos(R, kFimOutros, SemValor{});
+                         });
 }
 
 QString TRemessaHSBC::TrailerArquivo() {
     return TrailerArquivoComum(QStringLiteral("399"), false);
 }
 
-QString TRemessaHSBC::ContaFavorecido() {
-    const QString forma = Item(QStringLiteral("MODALIDADE_PAGAMENTO"));
-    Registro r;
-    if (uma(forma, {u"05", u"07", u"34"})) r.L(QStringLiteral("00000"));
-    else r.N(Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), 5);
-    r.B(1);
-    if (forma == u"02" || forma == u"34") {
-        r.L(QStringLiteral("000000000000")).L(QStringLiteral("0"));
-    } else if (forma == u"07") {
-        r.L(QStringLiteral("111111111111")).L(QStringLiteral("1"));
-    } else {
-        r.N(Item(QStringLiteral("CONTA_CORRENTE_HSBC")), 12);
-        r.A(Caractere(Item(QStringLiteral("DIGITO_CONTA_CORRENTE_HSBC")).trimmed(), 1), 1);
-    }
-    return r.texto();
+Registro &TRemessaHSBC::ContaNoHsbc(Registro &R) {
+    static constexpr LeiauteRegistro kConta({{24, 5, 'N'}, {29, 1, 'A'}, {30, 12, 'N'}, {42, 1, 'A'}});
+    const QString &forma = Item(QStringLiteral("MODALIDADE_PAGAMENTO"));
+    const QStringView agencia =
+        uma(forma, {u"05", u"07", u"34"}) ? QStringView(u"00000") : QStringView(Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")));
+    if (forma == u"02" || forma == u"34") return EscreveCampos(R, kConta, agencia, SemValor{}, u"000000000000", u"0");
+    if (forma == u"07") return EscreveCampos(R, kConta, agencia, SemValor{}, u"111111111111", u"1");
+    return EscreveCampos(R, kConta, agencia, SemValor{}, Item(QStringLiteral("CONTA_CORRENTE_HSBC")),
+                         Caractere(Item(QStringLiteral("DIGITO_CONTA_CORRENTE_HSBC")).trimmed(), 1));
 }
 
 QString TRemessaHSBC::Segmento(const QString &Codigo) {
+    static constexpr LeiauteRegistro kSegmentoA({
+        {15, 1, 'L'},   {16, 2, 'L'},   {18, 3, 'L'},   {21, 3, 'N'},   {24, 19, 'L'},  {43, 1, 'A'},
+        {44, 30, 'L'},  {74, 16, 'A'},  {90, 4, 'A'},   {94, 8, 'N'},   {102, 3, 'A'},  {105, 17, 'A'},
+        {122, 13, 'N'}, {135, 1, 'L'},  {136, 94, 'A'}, {230, 1, 'L'},  {231, 10, 'A'},
+    });
+    static constexpr LeiauteRegistro kSegmentoB({
+        {15, 3, 'A'},  {18, 1, 'L'},   {19, 14, 'N'},  {33, 30, 'L'},  {63, 20, 'A'},  {83, 15, 'L'},
+        {98, 20, 'L'}, {118, 5, 'A'},  {123, 3, 'A'},  {126, 2, 'A'},  {128, 113, 'A'},
+    });
+    static constexpr LeiauteRegistro kSegmentoD({
+        {15, 25, 'A'}, {40, 14, 'N'}, {54, 4, 'N'}, {58, 6, 'L'}, {64, 15, 'N'}, {79, 15, 'N'}, {94, 15, 'N'},
+        {109, 132, 'A'},
+    });
+    static constexpr LeiauteRegistro kSegmentoJ({
+        {15, 1, 'L'},   {16, 2, 'L'},   {18, 3, 'N'},   {21, 1, 'L'},   {22, 1, 'L'},   {23, 4, 'N'},
+        {27, 10, 'N'},  {37, 25, 'A'},  {62, 30, 'L'},  {92, 8, 'N'},   {100, 2, 'A'},  {102, 13, 'N'},
+        {115, 2, 'A'},  {117, 13, 'N'}, {130, 2, 'A'},  {132, 13, 'N'}, {145, 8, 'N'},  {153, 2, 'A'},
+        {155, 13, 'N'}, {168, 2, 'A'},  {170, 13, 'N'}, {183, 20, 'L'}, {203, 22, 'A'}, {225, 1, 'L'},
+        {226, 15, 'A'},
+    });
     const QString favorecido = inscricao(Item(QStringLiteral("CNPJ_FAVORECIDO")));
     if (Codigo == u"A") {
         Registro r = InicioSegmento(QStringLiteral("399"), Codigo);
-        r.L(QStringLiteral("0")).L(QStringLiteral("00"));
-        r.L(NomeCampo(Item(QStringLiteral("CODIGO_COMPENSACAO")), 3));
-        r.N(Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), 3);
-        r.L(ContaFavorecido()).B(1);
-        r.L(NomeCampo(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30));
-        r.A(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")).trimmed(), 16).B(4);
-        r.Data(ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")));
-        r.A(QStringLiteral("R$"), 3).B(17);
-        r.Centavos(ValorSegmentoA(), 13);
-        r.L(QStringLiteral("N")).B(94).L(QStringLiteral("0")).B(10);
-        return r.texto();
+        return EscreveCampos(r, kSegmentoA, u"0", u"00", Nome{Item(QStringLiteral("CODIGO_COMPENSACAO"))},
+                             Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")),
+                             [this](Registro &R, int) { ContaNoHsbc(R); }, SemValor{},
+                             Nome{Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))},
+                             QStringView(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))).trimmed(), SemValor{},
+                             ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")), u"R$", SemValor{},
+                             EmCentavos{ValorSegmentoA()}, u"N", SemValor{}, u"0", SemValor{})
+            .texto();
     }
     if (Codigo == u"B") {
-        const QString cep = Item(QStringLiteral("CEP_FORNECEDOR"));
+        const QString &cep = Item(QStringLiteral("CEP_FORNECEDOR"));
         Registro r = InicioSegmento(QStringLiteral("399"), Codigo);
-        r.B(3).L(TipoPessoa(QStringLiteral("TIPO_PESSOA_FAVORECIDO")));
-        r.N(favorecido, 14);
-        r.L(NomeCampoAcc(Item(QStringLiteral("ENDERECO_FORNECEDOR")), 30));
-        r.B(20);
-        r.L(NomeCampoAcc(Item(QStringLiteral("BAIRRO_FORNECEDOR")), 15));
-        r.L(NomeCampoAcc(Item(QStringLiteral("CIDADE_FORNECEDOR")), 20));
-        r.A(cep.mid(0, 5).toUpper(), 5).A(cep.mid(6, 3).toUpper(), 3);
-        r.A(Item(QStringLiteral("UF_FORNECEDOR")).toUpper(), 2);
-        r.B(113);
-        return r.texto();
+        return EscreveCampos(r, kSegmentoB, SemValor{}, TipoPessoa(QStringLiteral("TIPO_PESSOA_FAVORECIDO")), favorecido,
+                             NomeAcc{Item(QStringLiteral("ENDERECO_FORNECEDOR"))}, SemValor{},
+                             NomeAcc{Item(QStringLiteral("BAIRRO_FORNECEDOR"))},
+                             NomeAcc{Item(QStringLiteral("CIDADE_FORNECEDOR"))}, cep.mid(0, 5).toUpper(),
+                             cep.mid(6, 3).toUpper(), Item(QStringLiteral("UF_FORNECEDOR")).toUpper(), SemValor{})
+            .texto();
     }
     if (Codigo == u"D") {
         Registro r = InicioSegmento(QStringLiteral("399"), Codigo);
-        r.B(25).N(favorecido, 14);
-        r.N(Item(QStringLiteral("CODIGO_PARAMETRO_PAG_INSS")), 4);
-        r.L(kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), ItemData(QStringLiteral("DATA_VENCIMENTO"))).mid(2));
-        r.Centavos(ValorSegmentoA(), 15).Zeros(15).Centavos(Acrescimos, 15);
-        r.B(132);
-        return r.texto();
+        return EscreveCampos(
+                   r, kSegmentoD, SemValor{}, favorecido, Item(QStringLiteral("CODIGO_PARAMETRO_PAG_INSS")),
+                   kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), ItemData(QStringLiteral("DATA_VENCIMENTO"))).mid(2),
+                   EmCentavos{ValorSegmentoA()}, SemValor{}, EmCentavos{Acrescimos}, SemValor{})
+            .texto();
     }
     if (Codigo == u"J") {
-        Registro r = InicioSegmento(QStringLiteral("399"), Codigo);
-        r.L(QStringLiteral("0")).L(QStringLiteral("00"));
-        r.N(Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), 3).L(QStringLiteral("9"));
-        r.L(Caractere(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1));
-        r.N(Item(QStringLiteral("FATOR_VENCIMENTO")), 4);
-        r.Centavos(ItemValor(QStringLiteral("VALOR_DOCUMENTO")), 10);
-        r.A(RemoveAcentos(Item(QStringLiteral("CAMPO_LIVRE"))).toUpper(), 25);
-        r.L(NomeCampo(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30));
-        r.Data(ItemData(QStringLiteral("DATA_VENCIMENTO"))).B(2);
-        r.Centavos(ValorTitulo(), 13).B(2);
         // Deductions and additions are never shown together.
-        if (Deducoes > 0) r.Centavos(Deducoes, 13);
-        else r.Zeros(13);
-        r.B(2);
-        if (Deducoes <= 0 && Acrescimos > 0) r.Centavos(Acrescimos, 13);
-        else r.Zeros(13);
-        r.Data(Data(Pagamento(), QStringLiteral("DATA_PAGAMENTO"))).B(2);
-        r.Centavos(ItemValor(QStringLiteral("VALOR_DOCUMENTO")), 13).B(2).Zeros(13);
-        r.L(NomeCampo(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")), 20));
-        r.B(22).L(QStringLiteral("N")).B(15);
-        return r.texto();
+        const std::optional<EmCentavos> deducoes =
+            Deducoes > 0 ? std::optional(EmCentavos{Deducoes}) : std::nullopt;
+        const std::optional<EmCentavos> acrescimos =
+            Deducoes <= 0 && Acrescimos > 0 ? std::optional(EmCentavos{Acrescimos}) : std::nullopt;
+        Registro r = InicioSegmento(QStringLiteral("399"), Codigo);
+        return EscreveCampos(r, kSegmentoJ, u"0", u"00", Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), u"9",
+                             Caractere(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1),
+                             Item(QStringLiteral("FATOR_VENCIMENTO")),
+                             EmCentavos{ItemValor(QStringLiteral("VALOR_DOCUMENTO"))},
+                             RemoveAcentos(Item(QStringLiteral("CAMPO_LIVRE"))).toUpper(),
+                             Nome{Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))},
+                             ItemData(QStringLiteral("DATA_VENCIMENTO")), SemValor{}, EmCentavos{ValorTitulo()},
+                             SemValor{}, deducoes, SemValor{}, acrescimos,
+                             Data(Pagamento(), QStringLiteral("DATA_PAGAMENTO")), SemValor{},
+                             EmCentavos{ItemValor(QStringLiteral("VALOR_DOCUMENTO"))}, SemValor{}, SemValor{},
+                             Nome{Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))}, SemValor{}, u"N", SemValor{})
+            .texto();
     }
     return {};
 }

@@ -24,8 +24,8 @@ protected:
 
 private:
     bool LoteDeBoletos() const;
-    QString Empresa18a102();
-    QString ContaFavorecido();   // positions 24-42 of segment A
+    Registro &Empresa18a102(Registro &R);
+    Registro &ContaNoHsbc(Registro &R);   // positions 24-42 of segment A
     double ValorSegmentoA() const { return ValorPago - Acrescimos; }
     double ValorTitulo() const { return ValorPago - Acrescimos + Deducoes; }
 };
