@@ -15,6 +15,16 @@
 
 using kavra::db::Query;
 
+namespace {
+// A code of the bank's tables cut to its field, as digits or as text as the
+// layout wants.
+void Codigo(Registro &R, const QString &Texto, int N, bool ComoNumero) {
+    const QStringView s = Corta(Texto, N);
+    if (ComoNumero) R.N(s, N);
+    else R.A(s, N);
+}
+} // namespace
+
 Registro Cnab240Job::InicioSegmento(const QString &Banco, const QString &Codigo) const {
     static constexpr LeiauteRegistro kInicio({{1, 3, 'N'}, {4, 4, 'N'}, {8, 1, 'L'}, {9, 5, 'N'}, {14, 1, 'A'}});
     Registro r;
@@ -257,10 +267,7 @@ QString Cnab240Job::SegmentoO(const QString &Banco, kavra::DateTime Vencimento, 
 }
 
 QString Cnab240Job::SegmentoN(const QString &Banco, const QString &Chave, bool NumerosNosCodigos) const {
-    static constexpr LeiauteRegistro kSegmento({
-        {15, 1, 'L'},  {16, 2, 'L'},   {18, 20, 'L'},  {38, 20, 'A'},   {58, 30, 'L'},  {88, 8, 'N'},
-        {96, 15, 'N'}, {111, 6, 'L'},  {117, 2, 'N'},  {119, 14, 'N'},  {133, 98, 'L'}, {231, 10, 'A'},
-    });
+    static constexpr LeiauteRegistro kSegmento({{15, 118, 'L'}, {133, 98, 'L'}, {231, 10, 'A'}});
     // Positions 133-230, by the tax the lote pays.
     static constexpr LeiauteRegistro kDarf({
         {133, 2, 'A'}, {135, 8, 'N'}, {143, 17, 'L'}, {160, 15, 'N'}, {175, 15, 'N'}, {190, 15, 'N'}, {205, 8, 'N'},
@@ -287,13 +294,8 @@ QString Cnab240Job::SegmentoN(const QString &Banco, const QString &Chave, bool N
     const double multa = ItemValor(QStringLiteral("MULTA"));
     const double mora = ItemValor(QStringLiteral("VALOR_MORA"));
     const double outras = ItemValor(QStringLiteral("valor_outras_entidades"));
-    // A code of the bank's tables, as digits or as text as the layout wants.
-    const auto codigo = [&](const QString &Column) {
-        return [&, Column](Registro &R, int N) {
-            const QStringView s = Corta(Item(Column), N);
-            if (NumerosNosCodigos) R.N(s, N);
-            else R.A(s, N);
-        };
+    const auto codigo = [this, NumerosNosCodigos](const QString &Column) {
+        return [this, NumerosNosCodigos, Column](Registro &R, int N) { Codigo(R, Item(Column), N, NumerosNosCodigos); };
     };
     const auto digitos = [this](const QString &Column, int N) {
         return Primeiros(RemoveAcentos(SomenteNumeros(Item(Column))), N);
@@ -323,11 +325,21 @@ QString Cnab240Job::SegmentoN(const QString &Banco, const QString &Chave, bool N
                           EmCentavos{outras + mora}, EmCentavos{multa}, SemValor{});
     };
     Registro r = InicioSegmento(Banco, QStringLiteral("N"));
-    return EscreveCampos(r, kSegmento, u"0", u"00", Nome{Chave}, SemValor{},
-                         Nome{Item(QStringLiteral("nome_contribuinte"))}, DataPagamento(), EmCentavos{ValorPago},
-                         codigo(QStringLiteral("codigo_receita_tributo")), Corta(Item(QStringLiteral("tipo_contribuinte")), 2),
-                         SoDigitos{Item(QStringLiteral("id_contribuinte"))}, tributo, SemValor{})
+    return EscreveCampos(
+               r, kSegmento, [&](Registro &R, int) { InicioTributo(R, Chave, ValorPago, NumerosNosCodigos); }, tributo,
+               SemValor{})
         .texto();
+}
+
+Registro &Cnab240Job::InicioTributo(Registro &R, const QString &Chave, double Valor, bool NumerosNosCodigos) const {
+    static constexpr LeiauteRegistro kInicio({
+        {15, 1, 'L'},  {16, 2, 'L'},   {18, 20, 'L'},  {38, 20, 'A'},   {58, 30, 'L'},  {88, 8, 'N'},
+        {96, 15, 'N'}, {111, 6, 'L'},  {117, 2, 'N'},  {119, 14, 'N'},
+    });
+    return EscreveCampos(R, kInicio, u"0", u"00", Nome{Chave}, SemValor{}, Nome{Item(QStringLiteral("nome_contribuinte"))},
+                         DataPagamento(), EmCentavos{Valor},
+                         [&](Registro &R, int N) { Codigo(R, Item(QStringLiteral("codigo_receita_tributo")), N, NumerosNosCodigos); },
+                         Corta(Item(QStringLiteral("tipo_contribuinte")), 2), SoDigitos{Item(QStringLiteral("id_contribuinte"))});
 }
 
 QString Cnab240Job::TrailerLoteComum(const QString &Banco, bool ZerosNoFim) const {

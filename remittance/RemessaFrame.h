@@ -467,6 +467,9 @@ protected:
     Registro SegmentoBFavorecido(const QString &Banco) const;
     // Segment J-52: payer, beneficiary and drawer of the boleto.
     QString SegmentoJ52(const QString &Banco, const QString &Movimento = QStringLiteral("00")) const;
+    // Positions 15-132 of segment N: the key, the taxpayer, the date, the
+    // amount and the revenue code (as digits or as text as the layout wants).
+    Registro &InicioTributo(Registro &R, const QString &Chave, double Valor, bool NumerosNosCodigos) const;
     // Its positions 20-131 (payer and beneficiary) and 132-240 (drawer).
     Registro &PartesJ52(Registro &R) const;
     Registro &SacadorJ52(Registro &R) const;

@@ -126,62 +126,67 @@ QString TRemessaReal::TrailerArquivo() {
 }
 
 QString TRemessaReal::SegmentoN() {
+    static constexpr LeiauteRegistro kSegmento({{15, 118, 'L'}, {133, 2, 'A'}, {135, 96, 'L'}, {231, 10, 'A'}});
+    // Positions 135-230, by the tax the lote pays.
+    static constexpr LeiauteRegistro kGps({{135, 6, 'N'}, {141, 15, 'N'}, {156, 15, 'N'}, {171, 15, 'N'}, {186, 45, 'A'}});
+    static constexpr LeiauteRegistro kDarf({
+        {135, 8, 'N'}, {143, 17, 'N'}, {160, 15, 'N'}, {175, 15, 'N'}, {190, 15, 'N'}, {205, 8, 'N'}, {213, 18, 'A'},
+    });
+    static constexpr LeiauteRegistro kDarfSimples({
+        {135, 8, 'N'}, {143, 15, 'N'}, {158, 7, 'L'}, {165, 15, 'N'}, {180, 15, 'N'}, {195, 15, 'N'}, {210, 21, 'A'},
+    });
+    static constexpr LeiauteRegistro kGare({
+        {135, 8, 'N'}, {143, 12, 'N'}, {155, 13, 'N'}, {168, 6, 'N'}, {174, 13, 'N'},
+        {187, 15, 'N'}, {202, 14, 'N'}, {216, 14, 'N'}, {230, 1, 'A'},
+    });
+    static constexpr LeiauteRegistro kVeiculo({
+        {135, 4, 'N'}, {139, 9, 'N'}, {148, 2, 'A'}, {150, 5, 'N'}, {155, 7, 'N'}, {162, 1, 'A'}, {163, 1, 'L'},
+        {164, 67, 'A'},
+    });
+    // Form 19 has no data of its own: the block is left blank so the record
+    // keeps its width.
+    static constexpr LeiauteRegistro kSemDados({{135, 96, 'A'}});
     const QString forma = ModalidadeLote();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
-    const QString exercicio = Item(QStringLiteral("exercicio"));
+    const QString &exercicio = Item(QStringLiteral("exercicio"));
     const double multa = ItemValor(QStringLiteral("MULTA"));
     const double mora = ItemValor(QStringLiteral("VALOR_MORA"));
-
+    const auto item = [this](const QString &Column, int N) { return digitos(Item(Column), N); };
+    const auto tributo = [&](Registro &R, int) {
+        if (forma == u"17")   // GPS
+            EscreveCampos(R, kGps, Corta(exercicio, 6), EmCentavos{m_documento}, EmCentavos{Acrescimos}, SemValor{},
+                          SemValor{});
+        else if (forma == u"16")   // DARF
+            EscreveCampos(R, kDarf, Corta(exercicio, 8), Corta(Item(QStringLiteral("numero_referencia_tributo")), 17),
+                          EmCentavos{m_documento}, EmCentavos{multa}, EmCentavos{mora}, vencimento, SemValor{});
+        else if (forma == u"18") {   // DARF Simples
+            const double bruta = ItemValor(QStringLiteral("valor_receita_bruta_acumulada"));
+            if (bruta == 0)
+                throw kavra::Exception(QStringLiteral("Receita bruta acumulada zerada: percentual indefinido."));
+            EscreveCampos(R, kDarfSimples, Corta(exercicio, 8), EmCentavos{bruta},
+                          MascaraZeros(qint64(kavra::roundHalfEven(m_documento / bruta * 10000)), 7),
+                          EmCentavos{m_documento}, EmCentavos{multa}, EmCentavos{mora}, SemValor{});
+        } else if (forma == u"22" || forma == u"23" || forma == u"24")   // GARE-SP
+            EscreveCampos(R, kGare, vencimento, item(QStringLiteral("inscricao_estadual_tributo"), 12),
+                          item(QStringLiteral("codigo_divida_ativa"), 13), Corta(exercicio, 6),
+                          item(QStringLiteral("numero_parcela_notificacao"), 13), EmCentavos{m_documento},
+                          EmCentavos{mora}, EmCentavos{multa}, SemValor{});
+        else if (forma == u"25" || forma == u"26" || forma == u"27")   // IPVA, licensing, DPVAT
+            EscreveCampos(R, kVeiculo, Corta(exercicio, 4), item(QStringLiteral("renavam"), 9),
+                          Corta(Item(QStringLiteral("unidade_federativa")), 2), item(QStringLiteral("codigo_municipio"), 5),
+                          item(QStringLiteral("placa"), 7), Corta(Item(QStringLiteral("numero_parcela_notificacao")), 1),
+                          forma == u"26" ? u"1" : u" ", SemValor{});
+        else
+            EscreveCampos(R, kSemDados, SemValor{});
+    };
     Registro r = InicioSegmento(QStringLiteral("356"), QStringLiteral("N"));
-    r.L(QStringLiteral("0")).L(QStringLiteral("00"));
-    r.L(NomeCampo(Item(QStringLiteral("sequencial_item_pagamento")), 20));
-    r.B(20);
-    r.L(NomeCampo(Item(QStringLiteral("nome_contribuinte")), 30));
-    r.Data(DataPagamento());
-    r.Centavos(m_documento, 15);
-
-    r.A(Primeiros(Item(QStringLiteral("codigo_receita_tributo")), 6), 6);
-    r.N(Primeiros(Item(QStringLiteral("tipo_contribuinte")), 2), 2);
-    r.N(digitos(Item(QStringLiteral("id_contribuinte")), 14), 14);
-    r.A(Primeiros(forma, 2), 2);
-    if (forma == u"17") {   // GPS
-        r.N(Primeiros(exercicio, 6), 6);
-        r.Centavos(m_documento, 15).Centavos(Acrescimos, 15).Zeros(15).B(45);
-    } else if (forma == u"16") {   // DARF
-        r.N(Primeiros(exercicio, 8), 8);
-        r.N(Primeiros(Item(QStringLiteral("numero_referencia_tributo")), 17), 17);
-        r.Centavos(m_documento, 15).Centavos(multa, 15).Centavos(mora, 15);
-        r.Data(vencimento).B(18);
-    } else if (forma == u"18") {   // DARF Simples
-        const double bruta = ItemValor(QStringLiteral("valor_receita_bruta_acumulada"));
-        if (bruta == 0) throw kavra::Exception(QStringLiteral("Receita bruta acumulada zerada: percentual indefinido."));
-        r.N(Primeiros(exercicio, 8), 8);
-        r.Centavos(bruta, 15);
-        r.L(MascaraZeros(qint64(kavra::roundHalfEven(m_documento / bruta * 10000)), 7));
-        r.Centavos(m_documento, 15).Centavos(multa, 15).Centavos(mora, 15).B(21);
-    } else if (forma == u"22" || forma == u"23" || forma == u"24") {   // GARE-SP
-        r.Data(vencimento);
-        r.N(digitos(Item(QStringLiteral("inscricao_estadual_tributo")), 12), 12);
-        r.N(digitos(Item(QStringLiteral("codigo_divida_ativa")), 13), 13);
-        r.N(Primeiros(exercicio, 6), 6);
-        r.N(digitos(Item(QStringLiteral("numero_parcela_notificacao")), 13), 13);
-        r.Centavos(m_documento, 15).Centavos(mora, 14).Centavos(multa, 14).B(1);
-    } else if (forma == u"25" || forma == u"26" || forma == u"27") {   // IPVA, licensing, DPVAT
-        r.N(Primeiros(exercicio, 4), 4);
-        r.N(digitos(Item(QStringLiteral("renavam")), 9), 9);
-        r.A(Primeiros(Item(QStringLiteral("unidade_federativa")), 2), 2);
-        r.N(digitos(Item(QStringLiteral("codigo_municipio")), 5), 5);
-        r.N(digitos(Item(QStringLiteral("placa")), 7), 7);
-        r.A(Primeiros(Item(QStringLiteral("numero_parcela_notificacao")), 1), 1);
-        r.L(forma == u"26" ? QStringLiteral("1") : QStringLiteral(" "));
-        r.B(67);
-    } else {
-        // Form 19 has no data of its own: the block is left blank so the
-        // record keeps its width.
-        r.B(96);
-    }
-    r.B(10);
-    return r.texto();
+    return EscreveCampos(
+               r, kSegmento,
+               [this](Registro &R, int) {
+                   InicioTributo(R, Item(QStringLiteral("sequencial_item_pagamento")), m_documento, false);
+               },
+               Corta(forma, 2), tributo, SemValor{})
+        .texto();
 }
 
 QString TRemessaReal::Segmento(const QString &Codigo) {
