@@ -222,68 +222,68 @@ QString TRemessaSantander::Segmento(const QString &Codigo) {
     const QString chave = Item(QStringLiteral("sequencial_item_pagamento"));
 
     if (Codigo == u"A") {
-        Registro r = InicioSegmento(QStringLiteral("033"), Codigo);
-        r.L(QStringLiteral("0")).L(QStringLiteral("00"));
-        r.N(Item(QStringLiteral("codigo_compensacao")), 3);
-        r.N(Item(QStringLiteral("codigo_banco_fornecedor")), 3);
-        r.N(Primeiros(Item(QStringLiteral("codigo_agencia_fornecedor")), 5), 5).B(1);
-        r.N(Primeiros(Item(QStringLiteral("conta_corrente")), 12), 12);
+        static constexpr LeiauteRegistro kSegmento({
+            {15, 1, 'L'},   {16, 2, 'L'},   {18, 3, 'N'},   {21, 3, 'N'},   {24, 5, 'N'},   {29, 1, 'A'},
+            {30, 12, 'N'},  {42, 1, 'A'},   {43, 1, 'A'},   {44, 30, 'L'},  {74, 20, 'A'},  {94, 8, 'N'},
+            {102, 3, 'L'},  {105, 15, 'N'}, {120, 15, 'N'}, {135, 20, 'N'}, {155, 8, 'N'},  {163, 15, 'N'},
+            {178, 40, 'A'}, {218, 12, 'A'}, {230, 1, 'L'},  {231, 10, 'A'},
+        });
         const QString digito = Item(QStringLiteral("digito_conta_corrente")).trimmed();
-        r.A(Caractere(digito, 1), 1).A(Caractere(digito, 2), 1);
-        r.L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30));
-        r.A(chave.trimmed(), 20);
-        r.Data(ItemData(QStringLiteral("data_pagamento_sem_formato")));
-        r.L(QStringLiteral("BRL")).Zeros(15).Centavos(ValorPago, 15);
-        r.N(Item(QStringLiteral("nosso_numero")), 20);
-        r.Zeros(8).Centavos(ValorPago, 15);
-        r.A(Primeiros(Item(QStringLiteral("OBSERVACAO_PAGFOR")), 40), 40);
-        r.B(12).L(QStringLiteral("0")).B(10);
-        return r.texto();
+        Registro r = InicioSegmento(QStringLiteral("033"), Codigo);
+        return EscreveCampos(r, kSegmento, u"0", u"00", Item(QStringLiteral("codigo_compensacao")),
+                             Item(QStringLiteral("codigo_banco_fornecedor")),
+                             Corta(Item(QStringLiteral("codigo_agencia_fornecedor")), 5), SemValor{},
+                             Corta(Item(QStringLiteral("conta_corrente")), 12), Caractere(digito, 1), Caractere(digito, 2),
+                             Nome{Item(QStringLiteral("razao_social_favorecido"))}, QStringView(chave).trimmed(),
+                             ItemData(QStringLiteral("data_pagamento_sem_formato")), u"BRL", SemValor{},
+                             EmCentavos{ValorPago}, Item(QStringLiteral("nosso_numero")), SemValor{},
+                             EmCentavos{ValorPago}, Corta(Item(QStringLiteral("OBSERVACAO_PAGFOR")), 40), SemValor{},
+                             u"0", SemValor{})
+            .texto();
     }
     if (Codigo == u"B") return GravaSegmentoBSantander();
     if (Codigo == u"N") return SegmentoN();
     if (Codigo == u"I") {
+        static constexpr LeiauteRegistro kSegmento({
+            {15, 1, 'L'},   {16, 2, 'L'},   {18, 15, 'A'},  {33, 40, 'L'},  {73, 40, 'L'},  {113, 15, 'N'},
+            {128, 8, 'N'},  {136, 20, 'L'}, {156, 20, 'N'}, {176, 9, 'N'},  {185, 56, 'A'},
+        });
         // The agreement code is bank, agency and the 12-digit identification;
         // the order carries the identification's last nine digits.
         const QString convenio = Texto(Parametro(), QStringLiteral("codigo_convenio_santander"));
         Registro r = InicioSegmento(QStringLiteral("033"), Codigo);
-        r.L(QStringLiteral("0")).L(QStringLiteral("00")).B(15);
-        r.L(NomeCampo(Texto(Parametro(), QStringLiteral("razao_social_empresa")), 40));
-        r.L(RemoveAcentos(CompletaEspacosDireita(QStringLiteral("OCT identificada"), 40)));
-        r.Centavos(m_documento, 15);
-        r.Data(pagamento);
-        r.L(NomeCampo(chave, 20));
-        r.N(Identificacao(), 20);
-        r.N(convenio.right(9), 9);
-        r.B(56);
-        return r.texto();
+        return EscreveCampos(r, kSegmento, u"0", u"00", SemValor{},
+                             Nome{Texto(Parametro(), QStringLiteral("razao_social_empresa"))},
+                             RemoveAcentos(CompletaEspacosDireita(QStringLiteral("OCT identificada"), 40)),
+                             EmCentavos{m_documento}, pagamento, Nome{chave}, Identificacao(),
+                             convenio.right(9), SemValor{})
+            .texto();
     }
     if (Codigo == u"J") {
+        static constexpr LeiauteRegistro kSegmento({
+            {15, 1, 'L'},   {16, 2, 'L'},   {18, 44, 'N'},  {62, 30, 'A'},  {92, 8, 'N'},   {100, 15, 'N'},
+            {115, 15, 'N'}, {130, 15, 'N'}, {145, 8, 'N'},  {153, 15, 'N'}, {168, 15, 'N'}, {183, 20, 'L'},
+            {203, 20, 'N'}, {223, 18, 'A'},
+        });
         Registro r = InicioSegmento(QStringLiteral("033"), Codigo);
-        r.L(QStringLiteral("0")).L(QStringLiteral("00"));
-        r.N(Primeiros(Item(QStringLiteral("CODIGO_BARRA_BOLETO")), 44), 44);
-        r.A(Primeiros(Item(QStringLiteral("razao_social_favorecido")), 30), 30);
-        r.Data(vencimento);
-        r.Centavos(m_documento, 15).Zeros(15).Zeros(15);
-        r.Data(ItemData(QStringLiteral("data_pagamento_sem_formato")));
-        r.Centavos(ValorPago, 15).Centavos(m_documento, 15);
-        r.L(NomeCampo(chave, 20));
-        r.N(Identificacao(), 20);
-        r.B(18);
-        return r.texto();
+        return EscreveCampos(r, kSegmento, u"0", u"00", Corta(Item(QStringLiteral("CODIGO_BARRA_BOLETO")), 44),
+                             Corta(Item(QStringLiteral("razao_social_favorecido")), 30), vencimento,
+                             EmCentavos{m_documento}, SemValor{}, SemValor{},
+                             ItemData(QStringLiteral("data_pagamento_sem_formato")), EmCentavos{ValorPago},
+                             EmCentavos{m_documento}, Nome{chave}, Identificacao(), SemValor{})
+            .texto();
     }
     if (Codigo == u"J52") return SegmentoJ52(Texto(Parametro(), QStringLiteral("codigo_banco")));
     if (Codigo == u"O") {
+        static constexpr LeiauteRegistro kSegmento({
+            {15, 1, 'L'},  {16, 2, 'L'},    {18, 44, 'N'},  {62, 30, 'A'},  {92, 8, 'N'},
+            {100, 8, 'N'}, {108, 15, 'N'},  {123, 20, 'L'}, {143, 20, 'N'}, {163, 78, 'A'},
+        });
         Registro r = InicioSegmento(QStringLiteral("033"), Codigo);
-        r.L(QStringLiteral("0")).L(QStringLiteral("00"));
-        r.N(Primeiros(Item(QStringLiteral("CODIGO_BARRA_BOLETO")), 44), 44);
-        r.A(Primeiros(Item(QStringLiteral("nome_contribuinte")), 30), 30);
-        r.Data(vencimento).Data(pagamento);
-        r.Centavos(ValorPago, 15);
-        r.L(NomeCampo(chave, 20));
-        r.N(Identificacao(), 20);
-        r.B(78);
-        return r.texto();
+        return EscreveCampos(r, kSegmento, u"0", u"00", Corta(Item(QStringLiteral("CODIGO_BARRA_BOLETO")), 44),
+                             Corta(Item(QStringLiteral("nome_contribuinte")), 30), vencimento, pagamento,
+                             EmCentavos{ValorPago}, Nome{chave}, Identificacao(), SemValor{})
+            .texto();
     }
     return {};
 }
