@@ -374,6 +374,17 @@ QString Cnab240Job::HeaderArquivoComum(const QString &Banco, const QString &Nome
         pix ? QStringView(u"PIX") : QStringView(), SemValor{});
 }
 
+QString Cnab240Job::HeaderArquivoEmpresa(const QString &Banco, const QString &NomeBanco,
+                                         const std::function<void(Registro &)> &Empresa, const QString &Versao,
+                                         const QString &Densidade) const {
+    static constexpr LeiauteRegistro kHeader({
+        {1, 3, 'L'}, {4, 4, 'L'}, {8, 1, 'L'}, {9, 9, 'A'}, {18, 85, 'L'}, {103, 30, 'A'}, {133, 10, 'A'},
+        {143, 29, 'L'}, {172, 69, 'A'},
+    });
+    return MontaRegistro(kHeader, Banco, u"0000", u"0", SemValor{}, [&](Registro &R, int) { Empresa(R); }, NomeBanco,
+                         SemValor{}, [&](Registro &R, int) { GeracaoArquivo(R, Versao, Densidade); }, SemValor{});
+}
+
 QString Cnab240Job::HeaderLoteComum(const QString &Banco, const QString &Versao, const QString &Convenio,
                                     const QString &Finalidade) const {
     static constexpr LeiauteRegistro kHeader({{18, 85, 'L'}, {103, 40, 'A'}, {143, 80, 'L'}, {223, 2, 'A'}, {225, 16, 'A'}});

@@ -491,6 +491,11 @@ protected:
     // Positions 30-35 (accounts) zero-filled, or blank where the layout
     // leaves them so.
     QString TrailerArquivoComum(const QString &Banco, bool ZerosNoFim = true) const;
+    // A file header whose company block (18-102) the layout writes, its
+    // bank's name in 103-132 and positions 172-240 blank.
+    QString HeaderArquivoEmpresa(const QString &Banco, const QString &NomeBanco,
+                                 const std::function<void(Registro &)> &Empresa, const QString &Versao,
+                                 const QString &Densidade) const;
     // File and lote headers of the layouts that follow the common form:
     // the bank's code and name, the file's version and density, the PIX mark.
     QString HeaderArquivoComum(const QString &Banco, const QString &NomeBanco, const QString &Versao,

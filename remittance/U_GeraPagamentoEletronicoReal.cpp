@@ -105,14 +105,9 @@ QString TRemessaReal::Convenio() const {
 }
 
 QString TRemessaReal::HeaderArquivo() {
-    static constexpr LeiauteRegistro kHeader({
-        {1, 3, 'L'}, {4, 4, 'L'}, {8, 1, 'L'}, {9, 9, 'A'}, {18, 85, 'L'}, {103, 30, 'A'}, {133, 10, 'A'},
-        {143, 29, 'L'}, {172, 69, 'A'},
-    });
-    return MontaRegistro(kHeader, u"356", u"0000", u"0", SemValor{}, [this](Registro &R, int) { Empresa(R, Convenio()); },
-                         u"ABN AMRO REAL S.A.", SemValor{},
-                         [this](Registro &R, int) { GeracaoArquivo(R, QStringLiteral("040"), QStringLiteral("00000")); },
-                         SemValor{});
+    return HeaderArquivoEmpresa(
+        QStringLiteral("356"), QStringLiteral("ABN AMRO REAL S.A."), [this](Registro &R) { Empresa(R, Convenio()); },
+        QStringLiteral("040"), QStringLiteral("00000"));
 }
 
 QString TRemessaReal::HeaderLote() {

@@ -97,36 +97,35 @@ void TRemessaSantander::PreparaItem() {
 
 QString TRemessaSantander::Identificacao() const { return Texto(Parametro(), QStringLiteral("identificacao_empresa")); }
 
-QString TRemessaSantander::Empresa18a102() {
+Registro &TRemessaSantander::Empresa18a102(Registro &R) {
+    static constexpr LeiauteRegistro kEmpresa({
+        {18, 1, 'N'}, {19, 14, 'N'}, {33, 20, 'N'}, {53, 5, 'N'}, {58, 1, 'N'},
+        {59, 12, 'N'}, {71, 1, 'N'}, {72, 1, 'A'}, {73, 30, 'L'},
+    });
     Query &p = Parametro();
-    Registro r;
-    r.N(QString::number(Texto(p, QStringLiteral("tipo_inscricao_empresa")).trimmed().toInt()), 1);
-    r.Digitos(Texto(p, QStringLiteral("cnpj_empresa")), 14);
-    r.N(Texto(p, QStringLiteral("codigo_convenio_santander")), 20);
-    r.N(Primeiros(Texto(p, QStringLiteral("codigo_agencia")), 5), 5);
-    r.N(Primeiros(Texto(p, QStringLiteral("digito_agencia")), 1).toUpper(), 1);
-    r.N(Primeiros(Texto(p, QStringLiteral("numero_conta")), 12), 12);
-    r.N(Primeiros(Texto(p, QStringLiteral("digito_conta")), 1).toUpper(), 1);
-    r.B(1);
-    r.L(NomeCampo(Texto(p, QStringLiteral("razao_social_empresa")), 30));
-    return r.texto();
+    return EscreveCampos(R, kEmpresa, qint64(Texto(p, QStringLiteral("tipo_inscricao_empresa")).trimmed().toInt()),
+                         SoDigitos{Texto(p, QStringLiteral("cnpj_empresa"))},
+                         Texto(p, QStringLiteral("codigo_convenio_santander")),
+                         Corta(Texto(p, QStringLiteral("codigo_agencia")), 5),
+                         Primeiros(Texto(p, QStringLiteral("digito_agencia")), 1).toUpper(),
+                         Corta(Texto(p, QStringLiteral("numero_conta")), 12),
+                         Primeiros(Texto(p, QStringLiteral("digito_conta")), 1).toUpper(), SemValor{},
+                         Nome{Texto(p, QStringLiteral("razao_social_empresa"))});
 }
 
 QString TRemessaSantander::HeaderArquivo() {
-    Registro r;
-    r.L(QStringLiteral("033")).L(QStringLiteral("0000")).L(QStringLiteral("0")).B(9);
-    r.L(Empresa18a102());
-    r.A(QStringLiteral("Banco Santander"), 30).B(10);
-    GeracaoArquivo(r, QStringLiteral("060"), QStringLiteral("00000")).B(69);
-    return r.texto();
+    return HeaderArquivoEmpresa(QStringLiteral("033"), QStringLiteral("Banco Santander"),
+                                [this](Registro &R) { Empresa18a102(R); }, QStringLiteral("060"),
+                                QStringLiteral("00000"));
 }
 
 // GravaHeaderLoteSantander: the version of the lote's kind.
 QString TRemessaSantander::HeaderLote() {
+    static constexpr LeiauteRegistro kHeader({{18, 85, 'L'}, {103, 40, 'A'}, {143, 80, 'L'}, {223, 18, 'A'}});
     Registro r = InicioHeaderLote(QStringLiteral("033"), formas().value(ModalidadeLote()).versao, FinalidadeLote());
-    r.L(Empresa18a102()).B(40);
-    EnderecoEmpresa(r, QStringLiteral("00000")).B(18);
-    return r.texto();
+    return EscreveCampos(r, kHeader, [this](Registro &R, int) { Empresa18a102(R); }, SemValor{},
+                         [this](Registro &R, int) { EnderecoEmpresa(R, QStringLiteral("00000")); }, SemValor{})
+        .texto();
 }
 
 QString TRemessaSantander::TrailerLote() { return TrailerLoteComum(QStringLiteral("033"), true); }
@@ -141,18 +140,20 @@ void TRemessaSantander::PreparaRegistros() {
 }
 
 QString TRemessaSantander::GravaSegmentoBSantander() {
+    static constexpr LeiauteRegistro kSegmento({
+        {15, 3, 'A'},   {18, 110, 'L'}, {128, 8, 'N'},  {136, 15, 'N'}, {151, 15, 'N'}, {166, 15, 'N'},
+        {181, 15, 'N'}, {196, 15, 'N'}, {211, 4, 'L'},  {215, 11, 'A'}, {226, 4, 'L'},  {230, 1, 'L'},
+        {231, 10, 'A'},
+    });
     Registro r = InicioSegmento(QStringLiteral("033"), QStringLiteral("B"));
-    r.B(3);
-    FavorecidoSegmentoB(r);
-    r.Data(ItemData(QStringLiteral("data_vencimento_sem_formato")));
-    r.Centavos(m_documento, 15);
-    r.Centavos(ItemValor(QStringLiteral("ABATIMENTO")), 15);
-    r.Centavos(ItemValor(QStringLiteral("DESCONTO")), 15);
-    r.Centavos(ItemValor(QStringLiteral("VALOR_MORA")), 15);
-    r.Centavos(ItemValor(QStringLiteral("MULTA")), 15);
-    r.L(m_horaGravacao);
-    r.B(11).L(QStringLiteral("0183")).L(QStringLiteral("0")).B(10);
-    return r.texto();
+    return EscreveCampos(r, kSegmento, SemValor{}, [this](Registro &R, int) { FavorecidoSegmentoB(R); },
+                         ItemData(QStringLiteral("data_vencimento_sem_formato")), EmCentavos{m_documento},
+                         EmCentavos{ItemValor(QStringLiteral("ABATIMENTO"))},
+                         EmCentavos{ItemValor(QStringLiteral("DESCONTO"))},
+                         EmCentavos{ItemValor(QStringLiteral("VALOR_MORA"))},
+                         EmCentavos{ItemValor(QStringLiteral("MULTA"))}, m_horaGravacao, SemValor{}, u"0183", u"0",
+                         SemValor{})
+        .texto();
 }
 
 QString TRemessaSantander::SegmentoN() {

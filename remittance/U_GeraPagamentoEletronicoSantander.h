@@ -27,7 +27,7 @@ protected:
     QString Segmento(const QString &Codigo) override;
 
 private:
-    QString Empresa18a102();
+    Registro &Empresa18a102(Registro &R);
     QString GravaSegmentoBSantander();
     QString SegmentoN();
     QString Identificacao() const;   // the company's identification at the bank
