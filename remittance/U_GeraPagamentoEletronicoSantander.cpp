@@ -157,64 +157,74 @@ QString TRemessaSantander::GravaSegmentoBSantander() {
 }
 
 QString TRemessaSantander::SegmentoN() {
+    static constexpr LeiauteRegistro kSegmento({
+        {15, 1, 'L'},  {16, 2, 'L'},   {18, 20, 'L'},  {38, 20, 'N'},   {58, 30, 'A'},  {88, 8, 'N'},
+        {96, 15, 'N'}, {111, 6, 'A'},  {117, 2, 'N'},  {119, 14, 'N'},  {133, 98, 'L'}, {231, 10, 'A'},
+    });
+    // Positions 133-230, by the tax the lote pays.
+    static constexpr LeiauteRegistro kGps({
+        {133, 2, 'L'}, {135, 6, 'N'}, {141, 15, 'N'}, {156, 15, 'N'}, {171, 15, 'N'}, {186, 45, 'A'},
+    });
+    static constexpr LeiauteRegistro kDarf({
+        {133, 2, 'L'}, {135, 8, 'N'}, {143, 17, 'N'}, {160, 15, 'N'}, {175, 15, 'N'}, {190, 15, 'N'}, {205, 8, 'N'},
+        {213, 18, 'A'},
+    });
+    static constexpr LeiauteRegistro kDarfSimples({
+        {133, 2, 'L'}, {135, 8, 'N'}, {143, 15, 'N'}, {158, 7, 'L'}, {165, 15, 'N'}, {180, 15, 'N'}, {195, 15, 'N'},
+        {210, 21, 'A'},
+    });
+    static constexpr LeiauteRegistro kGare({
+        {133, 2, 'L'},  {135, 8, 'N'},  {143, 12, 'N'}, {155, 13, 'N'}, {168, 6, 'N'},
+        {174, 13, 'N'}, {187, 15, 'N'}, {202, 14, 'N'}, {216, 14, 'N'}, {230, 1, 'A'},
+    });
+    // Position 163 is the licensing option, which only form 26 has; the
+    // others keep it at zero so the new RENAVAM lies where the bank reads it.
+    static constexpr LeiauteRegistro kVeiculo({
+        {133, 2, 'N'},  {135, 4, 'N'}, {139, 9, 'N'},   {148, 2, 'A'}, {150, 5, 'N'}, {155, 7, 'N'},
+        {162, 1, 'A'},  {163, 1, 'L'}, {164, 12, 'N'},  {176, 55, 'A'},
+    });
     const QString forma = ModalidadeLote();
     const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
-    const QString exercicio = Item(QStringLiteral("exercicio"));
+    const QString &exercicio = Item(QStringLiteral("exercicio"));
     const double multa = ItemValor(QStringLiteral("MULTA"));
     const double mora = ItemValor(QStringLiteral("VALOR_MORA"));
-
+    const QString &contribuinte = Item(QStringLiteral("tipo_contribuinte"));
+    const auto item = [this](const QString &Column, int N) { return digitos(Item(Column), N); };
+    const auto tributo = [&](Registro &R, int) {
+        if (forma == u"17")   // GPS
+            EscreveCampos(R, kGps, u"17", Corta(exercicio, 6), EmCentavos{ValorPago}, EmCentavos{Acrescimos},
+                          SemValor{}, SemValor{});
+        else if (forma == u"16")   // DARF
+            EscreveCampos(R, kDarf, u"16", pagamento, Corta(Item(QStringLiteral("numero_referencia_tributo")), 17),
+                          EmCentavos{ValorPago}, SemValor{}, EmCentavos{Acrescimos}, vencimento, SemValor{});
+        else if (forma == u"18") {   // DARF Simples
+            const double bruta = ItemValor(QStringLiteral("valor_receita_bruta_acumulada"));
+            if (bruta == 0)
+                throw kavra::Exception(QStringLiteral("Receita bruta acumulada zerada: percentual indefinido."));
+            EscreveCampos(R, kDarfSimples, u"18", pagamento, EmCentavos{bruta},
+                          MascaraZeros(qint64(kavra::roundHalfEven(m_documento / bruta * 10000)), 7),
+                          EmCentavos{ValorPago}, EmCentavos{multa}, EmCentavos{mora}, SemValor{});
+        } else if (forma == u"22" || forma == u"23" || forma == u"24")   // GARE-SP
+            EscreveCampos(R, kGare, forma, vencimento, item(QStringLiteral("inscricao_estadual_tributo"), 12),
+                          item(QStringLiteral("codigo_divida_ativa"), 13), Corta(exercicio, 6),
+                          item(QStringLiteral("numero_parcela_notificacao"), 13), EmCentavos{ValorPago},
+                          EmCentavos{mora}, EmCentavos{multa}, SemValor{});
+        else   // 25 IPVA, 26 licensing, 27 DPVAT
+            EscreveCampos(R, kVeiculo, SomenteNumeros(forma), Corta(exercicio, 4), item(QStringLiteral("renavam"), 9),
+                          Corta(Item(QStringLiteral("unidade_federativa")), 2),
+                          item(QStringLiteral("codigo_municipio"), 5), item(QStringLiteral("placa"), 7),
+                          forma == u"25" ? Corta(Item(QStringLiteral("numero_parcela_notificacao")), 1)
+                                         : QStringView(u"5"),
+                          forma == u"26" ? u"1" : u"0", item(QStringLiteral("novo_renavam"), 12), SemValor{});
+    };
     Registro r = InicioSegmento(QStringLiteral("033"), QStringLiteral("N"));
-    r.L(QStringLiteral("0")).L(QStringLiteral("00"));
-    r.L(NomeCampo(Item(QStringLiteral("sequencial_item_pagamento")), 20));
-    r.N(Identificacao(), 20);
-    r.A(Primeiros(Item(QStringLiteral("nome_contribuinte")), 30), 30);
-    r.Data(pagamento);
-    r.Centavos(ValorPago, 15);
-
-    r.A(Primeiros(Item(QStringLiteral("codigo_receita_tributo")), 6), 6);
-    const QString contribuinte = Item(QStringLiteral("tipo_contribuinte"));
-    r.N(forma == u"17" ? Primeiros(SomenteNumeros(contribuinte), 2) : Primeiros(contribuinte, 2), 2);
-    r.N(digitos(Item(QStringLiteral("id_contribuinte")), 14), 14);
-    if (forma == u"17") {   // GPS
-        r.L(QStringLiteral("17")).N(Primeiros(exercicio, 6), 6);
-        r.Centavos(ValorPago, 15).Centavos(Acrescimos, 15).Zeros(15).B(45);
-    } else if (forma == u"16") {   // DARF
-        r.L(QStringLiteral("16")).Data(pagamento);
-        r.N(Primeiros(Item(QStringLiteral("numero_referencia_tributo")), 17), 17);
-        r.Centavos(ValorPago, 15).Zeros(15).Centavos(Acrescimos, 15);
-        r.Data(vencimento).B(18);
-    } else if (forma == u"18") {   // DARF Simples
-        const double bruta = ItemValor(QStringLiteral("valor_receita_bruta_acumulada"));
-        if (bruta == 0) throw kavra::Exception(QStringLiteral("Receita bruta acumulada zerada: percentual indefinido."));
-        r.L(QStringLiteral("18")).Data(pagamento);
-        r.Centavos(bruta, 15);
-        r.L(MascaraZeros(qint64(kavra::roundHalfEven(m_documento / bruta * 10000)), 7));
-        r.Centavos(ValorPago, 15).Centavos(multa, 15).Centavos(mora, 15).B(21);
-    } else if (forma == u"22" || forma == u"23" || forma == u"24") {   // GARE-SP
-        r.L(forma).Data(vencimento);
-        r.N(digitos(Item(QStringLiteral("inscricao_estadual_tributo")), 12), 12);
-        r.N(digitos(Item(QStringLiteral("codigo_divida_ativa")), 13), 13);
-        r.N(Primeiros(exercicio, 6), 6);
-        r.N(digitos(Item(QStringLiteral("numero_parcela_notificacao")), 13), 13);
-        r.Centavos(ValorPago, 15).Centavos(mora, 14).Centavos(multa, 14).B(1);
-    } else {   // 25 IPVA, 26 licensing, 27 DPVAT
-        r.N(SomenteNumeros(forma), 2);
-        r.N(Primeiros(exercicio, 4), 4);
-        r.N(digitos(Item(QStringLiteral("renavam")), 9), 9);
-        r.A(Primeiros(Item(QStringLiteral("unidade_federativa")), 2), 2);
-        r.N(digitos(Item(QStringLiteral("codigo_municipio")), 5), 5);
-        r.N(digitos(Item(QStringLiteral("placa")), 7), 7);
-        if (forma == u"25") r.A(Primeiros(Item(QStringLiteral("numero_parcela_notificacao")), 1), 1);
-        else r.L(QStringLiteral("5"));
-        // Position 163 is the licensing option, which only form 26 has; the
-        // others keep it at zero so the new RENAVAM lies where the bank reads it.
-        r.L(forma == u"26" ? QStringLiteral("1") : QStringLiteral("0"));
-        r.N(digitos(Item(QStringLiteral("novo_renavam")), 12), 12);
-        r.B(55);
-    }
-    r.B(10);
-    return r.texto();
+    return EscreveCampos(r, kSegmento, u"0", u"00", Nome{Item(QStringLiteral("sequencial_item_pagamento"))},
+                         Identificacao(), Corta(Item(QStringLiteral("nome_contribuinte")), 30), pagamento,
+                         EmCentavos{ValorPago}, Corta(Item(QStringLiteral("codigo_receita_tributo")), 6),
+                         forma == u"17" ? Primeiros(SomenteNumeros(contribuinte), 2) : Primeiros(contribuinte, 2),
+                         item(QStringLiteral("id_contribuinte"), 14), tributo, SemValor{})
+        .texto();
 }
 
 QString TRemessaSantander::Segmento(const QString &Codigo) {
