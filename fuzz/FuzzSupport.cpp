@@ -43,8 +43,8 @@ kavra::db::Database &Banco() { return base().banco; }
 kavra::db::Connection &Conexao() { return *base().conexao; }
 
 QString Arquivo(const uint8_t *data, size_t size, const QString &nome) {
-    static QTemporaryDir *pasta = new QTemporaryDir;
-    const QString caminho = pasta->filePath(nome);
+    static QTemporaryDir pasta;   // removed when the run ends
+    const QString caminho = pasta.filePath(nome);
     QFile f(caminho);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
     f.write(reinterpret_cast<const char *>(data), qint64(size));
@@ -65,9 +65,6 @@ void Executa(const std::function<void()> &leitura) {
     }
 }
 
-QString Latin1(const uint8_t *data, size_t size) {
-    return QString::fromLatin1(reinterpret_cast<const char *>(data), qsizetype(size));
-}
 QString Utf8(const uint8_t *data, size_t size) {
     return QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
 }

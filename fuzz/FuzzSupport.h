@@ -34,8 +34,6 @@ QString Arquivo(const uint8_t *data, size_t size, const QString &nome = QStringL
 // input reach the engine.
 void Executa(const std::function<void()> &leitura);
 
-// The input as text, each byte one character (as the bank files are read).
-QString Latin1(const uint8_t *data, size_t size);
 // The input as UTF-8 text (typed or pasted text, a service's answer).
 QString Utf8(const uint8_t *data, size_t size);
 
