@@ -165,7 +165,9 @@ bool ordenadaPorIndice(const QString &Ordenacao) {
 // Any other order: the titles' keys come first, ordered, the server working
 // out only what the order needs; each title is then read whole by its key as
 // the grid reaches it. Ties go by the key, so the order is the same on every
-// reading. Null when the statement is not the wrapped list.
+// reading. The rows come in the keys' order with no ORDER BY of their own
+// (one would sort whole rows again): CROSS JOIN keeps the keys the outer
+// loop. Null when the statement is not the wrapped list.
 std::optional<QStringList> ordenadaPelasChaves(const QStringList &lines, qsizetype marker, const QString &ordem) {
     if (marker < 2 || lines.first().trimmed() != u"SELECT * FROM (" || lines[marker - 1].trimmed() != u") TITULO_RECEBER")
         return std::nullopt;
