@@ -95,13 +95,19 @@ std::optional<DataSet::Totals> Query::totals(const QStringList &fieldNames) {
     QString sql = QStringLiteral("SELECT COUNT(*)");
     for (const QString &name : fieldNames) sql += u", SUM("_qs + name + u')';
     sql += u" FROM (\n"_qs + m_sql.text() + u"\n) TOTAIS"_qs;
-    std::shared_ptr<Connection> snapshot;
-    Cursor cursor = openCursor(sql, true, snapshot);
-    Totals totals;
-    if (!cursor.next()) return totals;
-    totals.rows = cursor.toInt64(0);
-    for (int i = 0; i < fieldNames.size(); ++i) totals.sums.push_back(cursor.toDouble(i + 1));
-    return totals;
+    // A statement that does not wrap (a trailing clause of its own) leaves
+    // the totals to a pass over its rows.
+    try {
+        std::shared_ptr<Connection> snapshot;
+        Cursor cursor = openCursor(sql, true, snapshot);
+        Totals totals;
+        if (!cursor.next()) return totals;
+        totals.rows = cursor.toInt64(0);
+        for (int i = 0; i < fieldNames.size(); ++i) totals.sums.push_back(cursor.toDouble(i + 1));
+        return totals;
+    } catch (const DatabaseError &) {
+        return std::nullopt;
+    }
 }
 
 bool Query::fillRows(QList<Column> &columns, ColumnStore &store) {
