@@ -22,6 +22,11 @@ class Cursor;
 // The engine types values, not columns: a column that meets a value of
 // another kind keeps QVariants from then on, so every value reads back
 // exactly as it came in.
+//
+// A column read from a cursor holds one value while every row read so far
+// has that same value (a column always null, a parameter echoed on every
+// row, a setting joined to every row): lists carry many such columns, and
+// they cost nothing per row. Its first different value spreads it out.
 class ColumnStore {
 public:
     enum class Kind : quint8 {
@@ -49,11 +54,16 @@ public:
         std::string textBytes;
         std::vector<QByteArray> blobs;
         std::vector<QVariant> variants;
-        std::vector<quint8> nulls;              // 1 where the value is null; empty while there is none
+        std::vector<bool> nulls;                // true where the value is null; empty while there is none
+        bool uniform = true;                    // every row holds the value kept at index 0
 
-        bool isNull(int row) const { return !nulls.empty() && nulls[row] != 0; }
+        // Where a row's value is kept in the vectors above.
+        int at(int row) const { return uniform ? 0 : row; }
+        bool isNull(int row) const { return !nulls.empty() && nulls[size_t(at(row))]; }
+        double real(int row) const { return reals[size_t(at(row))]; }
+        qint64 integer(int row) const { return integers[size_t(at(row))]; }
         QString text(int row) const {
-            const TextSpan span = texts[row];
+            const TextSpan span = texts[size_t(at(row))];
             return QString::fromUtf8(textBytes.data() + span.at, span.size);
         }
         QVariant value(int row) const;
@@ -71,6 +81,7 @@ public:
     struct Extent {
         int rows = 0;
         std::vector<size_t> textBytes;   // per column
+        std::vector<bool> uniform;       // per column
     };
     Extent extent() const;
     void expect(Extent extent) { m_expected = std::move(extent); }

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kavra::db {
@@ -142,6 +143,16 @@ public:
     void removeObserver(DataSource *source);
 
     virtual Database *database() const { return nullptr; }
+
+    // The number of rows and the sums of some fields over the whole result,
+    // rows not read yet included, worked out where the rows come from
+    // instead of read in. Nothing when the rows read are all there is: a
+    // pass over them gives it.
+    struct Totals {
+        qint64 rows = 0;
+        std::vector<double> sums;   // one per field asked, in order
+    };
+    virtual std::optional<Totals> totals(const QStringList & /*fieldNames*/) { return std::nullopt; }
 
 protected:
     struct Column {

@@ -164,6 +164,48 @@ TEST_F(DataSetStorageTest, RefreshThatFailsKeepsTheRows) {
     EXPECT_EQ(q.fieldByName(QStringLiteral("T")).asString(), u"três");
 }
 
+// Columns holding one value on every row (always null, a literal, a setting)
+// read back that value on every row, also after a later row brings another
+// value or an edit changes one row.
+TEST_F(DataSetStorageTest, ColumnsOfOneValueReadBackOnEveryRow) {
+    connection->startTransaction();
+    for (int k = 10; k < 1010; ++k)
+        connection->execute(QStringLiteral("INSERT INTO KAVRA_FIN.MISTO (K, V, T) VALUES (:K, 7.5, :T)"),
+                            {{QStringLiteral("K"), k}, {QStringLiteral("T"), k == 1009 ? u"outro"_qs : u"igual"_qs}});
+    connection->commit();
+    Query q;
+    q.cachedUpdates = true;
+    q.sql().setText(QStringLiteral("SELECT K, V, T, D, 'eco' E, Q FROM KAVRA_FIN.MISTO WHERE K >= 10 ORDER BY K"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1000);
+    for (int row : {0, 1, 500, 998, 999}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(q.valueAt(row, 0).toInt(), 10 + row);
+        EXPECT_EQ(q.valueAt(row, 1), QVariant(7.5));
+        EXPECT_EQ(q.valueAt(row, 2).toString(), row == 999 ? u"outro"_qs : u"igual"_qs);
+        EXPECT_FALSE(q.valueAt(row, 3).isValid());
+        EXPECT_EQ(q.valueAt(row, 4).toString(), u"eco");
+        EXPECT_FALSE(q.valueAt(row, 5).isValid());
+    }
+    q.setRecNo(3);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("V")).asFloat(), 7.5);
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("D")).isNull());
+    q.edit();
+    q.fieldByName(QStringLiteral("V")).setAsFloat(1);
+    q.fieldByName(QStringLiteral("Q")).setAsInteger(4);
+    q.post();
+    q.setRecNo(6);
+    q.remove();
+    EXPECT_EQ(q.valueAt(2, 1), QVariant(1.0));
+    EXPECT_EQ(q.valueAt(2, 5).toInt(), 4);
+    for (int row : {0, 1, 3, 4, 997}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(q.valueAt(row, 1), QVariant(7.5));
+        EXPECT_FALSE(q.valueAt(row, 5).isValid());
+    }
+    EXPECT_EQ(q.valueAt(5, 0).toInt(), 16);   // the row after the removed one
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 // The memory in use, as the C library counts it (large blocks are mapped
 // apart from the heap).
@@ -189,5 +231,21 @@ TEST_F(DataSetStorageTest, ClosingGivesTheRowsBackAndReopeningDoesNotGrow) {
         q.close();
         EXPECT_LE(heapInUse(), closed + 4096) << "and given back on close, reading " << i;
     }
+}
+
+// A column of one value holds it once, however many rows it spans.
+TEST_F(DataSetStorageTest, AColumnOfOneValueHoldsItOnce) {
+    connection->startTransaction();
+    for (int k = 10; k < 10010; ++k)
+        connection->execute(QStringLiteral("INSERT INTO KAVRA_FIN.MISTO (K, V, T) VALUES (:K, 2.5, 'igual')"), {{QStringLiteral("K"), k}});
+    connection->commit();
+    Query q;
+    q.sql().setText(QStringLiteral("SELECT V, T, D, 'eco' E FROM KAVRA_FIN.MISTO WHERE K >= 10"));
+    q.open();   // caches warm
+    q.close();
+    const size_t closed = heapInUse();
+    q.open();
+    EXPECT_EQ(q.recordCount(), 10000);
+    EXPECT_LT(heapInUse(), closed + 10000) << "a byte a row would be 10,000";
 }
 #endif
