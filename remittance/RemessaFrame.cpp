@@ -8,6 +8,7 @@
 #include "frame/U_KAVRA.h"
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/core/Rounding.h"
@@ -338,6 +339,7 @@ void RemessaJob::ValidaItens() {
         centavosTotal += kavra::toCents(ItemValor(QStringLiteral("VALOR_BRUTO")));
         GuardaItem();
         RegistraItem();
+        m_recusasDaTabela = 0;
         ValidaFavorecido();
         VerificaItem();
         const bool documento = Item(QStringLiteral("tipo")) == u"D";
@@ -412,8 +414,10 @@ void RemessaJob::ValidaFavorecido() {
     if (Item(QStringLiteral("razao_social_favorecido")).trimmed().isEmpty())
         Log(QStringLiteral("Nome do favorecido não preenchido!"));
     if (CreditoEmConta(Item(QStringLiteral("modalidade_pagamento")).trimmed()) &&
-        Item(QStringLiteral("codigo_banco_fornecedor")).trimmed().toLongLong() <= 0)
+        Item(QStringLiteral("codigo_banco_fornecedor")).trimmed().toLongLong() <= 0) {
         Log(QStringLiteral("Banco do favorecido não preenchido!"));
+        m_recusasDaTabela |= 1u << unsigned(Verificacao::ContaFavorecido);
+    }
 }
 
 // Step 3: any row this run logged cancels the job after the report.
@@ -502,7 +506,9 @@ void RemessaJob::Passo4NomeiaEAbre() {
 // Steps 5 to 7 in the shape the job asks for.
 void RemessaJob::Passo5a7() {
     using P = VariacaoRemessa::Protecao;
-    m_hojeDaGravacao = kavra::DateTime::today();
+    const QDateTime agora = kavra::Clock::now();
+    m_agoraDaGravacao = kavra::DateTime::fromDateTime(agora);
+    m_hojeDaGravacao = kavra::DateTime::fromDate(agora.date());
     if (m_variacao.protecao == P::Nenhuma) {
         if (!ItensPorLote()) ReleItens();
         PreparaRegistros();
