@@ -248,6 +248,18 @@ bool sameAsFirst(const Column &c, sqlite3_value *cell, int storage) {
     append(c, c.variants, cursor.value(i));
 }
 
+// A cell of a server's rows, read through the cursor: there is no engine
+// statement to read from directly.
+void appendValue(Column &c, QVariant v, size_t rows) {
+    if (!v.isValid()) return appendNull(c, rows);
+    const int type = v.userType();
+    if (c.kind == Kind::Pending)
+        settle(c, type == QMetaType::QString ? SQLITE_TEXT : type == QMetaType::QByteArray ? SQLITE_BLOB : SQLITE_FLOAT,
+               rows);
+    if (c.kind == Kind::Real && type == QMetaType::LongLong) v = v.toDouble();
+    insertCell(c, rows, v, rows);
+}
+
 } // namespace
 
 QVariant ColumnStore::Column::value(int row) const {
@@ -315,7 +327,10 @@ bool ColumnStore::fillFrom(Cursor &cursor, int limit) {
     } touch{m_version};
     for (; limit < 0 || read < limit; ++read) {
         if (!cursor.next()) return false;
-        for (int i = 0; i < n; ++i) appendFrom(m_columns[i], cursor, stmt, i, size_t(m_rows));
+        if (stmt)
+            for (int i = 0; i < n; ++i) appendFrom(m_columns[i], cursor, stmt, i, size_t(m_rows));
+        else
+            for (int i = 0; i < n; ++i) appendValue(m_columns[i], cursor.value(i), size_t(m_rows));
         ++m_rows;
     }
     return true;
