@@ -33,7 +33,8 @@ bool fits(Kind kind, const QVariant &v) {
     case Kind::Text: return v.userType() == QMetaType::QString;
     case Kind::Blob: return v.userType() == QMetaType::QByteArray;
     case Kind::Variant: return true;
-    case Kind::Pending: return false;
+    case Kind::Pending:
+    case Kind::Lent: return false;
     }
     return false;
 }
@@ -48,7 +49,8 @@ void withValues(Column &c, F &&f) {
     case Kind::Text: f(c.texts); break;
     case Kind::Blob: f(c.blobs); break;
     case Kind::Variant: f(c.variants); break;
-    case Kind::Pending: break;
+    case Kind::Pending:
+    case Kind::Lent: break;
     }
 }
 
@@ -144,7 +146,8 @@ void put(Column &c, size_t row, const QVariant &v, size_t rows) {
         break;
     case Kind::Blob: c.blobs[row] = *static_cast<const QByteArray *>(v.constData()); break;
     case Kind::Variant: c.variants[row] = v; break;
-    case Kind::Pending: break;
+    case Kind::Pending:
+    case Kind::Lent: break;
     }
 }
 
@@ -201,7 +204,8 @@ void appendNull(Column &c, size_t rows) {
         if (storage == SQLITE_BLOB) return append(c, c.blobs, cursor.toBlob(i));
         break;
     case Kind::Variant: return append(c, c.variants, cursor.value(i));
-    case Kind::Pending: break;
+    case Kind::Pending:
+    case Kind::Lent: break;
     }
     toVariants(c, rows);
     append(c, c.variants, cursor.value(i));
@@ -210,6 +214,7 @@ void appendNull(Column &c, size_t rows) {
 } // namespace
 
 QVariant ColumnStore::Column::value(int row) const {
+    if (kind == Kind::Lent) return source->value(sourceColumn, row);
     if (isNull(row)) return {};
     switch (kind) {
     case Kind::Real: return reals[row];
@@ -218,6 +223,7 @@ QVariant ColumnStore::Column::value(int row) const {
     case Kind::Text: return text(row);
     case Kind::Blob: return blobs[row];
     case Kind::Variant: return variants[row];
+    case Kind::Lent:
     case Kind::Pending: break;
     }
     return {};
@@ -271,7 +277,38 @@ bool ColumnStore::fillFrom(Cursor &cursor, int limit) {
     return true;
 }
 
+void ColumnStore::lend(std::shared_ptr<const RowSource> source, int rows) {
+    Q_ASSERT(source && rows >= 0);
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        Column lent;
+        lent.kind = Kind::Lent;
+        lent.type = m_columns[i].type;
+        lent.numeric = m_columns[i].numeric;
+        lent.source = source.get();
+        lent.sourceColumn = int(i);
+        m_columns[i] = std::move(lent);
+    }
+    m_source = std::move(source);
+    m_rows = rows;
+    ++m_version;
+}
+
+void ColumnStore::keepLentRows() {
+    if (!m_source) return;
+    const auto rows = size_t(m_rows);
+    for (Column &c : m_columns) {
+        Column held;
+        held.kind = c.type == FieldType::Unknown ? Kind::Variant : kindOf(c.type);
+        held.type = c.type;
+        held.numeric = c.numeric;
+        for (size_t r = 0; r < rows; ++r) insertCell(held, r, c.value(int(r)), r);
+        c = std::move(held);
+    }
+    m_source.reset();
+}
+
 void ColumnStore::appendRow(const QVariant *values) {
+    keepLentRows();
     for (int i = 0; i < columnCount(); ++i) insertCell(m_columns[i], size_t(m_rows), values[i], size_t(m_rows));
     ++m_rows;
     ++m_version;
@@ -296,12 +333,14 @@ std::vector<QVariant> ColumnStore::row(int row) const {
 
 void ColumnStore::setRow(int row, const std::vector<QVariant> &values) {
     Q_ASSERT(row >= 0 && row < m_rows && int(values.size()) == columnCount());
+    keepLentRows();
     for (int i = 0; i < columnCount(); ++i) put(m_columns[i], size_t(row), values[i], size_t(m_rows));
     ++m_version;
 }
 
 void ColumnStore::insertRow(int row, const std::vector<QVariant> &values) {
     Q_ASSERT(row >= 0 && row <= m_rows && int(values.size()) == columnCount());
+    keepLentRows();
     for (int i = 0; i < columnCount(); ++i) insertCell(m_columns[i], size_t(row), values[i], size_t(m_rows));
     ++m_rows;
     ++m_version;
@@ -309,6 +348,7 @@ void ColumnStore::insertRow(int row, const std::vector<QVariant> &values) {
 
 void ColumnStore::eraseRow(int row) {
     Q_ASSERT(row >= 0 && row < m_rows);
+    keepLentRows();
     for (Column &c : m_columns) {
         if (!c.nulls.empty()) c.nulls.erase(c.nulls.begin() + row);
         withValues(c, [row](auto &values) { values.erase(values.begin() + row); });
