@@ -36,6 +36,7 @@ void Cnab240Job::ValidaNumeroTitulo() {
 }
 
 void Cnab240Job::ValidaLeituraBoleto() {
+    if (RecusadoNaTabela(Verificacao::CodigoBarras)) return;
     const QString banco = Item(QStringLiteral("codigo_banco_fornecedor")).trimmed();
     const QString dados =
         (banco == u"237" ? Item(QStringLiteral("NOSSO_NUMERO")) : Item(QStringLiteral("CAMPO_LIVRE"))).trimmed();
@@ -56,6 +57,7 @@ void Cnab240Job::ValidaCarteira() {
 }
 
 void Cnab240Job::ValidaContaFavorecido() {
+    if (RecusadoNaTabela(Verificacao::ContaFavorecido)) return;
     if (ItemVazio(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")) || ItemVazio(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR")) ||
         ItemVazio(QStringLiteral("CONTA_CORRENTE")) || ItemVazio(QStringLiteral("DIGITO_CONTA_CORRENTE")))
         Log(QStringLiteral(
@@ -63,11 +65,13 @@ void Cnab240Job::ValidaContaFavorecido() {
 }
 
 void Cnab240Job::ValidaAgenciaFavorecido() {
+    if (RecusadoNaTabela(Verificacao::ContaFavorecido)) return;
     if (ItemVazio(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")) || ItemVazio(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR")))
         Log(QStringLiteral("Verifique a Agencia e dígito da Agência!"));
 }
 
 void Cnab240Job::ValidaCodigoBarras(kavra::DateTime Vencimento) {
+    if (RecusadoNaTabela(Verificacao::CodigoBarras)) return;
     if (const QString erro = ErroCodigoBarras(Vencimento); !erro.isEmpty())
         Log(QStringLiteral("Código de barras/campo livre inválido: ") + erro);
 }

@@ -338,6 +338,7 @@ void RemessaJob::ValidaItens() {
         centavosTotal += kavra::toCents(ItemValor(QStringLiteral("VALOR_BRUTO")));
         GuardaItem();
         RegistraItem();
+        m_recusasDaTabela = 0;
         ValidaFavorecido();
         VerificaItem();
         const bool documento = Item(QStringLiteral("tipo")) == u"D";
@@ -412,8 +413,10 @@ void RemessaJob::ValidaFavorecido() {
     if (Item(QStringLiteral("razao_social_favorecido")).trimmed().isEmpty())
         Log(QStringLiteral("Nome do favorecido não preenchido!"));
     if (CreditoEmConta(Item(QStringLiteral("modalidade_pagamento")).trimmed()) &&
-        Item(QStringLiteral("codigo_banco_fornecedor")).trimmed().toLongLong() <= 0)
+        Item(QStringLiteral("codigo_banco_fornecedor")).trimmed().toLongLong() <= 0) {
         Log(QStringLiteral("Banco do favorecido não preenchido!"));
+        m_recusasDaTabela |= 1u << unsigned(Verificacao::ContaFavorecido);
+    }
 }
 
 // Step 3: any row this run logged cancels the job after the report.

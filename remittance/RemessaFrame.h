@@ -61,6 +61,31 @@ struct VariacaoRemessa {
     QStringList colunasPrincipais;
 };
 
+// The taxes and bills paid without a credit, each with its row of the item
+// check table (VerificacoesItem.cpp). A layout that writes a tax's fields
+// otherwise than most (its codes as numbers, a shorter field) has a row of
+// its own.
+enum class FormaTributo {
+    Nenhuma,
+    Darf,
+    DarfItau,
+    DarfSimples,
+    DarfSimplesItau,
+    Gps,
+    GpsTipoEmDigitos,   // the contributor's type read as its digits
+    GpsItau,            // the INSS payment code in place of the revenue code
+    Darj,
+    DarjCodigosNumericos,
+    Gare,
+    GareCodigosNumericos,
+    GareItau,
+    Veiculo,            // IPVA, licensing, DPVAT
+    VeiculoItau,
+    ContaComBarras,     // a bill or tax paid by its barcode, FGTS's seal after it
+    ContaComBarrasNumericas,
+    Inss,
+};
+
 // The barcode a boleto's 47-digit typeable line stands for; any other text
 // as it is.
 QString BarrasDaLinhaDigitavel(const QString &Linha);
@@ -143,9 +168,10 @@ protected:
     virtual bool ContaDoFavorecido(const QString &Modalidade) const { return CreditoEmConta(Modalidade); }
     virtual bool Boleto(const QString &Modalidade) const;
     virtual bool PixPorChave(const QString &Modalidade) const;
-    virtual bool Tributo(const QString &Modalidade) const;
-    // Whether the tax must name its revenue code.
-    virtual bool TributoComReceita(const QString &Modalidade) const;
+    // The tax or bill the form pays, as the check table knows it: what its
+    // item must hold where the layout writes numbers. Nenhuma for any other
+    // form.
+    virtual FormaTributo Tributo(const QString &Modalidade) const;
     // The 44 characters the layout's records carry as the current boleto's
     // barcode, or as the bank puts it together from the pieces written: bank,
     // currency, check digit, due-date factor, document value, free field.
@@ -207,6 +233,11 @@ protected:
     const QString &QtdePagamentos() const { return m_qtdPagamentos; }
     // Logs against the current item.
     void Log(const QString &Mensagem);
+    // What the checks every layout applies (the table and the payee's bank)
+    // refused the current item for: a layout's own rule on the same thing
+    // then stays silent, so that each fault is one log line.
+    enum class Verificacao { Valor, DocumentoFavorecido, ContaFavorecido, CodigoBarras, ChavePix, Tributo };
+    bool RecusadoNaTabela(Verificacao V) const { return m_recusasDaTabela & (1u << unsigned(V)); }
     // The form, the service and, for bills, the typeable line an item must
     // have, in the wording of the layouts that check them together.
     void ValidaFormaServicoELinha();
@@ -296,6 +327,7 @@ private:
     };
     QList<Rejeicao> m_rejeicoes;
     bool m_validando = false;
+    unsigned m_recusasDaTabela = 0;   // of the current item, by Verificacao
     double m_execucao = 0;   // this run's key in the rejection log
     int m_linhasGravadas = 0;   // for the progress shown while writing
     ArquivoPendente m_pendente;

@@ -71,16 +71,19 @@ void TRemessaBradesco::ValidaItem() {
     const QString modalidade = Modalidade();
     const auto vazio = [this](const QString &Column) { return Item(Column).trimmed().isEmpty(); };
     const bool boleto237 = modalidade == u"31" && FornecedorBradesco();
-    const bool contaIncompleta = vazio(QStringLiteral("codigo_agencia_fornecedor")) || vazio(QStringLiteral("digito_agencia_fornecedor")) ||
-                                 vazio(QStringLiteral("conta_corrente")) || vazio(QStringLiteral("digito_conta_corrente"));
+    const bool contaRecusada = RecusadoNaTabela(Verificacao::ContaFavorecido);
+    const bool contaIncompleta = !contaRecusada &&
+                                 (vazio(QStringLiteral("codigo_agencia_fornecedor")) || vazio(QStringLiteral("digito_agencia_fornecedor")) ||
+                                  vazio(QStringLiteral("conta_corrente")) || vazio(QStringLiteral("digito_conta_corrente")));
 
-    if (UmDe(modalidade, {u"03", u"07", u"08", u"31"}) && vazio(QStringLiteral("codigo_banco_fornecedor")))
+    // A bank the account check refused already is not told twice.
+    if (UmDe(modalidade, {u"03", u"07", u"08", u"31"}) && !contaRecusada && vazio(QStringLiteral("codigo_banco_fornecedor")))
         Log(QStringLiteral("Código banco fornecedor incorreto!"));
     if (boleto237 && contaIncompleta) Log(kContaIncompleta);
     if (modalidade == u"02" && (vazio(QStringLiteral("codigo_agencia_fornecedor")) || vazio(QStringLiteral("digito_agencia_fornecedor"))))
         Log(QStringLiteral("Verifique a Agencia e dígito da Agência!"));
     if (UmDe(modalidade, {u"01", u"05"}) && contaIncompleta) Log(kContaIncompleta);
-    if (UmDe(modalidade, {u"03", u"07", u"08"}) &&
+    if (UmDe(modalidade, {u"03", u"07", u"08"}) && !contaRecusada &&
         (vazio(QStringLiteral("codigo_agencia_fornecedor")) || vazio(QStringLiteral("conta_corrente")) || vazio(QStringLiteral("digito_conta_corrente"))))
         Log(QStringLiteral("Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"));
     if (boleto237 && vazio(QStringLiteral("carteira")))
@@ -100,7 +103,7 @@ void TRemessaBradesco::ValidaItem() {
             Item(Item(QStringLiteral("codigo_banco_fornecedor")).trimmed() == u"237" ? QStringLiteral("nosso_numero")
                                                                                      : QStringLiteral("campo_livre"))
                 .trimmed();
-        if (referencia.size() < 5 || vazio(QStringLiteral("DIGITO_CODIGO_BARRA")) || vazio(QStringLiteral("CODIGO_INDICE")))
+        if (!RecusadoNaTabela(Verificacao::CodigoBarras) && (referencia.size() < 5 || vazio(QStringLiteral("DIGITO_CODIGO_BARRA")) || vazio(QStringLiteral("CODIGO_INDICE"))))
             Log(QStringLiteral("A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!"));
         if (vazio(QStringLiteral("fator_vencimento")))
             Log(QStringLiteral("O campo \"Fator Vencimento\" não pode ser zero, para títulos com modalidade pagamento 31!"));

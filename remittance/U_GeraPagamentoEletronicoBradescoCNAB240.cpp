@@ -86,12 +86,13 @@ void TRemessaBradescoCNAB240::ValidaItem() {
     const QString forma = Item(QStringLiteral("modalidade_pagamento")).trimmed();
     const bool boleto = forma == u"31";
     const bool nesteBanco = ItemValor(QStringLiteral("codigo_banco_fornecedor")) == 237;
-    if ((kTransferencia.contains(forma) || boleto) && ItemVazio(QStringLiteral("CODIGO_BANCO_FORNECEDOR")))
+    if ((kTransferencia.contains(forma) || boleto) && ItemVazio(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) &&
+        !RecusadoNaTabela(Verificacao::ContaFavorecido))
         Log(QStringLiteral("Código banco fornecedor incorreto!"));
     if (boleto && nesteBanco) ValidaContaFavorecido();
     if (forma == u"02") ValidaAgenciaFavorecido();
     if (forma == u"01" || forma == u"05") ValidaContaFavorecido();
-    if (kTransferencia.contains(forma) &&
+    if (kTransferencia.contains(forma) && !RecusadoNaTabela(Verificacao::ContaFavorecido) &&
         (ItemVazio(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")) || ItemVazio(QStringLiteral("CONTA_CORRENTE")) ||
          ItemVazio(QStringLiteral("DIGITO_CONTA_CORRENTE"))))
         Log(QStringLiteral("Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"));

@@ -57,6 +57,13 @@ bool TRemessaBrasil::ModalidadeAceita(const QString &Modalidade) const {
     return !SegmentosDaModalidade(Modalidade, false).isEmpty();
 }
 
+// Its segment N writes the revenue code as a number for every tax.
+FormaTributo TRemessaBrasil::Tributo(const QString &Modalidade) const {
+    if (Modalidade == u"21") return FormaTributo::DarjCodigosNumericos;
+    if (UmDe(Modalidade, {u"22", u"23", u"24"})) return FormaTributo::GareCodigosNumericos;
+    return Cnab240Job::Tributo(Modalidade);
+}
+
 void TRemessaBrasil::ValidaItem() {
     if (Item(QStringLiteral("tipo")) != u"D") return;
     const QString forma = Item(QStringLiteral("modalidade_pagamento"));
@@ -70,10 +77,12 @@ void TRemessaBrasil::ValidaItem() {
         if (servico != u"98")
             Log(QStringLiteral(
                 "Modalidade (pagamento título BB/Outros) deve ser utilizada com o seviço (pagamento diversos)!"));
-        else if (Item(QStringLiteral("CAMPO_LIVRE")).trimmed().isEmpty())
-            Log(QStringLiteral(
-                "Na Modalidade (pagamento título BB/Outros) deve ser informado os dados do Boleto (Campo Livre)!"));
-        else
+        else if (Item(QStringLiteral("CAMPO_LIVRE")).trimmed().isEmpty()) {
+            // The barcode check told it already when it refused the item.
+            if (!RecusadoNaTabela(Verificacao::CodigoBarras))
+                Log(QStringLiteral(
+                    "Na Modalidade (pagamento título BB/Outros) deve ser informado os dados do Boleto (Campo Livre)!"));
+        } else
             ValidaCodigoBarras(ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")));
     }
 }

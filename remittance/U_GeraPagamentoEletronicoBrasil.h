@@ -14,6 +14,7 @@ public:
 protected:
     QString CodigoBarrasItem() const override { return CodigoBarrasMontado(ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"))); }
     void ValidaItem() override;
+    FormaTributo Tributo(const QString &Modalidade) const override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     QString HeaderArquivo() override;
     QString HeaderLote() override;

@@ -56,7 +56,8 @@ bool TRemessaCNAB240::ModalidadeAceita(const QString &Modalidade) const { return
 void TRemessaCNAB240::ValidaItem() {
     const QString forma = Item(QStringLiteral("modalidade_pagamento")).trimmed();
     const bool boleto = forma == u"30" || forma == u"31";
-    if ((kCredito.contains(forma) || boleto) && ItemVazio(QStringLiteral("CODIGO_BANCO_FORNECEDOR")))
+    if ((kCredito.contains(forma) || boleto) && ItemVazio(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) &&
+        !RecusadoNaTabela(Verificacao::ContaFavorecido))
         Log(QStringLiteral("Código banco fornecedor incorreto!"));
     if (forma == u"02") ValidaAgenciaFavorecido();
     if (kCredito.contains(forma)) ValidaContaFavorecido();

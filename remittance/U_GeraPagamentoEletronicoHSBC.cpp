@@ -67,6 +67,11 @@ QStringList TRemessaHSBC::SegmentosItem() {
     return ab;
 }
 
+// Its INSS payment (34) carries the payment code in segment D.
+FormaTributo TRemessaHSBC::Tributo(const QString &Modalidade) const {
+    return Modalidade == u"34" ? FormaTributo::Inss : Cnab240Job::Tributo(Modalidade);
+}
+
 void TRemessaHSBC::ValidaItem() {
     const QString forma = Item(QStringLiteral("MODALIDADE_PAGAMENTO")).trimmed();
     const QString banco = Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).trimmed();
@@ -74,11 +79,12 @@ void TRemessaHSBC::ValidaItem() {
     const QString agencia = Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR"));
     const bool semConta = Item(QStringLiteral("CONTA_CORRENTE")).trimmed().isEmpty() ||
                           Item(QStringLiteral("DIGITO_CONTA_CORRENTE")).isEmpty();
-    if (uma(forma, {u"01", u"02", u"03", u"05", u"07", u"30", u"31", u"34"}) && banco.isEmpty())
+    const bool contaRecusada = RecusadoNaTabela(Verificacao::ContaFavorecido);
+    if (uma(forma, {u"01", u"02", u"03", u"05", u"07", u"30", u"31", u"34"}) && banco.isEmpty() && !contaRecusada)
         Log(QStringLiteral("Código banco fornecedor incorreto!"));
-    if (uma(forma, {u"01", u"30", u"31"}) && hsbc && (agencia.isEmpty() || semConta)) Log(kVerifiqueConta);
+    if (uma(forma, {u"01", u"30", u"31"}) && hsbc && !contaRecusada && (agencia.isEmpty() || semConta)) Log(kVerifiqueConta);
     if (forma == u"02" && agencia.trimmed().isEmpty()) Log(QStringLiteral("Verifique a Agencia e dígito da Agência!"));
-    if (forma == u"03" && (agencia.trimmed().isEmpty() || semConta)) Log(kVerifiqueConta);
+    if (forma == u"03" && !contaRecusada && (agencia.trimmed().isEmpty() || semConta)) Log(kVerifiqueConta);
     if ((forma == u"30" || forma == u"31") && hsbc && Item(QStringLiteral("CARTEIRA")).trimmed().isEmpty())
         Log(QStringLiteral("O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 30 ou 31!"));
     if (forma == u"03" && hsbc && Item(QStringLiteral("FINALIDADE_DOC")).trimmed().toInt() != 50 &&

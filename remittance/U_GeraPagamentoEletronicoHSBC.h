@@ -10,6 +10,7 @@ public:
 
 protected:
     void ValidaItem() override;
+    FormaTributo Tributo(const QString &Modalidade) const override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     void PreparaItem() override;
     bool NumeraCadaSegmento() const override { return false; }

@@ -107,6 +107,17 @@ QStringList TRemessaItau::SegmentosItem() { return SegmentosDaModalidade(Modalid
 
 void TRemessaItau::ValidaItem() { ValidaFormaServicoELinha(); }
 
+// Its segment N: a 4-character revenue code, a 1-digit contributor type, the
+// INSS payment code for GPS. Its bills (13, 19, 28) have their own rule.
+FormaTributo TRemessaItau::Tributo(const QString &Modalidade) const {
+    static const QHash<QString, FormaTributo> formas{
+        {QStringLiteral("16"), FormaTributo::DarfItau}, {QStringLiteral("17"), FormaTributo::GpsItau},
+        {QStringLiteral("18"), FormaTributo::DarfSimplesItau}, {QStringLiteral("22"), FormaTributo::GareItau},
+        {QStringLiteral("25"), FormaTributo::VeiculoItau}, {QStringLiteral("27"), FormaTributo::VeiculoItau},
+    };
+    return formas.value(Modalidade, FormaTributo::Nenhuma);
+}
+
 void TRemessaItau::PreparaItem() {
     const QString forma = ModalidadeLote();
     const ValoresItem valores = CalculaValoresItem(false);

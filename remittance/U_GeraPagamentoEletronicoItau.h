@@ -15,6 +15,7 @@ public:
 protected:
     QString CodigoBarrasItem() const override { return CodigoBarrasInformado(); }
     void ValidaItem() override;
+    FormaTributo Tributo(const QString &Modalidade) const override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     void PreparaItem() override;
     double ValorLoteItem() override { return m_aPagar; }

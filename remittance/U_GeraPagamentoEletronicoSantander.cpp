@@ -79,6 +79,14 @@ QStringList TRemessaSantander::SegmentosItem() { return SegmentosDaModalidade(Mo
 
 void TRemessaSantander::ValidaItem() { ValidaFormaServicoELinha(); }
 
+// The GPS contributor's type is written as its digits, segment O's barcode
+// as a number.
+FormaTributo TRemessaSantander::Tributo(const QString &Modalidade) const {
+    if (Modalidade == u"17") return FormaTributo::GpsTipoEmDigitos;
+    if (Modalidade == u"11") return FormaTributo::ContaComBarrasNumericas;
+    return Cnab240Job::Tributo(Modalidade);
+}
+
 void TRemessaSantander::PreparaItem() {
     const ValoresItem valores = CalculaValoresItem(false);
     ValorPago = valores.pago;

@@ -15,6 +15,7 @@ public:
 protected:
     QString CodigoBarrasItem() const override { return Primeiros(Item(QStringLiteral("CODIGO_BARRA_BOLETO")).trimmed(), 44); }
     void ValidaItem() override;
+    FormaTributo Tributo(const QString &Modalidade) const override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     void PreparaItem() override;
     QString HeaderArquivo() override;

@@ -81,6 +81,14 @@ QString TRemessaUnibanco::NumeroControle(QStringView DadosFavorecido, QStringVie
     return digitos;
 }
 
+// Its own codes: DARF Simples (05), DARF (06), GPS (07).
+FormaTributo TRemessaUnibanco::Tributo(const QString &Modalidade) const {
+    if (Modalidade == u"05") return FormaTributo::DarfSimples;
+    if (Modalidade == u"06") return FormaTributo::Darf;
+    if (Modalidade == u"07") return FormaTributo::Gps;
+    return FormaTributo::Nenhuma;
+}
+
 // Step 2: the rules of the forms of payment ("D" items).
 void TRemessaUnibanco::ValidaItem() {
     const QString modalidade = Item(QStringLiteral("modalidade_pagamento"));
@@ -125,7 +133,9 @@ void TRemessaUnibanco::ValidaItem() {
             // The host gives an unknown document value as 0.
             const bool semValor = ItemNulo(nome) || Item(nome).trimmed().isEmpty() ||
                                   (nome == u"VALOR_DOCUMENTO" && ItemValor(nome) == 0);
-            if (semValor) Log(QString::fromUtf16(mensagem));
+            // A free field the barcode check refused already is not told twice.
+            if (semValor && !(nome == u"CAMPO_LIVRE" && RecusadoNaTabela(Verificacao::CodigoBarras)))
+                Log(QString::fromUtf16(mensagem));
         }
     }
 }

@@ -19,8 +19,7 @@ public:
 protected:
     bool Boleto(const QString &Modalidade) const override { return Modalidade == u"31"; }   // 30 pays by its own number
     bool ContaDoFavorecido(const QString &Modalidade) const override { return Modalidade == u"01" || Modalidade == u"02"; }
-    bool Tributo(const QString &Modalidade) const override { return UmDe(Modalidade, {u"05", u"06", u"07"}); }
-    bool TributoComReceita(const QString &Modalidade) const override { return Tributo(Modalidade); }
+    FormaTributo Tributo(const QString &Modalidade) const override;
     void ValidaItem() override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     bool CreditoEmConta(const QString &Modalidade) const override { return Modalidade == u"01"; }

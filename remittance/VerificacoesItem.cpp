@@ -10,6 +10,8 @@
 #include "platform/core/TaxId.h"
 #include "platform/ui/Application.h"
 
+#include <QHash>
+
 #include <array>
 #include <cmath>
 
@@ -72,11 +74,16 @@ QString BarrasDaLinhaDigitavel(const QString &Linha) {
 
 bool RemessaJob::Boleto(const QString &Modalidade) const { return Modalidade == u"30" || Modalidade == u"31"; }
 bool RemessaJob::PixPorChave(const QString &Modalidade) const { return Modalidade == u"45"; }
-bool RemessaJob::Tributo(const QString &Modalidade) const {
-    return UmDe(Modalidade, {u"16", u"17", u"18", u"21", u"22", u"23", u"24", u"25", u"26", u"27"});
-}
-bool RemessaJob::TributoComReceita(const QString &Modalidade) const {
-    return Modalidade == u"16" || Modalidade == u"18";   // DARF and DARF Simples
+FormaTributo RemessaJob::Tributo(const QString &Modalidade) const {
+    static const QHash<QString, FormaTributo> formas{
+        {QStringLiteral("11"), FormaTributo::ContaComBarras}, {QStringLiteral("16"), FormaTributo::Darf},
+        {QStringLiteral("17"), FormaTributo::Gps},            {QStringLiteral("18"), FormaTributo::DarfSimples},
+        {QStringLiteral("21"), FormaTributo::Darj},           {QStringLiteral("22"), FormaTributo::Gare},
+        {QStringLiteral("23"), FormaTributo::Gare},           {QStringLiteral("24"), FormaTributo::Gare},
+        {QStringLiteral("25"), FormaTributo::Veiculo},        {QStringLiteral("26"), FormaTributo::Veiculo},
+        {QStringLiteral("27"), FormaTributo::Veiculo},
+    };
+    return formas.value(Modalidade, FormaTributo::Nenhuma);
 }
 
 QString RemessaJob::CodigoBarrasItem() const {
@@ -95,21 +102,26 @@ void RemessaJob::VerificaItem() {
     const bool escrita = !modalidade.isEmpty() && ModalidadeAceita(modalidade);
     const bool pix = escrita && PixPorChave(modalidade);
     const bool pixPorConta = pix && Item(QStringLiteral("TIPO_CHAVE")).trimmed() == u"05";
-    struct Verificacao {
+    struct Linha {
+        Verificacao verificacao;
         bool aplica;
         QString (RemessaJob::*erro)() const;
     };
-    const Verificacao verificacoes[] = {
-        {true, &RemessaJob::ErroValor},
-        {true, &RemessaJob::ErroDocumentoFavorecido},
-        {(escrita && ContaDoFavorecido(modalidade)) || pixPorConta, &RemessaJob::ErroContaFavorecido},
-        {escrita && Boleto(modalidade), &RemessaJob::ErroCodigoBarrasItem},
-        {pix && !pixPorConta, &RemessaJob::ErroChavePix},
-        {escrita && Tributo(modalidade), &RemessaJob::ErroTributo},
+    const Linha verificacoes[] = {
+        {Verificacao::Valor, true, &RemessaJob::ErroValor},
+        {Verificacao::DocumentoFavorecido, true, &RemessaJob::ErroDocumentoFavorecido},
+        {Verificacao::ContaFavorecido, (escrita && ContaDoFavorecido(modalidade)) || pixPorConta,
+         &RemessaJob::ErroContaFavorecido},
+        {Verificacao::CodigoBarras, escrita && Boleto(modalidade), &RemessaJob::ErroCodigoBarrasItem},
+        {Verificacao::ChavePix, pix && !pixPorConta, &RemessaJob::ErroChavePix},
+        {Verificacao::Tributo, escrita && Tributo(modalidade) != FormaTributo::Nenhuma, &RemessaJob::ErroTributo},
     };
-    for (const Verificacao &v : verificacoes)
+    for (const Linha &v : verificacoes)
         if (v.aplica)
-            if (const QString erro = (this->*v.erro)(); !erro.isEmpty()) Log(erro);
+            if (const QString erro = (this->*v.erro)(); !erro.isEmpty()) {
+                Log(erro);
+                m_recusasDaTabela |= 1u << unsigned(v.verificacao);
+            }
 }
 
 QString RemessaJob::ErroValor() const {
@@ -170,14 +182,143 @@ QString RemessaJob::ErroChavePix() const {
     return QStringLiteral("Chave PIX ") + chave + QStringLiteral(" não confere com o seu tipo (") + tipo + QStringLiteral(")!");
 }
 
+namespace {
+
+// What a tax or bill form needs of one item column.
+struct Exigencia {
+    enum Regra {
+        Numero,    // written as it stands into numeric positions: digits only
+        Digitos,   // its digits are written, the rest skipped: some digits
+        Texto,     // written as text: present
+    };
+    QStringView coluna;
+    QStringView nome;   // as the log line names it
+    Regra regra;
+    bool obrigatoria;
+    int largura = 0;    // the most digits the layout writes; 0: as many as it has
+    bool soFgts = false;   // only when the item pays FGTS (segment W)
+};
+
+using R = Exigencia;
+
+// The contributor, common to every tax paid without a barcode.
+constexpr Exigencia kReceita{u"CODIGO_RECEITA_TRIBUTO", u"código da receita", R::Numero, true, 6};
+constexpr Exigencia kReceitaItau{u"CODIGO_RECEITA_TRIBUTO", u"código da receita", R::Numero, true, 4};
+constexpr Exigencia kReceitaTexto{u"CODIGO_RECEITA_TRIBUTO", u"código da receita", R::Texto, true};
+constexpr Exigencia kTipo{u"TIPO_CONTRIBUINTE", u"tipo do contribuinte", R::Numero, true, 2};
+constexpr Exigencia kTipoItau{u"TIPO_CONTRIBUINTE", u"tipo do contribuinte", R::Numero, true, 1};
+constexpr Exigencia kContribuinte{u"ID_CONTRIBUINTE", u"identificação do contribuinte", R::Digitos, true, 14};
+constexpr Exigencia kApuracao8{u"EXERCICIO", u"período de apuração", R::Numero, true, 8};
+constexpr Exigencia kCompetencia6{u"EXERCICIO", u"competência", R::Numero, true, 6};
+constexpr Exigencia kReferencia{u"NUMERO_REFERENCIA_TRIBUTO", u"número de referência", R::Numero, false, 17};
+constexpr Exigencia kInscricaoDarj{u"INSCRICAO_ESTADUAL_TRIBUTO", u"inscrição estadual", R::Digitos, true};
+constexpr Exigencia kInscricaoGare{u"INSCRICAO_ESTADUAL_TRIBUTO", u"inscrição estadual", R::Digitos, false, 12};
+constexpr Exigencia kDividaAtiva{u"CODIGO_DIVIDA_ATIVA", u"dívida ativa", R::Digitos, false, 13};
+constexpr Exigencia kParcela{u"NUMERO_PARCELA_NOTIFICACAO", u"parcela/notificação", R::Digitos, false, 13};
+constexpr Exigencia kBarras{u"CODIGO_BARRA_BOLETO", u"código de barras", R::Texto, true};
+
+constexpr Exigencia kDarf[]{kReceita, kTipo, kContribuinte, kApuracao8, kReferencia};
+constexpr Exigencia kDarfItau[]{kReceitaItau, kTipoItau, kContribuinte, kApuracao8, kReferencia};
+constexpr Exigencia kDarfSimples[]{kReceita, kTipo, kContribuinte, kApuracao8};
+constexpr Exigencia kDarfSimplesItau[]{kReceitaItau, kTipoItau, kContribuinte, kApuracao8};
+constexpr Exigencia kGps[]{kReceita, kTipo, kContribuinte, kCompetencia6};
+constexpr Exigencia kGpsTipoEmDigitos[]{
+    kReceita, {u"TIPO_CONTRIBUINTE", u"tipo do contribuinte", R::Digitos, true, 2}, kContribuinte, kCompetencia6};
+constexpr Exigencia kGpsItau[]{
+    {u"CODIGO_PARAMETRO_PAG_INSS", u"código de pagamento do INSS", R::Numero, true, 4}, kContribuinte, kCompetencia6};
+constexpr Exigencia kDarj[]{kReceitaTexto, kTipo, kContribuinte, kInscricaoDarj, kCompetencia6};
+constexpr Exigencia kDarjCodigosNumericos[]{kReceita, kTipo, kContribuinte, kInscricaoDarj, kCompetencia6};
+constexpr Exigencia kGare[]{kReceitaTexto, kTipo, kContribuinte, kInscricaoGare, kDividaAtiva, kCompetencia6, kParcela};
+constexpr Exigencia kGareCodigosNumericos[]{kReceita,     kTipo,         kContribuinte, kInscricaoGare,
+                                            kDividaAtiva, kCompetencia6, kParcela};
+constexpr Exigencia kGareItau[]{kReceitaTexto, kTipoItau,     kContribuinte, kInscricaoGare,
+                                kDividaAtiva,  kCompetencia6, kParcela};
+constexpr Exigencia kExercicio4{u"EXERCICIO", u"exercício", R::Numero, true, 4};
+constexpr Exigencia kRenavam{u"RENAVAM", u"RENAVAM", R::Digitos, true};
+constexpr Exigencia kMunicipio{u"CODIGO_MUNICIPIO", u"código do município", R::Digitos, true, 5};
+constexpr Exigencia kPlaca{u"PLACA", u"placa", R::Digitos, true, 7};
+constexpr Exigencia kNovoRenavam{u"NOVO_RENAVAM", u"novo RENAVAM", R::Digitos, false, 12};
+constexpr Exigencia kVeiculo[]{kTipo, kContribuinte, kExercicio4, kRenavam, kMunicipio, kPlaca, kNovoRenavam};
+constexpr Exigencia kVeiculoItau[]{kTipoItau, kContribuinte, kExercicio4, kRenavam, kMunicipio, kPlaca, kNovoRenavam};
+constexpr Exigencia kLacre{u"NUMERO_LACRE_CONECT_SOCIAL", u"lacre do FGTS", R::Numero, true, 9, true};
+constexpr Exigencia kDigitoLacre{u"DIGITO_LACRE_CONECT_SOCIAL", u"dígito do lacre do FGTS", R::Numero, true, 2, true};
+constexpr Exigencia kContaComBarras[]{kBarras, kLacre, kDigitoLacre};
+constexpr Exigencia kContaComBarrasNumericas[]{{u"CODIGO_BARRA_BOLETO", u"código de barras", R::Numero, true}};
+constexpr Exigencia kInss[]{{u"CODIGO_PARAMETRO_PAG_INSS", u"código de pagamento do INSS", R::Numero, true, 4}};
+
+// A form's rows, and how its log line begins.
+struct TabelaTributo {
+    QStringView nome;
+    std::span<const Exigencia> exigencias;
+};
+
+TabelaTributo tabela(FormaTributo Forma) {
+    switch (Forma) {
+    case FormaTributo::Darf: return {u"DARF", kDarf};
+    case FormaTributo::DarfItau: return {u"DARF", kDarfItau};
+    case FormaTributo::DarfSimples: return {u"DARF Simples", kDarfSimples};
+    case FormaTributo::DarfSimplesItau: return {u"DARF Simples", kDarfSimplesItau};
+    case FormaTributo::Gps: return {u"GPS", kGps};
+    case FormaTributo::GpsTipoEmDigitos: return {u"GPS", kGpsTipoEmDigitos};
+    case FormaTributo::GpsItau: return {u"GPS", kGpsItau};
+    case FormaTributo::Darj: return {u"DARJ", kDarj};
+    case FormaTributo::DarjCodigosNumericos: return {u"DARJ", kDarjCodigosNumericos};
+    case FormaTributo::Gare: return {u"GARE", kGare};
+    case FormaTributo::GareCodigosNumericos: return {u"GARE", kGareCodigosNumericos};
+    case FormaTributo::GareItau: return {u"GARE", kGareItau};
+    case FormaTributo::Veiculo: return {u"Tributo do veículo", kVeiculo};
+    case FormaTributo::VeiculoItau: return {u"Tributo do veículo", kVeiculoItau};
+    case FormaTributo::ContaComBarras: return {u"Conta/tributo", kContaComBarras};
+    case FormaTributo::ContaComBarrasNumericas: return {u"Conta/tributo", kContaComBarrasNumericas};
+    case FormaTributo::Inss: return {u"INSS", kInss};
+    case FormaTributo::Nenhuma: break;
+    }
+    return {};
+}
+
+QString entreAspas(const QString &S) { return u'"' + S + u'"'; }
+
+} // namespace
+
+// One line for the item, naming every field the form's row finds wrong.
 QString RemessaJob::ErroTributo() const {
-    QStringList faltam;
-    if (SomenteNumeros(Item(QStringLiteral("ID_CONTRIBUINTE"))).isEmpty()) faltam << QStringLiteral("identificação do contribuinte");
-    const QString receita = Item(QStringLiteral("CODIGO_RECEITA_TRIBUTO")).trimmed();
-    if (TributoComReceita(Item(QStringLiteral("modalidade_pagamento")).trimmed()) && !soDigitos(receita))
-        faltam << QStringLiteral("código da receita");
-    if (faltam.isEmpty()) return {};
-    return QStringLiteral("Tributo sem ") + faltam.join(QStringLiteral(", ")) + QStringLiteral(" (numérico)!");
+    const TabelaTributo t = tabela(Tributo(Item(QStringLiteral("modalidade_pagamento")).trimmed()));
+    const bool fgts = ItemValor(QStringLiteral("PAGAMENTO_FGTS")) == 1;
+    QStringList erros;
+    for (const Exigencia &e : t.exigencias) {
+        if (e.soFgts && !fgts) continue;
+        const QString coluna = e.coluna.toString();
+        const QString nome = e.nome.toString();
+        const QString valor = Item(coluna).trimmed();
+        const QString largura = e.largura ? QStringLiteral(" (até ") + QString::number(e.largura) + QStringLiteral(")") : QString();
+        switch (e.regra) {
+        case Exigencia::Texto:
+            if (e.obrigatoria && valor.isEmpty()) erros << QStringLiteral("sem ") + nome;
+            break;
+        case Exigencia::Numero:
+            if (valor.isEmpty()) {
+                if (e.obrigatoria) erros << QStringLiteral("sem ") + nome;
+            } else if (!soDigitos(valor)) {
+                erros << nome + u' ' + entreAspas(valor) + QStringLiteral(" deve ter só dígitos") + largura;
+            } else if (e.largura && valor.size() > e.largura) {
+                erros << nome + u' ' + entreAspas(valor) + QStringLiteral(" tem mais dígitos que o campo") + largura;
+            }
+            break;
+        case Exigencia::Digitos: {
+            const QString digitos = SomenteNumeros(valor);
+            if (!valor.isEmpty() && digitos.isEmpty()) {
+                erros << nome + u' ' + entreAspas(valor) + QStringLiteral(" sem dígitos");
+            } else if (valor.isEmpty()) {
+                if (e.obrigatoria) erros << QStringLiteral("sem ") + nome;
+            } else if (e.largura && digitos.size() > e.largura) {
+                erros << nome + u' ' + entreAspas(valor) + QStringLiteral(" tem mais dígitos que o campo") + largura;
+            }
+            break;
+        }
+        }
+    }
+    if (erros.isEmpty()) return {};
+    return t.nome.toString() + QStringLiteral(": ") + erros.join(QStringLiteral(", ")) + u'!';
 }
 
 void RemessaJob::RecusaLoteGrandeDemais(qint64 Registros, qint64 Limite, const QString &Onde) const {

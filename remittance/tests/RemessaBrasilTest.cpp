@@ -140,8 +140,8 @@ TEST_F(RemessaBrasilTest, BoletoRulesOfThisBank) {
     exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = '98', CAMPO_LIVRE = '  ' WHERE ID_TITULO_PAGAR_MODALIDADE = 7003"_qs);
     dialogs->takeRecords();
     EXPECT_FALSE(gera());
-    EXPECT_EQ(observacoes(), (QStringList{u"Código de barras do boleto 2379000000000000000 não tem 44 dígitos!"_qs,
-                                          u"Na Modalidade (pagamento título BB/Outros) deve ser informado os dados do Boleto (Campo Livre)!"_qs}));
+    // The free field the barcode check refused is not told twice.
+    EXPECT_EQ(observacoes(), QStringList{u"Código de barras do boleto 2379000000000000000 não tem 44 dígitos!"_qs});
 }
 
 // Another run's rejections are that run's: they neither cancel this batch
@@ -248,16 +248,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {u"CNPJ da empresa 47.385.216/0001-87 está inválido!"_qs}},
         DadoInvalido{"CampoLivreCurto", "103",
                      {"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET CAMPO_LIVRE = '03450900000012345' WHERE ID_TITULO_PAGAR_MODALIDADE = 7003"},
-                     {u"Código de barras do boleto 237900000000000000003450900000012345 não tem 44 dígitos!"_qs,
-                      u"Código de barras/campo livre inválido: o campo livre 03450900000012345 deve ter 25 dígitos!"_qs}},
+                     {u"Código de barras do boleto 237900000000000000003450900000012345 não tem 44 dígitos!"_qs}},
         DadoInvalido{"CampoLivreComLetra", "103",
                      {"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET CAMPO_LIVRE = '0345090000001234500784X10' WHERE ID_TITULO_PAGAR_MODALIDADE = 7003"},
-                     {u"Código de barras do boleto 23790000000000000000345090000001234500784X10 não tem 44 dígitos!"_qs,
-                      u"Código de barras/campo livre inválido: o campo livre 0345090000001234500784X10 deve ter 25 dígitos!"_qs}},
+                     {u"Código de barras do boleto 23790000000000000000345090000001234500784X10 não tem 44 dígitos!"_qs}},
         DadoInvalido{"FatorDeVencimentoLongo", "103",
                      {"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_DOCUMENTO = 3560, FATOR_VENCIMENTO = '16620', DIGITO_CODIGO_BARRA = '1' WHERE ID_TITULO_PAGAR_MODALIDADE = 7003"},
-                     {u"Código de barras do boleto 237911662000003560000345090000001234500784510 não tem 44 dígitos!"_qs,
-                      u"Código de barras/campo livre inválido: o código 237911662000003560000345090000001234500784510 montado com os dados do boleto não tem 44 dígitos!"_qs}}),
+                     {u"Código de barras do boleto 237911662000003560000345090000001234500784510 não tem 44 dígitos!"_qs}}),
     [](const ::testing::TestParamInfo<DadoInvalido> &info) { return std::string(info.param.caso); });
 
 // A control character of the database never reaches the file: the field keeps

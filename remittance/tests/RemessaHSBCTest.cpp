@@ -98,8 +98,7 @@ TEST_F(RemessaHSBCTest, RejectionsOfThisBank) {
                            u"5004: O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 30 ou 31!"_qs,
                            u"5004: "_qs + conta,
                            u"5005: Crédito em conta sem agência, conta do favorecido!"_qs,
-                           u"5005: O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!"_qs,
-                           u"5005: "_qs + conta}));
+                           u"5005: O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!"_qs}));
     EXPECT_EQ(dialogs->records().last().text, u"Envio do arquivo cancelado !"_qs);
     EXPECT_TRUE(QDir(pasta()).entryList(QDir::Files).isEmpty());
 }

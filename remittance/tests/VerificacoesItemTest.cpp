@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cctype>
@@ -29,7 +30,7 @@
 namespace {
 
 // What the checks tell apart; Qualquer is any payable of the batch.
-enum class Classe { Qualquer, Conta, Boleto, PixChave, Tributo };
+enum class Classe { Qualquer, Conta, Boleto, PixChave, Tributo, Veiculo, ContaComBarras };
 
 struct Leiaute {
     const char *nome;
@@ -37,7 +38,7 @@ struct Leiaute {
     const char *fixture;
     double lote;
     // The forms of payment of each class in the layout's own codes.
-    QStringList conta, boleto, pixChave, tributo;
+    QStringList conta, boleto, pixChave, tributo, veiculo, contaComBarras;
     const QStringList &formas(Classe c) const {
         static const QStringList nenhuma;
         switch (c) {
@@ -45,28 +46,36 @@ struct Leiaute {
         case Classe::Boleto: return boleto;
         case Classe::PixChave: return pixChave;
         case Classe::Tributo: return tributo;
+        case Classe::Veiculo: return veiculo;
+        case Classe::ContaComBarras: return contaComBarras;
         case Classe::Qualquer: break;
         }
         return nenhuma;
     }
 };
 
+// gtest names the layout instead of dumping its bytes.
+void PrintTo(const Leiaute &L, std::ostream *Os) { *Os << L.nome; }
+
 const QStringList kTributos{u"16"_qs, u"17"_qs, u"18"_qs, u"21"_qs, u"22"_qs, u"23"_qs, u"24"_qs, u"25"_qs, u"27"_qs};
+const QStringList kVeiculos{u"25"_qs, u"26"_qs, u"27"_qs};
 const QStringList kBoletos{u"30"_qs, u"31"_qs};
+const QStringList kContas{u"11"_qs};
 
 const Leiaute kLeiautes[] = {
-    {"Banco do Brasil", GeraPagamentoEletronicoBrasil, "brasil_lote.sql", 10, {u"01"_qs, u"03"_qs, u"05"_qs}, kBoletos, {}, kTributos},
-    {"CNAB 240", GeraPagamentoEletronicoCNAB240, "cnab240_lote.sql", 20, {u"01"_qs, u"03"_qs, u"41"_qs, u"43"_qs}, kBoletos, {}, kTributos},
-    {"Bradesco CNAB 240", GeraPagamentoEletronicoBradescoCNAB240, "cnab240_lote.sql", 30, {u"01"_qs, u"03"_qs, u"41"_qs, u"43"_qs}, kBoletos, {u"45"_qs}, kTributos},
-    {"HSBC", GeraPagamentoEletronicoHSBC, "hsbc_lote.sql", 10, {u"01"_qs, u"03"_qs, u"05"_qs}, kBoletos, {}, kTributos},
-    {"Itau", GeraPagamentoEletronicoItau, "itau_lote.sql", 10, {u"01"_qs, u"03"_qs, u"41"_qs}, kBoletos, {u"45"_qs}, kTributos},
-    {"Pag-For", GeraPagamentoEletronicoBradesco, "bradesco_pagfor_lote.sql", 20, {u"01"_qs, u"03"_qs, u"05"_qs, u"07"_qs, u"08"_qs}, kBoletos, {}, {}},
-    {"Santander", GeraPagamentoEletronicoSantander, "santander_lote.sql", 10, {u"01"_qs, u"03"_qs, u"05"_qs}, kBoletos, {}, kTributos},
-    {"Real", GeraPagamentoEletronicoReal, "real_lote.sql", 10, {u"01"_qs, u"03"_qs, u"05"_qs}, kBoletos, {}, kTributos},
-    {"Safra", GeraPagamentoEletronicoSafra, "safra_lote.sql", 30, {u"CC"_qs, u"DOC"_qs, u"TED"_qs}, {u"COB"_qs, u"CAB"_qs}, {}, {}},
+    {"Banco do Brasil", GeraPagamentoEletronicoBrasil, "brasil_lote.sql", 10, {u"01"_qs, u"03"_qs, u"05"_qs}, kBoletos, {}, kTributos, {}, kContas},
+    {"CNAB 240", GeraPagamentoEletronicoCNAB240, "cnab240_lote.sql", 20, {u"01"_qs, u"03"_qs, u"41"_qs, u"43"_qs}, kBoletos, {}, kTributos, {}, kContas},
+    {"Bradesco CNAB 240", GeraPagamentoEletronicoBradescoCNAB240, "cnab240_lote.sql", 30, {u"01"_qs, u"03"_qs, u"41"_qs, u"43"_qs}, kBoletos, {u"45"_qs}, kTributos, {}, kContas},
+    // Its INSS payment (34) carries the payment code in segment D.
+    {"HSBC", GeraPagamentoEletronicoHSBC, "hsbc_lote.sql", 10, {u"01"_qs, u"03"_qs, u"05"_qs}, kBoletos, {}, {u"34"_qs}, {}, {}},
+    {"Itau", GeraPagamentoEletronicoItau, "itau_lote.sql", 10, {u"01"_qs, u"03"_qs, u"41"_qs}, kBoletos, {u"45"_qs}, kTributos, kVeiculos, {}},
+    {"Pag-For", GeraPagamentoEletronicoBradesco, "bradesco_pagfor_lote.sql", 20, {u"01"_qs, u"03"_qs, u"05"_qs, u"07"_qs, u"08"_qs}, kBoletos, {}, {}, {}, {}},
+    {"Santander", GeraPagamentoEletronicoSantander, "santander_lote.sql", 10, {u"01"_qs, u"03"_qs, u"05"_qs}, kBoletos, {}, kTributos, kVeiculos, kContas},
+    {"Real", GeraPagamentoEletronicoReal, "real_lote.sql", 10, {u"01"_qs, u"03"_qs, u"05"_qs}, kBoletos, {}, kTributos, kVeiculos, kContas},
+    {"Safra", GeraPagamentoEletronicoSafra, "safra_lote.sql", 30, {u"CC"_qs, u"DOC"_qs, u"TED"_qs}, {u"COB"_qs, u"CAB"_qs}, {}, {}, {}, {}},
     // Its form 30 pays a boleto of its own by number, without a barcode.
-    {"Unibanco", GeraPagamentoEletronicoUnibanco, "unibanco_lote.sql", 40, {u"01"_qs, u"02"_qs}, {u"31"_qs}, {}, {u"05"_qs, u"06"_qs, u"07"_qs}},
-    {"Citibank", GeraPagamentoEletronicoCitiBank, "citibank_lote.sql", 50, {u"071"_qs, u"072"_qs, u"083"_qs}, {u"081"_qs}, {}, {}},
+    {"Unibanco", GeraPagamentoEletronicoUnibanco, "unibanco_lote.sql", 40, {u"01"_qs, u"02"_qs}, {u"31"_qs}, {}, {u"05"_qs, u"06"_qs, u"07"_qs}, {}, {}},
+    {"Citibank", GeraPagamentoEletronicoCitiBank, "citibank_lote.sql", 50, {u"071"_qs, u"072"_qs, u"083"_qs}, {u"081"_qs}, {}, {}, {}, {}},
 };
 
 // One kind of bad data: the item it is put into, what is changed on the
@@ -77,7 +86,8 @@ struct Defeito {
     Classe classe;
     const char *instrucao;   // SET clause on KAVRA_FIN.TITULO_PAGAR_MODALIDADE
     const char *item;        // SET clause on KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO
-    const char *mensagem;    // part of the log line, case aside
+    const char *mensagem;    // part of the log line, case aside; "|" between alternatives
+    const char *filtro = nullptr;   // what else the instruction (M) must be
 };
 
 const Defeito kDefeitos[] = {
@@ -94,6 +104,7 @@ const Defeito kDefeitos[] = {
      "LINHA_DIGITAVEL_BOLETO = SUBSTR(LINHA_DIGITAVEL_BOLETO, 1, 32) || MOD(SUBSTR(LINHA_DIGITAVEL_BOLETO, 33, 1) + 1, 10) || SUBSTR(LINHA_DIGITAVEL_BOLETO, 34), "
      "VALOR_DOCUMENTO = CASE WHEN NVL(VALOR_DOCUMENTO, 0) = 0 THEN 100 ELSE VALOR_DOCUMENTO END",
      nullptr, "código de barras"},
+    {"credit without the payee's bank", Classe::Conta, "CODIGO_BANCO_FORNECEDOR = NULL", nullptr, "banco"},
     {"credit without agency and account", Classe::Conta, "CODIGO_AGENCIA_FORNECEDOR = NULL, CONTA_CORRENTE = NULL", nullptr,
      "crédito em conta sem"},
     {"payee tax id of zeros", Classe::Qualquer, "CNPJ_FAVORECIDO = '00.000.000/0000-00', TIPO_PESSOA_FAVORECIDO = 'J'", nullptr,
@@ -104,8 +115,16 @@ const Defeito kDefeitos[] = {
     {"PIX without key", Classe::PixChave, "TIPO_CHAVE = '03', CHAVE_PIX = NULL", nullptr, "chave pix"},
     {"PIX e-mail key without @", Classe::PixChave, "TIPO_CHAVE = '02', CHAVE_PIX = 'financeiro.rotasul.com.br'", nullptr,
      "chave pix"},
-    {"tax without contributor", Classe::Tributo, "ID_CONTRIBUINTE = NULL, CODIGO_RECEITA_TRIBUTO = NULL", nullptr,
-     "tributo sem"},
+    // HSBC's INSS payment names no contributor: its code goes instead.
+    {"tax without contributor", Classe::Tributo,
+     "ID_CONTRIBUINTE = NULL, CODIGO_RECEITA_TRIBUTO = NULL, CODIGO_PARAMETRO_PAG_INSS = NULL", nullptr,
+     "sem identificação do contribuinte|sem código de pagamento do INSS"},
+    {"tax period and code with other characters than digits", Classe::Tributo,
+     "EXERCICIO = '11/2026', CODIGO_PARAMETRO_PAG_INSS = '21-0'", nullptr, "deve ter só dígitos"},
+    {"vehicle tax without RENAVAM", Classe::Veiculo, "RENAVAM = '  '", nullptr, "sem renavam"},
+    {"bill without barcode", Classe::ContaComBarras, "CODIGO_BARRA_BOLETO = NULL", nullptr, "sem código de barras"},
+    {"FGTS bill without its seal", Classe::ContaComBarras, "NUMERO_LACRE_CONECT_SOCIAL = NULL", nullptr,
+     "sem lacre do fgts", "M.PAGAMENTO_FGTS = 1"},
     {"amount rounding to zero", Classe::Qualquer, nullptr, "VALOR_BRUTO = 0.004", "valor do pagamento"},
     {"amount wider than its field", Classe::Qualquer, nullptr, "VALOR_BRUTO = 12345678901234.56", "valor do pagamento"},
 };
@@ -117,7 +136,7 @@ protected:
     };
     // The batch's first payable whose form is of the class; none when the
     // layout's fixture has no such item.
-    std::optional<Alvo> alvo(const Leiaute &L, Classe C) {
+    std::optional<Alvo> alvo(const Leiaute &L, Classe C, const char *Filtro) {
         QString sql = u"SELECT I.SEQUENCIAL_ITEM_PAGAMENTO, I.SEQUENCIAL_TITULO_PAGAR, I.ID_TITULO_PAGAR_MODALIDADE "
                       u"FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO I, KAVRA_FIN.TITULO_PAGAR_MODALIDADE M "
                       u"WHERE I.SEQUENCIAL_PAGAMENTO = "_qs + QString::number(L.lote) +
@@ -126,6 +145,7 @@ protected:
             if (L.formas(C).isEmpty()) return std::nullopt;
             sql += u" AND M.MODALIDADE_PAGAMENTO IN ('"_qs + L.formas(C).join(u"', '"_qs) + u"')"_qs;
         }
+        if (Filtro) sql += u" AND "_qs + QString::fromUtf8(Filtro);
         auto c = connection->query(sql + u" ORDER BY I.SEQUENCIAL_ITEM_PAGAMENTO"_qs);
         if (!c.next()) return std::nullopt;
         return Alvo{qint64(c.toDouble(0)), qint64(c.toDouble(1)), qint64(c.toDouble(2))};
@@ -147,7 +167,7 @@ TEST_P(LeiauteTest, RefusesEveryKindOfBadItem) {
             for (const QString &f : arquivosNaPasta()) QFile::remove(pasta() + f);
             lote = l.lote;
             carregaLote(QStringLiteral(KAVRA_REMITTANCE_DATA "/") + QString::fromLatin1(l.fixture));
-            const std::optional<Alvo> a = alvo(l, d.classe);
+            const std::optional<Alvo> a = alvo(l, d.classe, d.filtro);
             if (!a) continue;   // the layout's batch has no item of the kind
             ++casos;
             if (d.instrucao)
@@ -161,11 +181,14 @@ TEST_P(LeiauteTest, RefusesEveryKindOfBadItem) {
             EXPECT_FALSE(geraCom(l.job));
             const QString chave = QString::number(a->titulo) + u": "_qs;
             const QStringList linhas = rejeicoes();
-            const bool registrada = std::any_of(linhas.begin(), linhas.end(), [&](const QString &r) {
-                return r.startsWith(chave) && r.contains(QString::fromUtf8(d.mensagem), Qt::CaseInsensitive);
-            });
-            EXPECT_TRUE(registrada) << linhas.join(u" | "_qs).toStdString();
-            // Only the bad item is refused (a batch-wide line has no title).
+            // Only the bad item is refused, in one line (a batch-wide line has
+            // no title).
+            const QStringList doItem = linhas.filter(QRegularExpression(u"^"_qs + QRegularExpression::escape(chave)));
+            EXPECT_EQ(doItem.size(), 1) << linhas.join(u" | "_qs).toStdString();
+            const QStringList esperadas = QString::fromUtf8(d.mensagem).split(u'|');
+            EXPECT_TRUE(std::any_of(esperadas.begin(), esperadas.end(), [&](const QString &m) {
+                return !doItem.filter(m, Qt::CaseInsensitive).isEmpty();
+            })) << linhas.join(u" | "_qs).toStdString();
             for (const QString &r : linhas)
                 EXPECT_TRUE(r.startsWith(chave) || r.startsWith(u"0: "_qs)) << r.toStdString();
             EXPECT_EQ(arquivosNaPasta(), QStringList());
@@ -192,6 +215,59 @@ INSTANTIATE_TEST_SUITE_P(TodosOsLeiautes, LeiauteTest, ::testing::ValuesIn(kLeia
                                  if (std::isalnum(static_cast<unsigned char>(c))) nome += c;
                              return nome;
                          });
+
+// A tax value one layout writes as it stands and another as a number: each
+// refuses what it would write wrong. The other side of each row is in the
+// frozen files: two-digit contributor types (CNAB 240, Banco do Brasil),
+// revenue code "046-2" (Bradesco CNAB 240's DARJ), GPS type "1-" (Santander).
+struct TributoDoLeiaute {
+    const char *nome;
+    GeraPagamentoEletronicoProc job;
+    const char *fixture;
+    double lote;
+    int instrucao;          // ID_TITULO_PAGAR_MODALIDADE
+    const char *alteracao;  // SET clause on it
+    const char *mensagem;   // the item's log line
+    friend void PrintTo(const TributoDoLeiaute &t, std::ostream *os) { *os << t.nome; }
+};
+
+class TributoDoLeiauteTest : public VerificacoesItemTest, public ::testing::WithParamInterface<TributoDoLeiaute> {};
+
+TEST_P(TributoDoLeiauteTest, RefusesWhatItWouldWriteWrong) {
+    const TributoDoLeiaute &t = GetParam();
+    lote = t.lote;
+    carregaLote(QStringLiteral(KAVRA_REMITTANCE_DATA "/") + QString::fromLatin1(t.fixture));
+    const QString instrucao = QString::number(t.instrucao);
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET "_qs + QString::fromUtf8(t.alteracao) +
+         u" WHERE ID_TITULO_PAGAR_MODALIDADE = "_qs + instrucao);
+    const QString titulo =
+        scalar(u"SELECT SEQUENCIAL_TITULO_PAGAR FROM KAVRA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = "_qs +
+               instrucao)
+            .toString();
+    EXPECT_FALSE(geraCom(t.job));
+    EXPECT_EQ(rejeicoes(), QStringList{titulo + u": "_qs + QString::fromUtf8(t.mensagem)});
+    EXPECT_EQ(arquivosNaPasta(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tributos, TributoDoLeiauteTest,
+    ::testing::Values(
+        TributoDoLeiaute{"ItauContributorTypeOfOneDigit", GeraPagamentoEletronicoItau, "itau_lote.sql", 10, 7016,
+                         "TIPO_CONTRIBUINTE = '01'",
+                         "DARF: tipo do contribuinte \"01\" tem mais dígitos que o campo (até 1)!"},
+        TributoDoLeiaute{"BrasilRevenueCodeAsANumber", GeraPagamentoEletronicoBrasil, "brasil_lote.sql", 10, 7022,
+                         "CODIGO_RECEITA_TRIBUTO = '046-2'",
+                         "GARE: código da receita \"046-2\" deve ter só dígitos (até 6)!"},
+        TributoDoLeiaute{"RealGpsTypeAsItStands", GeraPagamentoEletronicoReal, "real_lote.sql", 10, 7017,
+                         "TIPO_CONTRIBUINTE = '1-'", "GPS: tipo do contribuinte \"1-\" deve ter só dígitos (até 2)!"},
+        TributoDoLeiaute{"ItauGpsByItsInssCode", GeraPagamentoEletronicoItau, "itau_lote.sql", 10, 7017,
+                         "CODIGO_PARAMETRO_PAG_INSS = NULL, EXERCICIO = '2026-11'",
+                         "GPS: sem código de pagamento do INSS, competência \"2026-11\" deve ter só dígitos (até 6)!"},
+        TributoDoLeiaute{"SantanderBillBarcodeAsANumber", GeraPagamentoEletronicoSantander, "santander_lote.sql", 10, 7004,
+                         "CODIGO_BARRA_BOLETO = '82650000003.18420123000012345678902026113000'",
+                         "Conta/tributo: código de barras "
+                         "\"82650000003.18420123000012345678902026113000\" deve ter só dígitos!"}),
+    [](const ::testing::TestParamInfo<TributoDoLeiaute> &info) { return std::string(info.param.nome); });
 
 // Over the Banco do Brasil batch: what the batch as a whole cannot be, and
 // what the clerk is told about the file.
