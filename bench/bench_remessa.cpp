@@ -3,7 +3,10 @@
 // read, validated, written, checked), timed by the wall clock: the job reads
 // its batch and writes its file on threads of their own besides the one it
 // runs on. job_peak_MB is what the job itself holds at its peak, beyond what
-// the process held before it started.
+// the process held before it started. floor_ratio is the job's time over the
+// floor's, in the same run on the same data: the host's items statement
+// stepped through the raw C API, every cell read as text, as the engine's
+// shell prints a query.
 #include "host/RemittanceQueries.h"
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
@@ -31,9 +34,11 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 using namespace kavra;
@@ -111,6 +116,34 @@ long peakKb() {
     return usage.ru_maxrss;
 }
 
+const db::Params &parametrosLote() {
+    static const db::Params params{{u"SEQUENCIAL_PAGAMENTO"_qs, 1.0},
+                                   {u"DATA_PAGAMENTO"_qs, QVariant::fromValue(DateTime(46374))}};
+    return params;
+}
+
+double segundosDesde(std::chrono::steady_clock::time_point Inicio) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
+}
+
+// The floor: the batch's items statement, prepared and bound once, stepped
+// to its end with every cell read as text. Returns the seconds it took.
+double LeituraCrua(db::Connection &Conexao, const QString &Sql) {
+    db::Cursor c = Conexao.query(Sql, parametrosLote());
+    sqlite3_stmt *st = c.handle();
+    const int colunas = sqlite3_column_count(st);
+    qint64 bytes = 0;
+    const auto inicio = std::chrono::steady_clock::now();
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < colunas; ++i) {
+            benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+            bytes += sqlite3_column_bytes(st, i);
+        }
+    const double segundos = segundosDesde(inicio);
+    benchmark::DoNotOptimize(bytes);
+    return segundos;
+}
+
 void BM_Remessa(benchmark::State &state, const Leiaute &l) {
     const int items = int(state.range(0));
     QTemporaryDir dir;
@@ -120,7 +153,8 @@ void BM_Remessa(benchmark::State &state, const Leiaute &l) {
     auto dialogs = std::make_unique<ui::ScriptedDialogs>();
     auto *scripted = dialogs.get();
     ui::Application::instance().setDialogs(std::move(dialogs));
-    double picoJob = 0;
+    double picoJob = 0, segundosJob = 0, segundosPiso = 0;
+    const QString sqlItens = host::SQLArquivoPagamento();
     for (auto _ : state) {
         state.PauseTiming();
         connection->execute(u"UPDATE KAVRA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL"_qs);
@@ -133,9 +167,12 @@ void BM_Remessa(benchmark::State &state, const Leiaute &l) {
         bench::resetPeak();
         const double antes = bench::peakMb();
         state.ResumeTiming();
+        const auto inicio = std::chrono::steady_clock::now();
         l.job(&variavel, &senha);
+        segundosJob += segundosDesde(inicio);
         state.PauseTiming();
         picoJob = std::max(picoJob, bench::peakMb() - antes);
+        segundosPiso += LeituraCrua(*connection, sqlItens);
         if (connection->scalar(u"SELECT SITUACAO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO"_qs).toString() != u"E") {
             QStringList told;
             for (const auto &r : scripted->records()) told << r.text;
@@ -147,13 +184,10 @@ void BM_Remessa(benchmark::State &state, const Leiaute &l) {
     state.counters["items_per_s"] = benchmark::Counter(double(items), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_rss_MB"] = double(peakKb()) / 1024.0;
     state.counters["job_peak_MB"] = picoJob;
+    state.counters["floor_ratio"] = segundosPiso > 0 ? segundosJob / segundosPiso : 0;
     ui::Application::instance().setDialogs(nullptr);
 }
 BENCHMARK_CAPTURE(BM_Remessa, Brasil, kBrasil)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-// The largest batches the files can number: a CNAB 240 file counts its records in six digits
-// (two per item here), the Citibank file its payments in fifteen.
-BENCHMARK_CAPTURE(BM_Remessa, Brasil, kBrasil)->Arg(400000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK_CAPTURE(BM_Remessa, CitiBank, kCitiBank)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Remessa, Bradesco, kBradesco)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, Safra, kSafra)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, Unibanco, kUnibanco)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
@@ -164,6 +198,21 @@ BENCHMARK_CAPTURE(BM_Remessa, Itau, kItau)->Arg(10000)->Arg(100000)->Unit(benchm
 BENCHMARK_CAPTURE(BM_Remessa, Santander, kSantander)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, HSBC, kHSBC)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, Real, kReal)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// The largest batches the files can number, towards a million items: the Citibank file counts
+// its payments in fifteen digits; the other files count their records in six, one per item
+// without lotes, two per item (and two per lote) in CNAB 240.
+constexpr int kMaiorSemLotes = 999997, kMaiorCnab240 = 499000;
+BENCHMARK_CAPTURE(BM_Remessa, CitiBank, kCitiBank)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, Bradesco, kBradesco)->Arg(kMaiorSemLotes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, Safra, kSafra)->Arg(kMaiorSemLotes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, Unibanco, kUnibanco)->Arg(kMaiorSemLotes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, Brasil, kBrasil)->Arg(kMaiorCnab240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, CNAB240, kCnab240)->Arg(kMaiorCnab240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, BradescoCNAB240, kBradescoCnab240)->Arg(kMaiorCnab240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, Itau, kItau)->Arg(kMaiorCnab240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, Santander, kSantander)->Arg(kMaiorCnab240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, HSBC, kHSBC)->Arg(kMaiorCnab240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Remessa, Real, kReal)->Arg(kMaiorCnab240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The items statement alone: every row of a batch stepped through and every
 // cell read, as the job's reader takes them, with no formatting or file.
@@ -172,10 +221,9 @@ void BM_ItensRemessa(benchmark::State &state) {
     QTemporaryDir dir;
     auto connection = makeBatch(dir.path(), items, kBrasil);
     const QString sql = host::SQLArquivoPagamento();
-    const db::Params params{{u"SEQUENCIAL_PAGAMENTO"_qs, 1.0}, {u"DATA_PAGAMENTO"_qs, QVariant::fromValue(DateTime(46374))}};
     qint64 bytes = 0;
     for (auto _ : state) {
-        db::Cursor c = connection->query(sql, params);
+        db::Cursor c = connection->query(sql, parametrosLote());
         while (c.next())
             for (int i = 0; i < c.columnCount(); ++i) bytes += c.isText(i) ? c.bytes(i).size() : c.isNull(i);
     }
@@ -191,14 +239,13 @@ void BM_ItensRemessaLeitor(benchmark::State &state, bool ForaDasPrincipais) {
     const int items = int(state.range(0));
     QTemporaryDir dir;
     auto connection = makeBatch(dir.path(), items, kBrasil);
-    const db::Params params{{u"SEQUENCIAL_PAGAMENTO"_qs, 1.0}, {u"DATA_PAGAMENTO"_qs, QVariant::fromValue(DateTime(46374))}};
     const QStringList principais{u"VALOR_BRUTO"_qs, u"CNPJ_FAVORECIDO"_qs, u"RAZAO_SOCIAL_FAVORECIDO"_qs,
                                  u"CONTA_CORRENTE"_qs, u"MODALIDADE_PAGAMENTO"_qs};
     const auto estreita = [](const QStringList &Colunas, bool UmItem) { return host::SQLArquivoPagamento(Colunas, UmItem); };
     qint64 bytes = 0;
     for (auto _ : state) {
         ItensRemessa itens;
-        bool naLinha = itens.Abre(*connection, host::SQLArquivoPagamento(), params, principais, estreita);
+        bool naLinha = itens.Abre(*connection, host::SQLArquivoPagamento(), parametrosLote(), principais, estreita);
         const int fora = itens.Posicao(u"NOME_CONTRIBUINTE"_qs);
         for (; naLinha; naLinha = itens.Proximo()) {
             for (const QString &c : principais) bytes += itens.Texto(itens.Posicao(c)).size();

@@ -8,6 +8,7 @@
 #include "frame/U_KAVRA.h"
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/core/Rounding.h"
@@ -505,7 +506,9 @@ void RemessaJob::Passo4NomeiaEAbre() {
 // Steps 5 to 7 in the shape the job asks for.
 void RemessaJob::Passo5a7() {
     using P = VariacaoRemessa::Protecao;
-    m_hojeDaGravacao = kavra::DateTime::today();
+    const QDateTime agora = kavra::Clock::now();
+    m_agoraDaGravacao = kavra::DateTime::fromDateTime(agora);
+    m_hojeDaGravacao = kavra::DateTime::fromDate(agora.date());
     if (m_variacao.protecao == P::Nenhuma) {
         if (!ItensPorLote()) ReleItens();
         PreparaRegistros();

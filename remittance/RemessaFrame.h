@@ -219,8 +219,10 @@ protected:
         double documento() const { return pago - encargos + deducoes; }
     };
     ValoresItem CalculaValoresItem(bool SemDocumento) const;
-    // Today as the writing began: every item's discounts count from one day.
-    // Before the writing, today.
+    // The clock as the writing began, read once per file: every item's
+    // discounts count from one day, and every record's time of writing is
+    // one time. Before the writing, the clock now.
+    kavra::DateTime AgoraDaGravacao() const { return m_agoraDaGravacao ? *m_agoraDaGravacao : kavra::DateTime::now(); }
     kavra::DateTime HojeDaGravacao() const { return m_hojeDaGravacao ? *m_hojeDaGravacao : kavra::DateTime::today(); }
     // Whether the current item has a payee of its own. The host fills the
     // payee columns from the supplier when the payment instruction names
@@ -258,7 +260,7 @@ protected:
     const VariacaoRemessa m_variacao;
 
 private:
-    std::optional<kavra::DateTime> m_hojeDaGravacao;
+    std::optional<kavra::DateTime> m_agoraDaGravacao, m_hojeDaGravacao;
     // Reads SQLArquivo with the batch's parameters from its first item.
     bool AbreItens();
     void GuardaItem();

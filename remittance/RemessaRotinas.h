@@ -139,3 +139,12 @@ QString NomeCampoAcc(const QString &S, int N);
 // The same written straight into a record (as L writes a text).
 Registro &NomeCampo(Registro &R, const QString &S, int N);
 Registro &NomeCampoAcc(Registro &R, const QString &S, int N);
+// As values of a table's field, written to the field's width.
+struct Nome {
+    const QString &texto;
+};
+struct NomeAcc {
+    const QString &texto;
+};
+inline void EscreveCampo(Registro &R, const CampoLeiaute &C, Nome V) { NomeCampo(R, V.texto, C.tamanho); }
+inline void EscreveCampo(Registro &R, const CampoLeiaute &C, NomeAcc V) { NomeCampoAcc(R, V.texto, C.tamanho); }

@@ -3,6 +3,7 @@
 #include "frame/Rotinas.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
 #include "platform/core/Format.h"
+#include "platform/core/Rounding.h"
 #include "platform/db/Query.h"
 #include "remittance/RemessaRotinas.h"
 
@@ -31,7 +32,7 @@ VariacaoRemessa variacao() {
         u"MODALIDADE_PAGAMENTO"_qs, u"MOEDA"_qs, u"MULTA"_qs, u"NOSSO_NUMERO"_qs, u"NUMERO_TITULO"_qs, u"ORIGEM"_qs,
         u"QTD_PAGAMENTOS"_qs, u"RAZAO_SOCIAL_FAVORECIDO"_qs, u"RAZAO_SOCIAL_FORNECEDOR"_qs,
         u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, u"TIPO"_qs, u"TIPO_CONTA"_qs, u"TIPO_CONTA_TITULO_PAGAR"_qs,
-        u"TIPO_DESCONTO"_qs, u"TIPO_DOCUMENTO"_qs, u"TIPO_PESSOA"_qs, u"VALOR_BRUTO"_qs, u"VALOR_DOCUMENTO"_qs,
+        u"TIPO_DESCONTO"_qs, u"TIPO_DOCUMENTO"_qs, u"TIPO_PESSOA"_qs, u"TIPO_PESSOA_FAVORECIDO"_qs, u"VALOR_BRUTO"_qs, u"VALOR_DOCUMENTO"_qs,
         u"VALOR_MORA"_qs, u"VALOR_TOTAL"_qs};
     return v;
 }
@@ -111,200 +112,154 @@ void TRemessaBradesco::ValidaItem() {
 }
 
 QString TRemessaBradesco::Header() {
-    Query &p = Parametro();
-    const kavra::DateTime agora = kavra::DateTime::now();
-    return MontaRegistro({
-        {1, 1, 'N', Fixo(QStringLiteral("0"))},
-        {2, 8, 'N', [&] { return Texto(p, QStringLiteral("identificacao_empresa")); }},
-        {10, 1, 'N', Fixo(QStringLiteral("2"))},
-        {11, 15, 'N', [&] { return Numero15(Texto(p, QStringLiteral("cnpj_empresa"))); }},
-        {26, 40, 'L', [&] { return NomeCampo(Texto(p, QStringLiteral("razao_social_empresa")), 40); }},
-        {66, 2, 'N', Fixo(QStringLiteral("20"))},
-        {68, 1, 'N', Fixo(QStringLiteral("1"))},
-        {69, 5, 'N', [&] { return Texto(Pagamento(), QStringLiteral("numero_pagamento")); }},
-        {74, 5, 'N', Fixo(QStringLiteral("00000"))},
-        {79, 8, 'N', [&] { return kavra::ptbr::formatDateTime(QStringLiteral("yyyymmdd"), agora); }},
-        {87, 6, 'N', [&] { return kavra::ptbr::formatDateTime(QStringLiteral("hhnnss"), agora); }},
-        {93, 5, 'A', {}},
-        {98, 3, 'A', {}},
-        {101, 5, 'A', {}},
-        {106, 1, 'N', Fixo(QStringLiteral("0"))},
-        {107, 74, 'A', {}},
-        {181, 80, 'A', {}},
-        {261, 234, 'A', {}},
-        {495, 6, 'N', Fixo(QStringLiteral("000001"))},
+    static constexpr LeiauteRegistro kHeader({
+        {1, 1, 'N'},   {2, 8, 'N'},   {10, 1, 'N'},  {11, 15, 'N'},  {26, 40, 'L'},  {66, 2, 'N'},   {68, 1, 'N'},
+        {69, 5, 'N'},  {74, 5, 'N'},  {79, 8, 'N'},  {87, 6, 'N'},   {93, 5, 'A'},   {98, 3, 'A'},   {101, 5, 'A'},
+        {106, 1, 'N'}, {107, 74, 'A'}, {181, 80, 'A'}, {261, 234, 'A'}, {495, 6, 'N'},
     });
+    Query &p = Parametro();
+    // What every detail writes the same, read once.
+    m_dataPagamentoArquivo = Texto(Pagamento(), QStringLiteral("Data_Pagamento_Arquivo"));
+    m_contaComplementar = Texto(p, QStringLiteral("conta_complementar"));
+    const kavra::DateTime agora = kavra::DateTime::now();
+    return MontaRegistro(kHeader, u"0", Texto(p, QStringLiteral("identificacao_empresa")), u"2",
+                         Numero15(Texto(p, QStringLiteral("cnpj_empresa"))),
+                         Nome{Texto(p, QStringLiteral("razao_social_empresa"))}, u"20", u"1",
+                         Texto(Pagamento(), QStringLiteral("numero_pagamento")), u"00000",
+                         kavra::ptbr::formatDateTime(QStringLiteral("yyyymmdd"), agora),
+                         kavra::ptbr::formatDateTime(QStringLiteral("hhnnss"), agora), SemValor{}, SemValor{}, SemValor{},
+                         u"0", SemValor{}, SemValor{}, SemValor{}, u"000001");
 }
 
 // Positions 2-95: the payee of the instruction, or else the supplier.
-QString TRemessaBradesco::BlocoFavorecido() const {
+Registro &TRemessaBradesco::BlocoFavorecido(Registro &R) const {
+    static constexpr LeiauteRegistro kFavorecido({{2, 16, 'L'}, {18, 30, 'L'}, {48, 40, 'L'}, {88, 8, 'N'}});
+    static constexpr LeiauteRegistro kProprio({{2, 16, 'L'}, {18, 30, 'L'}, {48, 40, 'A'}, {88, 8, 'N'}});
     const auto inscricao = [this](const QString &Tipo, const QString &Cpf, const QString &Cnpj) {
-        if (Item(Tipo) == u"F") return QStringLiteral("1") + Item(Cpf);
-        return QStringLiteral("2") + Numero15(Item(Cnpj));
+        return [this, &Tipo, &Cpf, &Cnpj](Registro &R, int) {
+            if (Item(Tipo) == u"F") R.L(u"1").L(Item(Cpf));
+            else R.L(u"2").L(Numero15(Item(Cnpj)));
+        };
     };
     if (!FavorecidoProprio()) {
-        return MontaRegistro({
-            {2, 16, 'L', [&] { return inscricao(QStringLiteral("tipo_pessoa"), QStringLiteral("cpf_fornecedor"), QStringLiteral("cgc_fornecedor")); }},
-            {18, 30, 'L', [&] { return NomeCampo(Item(QStringLiteral("razao_social_fornecedor")), 30); }},
-            {48, 40, 'L', [&] { return NomeCampoAcc(Item(QStringLiteral("endereco_fornecedor")), 40); }},
-            {88, 8, 'N', [&] { return Primeiros(Numero8(Item(QStringLiteral("cep_fornecedor"))), 8); }},
-        });
+        return EscreveCampos(R, kFavorecido,
+                             inscricao(QStringLiteral("tipo_pessoa"), QStringLiteral("cpf_fornecedor"),
+                                       QStringLiteral("cgc_fornecedor")),
+                             Nome{Item(QStringLiteral("razao_social_fornecedor"))},
+                             NomeAcc{Item(QStringLiteral("endereco_fornecedor"))},
+                             Corta(Numero8(Item(QStringLiteral("cep_fornecedor"))), 8));
     }
-    return MontaRegistro({
-        {2, 16, 'L', [&] { return inscricao(QStringLiteral("tipo_pessoa_favorecido"), QStringLiteral("cpf_favorecido"), QStringLiteral("cnpj_favorecido")); }},
-        {18, 30, 'L', [&] { return NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30); }},
-        {48, 40, 'A', {}},
-        {88, 8, 'N', {}},
-    });
+    return EscreveCampos(R, kProprio,
+                         inscricao(QStringLiteral("tipo_pessoa_favorecido"), QStringLiteral("cpf_favorecido"),
+                                   QStringLiteral("cnpj_favorecido")),
+                         Nome{Item(QStringLiteral("razao_social_favorecido"))}, SemValor{}, SemValor{});
 }
 
 // Positions 99-119: the account credited, where the form of payment has one.
-QString TRemessaBradesco::BlocoConta() const {
-    const QString modalidade = Modalidade();
+Registro &TRemessaBradesco::BlocoConta(Registro &R, const QString &Modalidade) const {
+    static constexpr LeiauteRegistro kContaCompleta({{99, 5, 'N'}, {104, 1, 'A'}, {105, 13, 'N'}, {118, 2, 'A'}});
+    static constexpr LeiauteRegistro kAgencia({{99, 5, 'N'}, {104, 1, 'N'}, {105, 13, 'N'}, {118, 2, 'A'}});
     const bool contaCompleta =
-        UmDe(modalidade, {u"01", u"03", u"05", u"07", u"08"}) || (modalidade == u"31" && FornecedorBradesco());
-    const auto agencia = [this] { return Item(QStringLiteral("codigo_agencia_fornecedor")); };
-    const auto digitoAgencia = [this] { return Item(QStringLiteral("digito_agencia_fornecedor")); };
+        UmDe(Modalidade, {u"01", u"03", u"05", u"07", u"08"}) || (Modalidade == u"31" && FornecedorBradesco());
+    const QString &agencia = Item(QStringLiteral("codigo_agencia_fornecedor"));
+    const QString &digitoAgencia = Item(QStringLiteral("digito_agencia_fornecedor"));
     if (contaCompleta) {
-        return MontaRegistro({
-            {99, 5, 'N', agencia},
-            {104, 1, 'A', digitoAgencia},
-            {105, 13, 'N', [&] { return Item(QStringLiteral("conta_corrente")); }},
-            {118, 2, 'L',
-             [&] { return Primeiros(Item(QStringLiteral("digito_conta_corrente")).trimmed() + QStringLiteral("  "), 2); }},
-        });
+        return EscreveCampos(R, kContaCompleta, agencia, digitoAgencia, Item(QStringLiteral("conta_corrente")),
+                             Corta(QStringView(Item(QStringLiteral("digito_conta_corrente"))).trimmed(), 2));
     }
-    if (modalidade == u"02") {
-        return MontaRegistro({{99, 5, 'N', agencia}, {104, 1, 'N', digitoAgencia}, {105, 13, 'N', {}}, {118, 2, 'A', {}}});
-    }
-    return MontaRegistro({{99, 5, 'N', {}}, {104, 1, 'A', {}}, {105, 13, 'N', {}}, {118, 2, 'A', {}}});
+    if (Modalidade == u"02") return EscreveCampos(R, kAgencia, agencia, digitoAgencia, SemValor{}, SemValor{});
+    return EscreveCampos(R, kContaCompleta, SemValor{}, SemValor{}, SemValor{}, SemValor{});
 }
 
 // Positions 374-413: what the form of payment needs besides the account.
-QString TRemessaBradesco::BlocoComplementar() const {
-    const QString modalidade = Modalidade();
-    const auto item = [this](const QString &Column) { return [this, Column] { return Item(Column); }; };
-    if (modalidade == u"02")
-        return MontaRegistro({{374, 40, 'L', [&] { return NomeCampoAcc(Item(QStringLiteral("Instrucao")), 40); }}});
-    if (UmDe(modalidade, {u"03", u"07", u"08"})) {
-        return MontaRegistro({
-            {374, 1, 'L', [&] { return NomeCampoAcc(Item(QStringLiteral("campo_livre")), 1); }},
-            {375, 6, 'N', Fixo(QStringLiteral("000000"))},
-            {381, 2, 'N', item(QStringLiteral("finalidade_doc"))},
-            {383, 2, 'N', item(QStringLiteral("tipo_conta_titulo_pagar"))},
-            {385, 29, 'A', {}},
-        });
+Registro &TRemessaBradesco::BlocoComplementar(Registro &R, const QString &Modalidade) const {
+    static constexpr LeiauteRegistro kInstrucao({{374, 40, 'L'}});
+    static constexpr LeiauteRegistro kTransferencia({{374, 1, 'L'}, {375, 6, 'N'}, {381, 2, 'N'}, {383, 2, 'N'}, {385, 29, 'A'}});
+    static constexpr LeiauteRegistro kBoleto({{374, 25, 'A'}, {399, 1, 'L'}, {400, 1, 'L'}, {401, 13, 'A'}});
+    static constexpr LeiauteRegistro kDda({{374, 25, 'L'}, {399, 1, 'A'}, {400, 1, 'A'}, {401, 2, 'A'}, {403, 4, 'A'}, {407, 7, 'A'}});
+    static constexpr LeiauteRegistro kNada({{374, 40, 'A'}});
+    if (Modalidade == u"02") return EscreveCampos(R, kInstrucao, NomeAcc{Item(QStringLiteral("Instrucao"))});
+    if (UmDe(Modalidade, {u"03", u"07", u"08"})) {
+        return EscreveCampos(R, kTransferencia, NomeAcc{Item(QStringLiteral("campo_livre"))}, u"000000",
+                             Item(QStringLiteral("finalidade_doc")), Item(QStringLiteral("tipo_conta_titulo_pagar")),
+                             SemValor{});
     }
-    if (modalidade == u"31") {
-        return MontaRegistro({
-            {374, 25, 'A', [&] { return Primeiros(Item(QStringLiteral("campo_livre")), 25).toUpper(); }},
-            {399, 1, 'L', [&] { return Caractere(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1); }},
-            {400, 1, 'L', [&] { return Caractere(Item(QStringLiteral("CODIGO_INDICE")), 1); }},
-            {401, 13, 'A', {}},
-        });
+    if (Modalidade == u"31") {
+        return EscreveCampos(R, kBoleto, Primeiros(Item(QStringLiteral("campo_livre")), 25).toUpper(),
+                             Corta(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1),
+                             Corta(Item(QStringLiteral("CODIGO_INDICE")), 1), SemValor{});
     }
-    if (modalidade == u"30" && !FornecedorBradesco()) {
-        return MontaRegistro({
-            {374, 25, 'L', [&] { return NomeCampoAcc(Item(QStringLiteral("campo_livre")), 25); }},
-            {399, 1, 'A', [&] { return Primeiros(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1); }},
-            {400, 1, 'A', [&] { return Primeiros(Item(QStringLiteral("MOEDA")), 1); }},
-            {401, 2, 'A', item(QStringLiteral("RECONHECIMENTO_DIVIDA"))},
-            {403, 4, 'A', item(QStringLiteral("CODIGO_MOTIVO_ALEGACAO"))},
-            {407, 7, 'A', {}},
-        });
+    if (Modalidade == u"30" && !FornecedorBradesco()) {
+        return EscreveCampos(R, kDda, NomeAcc{Item(QStringLiteral("campo_livre"))},
+                             Corta(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1), Corta(Item(QStringLiteral("MOEDA")), 1),
+                             Item(QStringLiteral("RECONHECIMENTO_DIVIDA")), Item(QStringLiteral("CODIGO_MOTIVO_ALEGACAO")),
+                             SemValor{});
     }
-    return MontaRegistro({{374, 40, 'A', {}}});   // 01, 05, and 30 of Bradesco
+    return EscreveCampos(R, kNada, SemValor{});   // 01, 05, and 30 of Bradesco
 }
 
 QString TRemessaBradesco::Detalhe(const ValoresItem &V) {
+    static constexpr LeiauteRegistro kDetalhe({
+        {1, 1, 'N'},    {2, 94, 'L'},   {96, 3, 'N'},   {99, 21, 'L'},  {120, 16, 'A'}, {136, 3, 'N'},
+        {139, 12, 'N'}, {151, 15, 'A'}, {166, 8, 'N'},  {174, 8, 'N'},  {182, 8, 'N'},  {190, 1, 'N'},
+        {191, 4, 'N'},  {195, 10, 'N'}, {205, 15, 'N'}, {220, 15, 'N'}, {235, 15, 'N'}, {250, 2, 'N'},
+        {252, 10, 'N'}, {262, 2, 'A'},  {264, 2, 'N'},  {266, 8, 'N'},  {274, 3, 'A'},  {277, 2, 'N'},
+        {279, 10, 'A'}, {289, 1, 'N'},  {290, 2, 'N'},  {292, 4, 'A'},  {296, 15, 'A'}, {311, 15, 'A'},
+        {326, 6, 'A'},  {332, 40, 'A'}, {372, 1, 'A'},  {373, 1, 'A'},  {374, 40, 'L'}, {414, 2, 'N'},
+        {416, 35, 'A'}, {451, 22, 'A'}, {473, 5, 'N'},  {478, 1, 'A'},  {479, 1, 'N'},  {480, 7, 'N'},
+        {487, 8, 'A'},  {495, 6, 'N'},
+    });
     const QString modalidade = Modalidade();
     const bool documento = Item(QStringLiteral("tipo")) == u"D";
     const bool boleto237 = modalidade == u"31" && FornecedorBradesco();
-    const QString tipoDocumento = Item(QStringLiteral("tipo_documento")).trimmed();
+    const QStringView tipoDocumento = QStringView(Item(QStringLiteral("tipo_documento"))).trimmed();
     const bool tituloNumerico = documento && modalidade == u"01" && (tipoDocumento == u"01" || tipoDocumento == u"03");
-    const auto item = [this](const QString &Column) { return [this, Column] { return Item(Column); }; };
-    const auto centavos = [](double Valor) { return MascaraCentavos(Valor, 1); };
+    // Amounts as their cents' digits, zero-filled in front of any sign.
+    const auto centavos = [](double Valor) { return std::optional<qint64>(kavra::toCents(Valor)); };
+    const auto quando = [](bool Condicao, QStringView Texto) { return Condicao ? Texto : QStringView(); };
+    const QString desconto = DataItem(QStringLiteral("data_desconto"));
+    const QString &tipo = Item(QStringLiteral("tipo"));
 
-    return MontaRegistro({
-        {1, 1, 'N', Fixo(QStringLiteral("1"))},
-        {2, 94, 'L', [&] { return BlocoFavorecido(); }},
-        {96, 3, 'N',
-         [&] {
-             if (UmDe(modalidade, {u"01", u"02", u"05"})) return QStringLiteral("237");
-             return Item(QStringLiteral("codigo_banco_fornecedor"));
-         }},
-        {99, 21, 'L', [&] { return BlocoConta(); }},
-        {120, 16, 'A',
-         [&] {
-             if (modalidade == u"30") return Item(QStringLiteral("codigo_rastreamento")).trimmed();
-             return (Item(QStringLiteral("tipo")) + Item(QStringLiteral("sequencial_item_pagamento"))).trimmed();
-         }},
-        {136, 3, 'N', [&] { return boleto237 ? Item(QStringLiteral("carteira")) : QString(); }},
-        {139, 12, 'N', [&] { return boleto237 ? Item(QStringLiteral("nosso_numero")) : QString(); }},
-        {151, 15, 'A', {}},
-        {166, 8, 'N', [&] { return DataItem(QStringLiteral("data_vencimento")); }},
-        {174, 8, 'N', [&] { return DataItem(QStringLiteral("data_emissao")); }},
-        {182, 8, 'N',
-         [&] {
-             const QString desconto = DataItem(QStringLiteral("data_desconto"));
-             if (!desconto.isEmpty() || V.deducoes <= 0) return desconto;
-             return DataItem(QStringLiteral("data_vencimento"));
-         }},
-        {190, 1, 'N', Fixo(QStringLiteral("0"))},
-        {191, 4, 'N', [&] { return modalidade == u"31" ? Item(QStringLiteral("fator_vencimento")) : QString(); }},
-        {195, 10, 'N',
-         [&] {
-             if (!documento) return QString();
-             if (modalidade == u"31") return centavos(ItemValor(QStringLiteral("valor_documento")));
-             return centavos(V.documento());
-         }},
-        {205, 15, 'N', [&] { return centavos(V.pago); }},
-        {220, 15, 'N', [&] { return V.deducoes > 0 ? centavos(V.deducoes) : QString(); }},
-        // Charges are only written when there is no deduction.
-        {235, 15, 'N', [&] { return V.deducoes <= 0 && V.encargos > 0 ? centavos(V.encargos) : QString(); }},
-        {250, 2, 'N',
-         [&] {
-             if (!documento) return QStringLiteral("01");
-             return modalidade == u"01" ? tipoDocumento : QStringLiteral("04");
-         }},
-        {252, 10, 'N',
-         [&] { return tituloNumerico ? RemoveAcentos(NumeroTituloBanco(Item(QStringLiteral("numero_titulo")))) : QString(); }},
-        {262, 2, 'A', {}},
-        {264, 2, 'N', [&] { return modalidade; }},
-        {266, 8, 'N', [&] { return Texto(Pagamento(), QStringLiteral("Data_Pagamento_Arquivo")); }},
-        {274, 3, 'A', {}},
-        {277, 2, 'N', Fixo(QStringLiteral("01"))},
-        {279, 10, 'A', {}},
-        {289, 1, 'N', [&] { return modalidade == u"30" ? QStringLiteral("5") : QStringLiteral("0"); }},
-        {290, 2, 'N', Fixo(QStringLiteral("00"))},
-        {292, 4, 'A', item(QStringLiteral("hora_consulta_saldo"))},
-        {296, 15, 'A', {}},
-        {311, 15, 'A', {}},
-        {326, 6, 'A', {}},
-        {332, 40, 'A', {}},
-        {372, 1, 'A', {}},
-        {373, 1, 'A', {}},
-        {374, 40, 'L', [&] { return BlocoComplementar(); }},
-        {414, 2, 'N', Fixo(QStringLiteral("00"))},
-        {416, 35, 'A', [&] { return RemoveAcentos(Item(QStringLiteral("numero_titulo"))).trimmed(); }},
-        {451, 22, 'A', {}},
-        {473, 5, 'N', [&] { return Item(QStringLiteral("origem")) == u"L" ? QStringLiteral("00298") : QString(); }},
-        {478, 1, 'A', {}},
-        {479, 1, 'N', [&] { return UmDe(modalidade, {u"01", u"05"}) ? Item(QStringLiteral("tipo_conta")) : QString(); }},
-        {480, 7, 'N', [&] { return Texto(Parametro(), QStringLiteral("conta_complementar")); }},
-        {487, 8, 'A', {}},
-        {495, 6, 'N', [&] { return QString::number(qint64(NumeroRegistro)); }},
-    });
+    Registro r;
+    return EscreveCampos(
+               r, kDetalhe, u"1", [&](Registro &R, int) { BlocoFavorecido(R); },
+               UmDe(modalidade, {u"01", u"02", u"05"}) ? QStringView(u"237")
+                                                       : QStringView(Item(QStringLiteral("codigo_banco_fornecedor"))),
+               [&](Registro &R, int) { BlocoConta(R, modalidade); },
+               // The tracking code of a DDA boleto, otherwise the item's key ("D" or "T" and its number).
+               [&](Registro &R, int Largura) {
+                   if (modalidade == u"30") R.A(QStringView(Item(QStringLiteral("codigo_rastreamento"))).trimmed(), Largura);
+                   else R.L(tipo).A(QStringView(Item(QStringLiteral("sequencial_item_pagamento"))).trimmed(),
+                                    Largura - int(tipo.size()));
+               },
+               quando(boleto237, Item(QStringLiteral("carteira"))),
+               quando(boleto237, Item(QStringLiteral("nosso_numero"))), SemValor{},
+               DataItem(QStringLiteral("data_vencimento")), DataItem(QStringLiteral("data_emissao")),
+               !desconto.isEmpty() || V.deducoes <= 0 ? desconto : DataItem(QStringLiteral("data_vencimento")), u"0",
+               quando(modalidade == u"31", Item(QStringLiteral("fator_vencimento"))),
+               !documento            ? std::nullopt
+               : modalidade == u"31" ? centavos(ItemValor(QStringLiteral("valor_documento")))
+                                     : centavos(V.documento()),
+               centavos(V.pago), V.deducoes > 0 ? centavos(V.deducoes) : std::nullopt,
+               // Charges are only written when there is no deduction.
+               V.deducoes <= 0 && V.encargos > 0 ? centavos(V.encargos) : std::nullopt,
+               !documento ? QStringView(u"01") : modalidade == u"01" ? tipoDocumento : QStringView(u"04"),
+               tituloNumerico ? RemoveAcentos(NumeroTituloBanco(Item(QStringLiteral("numero_titulo")))) : QString(),
+               SemValor{}, modalidade, m_dataPagamentoArquivo, SemValor{}, u"01", SemValor{},
+               modalidade == u"30" ? u"5" : u"0", u"00", Item(QStringLiteral("hora_consulta_saldo")), SemValor{},
+               SemValor{}, SemValor{}, SemValor{}, SemValor{}, SemValor{},
+               [&](Registro &R, int) { BlocoComplementar(R, modalidade); }, u"00",
+               RemoveAcentos(Item(QStringLiteral("numero_titulo"))).trimmed(), SemValor{},
+               quando(Item(QStringLiteral("origem")) == u"L", u"00298"), SemValor{},
+               quando(UmDe(modalidade, {u"01", u"05"}), Item(QStringLiteral("tipo_conta"))), m_contaComplementar,
+               SemValor{}, qint64(NumeroRegistro))
+        .texto();
 }
 
 QString TRemessaBradesco::Trailer() {
-    return MontaRegistro({
-        {1, 1, 'N', Fixo(QStringLiteral("9"))},
-        {2, 6, 'N', [&] { return QString::number(qint64(NumeroRegistro)); }},
-        {8, 17, 'N', [&] { return MascaraCentavos(Senha().ValorTotalGerado, 1); }},
-        {25, 470, 'A', {}},
-        {495, 6, 'N', [&] { return QString::number(qint64(QtdeRegistrosDetalhe) + 2); }},
-    });
+    static constexpr LeiauteRegistro kTrailer({{1, 1, 'N'}, {2, 6, 'N'}, {8, 17, 'N'}, {25, 470, 'A'}, {495, 6, 'N'}});
+    return MontaRegistro(kTrailer, u"9", qint64(NumeroRegistro), kavra::toCents(Senha().ValorTotalGerado), SemValor{},
+                         qint64(QtdeRegistrosDetalhe) + 2);
 }
 
 RemessaJob::ValoresItem TRemessaBradesco::ValoresDoItem() {

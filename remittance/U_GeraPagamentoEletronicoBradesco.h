@@ -26,13 +26,16 @@ protected:
     ValoresItem ValoresDoItem() override;
 
 private:
-    QString BlocoFavorecido() const;
-    QString BlocoConta() const;
-    QString BlocoComplementar() const;
+    Registro &BlocoFavorecido(Registro &R) const;
+    Registro &BlocoConta(Registro &R, const QString &Modalidade) const;
+    Registro &BlocoComplementar(Registro &R, const QString &Modalidade) const;
     // A date of the item as "YYYYMMDD"; empty when it has none.
     QString DataItem(const QString &Column) const;
     QString Modalidade() const;
     bool FornecedorBradesco() const;
+    // What every detail writes the same, read as the header is written.
+    QString m_dataPagamentoArquivo;
+    QString m_contaComplementar;
 };
 
 // The job behind the export ex_gera_pagamento_eletronico_bradesco.

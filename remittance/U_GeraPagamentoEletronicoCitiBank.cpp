@@ -25,11 +25,9 @@ VariacaoRemessa variacao() {
         u"CODIGO_BANCO_FORNECEDOR"_qs, u"CODIGO_COMPENSACAO"_qs, u"CODIGO_FILIAL"_qs, u"CONTA_CORRENTE"_qs,
         u"ENDERECO_FORNECEDOR"_qs, u"LINHA_DIGITAVEL_BOLETO"_qs, u"MODALIDADE_PAGAMENTO"_qs, u"QTD_PAGAMENTOS"_qs,
         u"RAZAO_SOCIAL_FAVORECIDO"_qs, u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, u"TIPO"_qs, u"TIPO_DOCUMENTO"_qs,
-        u"UF_FORNECEDOR"_qs, u"VALOR_BRUTO"_qs, u"VALOR_TOTAL"_qs};
+        u"TIPO_PESSOA_FAVORECIDO"_qs, u"UF_FORNECEDOR"_qs, u"VALOR_BRUTO"_qs, u"VALOR_TOTAL"_qs};
     return v;
 }
-
-QString centavos(double Valor) { return MascaraCentavos(Valor, 15); }
 
 } // namespace
 
@@ -51,67 +49,51 @@ void TRemessaCitiBank::ValidaItem() {
 }
 
 QString TRemessaCitiBank::Pay() const {
-    const bool citibank = Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).trimmed() == u"745";
-    const auto outroBanco = [this, citibank](const QString &Column, int N) {
-        return citibank ? QString() : Primeiros(Item(Column), N);
-    };
-    const QString cep = Numero8(Item(QStringLiteral("CEP_FORNECEDOR")));
-    return MontaRegistro({
-        {1, 3, 'A', Fixo(QStringLiteral("PAY"))},
-        {4, 3, 'N', Fixo(QStringLiteral("076"))},
-        {7, 10, 'N', [&] { return Primeiros(Texto(Parametro(), QStringLiteral("numero_conta")), 10); }},
-        {17, 6, 'N', Fixo(m_dataPagamento)},
-        {23, 3, 'N', [&] { return Primeiros(Item(QStringLiteral("CODIGO_COMPENSACAO")), 3); }},
-        {26, 15, 'N', [&] { return Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")).trimmed(); }},
-        {41, 8, 'N', [&] { return QString::number(qint64(m_numeroLinha)); }},
-        {49, 14, 'N', [&] { return Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_FAVORECIDO"))), 14); }},
-        {63, 3, 'A', Fixo(QStringLiteral("BRL"))},
-        {66, 10, 'A', {}},
-        // What the item pays, as the trailer adds it up.
-        {76, 15, 'N', [&] { return centavos(ItemValor(QStringLiteral("VALOR_BRUTO"))); }},
-        {91, 6, 'N', {}},
-        {97, 60, 'A', {}},
-        {157, 6, 'N', {}},
-        {163, 2, 'N', [&] { return Item(QStringLiteral("TIPO_DOCUMENTO")).trimmed(); }},
-        {165, 2, 'N', Fixo(QStringLiteral("01"))},
-        {167, 80, 'L', [&] { return NomeCampo(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 80); }},
-        {247, 30, 'L', [&] { return NomeCampo(Item(QStringLiteral("ENDERECO_FORNECEDOR")), 30); }},
-        {277, 15, 'L', [&] { return NomeCampo(Item(QStringLiteral("CIDADE_FORNECEDOR")), 15); }},
-        {292, 2, 'L', [&] { return NomeCampo(Item(QStringLiteral("UF_FORNECEDOR")), 2); }},
-        {294, 8, 'N', Fixo(cep)},
-        {302, 11, 'N', {}},
-        {313, 3, 'N', [&] { return outroBanco(QStringLiteral("CODIGO_BANCO_FORNECEDOR"), 3); }},
-        {316, 4, 'N', [&] { return outroBanco(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR"), 4); }},
-        {320, 4, 'A', {}},
-        {324, 15, 'N', [&] { return outroBanco(QStringLiteral("CONTA_CORRENTE"), 15); }},
-        {339, 1, 'A', {}},
-        {340, 2, 'N', Fixo(QStringLiteral("01"))},
-        {342, 47, 'A', {}},
-        {389, 45, 'N', {}},
-        {434, 10, 'N', [&] { return citibank ? Primeiros(Item(QStringLiteral("CONTA_CORRENTE")), 10) : QString(); }},
-        {444, 2, 'N', Fixo(citibank ? QStringLiteral("01") : QStringLiteral("00"))},
-        {446, 3, 'N', [&] { return Primeiros(Item(QStringLiteral("CODIGO_FILIAL")), 3); }},
-        {449, 50, 'N', [&] { return Primeiros(Item(QStringLiteral("LINHA_DIGITAVEL_BOLETO")), 50); }},
-        {499, 102, 'A', {}},
+    static constexpr LeiauteRegistro kPay({
+        {1, 3, 'A'},   {4, 3, 'N'},    {7, 10, 'N'},   {17, 6, 'N'},   {23, 3, 'N'},   {26, 15, 'N'},
+        {41, 8, 'N'},  {49, 14, 'N'},  {63, 3, 'A'},   {66, 10, 'A'},  {76, 15, 'N'},  {91, 6, 'N'},
+        {97, 60, 'A'}, {157, 6, 'N'},  {163, 2, 'N'},  {165, 2, 'N'},  {167, 80, 'L'}, {247, 30, 'L'},
+        {277, 15, 'L'}, {292, 2, 'L'}, {294, 8, 'N'},  {302, 11, 'N'}, {313, 3, 'N'},  {316, 4, 'N'},
+        {320, 4, 'A'}, {324, 15, 'N'}, {339, 1, 'A'},  {340, 2, 'N'},  {342, 47, 'A'}, {389, 45, 'N'},
+        {434, 10, 'N'}, {444, 2, 'N'}, {446, 3, 'N'},  {449, 50, 'N'}, {499, 102, 'A'},
     });
+    const bool citibank = QStringView(Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR"))).trimmed() == u"745";
+    // The payee's bank, agency and account only for another bank.
+    const auto outroBanco = [this, citibank](const QString &Column, int N) {
+        return citibank ? QStringView() : Corta(Item(Column), N);
+    };
+    return MontaRegistro(
+        kPay, u"PAY", u"076", Corta(m_numeroConta, 10), m_dataPagamento,
+        Corta(Item(QStringLiteral("CODIGO_COMPENSACAO")), 3),
+        QStringView(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))).trimmed(), qint64(m_numeroLinha),
+        SoDigitos{Item(QStringLiteral("CNPJ_FAVORECIDO"))}, u"BRL", SemValor{},
+        // What the item pays, as the trailer adds it up.
+        EmCentavos{ItemValor(QStringLiteral("VALOR_BRUTO"))}, SemValor{}, SemValor{}, SemValor{},
+        QStringView(Item(QStringLiteral("TIPO_DOCUMENTO"))).trimmed(), u"01",
+        Nome{Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))}, Nome{Item(QStringLiteral("ENDERECO_FORNECEDOR"))},
+        Nome{Item(QStringLiteral("CIDADE_FORNECEDOR"))}, Nome{Item(QStringLiteral("UF_FORNECEDOR"))},
+        Numero8(Item(QStringLiteral("CEP_FORNECEDOR"))), SemValor{},
+        outroBanco(QStringLiteral("CODIGO_BANCO_FORNECEDOR"), 3), outroBanco(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR"), 4),
+        SemValor{}, outroBanco(QStringLiteral("CONTA_CORRENTE"), 15), SemValor{}, u"01", SemValor{}, SemValor{},
+        citibank ? Corta(Item(QStringLiteral("CONTA_CORRENTE")), 10) : QStringView(), citibank ? u"01" : u"00",
+        Corta(Item(QStringLiteral("CODIGO_FILIAL")), 3), Corta(Item(QStringLiteral("LINHA_DIGITAVEL_BOLETO")), 50),
+        SemValor{});
 }
 
 QString TRemessaCitiBank::Trl() const {
-    const Campo::Fonte quantidade = [this] { return Primeiros(QtdePagamentos(), 15); };
-    return MontaRegistro({
-        {1, 3, 'A', Fixo(QStringLiteral("TRL"))},
-        {4, 15, 'N', quantidade},
-        {19, 15, 'N', [this] { return centavos(Senha().ValorTotalGerado); }},
-        {34, 15, 'N', {}},
-        {49, 15, 'N', quantidade},
-        {64, 37, 'A', {}},
+    static constexpr LeiauteRegistro kTrl({
+        {1, 3, 'A'}, {4, 15, 'N'}, {19, 15, 'N'}, {34, 15, 'N'}, {49, 15, 'N'}, {64, 37, 'A'},
     });
+    const QStringView quantidade = Corta(QtdePagamentos(), 15);
+    return MontaRegistro(kTrl, u"TRL", quantidade, EmCentavos{Senha().ValorTotalGerado}, SemValor{}, quantidade,
+                         SemValor{});
 }
 
 void TRemessaCitiBank::GravaRegistros() {
     ErroArquivoRemessa = 0;
     m_numeroLinha = 1;
     m_dataPagamento = kavra::ptbr::formatDateTime(QStringLiteral("yymmdd"), Data(Pagamento(), QStringLiteral("data_pagamento")));
+    m_numeroConta = Texto(Parametro(), QStringLiteral("numero_conta"));
     Senha().ValorTotalGerado = 0;
     QtdeRegistrosDetalhe = 0;
     Senha().QtdeRegistrosArquivo = 0;

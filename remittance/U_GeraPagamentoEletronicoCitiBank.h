@@ -22,6 +22,7 @@ private:
 
     double m_numeroLinha = 0;
     QString m_dataPagamento;   // "yymmdd", the same on every line
+    QString m_numeroConta;     // the paying account's, read once
 };
 
 // The job behind the export ex_gera_pagamento_eletronico_citibank.

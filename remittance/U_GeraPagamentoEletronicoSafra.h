@@ -26,12 +26,14 @@ protected:
     ValoresItem ValoresDoItem() override;
 
 private:
-    QString Grupo143a394(const ValoresItem &V) const;
+    Registro &Grupo143a394(Registro &R, const ValoresItem &V) const;
     Grupo GrupoItem() const;
 
     // The boleto items' additions and deductions, for the trailer.
     double m_acrescimosBoletos = 0;
     double m_deducoesBoletos = 0;
+    // The paying company's, read as the header is written.
+    QString m_tipoInscricao, m_cnpjEmpresa, m_identificacao, m_agencia;
 };
 
 // The job behind the export ex_gera_pagamento_eletronico_safra.

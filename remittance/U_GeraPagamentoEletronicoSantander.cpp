@@ -135,6 +135,11 @@ QString TRemessaSantander::TrailerArquivo() {
     return TrailerArquivoComum(QStringLiteral("033"), false);
 }
 
+void TRemessaSantander::PreparaRegistros() {
+    Cnab240Job::PreparaRegistros();
+    m_horaGravacao = kavra::ptbr::formatDateTime(QStringLiteral("hhnn"), AgoraDaGravacao());
+}
+
 QString TRemessaSantander::GravaSegmentoBSantander() {
     Registro r = InicioSegmento(QStringLiteral("033"), QStringLiteral("B"));
     r.B(3);
@@ -145,7 +150,7 @@ QString TRemessaSantander::GravaSegmentoBSantander() {
     r.Centavos(ItemValor(QStringLiteral("DESCONTO")), 15);
     r.Centavos(ItemValor(QStringLiteral("VALOR_MORA")), 15);
     r.Centavos(ItemValor(QStringLiteral("MULTA")), 15);
-    r.L(kavra::ptbr::formatDateTime(QStringLiteral("hhnn"), kavra::DateTime::now()));
+    r.L(m_horaGravacao);
     r.B(11).L(QStringLiteral("0183")).L(QStringLiteral("0")).B(10);
     return r.texto();
 }

@@ -18,6 +18,7 @@ protected:
     FormaTributo Tributo(const QString &Modalidade) const override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     void PreparaItem() override;
+    void PreparaRegistros() override;
     QString HeaderArquivo() override;
     QString HeaderLote() override;
     QString TrailerLote() override;
@@ -31,6 +32,7 @@ private:
     QString SegmentoN();
     QString Identificacao() const;   // the company's identification at the bank
     double m_documento = 0;   // what the item's document is worth
+    QString m_horaGravacao;   // "hhnn" of every segment B: when the writing began
 };
 
 // The job behind the export ex_gera_pagamento_eletronico_santander.

@@ -141,187 +141,145 @@ void TRemessaUnibanco::ValidaItem() {
 }
 
 QString TRemessaUnibanco::ContaEmpresa() const {
+    static constexpr LeiauteRegistro kConta({{1, 4, 'N'}, {5, 6, 'N'}, {11, 1, 'N'}});
     Query &p = Parametro();
-    return MontaRegistro({
-        {1, 4, 'N', [&] { return Primeiros(Texto(p, QStringLiteral("codigo_agencia")), 4); }},
-        {5, 6, 'N', [&] { return Primeiros(Texto(p, QStringLiteral("numero_conta")), 6); }},
-        {11, 1, 'N', [&] { return Primeiros(Texto(p, QStringLiteral("digito_conta")), 1); }},
-    });
+    return MontaRegistro(kConta, Primeiros(Texto(p, QStringLiteral("codigo_agencia")), 4),
+                         Primeiros(Texto(p, QStringLiteral("numero_conta")), 6),
+                         Primeiros(Texto(p, QStringLiteral("digito_conta")), 1));
 }
 
 QString TRemessaUnibanco::Header() const {
-    return MontaRegistro({
-        {1, 1, 'N', Fixo(QStringLiteral("0"))},
-        {2, 1, 'N', Fixo(QStringLiteral("1"))},
-        {3, 7, 'A', Fixo(QStringLiteral("REMESSA"))},
-        {10, 2, 'N', Fixo(QStringLiteral("08"))},
-        {12, 14, 'A', Fixo(QStringLiteral("CONTAS A PAGAR"))},
-        {26, 11, 'L', [&] { return ContaEmpresa(); }},
-        {37, 30, 'A', [&] { return maiusculo(Primeiros(Texto(Parametro(), QStringLiteral("razao_social_empresa")), 30)); }},
-        {67, 18, 'A', Fixo(QStringLiteral("409UNIBANCO"))},
-        {85, 6, 'N', [] { return ddmmyy(kavra::DateTime::today()); }},
-        {91, 224, 'A', {}},
-        {315, 6, 'N', Fixo(QStringLiteral("000001"))},
+    static constexpr LeiauteRegistro kHeader({
+        {1, 1, 'N'}, {2, 1, 'N'}, {3, 7, 'A'}, {10, 2, 'N'}, {12, 14, 'A'}, {26, 11, 'L'},
+        {37, 30, 'A'}, {67, 18, 'A'}, {85, 6, 'N'}, {91, 224, 'A'}, {315, 6, 'N'},
     });
+    return MontaRegistro(kHeader, u"0", u"1", u"REMESSA", u"08", u"CONTAS A PAGAR", m_contaEmpresa,
+                         maiusculo(Primeiros(Texto(Parametro(), QStringLiteral("razao_social_empresa")), 30)),
+                         u"409UNIBANCO", ddmmyy(kavra::DateTime::today()), SemValor{}, u"000001");
 }
 
 QString TRemessaUnibanco::Detalhe30(const ValoresItem &V) const {
-    return MontaRegistro({
-        {1, 1, 'N', Fixo(QStringLiteral("1"))},
-        {2, 11, 'L', [&] { return ContaEmpresa(); }},
-        {13, 11, 'L', [&] { return ContaEmpresa(); }},
-        {24, 11, 'L', [&] { return ContaEmpresa(); }},
-        {35, 2, 'N', Fixo(QStringLiteral("01"))},
-        {37, 7, 'A', {}},
-        {44, 25, 'N', [&] { return Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")).trimmed(); }},
-        {69, 2, 'N', Fixo(QStringLiteral("14"))},
-        {71, 2, 'N', Fixo(QStringLiteral("01"))},
-        {73, 11, 'N', [&] { return Primeiros(Item(QStringLiteral("NOSSO_NUMERO")), 11); }},
-        {84, 6, 'N', [&] { return ddmmyy(Data(Pagamento(), QStringLiteral("data_pagamento"))); }},
-        {90, 13, 'N', [&] { return centavos(ItemValor(QStringLiteral("VALOR_DOCUMENTO")), 13); }},
-        {103, 13, 'N', [&] { return centavos(ItemValor(QStringLiteral("VALOR_MORA")), 13); }},
-        {116, 13, 'N', {}},
-        {129, 13, 'N', [&] { return centavos(V.deducoes, 13); }},
-        {142, 13, 'N', [&] { return centavos(V.documento(), 13); }},
-        {155, 13, 'N', [&] { return centavos(V.encargos, 13); }},
-        {168, 147, 'A', {}},
-        {315, 6, 'N', [&] { return QString::number(qint64(m_numeroRegistro)); }},
+    static constexpr LeiauteRegistro kDetalhe30({
+        {1, 1, 'N'},    {2, 11, 'L'},   {13, 11, 'L'},  {24, 11, 'L'},  {35, 2, 'N'},   {37, 7, 'A'},   {44, 25, 'N'},
+        {69, 2, 'N'},   {71, 2, 'N'},   {73, 11, 'N'},  {84, 6, 'N'},   {90, 13, 'N'},  {103, 13, 'N'}, {116, 13, 'N'},
+        {129, 13, 'N'}, {142, 13, 'N'}, {155, 13, 'N'}, {168, 147, 'A'}, {315, 6, 'N'},
     });
+    return MontaRegistro(kDetalhe30, u"1", m_contaEmpresa, m_contaEmpresa, m_contaEmpresa, u"01", SemValor{},
+                         QStringView(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))).trimmed(), u"14", u"01",
+                         Corta(Item(QStringLiteral("NOSSO_NUMERO")), 11), m_dataPagamento,
+                         EmCentavos{ItemValor(QStringLiteral("VALOR_DOCUMENTO"))},
+                         EmCentavos{ItemValor(QStringLiteral("VALOR_MORA"))}, SemValor{}, EmCentavos{V.deducoes},
+                         EmCentavos{V.documento()}, EmCentavos{V.encargos}, SemValor{}, qint64(m_numeroRegistro));
 }
 
 // Credits (01, 02), OCT (03) and payment orders (04).
 TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesConta(const QString &Modalidade) const {
+    static constexpr LeiauteRegistro k13a50ComCep({{13, 17, 'A'}, {30, 3, 'A'}, {33, 4, 'N'}, {37, 4, 'N'}, {41, 10, 'N'}});
+    static constexpr LeiauteRegistro k13a50({{13, 20, 'A'}, {33, 4, 'N'}, {37, 4, 'N'}, {41, 10, 'N'}});
+    static constexpr LeiauteRegistro k68a82({{68, 15, 'N'}});
+    static constexpr LeiauteRegistro kEndereco({{125, 30, 'A'}, {155, 15, 'A'}, {170, 2, 'A'}, {172, 5, 'N'}});
+    static constexpr LeiauteRegistro k95a234Credito({{95, 30, 'A'}, {125, 52, 'L'}, {177, 20, 'A'}, {197, 20, 'A'}, {217, 3, 'N'}, {220, 15, 'A'}});
+    static constexpr LeiauteRegistro k95a234Ordem({{95, 30, 'A'}, {125, 52, 'L'}, {177, 43, 'A'}, {220, 15, 'A'}});
+    static constexpr LeiauteRegistro k95a234Doc({{95, 30, 'A'}, {125, 95, 'A'}, {220, 15, 'A'}});
+    static constexpr LeiauteRegistro k95a234Oct({{95, 30, 'A'}, {125, 95, 'A'}, {220, 15, 'N'}});
+    static constexpr LeiauteRegistro k237a258Oct({{237, 5, 'N'}, {242, 6, 'N'}, {248, 11, 'N'}});
+    static constexpr LeiauteRegistro k281a314Oct({{281, 20, 'N'}, {301, 13, 'A'}, {314, 1, 'A'}});
+    static constexpr LeiauteRegistro k237a258({{237, 11, 'A'}, {248, 11, 'N'}});
+    static constexpr LeiauteRegistro k281a314Credito({{281, 2, 'N'}, {283, 14, 'N'}, {297, 10, 'A'}, {307, 5, 'N'}, {312, 1, 'A'}, {313, 1, 'A'}, {314, 1, 'A'}});
+    static constexpr LeiauteRegistro k281a314Doc({{281, 2, 'N'}, {283, 14, 'N'}, {297, 10, 'A'}, {307, 5, 'L'}, {312, 2, 'A'}, {314, 1, 'A'}});
+    static constexpr LeiauteRegistro k281a314Ordem({{281, 2, 'N'}, {283, 14, 'N'}, {297, 18, 'A'}});
+
     const QString cep = Numero8(Item(QStringLiteral("CEP_FORNECEDOR")));
     const QString digito = Item(QStringLiteral("DIGITO_CONTA_CORRENTE"));
     const bool digitoSimples = digito.trimmed().size() < 2;
-    const Campo::Fonte banco = [this] { return Primeiros(Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), 4); };
-    const Campo::Fonte agencia = [this] { return Primeiros(Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), 4); };
-    const Campo::Fonte conta = [this] { return Primeiros(Item(QStringLiteral("CONTA_CORRENTE")), 10); };
-    const Campo::Fonte chave = [this] { return Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")).trimmed(); };
-    const Campo::Fonte favorecido = [this] {
-        return maiusculo(Primeiros(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30));
-    };
-    const Campo::Fonte titulo = [this] { return Primeiros(maiusculo(Item(QStringLiteral("NUMERO_TITULO"))), 15); };
-    const Campo::Fonte pessoa = [this] {
-        return Item(QStringLiteral("TIPO_PESSOA_FAVORECIDO")) == u"F" ? QStringLiteral("01") : QStringLiteral("02");
-    };
-    const Campo::Fonte inscricao = [this] { return Primeiros(SomenteNumeros(Item(QStringLiteral("CNPJ_FAVORECIDO"))), 14); };
-    const Campo::Fonte digitoConta = [&digito] { return Primeiros(maiusculo(digito), 1); };
-    const auto endereco = [this, &cep](int De) {
-        return MontaRegistro({
-            {De, 30, 'A', [&] { return maiusculo(Primeiros(Item(QStringLiteral("ENDERECO_FORNECEDOR")), 30)); }},
-            {De + 30, 15, 'A', [&] { return maiusculo(Primeiros(Item(QStringLiteral("CIDADE_FORNECEDOR")), 15)); }},
-            {De + 45, 2, 'A', [&] { return maiusculo(Primeiros(Item(QStringLiteral("UF_FORNECEDOR")), 2)); }},
-            {De + 47, 5, 'N', [&] { return cep.left(5); }},
-        });
+    const QStringView banco = Corta(Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), 4);
+    const QStringView agencia = Corta(Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), 4);
+    const QStringView chave = QStringView(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))).trimmed();
+    const auto favorecido = [this] { return maiusculo(Primeiros(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30)); };
+    const auto titulo = [this] { return Primeiros(maiusculo(Item(QStringLiteral("NUMERO_TITULO"))), 15); };
+    const QStringView pessoa = Item(QStringLiteral("TIPO_PESSOA_FAVORECIDO")) == u"F" ? u"01" : u"02";
+    const SoDigitos inscricao{Item(QStringLiteral("CNPJ_FAVORECIDO"))};
+    const auto digitoConta = [&digito] { return Primeiros(maiusculo(digito), 1); };
+    const auto endereco = [this, &cep](Registro &R, int) {
+        EscreveCampos(R, kEndereco, maiusculo(Primeiros(Item(QStringLiteral("ENDERECO_FORNECEDOR")), 30)),
+                      maiusculo(Primeiros(Item(QStringLiteral("CIDADE_FORNECEDOR")), 15)),
+                      maiusculo(Primeiros(Item(QStringLiteral("UF_FORNECEDOR")), 2)), Corta(cep, 5));
     };
 
     Partes2 p;
     const bool comCep = Modalidade == u"01" || Modalidade == u"04";
-    p.de13a50 = MontaRegistro({
-        {13, comCep ? 17 : 20, 'A', {}},
-        {comCep ? 30 : 33, comCep ? 3 : 0, 'A', [&] { return comCep ? cep.mid(5, 3) : QString(); }},
-        {33, 4, 'N', banco},
-        {37, 4, 'N', agencia},
-        {41, 10, 'N',
-         [&] {
-             if (Modalidade == u"04") return QString();
-             if (Modalidade != u"01" || digitoSimples) return conta();
-             return CompletaZerosEsquerda(Primeiros(Item(QStringLiteral("CONTA_CORRENTE")), 9), 9) +
-                    Caractere(digito, 1);
-         }},
-    });
-    p.de68a82 = MontaRegistro({{68, 15, 'N', chave}});
+    const auto conta = [&]() -> QString {
+        if (Modalidade == u"04") return {};
+        if (Modalidade != u"01" || digitoSimples) return Primeiros(Item(QStringLiteral("CONTA_CORRENTE")), 10);
+        return CompletaZerosEsquerda(Primeiros(Item(QStringLiteral("CONTA_CORRENTE")), 9), 9) + Caractere(digito, 1);
+    };
+    p.de13a50 = comCep ? MontaRegistro(k13a50ComCep, SemValor{}, cep.mid(5, 3), banco, agencia, conta())
+                       : MontaRegistro(k13a50, SemValor{}, banco, agencia, conta());
+    p.de68a82 = MontaRegistro(k68a82, chave);
     p.controle = p.de13a50.mid(20);   // positions 33-50
 
     if (Modalidade == u"01") {
-        p.de95a234 = MontaRegistro({
-            {95, 30, 'A', favorecido},
-            {125, 52, 'L', [&] { return endereco(125); }},
-            {177, 20, 'A', {}},
-            {197, 20, 'A',
-             [&] { return Primeiros(QStringLiteral("AGENCIA ") + maiusculo(Item(QStringLiteral("NOME_BANCO_FORNECEDOR"))), 20); }},
-            {217, 3, 'N', Fixo(QStringLiteral("000"))},
-            {220, 15, 'A', titulo},
-        });
+        p.de95a234 = MontaRegistro(
+            k95a234Credito, favorecido(), endereco, SemValor{},
+            Primeiros(QStringLiteral("AGENCIA ") + maiusculo(Item(QStringLiteral("NOME_BANCO_FORNECEDOR"))), 20), u"000",
+            titulo());
     } else if (Modalidade == u"04") {
-        p.de95a234 = MontaRegistro({
-            {95, 30, 'A', favorecido},
-            {125, 52, 'L', [&] { return endereco(125); }},
-            {177, 43, 'A', {}},
-            {220, 15, 'A', titulo},
-        });
-    } else {
+        p.de95a234 = MontaRegistro(k95a234Ordem, favorecido(), endereco, SemValor{}, titulo());
+    } else if (Modalidade == u"02") {
         // 02 writes the title number as text, 03 the order's digits.
-        p.de95a234 = MontaRegistro({
-            {95, 30, 'A', favorecido},
-            {125, 95, 'A', {}},
-            Modalidade == u"02" ? Campo{220, 15, 'A', titulo}
-                                : Campo{220, 15, 'N',
-                                        [this] {
-                                            return Primeiros(
-                                                SomenteNumeros(RemoveAcentos(Item(QStringLiteral("NUMERO_TITULO_BANCO")))), 15);
-                                        }},
-        });
+        p.de95a234 = MontaRegistro(k95a234Doc, favorecido(), SemValor{}, titulo());
+    } else {
+        p.de95a234 = MontaRegistro(k95a234Oct, favorecido(), SemValor{},
+                                   Primeiros(SomenteNumeros(RemoveAcentos(Item(QStringLiteral("NUMERO_TITULO_BANCO")))), 15));
     }
 
     if (Modalidade == u"03") {
-        p.de237a258 = MontaRegistro({
-            {237, 5, 'N',
-             [&] { return ItemValor(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 409 ? QStringLiteral("77445") : QStringLiteral("77500"); }},
-            {242, 6, 'N', [&] { return ddmmyy(ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))); }},
-            {248, 11, 'N', {}},
-        });
+        p.de237a258 = MontaRegistro(k237a258Oct,
+                                    ItemValor(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 409 ? u"77445" : u"77500",
+                                    ddmmyy(ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))), SemValor{});
         p.de261a262 = Espacos(2);
-        p.de281a314 = MontaRegistro({
-            {281, 20, 'N', [&] { return Primeiros(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")), 20); }},
-            {301, 13, 'A', {}},
-            {314, 1, 'A', digitoConta},
-        });
+        p.de281a314 = MontaRegistro(k281a314Oct, Corta(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")), 20), SemValor{},
+                                    digitoConta());
         return p;
     }
-    p.de237a258 = MontaRegistro({{237, 11, 'A', {}}, {248, 11, 'N', {}}});
+    p.de237a258 = MontaRegistro(k237a258, SemValor{}, SemValor{});
     p.de261a262 = Modalidade == u"04" ? Espacos(2) : QStringLiteral("0 ");
     if (Modalidade == u"01") {
-        p.de281a314 = MontaRegistro({
-            {281, 2, 'N', pessoa},
-            {283, 14, 'N', inscricao},
-            {297, 10, 'A', {}},
-            {307, 5, 'N', [&] { return cep.left(5); }},
-            {312, 1, 'A', {}},
-            {313, 1, 'A', [&] { return Primeiros(maiusculo(Item(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR"))), 1); }},
-            {314, 1, 'A', [&] { return Caractere(maiusculo(digito), digitoSimples ? 1 : 2); }},
-        });
+        p.de281a314 = MontaRegistro(k281a314Credito, pessoa, inscricao, SemValor{}, Corta(cep, 5), SemValor{},
+                                    Primeiros(maiusculo(Item(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR"))), 1),
+                                    Caractere(maiusculo(digito), digitoSimples ? 1 : 2));
     } else if (Modalidade == u"02") {
-        p.de281a314 = MontaRegistro({
-            {281, 2, 'N', pessoa},
-            {283, 14, 'N', inscricao},
-            {297, 10, 'A', {}},
-            {307, 5, 'L',
-             [&] {
-                 static const QHash<QString, QString> finalidades{{QStringLiteral("1"), QStringLiteral("00610")},
-                                                                  {QStringLiteral("2"), QStringLiteral("00636")},
-                                                                  {QStringLiteral("3"), QStringLiteral("00617")},
-                                                                  {QStringLiteral("4"), QStringLiteral("00606")}};
-                 return finalidades.value(Item(QStringLiteral("FINALIDADE_DOC")).trimmed(), Espacos(5));
-             }},
-            {312, 2, 'A', {}},
-            {314, 1, 'A', digitoConta},
-        });
+        static const QHash<QString, QString> finalidades{{QStringLiteral("1"), QStringLiteral("00610")},
+                                                         {QStringLiteral("2"), QStringLiteral("00636")},
+                                                         {QStringLiteral("3"), QStringLiteral("00617")},
+                                                         {QStringLiteral("4"), QStringLiteral("00606")}};
+        p.de281a314 = MontaRegistro(k281a314Doc, pessoa, inscricao, SemValor{},
+                                    finalidades.value(Item(QStringLiteral("FINALIDADE_DOC")).trimmed(), Espacos(5)),
+                                    SemValor{}, digitoConta());
     } else {   // 04
-        p.de281a314 = MontaRegistro({{281, 2, 'N', pessoa}, {283, 14, 'N', inscricao}, {297, 18, 'A', {}}});
+        p.de281a314 = MontaRegistro(k281a314Ordem, pessoa, inscricao, SemValor{});
     }
     return p;
 }
 
 // Taxes: DARF Simples (05), DARF (06), GPS (07).
 TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesTributo(const QString &Modalidade, const ValoresItem &V) const {
-    const Campo::Fonte contribuinte = [this] { return Primeiros(SomenteNumeros(Item(QStringLiteral("ID_CONTRIBUINTE"))), 14); };
-    const Campo::Fonte nome = [this] { return maiusculo(Primeiros(Item(QStringLiteral("NOME_CONTRIBUINTE")), 30)); };
-    const Campo::Fonte receita = [this] { return Primeiros(Item(QStringLiteral("CODIGO_RECEITA_TRIBUTO")), 4); };
-    const Campo::Fonte chave11 = [this] { return Primeiros(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")), 11); };
-    const Campo::Fonte multa = [this] { return centavos(ItemValor(QStringLiteral("MULTA")), 13); };
-    const Campo::Fonte mora = [this] { return centavos(ItemValor(QStringLiteral("VALOR_MORA")), 13); };
+    static constexpr LeiauteRegistro k68a82({{68, 1, 'N'}, {69, 14, 'N'}});
+    static constexpr LeiauteRegistro k95a234Gps({
+        {95, 30, 'A'}, {125, 4, 'A'}, {129, 6, 'N'}, {135, 13, 'N'}, {148, 13, 'N'}, {161, 13, 'N'}, {174, 61, 'A'},
+    });
+    static constexpr LeiauteRegistro k95a234Darf({
+        {95, 30, 'A'}, {125, 4, 'A'}, {129, 8, 'N'}, {137, 13, 'N'}, {150, 13, 'N'}, {163, 13, 'N'}, {176, 59, 'A'},
+    });
+    static constexpr LeiauteRegistro k237a258Chave({{237, 1, 'N'}, {238, 10, 'A'}, {248, 11, 'N'}});
+    static constexpr LeiauteRegistro k237a258Darf({{237, 1, 'N'}, {238, 2, 'A'}, {240, 8, 'N'}, {248, 11, 'N'}});
+    static constexpr LeiauteRegistro k13a50Simples({{13, 20, 'A'}, {33, 13, 'N'}, {46, 5, 'L'}});
+    static constexpr LeiauteRegistro k13a50Darf({{13, 20, 'A'}, {33, 17, 'N'}, {50, 1, 'A'}});
+
+    const SoDigitos contribuinte{Item(QStringLiteral("ID_CONTRIBUINTE"))};
+    const QString nome = maiusculo(Primeiros(Item(QStringLiteral("NOME_CONTRIBUINTE")), 30));
+    const QStringView receita = Corta(Item(QStringLiteral("CODIGO_RECEITA_TRIBUTO")), 4);
+    const QStringView chave11 = Corta(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")), 11);
 
     Partes2 p;
     p.de261a262 = Espacos(2);
@@ -329,18 +287,11 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesTributo(const QString &Modalid
     p.controle = QString(18, u'0');
     if (Modalidade == u"07") {
         p.de13a50 = Espacos(38);
-        p.de68a82 = MontaRegistro({{68, 1, 'N', [&] { return Primeiros(Item(QStringLiteral("TIPO_DOCUMENTO")), 1); }},
-                                   {69, 14, 'N', contribuinte}});
-        p.de95a234 = MontaRegistro({
-            {95, 30, 'A', nome},
-            {125, 4, 'A', receita},
-            {129, 6, 'N', [&] { return Primeiros(Item(QStringLiteral("EXERCICIO")), 6); }},
-            {135, 13, 'N', [&] { return centavos(ItemValor(QStringLiteral("VALOR_BRUTO")), 13); }},
-            {148, 13, 'N', [&] { return centavos(V.deducoes, 13); }},
-            {161, 13, 'N', [&] { return centavos(V.encargos, 13); }},
-            {174, 61, 'A', {}},
-        });
-        p.de237a258 = MontaRegistro({{237, 1, 'N', Fixo(QStringLiteral("2"))}, {238, 10, 'A', {}}, {248, 11, 'N', chave11}});
+        p.de68a82 = MontaRegistro(k68a82, Corta(Item(QStringLiteral("TIPO_DOCUMENTO")), 1), contribuinte);
+        p.de95a234 = MontaRegistro(k95a234Gps, nome, receita, Corta(Item(QStringLiteral("EXERCICIO")), 6),
+                                   EmCentavos{ItemValor(QStringLiteral("VALOR_BRUTO"))}, EmCentavos{V.deducoes},
+                                   EmCentavos{V.encargos}, SemValor{});
+        p.de237a258 = MontaRegistro(k237a258Chave, u"2", SemValor{}, chave11);
         return p;
     }
     const bool simples = Modalidade == u"05";
@@ -348,130 +299,96 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesTributo(const QString &Modalid
         const double receitaBruta = ItemValor(QStringLiteral("VALOR_RECEITA_BRUTA_ACUMULADA"));
         if (receitaBruta == 0)
             throw kavra::Exception(QStringLiteral("Receita bruta acumulada zerada: percentual indefinido."));
-        p.de13a50 = MontaRegistro({
-            {13, 20, 'A', {}},
-            {33, 13, 'N', [&] { return centavos(receitaBruta, 13); }},
-            {46, 5, 'L', [&] { return MascaraZeros(qint64(kavra::roundHalfEven(V.documento() / receitaBruta * 10000)), 5); }},
-        });
+        p.de13a50 = MontaRegistro(k13a50Simples, SemValor{}, EmCentavos{receitaBruta},
+                                  MascaraZeros(qint64(kavra::roundHalfEven(V.documento() / receitaBruta * 10000)), 5));
     } else {
         const QString referencia = Primeiros(Item(QStringLiteral("NUMERO_REFERENCIA_TRIBUTO")), 17);
-        p.de13a50 = MontaRegistro({{13, 20, 'A', {}}, {33, 17, 'N', Fixo(referencia)}, {50, 1, 'A', {}}});
+        p.de13a50 = MontaRegistro(k13a50Darf, SemValor{}, referencia, SemValor{});
         p.controle = CompletaZerosEsquerda(referencia, 17) + u'0';
     }
-    p.de68a82 = MontaRegistro({
-        {68, 1, 'N',
-         [&] {
-             if (simples) return QStringLiteral("2");
-             const QString tipo = Item(QStringLiteral("TIPO_CONTRIBUINTE")).trimmed();
-             return tipo == u"1" ? QStringLiteral("2") : tipo == u"2" ? QStringLiteral("1") : QStringLiteral("0");
-         }},
-        {69, 14, 'N', contribuinte},
-    });
-    p.de95a234 = MontaRegistro({
-        {95, 30, 'A', nome},
-        {125, 4, 'A', receita},
-        {129, 8, 'N', [&] { return Primeiros(Item(QStringLiteral("EXERCICIO")), 8); }},
-        {137, 13, 'N', [&] { return centavos(V.documento(), 13); }},
-        {150, 13, 'N', multa},
-        {163, 13, 'N', mora},
-        {176, 59, 'A', {}},
-    });
+    const auto tipoContribuinte = [&]() -> QStringView {
+        if (simples) return u"2";
+        const QStringView tipo = QStringView(Item(QStringLiteral("TIPO_CONTRIBUINTE"))).trimmed();
+        return tipo == u"1" ? u"2" : tipo == u"2" ? u"1" : u"0";
+    };
+    p.de68a82 = MontaRegistro(k68a82, tipoContribuinte(), contribuinte);
+    p.de95a234 = MontaRegistro(k95a234Darf, nome, receita, Corta(Item(QStringLiteral("EXERCICIO")), 8),
+                               EmCentavos{V.documento()}, EmCentavos{ItemValor(QStringLiteral("MULTA"))},
+                               EmCentavos{ItemValor(QStringLiteral("VALOR_MORA"))}, SemValor{});
     if (simples) {
-        p.de237a258 = MontaRegistro({{237, 1, 'N', Fixo(QStringLiteral("1"))}, {238, 10, 'A', {}}, {248, 11, 'N', chave11}});
+        p.de237a258 = MontaRegistro(k237a258Chave, u"1", SemValor{}, chave11);
     } else {
-        p.de237a258 = MontaRegistro({
-            {237, 1, 'N', Fixo(QStringLiteral("1"))},
-            {238, 2, 'A', {}},
-            {240, 8, 'N',
-             [&] { return kavra::ptbr::formatDateTime(QStringLiteral("yyyymmdd"), ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"))); }},
-            {248, 11, 'N', chave11},
-        });
+        p.de237a258 = MontaRegistro(
+            k237a258Darf, u"1", SemValor{},
+            kavra::ptbr::formatDateTime(QStringLiteral("yyyymmdd"), ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"))),
+            chave11);
     }
     return p;
 }
 
 // Boletos of other banks (31): the barcode's parts at 125-168.
 TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesBoleto() const {
+    static constexpr LeiauteRegistro k13a50({{13, 20, 'A'}, {33, 4, 'N'}, {37, 14, 'A'}});
+    static constexpr LeiauteRegistro k68a82({{68, 15, 'N'}});
+    static constexpr LeiauteRegistro k95a234({
+        {95, 30, 'A'}, {125, 3, 'N'}, {128, 1, 'N'}, {129, 1, 'N'}, {130, 4, 'N'}, {134, 10, 'N'},
+        {144, 25, 'A'}, {169, 28, 'A'}, {197, 20, 'A'}, {217, 3, 'A'}, {220, 15, 'A'},
+    });
+    static constexpr LeiauteRegistro k237a258({{237, 5, 'A'}, {242, 6, 'N'}, {248, 11, 'N'}});
+    static constexpr LeiauteRegistro k281a314({{281, 5, 'N'}, {286, 15, 'N'}, {301, 14, 'A'}});
     const QString banco = Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
     Partes2 p;
-    p.de13a50 = MontaRegistro({{13, 20, 'A', {}}, {33, 4, 'N', Fixo(banco)}, {37, 14, 'A', {}}});
-    p.de68a82 = MontaRegistro({{68, 15, 'N', [&] { return Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")).trimmed(); }}});
-    p.de95a234 = MontaRegistro({
-        {95, 30, 'A', [&] { return maiusculo(Primeiros(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30)); }},
-        {125, 3, 'N', Fixo(banco)},
-        {128, 1, 'N', Fixo(QStringLiteral("9"))},
-        {129, 1, 'N', [&] { return Primeiros(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1); }},
-        {130, 4, 'N', [&] { return Item(QStringLiteral("FATOR_VENCIMENTO")); }},
-        {134, 10, 'N', [&] { return centavos(ItemValor(QStringLiteral("VALOR_DOCUMENTO")), 10); }},
-        {144, 25, 'A', [&] { return maiusculo(Item(QStringLiteral("CAMPO_LIVRE"))); }},
-        {169, 28, 'A', {}},
-        {197, 20, 'A', [&] { return Primeiros(Item(QStringLiteral("NOSSO_NUMERO")), 20); }},
-        {217, 3, 'A', {}},
-        {220, 15, 'A', [&] { return Primeiros(maiusculo(Item(QStringLiteral("NUMERO_TITULO"))), 15); }},
-    });
-    p.de237a258 = MontaRegistro({
-        {237, 5, 'A', {}},
-        {242, 6, 'N', [&] { return ddmmyy(ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"))); }},
-        {248, 11, 'N', {}},
-    });
+    p.de13a50 = MontaRegistro(k13a50, SemValor{}, banco, SemValor{});
+    p.de68a82 = MontaRegistro(k68a82, QStringView(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))).trimmed());
+    p.de95a234 = MontaRegistro(
+        k95a234, maiusculo(Primeiros(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30)), banco, u"9",
+        Corta(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1), Item(QStringLiteral("FATOR_VENCIMENTO")),
+        EmCentavos{ItemValor(QStringLiteral("VALOR_DOCUMENTO"))}, maiusculo(Item(QStringLiteral("CAMPO_LIVRE"))),
+        SemValor{}, Corta(Item(QStringLiteral("NOSSO_NUMERO")), 20), SemValor{},
+        Primeiros(maiusculo(Item(QStringLiteral("NUMERO_TITULO"))), 15));
+    p.de237a258 = MontaRegistro(k237a258, SemValor{}, ddmmyy(ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"))),
+                                SemValor{});
     p.de261a262 = Espacos(2);
-    p.de281a314 = MontaRegistro({
-        {281, 5, 'N', [&] { return Primeiros(Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), 5); }},
-        {286, 15, 'N', [&] { return Primeiros(Item(QStringLiteral("CONTA_CORRENTE")), 15); }},
-        {301, 14, 'A', {}},
-    });
+    p.de281a314 = MontaRegistro(k281a314, Corta(Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), 5),
+                                Corta(Item(QStringLiteral("CONTA_CORRENTE")), 15), SemValor{});
     p.controle = CompletaZerosEsquerda(banco, 4) + QString(14, u'0');
     return p;
 }
 
 QString TRemessaUnibanco::Detalhe2(const QString &Modalidade, const ValoresItem &V) const {
+    static constexpr LeiauteRegistro kDetalhe2({
+        {1, 1, 'N'},   {2, 11, 'L'},   {13, 38, 'L'},  {51, 2, 'N'},   {53, 1, 'N'},   {54, 1, 'N'},
+        {55, 13, 'N'}, {68, 15, 'L'},  {83, 6, 'N'},   {89, 6, 'N'},   {95, 140, 'L'}, {235, 2, 'N'},
+        {237, 22, 'L'}, {259, 2, 'N'}, {261, 2, 'L'},  {263, 18, 'N'}, {281, 34, 'L'}, {315, 6, 'N'},
+    });
     Partes2 p;
     if (UmDe(Modalidade, {u"01", u"02", u"03", u"04"})) p = PartesConta(Modalidade);
     else if (Modalidade == u"31") p = PartesBoleto();
     else p = PartesTributo(Modalidade, V);
     const QString valor = centavos(V.documento(), 13);
-    const QString compensacao = Item(QStringLiteral("CODIGO_COMPENSACAO"));
-    return MontaRegistro({
-        {1, 1, 'N', Fixo(QStringLiteral("2"))},
-        {2, 11, 'L', [&] { return ContaEmpresa(); }},
-        {13, 38, 'L', Fixo(p.de13a50)},
-        {51, 2, 'N', Fixo(QStringLiteral("40"))},
-        {53, 1, 'N', [&] { return Primeiros(compensacao, 1); }},
-        {54, 1, 'N',
-         [&] { return Modalidade == u"03" ? QStringLiteral("0") : Primeiros(Item(QStringLiteral("FINALIDADE_DOC")), 1); }},
-        {55, 13, 'N', Fixo(valor)},
-        {68, 15, 'L', Fixo(p.de68a82)},
-        {83, 6, 'N', [&] { return ddmmyy(HojeDaGravacao()); }},
-        {89, 6, 'N', [&] { return ddmmyy(Data(Pagamento(), QStringLiteral("data_pagamento"))); }},
-        {95, 140, 'L', Fixo(p.de95a234)},
-        {235, 2, 'N', Fixo(QStringLiteral("14"))},
-        {237, 22, 'L', Fixo(p.de237a258)},
-        {259, 2, 'N', Fixo(QStringLiteral("01"))},
-        {261, 2, 'L', Fixo(p.de261a262)},
-        {263, 18, 'N',
-         [&] {
-             const QString tipo = compensacao.trimmed().isEmpty() ? QStringLiteral("0") : compensacao.trimmed().left(1);
-             return NumeroControle(p.controle, valor, tipo);
-         }},
-        {281, 34, 'L', Fixo(p.de281a314)},
-        {315, 6, 'N', [&] { return QString::number(qint64(m_numeroRegistro)); }},
-    });
+    const QString &compensacao = Item(QStringLiteral("CODIGO_COMPENSACAO"));
+    const QStringView tipoOperacao = compensacao.trimmed().isEmpty() ? QStringView(u"0")
+                                                                     : QStringView(compensacao).trimmed().left(1);
+    return MontaRegistro(kDetalhe2, u"2", m_contaEmpresa, p.de13a50, u"40", Corta(compensacao, 1),
+                         Modalidade == u"03" ? QStringView(u"0") : Corta(Item(QStringLiteral("FINALIDADE_DOC")), 1),
+                         valor, p.de68a82, m_hojeDaGravacao, m_dataPagamento, p.de95a234, u"14", p.de237a258, u"01",
+                         p.de261a262, NumeroControle(p.controle, valor, tipoOperacao), p.de281a314,
+                         qint64(m_numeroRegistro));
 }
 
 QString TRemessaUnibanco::Trailer() const {
-    return MontaRegistro({
-        {1, 1, 'N', Fixo(QStringLiteral("9"))},
-        {2, 6, 'N', [&] { return Primeiros(QtdePagamentos(), 6); }},
-        {8, 13, 'N', [&] { return centavos(Senha().ValorTotalGerado, 13); }},
-        {21, 6, 'N', [&] { return QString::number(qint64(m_numeroRegistro)); }},
-        {27, 288, 'A', {}},
-        {315, 6, 'N', [&] { return QString::number(qint64(m_numeroRegistro)); }},
-    });
+    static constexpr LeiauteRegistro kTrailer({{1, 1, 'N'}, {2, 6, 'N'}, {8, 13, 'N'}, {21, 6, 'N'}, {27, 288, 'A'}, {315, 6, 'N'}});
+    return MontaRegistro(kTrailer, u"9", Corta(QtdePagamentos(), 6), EmCentavos{Senha().ValorTotalGerado},
+                         qint64(m_numeroRegistro), SemValor{}, qint64(m_numeroRegistro));
 }
 
 // Step 5, with the counters the file check of this bank compares: header
 // and trailer, one per item, and their sum.
 void TRemessaUnibanco::GravaRegistros() {
+    // What every detail writes the same, read once.
+    m_contaEmpresa = ContaEmpresa();
+    m_hojeDaGravacao = ddmmyy(HojeDaGravacao());
+    m_dataPagamento = ddmmyy(Data(Pagamento(), QStringLiteral("data_pagamento")));
     GravaLinha(Header());
     Senha().QtdeRegistrosControle = 1;
     ErroArquivoRemessa = 0;

@@ -41,6 +41,8 @@ private:
     QString ContaEmpresa() const;   // agency 4, account 6, digit 1
 
     double m_numeroRegistro = 0;
+    // What every record writes the same, read as the writing begins.
+    QString m_contaEmpresa, m_hojeDaGravacao, m_dataPagamento;
 };
 
 // The job behind the export ex_gera_pagamento_eletronico_unibanco.

@@ -13,8 +13,6 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
-#include <stdexcept>
-#include <string>
 
 Registro::Registro() = default;
 
@@ -236,24 +234,18 @@ QString CompletaEspacosDireita(const QString &S, int Width) {
     return S.size() >= Width ? S : S + QString(Width - S.size(), u' ');
 }
 
-QString MontaRegistro(std::initializer_list<Campo> Campos) {
-    Registro r;
-    int proxima = Campos.size() ? Campos.begin()->posicao : 1;
-    for (const Campo &c : Campos) {
-        // A gap or overlap would shift every later field of every record.
-        if (c.posicao != proxima)
-            throw std::logic_error("layout table: field at " + std::to_string(c.posicao) + " should start at " +
-                                   std::to_string(proxima));
-        proxima = c.posicao + c.tamanho;
-        const QString fonte = c.fonte.m_fixa ? QString() : c.fonte.m_funcao ? c.fonte.m_funcao() : QString();
-        const QStringView texto = c.fonte.m_fixa ? QStringView(c.fonte.m_texto) : QStringView(fonte);
-        switch (c.tipo) {
-        case 'N': r.N(texto, c.tamanho); break;
-        case 'A': r.A(texto, c.tamanho); break;
-        default: r.L(texto); break;
-        }
+void EscreveCampo(Registro &R, const CampoLeiaute &C, QStringView Texto) {
+    switch (C.tipo) {
+    case 'N': R.N(Texto, C.tamanho); break;
+    case 'A': R.A(Texto, C.tamanho); break;
+    default: R.L(Texto); break;
     }
-    return r.texto();
+}
+
+void EscreveCampo(Registro &R, const CampoLeiaute &C, qint64 Numero) {
+    char16_t buffer[24];
+    char16_t *fim = buffer + std::size(buffer);
+    EscreveCampo(R, C, QStringView(DigitosInteiro(Numero, fim), fim));
 }
 
 QString MascaraZeros(qint64 Value, int Width) {

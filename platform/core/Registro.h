@@ -4,10 +4,11 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
-#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 // What a payment file may carry, applied to every record a payment layout
@@ -105,49 +106,83 @@ char16_t *DigitosInteiro(qint64 Valor, char16_t *Fim);
 QString CompletaZerosEsquerda(const QString &S, int Width);
 QString CompletaEspacosDireita(const QString &S, int Width);
 
-struct Campo;
-QString MontaRegistro(std::initializer_list<Campo> Campos);
-
-// A source is a function called as the record is built, or a text fixed
-// when the table is written (Fixo), which needs no call.
-class FonteCampo {
-public:
-    FonteCampo() = default;
-    template <typename F, typename = std::enable_if_t<std::is_invocable_r_v<QString, F &>>>
-    FonteCampo(F Funcao) : m_funcao(std::move(Funcao)) {}
-    static FonteCampo Fixa(QString Texto) {
-        FonteCampo f;
-        f.m_texto = std::move(Texto);
-        f.m_fixa = true;
-        return f;
-    }
-    explicit operator bool() const { return m_fixa || m_funcao; }
-    QString operator()() const { return m_fixa ? m_texto : m_funcao(); }
-
-private:
-    friend QString MontaRegistro(std::initializer_list<Campo> Campos);
-    QString m_texto;
-    std::function<QString()> m_funcao;
-    bool m_fixa = false;
-};
-
 // One field of a record layout as the bank's table gives it: where it starts
-// (1-based), its width, how it is filled (N: "0" on the left; A: blanks on
-// the right; L: a block already built to its width, written as it stands)
-// and what it holds (no source: an empty text, so blanks or zeros).
-struct Campo {
-    using Fonte = FonteCampo;
+// (1-based), its width and how it is filled (N: "0" on the left; A: blanks on
+// the right; L: a block already built to its width, written as it stands).
+struct CampoLeiaute {
     int posicao;
     int tamanho;
     char tipo;
-    Fonte fonte;
 };
-inline Campo::Fonte Fixo(QString Texto) { return FonteCampo::Fixa(std::move(Texto)); }
-// The record of a table of fields, left to right. A table whose fields do
-// not follow one another is a fault of the layout and throws logic_error; a
-// source longer than its field still makes the record longer, as with
-// Registro.
-QString MontaRegistro(std::initializer_list<Campo> Campos);
+
+// A record's fields, left to right, checked as the program is compiled: a
+// gap or an overlap would shift every later field of every record.
+template <std::size_t K>
+struct LeiauteRegistro {
+    CampoLeiaute campos[K];
+    consteval LeiauteRegistro(const CampoLeiaute (&Campos)[K]) : campos{} {
+        for (std::size_t i = 0; i < K; ++i) {
+            if (i > 0 && Campos[i].posicao != Campos[i - 1].posicao + Campos[i - 1].tamanho)
+                throw "layout table: a field does not start where the one before ends";
+            if (Campos[i].tamanho < 0 || (Campos[i].tipo != 'N' && Campos[i].tipo != 'A' && Campos[i].tipo != 'L'))
+                throw "layout table: a field's width or kind is wrong";
+            campos[i] = Campos[i];
+        }
+    }
+};
+
+// A field with nothing to hold: its fill alone (blanks or zeros).
+struct SemValor {};
+// An amount in cents through a mask of the field's width, as Registro::Centavos.
+struct EmCentavos {
+    double valor;
+};
+
+// The first digits of a text, its other characters skipped, to the width of
+// an N field (Registro::Digitos).
+struct SoDigitos {
+    QStringView texto;
+};
+// The first N characters of a text, as a view of it.
+inline QStringView Corta(QStringView S, qsizetype N) { return S.left(N); }
+
+// How a value fills its field. A text is filled by the field's kind and never
+// cut: a longer one makes the record longer (the file check tells). A whole
+// number is written as its digits. Values of other kinds come with their own
+// overload, found beside their type.
+void EscreveCampo(Registro &R, const CampoLeiaute &C, QStringView Texto);
+void EscreveCampo(Registro &R, const CampoLeiaute &C, qint64 Numero);
+inline void EscreveCampo(Registro &R, const CampoLeiaute &C, int Numero) { EscreveCampo(R, C, qint64(Numero)); }
+void EscreveCampo(Registro &R, const CampoLeiaute &C, double) = delete;   // an amount says how: EmCentavos
+inline void EscreveCampo(Registro &R, const CampoLeiaute &C, SemValor) { EscreveCampo(R, C, QStringView()); }
+inline void EscreveCampo(Registro &R, const CampoLeiaute &C, EmCentavos V) { R.Centavos(V.valor, C.tamanho); }
+inline void EscreveCampo(Registro &R, const CampoLeiaute &C, SoDigitos V) { R.Digitos(V.texto, C.tamanho); }
+// A value the record may not have: without one, the field's fill.
+template <typename T>
+void EscreveCampo(Registro &R, const CampoLeiaute &C, const std::optional<T> &V) {
+    if (V) EscreveCampo(R, C, *V);
+    else EscreveCampo(R, C, SemValor{});
+}
+
+// The record's fields of a table from their values, one per field, written
+// straight into the record. A value may also be a function called as
+// F(Registro &, width) to write its field in place (a block of its own table).
+template <std::size_t K, typename... V>
+Registro &EscreveCampos(Registro &R, const LeiauteRegistro<K> &Leiaute, const V &...Valores) {
+    static_assert(sizeof...(V) == K, "one value for each field of the table");
+    const CampoLeiaute *c = Leiaute.campos;
+    const auto escreve = [&R](const CampoLeiaute &Campo, const auto &Valor) {
+        if constexpr (std::is_invocable_v<decltype(Valor), Registro &, int>) Valor(R, Campo.tamanho);
+        else EscreveCampo(R, Campo, Valor);
+    };
+    (escreve(*c++, Valores), ...);
+    return R;
+}
+template <std::size_t K, typename... V>
+QString MontaRegistro(const LeiauteRegistro<K> &Leiaute, const V &...Valores) {
+    Registro r;
+    return EscreveCampos(r, Leiaute, Valores...).texto();
+}
 
 // Value times 100 written with a mask of Width zeros, half away from zero; a
 // negative value keeps its sign in front.

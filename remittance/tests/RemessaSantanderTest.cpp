@@ -1,5 +1,6 @@
 #include "RemessaTestSupport.h"
 
+#include "platform/core/Clock.h"
 #include "remittance/RemessaRotinas.h"
 #include "remittance/U_GeraPagamentoEletronicoSantander.h"
 
@@ -94,6 +95,19 @@ TEST_F(RemessaSantanderTest, FieldsOfTheFixtureBatch) {
         ASSERT_FALSE(line.isEmpty()) << c.registro;
         EXPECT_EQ(pos(line, c.de, c.ate), c.esperado) << c.registro << " " << c.de << "-" << c.ate;
     }
+}
+
+// Every segment B carries the time the writing began, however long the
+// writing takes: the clock is read once per file.
+TEST_F(RemessaSantanderTest, EverySegmentBCarriesOneTime) {
+    int minutos = 0;   // each reading of the clock is a minute later
+    kavra::Clock::set([&minutos] { return QDateTime(QDate(2026, 12, 15), QTime(14, 0).addSecs(60 * minutos++)); });
+    ASSERT_TRUE(gera());
+    QStringList horas;
+    for (const QString &l : arquivo())
+        if (l.size() == 240 && l.mid(7, 1) == u"3" && l.mid(13, 1) == u"B") horas << l.mid(210, 4);
+    ASSERT_GT(horas.size(), 1);
+    EXPECT_EQ(horas.count(horas.first()), horas.size()) << horas.join(u' ').toStdString();
 }
 
 TEST_F(RemessaSantanderTest, OneCreditGivesSixLines) {

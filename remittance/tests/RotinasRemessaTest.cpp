@@ -5,6 +5,7 @@
 #include "frame/Rotinas.h"
 
 #include <limits>
+#include <optional>
 
 using kavra::DateTime;
 
@@ -97,16 +98,20 @@ TEST(RemessaFill, ControlCharactersBecomeBlanksWherever) {
     }
 }
 
-// A record from its table of fields; a table with a gap or an overlap would
-// shift every later field, so it is refused.
+// A record from its table of fields: each value fills its field by the
+// field's kind (a table with a gap or an overlap does not compile).
 TEST(RemessaFill, FieldTables) {
-    EXPECT_EQ(MontaRegistro({{1, 1, 'N', Fixo(u"9"_qs)}, {2, 4, 'N', Fixo(u"12"_qs)}, {6, 3, 'A', Fixo(u"AB"_qs)},
-                             {9, 2, 'L', Fixo(u"XY"_qs)}, {11, 2, 'A', {}}}),
-              u"90012AB XY  "_qs);
+    static constexpr LeiauteRegistro kTabela({
+        {1, 1, 'N'}, {2, 4, 'N'}, {6, 3, 'A'}, {9, 2, 'L'}, {11, 2, 'A'}, {13, 6, 'N'},
+        {19, 5, 'N'}, {24, 3, 'N'}, {27, 4, 'N'}, {31, 3, 'L'}, {34, 3, 'A'},
+    });
+    const auto trio = [](Registro &R, int Largura) { R.L(u"-").N(qint64(7), Largura - 1); };
+    EXPECT_EQ(MontaRegistro(kTabela, u"9", u"12", u"AB", u"XY", SemValor{}, qint64(-42), EmCentavos{1.5},
+                            std::optional<qint64>(), SoDigitos{u"1.2-3"}, trio, Nome{u"ação"_qs}),
+              u"90012AB XY  000-42001500000123-07ACA"_qs);
     // A longer source is not cut: the record grows and the check tells.
-    EXPECT_EQ(MontaRegistro({{1, 2, 'N', Fixo(u"123"_qs)}, {3, 1, 'A', {}}}), u"123 "_qs);
-    EXPECT_THROW(MontaRegistro({{1, 2, 'N', {}}, {4, 1, 'A', {}}}), std::logic_error);
-    EXPECT_THROW(MontaRegistro({{1, 2, 'N', {}}, {2, 1, 'A', {}}}), std::logic_error);
+    static constexpr LeiauteRegistro kCurto({{1, 2, 'N'}, {3, 1, 'A'}});
+    EXPECT_EQ(MontaRegistro(kCurto, u"123", SemValor{}), u"123 "_qs);
 }
 
 TEST(RemessaFill, StoredDirectoriesReadAsLocalPaths) {
