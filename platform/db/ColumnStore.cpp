@@ -35,7 +35,8 @@ bool fits(Kind kind, const QVariant &v) {
     case Kind::Text: return v.userType() == QMetaType::QString;
     case Kind::Blob: return v.userType() == QMetaType::QByteArray;
     case Kind::Variant: return true;
-    case Kind::Pending: return false;
+    case Kind::Pending:
+    case Kind::Lent: return false;
     }
     return false;
 }
@@ -50,7 +51,8 @@ void withValues(Column &c, F &&f) {
     case Kind::Text: f(c.texts); break;
     case Kind::Blob: f(c.blobs); break;
     case Kind::Variant: f(c.variants); break;
-    case Kind::Pending: break;
+    case Kind::Pending:
+    case Kind::Lent: break;
     }
 }
 
@@ -161,7 +163,8 @@ void put(Column &c, size_t row, const QVariant &v, size_t rows) {
         break;
     case Kind::Blob: c.blobs[row] = *static_cast<const QByteArray *>(v.constData()); break;
     case Kind::Variant: c.variants[row] = v; break;
-    case Kind::Pending: break;
+    case Kind::Pending:
+    case Kind::Lent: break;
     }
 }
 
@@ -242,7 +245,8 @@ bool sameAsFirst(const Column &c, sqlite3_value *cell, int storage) {
         if (storage == SQLITE_BLOB) return append(c, c.blobs, cursor.toBlob(i));
         break;
     case Kind::Variant: return append(c, c.variants, cursor.value(i));
-    case Kind::Pending: break;
+    case Kind::Pending:
+    case Kind::Lent: break;
     }
     toVariants(c, rows);
     append(c, c.variants, cursor.value(i));
@@ -263,6 +267,7 @@ void appendValue(Column &c, QVariant v, size_t rows) {
 } // namespace
 
 QVariant ColumnStore::Column::value(int row) const {
+    if (kind == Kind::Lent) return source->value(sourceColumn, row);
     if (isNull(row)) return {};
     const auto i = size_t(at(row));
     switch (kind) {
@@ -272,6 +277,7 @@ QVariant ColumnStore::Column::value(int row) const {
     case Kind::Text: return text(row);
     case Kind::Blob: return blobs[i];
     case Kind::Variant: return variants[i];
+    case Kind::Lent:
     case Kind::Pending: break;
     }
     return {};
@@ -336,7 +342,38 @@ bool ColumnStore::fillFrom(Cursor &cursor, int limit) {
     return true;
 }
 
+void ColumnStore::lend(std::shared_ptr<const LentRows> source, int rows) {
+    Q_ASSERT(source && rows >= 0);
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        Column lent;
+        lent.kind = Kind::Lent;
+        lent.type = m_columns[i].type;
+        lent.numeric = m_columns[i].numeric;
+        lent.source = source.get();
+        lent.sourceColumn = int(i);
+        m_columns[i] = std::move(lent);
+    }
+    m_source = std::move(source);
+    m_rows = rows;
+    ++m_version;
+}
+
+void ColumnStore::keepLentRows() {
+    if (!m_source) return;
+    const auto rows = size_t(m_rows);
+    for (Column &c : m_columns) {
+        Column held;
+        held.kind = c.type == FieldType::Unknown ? Kind::Variant : kindOf(c.type);
+        held.type = c.type;
+        held.numeric = c.numeric;
+        for (size_t r = 0; r < rows; ++r) insertCell(held, r, c.value(int(r)), r);
+        c = std::move(held);
+    }
+    m_source.reset();
+}
+
 void ColumnStore::appendRow(const QVariant *values) {
+    keepLentRows();
     for (int i = 0; i < columnCount(); ++i) insertCell(m_columns[i], size_t(m_rows), values[i], size_t(m_rows));
     ++m_rows;
     ++m_version;
@@ -361,12 +398,14 @@ std::vector<QVariant> ColumnStore::row(int row) const {
 
 void ColumnStore::setRow(int row, const std::vector<QVariant> &values) {
     Q_ASSERT(row >= 0 && row < m_rows && int(values.size()) == columnCount());
+    keepLentRows();
     for (int i = 0; i < columnCount(); ++i) put(m_columns[i], size_t(row), values[i], size_t(m_rows));
     ++m_version;
 }
 
 void ColumnStore::insertRow(int row, const std::vector<QVariant> &values) {
     Q_ASSERT(row >= 0 && row <= m_rows && int(values.size()) == columnCount());
+    keepLentRows();
     for (int i = 0; i < columnCount(); ++i) insertCell(m_columns[i], size_t(row), values[i], size_t(m_rows));
     ++m_rows;
     ++m_version;
@@ -374,6 +413,7 @@ void ColumnStore::insertRow(int row, const std::vector<QVariant> &values) {
 
 void ColumnStore::eraseRow(int row) {
     Q_ASSERT(row >= 0 && row < m_rows);
+    keepLentRows();
     for (Column &c : m_columns) {
         spread(c, size_t(m_rows));
         if (!c.nulls.empty()) c.nulls.erase(c.nulls.begin() + row);

@@ -127,6 +127,11 @@ public:
     void cancelUpdates();   // every cached change undone
     RowStatus updateStatus() const;
 
+    // The rows become the source's `count` rows, read on demand (a large
+    // result its producer keeps compact); with cached updates they are
+    // pending inserts, as rows appended one by one would be.
+    void lendRows(std::shared_ptr<const LentRows> source, int count);
+
     // --- events
     Event beforeOpen, afterOpen, beforeClose, afterClose;
     Event beforeInsert, afterInsert, beforeEdit, afterEdit, beforePost, afterPost;

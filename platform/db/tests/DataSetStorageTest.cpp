@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/db/tests/DataSetRows.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -149,6 +150,53 @@ TEST_F(DataSetStorageTest, EditsAndBookmarksOnStoredRows) {
     for (q.first(); !q.eof(); q.next()) texts << t.asString();
     EXPECT_EQ(texts, (QStringList{u"um"_qs, u"três"_qs}));
     EXPECT_FALSE(q.updatesPending());
+}
+
+namespace {
+
+// Rows computed from their number: K = row + 1, T "linha N" (null on the second).
+class Calculadas : public LentRows {
+public:
+    QVariant value(int column, int row) const override {
+        if (column == 0) return double(row + 1);
+        return row == 1 ? QVariant() : QVariant(u"linha %1"_qs.arg(row + 1));
+    }
+};
+
+} // namespace
+
+TEST_F(DataSetStorageTest, LentRowsReadAndChangeAsStoredOnes) {
+    UpdateSql inMemory;
+    Query q;
+    q.sql().setText(QStringLiteral("SELECT K, T FROM KAVRA_FIN.MISTO WHERE K = 1"));
+    q.cachedUpdates = true;
+    q.updateObject = &inMemory;
+    q.open();
+    auto source = std::make_shared<Calculadas>();
+    std::weak_ptr<Calculadas> alive = source;
+    q.lendRows(std::move(source), 3);
+    Field &k = q.fieldByName(QStringLiteral("K")), &t = q.fieldByName(QStringLiteral("T"));
+
+    EXPECT_EQ(test::walkRows(q), (QList<QVariantList>{{1.0, u"linha 1"_qs}, {2.0, QVariant()}, {3.0, u"linha 3"_qs}}))
+        << "the statement's own row is replaced";
+    q.first();
+    q.next();
+    EXPECT_TRUE(t.isNull());
+    EXPECT_EQ(k.asInteger(), 2);
+    EXPECT_EQ(q.valueAt(2, 1).toString(), u"linha 3") << "as a grid reads";
+    EXPECT_TRUE(q.updatesPending()) << "lent rows are inserts, as appended ones";
+
+    // A change copies the rows into the data set: the others keep their values.
+    q.edit();
+    t.setAsString(QStringLiteral("dois"));
+    q.post();
+    q.last();
+    q.remove();
+    EXPECT_EQ(test::walkRows(q), (QList<QVariantList>{{1.0, u"linha 1"_qs}, {2.0, u"dois"_qs}}));
+    EXPECT_TRUE(alive.expired()) << "the source is let go once its rows are copied";
+
+    q.cancelUpdates();
+    EXPECT_TRUE(q.isEmpty());
 }
 
 TEST_F(DataSetStorageTest, RefreshThatFailsKeepsTheRows) {
