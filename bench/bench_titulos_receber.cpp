@@ -2,18 +2,20 @@
 // file (write-ahead mode, as a site runs it), each figure next to its goal:
 // "Selecionar Todos", scrolling to the end (peak memory as a counter), one
 // write on the connection while the list is open, the first opening after a
-// write, and sorting by a column no index orders. Each name ends with the
-// number of titles.
+// write, the CSV export, and sorting by a column no index orders and by one
+// an index orders. Each name ends with the number of titles.
 #include "bench/PeakMemory.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/server/Server.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
+#include "receivables/TituloReceberCsv.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -152,6 +154,26 @@ void BM_PrimeiraAbertura(benchmark::State &state) {
     state.SetLabel("goal < 100 ms");
 }
 
+// The CSV export of the whole list, its rows streamed to the file.
+void BM_ExportarCsv(benchmark::State &state) {
+    Screen s(int(state.range(0)));
+    s.open();
+    QTemporaryDir dir;
+    const double before = bench::rssMb();
+    bench::resetPeak();
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QFile file(dir.filePath(QStringLiteral("titulos.csv")));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        TituloReceberCsv::Escreve(s.form->Q_Titulo_Receber, file);
+        bytes = file.size();
+    }
+    state.counters["peak_growth_MB"] = bench::peakMb() - before;
+    state.counters["file_MB"] = double(bytes) / (1024 * 1024);
+    state.counters["list_rows_read"] = s.form->Q_Titulo_Receber.fetchedCount();
+    state.SetLabel("goal: one pass, memory flat in the rows");
+}
+
 void sortBy(benchmark::State &state, const char *campo) {
     Screen s(int(state.range(0)));
     s.open();
@@ -172,6 +194,7 @@ BENCHMARK(BM_SelecionarTodos)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMilli
 BENCHMARK(BM_RolarAteOFim)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GravarComListaAberta)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrimeiraAbertura)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportarCsv)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdenarSemIndice)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdenarComIndice)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

@@ -41,7 +41,8 @@ struct Options {
 };
 
 void usage(QTextStream &out) {
-    out << "uso: kavra-host [--db ARQUIVO (var/demo.db)] [--module BIBLIOTECA] [--user USUARIO] [--company EMPRESA]\n"
+    out << "uso: kavra-host [--db ARQUIVO (var/demo.db) | --db postgresql://USUARIO@SERVIDOR:PORTA/BANCO]\n"
+           "                [--module BIBLIOTECA] [--user USUARIO] [--company EMPRESA]\n"
            "                [--language 1|2|3] [--yes|--no|--cancel] [--input=TEXTO] [--file=ARQUIVO]\n"
            "                [COMANDO ...]\n"
            "comandos:\n"
@@ -120,8 +121,10 @@ void printContents(db::Connection &connection, QTextStream &out) {
 
 int init(const Options &o, QTextStream &out) {
     const bool demo = o.commandArguments.contains(u"--demo"_qs);
-    QDir().mkpath(QFileInfo(o.db).absolutePath());
-    const bool existed = QFileInfo::exists(o.db);
+    const bool server = db::Connection::isServerUrl(o.db);
+    if (!server)
+        QDir().mkpath(QFileInfo(o.db).absolutePath());
+    const bool existed = server || QFileInfo::exists(o.db);
     auto connection = db::server::openDatabase(o.db);
     out << (existed ? "Aberto " : "Criado ") << o.db << "\n";
     if (demo) {
@@ -271,12 +274,15 @@ int main(int argc, char **argv) {
         if (!o.command.isEmpty())
             ui::Application::instance().setDialogs(std::make_unique<ui::ConsoleDialogs>(dialogOptions));
         // Only init creates a database: a mistyped path must not start an empty one.
-        if (!QFileInfo::exists(o.db)) {
+        const bool server = db::Connection::isServerUrl(o.db);
+        if (!server && !QFileInfo::exists(o.db)) {
             err << "Banco de dados não encontrado: " << o.db << "\n"
                 << "Crie-o com: kavra-host --db " << o.db << " init --demo\n";
             return 2;
         }
-        auto connection = db::server::openDatabase(o.db);
+        db::OpenOptions existing;
+        existing.createIfMissing = server ? false : existing.createIfMissing;
+        auto connection = db::server::openDatabase(o.db, existing);
         writeSession(*connection, o);
         Library library(modulePath(o));
         host::HostContext context{*connection, library.handle(), o.commandArguments, out,

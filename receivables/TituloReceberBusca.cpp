@@ -5,6 +5,9 @@
 #include "platform/core/Format.h"
 #include "platform/db/Query.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace TituloReceberBusca {
 namespace {
 
@@ -145,6 +148,41 @@ void PreparaAbertura(kavra::db::Query &Query, const Pesquisa &Pesquisa, const QS
     AplicaOrdenacao(Query, Ordenacao);
 }
 
+namespace {
+
+// Columns an index of the titles orders with the title's key after them: the
+// server walks the index and the first page comes at once.
+constexpr const char *kOrdenadasPorIndice[] = {"CHAVE", "SEQUENCIAL_TITULO_RECEBER", "DATA_VENCIMENTO"};
+
+bool ordenadaPorIndice(const QString &Ordenacao) {
+    const QStringList partes = Ordenacao.split(u',', Qt::SkipEmptyParts);
+    if (partes.size() != 1) return false;
+    const QString coluna = partes.first().trimmed().section(u' ', 0, 0);
+    return std::any_of(std::begin(kOrdenadasPorIndice), std::end(kOrdenadasPorIndice),
+                       [&](const char *c) { return coluna.compare(QLatin1String(c), Qt::CaseInsensitive) == 0; });
+}
+
+// Any other order: the titles' keys come first, ordered, the server working
+// out only what the order needs; each title is then read whole by its key as
+// the grid reaches it. Ties go by the key, so the order is the same on every
+// reading. The rows come in the keys' order with no ORDER BY of their own
+// (one would sort whole rows again): CROSS JOIN keeps the keys the outer
+// loop. Null when the statement is not the wrapped list.
+std::optional<QStringList> ordenadaPelasChaves(const QStringList &lines, qsizetype marker, const QString &ordem) {
+    if (marker < 2 || lines.first().trimmed() != u"SELECT * FROM (" || lines[marker - 1].trimmed() != u") TITULO_RECEBER")
+        return std::nullopt;
+    const QStringList lista = lines.mid(1, marker - 2);
+    QStringList out;
+    out << QStringLiteral("SELECT TITULO_RECEBER.* FROM (")
+        << u"SELECT CHAVE ORDEM_CHAVE, ROW_NUMBER() OVER (ORDER BY "_qs + ordem + u") ORDEM_LINHA FROM ("_qs << lista
+        << QStringLiteral(") TITULO_RECEBER) ORDEM") << QStringLiteral("CROSS JOIN (") << lista
+        << QStringLiteral(") TITULO_RECEBER WHERE TITULO_RECEBER.CHAVE = ORDEM.ORDEM_CHAVE");
+    out << lines.mid(marker + 1);
+    return out;
+}
+
+} // namespace
+
 void AplicaOrdenacao(kavra::db::Query &Query, const QString &Ordenacao) {
     const QString marker = QStringLiteral("/*ORDENACAO*/");
     QStringList lines = Query.sql().lines();
@@ -155,8 +193,19 @@ void AplicaOrdenacao(kavra::db::Query &Query, const QString &Ordenacao) {
         else if (text.contains(QStringLiteral("\"DATA_VENCIMENTO\" BETWEEN"))) lines << QString() << marker;
         else lines = (text.left(orderBy).split(u'\n') << QString() << marker);
     }
-    if (!Ordenacao.isEmpty())
-        for (QString &line : lines) line.replace(marker, u" ORDER BY "_qs + Ordenacao);
+    if (!Ordenacao.isEmpty()) {
+        const bool porChave = Ordenacao.trimmed().startsWith(u"CHAVE "_qs, Qt::CaseInsensitive);
+        // The key runs the way the last column runs, so an index walked
+        // backwards serves a descending order too.
+        const bool descendente = Ordenacao.trimmed().endsWith(u" DESC"_qs, Qt::CaseInsensitive);
+        const QString ordem = porChave ? Ordenacao : Ordenacao + (descendente ? u", CHAVE DESC"_qs : u", CHAVE"_qs);
+        const qsizetype at = lines.indexOf(marker);
+        std::optional<QStringList> composta;
+        if (!ordenadaPorIndice(Ordenacao) && at >= 0) composta = ordenadaPelasChaves(lines, at, ordem);
+        if (composta) lines = *composta;
+        else
+            for (QString &line : lines) line.replace(marker, u" ORDER BY "_qs + ordem);
+    }
     Query.sql().setLines(lines);
 }
 

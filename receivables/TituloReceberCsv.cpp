@@ -5,12 +5,13 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Format.h"
 #include "platform/core/Rounding.h"
-#include "platform/db/DataSet.h"
+#include "platform/db/Query.h"
 
 #include <QIODevice>
 
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 namespace TituloReceberCsv {
 namespace {
@@ -47,11 +48,10 @@ QString semFormula(const QString &valor) {
     return valor;
 }
 
-QString texto(kavra::db::Field &field, Formato formato) {
-    if (field.isNull()) return {};
+QString texto(const QVariant &v, Formato formato) {
+    if (!v.isValid()) return {};
     if (formato == Formato::Valor)
-        return QString::number(kavra::roundHalfAwayFromZero(field.asFloat(), 2), 'f', 2);
-    const QVariant v = field.value();
+        return QString::number(kavra::roundHalfAwayFromZero(kavra::db::variantFloat(v), 2), 'f', 2);
     if (v.userType() == qMetaTypeId<kavra::DateTime>()) {
         const kavra::DateTime d = v.value<kavra::DateTime>();
         const bool comHora = d.days() != d.dateOnly().days();
@@ -77,20 +77,28 @@ QString NomeArquivo(const QString &Escolhido) {
     return Escolhido.endsWith(u".csv"_qs, Qt::CaseInsensitive) ? Escolhido : Escolhido + u".csv"_qs;
 }
 
-void Escreve(kavra::db::DataSet &Titulos, QIODevice &Saida) {
+void Escreve(kavra::db::Query &Titulos, QIODevice &Saida) {
     auto write = [&](const QString &line) {
         const QByteArray bytes = kavra::cp1252::encode(line + u"\r\n"_qs);
         if (Saida.write(bytes) != bytes.size()) throw kavra::Exception(Saida.errorString());
     };
     write(QString::fromUtf8(kCabecalho));
-    Titulos.first();
-    while (!Titulos.eof()) {
+    std::vector<int> colunas;   // each exported field's column in the statement
+    Titulos.forEachRow([&](const kavra::db::Cursor &linha) {
+        if (colunas.empty()) {
+            for (const Coluna &c : kColunas) {
+                int at = -1;
+                for (int i = 0; i < linha.columnCount() && at < 0; ++i)
+                    if (linha.columnName(i).compare(QLatin1String(c.campo), Qt::CaseInsensitive) == 0) at = i;
+                if (at < 0) throw kavra::Exception(u"Campo '"_qs + QString::fromLatin1(c.campo) + u"' não encontrado"_qs);
+                colunas.push_back(at);
+            }
+        }
         QString line;
-        for (const Coluna &c : kColunas)
-            line += campoCsv(texto(Titulos.fieldByName(QString::fromLatin1(c.campo)), c.formato)) + QString::fromLatin1(c.separador);
+        for (size_t i = 0; i < std::size(kColunas); ++i)
+            line += campoCsv(texto(linha.value(colunas[i]), kColunas[i].formato)) + QString::fromLatin1(kColunas[i].separador);
         write(line);
-        Titulos.next();
-    }
+    });
 }
 
 } // namespace TituloReceberCsv

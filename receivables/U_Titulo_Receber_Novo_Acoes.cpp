@@ -154,12 +154,7 @@ void TF_Titulo_Receber_Novo::b_exportarClick(QObject *) {
     }
     QFile file(TituloReceberCsv::NomeArquivo(*chosen));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw Exception(file.errorString());
-    {
-        Congela congela(Q_Titulo_Receber);
-        const auto at = Q_Titulo_Receber.bookmark();
-        TituloReceberCsv::Escreve(Q_Titulo_Receber, file);
-        Q_Titulo_Receber.gotoBookmark(at);
-    }
+    TituloReceberCsv::Escreve(Q_Titulo_Receber, file);
     file.close();
     dialogs().information(QStringLiteral("Arquivo gerado !"));
 }

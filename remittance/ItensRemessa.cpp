@@ -39,6 +39,9 @@ bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, cons
 bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, const kavra::db::Params &Parametros,
                         const QStringList &Principais, const Estreita &Estreitada) {
     Fecha();
+    // Rows are taken whole from the embedded engine's statements.
+    if (!Conexao.handle())
+        throw kavra::Exception(QStringLiteral("O arquivo de pagamento ainda não pode ser gerado num servidor PostgreSQL."));
     const bool estreitada = !Principais.isEmpty() && Estreitada;
     const QString sql = estreitada ? Estreitada(Principais, false) : Sql;
     // The batch is read on a thread of its own while this one checks the

@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Dialogs.h"
+#include "returns/LinhasRetorno.h"
 
 #include <QDate>
 #include <QFile>
@@ -30,49 +31,6 @@ bool somenteDigitos(QStringView Texto) {
         if (c < u'0' || c > u'9') return false;
     return !Texto.isEmpty();
 }
-
-QVariant texto(const QString &Valor) { return Valor.isEmpty() ? QVariant() : QVariant(Valor); }
-QVariant numero(const std::optional<double> &Valor) { return Valor ? QVariant(*Valor) : QVariant(); }
-QVariant data(const std::optional<kavra::DateTime> &Valor) { return Valor ? QVariant::fromValue(*Valor) : QVariant(); }
-
-// Where each value of a result row goes in Q_Retorno; an invalid value
-// leaves the column null.
-struct ColunaLinha {
-    const char *nome;
-    QVariant (*valor)(const LinhaRetorno &);
-};
-const ColunaLinha kColunasLinha[] = {
-    {"ID", [](const LinhaRetorno &l) { return QVariant(l.Id); }},
-    {"SITUACAO", [](const LinhaRetorno &l) { return texto(l.Situacao); }},
-    {"CGC", [](const LinhaRetorno &l) { return texto(l.Cgc); }},
-    {"FORNECEDOR", [](const LinhaRetorno &l) { return texto(l.Fornecedor); }},
-    {"BANCO", [](const LinhaRetorno &l) { return numero(l.Banco); }},
-    {"AGENCIA", [](const LinhaRetorno &l) { return texto(l.Agencia); }},
-    {"DIGITO_AGENCIA", [](const LinhaRetorno &l) { return texto(l.DigitoAgencia); }},
-    {"CONTA_CORRENTE", [](const LinhaRetorno &l) { return numero(l.ContaCorrente); }},
-    {"DIGITO_CONTA_CORRENTE", [](const LinhaRetorno &l) { return texto(l.DigitoContaCorrente); }},
-    {"CAMPO_TOTAL", [](const LinhaRetorno &l) { return texto(l.CampoTotal); }},
-    {"NUMERO_PAGAMENTO", [](const LinhaRetorno &l) { return texto(l.NumeroPagamento); }},
-    {"VALOR_DOCUMENTO", [](const LinhaRetorno &l) { return QVariant(l.ValorDocumento); }},
-    {"VALOR_PAGAMENTO", [](const LinhaRetorno &l) { return QVariant(l.ValorPagamento); }},
-    {"TIPO_DOCUMENTO", [](const LinhaRetorno &l) { return numero(l.TipoDocumento); }},
-    {"FORMA_PAGAMENTO", [](const LinhaRetorno &l) { return numero(l.FormaPagamento); }},
-    {"DATA_VENCIMENTO", [](const LinhaRetorno &l) { return data(l.DataVencimento); }},
-    {"DATA_PAGAMENTO", [](const LinhaRetorno &l) { return data(l.DataPagamento); }},
-    {"IR1", [](const LinhaRetorno &l) { return texto(l.Ir[0]); }},
-    {"IR2", [](const LinhaRetorno &l) { return texto(l.Ir[1]); }},
-    {"IR3", [](const LinhaRetorno &l) { return texto(l.Ir[2]); }},
-    {"IR4", [](const LinhaRetorno &l) { return texto(l.Ir[3]); }},
-    {"IR5", [](const LinhaRetorno &l) { return texto(l.Ir[4]); }},
-    {"NUMERO_TITULO", [](const LinhaRetorno &l) { return texto(l.NumeroTitulo); }},
-    {"TIPO", [](const LinhaRetorno &l) { return texto(l.Tipo); }},
-    {"CODIGO_BANCO", [](const LinhaRetorno &l) { return numero(l.CodigoBanco); }},
-    {"ID_TITULO_PAGAR_MODALIDADE", [](const LinhaRetorno &l) { return numero(l.IdTituloPagarModalidade); }},
-    {"PROCESSAR", [](const LinhaRetorno &l) { return numero(l.Processar); }},
-    {"AGENDAMENTO", [](const LinhaRetorno &l) { return numero(l.Agendamento); }},
-};
-
-static_assert(std::size(kColunasLinha) == 28);
 
 // Big enough to take many lines per read, small enough to stay flat.
 constexpr qsizetype kBloco = 1 << 20;
@@ -320,9 +278,9 @@ void RetornoJob::Executa() {
     const QString caminho = Tela().Edit2->text();
     try {
         Inicia();
-        VerificaArquivo(caminho);
+        const qint64 linhas = VerificaArquivo(caminho);
         Tela().update();
-        LeRegistros(caminho);
+        LeRegistros(caminho, linhas);
     } catch (...) {
         // Nothing of a failed run may look processable, nor the previous file's rows.
         LimpaTela();
@@ -348,7 +306,7 @@ void RetornoJob::MantemTipoDaTela() {
     Legenda.reset();
 }
 
-void RetornoJob::VerificaArquivo(const QString &Caminho) {
+qint64 RetornoJob::VerificaArquivo(const QString &Caminho) {
     LeitorLinhas leitor(Caminho, LarguraLinha());
     QByteArrayView linha;
     bool primeira = true;
@@ -369,23 +327,16 @@ void RetornoJob::VerificaArquivo(const QString &Caminho) {
         VerificaQuadro(bytes, leitor.Numero());
     }
     VerificaFim(leitor.Numero());
+    return leitor.Numero();
 }
 
-void RetornoJob::LeRegistros(const QString &Caminho) {
+void RetornoJob::LeRegistros(const QString &Caminho, qint64 Linhas) {
     LeitorLinhas leitor(Caminho, LarguraLinha());
     kavra::ui::Progress progresso(QStringLiteral("Lendo o arquivo de retorno (linhas)"), 0);
     // Every record looks its item up: one snapshot for the whole file.
     const kavra::db::Connection::ReadSnapshot leitura(*m_conexao);
-    kavra::db::Query &q = *Tela().Q_Retorno;
     LimpaTela();
-    for (size_t c = 0; c < std::size(kColunasLinha); ++c)
-        m_indices[c] = q.fieldByName(QLatin1String(kColunasLinha[c].nome)).index();
-    // The grid follows the rows once, at the end (or on a failure).
-    struct SemControles {
-        kavra::db::Query &q;
-        explicit SemControles(kavra::db::Query &Q) : q(Q) { q.disableControls(); }
-        ~SemControles() { q.enableControls(); }
-    } semControles(q);
+    m_linhas = std::make_shared<LinhasRetorno>(*Tela().Q_Retorno, Linhas);
     QByteArrayView bytes;
     bool primeira = true;
     while (leitor.Proxima(bytes)) {
@@ -396,6 +347,7 @@ void RetornoJob::LeRegistros(const QString &Caminho) {
         if (std::exchange(primeira, false) && Cabecalho(linha)) continue;
         Registro(linha);
     }
+    m_linhas->Conclui();
 }
 
 std::optional<ItemPagamento> RetornoJob::LocalizaItem(double Sequencial) {
@@ -433,19 +385,13 @@ void RetornoJob::LimpaTela() {
     Tela().SemPagamento.clear();
     Tela().Resumo.clear();
     Tela().MostraResumo();
+    m_linhas.reset();
     m_semPagamento = m_comPagamento = 0;
     m_ok = m_rejeitado = m_semSituacao = {};
 }
 
 void RetornoJob::Adiciona(LinhaRetorno &&Linha) {
-    kavra::db::Query &q = *Tela().Q_Retorno;
-    q.append();
-    for (size_t c = 0; c < std::size(kColunasLinha); ++c) {
-        // Already of the column's type: no conversion on the way in.
-        const QVariant v = kColunasLinha[c].valor(Linha);
-        if (v.isValid()) q.setCurrentValue(m_indices[c], v);
-    }
-    q.post();
+    m_linhas->Acrescenta(Linha);
     ++m_comPagamento;
     Situacao &s = Linha.Situacao == u"OK" ? m_ok : Linha.Situacao == u"REJEITADO" ? m_rejeitado : m_semSituacao;
     ++s.registros;
@@ -473,7 +419,10 @@ void RetornoJob::Resume() {
 }
 
 void RetornoJob::TerminaTela() {
-    Tela().Q_Retorno->first();
+    kavra::db::Query &q = *Tela().Q_Retorno;
+    const int linhas = m_linhas->Quantidade();
+    q.lendRows(std::move(m_linhas), linhas);
+    q.first();
     Resume();
     Tela().MostraResumo();
     Tela().TipoArquivoRetorno = TipoArquivoRetorno;

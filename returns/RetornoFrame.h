@@ -10,6 +10,7 @@
 #include <optional>
 
 class TF_Processar_Retorno;
+class LinhasRetorno;
 
 namespace kavra::db {
 class Connection;
@@ -188,7 +189,7 @@ protected:
         QStringLiteral(" where id_item_pagamento_transf = :sequencial "),
         QStringLiteral("   and (retorno <> 'O' or retorno is null) ")};
     kavra::db::Connection &Conexao() const { return *m_conexao; }
-    // A matched record: its row goes to the grid.
+    // A matched record: its row goes to the grid when the whole file is read.
     void Adiciona(LinhaRetorno &&Linha);
     // A payment record that names no payment (or transfer) still waiting
     // for its return: listed with its key, never dropped in silence.
@@ -207,8 +208,9 @@ protected:
     bool HabilitaProcessa = true;
 
 private:
-    void VerificaArquivo(const QString &Caminho);
-    void LeRegistros(const QString &Caminho);
+    // The number of lines read.
+    qint64 VerificaArquivo(const QString &Caminho);
+    void LeRegistros(const QString &Caminho, qint64 Linhas);
     void LimpaTela();
     void TerminaTela();
     void Resume();
@@ -217,7 +219,7 @@ private:
     kavra::db::Connection *m_conexao = nullptr;
     QString m_sqlLocaliza, m_sqlTransferencia;
     int m_colunaTitulo = -2, m_colunaModalidade = -2;   // -2: not yet known
-    int m_indices[28] = {};                              // Q_Retorno's columns, in the order rows fill them
+    std::shared_ptr<LinhasRetorno> m_linhas;             // the rows matched so far
     // The run's tally for the summary line.
     qint64 m_semPagamento = 0;
     qint64 m_comPagamento = 0;

@@ -13,6 +13,8 @@ QDateTime Clock::now() {
     return s ? s() : QDateTime::currentDateTime();
 }
 
+bool Clock::isSystem() { return !source(); }
+
 void Clock::set(Source s) { source() = std::move(s); }
 
 void Clock::setFixed(const QDateTime &at) {

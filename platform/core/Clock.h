@@ -12,6 +12,7 @@ public:
     static QDateTime now();
     static void set(Source source);   // empty source restores the system clock
     static void setFixed(const QDateTime &at);
+    static bool isSystem();           // no source set: the server may keep its own time
 };
 
 } // namespace kavra

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define KAVRA_SHA256_X86 1
 #endif
@@ -193,8 +194,11 @@ bool Sha256::supports(Engine engine) {
     case Engine::Portable: return true;
 #ifdef KAVRA_SHA256_X86
     case Engine::ShaExtensions: {
-        static const bool has = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") &&
-                                __builtin_cpu_supports("ssse3");
+        // The SHA bit straight from the processor: not every compiler knows
+        // the feature's name.
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        static const bool has = __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_SHA) &&
+                                __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
         return has;
     }
     case Engine::Avx2: {

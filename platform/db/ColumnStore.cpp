@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace kavra::db {
@@ -33,7 +35,8 @@ bool fits(Kind kind, const QVariant &v) {
     case Kind::Text: return v.userType() == QMetaType::QString;
     case Kind::Blob: return v.userType() == QMetaType::QByteArray;
     case Kind::Variant: return true;
-    case Kind::Pending: return false;
+    case Kind::Pending:
+    case Kind::Lent: return false;
     }
     return false;
 }
@@ -48,15 +51,30 @@ void withValues(Column &c, F &&f) {
     case Kind::Text: f(c.texts); break;
     case Kind::Blob: f(c.blobs); break;
     case Kind::Variant: f(c.variants); break;
-    case Kind::Pending: break;
+    case Kind::Pending:
+    case Kind::Lent: break;
     }
 }
 
 template <typename T>
 void release(std::vector<T> &values) { std::vector<T>().swap(values); }
 
+// A uniform column given a value per row, each its one value.
+void spread(Column &c, size_t rows) {
+    if (c.uniform && rows > 1) {
+        if (!c.nulls.empty()) c.nulls.assign(rows, bool(c.nulls[0]));
+        withValues(c, [rows](auto &values) {
+            if (values.empty()) return;
+            const auto first = values[0];
+            values.assign(rows, first);
+        });
+    }
+    c.uniform = false;
+}
+
 // From now on the column keeps QVariants, each the value it held.
 void toVariants(Column &c, size_t rows) {
+    spread(c, rows);
     if (c.kind == Kind::Variant) return;
     std::vector<QVariant> values;
     values.reserve(rows);
@@ -125,6 +143,7 @@ void markNull(Column &c, size_t row, size_t rows) {
 // The value at an existing row of a column of `rows` rows. A text an edit
 // replaces stays in the buffer until the data set closes.
 void put(Column &c, size_t row, const QVariant &v, size_t rows) {
+    spread(c, rows);
     if (!v.isValid()) {
         markNull(c, row, rows);
         withValues(c, [row](auto &values) { values[row] = {}; });
@@ -144,11 +163,13 @@ void put(Column &c, size_t row, const QVariant &v, size_t rows) {
         break;
     case Kind::Blob: c.blobs[row] = *static_cast<const QByteArray *>(v.constData()); break;
     case Kind::Variant: c.variants[row] = v; break;
-    case Kind::Pending: break;
+    case Kind::Pending:
+    case Kind::Lent: break;
     }
 }
 
 void insertCell(Column &c, size_t row, const QVariant &v, size_t rows) {
+    spread(c, rows);
     if (!c.nulls.empty()) {
         if (row == c.nulls.size()) c.nulls.push_back(0);
         else c.nulls.insert(c.nulls.begin() + qsizetype(row), 0);
@@ -172,6 +193,25 @@ void appendNull(Column &c, size_t rows) {
     withValues(c, [](auto &values) { values.emplace_back(); });
 }
 
+// Whether a cell holds what a uniform column holds at index 0.
+bool sameAsFirst(const Column &c, sqlite3_value *cell, int storage) {
+    const bool firstNull = c.isNull(0);
+    if (storage == SQLITE_NULL || firstNull) return storage == SQLITE_NULL && firstNull;
+    const bool number = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
+    switch (c.kind) {
+    case Kind::Real:
+    case Kind::Date: return number && sqlite3_value_double(cell) == c.reals[0];
+    case Kind::Integer: return storage == SQLITE_INTEGER && sqlite3_value_int64(cell) == c.integers[0];
+    case Kind::Text: {
+        if (storage != SQLITE_TEXT) return false;
+        const ColumnStore::TextSpan span = c.texts[0];
+        return size_t(sqlite3_value_bytes(cell)) == span.size
+               && std::memcmp(sqlite3_value_text(cell), c.textBytes.data() + span.at, span.size) == 0;
+    }
+    default: return false;
+    }
+}
+
 // One cell of the cursor's current row, read the way Cursor::value reads
 // it; the column has `rows` rows so far. The connection runs without a
 // mutex, so the cell's value object can be read directly instead of through
@@ -179,6 +219,10 @@ void appendNull(Column &c, size_t rows) {
 [[gnu::always_inline]] inline void appendFrom(Column &c, const Cursor &cursor, sqlite3_stmt *stmt, int i, size_t rows) {
     sqlite3_value *cell = sqlite3_column_value(stmt, i);
     const int storage = sqlite3_value_type(cell);
+    if (c.uniform && rows > 0) {
+        if (sameAsFirst(c, cell, storage)) return;
+        spread(c, rows);
+    }
     if (storage == SQLITE_NULL) return appendNull(c, rows);
     if (c.kind == Kind::Pending) settle(c, storage, rows);
     switch (c.kind) {
@@ -201,23 +245,39 @@ void appendNull(Column &c, size_t rows) {
         if (storage == SQLITE_BLOB) return append(c, c.blobs, cursor.toBlob(i));
         break;
     case Kind::Variant: return append(c, c.variants, cursor.value(i));
-    case Kind::Pending: break;
+    case Kind::Pending:
+    case Kind::Lent: break;
     }
     toVariants(c, rows);
     append(c, c.variants, cursor.value(i));
 }
 
+// A cell of a server's rows, read through the cursor: there is no engine
+// statement to read from directly.
+void appendValue(Column &c, QVariant v, size_t rows) {
+    if (!v.isValid()) return appendNull(c, rows);
+    const int type = v.userType();
+    if (c.kind == Kind::Pending)
+        settle(c, type == QMetaType::QString ? SQLITE_TEXT : type == QMetaType::QByteArray ? SQLITE_BLOB : SQLITE_FLOAT,
+               rows);
+    if (c.kind == Kind::Real && type == QMetaType::LongLong) v = v.toDouble();
+    insertCell(c, rows, v, rows);
+}
+
 } // namespace
 
 QVariant ColumnStore::Column::value(int row) const {
+    if (kind == Kind::Lent) return source->value(sourceColumn, row);
     if (isNull(row)) return {};
+    const auto i = size_t(at(row));
     switch (kind) {
-    case Kind::Real: return reals[row];
-    case Kind::Date: return QVariant::fromValue(DateTime(reals[row]));
-    case Kind::Integer: return qlonglong(integers[row]);
+    case Kind::Real: return reals[i];
+    case Kind::Date: return QVariant::fromValue(DateTime(reals[i]));
+    case Kind::Integer: return qlonglong(integers[i]);
     case Kind::Text: return text(row);
-    case Kind::Blob: return blobs[row];
-    case Kind::Variant: return variants[row];
+    case Kind::Blob: return blobs[i];
+    case Kind::Variant: return variants[i];
+    case Kind::Lent:
     case Kind::Pending: break;
     }
     return {};
@@ -236,18 +296,26 @@ void ColumnStore::addCursorColumn(FieldType type) {
     addColumn(type == FieldType::Unknown ? Kind::Pending : kindOf(type), type);
 }
 
-void ColumnStore::addValueColumn(FieldType type) { addColumn(kindOf(type), type); }
+void ColumnStore::addValueColumn(FieldType type) {
+    addColumn(kindOf(type), type);
+    m_columns.back().uniform = false;   // values come one row at a time, anywhere
+}
 
 ColumnStore::Extent ColumnStore::extent() const {
-    Extent e{m_rows, {}};
-    for (const Column &c : m_columns) e.textBytes.push_back(c.textBytes.size());
+    Extent e{m_rows, {}, {}};
+    for (const Column &c : m_columns) {
+        e.textBytes.push_back(c.textBytes.size());
+        e.uniform.push_back(c.uniform);
+    }
     return e;
 }
 
+// Room for what the last reading held, except in columns that held one value.
 void ColumnStore::reserve() {
     const auto rows = size_t(m_expected.rows);
     for (size_t i = 0; i < m_columns.size(); ++i) {
         Column &c = m_columns[i];
+        if (i >= m_expected.uniform.size() || m_expected.uniform[i]) continue;
         withValues(c, [rows](auto &values) { values.reserve(rows); });
         if (c.kind == Kind::Text && i < m_expected.textBytes.size())
             c.textBytes.reserve(m_expected.textBytes[i]);
@@ -265,13 +333,47 @@ bool ColumnStore::fillFrom(Cursor &cursor, int limit) {
     } touch{m_version};
     for (; limit < 0 || read < limit; ++read) {
         if (!cursor.next()) return false;
-        for (int i = 0; i < n; ++i) appendFrom(m_columns[i], cursor, stmt, i, size_t(m_rows));
+        if (stmt)
+            for (int i = 0; i < n; ++i) appendFrom(m_columns[i], cursor, stmt, i, size_t(m_rows));
+        else
+            for (int i = 0; i < n; ++i) appendValue(m_columns[i], cursor.value(i), size_t(m_rows));
         ++m_rows;
     }
     return true;
 }
 
+void ColumnStore::lend(std::shared_ptr<const LentRows> source, int rows) {
+    Q_ASSERT(source && rows >= 0);
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        Column lent;
+        lent.kind = Kind::Lent;
+        lent.type = m_columns[i].type;
+        lent.numeric = m_columns[i].numeric;
+        lent.source = source.get();
+        lent.sourceColumn = int(i);
+        m_columns[i] = std::move(lent);
+    }
+    m_source = std::move(source);
+    m_rows = rows;
+    ++m_version;
+}
+
+void ColumnStore::keepLentRows() {
+    if (!m_source) return;
+    const auto rows = size_t(m_rows);
+    for (Column &c : m_columns) {
+        Column held;
+        held.kind = c.type == FieldType::Unknown ? Kind::Variant : kindOf(c.type);
+        held.type = c.type;
+        held.numeric = c.numeric;
+        for (size_t r = 0; r < rows; ++r) insertCell(held, r, c.value(int(r)), r);
+        c = std::move(held);
+    }
+    m_source.reset();
+}
+
 void ColumnStore::appendRow(const QVariant *values) {
+    keepLentRows();
     for (int i = 0; i < columnCount(); ++i) insertCell(m_columns[i], size_t(m_rows), values[i], size_t(m_rows));
     ++m_rows;
     ++m_version;
@@ -282,7 +384,7 @@ void ColumnStore::finish() {
         if (c.kind != Kind::Pending) continue;
         c.kind = Kind::Text;
         c.type = FieldType::String;
-        c.texts.resize(size_t(m_rows));
+        c.texts.resize(c.uniform ? std::min<size_t>(1, size_t(m_rows)) : size_t(m_rows));
     }
     ++m_version;
 }
@@ -296,12 +398,14 @@ std::vector<QVariant> ColumnStore::row(int row) const {
 
 void ColumnStore::setRow(int row, const std::vector<QVariant> &values) {
     Q_ASSERT(row >= 0 && row < m_rows && int(values.size()) == columnCount());
+    keepLentRows();
     for (int i = 0; i < columnCount(); ++i) put(m_columns[i], size_t(row), values[i], size_t(m_rows));
     ++m_version;
 }
 
 void ColumnStore::insertRow(int row, const std::vector<QVariant> &values) {
     Q_ASSERT(row >= 0 && row <= m_rows && int(values.size()) == columnCount());
+    keepLentRows();
     for (int i = 0; i < columnCount(); ++i) insertCell(m_columns[i], size_t(row), values[i], size_t(m_rows));
     ++m_rows;
     ++m_version;
@@ -309,7 +413,9 @@ void ColumnStore::insertRow(int row, const std::vector<QVariant> &values) {
 
 void ColumnStore::eraseRow(int row) {
     Q_ASSERT(row >= 0 && row < m_rows);
+    keepLentRows();
     for (Column &c : m_columns) {
+        spread(c, size_t(m_rows));
         if (!c.nulls.empty()) c.nulls.erase(c.nulls.begin() + row);
         withValues(c, [row](auto &values) { values.erase(values.begin() + row); });
     }

@@ -5,12 +5,22 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kavra::db {
 
 class Cursor;
+
+// Rows a producer keeps in its own compact form (on disk, derived from a
+// file) and lends to a data set, which reads each value when asked.
+class LentRows {
+public:
+    virtual ~LentRows() = default;
+    // The value at a column and row of the source; invalid for null.
+    virtual QVariant value(int column, int row) const = 0;
+};
 
 // A data set's rows, held column by column. Each column keeps its values in
 // the form its field reads them: numbers as double or int64, dates as day
@@ -22,6 +32,11 @@ class Cursor;
 // The engine types values, not columns: a column that meets a value of
 // another kind keeps QVariants from then on, so every value reads back
 // exactly as it came in.
+//
+// A column read from a cursor holds one value while every row read so far
+// has that same value (a column always null, a parameter echoed on every
+// row, a setting joined to every row): lists carry many such columns, and
+// they cost nothing per row. Its first different value spreads it out.
 class ColumnStore {
 public:
     enum class Kind : quint8 {
@@ -32,6 +47,7 @@ public:
         Text,
         Blob,
         Variant,
+        Lent,      // read from the store's row source
     };
 
     struct TextSpan {
@@ -49,11 +65,21 @@ public:
         std::string textBytes;
         std::vector<QByteArray> blobs;
         std::vector<QVariant> variants;
-        std::vector<quint8> nulls;              // 1 where the value is null; empty while there is none
+        std::vector<bool> nulls;                // true where the value is null; empty while there is none
+        bool uniform = true;                    // every row holds the value kept at index 0
+        const LentRows *source = nullptr;       // Lent: the source and its column
+        int sourceColumn = 0;
 
-        bool isNull(int row) const { return !nulls.empty() && nulls[row] != 0; }
+        // Where a row's value is kept in the vectors above.
+        int at(int row) const { return uniform ? 0 : row; }
+        bool isNull(int row) const {
+            if (kind == Kind::Lent) return !value(row).isValid();
+            return !nulls.empty() && nulls[size_t(at(row))];
+        }
+        double real(int row) const { return reals[size_t(at(row))]; }
+        qint64 integer(int row) const { return integers[size_t(at(row))]; }
         QString text(int row) const {
-            const TextSpan span = texts[row];
+            const TextSpan span = texts[size_t(at(row))];
             return QString::fromUtf8(textBytes.data() + span.at, span.size);
         }
         QVariant value(int row) const;
@@ -71,6 +97,7 @@ public:
     struct Extent {
         int rows = 0;
         std::vector<size_t> textBytes;   // per column
+        std::vector<bool> uniform;       // per column
     };
     Extent extent() const;
     void expect(Extent extent) { m_expected = std::move(extent); }
@@ -80,6 +107,10 @@ public:
     bool fillFrom(Cursor &cursor, int limit = -1);
     void appendRow(const QVariant *values);    // one value per column
     void finish();                             // the columns still pending become texts
+    // Every row from now on is one of the source's, read on demand; the
+    // columns keep their types. A change to a row first copies the source's
+    // rows into the store.
+    void lend(std::shared_ptr<const LentRows> source, int rows);
 
     int columnCount() const { return int(m_columns.size()); }
     int rowCount() const { return m_rows; }
@@ -95,11 +126,13 @@ public:
 
 private:
     void addColumn(Kind kind, FieldType type);
+    void keepLentRows();
     void reserve();
     quint64 m_version = 0;
     std::vector<Column> m_columns;
     int m_rows = 0;
     Extent m_expected;
+    std::shared_ptr<const LentRows> m_source;
 };
 
 } // namespace kavra::db

@@ -3,6 +3,8 @@
 #include <cassert>
 #include "platform/core/DateTime.h"
 #include "platform/db/OracleFunctions.h"
+#include "platform/db/PostgresConnection.h"
+#include "platform/db/oracle/Dialect.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -140,8 +142,10 @@ QString readableMessage(const QString &message) {
 Cursor::Cursor(Connection *connection, std::shared_ptr<CachedStatement> statement, QString sql)
     : m_connection(connection), m_statement(std::move(statement)), m_sql(std::move(sql)) {}
 
+Cursor::Cursor(std::unique_ptr<RowSource> rows) : m_rows(std::move(rows)) {}
+
 Cursor::Cursor(Cursor &&other) noexcept
-    : m_connection(other.m_connection), m_statement(std::move(other.m_statement)),
+    : m_connection(other.m_connection), m_statement(std::move(other.m_statement)), m_rows(std::move(other.m_rows)),
       m_sql(std::move(other.m_sql)), m_done(other.m_done) {}
 
 Cursor &Cursor::operator=(Cursor &&other) noexcept {
@@ -149,6 +153,7 @@ Cursor &Cursor::operator=(Cursor &&other) noexcept {
         if (m_statement) { sqlite3_reset(m_statement->stmt); m_statement->inUse = false; }
         m_connection = other.m_connection;
         m_statement = std::move(other.m_statement);
+        m_rows = std::move(other.m_rows);
         m_sql = std::move(other.m_sql);
         m_done = other.m_done;
     }
@@ -163,6 +168,7 @@ Cursor::~Cursor() {
 }
 
 bool Cursor::next() {
+    if (m_rows) return m_rows->next();
     if (m_done || !m_statement) return false;
     const int rc = sqlite3_step(m_statement->stmt);
     if (rc == SQLITE_ROW) return true;
@@ -171,36 +177,61 @@ bool Cursor::next() {
     m_connection->fail(m_sql, rc);
 }
 
-int Cursor::columnCount() const { return m_statement ? int(m_statement->types.size()) : 0; }
+int Cursor::columnCount() const {
+    if (m_rows) return m_rows->columnCount();
+    return m_statement ? int(m_statement->types.size()) : 0;
+}
 
 QString Cursor::columnName(int i) const {
+    if (m_rows) return m_rows->columnName(i);
     return QString::fromUtf8(sqlite3_column_name(m_statement->stmt, i));
 }
 
-ColumnType Cursor::columnType(int i) const { return m_statement->types.value(i, ColumnType::Unknown); }
+ColumnType Cursor::columnType(int i) const {
+    if (m_rows) return m_rows->columnType(i);
+    return m_statement->types.value(i, ColumnType::Unknown);
+}
 
-bool Cursor::isNull(int i) const { return sqlite3_column_type(m_statement->stmt, i) == SQLITE_NULL; }
+bool Cursor::isNull(int i) const {
+    if (m_rows) return m_rows->isNull(i);
+    return sqlite3_column_type(m_statement->stmt, i) == SQLITE_NULL;
+}
 
 bool Cursor::isNumber(int i) const {
+    if (m_rows) return m_rows->isNumber(i);
     const int storage = sqlite3_column_type(m_statement->stmt, i);
     return storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
 }
 
-bool Cursor::isText(int i) const { return sqlite3_column_type(m_statement->stmt, i) == SQLITE_TEXT; }
+bool Cursor::isText(int i) const {
+    if (m_rows) return m_rows->isText(i);
+    return sqlite3_column_type(m_statement->stmt, i) == SQLITE_TEXT;
+}
 
-bool Cursor::isInteger(int i) const { return sqlite3_column_type(m_statement->stmt, i) == SQLITE_INTEGER; }
+bool Cursor::isInteger(int i) const {
+    if (m_rows) return m_rows->isInteger(i);
+    return sqlite3_column_type(m_statement->stmt, i) == SQLITE_INTEGER;
+}
 
 QByteArrayView Cursor::bytes(int i) const {
+    if (m_rows) return m_rows->bytes(i);
     sqlite3_stmt *s = m_statement->stmt;
     const void *data = sqlite3_column_type(s, i) == SQLITE_BLOB ? sqlite3_column_blob(s, i) : sqlite3_column_text(s, i);
     return QByteArrayView(static_cast<const char *>(data), sqlite3_column_bytes(s, i));
 }
 
-double Cursor::toDouble(int i) const { return sqlite3_column_double(m_statement->stmt, i); }
+double Cursor::toDouble(int i) const {
+    if (m_rows) return m_rows->toDouble(i);
+    return sqlite3_column_double(m_statement->stmt, i);
+}
 
-qint64 Cursor::toInt64(int i) const { return sqlite3_column_int64(m_statement->stmt, i); }
+qint64 Cursor::toInt64(int i) const {
+    if (m_rows) return m_rows->toInt64(i);
+    return sqlite3_column_int64(m_statement->stmt, i);
+}
 
 QString Cursor::toString(int i) const {
+    if (m_rows) return m_rows->toString(i);
     sqlite3_stmt *s = m_statement->stmt;
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(s, i)) : QString();
@@ -209,11 +240,13 @@ QString Cursor::toString(int i) const {
 sqlite3_stmt *Cursor::handle() const { return m_statement ? m_statement->stmt : nullptr; }
 
 QByteArray Cursor::toBlob(int i) const {
+    if (m_rows) return m_rows->toBlob(i);
     sqlite3_stmt *s = m_statement->stmt;
     return QByteArray(static_cast<const char *>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i));
 }
 
 QVariant Cursor::value(int i) const {
+    if (m_rows) return m_rows->value(i);
     sqlite3_stmt *s = m_statement->stmt;
     const int storage = sqlite3_column_type(s, i);
     if (storage == SQLITE_NULL) return {};
@@ -244,6 +277,14 @@ QVariant Cursor::value(int i) const {
 
 Connection::Connection(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)), d(new Impl) {}
 
+Connection::Connection(QString path) : m_path(std::move(path)), d(new Impl) {}
+
+const oracle::Dialect &Connection::dialect() const { return oracle::sqliteDialect(); }
+
+bool Connection::isServerUrl(const QString &path) {
+    return path.startsWith(u"postgresql://"_qs) || path.startsWith(u"postgres://"_qs);
+}
+
 Connection::~Connection() {
     for (const auto &weak : d->readers)
         if (const auto reader = weak.lock()) reader->abandon();
@@ -270,6 +311,7 @@ std::unique_ptr<Connection> Connection::open(const QString &path, const OpenOpti
     // starts, which the first open does (later calls change nothing).
     static const int noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     Q_UNUSED(noMemoryStatistics);
+    if (isServerUrl(path)) return PostgresConnection::open(path, options);
     sqlite3 *db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (options.createIfMissing) flags |= SQLITE_OPEN_CREATE;
@@ -378,6 +420,18 @@ const oracle::Catalog &Connection::catalog() {
 
 void Connection::refreshCatalog() {
     oracle::Catalog cat = oracle::Catalog::standard();
+    readCatalog(cat);
+    for (const QString &f : std::as_const(d->functions)) {
+        const QStringList parts = f.split(QStringLiteral("__"));
+        if (parts.size() == 3) cat.packageSchemas.insert(parts[1], parts[0]);
+    }
+    d->catalog = std::move(cat);
+    // Translations depend on the catalog; statements in use stay with their cursors.
+    d->clearCache();
+    d->readerPool->idle.clear();   // they know the old catalog
+}
+
+void Connection::readCatalog(oracle::Catalog &cat) {
     sqlite3_stmt *st = nullptr;
     // The connection's temporary tables stand beside the stored ones.
     sqlite3_prepare_v2(m_db,
@@ -421,14 +475,6 @@ void Connection::refreshCatalog() {
         const QString schema = t.left(sep), name = t.mid(sep + 2);
         if (!cat.tableSynonyms.contains(name)) cat.tableSynonyms.insert(name, schema);
     }
-    for (const QString &f : std::as_const(d->functions)) {
-        const QStringList parts = f.split(QStringLiteral("__"));
-        if (parts.size() == 3) cat.packageSchemas.insert(parts[1], parts[0]);
-    }
-    d->catalog = std::move(cat);
-    // Translations depend on the catalog; statements in use stay with their cursors.
-    d->clearCache();
-    d->readerPool->idle.clear();   // they know the old catalog
 }
 
 const oracle::Translation &Connection::translation(const QString &sql) { return entry(sql).translation; }
@@ -445,7 +491,7 @@ CacheEntry &Connection::entry(const QString &sql) {
     d->lastEntry = nullptr;   // an insert may move the entries
     oracle::Translation tr;
     try {
-        tr = oracle::translate(sql, catalog());
+        tr = oracle::translate(sql, catalog(), dialect());
     } catch (const oracle::TranslateError &e) {
         throw DatabaseError(e.message(), sql, QStringLiteral("ORA-00900"));
     }
@@ -543,11 +589,23 @@ void Connection::fail(const QString &sql, int rc) {
     throw DatabaseError(readableMessage(raw), sql, oraCodeFor(extended, raw, sql), extended ? extended : SQLITE_ERROR);
 }
 
+const oracle::Statement &Connection::translatedStatement(const QString &sql, int index, int &count) {
+    const CacheEntry &e = entry(sql);
+    count = int(e.translation.statements.size());
+    return e.translation.statements[index];
+}
+
+void Connection::addPackageFunction(const QString &name) {
+    d->functions << name.toUpper();
+    d->catalogStale = true;
+    afterText();
+}
+
 int Connection::runStatement(const QString &sql, int index, const Params &params) {
     int count = 0;
-    auto cs = prepare(sql, index, count);
-    const oracle::Statement &meta = cs->meta;
-    switch (meta.kind) {
+    const oracle::Statement &meta = translatedStatement(sql, index, count);
+    const StatementKind kind = meta.kind;
+    switch (kind) {
     case StatementKind::SetRole:
         if (!m_session.roles.contains(meta.role)) m_session.roles << meta.role;
         return 0;
@@ -559,6 +617,18 @@ int Connection::runStatement(const QString &sql, int index, const Params &params
         return 0;
     default: break;
     }
+    const int changed = runTranslated(sql, index, params);
+    if (kind == StatementKind::Ddl) {
+        d->catalogStale = true;
+        return 0;
+    }
+    return kind == StatementKind::Dml ? changed : 0;
+}
+
+int Connection::runTranslated(const QString &sql, int index, const Params &params) {
+    int count = 0;
+    auto cs = prepare(sql, index, count);
+    const oracle::Statement &meta = cs->meta;
     cs->inUse = true;
     struct Release {
         CachedStatement *s;
@@ -568,11 +638,7 @@ int Connection::runStatement(const QString &sql, int index, const Params &params
     int rc;
     while ((rc = sqlite3_step(cs->stmt)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) fail(sql, sqlite3_extended_errcode(m_db));
-    if (meta.kind == StatementKind::Ddl) {
-        d->catalogStale = true;
-        return 0;
-    }
-    return meta.kind == StatementKind::Dml ? sqlite3_changes(m_db) : 0;
+    return sqlite3_changes(m_db);
 }
 
 int Connection::execute(const QString &sql, const Params &params) {
@@ -590,9 +656,6 @@ int Connection::execute(const QString &sql, const Params &params) {
     // A block is atomic up to each COMMIT inside it: its work since the last
     // commit sits in a savepoint that a failure rolls back.
     const QByteArray name = "KAVRA_BLOCK_" + QByteArray::number(++d->savepointDepth);
-    auto exec = [&](const QByteArray &s) {
-        if (sqlite3_exec(m_db, s.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
-    };
     bool open = false;
     int total = 0;
     try {
@@ -600,21 +663,25 @@ int Connection::execute(const QString &sql, const Params &params) {
             const StatementKind kind = tr.statements[i].kind;
             if (kind == StatementKind::Commit || kind == StatementKind::Rollback) {
                 if (open) {
-                    if (kind == StatementKind::Rollback) exec("ROLLBACK TO " + name);
-                    exec("RELEASE " + name);
                     open = false;
+                    if (kind == StatementKind::Rollback) rollbackToSavepoint(name);
+                    releaseSavepoint(name);
                 }
                 runStatement(sql, i, params);
                 continue;
             }
-            if (!open) { exec("SAVEPOINT " + name); open = true; }
+            if (!open) { savepoint(name); open = true; }
             total += runStatement(sql, i, params);
         }
-        if (open) exec("RELEASE " + name);
+        if (open) { open = false; releaseSavepoint(name); }
     } catch (...) {
         if (open) {
-            sqlite3_exec(m_db, ("ROLLBACK TO " + name).constData(), nullptr, nullptr, nullptr);
-            sqlite3_exec(m_db, ("RELEASE " + name).constData(), nullptr, nullptr, nullptr);
+            try {
+                rollbackToSavepoint(name);
+                releaseSavepoint(name);
+            } catch (const DatabaseError &) {
+                // the block's own failure is the one to report
+            }
         }
         --d->savepointDepth;
         throw;
@@ -687,9 +754,15 @@ QStringList Connection::splitScript(const QString &script) {
 
 Cursor Connection::query(const QString &sql, const Params &params) {
     int count = 0;
-    auto cs = prepare(sql, 0, count);
-    if (count != 1 || (cs->meta.kind != StatementKind::Query && cs->meta.kind != StatementKind::Call))
+    const StatementKind kind = translatedStatement(sql, 0, count).kind;
+    if (count != 1 || (kind != StatementKind::Query && kind != StatementKind::Call))
         throw DatabaseError(QStringLiteral("statement returns no rows"), sql, {}, SQLITE_MISUSE);
+    return openCursor(sql, params);
+}
+
+Cursor Connection::openCursor(const QString &sql, const Params &params) {
+    int count = 0;
+    auto cs = prepare(sql, 0, count);
     cs->inUse = true;
     Cursor cursor(this, cs, sql);   // releases the statement if binding fails
     bind(cs->stmt, cs->meta, params, sql);
@@ -706,26 +779,25 @@ void Connection::startTransaction() {
     if (inTransaction()) throw DatabaseError(QStringLiteral("Já existe uma transação ativa nesta conexão."), {});
     if (d->held) {
         const QByteArray name = "KAVRA_HELD_" + QByteArray::number(++d->heldLevels);
-        if (sqlite3_exec(m_db, ("SAVEPOINT " + name).constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        try {
+            savepoint(name);
+        } catch (...) {
             --d->heldLevels;
-            fail(QStringLiteral("SAVEPOINT"));
+            throw;
         }
         return;
     }
-    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail(QStringLiteral("BEGIN"));
+    begin();
 }
 
 void Connection::commit() {
     if (!inTransaction()) return;
     finishOpenReaders();
     if (d->held) {
-        const QByteArray name = "KAVRA_HELD_" + QByteArray::number(d->heldLevels--);
-        if (sqlite3_exec(m_db, ("RELEASE " + name).constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("RELEASE"));
+        releaseSavepoint("KAVRA_HELD_" + QByteArray::number(d->heldLevels--));
         return;
     }
-    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail(QStringLiteral("COMMIT"));
+    endTransaction(true);
 }
 
 void Connection::rollback() {
@@ -733,24 +805,24 @@ void Connection::rollback() {
     finishOpenReaders();
     if (d->held) {
         const QByteArray name = "KAVRA_HELD_" + QByteArray::number(d->heldLevels--);
-        sqlite3_exec(m_db, ("ROLLBACK TO " + name).constData(), nullptr, nullptr, nullptr);
-        if (sqlite3_exec(m_db, ("RELEASE " + name).constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("ROLLBACK TO"));
+        try {
+            rollbackToSavepoint(name);
+        } catch (const DatabaseError &) {
+            // releasing it below tells whether the savepoint is still there
+        }
+        releaseSavepoint(name);
         return;
     }
-    if (sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) fail(QStringLiteral("ROLLBACK"));
+    endTransaction(false);
 }
 
-bool Connection::inTransaction() const {
-    return d->held ? d->heldLevels > 0 : sqlite3_get_autocommit(m_db) == 0;
-}
+bool Connection::inTransaction() const { return d->held ? d->heldLevels > 0 : engineInTransaction(); }
 
 void Connection::holdTransaction() {
     assert(!d->held);
     finishOpenReaders();
-    if (sqlite3_get_autocommit(m_db) == 0)
-        throw DatabaseError(QStringLiteral("Já existe uma transação ativa nesta conexão."), {});
-    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) fail(QStringLiteral("BEGIN"));
+    if (engineInTransaction()) throw DatabaseError(QStringLiteral("Já existe uma transação ativa nesta conexão."), {});
+    begin();
     d->held = true;
     d->heldLevels = 0;
 }
@@ -760,15 +832,50 @@ void Connection::releaseTransaction(bool keep) {
     finishOpenReaders();
     d->held = false;
     d->heldLevels = 0;
-    if (sqlite3_get_autocommit(m_db) != 0) return;
-    if (keep) {
-        if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-            fail(QStringLiteral("COMMIT"));
-        }
-    } else if (sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        fail(QStringLiteral("ROLLBACK"));
+    if (!engineInTransaction()) return;
+    if (!keep) return endTransaction(false);
+    try {
+        endTransaction(true);
+    } catch (...) {
+        if (engineInTransaction()) endTransaction(false);
+        throw;
     }
+}
+
+// ---- the embedded engine's transactions
+
+namespace {
+void control(sqlite3 *db, const QByteArray &sql, const std::function<void()> &fail) {
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) fail();
+}
+} // namespace
+
+void Connection::begin() {
+    control(m_db, "BEGIN IMMEDIATE", [this] { fail(QStringLiteral("BEGIN")); });
+}
+
+bool Connection::beginReadSnapshot() {
+    control(m_db, "BEGIN DEFERRED", [this] { fail(QStringLiteral("BEGIN")); });
+    return true;
+}
+
+void Connection::endTransaction(bool keep) {
+    const QByteArray sql = keep ? "COMMIT" : "ROLLBACK";
+    control(m_db, sql, [&] { fail(QString::fromLatin1(sql)); });
+}
+
+bool Connection::engineInTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
+
+void Connection::savepoint(const QByteArray &name) {
+    control(m_db, "SAVEPOINT " + name, [this] { fail(QStringLiteral("SAVEPOINT")); });
+}
+
+void Connection::releaseSavepoint(const QByteArray &name) {
+    control(m_db, "RELEASE " + name, [this] { fail(QStringLiteral("RELEASE")); });
+}
+
+void Connection::rollbackToSavepoint(const QByteArray &name) {
+    control(m_db, "ROLLBACK TO " + name, [this] { fail(QStringLiteral("ROLLBACK TO")); });
 }
 
 bool Connection::holdsTransaction() const { return d->held; }
@@ -820,16 +927,20 @@ void Connection::attach(const QString &path, const QString &link) {
 }
 
 Connection::ReadSnapshot::ReadSnapshot(Connection &connection) {
-    if (connection.inTransaction()) return;
-    if (sqlite3_exec(connection.m_db, "BEGIN DEFERRED", nullptr, nullptr, nullptr) != SQLITE_OK)
-        connection.fail(QStringLiteral("BEGIN"));
+    if (connection.inTransaction() || !connection.beginReadSnapshot()) return;
     m_connection = &connection;
 }
 
 Connection::ReadSnapshot::~ReadSnapshot() {
     if (!m_connection || !m_connection->inTransaction()) return;
-    if (sqlite3_exec(m_connection->m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        sqlite3_exec(m_connection->m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    try {
+        m_connection->endTransaction(true);
+    } catch (const DatabaseError &) {
+        try {
+            m_connection->endTransaction(false);
+        } catch (const DatabaseError &) {
+        }
+    }
 }
 
 namespace {
@@ -899,11 +1010,9 @@ void Connection::registerFunction(const QString &name, int argCount, Function fu
         },
         nullptr, nullptr, [](void *p) { delete static_cast<FunctionBox *>(p); });
     if (rc != SQLITE_OK) fail(u"function "_qs + name);
-    d->functions << name.toUpper();
     d->functionDefinitions.push_back({name, argCount, std::move(function)});
     d->readerPool->idle.clear();   // they lack it
-    d->catalogStale = true;
-    afterText();
+    addPackageFunction(name);
 }
 
 } // namespace kavra::db

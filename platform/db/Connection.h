@@ -23,6 +23,27 @@ class Connection;
 struct CachedStatement;
 struct CacheEntry;
 
+// The rows of a statement run on a server connection, behind a Cursor. The
+// embedded engine's cursor steps its own statement instead.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual bool next() = 0;
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int i) const = 0;
+    virtual ColumnType columnType(int i) const = 0;
+    virtual bool isNull(int i) const = 0;
+    virtual bool isNumber(int i) const = 0;
+    virtual bool isText(int i) const = 0;
+    virtual bool isInteger(int i) const = 0;
+    virtual QByteArrayView bytes(int i) const = 0;
+    virtual QVariant value(int i) const = 0;
+    virtual double toDouble(int i) const = 0;
+    virtual qint64 toInt64(int i) const = 0;
+    virtual QString toString(int i) const = 0;
+    virtual QByteArray toBlob(int i) const = 0;
+};
+
 // Rows of one query, read forward. Holds its prepared statement until it is
 // destroyed or exhausted; values are read from the current row.
 class Cursor {
@@ -46,14 +67,19 @@ public:
     qint64 toInt64(int i) const;
     QString toString(int i) const;
     QByteArray toBlob(int i) const;
-    // The engine's statement, for readers that take whole rows at a time.
+    // The embedded engine's statement, for readers that take whole rows at
+    // a time; null on a server connection.
     sqlite3_stmt *handle() const;
+
+    // A cursor over rows a server connection has read.
+    explicit Cursor(std::unique_ptr<RowSource> rows);
 
 private:
     friend class Connection;
     Cursor(Connection *connection, std::shared_ptr<CachedStatement> statement, QString sql);
     Connection *m_connection = nullptr;
     std::shared_ptr<CachedStatement> m_statement;
+    std::unique_ptr<RowSource> m_rows;
     QString m_sql;
     bool m_done = false;
 };
@@ -70,8 +96,11 @@ class Connection {
 public:
     using Function = std::function<QVariant(Connection &, const QVariantList &)>;
 
+    // A database file, or a server named by a postgresql://user@host:port/db
+    // URL (see PostgresConnection).
     static std::unique_ptr<Connection> open(const QString &path, const OpenOptions &options = {});
-    ~Connection();
+    static bool isServerUrl(const QString &path);
+    virtual ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
@@ -97,6 +126,11 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // A named savepoint of a unit of work inside the transaction (one is
+    // opened when there is none; releasing that savepoint commits it).
+    virtual void savepoint(const QByteArray &name);
+    virtual void releaseSavepoint(const QByteArray &name);
+    virtual void rollbackToSavepoint(const QByteArray &name);
 
     // Keeps one read snapshot open while it lives, so a loop of lookups does
     // not take and release the file lock on every statement. Inside a
@@ -127,23 +161,23 @@ public:
     // could differ from this connection's or hold up its writes: a database
     // in memory, one not kept in write-ahead mode, or a transaction open
     // here (its uncommitted rows would not be seen).
-    std::unique_ptr<Connection> openParallelReader();
+    virtual std::unique_ptr<Connection> openParallelReader();
     // A reader of that kind for a statement kept open between calls (a list
     // read as its grid scrolls): its statement keeps the snapshot it began
     // in, so this connection may write meanwhile without reading it to its
     // end first. Given back to a small pool of this connection when the last
     // copy goes, so reopening a list does not open a file again. Null where
     // openParallelReader is.
-    std::shared_ptr<Connection> leaseSnapshotReader();
+    virtual std::shared_ptr<Connection> leaseSnapshotReader();
 
     // Another database file reachable as obj@LINK (SQLite ATTACH); one
     // transaction covers both files.
-    void attach(const QString &path, const QString &link);
-    QStringList attachedDatabases() const;   // upper case, main and temp left out
+    virtual void attach(const QString &path, const QString &link);
+    virtual QStringList attachedDatabases() const;   // upper case, main and temp left out
 
     // A server function, callable from SQL as NAME(args); package members are
     // named SCHEMA__PACKAGE__MEMBER.
-    void registerFunction(const QString &name, int argCount, Function function);
+    virtual void registerFunction(const QString &name, int argCount, Function function);
 
     // A server procedure with named in/out parameters (upper-case names), for
     // the stored-procedure component. Names as the system writes them:
@@ -155,7 +189,9 @@ public:
     const oracle::Catalog &catalog();
     void refreshCatalog();   // after DDL; also drops cached translations
 
+    // The embedded engine's handle; null on a server connection.
     sqlite3 *handle() const { return m_db; }
+    virtual const oracle::Dialect &dialect() const;
     int cachedStatementCount() const;
 
     // A statement a reader keeps open between calls (a data set fetching its
@@ -174,6 +210,24 @@ public:
     using OpenReaderToken = std::shared_ptr<OpenReader>;
     OpenReaderToken addOpenReader(OpenReader reader);
     void finishOpenReaders();
+
+protected:
+    // What differs between engines: the embedded engine's are the defaults,
+    // a server connection replaces them.
+    explicit Connection(QString path);
+    // One translated statement of `sql` run to its end; rows changed by DML.
+    virtual int runTranslated(const QString &sql, int index, const Params &params);
+    // A translated single statement that returns rows.
+    virtual Cursor openCursor(const QString &sql, const Params &params);
+    virtual void begin();                      // a transaction that writes
+    virtual bool beginReadSnapshot();          // false where readers need none
+    virtual void endTransaction(bool keep);
+    virtual bool engineInTransaction() const;
+    // The tables and columns the engine has, into `catalog`.
+    virtual void readCatalog(oracle::Catalog &catalog);
+    const oracle::Statement &translatedStatement(const QString &sql, int index, int &count);
+    // A server function's name, for the translator to know its package.
+    void addPackageFunction(const QString &name);
 
 private:
     friend class Cursor;

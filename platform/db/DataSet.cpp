@@ -57,6 +57,24 @@ void DataSet::close() {
     notify(true);
 }
 
+void DataSet::lendRows(std::shared_ptr<const LentRows> source, int count) {
+    checkActive();
+    checkBrowse();
+    abandonPending();
+    ColumnStore store = std::move(m_store);
+    release();
+    store.lend(std::move(source), count);
+    m_store = std::move(store);
+    m_rows.reset(count, m_lastRowId + 1);
+    m_lastRowId += count;
+    if (cachedUpdates)
+        for (int i = 0; i < count; ++i) m_rows.setStatus(i, RowStatus::Inserted);
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    notify(false);
+}
+
 void DataSet::refresh() {
     checkActive();
     checkBrowse();

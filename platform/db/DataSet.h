@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kavra::db {
@@ -126,6 +127,11 @@ public:
     void cancelUpdates();   // every cached change undone
     RowStatus updateStatus() const;
 
+    // The rows become the source's `count` rows, read on demand (a large
+    // result its producer keeps compact); with cached updates they are
+    // pending inserts, as rows appended one by one would be.
+    void lendRows(std::shared_ptr<const LentRows> source, int count);
+
     // --- events
     Event beforeOpen, afterOpen, beforeClose, afterClose;
     Event beforeInsert, afterInsert, beforeEdit, afterEdit, beforePost, afterPost;
@@ -142,6 +148,16 @@ public:
     void removeObserver(DataSource *source);
 
     virtual Database *database() const { return nullptr; }
+
+    // The number of rows and the sums of some fields over the whole result,
+    // rows not read yet included, worked out where the rows come from
+    // instead of read in. Nothing when the rows read are all there is: a
+    // pass over them gives it.
+    struct Totals {
+        qint64 rows = 0;
+        std::vector<double> sums;   // one per field asked, in order
+    };
+    virtual std::optional<Totals> totals(const QStringList & /*fieldNames*/) { return std::nullopt; }
 
 protected:
     struct Column {

@@ -83,8 +83,8 @@ double Field::asFloat() const {
     if (c->isNull(row)) return 0;
     switch (c->kind) {
     case Kind::Real:
-    case Kind::Date: return c->reals[row];
-    case Kind::Integer: return double(c->integers[row]);
+    case Kind::Date: return c->real(row);
+    case Kind::Integer: return double(c->integer(row));
     default: return floatOf(c->value(row));
     }
 }
@@ -98,8 +98,8 @@ DateTime Field::asDateTime() const {
     if (c->isNull(row)) return DateTime();
     switch (c->kind) {
     case Kind::Real:
-    case Kind::Date: return DateTime(c->reals[row]);
-    case Kind::Integer: return DateTime(double(c->integers[row]));
+    case Kind::Date: return DateTime(c->real(row));
+    case Kind::Integer: return DateTime(double(c->integer(row)));
     default: return dateTimeOf(c->value(row));
     }
 }

@@ -66,26 +66,56 @@ void Query::sqlChanged() {
     m_params.reset(parseParamNames(m_sql.text()));
 }
 
-bool Query::fillRows(QList<Column> &columns, ColumnStore &store) {
+Cursor Query::openCursor(const QString &sql, bool onSnapshot, std::shared_ptr<Connection> &snapshot) {
     Database *db = database();
     if (!db) throw Exception(u"Banco de dados '"_qs + m_databaseName + u"' não encontrado"_qs);
     db->registerDataSet(this);
     Connection &connection = db->connection();
-    // A reading on demand steps on a snapshot of its own where the engine
-    // gives one, so writes meanwhile need not read it to its end; a statement
-    // the reader cannot run (one naming this connection's temporary tables)
-    // steps here.
-    std::shared_ptr<Connection> snapshot = fetchOnDemand ? connection.leaseSnapshotReader() : nullptr;
-    std::optional<Cursor> opened;
+    // A statement the reader cannot run (one naming this connection's
+    // temporary tables) steps here.
+    snapshot = onSnapshot ? connection.leaseSnapshotReader() : nullptr;
     if (snapshot) {
         try {
-            opened.emplace(snapshot->query(m_sql.text(), m_params.bindings()));
+            return snapshot->query(sql, m_params.bindings());
         } catch (const DatabaseError &) {
             snapshot.reset();
         }
     }
-    if (!opened) opened.emplace(connection.query(m_sql.text(), m_params.bindings()));
-    Cursor &cursor = *opened;
+    return connection.query(sql, m_params.bindings());
+}
+
+void Query::forEachRow(const std::function<void(const Cursor &)> &row) {
+    std::shared_ptr<Connection> snapshot;
+    Cursor cursor = openCursor(m_sql.text(), true, snapshot);
+    while (cursor.next()) row(cursor);
+}
+
+std::optional<DataSet::Totals> Query::totals(const QStringList &fieldNames) {
+    if (!isActive() || allFetched()) return std::nullopt;
+    QString sql = QStringLiteral("SELECT COUNT(*)");
+    for (const QString &name : fieldNames) sql += u", SUM("_qs + name + u')';
+    sql += u" FROM (\n"_qs + m_sql.text() + u"\n) TOTAIS"_qs;
+    // A statement that does not wrap (a trailing clause of its own) leaves
+    // the totals to a pass over its rows.
+    try {
+        std::shared_ptr<Connection> snapshot;
+        Cursor cursor = openCursor(sql, true, snapshot);
+        Totals totals;
+        if (!cursor.next()) return totals;
+        totals.rows = cursor.toInt64(0);
+        for (int i = 0; i < fieldNames.size(); ++i) totals.sums.push_back(cursor.toDouble(i + 1));
+        return totals;
+    } catch (const DatabaseError &) {
+        return std::nullopt;
+    }
+}
+
+bool Query::fillRows(QList<Column> &columns, ColumnStore &store) {
+    // A reading on demand steps on a snapshot of its own where the engine
+    // gives one, so writes meanwhile need not read it to its end.
+    std::shared_ptr<Connection> snapshot;
+    Cursor cursor = openCursor(m_sql.text(), fetchOnDemand, snapshot);
+    Connection &connection = database()->connection();
     const int n = cursor.columnCount();
     for (int i = 0; i < n; ++i) store.addCursorColumn(fieldTypeOf(cursor.columnType(i)));
     const bool pending = store.fillFrom(cursor, fetchOnDemand ? std::max(1, fetchSize) : -1);

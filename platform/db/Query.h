@@ -53,6 +53,15 @@ public:
     Param &paramByName(const QString &name) { return m_params.paramByName(name); }
     int paramCount() const { return m_params.count(); }
 
+    // The statement read again from its first row on a reader of its own,
+    // each row handed to `row` and none kept: a pass over a whole list (an
+    // export) costs no memory per row and leaves the rows read untouched.
+    void forEachRow(const std::function<void(const Cursor &)> &row);
+
+    // While rows remain unread: the count and the sums asked for, of every
+    // row of the statement, in one aggregate over it.
+    std::optional<Totals> totals(const QStringList &fieldNames) override;
+
     void execSql();
     int rowsAffected() const { return m_rowsAffected; }
     void prepare() {}   // statements are prepared and cached on first use
@@ -66,6 +75,10 @@ protected:
 
 private:
     void sqlChanged();
+    // A cursor over `sql` with the query's parameters, on a snapshot reader
+    // leased into `snapshot` when `onSnapshot` and the engine gives one that
+    // can run it.
+    Cursor openCursor(const QString &sql, bool onSnapshot, std::shared_ptr<Connection> &snapshot);
     QString m_databaseName;
     Database *m_database = nullptr;   // set when given directly
     SqlLines m_sql;

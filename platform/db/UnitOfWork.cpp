@@ -3,8 +3,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 
-#include <sqlite3.h>
-
 #include <QByteArray>
 
 namespace kavra::db {
@@ -12,11 +10,6 @@ namespace kavra::db {
 namespace {
 
 int g_depth = 0;
-
-void exec(Connection &c, const QByteArray &sql) {
-    if (sqlite3_exec(c.handle(), sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(c.handle()));
-}
 
 } // namespace
 
@@ -35,17 +28,21 @@ void runAsUnit(Database &database, const std::function<void()> &work, bool keepO
     Connection &c = database.connection();
     const QByteArray name = "KAVRA_UNIT_" + QByteArray::number(++g_depth);
     try {
-        exec(c, "SAVEPOINT " + name);
+        c.savepoint(name);
     } catch (...) {
         --g_depth;
         throw;
     }
     try {
         work();
-        exec(c, "RELEASE " + name);
+        c.releaseSavepoint(name);
     } catch (...) {
-        sqlite3_exec(c.handle(), ("ROLLBACK TO " + name).constData(), nullptr, nullptr, nullptr);
-        sqlite3_exec(c.handle(), ("RELEASE " + name).constData(), nullptr, nullptr, nullptr);
+        try {
+            c.rollbackToSavepoint(name);
+            c.releaseSavepoint(name);
+        } catch (const DatabaseError &) {
+            // the work's own failure is the one to report
+        }
         --g_depth;
         throw;
     }

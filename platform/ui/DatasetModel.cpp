@@ -118,10 +118,17 @@ void DatasetModel::rebuild() {
     QList<bool> numeric;
     int current = -1;
     int dataSetRows = 0;
+    std::optional<db::DataSet::Totals> totals;
+    QStringList summed;
     if (ds && ds->isActive()) {
+        // Summaries over rows not read yet come from one aggregate where
+        // the rows come from; otherwise from one pass over the rows read.
         const bool summaries = std::any_of(m_columns.begin(), m_columns.end(),
                                            [](const GridColumn &c) { return c.summary != Summary::None; });
-        if (summaries) ds->fetchAll();
+        for (const GridColumn &c : std::as_const(m_columns))
+            if (c.summary == Summary::Sum && ds->findField(c.fieldName)) summed << c.fieldName;
+        totals = summaries ? ds->totals(summed) : std::nullopt;
+        if (summaries && !totals) ds->fetchAll();
         for (int i = 0; i < ds->fieldCount(); ++i) {
             db::Field &f = ds->field(i);
             fields << f.fieldName();
@@ -139,6 +146,8 @@ void DatasetModel::rebuild() {
     m_rows = dataSetRows;
     m_dataSetRows = dataSetRows;
     m_insertRow = -1;
+    m_totals = std::move(totals);
+    m_summed = summed;
     if (!sameShape) endResetModel();
     else if (m_rows > 0)
         emit dataChanged(index(0, 0), index(m_rows - 1, std::max<int>(0, int(m_columns.size()) - 1)));
@@ -216,9 +225,15 @@ QString DatasetModel::text(int row, int column) const {
     return formatted(cell(row, f), c.displayFormat.isEmpty() ? m_formats.value(f) : c.displayFormat);
 }
 
-// One pass over the rows read, nothing kept.
+// The aggregate's figures while rows remain unread; else one pass over the
+// rows read, nothing kept.
 double DatasetModel::summary(int column) const {
     const GridColumn &c = m_columns.at(column);
+    if (m_totals) {
+        if (c.summary == Summary::Count) return double(m_totals->rows);
+        const qsizetype at = m_summed.indexOf(c.fieldName);
+        return c.summary == Summary::Sum && at >= 0 ? m_totals->sums[size_t(at)] : 0;
+    }
     if (c.summary == Summary::Count) return double(m_rows);
     double total = 0;
     const int f = fieldIndex(c.fieldName);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/RowSelection.h"
 
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace kavra::db {
 class DataSet;
@@ -61,8 +63,8 @@ private:
 // through a DataSource, its changes coalesced until the event loop runs;
 // while the data set edits, the current row shows the edit buffer. An edited
 // cell is written and posted at once. A data set fetching on demand shows the
-// rows it has read; scrolling to the end reads the next page (a column with a
-// summary needs them all, so it reads every row).
+// rows it has read; scrolling to the end reads the next page (a column's
+// summary over rows not read yet comes from the data set's totals).
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -123,6 +125,8 @@ private:
     int m_current = -1;
     int m_insertRow = -1;    // where the row being inserted shows; -1 when none
     int m_dataSetRows = 0;   // the data set's rows read when the model last took them
+    std::optional<db::DataSet::Totals> m_totals;   // while the data set has rows not read
+    QStringList m_summed;    // the fields m_totals sums, in order
     bool m_scheduled = false;
 };
 

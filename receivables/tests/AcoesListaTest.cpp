@@ -47,7 +47,8 @@ protected:
 };
 
 // The export file, field by field: a name with a comma and a quote is quoted,
-// amounts keep two decimals and a point, a settlement with its time.
+// amounts keep two decimals and a point, a settlement with its time. Rows
+// the list has not read yet are exported without being read into it.
 TEST_F(AcoesListaTest, CsvExportMatchesTheGoldenFile) {
     exec(QStringLiteral(R"(
 INSERT INTO KAVRA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (1001, 'Açougue "Boi Gordo", Ltda');
@@ -63,12 +64,14 @@ VALUES (2, 1, 1, 'AV0002', TO_DATE('05/11/2026', 'DD/MM/YYYY'), TO_DATE('05/01/2
   'D', 'KAVRA');
 )"));
     auto *form = abre();
+    form->Q_Titulo_Receber.fetchSize = 1;
     form->OrdenaColunas({{QStringLiteral("CHAVE"), false}});
     QTemporaryDir dir;
     const QString chosen = dir.filePath(QStringLiteral("titulos.csv"));
     dialogs->answerFile(chosen);
     form->b_exportarClick(nullptr);
     EXPECT_EQ(shown(), (QStringList{QString(), QStringLiteral("Arquivo gerado !")}));
+    EXPECT_EQ(form->Q_Titulo_Receber.fetchedCount(), 1);
     EXPECT_FALSE(QFile::exists(chosen + u".csv"_qs));
     QFile written(chosen), golden(QStringLiteral(KAVRA_GOLDEN "/titulos_receber.csv"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));

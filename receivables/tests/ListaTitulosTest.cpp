@@ -279,6 +279,47 @@ TEST_F(ListaTitulosTest, OrderingByColumnsOnTheServer) {
     EXPECT_EQ(order(), (QList<double>{1, 3, 2}));
 }
 
+// Any column sorts, indexed or not, read a page at a time: ties go by the
+// title's key (running the column's way), and every row carries its own
+// title's values.
+TEST_F(ListaTitulosTest, SortingByAnyColumnTiesByKey) {
+    exec(QStringLiteral("INSERT INTO KAVRA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (7, 'Beta');"
+                        "INSERT INTO KAVRA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (8, 'Alfa');"));
+    const char *clientes[] = {"7", "8", "7", "NULL", "8"};   // the fourth shows its budget, "Vendas"
+    const int vencimentos[] = {5, 3, 3, 5, 4};
+    for (int chave = 5; chave >= 1; --chave)
+        titulo(chave, vencimentos[chave - 1], {},
+               QStringLiteral("CODIGO_CLIENTE = %1, VALOR = %2").arg(QString::fromLatin1(clientes[chave - 1])).arg(chave * 10));
+    auto *form = abre();
+    form->Q_Titulo_Receber.fetchSize = 2;
+    form->B_PesquisaClick();
+    struct Caso {
+        const char *coluna;
+        bool descendente;
+        QList<double> chaves;
+    };
+    const Caso casos[] = {
+        {"DESCRICAO_TITULO", false, {2, 5, 1, 3, 4}},
+        {"DESCRICAO_TITULO", true, {4, 3, 1, 5, 2}},
+        {"DATA_VENCIMENTO", false, {2, 3, 5, 1, 4}},
+        {"DATA_VENCIMENTO", true, {4, 1, 5, 3, 2}},
+        {"VALOR_LIQUIDO", true, {5, 4, 3, 2, 1}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.coluna) + (c.descendente ? " DESC" : " ASC"));
+        form->OrdenaColunas({{QString::fromLatin1(c.coluna), c.descendente}});
+        db::Query &q = form->Q_Titulo_Receber;
+        EXPECT_EQ(q.fetchedCount(), 2);
+        QList<double> ordem;
+        for (q.first(); !q.eof(); q.next()) {
+            const double chave = q.fieldByName(QStringLiteral("CHAVE")).asFloat();
+            ordem << chave;
+            EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).asFloat(), chave * 10);
+        }
+        EXPECT_EQ(ordem, c.chaves);
+    }
+}
+
 // Ticks live in the screen's selection: the grid's box and the buttons edit
 // no row, and "Selecionar Todos" reaches the rows not read yet.
 TEST_F(ListaTitulosTest, TicksAndSelectionButtonsPostNoSave) {

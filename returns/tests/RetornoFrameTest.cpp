@@ -11,7 +11,11 @@
 #include "returns/U_ProcessarRetornoItau.h"
 #include "returns/U_ProcessarRetornoREAL.h"
 #include "returns/U_ProcessarRetornoSantander.h"
+#include "platform/ui/DBGrid.h"
 
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QRandomGenerator>
 
@@ -306,6 +310,44 @@ TEST_F(RetornoFrameTest, UnmatchedRecordsAreListedAndSummed) {
     EXPECT_EQ(tela->Resumo, u"Registros lidos: 4; com pagamento: 2; sem pagamento: 2; OK: 1 (10,00); "
                             u"REJEITADO: 1 (25,00); sem situação: 0 (0,00)"_qs);
     EXPECT_TRUE(tela->lbResumo->isVisibleTo(tela.get()));
+}
+
+// The rows are kept aside as read: the grid and the host read them whole
+// even after the bank's file is gone, and a new run starts from none.
+TEST_F(RetornoFrameTest, RowsReadBackWholeAfterTheFileIsGone) {
+    item(11, 5011, 7011);
+    item(12, 5012, 7012);
+    QList<Registro> registros{headerArquivo(1), headerLote(1, 1, 41)};
+    registros << segmentoA(1, 1, A{.agencia = QStringLiteral("1234"), .digitoAgencia = QStringLiteral("5"),
+                                   .conta = QStringLiteral("67890"), .digitoConta = QStringLiteral("X"),
+                                   .nome = QStringLiteral("AÇOUGUE SÃO JOÃO"), .chave = QStringLiteral("11"), .valor = 123456},
+                           QStringLiteral("00"))
+              << segmentoA(1, 1, A{.nome = QStringLiteral("JOSE"), .chave = QStringLiteral("12"), .valor = 700,
+                                   .efetiva = QStringLiteral("00000000")},
+                           QStringLiteral("BD"));
+    arquivo(fechado(registros));
+    ProcessarRetornoBrasil(&variavel);
+    QFile::remove(tela->Edit2->text());
+
+    const QStringList colunas{QStringLiteral("ID"), QStringLiteral("SITUACAO"), QStringLiteral("FORNECEDOR"),
+                              QStringLiteral("CAMPO_TOTAL"), QStringLiteral("VALOR_PAGAMENTO"), QStringLiteral("DATA_PAGAMENTO"),
+                              QStringLiteral("NUMERO_TITULO"), QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"),
+                              QStringLiteral("AGENDAMENTO"), QStringLiteral("IR1")};
+    EXPECT_EQ(grade(colunas), (QStringList{"1|OK|AÇOUGUE SÃO JOÃO|1/1234-5/67890-X|1234,56|18/12/2026|5011|7011|0|00",
+                                           "2||JOSE|1/-/-|7||5012|7012||BD"}));
+    kavra::db::Query &q = *tela->Q_Retorno;
+    q.last();
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("SITUACAO")).isNull());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("DATA_PAGAMENTO")).value(), QVariant());
+    const QAbstractItemModel &modelo = *tela->DBGrid1->model();
+    QCoreApplication::processEvents();   // the grid takes the rows' shape on its next turn
+    EXPECT_EQ(modelo.rowCount(), 2);
+    EXPECT_EQ(modelo.data(modelo.index(0, 3)).toString(), u"AÇOUGUE SÃO JOÃO") << "the grid reads the kept rows";
+
+    arquivo(fechado({headerArquivo(1), headerLote(1, 1, 41)}));
+    ProcessarRetornoBrasil(&variavel);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(modelo.rowCount(), 0);
 }
 
 TEST_F(RetornoFrameTest, TheResultQueryHasItsTypedColumns) {

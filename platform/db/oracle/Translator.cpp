@@ -64,7 +64,8 @@ void processWhere(Nodes &nodes, int whereAt, Context &ctx, const Scope &scope) {
 }
 
 void processDml(Nodes &nodes, Context &ctx) {
-    const Node &first = nodes[0];
+    // A copy: the branches insert into nodes before they refuse.
+    const Node first = nodes[0];
     if (first.isWord("UPDATE")) {
         if (nodes.size() < 2 || !nodes[1].tableRef) ctx.fail(QStringLiteral("Expected a table after UPDATE"), first.pos);
         processSubqueries(nodes, ctx);

@@ -1,12 +1,14 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/Connection.h"
+#include "platform/db/tests/ConnectionCases.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace kavra;
 using namespace kavra::db;
+using kavra::db::testing::errorOf;
 
 namespace {
 
@@ -29,29 +31,12 @@ class ConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db = Connection::open(QStringLiteral(":memory:"));
-        db->executeScript(QStringLiteral(R"(
-CREATE TABLE KAVRA_FIN.CONTA (ID NUMBER(10) NOT NULL, NOME VARCHAR2(40) NOT NULL, SALDO NUMBER(15,2),
-  ABERTURA DATE, CONSTRAINT PK_CONTA PRIMARY KEY (ID));
-CREATE TABLE KAVRA_FIN.LANCAMENTO (ID NUMBER(10) PRIMARY KEY, ID_CONTA NUMBER(10) NOT NULL,
-  VALOR NUMBER(15,2), CONSTRAINT FK_LANC_CONTA FOREIGN KEY (ID_CONTA) REFERENCES KAVRA_FIN.CONTA (ID));
-CREATE SEQUENCE KAVRA_FIN.SQ_LANCAMENTO START WITH 10 INCREMENT BY 1;
-INSERT INTO KAVRA_FIN.CONTA (ID, NOME, SALDO) VALUES (1, 'Caixa', 100.5);
-)"));
+        db->executeScript(kavra::db::testing::accountTables());
     }
     int count(const QString &table) { return db->scalar(u"SELECT COUNT(*) FROM "_qs + table).toInt(); }
 
     std::unique_ptr<Connection> db;
 };
-
-DatabaseError errorOf(const std::function<void()> &f) {
-    try {
-        f();
-    } catch (const DatabaseError &e) {
-        return e;
-    }
-    ADD_FAILURE() << "no DatabaseError";
-    return DatabaseError({}, {});
-}
 
 } // namespace
 
@@ -82,27 +67,9 @@ TEST_F(ConnectionTest, BindsByNameWithOracleValueRules) {
 }
 
 TEST_F(ConnectionTest, ConstraintFailuresCarryOracleCodes) {
-    struct Case { const char *sql; const char *code; };
-    const Case cases[] = {
-        {"INSERT INTO KAVRA_FIN.CONTA (ID, NOME) VALUES (1, 'Outra')", "ORA-00001"},
-        {"INSERT INTO KAVRA_FIN.CONTA (ID) VALUES (7)", "ORA-01400"},
-        {"INSERT INTO KAVRA_FIN.LANCAMENTO (ID, ID_CONTA, VALOR) VALUES (1, 99, 1)", "ORA-02291"},
-        {"SELECT * FROM KAVRA_FIN.NAO_EXISTE", "ORA-00942"},
-        {"SELECT KAVRA_FIN.SQ_NAO_EXISTE.NEXTVAL FROM DUAL", "ORA-02289"},
-        {"SELECT NAO_EXISTE FROM KAVRA_FIN.CONTA", "ORA-00904"},
-    };
-    for (const auto &c : cases) {
-        const QString sql = QString::fromUtf8(c.sql);
-        const auto e = errorOf([&] { db->execute(sql); });
-        EXPECT_EQ(e.oraCode(), QString::fromUtf8(c.code)) << c.sql << " -> " << e.message().toStdString();
-        EXPECT_EQ(e.statement(), sql);
-        // The statement is for the technician; the user's text is Portuguese and without it.
-        EXPECT_TRUE(e.technicalText().contains(sql));
-        EXPECT_FALSE(e.message().contains(sql)) << e.message().toStdString();
-    }
-    db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.LANCAMENTO (ID, ID_CONTA, VALOR) VALUES (1, 1, 5)"));
-    EXPECT_EQ(errorOf([&] { db->execute(QStringLiteral("DELETE KAVRA_FIN.CONTA WHERE ID = 1")); }).oraCode(),
-              u"ORA-02292");
+    kavra::db::testing::expectConstraintFailuresCarryOracleCodes(*db);
+    EXPECT_EQ(errorOf([&] { db->execute(QStringLiteral("SELECT KAVRA_FIN.SQ_NAO_EXISTE.NEXTVAL FROM DUAL")); }).oraCode(),
+              u"ORA-02289");
 }
 
 TEST_F(ConnectionTest, FailuresReadPortugueseAndKeepTheEngineWordsForTheTechnician) {
@@ -143,28 +110,7 @@ TEST_F(ConnectionTest, MalformedSqlIsAClearErrorAndChangesNothing) {
     EXPECT_DOUBLE_EQ(db->scalar(QStringLiteral("SELECT SALDO FROM KAVRA_FIN.CONTA WHERE ID = 1")).toDouble(), 100.5);
 }
 
-TEST_F(ConnectionTest, BlockIsAtomicUpToItsCommit) {
-    // A failure in the middle leaves nothing of the block behind.
-    const QString failing = QStringLiteral(
-        "BEGIN INSERT INTO KAVRA_FIN.LANCAMENTO (ID, ID_CONTA, VALOR) VALUES (KAVRA_FIN.SQ_LANCAMENTO.NEXTVAL, 1, 5);"
-        " UPDATE KAVRA_FIN.CONTA SET SALDO = SALDO + 5 WHERE ID = 1;"
-        " INSERT INTO KAVRA_FIN.LANCAMENTO (ID, ID_CONTA, VALOR) VALUES (1, 99, 1); END;");
-    EXPECT_THROW(db->execute(failing), DatabaseError);
-    EXPECT_EQ(count(QStringLiteral("KAVRA_FIN.LANCAMENTO")), 0);
-    EXPECT_DOUBLE_EQ(db->scalar(QStringLiteral("SELECT SALDO FROM KAVRA_FIN.CONTA WHERE ID = 1")).toDouble(), 100.5);
-
-    // Inside a transaction, COMMIT in a block commits the earlier work and ends it.
-    db->startTransaction();
-    db->execute(QStringLiteral("UPDATE KAVRA_FIN.CONTA SET NOME = 'Caixa geral' WHERE ID = 1"));
-    const int changed = db->execute(QStringLiteral(
-        "BEGIN\n INSERT INTO KAVRA_FIN.LANCAMENTO (ID, ID_CONTA, VALOR)\n VALUES (KAVRA_FIN.SQ_LANCAMENTO.NEXTVAL, 1, 7);\n"
-        " COMMIT;\nEND;"));
-    EXPECT_EQ(changed, 1);
-    EXPECT_FALSE(db->inTransaction());
-    db->rollback();   // nothing left to undo
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOME FROM KAVRA_FIN.CONTA WHERE ID = 1")).toString(), u"Caixa geral");
-    EXPECT_EQ(count(QStringLiteral("KAVRA_FIN.LANCAMENTO")), 1);
-}
+TEST_F(ConnectionTest, BlockIsAtomicUpToItsCommit) { kavra::db::testing::expectBlockIsAtomicUpToItsCommit(*db); }
 
 TEST_F(ConnectionTest, RollbackUndoesTheTransaction) {
     db->startTransaction();

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/db/tests/DataSetRows.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -151,6 +152,53 @@ TEST_F(DataSetStorageTest, EditsAndBookmarksOnStoredRows) {
     EXPECT_FALSE(q.updatesPending());
 }
 
+namespace {
+
+// Rows computed from their number: K = row + 1, T "linha N" (null on the second).
+class Calculadas : public LentRows {
+public:
+    QVariant value(int column, int row) const override {
+        if (column == 0) return double(row + 1);
+        return row == 1 ? QVariant() : QVariant(u"linha %1"_qs.arg(row + 1));
+    }
+};
+
+} // namespace
+
+TEST_F(DataSetStorageTest, LentRowsReadAndChangeAsStoredOnes) {
+    UpdateSql inMemory;
+    Query q;
+    q.sql().setText(QStringLiteral("SELECT K, T FROM KAVRA_FIN.MISTO WHERE K = 1"));
+    q.cachedUpdates = true;
+    q.updateObject = &inMemory;
+    q.open();
+    auto source = std::make_shared<Calculadas>();
+    std::weak_ptr<Calculadas> alive = source;
+    q.lendRows(std::move(source), 3);
+    Field &k = q.fieldByName(QStringLiteral("K")), &t = q.fieldByName(QStringLiteral("T"));
+
+    EXPECT_EQ(test::walkRows(q), (QList<QVariantList>{{1.0, u"linha 1"_qs}, {2.0, QVariant()}, {3.0, u"linha 3"_qs}}))
+        << "the statement's own row is replaced";
+    q.first();
+    q.next();
+    EXPECT_TRUE(t.isNull());
+    EXPECT_EQ(k.asInteger(), 2);
+    EXPECT_EQ(q.valueAt(2, 1).toString(), u"linha 3") << "as a grid reads";
+    EXPECT_TRUE(q.updatesPending()) << "lent rows are inserts, as appended ones";
+
+    // A change copies the rows into the data set: the others keep their values.
+    q.edit();
+    t.setAsString(QStringLiteral("dois"));
+    q.post();
+    q.last();
+    q.remove();
+    EXPECT_EQ(test::walkRows(q), (QList<QVariantList>{{1.0, u"linha 1"_qs}, {2.0, u"dois"_qs}}));
+    EXPECT_TRUE(alive.expired()) << "the source is let go once its rows are copied";
+
+    q.cancelUpdates();
+    EXPECT_TRUE(q.isEmpty());
+}
+
 TEST_F(DataSetStorageTest, RefreshThatFailsKeepsTheRows) {
     Query q;
     q.sql().setText(QStringLiteral("SELECT K, T FROM KAVRA_FIN.MISTO ORDER BY K"));
@@ -162,6 +210,48 @@ TEST_F(DataSetStorageTest, RefreshThatFailsKeepsTheRows) {
     EXPECT_EQ(q.fieldByName(QStringLiteral("K")).asInteger(), 2);
     q.last();
     EXPECT_EQ(q.fieldByName(QStringLiteral("T")).asString(), u"três");
+}
+
+// Columns holding one value on every row (always null, a literal, a setting)
+// read back that value on every row, also after a later row brings another
+// value or an edit changes one row.
+TEST_F(DataSetStorageTest, ColumnsOfOneValueReadBackOnEveryRow) {
+    connection->startTransaction();
+    for (int k = 10; k < 1010; ++k)
+        connection->execute(QStringLiteral("INSERT INTO KAVRA_FIN.MISTO (K, V, T) VALUES (:K, 7.5, :T)"),
+                            {{QStringLiteral("K"), k}, {QStringLiteral("T"), k == 1009 ? u"outro"_qs : u"igual"_qs}});
+    connection->commit();
+    Query q;
+    q.cachedUpdates = true;
+    q.sql().setText(QStringLiteral("SELECT K, V, T, D, 'eco' E, Q FROM KAVRA_FIN.MISTO WHERE K >= 10 ORDER BY K"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1000);
+    for (int row : {0, 1, 500, 998, 999}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(q.valueAt(row, 0).toInt(), 10 + row);
+        EXPECT_EQ(q.valueAt(row, 1), QVariant(7.5));
+        EXPECT_EQ(q.valueAt(row, 2).toString(), row == 999 ? u"outro"_qs : u"igual"_qs);
+        EXPECT_FALSE(q.valueAt(row, 3).isValid());
+        EXPECT_EQ(q.valueAt(row, 4).toString(), u"eco");
+        EXPECT_FALSE(q.valueAt(row, 5).isValid());
+    }
+    q.setRecNo(3);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("V")).asFloat(), 7.5);
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("D")).isNull());
+    q.edit();
+    q.fieldByName(QStringLiteral("V")).setAsFloat(1);
+    q.fieldByName(QStringLiteral("Q")).setAsInteger(4);
+    q.post();
+    q.setRecNo(6);
+    q.remove();
+    EXPECT_EQ(q.valueAt(2, 1), QVariant(1.0));
+    EXPECT_EQ(q.valueAt(2, 5).toInt(), 4);
+    for (int row : {0, 1, 3, 4, 997}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(q.valueAt(row, 1), QVariant(7.5));
+        EXPECT_FALSE(q.valueAt(row, 5).isValid());
+    }
+    EXPECT_EQ(q.valueAt(5, 0).toInt(), 16);   // the row after the removed one
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -189,5 +279,21 @@ TEST_F(DataSetStorageTest, ClosingGivesTheRowsBackAndReopeningDoesNotGrow) {
         q.close();
         EXPECT_LE(heapInUse(), closed + 4096) << "and given back on close, reading " << i;
     }
+}
+
+// A column of one value holds it once, however many rows it spans.
+TEST_F(DataSetStorageTest, AColumnOfOneValueHoldsItOnce) {
+    connection->startTransaction();
+    for (int k = 10; k < 10010; ++k)
+        connection->execute(QStringLiteral("INSERT INTO KAVRA_FIN.MISTO (K, V, T) VALUES (:K, 2.5, 'igual')"), {{QStringLiteral("K"), k}});
+    connection->commit();
+    Query q;
+    q.sql().setText(QStringLiteral("SELECT V, T, D, 'eco' E FROM KAVRA_FIN.MISTO WHERE K >= 10"));
+    q.open();   // caches warm
+    q.close();
+    const size_t closed = heapInUse();
+    q.open();
+    EXPECT_EQ(q.recordCount(), 10000);
+    EXPECT_LT(heapInUse(), closed + 10000) << "a byte a row would be 10,000";
 }
 #endif

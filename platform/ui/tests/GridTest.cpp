@@ -207,8 +207,8 @@ TEST_F(GridTest, AReopenedQueryPutIntoEditShowsItsRowsAtOnce) {
 } // namespace
 
 // Over a data set fetching on demand the grid shows the rows read so far and
-// scrolling to the end reads the next page; a column with a total reads them
-// all, since the total is over every row.
+// scrolling to the end reads the next page; a column's total is over every
+// row, read or not, without reading them into the data set.
 TEST_F(GridTest, ALongListShowsItsRowsPageByPage) {
     sqlite3_exec(conn->handle(),
                  "WITH RECURSIVE N(I) AS (SELECT 4 UNION ALL SELECT I + 1 FROM N WHERE I < 200) "
@@ -219,8 +219,9 @@ TEST_F(GridTest, ALongListShowsItsRowsPageByPage) {
     query->fetchSize = 20;
     query->open();
     model()->sync();
-    EXPECT_EQ(model()->rowCount(), 200);   // the footer total needs them all
     EXPECT_EQ(grid->footerText(2), u"Total:1.542"_qs);
+    EXPECT_EQ(model()->rowCount(), 20);
+    EXPECT_EQ(query->fetchedCount(), 20);
 
     QList<GridColumn> columns = model()->columns();
     columns[2].summary = Summary::None;

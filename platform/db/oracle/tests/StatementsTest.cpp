@@ -201,6 +201,8 @@ TEST(TranslateErrors, UnreadableTextNamesWhatAndWhere) {
         {"SELECT 1 FROM A, B WHERE A.X(+) = B.Y(+)", "A condition with (+) must name one optional table"},
         {"SELECT 1 FROM A WHERE ROWNUM > 1", "This ROWNUM condition is not supported"},
         {"MERGE INTO T USING S ON (T.A = S.A)", "Unsupported statement MERGE"},
+        // An alias is inserted before the refusal names the statement's start.
+        {"UPDATE DUAL SETM  DMU=Y DUMMY", "Expected SET at line 1, column 1"},
     };
     for (const Case &c : cases) {
         try {

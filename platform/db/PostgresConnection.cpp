@@ -1,0 +1,587 @@
+#include "platform/db/PostgresConnection.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
+#include "platform/db/oracle/Dialect.h"
+
+#include <libpq-fe.h>
+
+#include <QFile>
+
+#include <charconv>
+#include <vector>
+
+namespace kavra::db {
+
+using oracle::StatementKind;
+
+namespace {
+
+// Type numbers of the server's built-in types.
+enum Oid : unsigned {
+    kBool = 16, kBytea = 17, kChar = 18, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOidType = 26,
+    kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTimestamp = 1114,
+    kTimestampTz = 1184, kNumeric = 1700
+};
+
+// Engine codes for the failures the user reads in words of their own (the
+// embedded engine's primary codes, which DatabaseError knows).
+constexpr int kEngineError = 1, kEngineBusy = 5, kEngineReadOnly = 8, kEngineFull = 13, kEngineTooBig = 18,
+              kEngineConstraint = 19;
+
+struct SqlState {
+    const char *state;   // a full code, or a class of two characters
+    const char *oraCode;
+    int engineCode;
+};
+
+// The server's SQLSTATE as the Oracle code the system's error texts know.
+constexpr SqlState kStates[] = {
+    {"23505", "ORA-00001", kEngineConstraint},
+    {"23502", "ORA-01400", kEngineConstraint},
+    {"23503", nullptr, kEngineConstraint},   // ORA-02291 or ORA-02292, by the statement
+    {"55P03", "ORA-00054", kEngineBusy},      // lock_timeout: another clerk holds the row
+    {"40P01", "ORA-00060", kEngineBusy},      // deadlock
+    {"40001", "ORA-08177", kEngineBusy},      // serialization failure
+    {"42P01", "ORA-00942", kEngineError},
+    {"3F000", "ORA-00942", kEngineError},     // schema missing
+    {"42703", "ORA-00904", kEngineError},
+    {"42883", "ORA-00904", kEngineError},
+    {"22P02", "ORA-01722", kEngineError},
+    {"22001", nullptr, kEngineTooBig},
+    {"22003", "ORA-01438", kEngineTooBig},
+    {"22007", "ORA-01843", kEngineError},
+    {"22008", "ORA-01843", kEngineError},
+    {"25006", nullptr, kEngineReadOnly},
+    {"53100", nullptr, kEngineFull},
+    {"23", nullptr, kEngineConstraint},
+};
+
+QString text(const char *s) { return QString::fromUtf8(s ? s : ""); }
+
+DatabaseError serverError(const PGresult *r, PGconn *pg, const QString &sql) {
+    const QString state = text(r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr);
+    QString message = text(r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr);
+    if (message.isEmpty()) message = text(PQerrorMessage(pg)).trimmed();
+    // The rules' own failures carry Oracle's code in their text.
+    if (message.startsWith(u"ORA-"_qs)) {
+        const QString code = message.left(9);
+        return DatabaseError(message.mid(message.indexOf(u':') + 1).trimmed(), sql, code,
+                             code.mid(4).toInt() >= 20000 ? 0 : kEngineError);
+    }
+    for (const SqlState &s : kStates) {
+        if (!state.startsWith(QLatin1String(s.state))) continue;
+        QString code = QLatin1String(s.oraCode);
+        if (state == u"23503")
+            code = sql.trimmed().startsWith(u"DELETE", Qt::CaseInsensitive) ? QStringLiteral("ORA-02292")
+                                                                           : QStringLiteral("ORA-02291");
+        return DatabaseError(message, sql, code, s.engineCode);
+    }
+    if (PQstatus(pg) != CONNECTION_OK)
+        return DatabaseError(u"A conexão com o servidor PostgreSQL caiu: "_qs + message, sql, {}, 0);
+    return DatabaseError(message, sql, {}, kEngineError);
+}
+
+// A result that frees itself.
+struct ResultPtr {
+    PGresult *r = nullptr;
+    explicit ResultPtr(PGresult *result) : r(result) {}
+    ResultPtr(ResultPtr &&o) noexcept : r(std::exchange(o.r, nullptr)) {}
+    ResultPtr &operator=(ResultPtr &&o) noexcept {
+        std::swap(r, o.r);
+        return *this;
+    }
+    ~ResultPtr() { PQclear(r); }
+    bool ok() const {
+        const ExecStatusType s = PQresultStatus(r);
+        return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+    }
+};
+
+// "2024-05-17 14:30:15[.123]" or "2024-05-17".
+DateTime parseTimestamp(const char *s, int length) {
+    auto number = [&](int from, int size) {
+        int v = 0;
+        std::from_chars(s + from, s + std::min(length, from + size), v);
+        return v;
+    };
+    if (length < 10) return DateTime();
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    int hour = 0, minute = 0, second = 0, msec = 0;
+    if (length >= 19) {
+        hour = number(11, 2);
+        minute = number(14, 2);
+        second = number(17, 2);
+        if (length > 20 && s[19] == '.') {
+            const int digits = std::min(3, length - 20);
+            msec = number(20, digits);
+            for (int i = digits; i < 3; ++i) msec *= 10;
+        }
+    }
+    return DateTime::encode(year, month, day, hour, minute, second, msec);
+}
+
+QByteArray timestampText(const QDateTime &at) { return at.toString(u"yyyy-MM-dd HH:mm:ss.zzz"_qs).toLatin1(); }
+
+// One column of a result: its type in the connection's terms.
+struct ColumnInfo {
+    unsigned oid = 0;
+    ColumnType type = ColumnType::Unknown;
+    bool numeric = false;   // held as numbers: numeric, integers, floats, booleans
+};
+
+ColumnInfo describe(const PGresult *r, int i) {
+    ColumnInfo c;
+    c.oid = PQftype(r, i);
+    switch (c.oid) {
+    case kBool:
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOidType: c.type = ColumnType::Integer; c.numeric = true; break;
+    case kFloat4:
+    case kFloat8: c.type = ColumnType::Float; c.numeric = true; break;
+    case kNumeric: {
+        c.numeric = true;
+        // NUMBER(p) with up to 9 digits is an integer, as in the embedded
+        // engine; a table column with no size is a float; a computed value
+        // with no size is read as what it holds.
+        const int mod = PQfmod(r, i);
+        if (mod >= 4) {
+            const int precision = ((mod - 4) >> 16) & 0xffff, scale = (mod - 4) & 0xffff;
+            c.type = scale == 0 && precision <= 9 ? ColumnType::Integer : ColumnType::Float;
+        } else if (PQftable(r, i) != 0) {
+            c.type = ColumnType::Float;
+        }
+        break;
+    }
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz: c.type = ColumnType::Date; break;
+    case kBytea: c.type = ColumnType::Blob; break;
+    case kChar:
+    case kName:
+    case kText:
+    case kBpchar:
+    case kVarchar: c.type = ColumnType::Text; break;
+    default: break;
+    }
+    return c;
+}
+
+// The rows of one statement, all read at once: the connection is free for
+// other statements while a cursor walks them.
+class ServerRows final : public RowSource {
+public:
+    explicit ServerRows(ResultPtr result) : m_result(std::move(result)), m_rows(PQntuples(m_result.r)) {
+        const int n = PQnfields(m_result.r);
+        m_columns.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) m_columns.push_back(describe(m_result.r, i));
+    }
+
+    bool next() override { return ++m_row < m_rows; }
+    int columnCount() const override { return int(m_columns.size()); }
+    // The server folds a name not quoted to lower case, Oracle to upper case.
+    QString columnName(int i) const override {
+        const QString name = text(PQfname(m_result.r, i));
+        return name == name.toLower() ? name.toUpper() : name;
+    }
+    ColumnType columnType(int i) const override { return m_columns[size_t(i)].type; }
+    bool isNull(int i) const override { return PQgetisnull(m_result.r, m_row, i); }
+    bool isNumber(int i) const override {
+        const ColumnInfo &c = m_columns[size_t(i)];
+        return !isNull(i) && (c.numeric || c.type == ColumnType::Date);
+    }
+    bool isText(int i) const override {
+        const ColumnInfo &c = m_columns[size_t(i)];
+        return !isNull(i) && !c.numeric && c.type != ColumnType::Date && c.type != ColumnType::Blob;
+    }
+    // Integral, as the embedded engine keeps a whole number of a number column.
+    bool isInteger(int i) const override {
+        if (isNull(i) || !m_columns[size_t(i)].numeric) return false;
+        switch (m_columns[size_t(i)].oid) {
+        case kFloat4:
+        case kFloat8: return false;
+        case kNumeric: {
+            const std::string_view v = raw(i);
+            const size_t dot = v.find('.');
+            return v.find_first_of("eEN") == std::string_view::npos
+                   && (dot == std::string_view::npos || v.find_first_not_of('0', dot + 1) == std::string_view::npos);
+        }
+        default: return true;
+        }
+    }
+    QByteArrayView bytes(int i) const override {
+        if (m_columns[size_t(i)].type == ColumnType::Blob) {
+            m_blob = toBlob(i);
+            return m_blob;
+        }
+        const std::string_view v = raw(i);
+        return QByteArrayView(v.data(), qsizetype(v.size()));
+    }
+    QVariant value(int i) const override {
+        if (isNull(i)) return {};
+        const ColumnInfo &c = m_columns[size_t(i)];
+        switch (c.type) {
+        case ColumnType::Date: return QVariant::fromValue(date(i));
+        case ColumnType::Float: return toDouble(i);
+        case ColumnType::Integer: return qlonglong(toInt64(i));
+        case ColumnType::Blob: return toBlob(i);
+        case ColumnType::Text: return toString(i);
+        case ColumnType::Unknown: break;
+        }
+        if (!c.numeric) return toString(i);
+        if (isInteger(i)) {
+            qint64 v = 0;
+            const std::string_view t = raw(i);
+            const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+            if (ec == std::errc() && (end == t.data() + t.size() || *end == '.')) return qlonglong(v);
+        }
+        return toDouble(i);
+    }
+    double toDouble(int i) const override {
+        if (isNull(i)) return 0;
+        if (m_columns[size_t(i)].type == ColumnType::Date) return date(i).days();
+        if (m_columns[size_t(i)].oid == kBool) return raw(i) == "t" ? 1 : 0;
+        const std::string_view t = raw(i);
+        double v = 0;
+        std::from_chars(t.data(), t.data() + t.size(), v);
+        return v;
+    }
+    qint64 toInt64(int i) const override {
+        if (isNull(i)) return 0;
+        if (m_columns[size_t(i)].oid == kBool) return raw(i) == "t" ? 1 : 0;
+        const std::string_view t = raw(i);
+        qint64 v = 0;
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (ec == std::errc() && end == t.data() + t.size()) return v;
+        return qint64(toDouble(i));   // as the embedded engine truncates a real
+    }
+    QString toString(int i) const override {
+        if (isNull(i)) return {};
+        if (m_columns[size_t(i)].type == ColumnType::Blob) return QString::fromUtf8(toBlob(i));
+        const std::string_view t = raw(i);
+        return QString::fromUtf8(t.data(), qsizetype(t.size()));
+    }
+    QByteArray toBlob(int i) const override {
+        if (isNull(i)) return {};
+        if (m_columns[size_t(i)].type != ColumnType::Blob) {
+            const std::string_view t = raw(i);
+            return QByteArray(t.data(), qsizetype(t.size()));
+        }
+        size_t size = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(PQgetvalue(m_result.r, m_row, i)), &size);
+        QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return out;
+    }
+
+private:
+    std::string_view raw(int i) const {
+        return std::string_view(PQgetvalue(m_result.r, m_row, i), size_t(PQgetlength(m_result.r, m_row, i)));
+    }
+    DateTime date(int i) const {
+        const std::string_view t = raw(i);
+        return parseTimestamp(t.data(), int(t.size()));
+    }
+
+    ResultPtr m_result;
+    std::vector<ColumnInfo> m_columns;
+    int m_rows = 0;
+    int m_row = -1;
+    mutable QByteArray m_blob;
+};
+
+// The values of a statement's parameters as the server reads them: text
+// (an empty text is NULL, as in Oracle), dates as timestamps, blobs as bytes.
+struct BoundValues {
+    std::vector<QByteArray> data;
+    std::vector<const char *> values;
+    std::vector<int> lengths, formats;
+    std::vector<unsigned> types;
+
+    void add(const QVariant &v) {
+        QByteArray bytes;
+        unsigned type = 0;
+        int format = 0;
+        if (v.isValid() && !v.isNull()) {
+            if (v.userType() == qMetaTypeId<DateTime>()) {
+                bytes = timestampText(v.value<DateTime>().toQDateTime());
+                type = kTimestamp;
+            } else {
+                switch (v.userType()) {
+                case QMetaType::Bool: bytes = v.toBool() ? "1" : "0"; break;
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                case QMetaType::Short:
+                case QMetaType::UShort: bytes = QByteArray::number(v.toLongLong()); break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    bytes = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+                    break;
+                case QMetaType::QDate:
+                    bytes = timestampText(v.toDate().startOfDay());
+                    type = kTimestamp;
+                    break;
+                case QMetaType::QDateTime:
+                    bytes = timestampText(v.toDateTime());
+                    type = kTimestamp;
+                    break;
+                case QMetaType::QByteArray:
+                    bytes = v.toByteArray();
+                    type = kBytea;
+                    format = 1;
+                    break;
+                default: bytes = v.toString().toUtf8();
+                }
+            }
+        }
+        if (bytes.isEmpty()) bytes = QByteArray();   // NULL
+        data.push_back(bytes);
+        types.push_back(bytes.isNull() ? 0 : type);
+        formats.push_back(format);
+        lengths.push_back(int(bytes.size()));
+    }
+    void finish() {
+        for (const QByteArray &b : data) values.push_back(b.isNull() ? nullptr : b.constData());
+    }
+};
+
+// What the server keeps for the module beside the ERP's schemas.
+const char *const kEngineTables =
+    "CREATE TABLE IF NOT EXISTS public.KAVRA_ENGINE (NAME VARCHAR(30) PRIMARY KEY, VALUE VARCHAR(100))";
+
+// Why a connection failed, in the clerk's words.
+QString connectFailure(const QString &url, const QString &user, const QString &database, const QString &detail) {
+    const QString &where = url;   // holds no password: open() refuses one
+    if (detail.contains(u"password authentication failed"_qs) || detail.contains(u"no password supplied"_qs)
+        || detail.contains(u"28P01"_qs))
+        return QStringLiteral("O servidor PostgreSQL recusou a senha do usuário %1 (%2). A senha vem de ~/.pgpass, "
+                              "do arquivo de serviço ou de PGPASSWORD.").arg(user, where);
+    if (detail.contains(u"does not exist"_qs) && detail.contains(u"database"_qs))
+        return QStringLiteral("O banco %1 não existe no servidor PostgreSQL (%2).").arg(database, where);
+    return QStringLiteral("Não foi possível conectar ao servidor PostgreSQL (%1): %2").arg(where, detail);
+}
+
+} // namespace
+
+struct PostgresConnection::Result {
+    ResultPtr result;
+    int changed = 0;
+};
+
+QString PostgresConnection::rulesScript() {
+    QFile f(QStringLiteral(":/kavra/db/postgres/KAVRA_ORA.sql"));
+    if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Recurso interno ausente: KAVRA_ORA.sql"));
+    return QString::fromUtf8(f.readAll());
+}
+
+std::unique_ptr<Connection> PostgresConnection::open(const QString &url, const OpenOptions &options) {
+    const QByteArray urlBytes = url.toUtf8();
+    char *parseError = nullptr;
+    PQconninfoOption *parsed = PQconninfoParse(urlBytes.constData(), &parseError);
+    if (!parsed) {
+        const QString detail = text(parseError).trimmed();
+        PQfreemem(parseError);
+        throw DatabaseError(u"Endereço do servidor PostgreSQL inválido: "_qs + detail, {}, {}, 0);
+    }
+    QString user, database;
+    bool password = false;
+    for (PQconninfoOption *o = parsed; o->keyword; ++o) {
+        if (!o->val || !*o->val) continue;
+        const QByteArrayView key(o->keyword);
+        if (key == "password" || key == "sslpassword") password = true;
+        if (key == "user") user = text(o->val);
+        if (key == "dbname") database = text(o->val);
+    }
+    PQconninfoFree(parsed);
+    // A password written on the command line would be seen by every user of
+    // the workstation and kept in shell histories.
+    if (password)
+        throw DatabaseError(QStringLiteral("A senha não pode fazer parte do endereço do banco. Guarde-a em ~/.pgpass, "
+                                           "no arquivo de serviço ou em PGPASSWORD."), {}, {}, 0);
+
+    const char *keys[] = {"connect_timeout", "application_name", "client_encoding", "dbname", nullptr};
+    const char *values[] = {"10", "kavra-fin", "UTF8", urlBytes.constData(), nullptr};
+    PGconn *pg = PQconnectdbParams(keys, values, 1);
+    if (PQstatus(pg) != CONNECTION_OK) {
+        const QString detail = text(PQerrorMessage(pg)).trimmed();
+        if (user.isEmpty()) user = text(PQuser(pg));
+        if (database.isEmpty()) database = text(PQdb(pg));
+        PQfinish(pg);
+        throw DatabaseError(connectFailure(url, user, database, detail), {}, {}, 0);
+    }
+    std::unique_ptr<PostgresConnection> c(new PostgresConnection(pg, url, options.busyTimeoutMs));
+    const QByteArray setup = "SET search_path = kavra_ora_ops, pg_catalog, public; SET client_min_messages = warning; "
+                             "SET lock_timeout = " + QByteArray::number(options.busyTimeoutMs) + ";";
+    c->control(setup);
+    ResultPtr ready(PQexec(pg, "SELECT EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = 'kavra_ora'), "
+                               "to_regclass('public.kavra_engine') IS NOT NULL"));
+    if (!ready.ok()) throw serverError(ready.r, pg, QStringLiteral("KAVRA_ORA"));
+    const bool rules = QByteArrayView(PQgetvalue(ready.r, 0, 0)) == "t";
+    const bool engine = QByteArrayView(PQgetvalue(ready.r, 0, 1)) == "t";
+    if (!rules || !engine) {
+        // Only the set-up of a new database may create what is missing: any
+        // other use would go on working on an empty one.
+        if (!options.createIfMissing)
+            throw DatabaseError(QStringLiteral("O banco %1 do servidor PostgreSQL não tem o esquema do KAVRA. Crie-o "
+                                               "com: kavra-host --db %2 init").arg(text(PQdb(pg)), url),
+                                {}, {}, 0);
+        if (!rules) c->control(rulesScript().toUtf8());
+        if (!engine) c->control(kEngineTables);
+        c->control(setup);
+    }
+    return c;
+}
+
+PostgresConnection::PostgresConnection(PGconn *pg, QString url, int lockTimeoutMs)
+    : Connection(std::move(url)), m_pg(pg), m_lockTimeoutMs(lockTimeoutMs) {}
+
+PostgresConnection::~PostgresConnection() { PQfinish(m_pg); }
+
+const oracle::Dialect &PostgresConnection::dialect() const { return oracle::postgresDialect(); }
+
+void PostgresConnection::control(const QByteArray &sql) {
+    ResultPtr r(PQexec(m_pg, sql.constData()));
+    if (!r.ok()) throw serverError(r.r, m_pg, QString::fromUtf8(sql));
+}
+
+// What the embedded engine's functions read from the session, given to the
+// server's as settings when it changed.
+void PostgresConnection::syncSession() {
+    const Session &s = session();
+    const QString clock = Clock::isSystem() ? QString() : QString::fromLatin1(timestampText(Clock::now()));
+    const QString dateFormat = s.nls.value(QStringLiteral("NLS_DATE_FORMAT"));
+    if (s.userName == m_sentUser && s.uid == m_sentUid && clock == m_sentClock && dateFormat == m_sentDateFormat)
+        return;
+    const QByteArray user = s.userName.toUtf8(), uid = QByteArray::number(s.uid), at = clock.toUtf8(),
+                     format = dateFormat.toUtf8();
+    const char *values[] = {user.constData(), uid.constData(), at.constData(), format.constData()};
+    ResultPtr r(PQexecParams(m_pg,
+                             "SELECT set_config('kavra.user_name', $1, false), set_config('kavra.user_id', $2, false),"
+                             " set_config('kavra.sysdate', $3, false), set_config('kavra.date_format', $4, false)",
+                             4, nullptr, values, nullptr, nullptr, 0));
+    if (!r.ok()) throw serverError(r.r, m_pg, QStringLiteral("set_config"));
+    m_sentUser = s.userName;
+    m_sentUid = s.uid;
+    m_sentClock = clock;
+    m_sentDateFormat = dateFormat;
+}
+
+PostgresConnection::Result PostgresConnection::run(const QString &sql, int index, const Params &params) {
+    int count = 0;
+    const oracle::Statement &meta = translatedStatement(sql, index, count);
+    BoundValues bound;
+    for (const QString &name : meta.params) {
+        const QVariant *found = params.find(name);
+        if (!found) throw DatabaseError(u"not all variables bound: :"_qs + name, sql, QStringLiteral("ORA-01008"));
+        bound.add(*found);
+    }
+    bound.finish();
+    const QByteArray text = meta.sql.toUtf8();
+    syncSession();
+    // Inside a transaction a failed statement undoes only itself, as in
+    // Oracle; the server would otherwise refuse the rest of the transaction.
+    const bool guard = engineInTransaction();
+    if (guard) control("SAVEPOINT KAVRA_STATEMENT");
+    ResultPtr r(PQexecParams(m_pg, text.constData(), int(bound.values.size()), bound.types.data(), bound.values.data(),
+                             bound.lengths.data(), bound.formats.data(), 0));
+    if (!r.ok()) {
+        const DatabaseError error = serverError(r.r, m_pg, sql);
+        if (guard && PQstatus(m_pg) == CONNECTION_OK) {
+            ResultPtr undo(PQexec(m_pg, "ROLLBACK TO SAVEPOINT KAVRA_STATEMENT; RELEASE SAVEPOINT KAVRA_STATEMENT"));
+        }
+        throw error;
+    }
+    if (guard) control("RELEASE SAVEPOINT KAVRA_STATEMENT");
+    Result out{std::move(r), 0};
+    const char *tuples = PQcmdTuples(out.result.r);
+    if (tuples && *tuples) out.changed = std::atoi(tuples);
+    return out;
+}
+
+int PostgresConnection::runTranslated(const QString &sql, int index, const Params &params) {
+    return run(sql, index, params).changed;
+}
+
+Cursor PostgresConnection::openCursor(const QString &sql, const Params &params) {
+    Result r = run(sql, 0, params);
+    return Cursor(std::make_unique<ServerRows>(std::move(r.result)));
+}
+
+void PostgresConnection::begin() { control("BEGIN"); }
+
+void PostgresConnection::endTransaction(bool keep) {
+    m_outerSavepoint.clear();
+    control(keep ? "COMMIT" : "ROLLBACK");
+}
+
+bool PostgresConnection::engineInTransaction() const {
+    const PGTransactionStatusType s = PQtransactionStatus(m_pg);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+}
+
+// The server takes savepoints only inside a transaction; the first one
+// opens it, as the embedded engine's does.
+void PostgresConnection::savepoint(const QByteArray &name) {
+    if (!engineInTransaction()) {
+        control("BEGIN");
+        m_outerSavepoint = name;
+        return;
+    }
+    control("SAVEPOINT " + name);
+}
+
+void PostgresConnection::releaseSavepoint(const QByteArray &name) {
+    if (name == m_outerSavepoint) {
+        m_outerSavepoint.clear();
+        if (engineInTransaction()) control("COMMIT");
+        return;
+    }
+    control("RELEASE SAVEPOINT " + name);
+}
+
+void PostgresConnection::rollbackToSavepoint(const QByteArray &name) {
+    if (name == m_outerSavepoint) {
+        // Undone now; the release that follows finds nothing left to commit.
+        control("ROLLBACK");
+        return;
+    }
+    control("ROLLBACK TO SAVEPOINT " + name);
+}
+
+void PostgresConnection::attach(const QString &, const QString &link) {
+    throw DatabaseError(u"Um servidor PostgreSQL não anexa arquivos: o banco "_qs + link
+                            + u" fica em esquemas do próprio servidor."_qs,
+                        {}, {}, 0);
+}
+
+void PostgresConnection::registerFunction(const QString &name, int argCount, Function function) {
+    Q_UNUSED(argCount);
+    Q_UNUSED(function);
+    addPackageFunction(name);
+}
+
+void PostgresConnection::readCatalog(oracle::Catalog &catalog) {
+    ResultPtr r(PQexec(m_pg, "SELECT upper(table_schema), upper(table_name), upper(column_name), upper(data_type) "
+                             "FROM information_schema.columns WHERE table_schema LIKE 'kavra%' "
+                             "AND table_schema NOT IN ('kavra_ora', 'kavra_ora_ops') "
+                             "OR (table_schema = 'public' AND table_name IN ('dual', 'kavra_engine')) "
+                             "ORDER BY table_schema, table_name, ordinal_position"));
+    if (!r.ok()) throw serverError(r.r, m_pg, QStringLiteral("catalog"));
+    for (int i = 0; i < PQntuples(r.r); ++i) {
+        const QString schema = text(PQgetvalue(r.r, i, 0)), name = text(PQgetvalue(r.r, i, 1));
+        const bool stored = schema.startsWith(u"KAVRA"_qs);
+        const QString table = stored ? schema + u'.' + name : name;
+        const QString column = text(PQgetvalue(r.r, i, 2));
+        catalog.tables.insert(table);
+        catalog.columnTypes[table].insert(column, text(PQgetvalue(r.r, i, 3)));
+        catalog.columnOrder[table].append(column);
+        // A bare name stands for the table of the first schema that has it.
+        if (stored && !catalog.tableSynonyms.contains(name)) catalog.tableSynonyms.insert(name, schema);
+    }
+}
+
+} // namespace kavra::db

@@ -1,0 +1,59 @@
+#pragma once
+#include "platform/db/Connection.h"
+
+typedef struct pg_conn PGconn;
+
+namespace kavra::db {
+
+// A connection to a PostgreSQL server, for sites where many clerks share one
+// database: the same Oracle SQL, translated for the server, behind the same
+// Connection and Cursor. Named by a URL, postgresql://user@host:port/dbname;
+// the password comes only from the client's own files (~/.pgpass, the
+// service file) or PGPASSWORD, never from the URL. The server keeps Oracle's
+// rules in the KAVRA_ORA schema; a database without them is refused unless
+// `createIfMissing` lets this connection install them.
+class PostgresConnection : public Connection {
+public:
+    static std::unique_ptr<Connection> open(const QString &url, const OpenOptions &options = {});
+    ~PostgresConnection() override;
+
+    const oracle::Dialect &dialect() const override;
+    void savepoint(const QByteArray &name) override;
+    void releaseSavepoint(const QByteArray &name) override;
+    void rollbackToSavepoint(const QByteArray &name) override;
+    std::unique_ptr<Connection> openParallelReader() override { return nullptr; }
+    std::shared_ptr<Connection> leaseSnapshotReader() override { return nullptr; }
+    void attach(const QString &path, const QString &link) override;
+    QStringList attachedDatabases() const override { return {}; }
+    // The server has its package functions as its own (created with the
+    // schema); the registration only tells the translator their package.
+    void registerFunction(const QString &name, int argCount, Function function) override;
+
+    PGconn *server() const { return m_pg; }
+    // The rules script of the server's KAVRA_ORA schema.
+    static QString rulesScript();
+
+protected:
+    int runTranslated(const QString &sql, int index, const Params &params) override;
+    Cursor openCursor(const QString &sql, const Params &params) override;
+    void begin() override;
+    bool beginReadSnapshot() override { return false; }   // readers never block writers there
+    void endTransaction(bool keep) override;
+    bool engineInTransaction() const override;
+    void readCatalog(oracle::Catalog &catalog) override;
+
+private:
+    struct Result;
+    PostgresConnection(PGconn *pg, QString url, int lockTimeoutMs);
+    Result run(const QString &sql, int index, const Params &params);
+    void control(const QByteArray &sql);
+    void syncSession();
+
+    PGconn *m_pg = nullptr;
+    int m_lockTimeoutMs = 5000;
+    QByteArray m_outerSavepoint;   // a savepoint that opened the transaction: releasing it commits
+    QString m_sentUser, m_sentClock, m_sentDateFormat;
+    int m_sentUid = -1;
+};
+
+} // namespace kavra::db

@@ -1,0 +1,87 @@
+#include "platform/db/tests/ConnectionCases.h"
+
+#include <gtest/gtest.h>
+
+namespace kavra::db::testing {
+
+QString accountTables() {
+    return QStringLiteral(R"(
+CREATE TABLE KAVRA_FIN.CONTA (ID NUMBER(10) NOT NULL, NOME VARCHAR2(40) NOT NULL, SALDO NUMBER(15,2),
+  ABERTURA DATE, AGENCIA NUMBER(4), TAXA NUMBER, FOTO BLOB, CONSTRAINT PK_CONTA PRIMARY KEY (ID));
+CREATE TABLE KAVRA_FIN.LANCAMENTO (ID NUMBER(10) PRIMARY KEY, ID_CONTA NUMBER(10) NOT NULL,
+  VALOR NUMBER(15,2), CONSTRAINT FK_LANC_CONTA FOREIGN KEY (ID_CONTA) REFERENCES KAVRA_FIN.CONTA (ID));
+CREATE SEQUENCE KAVRA_FIN.SQ_LANCAMENTO START WITH 10 INCREMENT BY 1;
+INSERT INTO KAVRA_FIN.CONTA (ID, NOME, SALDO) VALUES (1, 'Caixa', 100.5);
+)");
+}
+
+DatabaseError errorOf(const std::function<void()> &f) {
+    try {
+        f();
+    } catch (const DatabaseError &e) {
+        return e;
+    }
+    ADD_FAILURE() << "no DatabaseError";
+    return DatabaseError({}, {});
+}
+
+void expectConstraintFailuresCarryOracleCodes(Connection &db) {
+    struct Case {
+        const char *sql;
+        const char *code;
+        const char16_t *user;
+    };
+    const Case cases[] = {
+        {"INSERT INTO KAVRA_FIN.CONTA (ID, NOME) VALUES (1, 'Outra')", "ORA-00001",
+         u"Registro duplicado: já existe um registro com esta chave."},
+        {"INSERT INTO KAVRA_FIN.CONTA (ID) VALUES (7)", "ORA-01400", u"Campo obrigatório não informado"},
+        {"INSERT INTO KAVRA_FIN.LANCAMENTO (ID, ID_CONTA, VALOR) VALUES (1, 99, 1)", "ORA-02291",
+         u"Registro relacionado não encontrado: verifique os códigos informados."},
+        {"SELECT * FROM KAVRA_FIN.NAO_EXISTE", "ORA-00942", u"Tabela ou visão inexistente."},
+        {"SELECT NAO_EXISTE FROM KAVRA_FIN.CONTA", "ORA-00904", u"Coluna ou função inexistente."},
+        {"DELETE KAVRA_FIN.CONTA WHERE ID = :ID", "ORA-01008",
+         u"Nem todos os parâmetros da instrução foram informados."},
+    };
+    for (const Case &c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        const auto e = errorOf([&] { db.execute(sql); });
+        EXPECT_EQ(e.oraCode(), QString::fromUtf8(c.code)) << c.sql << " -> " << e.technicalText().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf16(c.user))) << e.message().toStdString();
+        EXPECT_EQ(e.statement(), sql);
+        EXPECT_TRUE(e.technicalText().contains(sql));
+        EXPECT_FALSE(e.message().contains(sql)) << e.message().toStdString();
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.CONTA")).toInt(), 1);
+    db.execute(QStringLiteral("INSERT INTO KAVRA_FIN.LANCAMENTO (ID, ID_CONTA, VALOR) VALUES (1, 1, 5)"));
+    EXPECT_EQ(errorOf([&] { db.execute(QStringLiteral("DELETE KAVRA_FIN.CONTA WHERE ID = 1")); }).oraCode(),
+              u"ORA-02292");
+}
+
+void expectBlockIsAtomicUpToItsCommit(Connection &db) {
+    auto count = [&] { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.LANCAMENTO")).toInt(); };
+    auto saldo = [&] { return db.scalar(QStringLiteral("SELECT SALDO FROM KAVRA_FIN.CONTA WHERE ID = 1")).toDouble(); };
+    const QString failing = QStringLiteral(
+        "BEGIN INSERT INTO KAVRA_FIN.LANCAMENTO (ID, ID_CONTA, VALOR) VALUES (KAVRA_FIN.SQ_LANCAMENTO.NEXTVAL, 1, 5);"
+        " UPDATE KAVRA_FIN.CONTA SET SALDO = SALDO + 5 WHERE ID = 1;"
+        " INSERT INTO KAVRA_FIN.LANCAMENTO (ID, ID_CONTA, VALOR) VALUES (1, 99, 1); END;");
+    EXPECT_THROW(db.execute(failing), DatabaseError);
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(count(), 0);
+    EXPECT_DOUBLE_EQ(saldo(), 100.5);
+
+    // Inside the caller's transaction the failed block leaves the caller's work.
+    db.startTransaction();
+    db.execute(QStringLiteral("UPDATE KAVRA_FIN.CONTA SET NOME = 'Caixa geral' WHERE ID = 1"));
+    EXPECT_THROW(db.execute(failing), DatabaseError);
+    EXPECT_TRUE(db.inTransaction());
+    const int changed = db.execute(QStringLiteral(
+        "BEGIN\n INSERT INTO KAVRA_FIN.LANCAMENTO (ID, ID_CONTA, VALOR)\n VALUES (KAVRA_FIN.SQ_LANCAMENTO.NEXTVAL, 1, 7);\n"
+        " COMMIT;\nEND;"));
+    EXPECT_EQ(changed, 1);
+    EXPECT_FALSE(db.inTransaction());
+    db.rollback();   // nothing left to undo
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT NOME FROM KAVRA_FIN.CONTA WHERE ID = 1")).toString(), u"Caixa geral");
+    EXPECT_EQ(count(), 1);
+}
+
+} // namespace kavra::db::testing

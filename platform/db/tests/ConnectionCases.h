@@ -1,0 +1,21 @@
+#pragma once
+// Cases every engine's connection passes the same way: the embedded one
+// (ConnectionTest) and a PostgreSQL server's (PostgresConnectionTest).
+#include "platform/db/Connection.h"
+
+namespace kavra::db::testing {
+
+// KAVRA_FIN.CONTA and KAVRA_FIN.LANCAMENTO (foreign key to CONTA), the
+// sequence SQ_LANCAMENTO from 10, and one account: 1, 'Caixa', 100.5.
+QString accountTables();
+
+DatabaseError errorOf(const std::function<void()> &f);
+
+// Key, NOT NULL and foreign-key failures carry the Oracle code the system's
+// error texts know; the statement goes to the technician, not the user.
+void expectConstraintFailuresCarryOracleCodes(Connection &db);
+// A failure in the middle of a block leaves nothing of it; a COMMIT inside
+// one commits the caller's earlier work too and ends the transaction.
+void expectBlockIsAtomicUpToItsCommit(Connection &db);
+
+} // namespace kavra::db::testing

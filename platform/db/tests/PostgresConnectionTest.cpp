@@ -1,0 +1,263 @@
+// The connection on a PostgreSQL server (tools/pg-test-server, socket folder
+// in KAVRA_PG_SOCKET): each test has a database of its own.
+#include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/tests/ConnectionCases.h"
+
+#include <QUuid>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+using namespace kavra;
+using namespace kavra::db;
+using kavra::db::testing::errorOf;
+
+namespace {
+
+QString serverUrl(const QString &database, const QString &user = QStringLiteral("kavra")) {
+    return QStringLiteral("postgresql://%1@/%2?host=%3").arg(user, database, qEnvironmentVariable("KAVRA_PG_SOCKET"));
+}
+
+// Runs statements as the server's owner, in `database`.
+void serverExec(const QByteArray &sql, const QByteArray &database = "postgres") {
+    const QByteArray info = "host='" + qgetenv("KAVRA_PG_SOCKET") + "' user=kavra dbname=" + database;
+    PGconn *c = PQconnectdb(info.constData());
+    PGresult *r = PQexec(c, sql.constData());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const std::string message = PQerrorMessage(c);
+    PQclear(r);
+    PQfinish(c);
+    ASSERT_TRUE(ok) << message << " in: " << sql.constData();
+}
+
+class PostgresConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        database = QStringLiteral("c_") + QUuid::createUuid().toString(QUuid::Id128);
+        serverExec("CREATE DATABASE " + database.toUtf8() + " TEMPLATE kavra_template");
+        serverExec("CREATE SCHEMA KAVRA_FIN", database.toUtf8());
+        db = Connection::open(serverUrl(database));
+        db->executeScript(kavra::db::testing::accountTables());
+    }
+    void TearDown() override {
+        db.reset();
+        if (!database.isEmpty()) serverExec("DROP DATABASE IF EXISTS " + database.toUtf8() + " WITH (FORCE)");
+    }
+    int count(const QString &table) { return db->scalar(u"SELECT COUNT(*) FROM "_qs + table).toInt(); }
+    double saldo() { return db->scalar(QStringLiteral("SELECT SALDO FROM KAVRA_FIN.CONTA WHERE ID = 1")).toDouble(); }
+
+    QString database;
+    std::unique_ptr<Connection> db;
+};
+
+} // namespace
+
+// Columns come back in the data set's types: NUMBER(p,s) read exactly,
+// small whole numbers as integers, dates as day counts, bytes as bytes; the
+// types are known even when no row comes back.
+TEST_F(PostgresConnectionTest, ReadsColumnsIntoTheEmbeddedEnginesTypes) {
+    const DateTime opened = DateTime::encode(2026, 12, 16, 10, 30, 15);
+    const QByteArray photo("\x00\x01\xff kavra", 9);
+    db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.CONTA (ID, NOME, SALDO, ABERTURA, AGENCIA, TAXA, FOTO) "
+                               "VALUES (:ID, :NOME, :SALDO, :ABERTURA, :AGENCIA, :TAXA, :FOTO)"),
+                {{QStringLiteral("ID"), 2}, {QStringLiteral("NOME"), QStringLiteral("Banco Ação")},
+                 {QStringLiteral("SALDO"), 9999999999999.99}, {QStringLiteral("ABERTURA"), QVariant::fromValue(opened)},
+                 {QStringLiteral("AGENCIA"), QStringLiteral("1234")}, {QStringLiteral("TAXA"), 0.125},
+                 {QStringLiteral("FOTO"), photo}});
+    const QString select = QStringLiteral("SELECT ID, NOME, SALDO, ABERTURA, AGENCIA, TAXA, FOTO, COUNT(*) OVER () N "
+                                          "FROM KAVRA_FIN.CONTA WHERE ID = :ID");
+    Cursor c = db->query(select, {{QStringLiteral("ID"), QStringLiteral("2")}});   // a number as text compares as a number
+    ASSERT_TRUE(c.next());
+    const ColumnType types[] = {ColumnType::Float,   ColumnType::Text,  ColumnType::Float, ColumnType::Date,
+                                ColumnType::Integer, ColumnType::Float, ColumnType::Blob,  ColumnType::Integer};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(c.columnType(i), types[i]) << i;
+    EXPECT_EQ(c.columnName(1), u"NOME");
+    EXPECT_EQ(c.value(1).toString(), u"Banco Ação");
+    EXPECT_EQ(c.value(2).userType(), QMetaType::Double);
+    EXPECT_EQ(c.value(2).toDouble(), 9999999999999.99);
+    EXPECT_EQ(c.value(3).value<DateTime>(), opened);
+    EXPECT_EQ(c.toDouble(3), opened.days());
+    EXPECT_EQ(c.value(4).userType(), QMetaType::LongLong);
+    EXPECT_EQ(c.value(4).toLongLong(), 1234);
+    EXPECT_EQ(c.value(5).toDouble(), 0.125);
+    EXPECT_EQ(c.value(6).toByteArray(), photo);
+    EXPECT_TRUE(c.isNumber(2) && c.isInteger(4) && !c.isInteger(5) && c.isText(1) && !c.isText(3));
+    EXPECT_FALSE(c.next());
+
+    Cursor empty = db->query(select, {{QStringLiteral("ID"), 99}});
+    EXPECT_FALSE(empty.next());
+    EXPECT_EQ(empty.columnType(3), ColumnType::Date);
+    EXPECT_EQ(empty.columnType(2), ColumnType::Float);
+}
+
+// A data set over the server's rows: typed fields, also of an empty result.
+TEST_F(PostgresConnectionTest, DataSetReadsTheServersRowsIntoTypedFields) {
+    db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.CONTA (ID, NOME, SALDO, ABERTURA, AGENCIA) "
+                               "VALUES (2, 'Banco', 10.25, TO_DATE('16/12/2026', 'DD/MM/YYYY'), 77)"));
+    Database base(QStringLiteral("Data_Base_Servidor"));
+    base.attach(db.get());
+    Query q(&base);
+    q.sql().setText(QStringLiteral("SELECT ID, NOME, SALDO, ABERTURA, AGENCIA FROM KAVRA_FIN.CONTA ORDER BY ID"));
+    q.open();
+    const FieldType types[] = {FieldType::Float, FieldType::String, FieldType::Float, FieldType::DateTime,
+                               FieldType::Integer};
+    const char *names[] = {"ID", "NOME", "SALDO", "ABERTURA", "AGENCIA"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(q.fieldByName(QLatin1String(names[i])).dataType(), types[i]) << names[i];
+    EXPECT_EQ(q.recordCount(), 2);
+    q.next();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("NOME")).asString(), u"Banco");
+    EXPECT_EQ(q.fieldByName(QStringLiteral("SALDO")).asFloat(), 10.25);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ABERTURA")).asDateTime(), DateTime::encode(2026, 12, 16));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("AGENCIA")).asInteger(), 77);
+    q.close();
+    q.sql().setText(QStringLiteral("SELECT ABERTURA FROM KAVRA_FIN.CONTA WHERE ID = 99"));
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ABERTURA")).dataType(), FieldType::DateTime);
+    EXPECT_TRUE(q.eof());
+}
+
+// An amount keeps its declared decimals on the server: sums are exact and a
+// third of a cent is no amount.
+TEST_F(PostgresConnectionTest, AmountsAreHeldToTheirDecimals) {
+    db->execute(QStringLiteral("UPDATE KAVRA_FIN.CONTA SET SALDO = :V WHERE ID = 1"), {{QStringLiteral("V"), 0.004}});
+    EXPECT_EQ(saldo(), 0.0);
+    for (int i = 0; i < 10; ++i)
+        db->execute(QStringLiteral("UPDATE KAVRA_FIN.CONTA SET SALDO = SALDO + :V WHERE ID = 1"), {{QStringLiteral("V"), 0.1}});
+    EXPECT_EQ(count(QStringLiteral("KAVRA_FIN.CONTA WHERE SALDO = 1")), 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT SUM(SALDO) + 0.2 FROM KAVRA_FIN.CONTA")).toDouble(), 1.2);
+}
+
+TEST_F(PostgresConnectionTest, ConstraintFailuresCarryOracleCodes) {
+    kavra::db::testing::expectConstraintFailuresCarryOracleCodes(*db);
+}
+
+// A failed statement undoes only itself, as in Oracle: the transaction goes
+// on and its earlier work stays until the caller ends it.
+TEST_F(PostgresConnectionTest, AFailedStatementLeavesTheTransactionUsable) {
+    db->startTransaction();
+    db->execute(QStringLiteral("UPDATE KAVRA_FIN.CONTA SET SALDO = 1 WHERE ID = 1"));
+    EXPECT_THROW(db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.CONTA (ID, NOME) VALUES (1, 'Outra')")), DatabaseError);
+    EXPECT_TRUE(db->inTransaction());
+    db->execute(QStringLiteral("UPDATE KAVRA_FIN.CONTA SET SALDO = SALDO + 1 WHERE ID = 1"));
+    db->commit();
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(saldo(), 2.0);
+
+    db->startTransaction();
+    db->execute(QStringLiteral("DELETE KAVRA_FIN.CONTA WHERE ID = 1"));
+    EXPECT_EQ(count(QStringLiteral("KAVRA_FIN.CONTA")), 0);
+    db->rollback();
+    EXPECT_EQ(count(QStringLiteral("KAVRA_FIN.CONTA")), 1);
+}
+
+TEST_F(PostgresConnectionTest, BlockIsAtomicUpToItsCommit) {
+    kavra::db::testing::expectBlockIsAtomicUpToItsCommit(*db);
+}
+
+// A wizard's held transaction: the others' transactions are savepoints
+// inside it, and only its owner ends it.
+TEST_F(PostgresConnectionTest, HeldTransactionEndsOnlyWithItsOwner) {
+    db->holdTransaction();
+    db->startTransaction();
+    db->execute(QStringLiteral("UPDATE KAVRA_FIN.CONTA SET SALDO = 1 WHERE ID = 1"));
+    db->commit();
+    db->startTransaction();
+    db->execute(QStringLiteral("UPDATE KAVRA_FIN.CONTA SET SALDO = 2 WHERE ID = 1"));
+    db->rollback();
+    EXPECT_EQ(saldo(), 1.0);
+    db->releaseTransaction(false);
+    EXPECT_EQ(saldo(), 100.5);
+}
+
+TEST_F(PostgresConnectionTest, SessionValuesReachTheServer) {
+    Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    db->session().userName = QStringLiteral("MARIA");
+    db->session().uid = 42;
+    Cursor c = db->query(QStringLiteral("SELECT SYSDATE \"Data\", USER, UID, TRUNC(SYSDATE) - 1 FROM DUAL"));
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.columnName(0), u"Data");
+    EXPECT_EQ(c.value(0).value<DateTime>(), DateTime::encode(2026, 12, 16, 9));
+    EXPECT_EQ(c.value(1).toString(), u"MARIA");
+    EXPECT_EQ(c.value(2).toInt(), 42);
+    EXPECT_EQ(c.value(3).value<DateTime>(), DateTime::encode(2026, 12, 15));
+    Clock::set({});
+}
+
+// A row another clerk holds is waited for, then refused in the clerk's
+// words with nothing written; once it is free the write goes through.
+TEST_F(PostgresConnectionTest, ARowAnotherClerkHoldsIsRefusedAfterTheWait) {
+    auto other = Connection::open(serverUrl(database), OpenOptions{.busyTimeoutMs = 50});
+    db->startTransaction();
+    db->execute(QStringLiteral("UPDATE KAVRA_FIN.CONTA SET SALDO = 1 WHERE ID = 1"));
+    const auto e = errorOf([&] { other->execute(QStringLiteral("UPDATE KAVRA_FIN.CONTA SET SALDO = 2 WHERE ID = 1")); });
+    EXPECT_EQ(e.oraCode(), u"ORA-00054");
+    EXPECT_TRUE(e.message().contains(u"Outro usuário está gravando"_qs) && e.message().contains(u"nada foi gravado"_qs))
+        << e.message().toStdString();
+    db->rollback();
+    EXPECT_EQ(other->execute(QStringLiteral("UPDATE KAVRA_FIN.CONTA SET SALDO = 2 WHERE ID = 1")), 1);
+    EXPECT_EQ(saldo(), 2.0);
+}
+
+// Connecting fails with the clerk's words and never leaves an empty
+// database behind; the password comes only from the client's own sources.
+TEST_F(PostgresConnectionTest, ConnectingFailsInPortuguese) {
+    const QString socket = qEnvironmentVariable("KAVRA_PG_SOCKET");
+    struct Case {
+        QString url;
+        const char16_t *starts;
+    };
+    const Case cases[] = {
+        {QStringLiteral("postgresql://kavra:segredo@/%1?host=%2").arg(database, socket),
+         u"A senha não pode fazer parte do endereço do banco."},
+        {QStringLiteral("postgresql://kavra@/%1?host=%2&password=segredo").arg(database, socket),
+         u"A senha não pode fazer parte do endereço do banco."},
+        {QStringLiteral("postgresql://kavra@/%1?host=%2&sslpassword=segredo").arg(database, socket),
+         u"A senha não pode fazer parte do endereço do banco."},
+        {QStringLiteral("postgresql://kavra@/%1?host=%2/nao-existe").arg(database, socket),
+         u"Não foi possível conectar ao servidor PostgreSQL"},
+        {serverUrl(QStringLiteral("nao_existe")), u"O banco nao_existe não existe no servidor PostgreSQL"},
+        {QStringLiteral("postgresql://kavra@/%1?host=%2&porta=1").arg(database, socket),
+         u"Endereço do servidor PostgreSQL inválido"},
+    };
+    for (const Case &c : cases) {
+        const auto e = errorOf([&] { Connection::open(c.url); });
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf16(c.starts))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(u"segredo"_qs));
+    }
+
+    // A database without the module's tables is refused unless it is being set up.
+    const QString bare = QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128);
+    serverExec("CREATE DATABASE " + bare.toUtf8() + " TEMPLATE kavra_template");
+    OpenOptions existing;
+    existing.createIfMissing = false;
+    EXPECT_TRUE(errorOf([&] { Connection::open(serverUrl(bare), existing); })
+                    .message()
+                    .contains(u"não tem o esquema do KAVRA"_qs));
+    EXPECT_NE(Connection::open(serverUrl(bare)), nullptr);
+    EXPECT_NE(Connection::open(serverUrl(bare), existing), nullptr);
+    serverExec("DROP DATABASE " + bare.toUtf8() + " WITH (FORCE)");
+}
+
+// A role that must give its password: a wrong one is refused in words of
+// our own, the right one comes from the environment.
+TEST_F(PostgresConnectionTest, PasswordComesFromTheEnvironmentAndAWrongOneIsRefused) {
+    serverExec("DO $$ BEGIN CREATE ROLE kavra_senha LOGIN PASSWORD 'certa'; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$");
+    serverExec("GRANT USAGE ON SCHEMA kavra_ora, kavra_ora_ops TO kavra_senha; GRANT SELECT ON dual TO kavra_senha",
+               database.toUtf8());
+    qputenv("PGPASSWORD", "errada");
+    const auto e = errorOf([&] { Connection::open(serverUrl(database, QStringLiteral("kavra_senha"))); });
+    EXPECT_TRUE(e.message().startsWith(u"O servidor PostgreSQL recusou a senha do usuário kavra_senha"_qs))
+        << e.message().toStdString();
+    EXPECT_FALSE(e.technicalText().contains(u"errada"_qs));
+    qputenv("PGPASSWORD", "certa");
+    OpenOptions existing;
+    existing.createIfMissing = false;
+    EXPECT_EQ(Connection::open(serverUrl(database, QStringLiteral("kavra_senha")), existing)
+                  ->scalar(QStringLiteral("SELECT USER FROM DUAL"))
+                  .toString(),
+              u"KAVRA");   // the session's user, as the host gives it
+    qunsetenv("PGPASSWORD");
+}
