@@ -465,11 +465,11 @@ protected:
     Registro &EnderecoFavorecido(Registro &R) const;
     // Segment B up to position 210: the payee's id, address and amounts.
     Registro SegmentoBFavorecido(const QString &Banco) const;
-    // Segment J-52: payer, beneficiary and drawer of the boleto.
-    QString SegmentoJ52(const QString &Banco, const QString &Movimento = QStringLiteral("00")) const;
     // Positions 15-132 of segment N: the key, the taxpayer, the date, the
     // amount and the revenue code (as digits or as text as the layout wants).
     Registro &InicioTributo(Registro &R, const QString &Chave, double Valor, bool NumerosNosCodigos) const;
+    // Segment J-52: payer, beneficiary and drawer of the boleto.
+    QString SegmentoJ52(const QString &Banco, const QString &Movimento = QStringLiteral("00")) const;
     // Its positions 20-131 (payer and beneficiary) and 132-240 (drawer).
     Registro &PartesJ52(Registro &R) const;
     Registro &SacadorJ52(Registro &R) const;
