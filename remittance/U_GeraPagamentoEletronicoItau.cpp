@@ -132,175 +132,208 @@ void TRemessaItau::PreparaItem() {
     if (!tipo.tipo.isEmpty()) m_tipoUltimo = tipo.tipo;
 }
 
-QString TRemessaItau::Empresa18a102() {
+Registro &TRemessaItau::Empresa18a102(Registro &R) {
+    static constexpr LeiauteRegistro kEmpresa({
+        {18, 1, 'N'}, {19, 14, 'N'}, {33, 20, 'A'}, {53, 5, 'N'}, {58, 1, 'A'},
+        {59, 12, 'N'}, {71, 1, 'A'}, {72, 1, 'N'}, {73, 30, 'L'},
+    });
     Query &p = Parametro();
-    Registro r;
-    r.N(QString::number(Texto(p, QStringLiteral("tipo_inscricao_empresa")).trimmed().toInt()), 1);
-    r.Digitos(Texto(p, QStringLiteral("cnpj_empresa")), 14);
-    r.B(20);
-    r.N(Primeiros(Texto(p, QStringLiteral("codigo_agencia")), 5), 5);
-    r.B(1);
-    r.N(Primeiros(Texto(p, QStringLiteral("numero_conta")), 12), 12);
-    r.B(1);
-    r.N(Primeiros(Texto(p, QStringLiteral("digito_conta")), 1).toUpper(), 1);
-    r.L(NomeCampo(Texto(p, QStringLiteral("razao_social_empresa")), 30));
-    return r.texto();
+    return EscreveCampos(R, kEmpresa, qint64(Texto(p, QStringLiteral("tipo_inscricao_empresa")).trimmed().toInt()),
+                         SoDigitos{Texto(p, QStringLiteral("cnpj_empresa"))}, SemValor{},
+                         Corta(Texto(p, QStringLiteral("codigo_agencia")), 5), SemValor{},
+                         Corta(Texto(p, QStringLiteral("numero_conta")), 12), SemValor{},
+                         Primeiros(Texto(p, QStringLiteral("digito_conta")), 1).toUpper(),
+                         Nome{Texto(p, QStringLiteral("razao_social_empresa"))});
 }
 
 QString TRemessaItau::HeaderArquivo() {
+    static constexpr LeiauteRegistro kHeader({
+        {1, 3, 'L'},    {4, 4, 'L'},    {8, 1, 'L'},    {9, 6, 'A'},     {15, 3, 'L'},   {18, 85, 'L'}, {103, 30, 'A'},
+        {133, 10, 'A'}, {143, 1, 'L'},  {144, 8, 'N'},  {152, 6, 'L'},   {158, 9, 'N'},  {167, 5, 'N'}, {172, 69, 'A'},
+    });
     const kavra::DateTime agora = kavra::DateTime::now();
-    Registro r;
-    r.L(QStringLiteral("341")).L(QStringLiteral("0000")).L(QStringLiteral("0")).B(6).L(QStringLiteral("080"));
-    r.L(Empresa18a102());
-    r.A(QStringLiteral("BANCO ITAU SA"), 30).B(10).L(QStringLiteral("1"));
-    r.Data(agora);
-    r.L(kavra::ptbr::formatDateTime(QStringLiteral("hhnnss"), agora));
-    r.Zeros(9).Zeros(5).B(69);
-    return r.texto();
+    return MontaRegistro(kHeader, u"341", u"0000", u"0", SemValor{}, u"080",
+                         [this](Registro &R, int) { Empresa18a102(R); }, u"BANCO ITAU SA", SemValor{}, u"1", agora,
+                         kavra::ptbr::formatDateTime(QStringLiteral("hhnnss"), agora), SemValor{}, SemValor{},
+                         SemValor{});
 }
 
 QString TRemessaItau::HeaderLote() {
+    static constexpr LeiauteRegistro kHeader({{18, 85, 'L'}, {103, 40, 'A'}, {143, 80, 'L'}, {223, 18, 'A'}});
     m_encargosLote = 0;
     m_deducoesIpvaLote = 0;
     Registro r = InicioHeaderLote(QStringLiteral("341"), QStringLiteral("040"), FinalidadeLote());
-    r.L(Empresa18a102()).B(30).B(10);
-    EnderecoEmpresa(r, QStringLiteral("00000")).B(8).B(10);
-    return r.texto();
+    return EscreveCampos(r, kHeader, [this](Registro &R, int) { Empresa18a102(R); }, SemValor{},
+                         [this](Registro &R, int) { EnderecoEmpresa(R, QStringLiteral("00000")); }, SemValor{})
+        .texto();
 }
 
 QString TRemessaItau::TrailerLote() {
-    Registro r;
-    r.L(QStringLiteral("341")).N(Texto(Lote(), QStringLiteral("numero_lote")), 4).L(QStringLiteral("5")).B(9);
-    r.N(qint64(QtdeRegistrosLote), 6);
-    if (m_tipoUltimo.startsWith(u'N')) {
-        r.Centavos(ValorTotalLote, 14);
-        if (m_tipoUltimo == u"N_IPVA_DPVAT") r.Centavos(m_deducoesIpvaLote, 14);
-        else if (m_tipoUltimo == u"N1") r.Centavos(ValorTotalLote, 14);
-        else r.Zeros(14);
-        r.Centavos(m_encargosLote, 14).Centavos(ValorTotalLote, 14).B(151);
-    } else if (m_tipoUltimo == u"O") {
-        r.Centavos(ValorTotalLote, 18).Centavos(ValorTotalLote, 15).B(174);
-    } else {
-        r.Centavos(ValorTotalLote, 18).Zeros(18).B(171);
-    }
-    r.B(10);
-    return r.texto();
+    static constexpr LeiauteRegistro kTrailer({
+        {1, 3, 'L'}, {4, 4, 'N'}, {8, 1, 'L'}, {9, 9, 'A'}, {18, 6, 'N'}, {24, 207, 'L'}, {231, 10, 'A'},
+    });
+    // Positions 24-230, by the kind of the lote's last detail.
+    static constexpr LeiauteRegistro kTributos({{24, 14, 'N'}, {38, 14, 'N'}, {52, 14, 'N'}, {66, 14, 'N'}, {80, 151, 'A'}});
+    static constexpr LeiauteRegistro kBoletos({{24, 18, 'N'}, {42, 15, 'N'}, {57, 174, 'A'}});
+    static constexpr LeiauteRegistro kOutros({{24, 18, 'N'}, {42, 18, 'N'}, {60, 171, 'A'}});
+    const auto totais = [this](Registro &R, int) {
+        if (m_tipoUltimo.startsWith(u'N')) {
+            const std::optional<EmCentavos> segundo =
+                m_tipoUltimo == u"N_IPVA_DPVAT" ? std::optional(EmCentavos{m_deducoesIpvaLote})
+                : m_tipoUltimo == u"N1"         ? std::optional(EmCentavos{ValorTotalLote})
+                                                : std::nullopt;
+            EscreveCampos(R, kTributos, EmCentavos{ValorTotalLote}, segundo, EmCentavos{m_encargosLote},
+                          EmCentavos{ValorTotalLote}, SemValor{});
+        } else if (m_tipoUltimo == u"O") {
+            EscreveCampos(R, kBoletos, EmCentavos{ValorTotalLote}, EmCentavos{ValorTotalLote}, SemValor{});
+        } else {
+            EscreveCampos(R, kOutros, EmCentavos{ValorTotalLote}, SemValor{}, SemValor{});
+        }
+    };
+    return MontaRegistro(kTrailer, u"341", Texto(Lote(), QStringLiteral("numero_lote")), u"5", SemValor{},
+                         qint64(QtdeRegistrosLote), totais, SemValor{});
 }
 
 QString TRemessaItau::TrailerArquivo() {
     return TrailerArquivoComum(QStringLiteral("341"), false);
 }
 
-QString TRemessaItau::ContaFavorecido() {
-    Registro r;
+// Its own block at 18-43: a payee at Itaú by a short agency and account, a
+// PIX transfer with no account at all.
+Registro &TRemessaItau::ContaFavorecido(Registro &R) {
+    static constexpr LeiauteRegistro kPix({{18, 3, 'L'}, {21, 23, 'A'}});
+    static constexpr LeiauteRegistro kItau({
+        {18, 3, 'L'}, {21, 3, 'N'}, {24, 1, 'L'}, {25, 4, 'N'}, {29, 1, 'A'}, {30, 7, 'L'}, {37, 5, 'N'}, {42, 1, 'A'},
+        {43, 1, 'A'},
+    });
+    static constexpr LeiauteRegistro kOutroBanco({
+        {18, 3, 'L'}, {21, 3, 'N'}, {24, 5, 'N'}, {29, 1, 'A'}, {30, 12, 'N'}, {42, 1, 'A'}, {43, 1, 'A'},
+    });
     const QString forma = ModalidadeLote();
-    if (forma == u"45") {
-        r.L(QStringLiteral("009")).B(23);
-        return r.texto();
-    }
-    r.L(QStringLiteral("000")).N(Item(QStringLiteral("codigo_banco_fornecedor")), 3);
+    if (forma == u"45") return EscreveCampos(R, kPix, u"009", SemValor{});
+    const QString &banco = Item(QStringLiteral("codigo_banco_fornecedor"));
+    const QString &agencia = Item(QStringLiteral("codigo_agencia_fornecedor"));
     const QString digito = Item(QStringLiteral("digito_conta_corrente")).trimmed();
     if (ItemValor(QStringLiteral("codigo_banco_fornecedor")) == 341) {
-        r.L(QStringLiteral("0")).N(Primeiros(Item(QStringLiteral("codigo_agencia_fornecedor")), 4), 4).B(1);
-        r.L(QStringLiteral("0000000"));
-        if (forma == u"02" || forma == u"10") {
-            r.L(QStringLiteral("00000")).B(1).L(QStringLiteral("0"));
-        } else {
-            r.N(Item(QStringLiteral("conta_corrente")), 5).B(1).A(Primeiros(digito, 1), 1);
-        }
-    } else {
-        r.N(Primeiros(Item(QStringLiteral("codigo_agencia_fornecedor")), 5), 5).B(1);
-        r.N(Primeiros(Item(QStringLiteral("conta_corrente")), 12), 12);
-        if (digito.size() >= 2) r.A(Caractere(digito, 1), 1).A(Caractere(digito, 2), 1);
-        else r.B(1).A(Caractere(digito, 1), 1);
+        // Salary and its own-account transfers go without the account.
+        const bool semConta = forma == u"02" || forma == u"10";
+        return EscreveCampos(R, kItau, u"000", banco, u"0", Corta(agencia, 4), SemValor{}, u"0000000",
+                             semConta ? QString() : Item(QStringLiteral("conta_corrente")), SemValor{},
+                             semConta ? QStringLiteral("0") : Primeiros(digito, 1));
     }
-    return r.texto();
+    // A one-character digit sits in the last position.
+    const bool doisDigitos = digito.size() >= 2;
+    return EscreveCampos(R, kOutroBanco, u"000", banco, Corta(agencia, 5), SemValor{},
+                         Corta(Item(QStringLiteral("conta_corrente")), 12), doisDigitos ? Caractere(digito, 1) : QString(),
+                         Caractere(digito, doisDigitos ? 2 : 1));
 }
 
 QString TRemessaItau::GravaSegmentoBItau() {
+    static constexpr LeiauteRegistro kSegmento({{15, 3, 'A'}, {18, 110, 'L'}, {128, 100, 'A'}, {228, 13, 'A'}});
     const bool pix = ModalidadeLote() == u"45";
     Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("B"));
-    if (pix) r.A(Item(QStringLiteral("tipo_chave")), 3);
-    else r.B(3);
-    FavorecidoSegmentoB(r);
-    if (pix) r.A(Item(QStringLiteral("CHAVE_PIX")), 100);
-    else r.A(Primeiros(Item(QStringLiteral("EMAIL_FORNECEDOR")), 100), 100);
-    r.B(3).B(10);
-    return r.texto();
+    return EscreveCampos(r, kSegmento, pix ? Item(QStringLiteral("tipo_chave")) : QString(),
+                         [this](Registro &R, int) { FavorecidoSegmentoB(R); },
+                         pix ? Item(QStringLiteral("CHAVE_PIX")) : Primeiros(Item(QStringLiteral("EMAIL_FORNECEDOR")), 100),
+                         SemValor{})
+        .texto();
 }
 
 QString TRemessaItau::SegmentoBTributo() {
+    static constexpr LeiauteRegistro kSegmento({{15, 18, 'A'}, {33, 95, 'L'}, {128, 39, 'L'}, {167, 74, 'A'}});
+    static constexpr LeiauteRegistro kGare({{128, 11, 'A'}, {139, 14, 'N'}, {153, 14, 'N'}});
+    static constexpr LeiauteRegistro kOutros({{128, 39, 'A'}});
+    const auto gare = [this](Registro &R, int) {
+        if (ModalidadeLote() == u"22")
+            EscreveCampos(R, kGare, digitos(Item(QStringLiteral("FONE_FORNECEDOR")), 11).toUpper(),
+                          EmCentavos{Acrescimos}, EmCentavos{ItemValor(QStringLiteral("valor_honorario"))});
+        else
+            EscreveCampos(R, kOutros, SemValor{});
+    };
     Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("B"));
-    r.B(18);
-    EnderecoFavorecido(r);
-    if (ModalidadeLote() == u"22") {
-        r.A(digitos(Item(QStringLiteral("FONE_FORNECEDOR")), 11).toUpper(), 11);
-        r.Centavos(Acrescimos, 14).Centavos(ItemValor(QStringLiteral("valor_honorario")), 14);
-    } else {
-        r.B(39);
-    }
-    r.B(74);
-    return r.texto();
+    return EscreveCampos(r, kSegmento, SemValor{}, [this](Registro &R, int) { EnderecoFavorecido(R); }, gare, SemValor{})
+        .texto();
 }
 
 QString TRemessaItau::SegmentoN() {
+    static constexpr LeiauteRegistro kSegmento({
+        {15, 3, 'L'}, {18, 148, 'L'}, {166, 30, 'L'}, {196, 20, 'A'}, {216, 25, 'A'},
+    });
+    // Positions 18-38 of every tax but GPS.
+    static constexpr LeiauteRegistro kContribuinte({{18, 2, 'L'}, {20, 4, 'A'}, {24, 1, 'N'}, {25, 14, 'N'}});
+    // Positions 18-165, by the tax the lote pays.
+    static constexpr LeiauteRegistro kGps({
+        {18, 2, 'L'},  {20, 4, 'N'},  {24, 6, 'N'},   {30, 14, 'N'},  {44, 14, 'N'},  {58, 14, 'N'},
+        {72, 14, 'N'}, {86, 14, 'N'}, {100, 8, 'N'},  {108, 58, 'A'},
+    });
+    static constexpr LeiauteRegistro kDarf({
+        {18, 21, 'L'}, {39, 8, 'N'},  {47, 17, 'N'},  {64, 14, 'N'},  {78, 14, 'N'},
+        {92, 14, 'N'}, {106, 14, 'N'}, {120, 8, 'N'}, {128, 8, 'N'},  {136, 30, 'A'},
+    });
+    static constexpr LeiauteRegistro kDarfSimples({
+        {18, 21, 'L'}, {39, 8, 'N'},  {47, 9, 'N'},   {56, 4, 'L'},   {60, 4, 'A'},  {64, 14, 'N'},
+        {78, 14, 'N'}, {92, 14, 'N'}, {106, 14, 'N'}, {120, 8, 'N'},  {128, 8, 'N'}, {136, 30, 'A'},
+    });
+    static constexpr LeiauteRegistro kGare({
+        {18, 21, 'L'},  {39, 12, 'N'},  {51, 13, 'N'},  {64, 6, 'N'},   {70, 13, 'N'},  {83, 14, 'N'},
+        {97, 14, 'N'},  {111, 14, 'N'}, {125, 14, 'N'}, {139, 8, 'N'},  {147, 8, 'N'},  {155, 11, 'A'},
+    });
+    static constexpr LeiauteRegistro kVeiculo({
+        {18, 21, 'L'},  {39, 4, 'N'},   {43, 9, 'N'},   {52, 2, 'A'},   {54, 5, 'N'},  {59, 7, 'N'},
+        {66, 1, 'A'},   {67, 14, 'N'},  {81, 14, 'N'},  {95, 14, 'N'},  {109, 8, 'N'}, {117, 8, 'N'},
+        {125, 41, 'A'},
+    });
     const QString forma = ModalidadeLote();
     const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
     const QString exercicio = Item(QStringLiteral("exercicio"));
-    const QString receita = Primeiros(Item(QStringLiteral("codigo_receita_tributo")), 4);
-    const QString contribuinte = Primeiros(Item(QStringLiteral("tipo_contribuinte")), 1);
     const QString id = digitos(Item(QStringLiteral("id_contribuinte")), 14);
     const double multa = ItemValor(QStringLiteral("MULTA"));
     const double mora = ItemValor(QStringLiteral("VALOR_MORA"));
-
-    Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("N"));
-    r.L(QStringLiteral("000"));
-    if (forma == u"17") {   // GPS
-        r.L(QStringLiteral("01"));
-        r.N(Primeiros(Item(QStringLiteral("codigo_parametro_pag_inss")), 4), 4);
-        r.N(Primeiros(exercicio, 6), 6).N(id, 14);
-        r.Centavos(ValorPago, 14).Centavos(Acrescimos, 14).Zeros(14).Centavos(m_aPagar, 14);
-        r.Data(pagamento).B(8).B(50);
-    } else if (forma == u"16") {   // DARF
-        r.L(QStringLiteral("02")).A(receita, 4).N(contribuinte, 1).N(id, 14);
-        r.N(Primeiros(exercicio, 8), 8);
-        r.N(Primeiros(Item(QStringLiteral("numero_referencia_tributo")), 17), 17);
-        r.Centavos(ValorPago, 14).Zeros(14).Centavos(Acrescimos, 14).Centavos(m_aPagar, 14);
-        r.Data(vencimento).Data(pagamento).B(30);
-    } else if (forma == u"18") {   // DARF Simples
-        const double bruta = ItemValor(QStringLiteral("valor_receita_bruta_acumulada"));
+    const auto contribuinte = [&](const QString &Codigo, bool ComReceita) {
+        return [&, Codigo, ComReceita](Registro &R, int) {
+            EscreveCampos(R, kContribuinte, Codigo,
+                          ComReceita ? Primeiros(Item(QStringLiteral("codigo_receita_tributo")), 4) : QString(),
+                          Corta(Item(QStringLiteral("tipo_contribuinte")), 1), id);
+        };
+    };
+    double bruta = 0;
+    if (forma == u"18") {
+        bruta = ItemValor(QStringLiteral("valor_receita_bruta_acumulada"));
         if (bruta == 0) throw kavra::Exception(QStringLiteral("Receita bruta acumulada zerada: percentual indefinido."));
-        r.L(QStringLiteral("03")).A(receita, 4).N(contribuinte, 1).N(id, 14);
-        r.N(Primeiros(exercicio, 8), 8);
-        r.Centavos(bruta, 9);
-        r.L(MascaraZeros(qint64(kavra::roundHalfEven(m_aPagar / bruta * 10000)), 4));
-        r.B(4);
-        r.Centavos(ValorPago, 14).Centavos(multa, 14).Centavos(mora, 14).Centavos(m_aPagar, 14);
-        r.Data(vencimento).Data(pagamento).B(30);
-    } else if (forma == u"22") {   // GARE-SP ICMS
-        r.L(QStringLiteral("05")).A(receita, 4).N(contribuinte, 1).N(id, 14);
-        r.N(digitos(Item(QStringLiteral("inscricao_estadual_tributo")), 12), 12);
-        r.N(digitos(Item(QStringLiteral("codigo_divida_ativa")), 13), 13);
-        r.N(Primeiros(exercicio, 6), 6);
-        r.N(digitos(Item(QStringLiteral("numero_parcela_notificacao")), 13), 13);
-        r.Centavos(ValorPago, 14).Centavos(mora, 14).Centavos(multa, 14).Centavos(m_aPagar, 14);
-        r.Data(vencimento).Data(pagamento).B(11);
-    } else {   // 25 IPVA, 27 DPVAT
-        r.L(forma == u"25" ? QStringLiteral("07") : QStringLiteral("08")).B(4).N(contribuinte, 1).N(id, 14);
-        r.N(Primeiros(exercicio, 4), 4);
-        r.N(digitos(Item(QStringLiteral("renavam")), 9), 9);
-        r.A(Primeiros(Item(QStringLiteral("unidade_federativa")), 2), 2);
-        r.N(digitos(Item(QStringLiteral("codigo_municipio")), 5), 5);
-        r.N(digitos(Item(QStringLiteral("placa")), 7), 7);
-        r.A(Primeiros(Item(QStringLiteral("numero_parcela_notificacao")), 1), 1);
-        r.Centavos(m_aPagar, 14).Centavos(Deducoes, 14).Centavos(m_aPagar, 14);
-        r.Data(vencimento).Data(pagamento).B(41);
     }
-    r.L(NomeCampo(Item(QStringLiteral("nome_contribuinte")), 30));
-    r.A(Item(QStringLiteral("sequencial_item_pagamento")).trimmed(), 20);
-    r.B(15).B(10);
-    return r.texto();
+    const auto tributo = [&](Registro &R, int) {
+        if (forma == u"17")   // GPS
+            EscreveCampos(R, kGps, u"01", Corta(Item(QStringLiteral("codigo_parametro_pag_inss")), 4),
+                          Corta(exercicio, 6), id, EmCentavos{ValorPago}, EmCentavos{Acrescimos}, SemValor{},
+                          EmCentavos{m_aPagar}, pagamento, SemValor{});
+        else if (forma == u"16")   // DARF
+            EscreveCampos(R, kDarf, contribuinte(QStringLiteral("02"), true), Corta(exercicio, 8),
+                          Corta(Item(QStringLiteral("numero_referencia_tributo")), 17), EmCentavos{ValorPago},
+                          SemValor{}, EmCentavos{Acrescimos}, EmCentavos{m_aPagar}, vencimento, pagamento, SemValor{});
+        else if (forma == u"18")   // DARF Simples
+            EscreveCampos(R, kDarfSimples, contribuinte(QStringLiteral("03"), true), Corta(exercicio, 8),
+                          EmCentavos{bruta}, MascaraZeros(qint64(kavra::roundHalfEven(m_aPagar / bruta * 10000)), 4),
+                          SemValor{}, EmCentavos{ValorPago}, EmCentavos{multa}, EmCentavos{mora}, EmCentavos{m_aPagar},
+                          vencimento, pagamento, SemValor{});
+        else if (forma == u"22")   // GARE-SP ICMS
+            EscreveCampos(R, kGare, contribuinte(QStringLiteral("05"), true),
+                          digitos(Item(QStringLiteral("inscricao_estadual_tributo")), 12),
+                          digitos(Item(QStringLiteral("codigo_divida_ativa")), 13), Corta(exercicio, 6),
+                          digitos(Item(QStringLiteral("numero_parcela_notificacao")), 13), EmCentavos{ValorPago},
+                          EmCentavos{mora}, EmCentavos{multa}, EmCentavos{m_aPagar}, vencimento, pagamento, SemValor{});
+        else   // 25 IPVA, 27 DPVAT
+            EscreveCampos(R, kVeiculo, contribuinte(forma == u"25" ? QStringLiteral("07") : QStringLiteral("08"), false),
+                          Corta(exercicio, 4), digitos(Item(QStringLiteral("renavam")), 9),
+                          Corta(Item(QStringLiteral("unidade_federativa")), 2),
+                          digitos(Item(QStringLiteral("codigo_municipio")), 5), digitos(Item(QStringLiteral("placa")), 7),
+                          Corta(Item(QStringLiteral("numero_parcela_notificacao")), 1), EmCentavos{m_aPagar},
+                          EmCentavos{Deducoes}, EmCentavos{m_aPagar}, vencimento, pagamento, SemValor{});
+    };
+    Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("N"));
+    return EscreveCampos(r, kSegmento, u"000", tributo, Nome{Item(QStringLiteral("nome_contribuinte"))},
+                         Item(QStringLiteral("sequencial_item_pagamento")).trimmed(), SemValor{})
+        .texto();
 }
 
 QString TRemessaItau::Segmento(const QString &Codigo) {
@@ -310,64 +343,65 @@ QString TRemessaItau::Segmento(const QString &Codigo) {
     const QString chave = Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
 
     if (Codigo == u"A") {
+        static constexpr LeiauteRegistro kSegmento({
+            {15, 3, 'L'},   {18, 26, 'L'},  {44, 30, 'L'},  {74, 20, 'A'},  {94, 8, 'N'},   {102, 3, 'L'},
+            {105, 8, 'N'},  {113, 2, 'N'},  {115, 5, 'N'},  {120, 15, 'N'}, {135, 15, 'A'}, {150, 5, 'A'},
+            {155, 8, 'N'},  {163, 15, 'N'}, {178, 18, 'A'}, {196, 2, 'A'},  {198, 6, 'N'},  {204, 14, 'N'},
+            {218, 2, 'A'},  {220, 5, 'A'},  {225, 5, 'A'},  {230, 1, 'L'},  {231, 10, 'A'},
+        });
+        // A PIX credit names the payee's institution.
+        const bool ispb = forma == u"45" || forma == u"47";
         Registro r = InicioSegmento(QStringLiteral("341"), Codigo);
-        r.L(QStringLiteral("000")).L(ContaFavorecido());
-        r.L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30));
-        r.A(chave, 20);
-        r.Data(ItemData(QStringLiteral("data_pagamento_sem_formato")));
-        r.L(QStringLiteral("009"));
-        if (forma == u"45" || forma == u"47")
-            r.N(Item(QStringLiteral("codigo_ispb")), 8).L(QStringLiteral("04")).L(QStringLiteral("00000"));
-        else
-            r.Zeros(15);
-        r.Centavos(ValorPago, 15);
-        r.B(15).B(5).Zeros(8).Zeros(15).B(18).B(2).Zeros(6);
-        r.Digitos(Item(QStringLiteral("cnpj_favorecido")), 14);
-        r.B(2).B(5).B(5).L(QStringLiteral("0")).B(10);
-        return r.texto();
+        return EscreveCampos(r, kSegmento, u"000", [this](Registro &R, int) { ContaFavorecido(R); },
+                             Nome{Item(QStringLiteral("razao_social_favorecido"))}, chave,
+                             ItemData(QStringLiteral("data_pagamento_sem_formato")), u"009",
+                             ispb ? Item(QStringLiteral("codigo_ispb")) : QString(),
+                             ispb ? QStringLiteral("04") : QString(), SemValor{}, EmCentavos{ValorPago}, SemValor{},
+                             SemValor{}, SemValor{}, SemValor{}, SemValor{}, SemValor{}, SemValor{},
+                             SoDigitos{Item(QStringLiteral("cnpj_favorecido"))}, SemValor{}, SemValor{}, SemValor{},
+                             u"0", SemValor{})
+            .texto();
     }
     if (Codigo == u"B") return GravaSegmentoBItau();
     if (Codigo == u"BN") return SegmentoBTributo();
     if (Codigo == u"N") return SegmentoN();
     if (Codigo == u"J") {
+        static constexpr LeiauteRegistro kSegmento({
+            {15, 3, 'L'},   {18, 44, 'L'},  {62, 30, 'L'},  {92, 8, 'N'},   {100, 15, 'N'}, {115, 15, 'N'},
+            {130, 15, 'N'}, {145, 8, 'N'},  {153, 15, 'N'}, {168, 15, 'N'}, {183, 20, 'L'}, {203, 38, 'A'},
+        });
         Registro r = InicioSegmento(QStringLiteral("341"), Codigo);
-        r.L(QStringLiteral("000"));
-        r.L(forma == u"47" ? QString(44, u'0') : CodigoBarrasInformado());
-        r.L(NomeCampo(Item(QStringLiteral("razao_social_favorecido")), 30));
-        r.Data(vencimento);
-        r.Centavos(m_aPagar, 15).Centavos(Deducoes, 15);
-        r.Centavos(ItemValor(QStringLiteral("VALOR_MORA")) + ItemValor(QStringLiteral("MULTA")), 15);
-        r.Data(pagamento);
-        r.Centavos(m_aPagar, 15).Zeros(15);
-        r.L(NomeCampo(chave, 20));
-        r.B(13).B(15).B(10);
-        return r.texto();
+        return EscreveCampos(r, kSegmento, u"000", forma == u"47" ? QString(44, u'0') : CodigoBarrasInformado(),
+                             Nome{Item(QStringLiteral("razao_social_favorecido"))}, vencimento, EmCentavos{m_aPagar},
+                             EmCentavos{Deducoes},
+                             EmCentavos{ItemValor(QStringLiteral("VALOR_MORA")) + ItemValor(QStringLiteral("MULTA"))},
+                             pagamento, EmCentavos{m_aPagar}, SemValor{}, Nome{chave}, SemValor{})
+            .texto();
     }
     if (Codigo == u"J52") {
+        static constexpr LeiauteRegistro kSegmento({{15, 3, 'L'}, {18, 2, 'L'}, {20, 112, 'L'}, {132, 109, 'L'}});
+        // A boleto by QR code carries the code and its key where the drawer would be.
+        static constexpr LeiauteRegistro kPix({{132, 77, 'A'}, {209, 32, 'A'}});
+        const auto sacador = [this, &forma](Registro &R, int) {
+            if (forma == u"47")
+                EscreveCampos(R, kPix, Item(QStringLiteral("PIX_QRCODE")), Item(QStringLiteral("CHAVE_PIX")));
+            else
+                SacadorJ52(R);
+        };
         Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("J"));
-        r.L(QStringLiteral("000")).L(QStringLiteral("52"));
-        PartesJ52(r);
-        if (forma == u"47") {
-            r.A(Item(QStringLiteral("PIX_QRCODE")), 77);
-            r.A(Item(QStringLiteral("CHAVE_PIX")), 32);
-        } else {
-            SacadorJ52(r);
-        }
-        return r.texto();
+        return EscreveCampos(r, kSegmento, u"000", u"52", [this](Registro &R, int) { PartesJ52(R); }, sacador).texto();
     }
     if (Codigo == u"O") {
+        static constexpr LeiauteRegistro kSegmento({
+            {15, 3, 'L'},   {18, 48, 'A'},  {66, 30, 'A'},  {96, 8, 'N'},   {104, 3, 'L'},  {107, 15, 'N'},
+            {122, 15, 'N'}, {137, 8, 'N'},  {145, 15, 'N'}, {160, 15, 'A'}, {175, 20, 'A'}, {195, 46, 'A'},
+        });
         Registro r = InicioSegmento(QStringLiteral("341"), Codigo);
-        r.L(QStringLiteral("000"));
-        r.A(Primeiros(Item(QStringLiteral("linha_digitavel_boleto")), 48), 48);
-        r.A(Primeiros(Item(QStringLiteral("nome_contribuinte")), 30), 30);
-        r.Data(vencimento);
-        r.L(QStringLiteral("REA"));
-        r.Centavos(m_aPagar, 15).Centavos(m_aPagar, 15);
-        r.Data(pagamento);
-        r.Zeros(15).B(15);
-        r.A(chave, 20);
-        r.B(21).B(15).B(10);
-        return r.texto();
+        return EscreveCampos(r, kSegmento, u"000", Corta(Item(QStringLiteral("linha_digitavel_boleto")), 48),
+                             Corta(Item(QStringLiteral("nome_contribuinte")), 30), vencimento, u"REA",
+                             EmCentavos{m_aPagar}, EmCentavos{m_aPagar}, pagamento, SemValor{}, SemValor{}, chave,
+                             SemValor{})
+            .texto();
     }
     return {};
 }

@@ -28,8 +28,8 @@ protected:
     std::span<const IdentificadorSegmento> Identificadores() const override;
 
 private:
-    QString Empresa18a102();
-    QString ContaFavorecido();        // positions 18-43 of segment A
+    Registro &Empresa18a102(Registro &R);
+    Registro &ContaFavorecido(Registro &R);   // positions 18-43 of segment A
     QString GravaSegmentoBItau();
     QString SegmentoBTributo();
     QString SegmentoN();
