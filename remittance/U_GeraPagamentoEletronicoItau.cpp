@@ -215,7 +215,6 @@ Registro &TRemessaItau::ContaFavorecido(Registro &R) {
     const QString &agencia = Item(QStringLiteral("codigo_agencia_fornecedor"));
     const QString digito = Item(QStringLiteral("digito_conta_corrente")).trimmed();
     if (ItemValor(QStringLiteral("codigo_banco_fornecedor")) == 341) {
-        // Salary and its own-account transfers go without the account.
         const bool semConta = forma == u"02" || forma == u"10";
         return EscreveCampos(R, kItau, u"000", banco, u"0", Corta(agencia, 4), SemValor{}, u"0000000",
                              semConta ? QString() : Item(QStringLiteral("conta_corrente")), SemValor{},
@@ -349,7 +348,7 @@ QString TRemessaItau::Segmento(const QString &Codigo) {
             {155, 8, 'N'},  {163, 15, 'N'}, {178, 18, 'A'}, {196, 2, 'A'},  {198, 6, 'N'},  {204, 14, 'N'},
             {218, 2, 'A'},  {220, 5, 'A'},  {225, 5, 'A'},  {230, 1, 'L'},  {231, 10, 'A'},
         });
-        // A PIX credit names the payee's institution.
+        // A PIX payment names the payee's institution by its ISPB.
         const bool ispb = forma == u"45" || forma == u"47";
         Registro r = InicioSegmento(QStringLiteral("341"), Codigo);
         return EscreveCampos(r, kSegmento, u"000", [this](Registro &R, int) { ContaFavorecido(R); },
