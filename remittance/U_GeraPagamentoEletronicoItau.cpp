@@ -105,7 +105,22 @@ std::span<const Cnab240Job::IdentificadorSegmento> TRemessaItau::Identificadores
 
 QStringList TRemessaItau::SegmentosItem() { return SegmentosDaModalidade(ModalidadeLote()); }
 
-void TRemessaItau::ValidaItem() { ValidaFormaServicoELinha(); }
+// Its account block holds 4 agency digits for an account at Itaú, 5 for one
+// at another bank, and 12 account digits: a longer number would reach the
+// bank cut to another account, so it is refused here.
+void TRemessaItau::ValidaItem() {
+    ValidaFormaServicoELinha();
+    const QString modalidade = Item(QStringLiteral("modalidade_pagamento")).trimmed();
+    if (modalidade == u"45" || !ContaDoFavorecido(modalidade)) return;
+    const bool itau = ItemValor(QStringLiteral("codigo_banco_fornecedor")) == 341;
+    const QString agencia = Item(QStringLiteral("codigo_agencia_fornecedor")).trimmed();
+    const QString conta = Item(QStringLiteral("conta_corrente")).trimmed();
+    if (agencia.size() > (itau ? 4 : 5))
+        Log(QStringLiteral("Agência do favorecido \"") + agencia + QStringLiteral("\" tem mais de ") +
+            QString::number(itau ? 4 : 5) + QStringLiteral(" dígitos!"));
+    if (!itau && conta.size() > 12)
+        Log(QStringLiteral("Conta do favorecido \"") + conta + QStringLiteral("\" tem mais de 12 dígitos!"));
+}
 
 // Its segment N: a 4-character revenue code, a 1-digit contributor type, the
 // INSS payment code for GPS. Its bills (13, 19, 28) have their own rule.

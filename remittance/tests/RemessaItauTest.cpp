@@ -129,6 +129,19 @@ TEST_F(RemessaItauTest, RejectionsOfThisBank) {
     EXPECT_EQ(situacao(), u"A"_qs);
 }
 
+// The account block cuts the agency and the account to their widths: a
+// longer number is refused before anything is written.
+TEST_F(RemessaItauTest, AnAgencyOrAccountWiderThanItsFieldIsRefused) {
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_AGENCIA_FORNECEDOR = '103456', CONTA_CORRENTE = '1234567890123' WHERE ID_TITULO_PAGAR_MODALIDADE = 7002"_qs);
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_AGENCIA_FORNECEDOR = '15301' WHERE ID_TITULO_PAGAR_MODALIDADE = 7001"_qs);
+    EXPECT_FALSE(gera());
+    EXPECT_EQ(rejeicoes(), (QStringList{u"5001: Agência do favorecido \"15301\" tem mais de 4 dígitos!"_qs,
+                                        u"5002: Agência do favorecido \"103456\" tem mais de 5 dígitos!"_qs,
+                                        u"5002: Conta do favorecido \"1234567890123\" tem mais de 12 dígitos!"_qs}));
+    EXPECT_TRUE(QDir(pasta()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(situacao(), u"A"_qs);
+}
+
 // A DARF Simples without gross revenue has no percentage: the writing stops
 // there, the check reports the cut file and the batch stays unsent.
 TEST_F(RemessaItauTest, AFieldThatCannotBeWrittenLeavesTheBatchUnsent) {
