@@ -1,13 +1,14 @@
 #include "boleto/kbCobrancaLote.h"
 
+#include "boleto/kbArquivoCobranca.h"
+
 #include "platform/core/Cp1252.h"
 #include "platform/core/Exception.h"
+#include "platform/core/LeitorLinhas.h"
 #include "platform/core/QuadroRetorno.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <cassert>
 
@@ -72,57 +73,76 @@ void gravarArquivo(const QString &nome, const QStringList &linhas) {
                                    .arg(nome, arquivo.errorString()));
 }
 
-QString decodificar(const QByteArray &dados) {
-    if (auto codificacao = QStringConverter::encodingForData(dados)) {
-        QStringDecoder decodificador(*codificacao);
-        return decodificador.decode(dados);
-    }
-    return kavra::cp1252::decode(dados);
-}
-
-// CR LF, LF or CR end a line; the last line needs no ending. Blank lines,
-// blanks past the record width and a Ctrl-Z end mark are not records.
-QStringList linhasDoArquivo(const QString &texto) {
-    QStringList linhas;
-    int largura = -1;
-    auto acrescenta = [&](QStringView linha) {
-        if (largura < 0) largura = kavra::retorno::LarguraDoHeader(linha);
-        const QStringView registro = kavra::retorno::Registro(linha, largura);
-        if (!registro.isEmpty()) linhas.append(registro.toString());
-    };
-    qsizetype inicio = 0;
-    const qsizetype n = texto.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = texto[i];
-        if (c != u'\r' && c != u'\n') continue;
-        acrescenta(QStringView(texto).mid(inicio, i - inicio));
-        if (c == u'\r' && i + 1 < n && texto[i + 1] == u'\n') ++i;
-        inicio = i + 1;
-    }
-    if (inicio < n) acrescenta(QStringView(texto).mid(inicio));
-    return linhas;
-}
-
-// The frame of the whole file, before any bank reads a title of it: a
-// file cut short, a title lost or repeated, a T without its U is refused.
-void conferirQuadro(const QStringList &linhas, int largura) {
-    kavra::retorno::Quadro240 quadro240({'T', true});
-    kavra::retorno::QuadroSequencial quadro400(400, "12345678");
-    for (qsizetype i = 0; i < linhas.size(); ++i) {
-        if (linhas[i].size() != largura)
-            kavra::retorno::FalhaLinha(i + 1, QStringLiteral("%1 posições em vez de %2").arg(linhas[i].size()).arg(largura));
-        const QByteArray bytes = linhas[i].toLatin1();
-        if (largura == 240) quadro240.Linha(bytes, i + 1);
-        else quadro400.Linha(bytes, i + 1);
-    }
-    if (largura == 240) quadro240.Fim(linhas.size());
-    else quadro400.Fim(linhas.size());
-}
-
 [[noreturn]] void naoERetorno(const QString &nome, const char *leiaute) {
     throw kavra::Exception(nome + QStringLiteral(" não é um arquivo de retorno de cobrança com layout ") +
                            QString::fromLatin1(leiaute));
 }
+
+// The records of a return file as text, one at a time: Windows-1252, or
+// UTF-8 behind its byte-order mark; blank lines, blanks past the record
+// width and a Ctrl-Z end mark are not records.
+class RegistrosDoArquivo {
+public:
+    explicit RegistrosDoArquivo(const QString &Caminho) : m_leitor(Caminho, 400) {}
+
+    // The next record, numbered from 1; false at the end. A first line far
+    // longer than any layout is no return.
+    bool Proximo(QString &Registro, const QString &Nome) {
+        QByteArrayView bytes;
+        for (;;) {
+            if (m_numero == 0) {
+                try {
+                    if (!m_leitor.Proxima(bytes)) return false;
+                } catch (const kavra::Exception &) {
+                    naoERetorno(Nome, "CNAB240 ou CNAB400");
+                }
+                if (m_leitor.Numero() == 1 && bytes.startsWith("\xEF\xBB\xBF")) {
+                    m_utf8 = true;
+                    bytes = bytes.sliced(3);
+                }
+            } else if (!m_leitor.Proxima(bytes)) {
+                return false;
+            }
+            const QString texto = m_utf8 ? QString::fromUtf8(bytes) : kavra::cp1252::decode(bytes);
+            if (m_largura < 0) m_largura = kavra::retorno::LarguraDoHeader(texto);
+            const QStringView registro = kavra::retorno::Registro(texto, m_largura);
+            if (registro.isEmpty()) continue;
+            Registro = registro.toString();
+            ++m_numero;
+            return true;
+        }
+    }
+    qint64 Numero() const { return m_numero; }
+
+private:
+    kavra::retorno::LeitorLinhas m_leitor;
+    bool m_utf8 = false;
+    int m_largura = -1;
+    qint64 m_numero = 0;
+};
+
+// The frame of the whole file, before any bank reads a title of it: a
+// file cut short, a title lost or repeated, a T without its U is refused.
+class QuadroCobranca {
+public:
+    explicit QuadroCobranca(int Largura) : m_largura(Largura) {}
+    void Registro(const QString &Registro, qint64 Numero) {
+        if (Registro.size() != m_largura)
+            kavra::retorno::FalhaLinha(Numero, QStringLiteral("%1 posições em vez de %2").arg(Registro.size()).arg(m_largura));
+        const QByteArray bytes = Registro.toLatin1();
+        if (m_largura == 240) m_quadro240.Linha(bytes, Numero);
+        else m_quadro400.Linha(bytes, Numero);
+    }
+    void Fim(qint64 Registros) const {
+        if (m_largura == 240) m_quadro240.Fim(Registros);
+        else m_quadro400.Fim(Registros);
+    }
+
+private:
+    int m_largura;
+    kavra::retorno::Quadro240 m_quadro240{{'T', true}};
+    kavra::retorno::QuadroSequencial m_quadro400{400, "12345678"};
+};
 
 } // namespace
 
@@ -140,41 +160,63 @@ bool TkbCobranca::GerarRemessa() {
     return gerou;
 }
 
+void TkbCobranca::TituloLido(const TkbTitulo &T) {
+    if (Destino) Destino->Titulo(*this, T);
+    else Titulos.Add(T);
+}
+
 bool TkbCobranca::LerRetorno() {
     Titulos.Clear();
-    QFile arquivo(NomeArquivo);
     if (!QFileInfo(NomeArquivo).isFile())
         throw kavra::Exception(QStringLiteral("O arquivo %1 não foi localizado").arg(NomeArquivo));
-    if (arquivo.size() > kTamanhoMaximoRetorno)
-        throw kavra::Exception(QStringLiteral("O arquivo %1 é grande demais para um retorno de cobrança")
-                                   .arg(NomeArquivo));
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw kavra::Exception(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                                   .arg(NomeArquivo, arquivo.errorString()));
-    const QStringList linhas = linhasDoArquivo(decodificar(arquivo.readAll()));
-    if (linhas.isEmpty()) throw kavra::Exception(QStringLiteral("O retorno está vazio. Não há dados para processar"));
 
-    const QString &header = linhas.first();
-    QString banco;
-    if (header.size() == 240) {
-        LayoutArquivo = laCNAB240;
-        if (header[142] != u'2') naoERetorno(NomeArquivo, "CNAB240");
-        banco = header.left(3);
-    } else if (header.size() == 400) {
-        LayoutArquivo = laCNAB400;
-        if (!header.startsWith(QLatin1String("02RETORNO01COBRANCA"))) naoERetorno(NomeArquivo, "CNAB400");
-        banco = header.mid(76, 3);
-    } else {
-        LayoutArquivo = laOutro;
-        naoERetorno(NomeArquivo, "CNAB240 ou CNAB400");
+    // First pass: the header says what the file is, then the whole frame.
+    QString header, registro;
+    qint64 registros = 0;
+    {
+        RegistrosDoArquivo arquivo(NomeArquivo);
+        if (!arquivo.Proximo(header, NomeArquivo))
+            throw kavra::Exception(QStringLiteral("O retorno está vazio. Não há dados para processar"));
+        if (header.size() == 240) {
+            LayoutArquivo = laCNAB240;
+            if (header[142] != u'2') naoERetorno(NomeArquivo, "CNAB240");
+        } else if (header.size() == 400) {
+            LayoutArquivo = laCNAB400;
+            if (!header.startsWith(QLatin1String("02RETORNO01COBRANCA"))) naoERetorno(NomeArquivo, "CNAB400");
+        } else {
+            LayoutArquivo = laOutro;
+            naoERetorno(NomeArquivo, "CNAB240 ou CNAB400");
+        }
+        QuadroCobranca quadro(int(header.size()));
+        quadro.Registro(header, 1);
+        while (arquivo.Proximo(registro, NomeArquivo)) quadro.Registro(registro, arquivo.Numero());
+        registros = arquivo.Numero();
+        quadro.Fim(registros);
     }
-    conferirQuadro(linhas, int(header.size()));
+    const QString banco = header.size() == 240 ? header.left(3) : header.mid(76, 3);
     TipoMovimento = tmRetorno;
-    const bool leu = DespacharBanco(banco, kErrosLerRetorno, [&](TkbRegraBanco &regra) {
-        return regra.LerRetorno(this, linhas);
-    });
-    // A bank without a return layout reads nothing: that is no empty return.
-    if (!leu) LancarErroDespacho(kErrosLerRetorno.semOperacao, banco);
+
+    // Second pass: the bank reads the records up to its trailers.
+    try {
+        DespacharBanco(banco, kErrosLerRetorno, [&](TkbRegraBanco &regra) {
+            const std::unique_ptr<TkbLeitorRetorno> leitor = regra.LeitorRetorno(*this);
+            // A bank without a return layout reads nothing: that is no empty return.
+            if (!leitor) {
+                if (!regra.LerRetorno(this, {header})) LancarErroDespacho(kErrosLerRetorno.semOperacao, banco);
+                return;
+            }
+            RegistrosDoArquivo arquivo(NomeArquivo);
+            arquivo.Proximo(registro, NomeArquivo);
+            leitor->Linha(TkbLinhaRetorno(registro, 1));
+            const qint64 fim = registros - leitor->Trailers();
+            while (arquivo.Numero() < fim && arquivo.Proximo(registro, NomeArquivo))
+                leitor->Linha(TkbLinhaRetorno(registro, int(arquivo.Numero())));
+            leitor->Fim();
+        });
+    } catch (...) {
+        Titulos.Clear();
+        throw;
+    }
     return true;
 }
 
