@@ -264,7 +264,7 @@ public:
         titulo.Cedente.Nome = m_cedente;
         LerCamposCnab400(L, titulo);
         m_banco.lerDetalhe(L, titulo);
-        m_lote.TituloLido(titulo);
+        m_lote.TituloLido(titulo, L.Numero());
     }
 
 private:

@@ -139,6 +139,7 @@ public:
         Entrega();
         if (segmento != u'T') return;   // a segment this reader does not know
         m_titulo = std::make_unique<TkbTitulo>();
+        m_linhaT = L.Numero();
         m_cabecalho->aplicar(*m_titulo);
         lerSegmentoT(L, *m_titulo);
     }
@@ -171,13 +172,14 @@ private:
     void Entrega() {
         if (!m_titulo) return;
         const std::unique_ptr<TkbTitulo> titulo = std::move(m_titulo);
-        m_lote.TituloLido(*titulo);
+        m_lote.TituloLido(*titulo, m_linhaT);
     }
 
     TkbCobranca &m_lote;
     std::optional<Cabecalho240> m_cabecalho;
     bool m_loteLido = false;
     std::unique_ptr<TkbTitulo> m_titulo;
+    int m_linhaT = 0;
 };
 
 // What the 104 detail keeps in places of its own. The payer's inscription

@@ -160,8 +160,8 @@ bool TkbCobranca::GerarRemessa() {
     return gerou;
 }
 
-void TkbCobranca::TituloLido(const TkbTitulo &T) {
-    if (Destino) Destino->Titulo(*this, T);
+void TkbCobranca::TituloLido(const TkbTitulo &T, qint64 Linha) {
+    if (Destino) Destino->Titulo(*this, T, Linha);
     else Titulos.Add(T);
 }
 

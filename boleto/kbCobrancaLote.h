@@ -59,7 +59,7 @@ class TkbDestinoRetorno {
 public:
     virtual ~TkbDestinoRetorno() = default;
     // The batch's file data (number, date, layout) is set when the first comes.
-    virtual void Titulo(const TkbCobranca &Lote, const TkbTitulo &T) = 0;
+    virtual void Titulo(const TkbCobranca &Lote, const TkbTitulo &T, qint64 Linha) = 0;
 };
 
 class TkbCobranca : public QObject {
@@ -82,10 +82,17 @@ public:
     // whole file's frame is checked first, then each title goes to Titulos
     // (or Destino). A file that fails leaves Titulos empty.
     bool LerRetorno();
-    // Where a bank's reader hands each title it has read.
-    void TituloLido(const TkbTitulo &T);
+    // Where a bank's reader hands each title it has read, with its line.
+    void TituloLido(const TkbTitulo &T, qint64 Linha);
     QStringList GerarRelatorio() const;
     QStringList Relatorio() const { return GerarRelatorio(); }
 };
+
+// The report in its parts, for titles kept outside the batch: the file's
+// header lines, and the lines of one title.
+QStringList CabecalhoRelatorio(const TkbCobranca &Lote);
+QStringList RelatorioTitulo(const TkbTitulo &T);
+// The text the report gives an occurrence.
+QString TextoOcorrencia(TTipoOcorrencia T);
 
 } // namespace kavra::boleto
