@@ -215,6 +215,7 @@ bool TkbCobranca::LerRetorno() {
         });
     } catch (...) {
         Titulos.Clear();
+        if (Destino) Destino->Descarta();
         throw;
     }
     return true;

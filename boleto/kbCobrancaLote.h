@@ -60,6 +60,8 @@ public:
     virtual ~TkbDestinoRetorno() = default;
     // The batch's file data (number, date, layout) is set when the first comes.
     virtual void Titulo(const TkbCobranca &Lote, const TkbTitulo &T, qint64 Linha) = 0;
+    // The file failed after some titles came: none of them may stay.
+    virtual void Descarta() = 0;
 };
 
 class TkbCobranca : public QObject {

@@ -57,7 +57,15 @@ TkbLocalizaTitulo LocalizaTituloReceber(kavra::db::Connection &Conexao) {
     };
 }
 
-TkbTitulosRetorno::TkbTitulosRetorno(TkbLocalizaTitulo Localiza) : m_localiza(std::move(Localiza)) {}
+TkbTitulosRetorno::TkbTitulosRetorno(TkbLocalizaTitulo Localiza)
+    : m_localiza(std::move(Localiza)), m_registros(std::make_unique<kavra::retorno::RegistrosTemporarios>()) {}
+
+void TkbTitulosRetorno::Descarta() {
+    m_registros = std::make_unique<kavra::retorno::RegistrosTemporarios>();
+    m_comTitulo = m_semTitulo = 0;
+    m_semTituloListados.clear();
+    m_ocorrencias.clear();
+}
 
 void TkbTitulosRetorno::Titulo(const TkbCobranca &, const TkbTitulo &T, qint64 Linha) {
     const std::optional<QString> chave = m_localiza ? m_localiza(T) : std::nullopt;
@@ -65,7 +73,7 @@ void TkbTitulosRetorno::Titulo(const TkbCobranca &, const TkbTitulo &T, qint64 L
     const QString &codigoBanco = T.Cedente.ContaBancaria.Banco.Codigo();
     campos(g, T, codigoBanco);
     g.texto(chave.value_or(QString()));
-    m_registros.Acrescenta(m_registro);
+    m_registros->Acrescenta(m_registro);
 
     Total &total = m_ocorrencias[T.TipoOcorrencia];
     ++total.registros;
@@ -81,7 +89,7 @@ void TkbTitulosRetorno::Titulo(const TkbCobranca &, const TkbTitulo &T, qint64 L
 
 bool TkbTitulosRetorno::Le(int Indice, TkbTitulo &T, QString &Chave) const {
     QByteArray bytes;
-    if (!m_registros.Le(Indice, bytes)) return false;
+    if (!m_registros->Le(Indice, bytes)) return false;
     kavra::retorno::Leitor l(bytes);
     QString codigoBanco;
     campos(l, T, codigoBanco);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace kavra::db {
@@ -32,10 +33,11 @@ public:
     explicit TkbTitulosRetorno(TkbLocalizaTitulo Localiza = {});
 
     void Titulo(const TkbCobranca &Lote, const TkbTitulo &T, qint64 Linha) override;
+    void Descarta() override;
     // Everything written out; a failing disk raises kavra::Exception.
-    void Conclui() { m_registros.Conclui(); }
+    void Conclui() { m_registros->Conclui(); }
 
-    int Quantidade() const { return m_registros.Quantidade(); }
+    int Quantidade() const { return m_registros->Quantidade(); }
     // A title as read (the fields the report shows) and the key of the
     // title it answers for (empty: none); false when it does not read back.
     bool Le(int Indice, TkbTitulo &T, QString &Chave) const;
@@ -49,7 +51,7 @@ public:
 
 private:
     TkbLocalizaTitulo m_localiza;
-    kavra::retorno::RegistrosTemporarios m_registros;
+    std::unique_ptr<kavra::retorno::RegistrosTemporarios> m_registros;
     QByteArray m_registro;
     qint64 m_comTitulo = 0, m_semTitulo = 0;
     QStringList m_semTituloListados;
