@@ -25,7 +25,7 @@ $<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
 ${KAVRA_COBRANCA_HOST} retorno --arquivo ${PROJECT_SOURCE_DIR}/boleto/demo/retorno_itau_cnab400.ret"
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_cobranca_retorno_titulos PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-  PASS_REGULAR_EXPRESSION "nosso número 00000002 .* título 10002/1\n.*nosso número 00000008 .* título 10008/1\n.*nosso número 00099999 .* sem título\nLinha 4: nosso número \"00099999\" sem título a receber\nRegistros lidos: 3; com título: 2; sem título: 1; Registro do título foi confirmado: 1 \\(61\\.028,73\\); O título foi liquidado: 2 \\(56\\.126,52\\)\n")
+  PASS_REGULAR_EXPRESSION "nosso número 00000005 .* título 10005/1\n.*nosso número 00000008 .* título 10008/1\n.*nosso número 00099999 .* sem título\nLinha 4: nosso número \"00099999\" sem título a receber\nRegistros lidos: 3; com título: 2; sem título: 1; Registro do título foi confirmado: 1 \\(61\\.028,73\\); O título foi liquidado: 2 \\(32\\.167,17\\)\n")
 # A file that is not a return is refused with its reason, and the command fails.
 add_test(NAME host_cobranca_retorno_recusado
   COMMAND sh -c "rm -rf cobranca_recusa && mkdir cobranca_recusa && cd cobranca_recusa && \
