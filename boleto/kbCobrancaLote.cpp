@@ -83,26 +83,12 @@ void gravarArquivo(const QString &nome, const QStringList &linhas) {
 // width and a Ctrl-Z end mark are not records.
 class RegistrosDoArquivo {
 public:
-    explicit RegistrosDoArquivo(const QString &Caminho) : m_leitor(Caminho, 400) {}
+    explicit RegistrosDoArquivo(const QString &Caminho) : m_caminho(Caminho), m_leitor(Caminho, 400) {}
 
-    // The next record, numbered from 1; false at the end. A first line far
-    // longer than any layout is no return.
-    bool Proximo(QString &Registro, const QString &Nome) {
+    // The next record, numbered from 1; false at the end.
+    bool Proximo(QString &Registro) {
         QByteArrayView bytes;
-        for (;;) {
-            if (m_numero == 0) {
-                try {
-                    if (!m_leitor.Proxima(bytes)) return false;
-                } catch (const kavra::Exception &) {
-                    naoERetorno(Nome, "CNAB240 ou CNAB400");
-                }
-                if (m_leitor.Numero() == 1 && bytes.startsWith("\xEF\xBB\xBF")) {
-                    m_utf8 = true;
-                    bytes = bytes.sliced(3);
-                }
-            } else if (!m_leitor.Proxima(bytes)) {
-                return false;
-            }
+        while (Linha(bytes)) {
             const QString texto = m_utf8 ? QString::fromUtf8(bytes) : kavra::cp1252::decode(bytes);
             if (m_largura < 0) m_largura = kavra::retorno::LarguraDoHeader(texto);
             const QStringView registro = kavra::retorno::Registro(texto, m_largura);
@@ -111,10 +97,25 @@ public:
             ++m_numero;
             return true;
         }
+        return false;
     }
     qint64 Numero() const { return m_numero; }
 
 private:
+    // The first line says the encoding; one far longer than any layout is no return.
+    bool Linha(QByteArrayView &Bytes) {
+        if (m_leitor.Numero() > 0) return m_leitor.Proxima(Bytes);
+        try {
+            if (!m_leitor.Proxima(Bytes)) return false;
+        } catch (const kavra::Exception &) {
+            naoERetorno(m_caminho, "CNAB240 ou CNAB400");
+        }
+        m_utf8 = Bytes.startsWith("\xEF\xBB\xBF");
+        if (m_utf8) Bytes = Bytes.sliced(3);
+        return true;
+    }
+
+    QString m_caminho;
     kavra::retorno::LeitorLinhas m_leitor;
     bool m_utf8 = false;
     int m_largura = -1;
@@ -175,7 +176,7 @@ bool TkbCobranca::LerRetorno() {
     qint64 registros = 0;
     {
         RegistrosDoArquivo arquivo(NomeArquivo);
-        if (!arquivo.Proximo(header, NomeArquivo))
+        if (!arquivo.Proximo(header))
             throw kavra::Exception(QStringLiteral("O retorno está vazio. Não há dados para processar"));
         if (header.size() == 240) {
             LayoutArquivo = laCNAB240;
@@ -189,7 +190,7 @@ bool TkbCobranca::LerRetorno() {
         }
         QuadroCobranca quadro(int(header.size()));
         quadro.Registro(header, 1);
-        while (arquivo.Proximo(registro, NomeArquivo)) quadro.Registro(registro, arquivo.Numero());
+        while (arquivo.Proximo(registro)) quadro.Registro(registro, arquivo.Numero());
         registros = arquivo.Numero();
         quadro.Fim(registros);
     }
@@ -206,10 +207,10 @@ bool TkbCobranca::LerRetorno() {
                 return;
             }
             RegistrosDoArquivo arquivo(NomeArquivo);
-            arquivo.Proximo(registro, NomeArquivo);
+            arquivo.Proximo(registro);
             leitor->Linha(TkbLinhaRetorno(registro, 1));
             const qint64 fim = registros - leitor->Trailers();
-            while (arquivo.Numero() < fim && arquivo.Proximo(registro, NomeArquivo))
+            while (arquivo.Numero() < fim && arquivo.Proximo(registro))
                 leitor->Linha(TkbLinhaRetorno(registro, int(arquivo.Numero())));
             leitor->Fim();
         });
