@@ -7,10 +7,17 @@
 #include "platform/core/LeitorLinhas.h"
 #include "platform/core/QuadroRetorno.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryFile>
 
 #include <cassert>
+#include <memory>
+#include <optional>
 
 namespace kavra::boleto {
 
@@ -83,7 +90,8 @@ void gravarArquivo(const QString &nome, const QStringList &linhas) {
 // width and a Ctrl-Z end mark are not records.
 class RegistrosDoArquivo {
 public:
-    explicit RegistrosDoArquivo(const QString &Caminho) : m_caminho(Caminho), m_leitor(Caminho, 400) {}
+    // Nome is the file as the clerk named it, for messages.
+    RegistrosDoArquivo(const QString &Caminho, const QString &Nome) : m_nome(Nome), m_leitor(Caminho, 400) {}
 
     // The next record, numbered from 1; false at the end.
     bool Proximo(QString &Registro) {
@@ -108,19 +116,45 @@ private:
         try {
             if (!m_leitor.Proxima(Bytes)) return false;
         } catch (const kavra::Exception &) {
-            naoERetorno(m_caminho, "CNAB240 ou CNAB400");
+            naoERetorno(m_nome, "CNAB240 ou CNAB400");
         }
         m_utf8 = Bytes.startsWith("\xEF\xBB\xBF");
         if (m_utf8) Bytes = Bytes.sliced(3);
         return true;
     }
 
-    QString m_caminho;
+    QString m_nome;
     kavra::retorno::LeitorLinhas m_leitor;
     bool m_utf8 = false;
     int m_largura = -1;
     qint64 m_numero = 0;
 };
+
+// A file in UTF-16 or UTF-32 (its byte-order mark says so) is read from a
+// UTF-8 copy, so that reading it line by line sees its line ends; null for
+// any other file.
+std::unique_ptr<QTemporaryFile> copiaUtf8(const QString &Caminho) {
+    QFile original(Caminho);
+    if (!original.open(QIODevice::ReadOnly)) return nullptr;   // the reader says why
+    const std::optional<QStringConverter::Encoding> codificacao = QStringConverter::encodingForData(original.peek(4));
+    if (!codificacao || *codificacao == QStringConverter::Utf8) return nullptr;
+    auto copia = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/kavra-retorno-XXXXXX"));
+    if (!copia->open())
+        throw kavra::Exception(QStringLiteral("Não foi possível criar o arquivo temporário do retorno: %1")
+                                   .arg(copia->errorString()));
+    QStringDecoder decodificador(*codificacao);
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::WriteBom);
+    while (!original.atEnd()) {
+        const QByteArray bytes = utf8.encode(decodificador.decode(original.read(1 << 20)));
+        if (copia->write(bytes) != bytes.size())
+            throw kavra::Exception(QStringLiteral("Não foi possível gravar o arquivo temporário do retorno %1: %2")
+                                       .arg(copia->fileName(), copia->errorString()));
+    }
+    if (!copia->flush())
+        throw kavra::Exception(QStringLiteral("Não foi possível gravar o arquivo temporário do retorno %1: %2")
+                                   .arg(copia->fileName(), copia->errorString()));
+    return copia;
+}
 
 // The frame of the whole file, before any bank reads a title of it: a
 // file cut short, a title lost or repeated, a T without its U is refused.
@@ -171,11 +205,14 @@ bool TkbCobranca::LerRetorno() {
     if (!QFileInfo(NomeArquivo).isFile())
         throw kavra::Exception(QStringLiteral("O arquivo %1 não foi localizado").arg(NomeArquivo));
 
+    const std::unique_ptr<QTemporaryFile> copia = copiaUtf8(NomeArquivo);
+    const QString caminho = copia ? copia->fileName() : NomeArquivo;
+
     // First pass: the header says what the file is, then the whole frame.
     QString header, registro;
     qint64 registros = 0;
     {
-        RegistrosDoArquivo arquivo(NomeArquivo);
+        RegistrosDoArquivo arquivo(caminho, NomeArquivo);
         if (!arquivo.Proximo(header))
             throw kavra::Exception(QStringLiteral("O retorno está vazio. Não há dados para processar"));
         if (header.size() == 240) {
@@ -206,7 +243,7 @@ bool TkbCobranca::LerRetorno() {
                 if (!regra.LerRetorno(this, {header})) LancarErroDespacho(kErrosLerRetorno.semOperacao, banco);
                 return;
             }
-            RegistrosDoArquivo arquivo(NomeArquivo);
+            RegistrosDoArquivo arquivo(caminho, NomeArquivo);
             arquivo.Proximo(registro);
             leitor->Linha(TkbLinhaRetorno(registro, 1));
             const qint64 fim = registros - leitor->Trailers();

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 using namespace kavra::boleto;
@@ -695,6 +696,8 @@ TEST_F(Lote, HarmlessVariantsOfAReturnReadAlike) {
         {"a final Ctrl-Z", arquivo(linhas) + "\x1a"},
         {"no last line end", semFim},
         {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + arquivo(linhas)},
+        {"UTF-16 behind its byte-order mark",
+         QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)(QString::fromLatin1(arquivo(linhas)))},
     };
     for (const auto &v : variantes) {
         SCOPED_TRACE(v.caso);
