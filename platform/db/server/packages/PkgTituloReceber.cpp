@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kavra::db::server::packages {
@@ -36,73 +37,52 @@ double dia(const QVariant &v) {
     return std::floor(v.toDouble());
 }
 
-// The titles the list asked about, with their receipts, kept until the data
-// changes: the list calls these functions several times per row. A title is
-// read by its key, so opening a list costs its first page whatever the
-// number of titles; a list walked further than kBulkAfter titles reads every
-// title at once instead, which is cheaper than a lookup each.
+// The titles the list asked about lately, with their receipts: the list
+// calls these functions several times per row, so a title is read once by
+// its key and kept while nothing changes. At most kKeep are kept: a list
+// walked to its end, sorted or exported costs a lookup per title and no
+// memory per title.
 struct Titulos {
-    static constexpr int kBulkAfter = 4096;
+    static constexpr int kKeep = 4096;
     DataVersion version;
-    QHash<qlonglong, Titulo> rows;
-    int lookups = 0;
-    bool complete = false;
+    QHash<qlonglong, std::optional<Titulo>> rows;   // nullopt: no such title
 
     const Titulo *find(Connection &c, const QVariant &key) {
-        if (version.changed(c)) {
-            rows.clear();
-            lookups = 0;
-            complete = false;
-        }
+        if (version.changed(c)) rows.clear();
         const qlonglong id = qlonglong(key.toDouble());
         auto it = rows.constFind(id);
-        if (it != rows.constEnd()) return &*it;
-        if (complete) return nullptr;
-        if (++lookups > kBulkAfter) {
-            load(c, {}, {});
-            complete = true;
-        } else {
-            load(c, QStringLiteral(" WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE"), {{QStringLiteral("CHAVE"), id}});
+        if (it == rows.constEnd()) {
+            if (rows.size() >= kKeep) rows.clear();
+            it = rows.insert(id, load(c, id));
         }
-        it = rows.constFind(id);
-        return it == rows.constEnd() ? nullptr : &*it;
+        return it->has_value() ? &**it : nullptr;
     }
 
-    // The titles (and their receipts) the condition selects, one title or all.
-    void load(Connection &c, const QString &where, const Params &key) {
+    static std::optional<Titulo> load(Connection &c, qlonglong id) {
+        const Params key{{QStringLiteral("CHAVE"), id}};
         Cursor t = c.query(QStringLiteral(
-            "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR, ABATIMENTO, MULTA, MORA_DIARIA, DESCONTO, DATA_DESCONTO, "
-            "DATA_VENCIMENTO, DATA_BAIXA FROM KAVRA_FIN.TITULO_RECEBER") + where, key);
-        while (t.next()) {
-            Titulo &r = rows[t.toInt64(0)];
-            r = Titulo();
-            r.valor = t.toDouble(1);
-            r.abatimento = t.toDouble(2);
-            r.multa = t.toDouble(3);
-            r.moraDiaria = t.toDouble(4);
-            r.desconto = t.toDouble(5);
-            r.dataDesconto = dia(t.value(6));
-            r.vencimento = dia(t.value(7));
-            r.dataBaixa = dia(t.value(8));
-        }
-        Cursor m = c.query(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, TIPO, VALOR "
-                                          "FROM KAVRA_FIN.RECEBIMENTO_TITULO") + where, key);
-        while (m.next()) {
-            const auto it = rows.find(m.toInt64(0));
-            if (it == rows.end()) continue;
-            (m.toString(2) == u"C" ? it->cancelado : it->recebido).emplace_back(dia(m.value(1)), m.toDouble(3));
-        }
-        // Titles settled on their own (cash, payroll, cancellation): a cancellation type writes the title off.
-        Cursor f = c.query(QStringLiteral("SELECT F.SEQUENCIAL_TITULO_RECEBER, F.DATA, B.TIPO, F.VALOR_BRUTO "
-                                          "FROM KAVRA_FIN.RECEBIMENTO_FATURA F, KAVRA_FIN.TIPO_BAIXA B "
-                                          "WHERE B.CODIGO_TIPO_BAIXA (+) = F.CODIGO_TIPO_BAIXA")
-                               + (where.isEmpty() ? QString() : QStringLiteral(" AND F.SEQUENCIAL_TITULO_RECEBER = :CHAVE")),
-                           key);
-        while (f.next()) {
-            const auto it = rows.find(f.toInt64(0));
-            if (it == rows.end()) continue;
-            (f.toString(2).startsWith(u'N') ? it->cancelado : it->recebido).emplace_back(dia(f.value(1)), f.toDouble(3));
-        }
+            "SELECT VALOR, ABATIMENTO, MULTA, MORA_DIARIA, DESCONTO, DATA_DESCONTO, DATA_VENCIMENTO, DATA_BAIXA "
+            "FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE"), key);
+        if (!t.next()) return std::nullopt;
+        Titulo r;
+        r.valor = t.toDouble(0);
+        r.abatimento = t.toDouble(1);
+        r.multa = t.toDouble(2);
+        r.moraDiaria = t.toDouble(3);
+        r.desconto = t.toDouble(4);
+        r.dataDesconto = dia(t.value(5));
+        r.vencimento = dia(t.value(6));
+        r.dataBaixa = dia(t.value(7));
+        // Receipts (TIPO C a cancellation) and titles settled on their own (cash, payroll,
+        // cancellation), where a cancellation type writes the title off.
+        Cursor m = c.query(QStringLiteral(
+            "SELECT DATA_RECEBIMENTO, CASE WHEN TIPO = 'C' THEN 1 ELSE 0 END, VALOR FROM KAVRA_FIN.RECEBIMENTO_TITULO "
+            "WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE "
+            "UNION ALL SELECT F.DATA, CASE WHEN B.TIPO LIKE 'N%' THEN 1 ELSE 0 END, F.VALOR_BRUTO "
+            "FROM KAVRA_FIN.RECEBIMENTO_FATURA F, KAVRA_FIN.TIPO_BAIXA B "
+            "WHERE B.CODIGO_TIPO_BAIXA (+) = F.CODIGO_TIPO_BAIXA AND F.SEQUENCIAL_TITULO_RECEBER = :CHAVE"), key);
+        while (m.next()) (m.toInt64(1) ? r.cancelado : r.recebido).emplace_back(dia(m.value(0)), m.toDouble(2));
+        return r;
     }
 };
 
