@@ -38,51 +38,67 @@ double dia(const QVariant &v) {
 }
 
 // The titles the list asked about lately, with their receipts: the list
-// calls these functions several times per row, so a title is read once by
-// its key and kept while nothing changes. At most kKeep are kept: a list
-// walked to its end, sorted or exported costs a lookup per title and no
-// memory per title.
+// calls these functions several times per row, so a title is read once and
+// kept while nothing changes. At most about kKeep are kept, so a list walked
+// to its end, sorted or exported holds no memory per title. A walk in key
+// order (a whole list read in the table's order) reads the next kKeep keys
+// at once instead of a lookup each.
 struct Titulos {
-    static constexpr int kKeep = 4096;
+    static constexpr qlonglong kKeep = 4096;
     DataVersion version;
     QHash<qlonglong, std::optional<Titulo>> rows;   // nullopt: no such title
+    qlonglong lastMiss = -1;
 
     const Titulo *find(Connection &c, const QVariant &key) {
-        if (version.changed(c)) rows.clear();
+        if (version.changed(c)) {
+            rows.clear();
+            lastMiss = -1;
+        }
         const qlonglong id = qlonglong(key.toDouble());
         auto it = rows.constFind(id);
         if (it == rows.constEnd()) {
-            if (rows.size() >= kKeep) rows.clear();
-            it = rows.insert(id, load(c, id));
+            const bool walking = lastMiss >= 0 && id > lastMiss && id - lastMiss < kKeep;
+            lastMiss = id;
+            if (walking || rows.size() >= kKeep) rows.clear();
+            load(c, id, walking ? id + kKeep - 1 : id);
+            it = rows.constFind(id);
+            if (it == rows.constEnd()) it = rows.insert(id, std::nullopt);
         }
         return it->has_value() ? &**it : nullptr;
     }
 
-    static std::optional<Titulo> load(Connection &c, qlonglong id) {
-        const Params key{{QStringLiteral("CHAVE"), id}};
+    // The titles with keys from `first` to `last`, with their receipts.
+    void load(Connection &c, qlonglong first, qlonglong last) {
+        const Params range{{QStringLiteral("DE"), first}, {QStringLiteral("ATE"), last}};
         Cursor t = c.query(QStringLiteral(
-            "SELECT VALOR, ABATIMENTO, MULTA, MORA_DIARIA, DESCONTO, DATA_DESCONTO, DATA_VENCIMENTO, DATA_BAIXA "
-            "FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE"), key);
-        if (!t.next()) return std::nullopt;
-        Titulo r;
-        r.valor = t.toDouble(0);
-        r.abatimento = t.toDouble(1);
-        r.multa = t.toDouble(2);
-        r.moraDiaria = t.toDouble(3);
-        r.desconto = t.toDouble(4);
-        r.dataDesconto = dia(t.value(5));
-        r.vencimento = dia(t.value(6));
-        r.dataBaixa = dia(t.value(7));
+            "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR, ABATIMENTO, MULTA, MORA_DIARIA, DESCONTO, DATA_DESCONTO, DATA_VENCIMENTO, "
+            "DATA_BAIXA FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER BETWEEN :DE AND :ATE"), range);
+        while (t.next()) {
+            Titulo r;
+            r.valor = t.toDouble(1);
+            r.abatimento = t.toDouble(2);
+            r.multa = t.toDouble(3);
+            r.moraDiaria = t.toDouble(4);
+            r.desconto = t.toDouble(5);
+            r.dataDesconto = dia(t.value(6));
+            r.vencimento = dia(t.value(7));
+            r.dataBaixa = dia(t.value(8));
+            rows.insert(t.toInt64(0), std::move(r));
+        }
         // Receipts (TIPO C a cancellation) and titles settled on their own (cash, payroll,
         // cancellation), where a cancellation type writes the title off.
         Cursor m = c.query(QStringLiteral(
-            "SELECT DATA_RECEBIMENTO, CASE WHEN TIPO = 'C' THEN 1 ELSE 0 END, VALOR FROM KAVRA_FIN.RECEBIMENTO_TITULO "
-            "WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE "
-            "UNION ALL SELECT F.DATA, CASE WHEN B.TIPO LIKE 'N%' THEN 1 ELSE 0 END, F.VALOR_BRUTO "
+            "SELECT SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, CASE WHEN TIPO = 'C' THEN 1 ELSE 0 END, VALOR "
+            "FROM KAVRA_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER BETWEEN :DE AND :ATE "
+            "UNION ALL SELECT F.SEQUENCIAL_TITULO_RECEBER, F.DATA, CASE WHEN B.TIPO LIKE 'N%' THEN 1 ELSE 0 END, F.VALOR_BRUTO "
             "FROM KAVRA_FIN.RECEBIMENTO_FATURA F, KAVRA_FIN.TIPO_BAIXA B "
-            "WHERE B.CODIGO_TIPO_BAIXA (+) = F.CODIGO_TIPO_BAIXA AND F.SEQUENCIAL_TITULO_RECEBER = :CHAVE"), key);
-        while (m.next()) (m.toInt64(1) ? r.cancelado : r.recebido).emplace_back(dia(m.value(0)), m.toDouble(2));
-        return r;
+            "WHERE B.CODIGO_TIPO_BAIXA (+) = F.CODIGO_TIPO_BAIXA AND F.SEQUENCIAL_TITULO_RECEBER BETWEEN :DE AND :ATE"), range);
+        while (m.next()) {
+            const auto it = rows.find(m.toInt64(0));
+            if (it == rows.end() || !it->has_value()) continue;
+            Titulo &r = **it;
+            (m.toInt64(2) ? r.cancelado : r.recebido).emplace_back(dia(m.value(1)), m.toDouble(3));
+        }
     }
 };
 
