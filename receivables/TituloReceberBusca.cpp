@@ -1,10 +1,10 @@
 #include "receivables/TituloReceberBusca.h"
 
 #include "frame/U_KAVRA.h"
-#include "receivables/TituloReceberSql.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/db/Query.h"
+#include "receivables/TituloReceberSql.h"
 
 #include <algorithm>
 #include <optional>
@@ -154,15 +154,22 @@ namespace {
 // Columns an index of the titles orders with the title's key after them: the
 // server walks the index and the first page comes at once.
 constexpr const char *kOrdenadasPorIndice[] = {
-    "CHAVE",         "SEQUENCIAL_TITULO_RECEBER", "DATA_VENCIMENTO",   "CODIGO_CLIENTE", "CODIGO_EMPRESA",     "NUMERO_TITULO",
-    "VALOR",         "DATA_EMISSAO",              "DATA_BAIXA",        "CODIGO_TIPO_BAIXA", "CODIGO_EMPENHO", "SEQUENCIAL_BORDERO"};
+    "CHAVE", "SEQUENCIAL_TITULO_RECEBER", "DATA_VENCIMENTO", "CODIGO_CLIENTE", "CODIGO_EMPRESA", "NUMERO_TITULO",
+    "VALOR", "DATA_EMISSAO", "DATA_BAIXA", "CODIGO_TIPO_BAIXA", "CODIGO_EMPENHO", "SEQUENCIAL_BORDERO",
+};
+
+// The column of an ordering by one column; nothing for several.
+std::optional<QString> colunaUnica(const QString &Ordenacao) {
+    const QStringList partes = Ordenacao.split(u',', Qt::SkipEmptyParts);
+    if (partes.size() != 1) return std::nullopt;
+    return partes.first().trimmed().section(u' ', 0, 0);
+}
 
 bool ordenadaPorIndice(const QString &Ordenacao) {
-    const QStringList partes = Ordenacao.split(u',', Qt::SkipEmptyParts);
-    if (partes.size() != 1) return false;
-    const QString coluna = partes.first().trimmed().section(u' ', 0, 0);
-    return std::any_of(std::begin(kOrdenadasPorIndice), std::end(kOrdenadasPorIndice),
-                       [&](const char *c) { return coluna.compare(QLatin1String(c), Qt::CaseInsensitive) == 0; });
+    const std::optional<QString> coluna = colunaUnica(Ordenacao);
+    return coluna && std::any_of(std::begin(kOrdenadasPorIndice), std::end(kOrdenadasPorIndice), [&](const char *c) {
+               return coluna->compare(QLatin1String(c), Qt::CaseInsensitive) == 0;
+           });
 }
 
 // The inner list of the wrapped statement, or nothing when the statement
@@ -187,12 +194,10 @@ QStringList porChaves(const QStringList &chaves, const QStringList &lista, const
 // bounded top-N read of it, the rest from sorting it whole only once the
 // grid reads past them. Ties go by the key, running the column's way.
 std::optional<QStringList> ordenadaPeloValor(const QStringList &lista, const QString &Ordenacao, int pagina) {
-    const QStringList partes = Ordenacao.split(u',', Qt::SkipEmptyParts);
-    if (partes.size() != 1) return std::nullopt;
-    const QString coluna = partes.first().trimmed().section(u' ', 0, 0);
+    const std::optional<QString> coluna = colunaUnica(Ordenacao);
     const qsizetype where = lista.indexOf(QStringLiteral(" WHERE 1 = 1"));
-    if (where < 0) return std::nullopt;
-    const QString estreita = TituloReceberSql::OrdemDasChaves(coluna, lista.mid(where + 1));
+    if (!coluna || where < 0) return std::nullopt;
+    const QString estreita = TituloReceberSql::OrdemDasChaves(*coluna, lista.mid(where + 1));
     if (estreita.isEmpty()) return std::nullopt;
     const QString sentido = Ordenacao.trimmed().endsWith(u" DESC"_qs, Qt::CaseInsensitive) ? QStringLiteral(" DESC") : QString();
     const QString ordem = u"ORDEM_VALOR"_qs + sentido + u", ORDEM_CHAVE"_qs + sentido;

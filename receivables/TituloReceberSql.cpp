@@ -210,8 +210,6 @@ QSet<QString> aliases(QString text) {
 QStringList Lista() {
     const QString indiceHoje = indice(QStringLiteral(":HOJE"));
     const QString indiceEmissao = indice(QStringLiteral("NVL(TITULO_RECEBER.DATA_EMISSAO, :HOJE)"));
-    const QString &chave = kChave;
-    const QString &pkg = kPkg;
     const QString text = u"SELECT * FROM (\n"
         "SELECT /*PRG #4049*/ 0 \"CHECK\",\n"
         "       TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER CHAVE,\n"
@@ -234,9 +232,9 @@ QStringList Lista() {
         "       "_qs + lucroPerda(true) + u" VALOR_CONVERTIDO,\n"
         "       "_qs + kValorCancelado + u" VALOR_CANCELADO,\n"
         "       "_qs + valorAtualizado() + u" VALOR_ATUALIZADO,\n"
-        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" ELSE "_qs + pkg + u"VALOR_ATUALIZADO("_qs + chave + u", :HOJE) / NULLIF("_qs + indiceEmissao + u", 0) END VALOR_ATUALIZADO_DOLAR,\n"
-        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" * "_qs + indiceHoje + u" ELSE "_qs + pkg + u"VALOR_ABERTO("_qs + chave + u") END VALOR_ABERTO,\n"
-        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" ELSE "_qs + pkg + u"VALOR_ABERTO("_qs + chave + u") / NULLIF("_qs + indiceEmissao + u", 0) END VALOR_ABERTO_DOLAR,\n"
+        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" ELSE "_qs + kPkg + u"VALOR_ATUALIZADO("_qs + kChave + u", :HOJE) / NULLIF("_qs + indiceEmissao + u", 0) END VALOR_ATUALIZADO_DOLAR,\n"
+        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" * "_qs + indiceHoje + u" ELSE "_qs + kPkg + u"VALOR_ABERTO("_qs + kChave + u") END VALOR_ABERTO,\n"
+        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" ELSE "_qs + kPkg + u"VALOR_ABERTO("_qs + kChave + u") / NULLIF("_qs + indiceEmissao + u", 0) END VALOR_ABERTO_DOLAR,\n"
         "       "_qs + kValorRecebido + u" VALOR_RECEBIDO_GRID,\n"
         "       OBJETO_CUSTO.DESCRICAO DESCRICAO_OBJETO_CUSTO,\n"
         "       CONTA_CORRENTE.NUMERO_CONTA, CONTA_CORRENTE.NOME NOME_CONTA_CORRENTE,\n"
