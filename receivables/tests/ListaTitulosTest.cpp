@@ -377,6 +377,37 @@ TEST_F(ListaTitulosTest, EveryGridColumnSortsByTheValueItShows) {
     EXPECT_GE(ordenadas, 20);
 }
 
+// A search whose condition names a joined table (the client, the invoice
+// through the title's relationship, the boleto state, the bordereau) still
+// sorts by a value over other joins: the same titles, in order.
+TEST_F(ListaTitulosTest, SearchesOnJoinedTablesSortByValue) {
+    usaDemo();
+    auto *form = abre();
+    for (QCheckBox *c : {form->cbAbertos, form->cbLiquidados, form->cbVencidos}) c->setChecked(true);
+    struct Caso {
+        int campo;
+        const char *operador;
+        const char *texto;
+    };
+    const Caso casos[] = {{4, "Contendo", "A"}, {6, ">=", "0"}, {12, "Contendo", "A"}, {13, "Contendo", "A"},
+                          {14, ">=", "0"},      {16, "Contendo", "2"}, {19, "Contendo", "2"}, {20, "=", "Sim"}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.campo);
+        form->OrdenacaoCxGrid.clear();
+        form->ComboBox1->setCurrentIndex(c.campo);
+        form->ComboBox1Change();
+        form->ComboBox2->setCurrentText(QString::fromLatin1(c.operador));
+        form->Word_Search->setText(QString::fromLatin1(c.texto));
+        form->B_PesquisaClick();
+        const QList<double> achadas = chaves(form->Q_Titulo_Receber);
+        EXPECT_FALSE(achadas.isEmpty());
+        form->OrdenaColunas({{QStringLiteral("CIFRA"), true}});
+        EXPECT_EQ(chaves(form->Q_Titulo_Receber), achadas);
+        form->OrdenaColunas({{QStringLiteral("VALOR_ATUALIZADO"), false}});
+        EXPECT_EQ(chaves(form->Q_Titulo_Receber), achadas);
+    }
+}
+
 // Ticks live in the screen's selection: the grid's box and the buttons edit
 // no row, and "Selecionar Todos" reaches the rows not read yet.
 TEST_F(ListaTitulosTest, TicksAndSelectionButtonsPostNoSave) {
