@@ -135,6 +135,7 @@ void JanelaSaida::showPreview(QWidget *parent) {
     auto *nota = new QLabel(notaArquivo(m_saida), &janela);
     nota->setWordWrap(true);
     nota->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    nota->setVisible(!nota->text().isEmpty());
     topo->addWidget(nota, 1);
     layout->addLayout(topo);
 
@@ -159,8 +160,11 @@ void JanelaSaida::showPreview(QWidget *parent) {
     const int h = qBound(200, int(linhas.size()) * fm.lineSpacing() + 160, tela.height() * 8 / 10);
     janela.resize(w, h);
     janela.move(tela.center() - QPoint(w / 2, h / 2));
-    texto->verticalScrollBar()->setValue(texto->verticalScrollBar()->maximum());
+    // At the start of the last line: the summary in view, read from its left.
     texto->moveCursor(QTextCursor::End);
+    texto->moveCursor(QTextCursor::StartOfBlock);
+    texto->verticalScrollBar()->setValue(texto->verticalScrollBar()->maximum());
+    texto->horizontalScrollBar()->setValue(0);
     botoes->button(QDialogButtonBox::Ok)->setFocus();
     janela.exec();
 }

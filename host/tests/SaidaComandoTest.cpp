@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -177,10 +178,12 @@ TEST_F(MenuSaidaTest, QuietCommandShowsNothingAndAGivenUpQuestionRunsNothing) {
 
 // The real window: within the screen's free area, opened on its last line.
 TEST_F(MenuSaidaTest, WindowFitsTheScreenWithTheSummaryInView) {
+    const QString resumoLongo = u"Registros lidos: 5000; "_qs + QString(400, u'x');
     SaidaLimitada saida(pasta.path());
     {
         QTextStream out(&saida);
         escreve(out, 5000);
+        out << resumoLongo << '\n';   // wider than the screen: read from its left
     }
     saida.fecha();
     JanelaSaida janela(u"Retorno de Cobrança"_qs, saida, false);
@@ -194,7 +197,8 @@ TEST_F(MenuSaidaTest, WindowFitsTheScreenWithTheSummaryInView) {
         ASSERT_NE(texto, nullptr);
         EXPECT_TRUE(texto->isReadOnly());
         noFim = texto->verticalScrollBar()->value() == texto->verticalScrollBar()->maximum() &&
-                texto->verticalScrollBar()->maximum() > 0;
+                texto->verticalScrollBar()->maximum() > 0 && texto->horizontalScrollBar()->value() == 0 &&
+                texto->textCursor().block().text() == resumoLongo;
         dialogo->accept();
     });
     janela.showPreview(nullptr);
