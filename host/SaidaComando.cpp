@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kavra::host {
@@ -161,10 +162,13 @@ void JanelaSaida::showPreview(QWidget *parent) {
     janela.resize(w, h);
     janela.move(tela.center() - QPoint(w / 2, h / 2));
     // At the start of the last line: the summary in view, read from its left.
-    texto->moveCursor(QTextCursor::End);
-    texto->moveCursor(QTextCursor::StartOfBlock);
-    texto->verticalScrollBar()->setValue(texto->verticalScrollBar()->maximum());
-    texto->horizontalScrollBar()->setValue(0);
+    // Once shown, when the scroll bars have their final ranges.
+    QTimer::singleShot(0, texto, [texto] {
+        texto->moveCursor(QTextCursor::End);
+        texto->moveCursor(QTextCursor::StartOfBlock);
+        texto->verticalScrollBar()->setValue(texto->verticalScrollBar()->maximum());
+        texto->horizontalScrollBar()->setValue(0);
+    });
     botoes->button(QDialogButtonBox::Ok)->setFocus();
     janela.exec();
 }

@@ -189,7 +189,9 @@ TEST_F(MenuSaidaTest, WindowFitsTheScreenWithTheSummaryInView) {
     JanelaSaida janela(u"Retorno de Cobrança"_qs, saida, false);
     QRect geometria;
     bool noFim = false;
-    QTimer::singleShot(0, [&] {
+    // Looks once the window has settled on its first position (its own
+    // queued call runs first).
+    QTimer::singleShot(0, [&] { QTimer::singleShot(0, [&] {
         auto *dialogo = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(dialogo, nullptr);
         geometria = dialogo->frameGeometry();
@@ -200,7 +202,7 @@ TEST_F(MenuSaidaTest, WindowFitsTheScreenWithTheSummaryInView) {
                 texto->verticalScrollBar()->maximum() > 0 && texto->horizontalScrollBar()->value() == 0 &&
                 texto->textCursor().block().text() == resumoLongo;
         dialogo->accept();
-    });
+    }); });
     janela.showPreview(nullptr);
     EXPECT_TRUE(QApplication::primaryScreen()->availableGeometry().contains(geometria)) << geometria.width() << "x"
                                                                                          << geometria.height();
