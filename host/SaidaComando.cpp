@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 namespace kavra::host {
 
 SaidaLimitada::SaidaLimitada(const QString &pasta, int primeiras, int ultimas)

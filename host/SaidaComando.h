@@ -18,7 +18,7 @@ class SaidaLimitada : public QIODevice {
 public:
     static constexpr int kPrimeiras = 200;
     static constexpr int kUltimas = 200;
-    static constexpr int kLarguraMaxima = 1000;   // characters kept of one line
+    static constexpr int kLarguraMaxima = 1000;   // bytes kept of one line (UTF-8)
 
     explicit SaidaLimitada(const QString &pasta, int primeiras = kPrimeiras, int ultimas = kUltimas);
 
