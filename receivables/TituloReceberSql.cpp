@@ -44,6 +44,23 @@ QString valorAtualizado() {
            + u"VALOR_ATUALIZADO("_qs + kChave + u", :HOJE) END"_qs;
 }
 
+// The cancelled and received sums (kValorCancelado, kValorRecebido) for
+// sorting: one GROUP BY over the receipts, which the engine builds once and
+// looks each title up in, rather than a package call per title.
+// Cancellations are receipts of TIPO C and invoice receipts whose settlement
+// type is N...; the rest were received.
+QString somaRecebimentos(bool cancelados, const QString &ateDia) {
+    const QString dia = ateDia.isEmpty() ? QString() : u" AND TRUNC(R.DATA_RECEBIMENTO) <= "_qs + ateDia;
+    const QString diaF = ateDia.isEmpty() ? QString() : u" AND TRUNC(F.DATA) <= "_qs + ateDia;
+    const QString tipo = cancelados ? u"R.TIPO = 'C'"_qs : u"(R.TIPO IS NULL OR R.TIPO <> 'C')"_qs;
+    const QString tipoF = cancelados ? u"B.TIPO LIKE 'N%'"_qs : u"(B.TIPO IS NULL OR B.TIPO NOT LIKE 'N%')"_qs;
+    return u"NVL((SELECT S.SOMA FROM (SELECT M.SEQ, SUM(M.VALOR) SOMA FROM ("
+           "SELECT R.SEQUENCIAL_TITULO_RECEBER SEQ, R.VALOR FROM KAVRA_FIN.RECEBIMENTO_TITULO R WHERE "_qs + tipo + dia
+           + u" UNION ALL SELECT F.SEQUENCIAL_TITULO_RECEBER SEQ, F.VALOR_BRUTO VALOR FROM KAVRA_FIN.RECEBIMENTO_FATURA F"
+             " LEFT JOIN KAVRA_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = F.CODIGO_TIPO_BAIXA WHERE "_qs + tipoF + diaF
+           + u") M GROUP BY M.SEQ) S WHERE S.SEQ = "_qs + kChave + u"), 0)"_qs;
+}
+
 QString lucroPerda(bool comMoedaNacional) {
     return u"CASE WHEN NVL(TITULO_RECEBER.VALOR_LUCRO_PERDA, 0) <> 0 "
            "AND NVL(TITULO_RECEBER.CODIGO_INDICE_LUCRO_PERDA, -1) <> NVL(TITULO_RECEBER.CODIGO_INDICE, -1) "
@@ -195,8 +212,8 @@ const std::vector<Ordenavel> &ordenaveis() {
         {"NUMERO_REFERENCIA_CLIENTE", QStringLiteral("OV.NUMERO_REFERENCIA_CLIENTE")},
         {"GERADO", QStringLiteral("TR_BOLETO.GERADO")},
         {"VALOR_LIQUIDO", kValorLiquido},
-        {"VALOR_CANCELADO", kValorCancelado},
-        {"VALOR_RECEBIDO_GRID", kValorRecebido},
+        {"VALOR_CANCELADO", somaRecebimentos(true, QString())},
+        {"VALOR_RECEBIDO_GRID", somaRecebimentos(false, QStringLiteral(":HOJE"))},
         {"VALOR_ATUALIZADO", valorAtualizado()},
     };
     return table;

@@ -320,6 +320,55 @@ TEST_F(ListaTitulosTest, SortingByAnyColumnTiesByKey) {
     }
 }
 
+// The cancelled and received amounts sort by the sums the grid shows:
+// receipts of type C and invoice receipts of an N... settlement type are
+// cancellations, the rest received, and only up to today.
+TEST_F(ListaTitulosTest, ComputedAmountsSortByTheSumsShown) {
+    for (int chave = 1; chave <= 4; ++chave) titulo(chave, 3, {}, QStringLiteral("VALOR = 100"));
+    exec(QStringLiteral(
+        "INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, TIPO) VALUES (9, 'N');"
+        "INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, TIPO) VALUES (1, 'L');"
+        "INSERT INTO KAVRA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, TIPO, VALOR)"
+        " VALUES (1, 1, TRUNC(SYSDATE), 'C', 30);"
+        "INSERT INTO KAVRA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, TIPO, VALOR)"
+        " VALUES (2, 2, TRUNC(SYSDATE), 'C', 5);"
+        "INSERT INTO KAVRA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, TIPO, VALOR)"
+        " VALUES (3, 2, TRUNC(SYSDATE), NULL, 8);"
+        "INSERT INTO KAVRA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, TIPO, VALOR)"
+        " VALUES (4, 3, TRUNC(SYSDATE) + 5, 'R', 50);"
+        "INSERT INTO KAVRA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, TIPO, VALOR)"
+        " VALUES (5, 4, TRUNC(SYSDATE), 'R', 2);"
+        "INSERT INTO KAVRA_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO, CODIGO_TIPO_BAIXA)"
+        " VALUES (1, 2, TRUNC(SYSDATE), 10, 9);"
+        "INSERT INTO KAVRA_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO, CODIGO_TIPO_BAIXA)"
+        " VALUES (2, 3, TRUNC(SYSDATE), 1, 1);"
+        "INSERT INTO KAVRA_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO, CODIGO_TIPO_BAIXA)"
+        " VALUES (3, 4, TRUNC(SYSDATE), 40, 9);"));
+    auto *form = abre();
+    form->Q_Titulo_Receber.fetchSize = 2;
+    form->B_PesquisaClick();
+    struct Caso {
+        const char *coluna;
+        QList<double> chaves, valores;
+    };
+    const Caso casos[] = {
+        {"VALOR_CANCELADO", {3, 2, 1, 4}, {0, 15, 30, 40}},
+        {"VALOR_RECEBIDO_GRID", {1, 3, 4, 2}, {0, 1, 2, 8}},   // title 3's receipt in five days not yet
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.coluna);
+        form->OrdenaColunas({{QString::fromLatin1(c.coluna), false}});
+        db::Query &q = form->Q_Titulo_Receber;
+        QList<double> chaves, valores;
+        for (q.first(); !q.eof(); q.next()) {
+            chaves << q.fieldByName(QStringLiteral("CHAVE")).asFloat();
+            valores << q.fieldByName(QString::fromLatin1(c.coluna)).asFloat();
+        }
+        EXPECT_EQ(chaves, c.chaves);
+        EXPECT_EQ(valores, c.valores);
+    }
+}
+
 // Every column the grid sorts by orders the demo's titles by the value it
 // shows, ties by key the column's way, read a page at a time: every title
 // once, whether an index, a narrow top-N read or the whole list orders it.
