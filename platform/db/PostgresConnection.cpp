@@ -682,7 +682,7 @@ std::optional<PostgresConnection::LoneCall> PostgresConnection::loneCall(const Q
     if (meta.kind != StatementKind::Query && meta.kind != StatementKind::Call) return std::nullopt;
     static const QRegularExpression call(
         QStringLiteral(R"(^\s*SELECT\s+([A-Za-z_][A-Za-z0-9_]*\.[A-Za-z_][A-Za-z0-9_]*)\s*\((.*)\)\s*)"
-                       R"((?:(?:AS\s+)?("?[A-Za-z_][A-Za-z0-9_]*"?))?\s*(?:FROM\s+DUAL\s*)?$)"),
+                       R"((?:(?:AS\s+)?("(?:[^"]|"")*"|[A-Za-z_][A-Za-z0-9_]*))?\s*(?:FROM\s+DUAL\s*)?$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = call.match(meta.sql);
     if (!m.hasMatch()) return std::nullopt;
@@ -720,7 +720,7 @@ std::optional<PostgresConnection::LoneCall> PostgresConnection::loneCall(const Q
         if (t.argCount == out.args.size() || t.argCount < 0) out.twin = &t;
     if (!out.twin) return std::nullopt;
     out.column = m.captured(3).isEmpty() ? name.section(u'.', -1).section(u"__"_qs, -1) : m.captured(3);
-    if (out.column.startsWith(u'"')) out.column = out.column.mid(1, out.column.size() - 2);
+    if (out.column.startsWith(u'"')) out.column = out.column.mid(1, out.column.size() - 2).replace(u"\"\""_qs, u"\""_qs);
     else out.column = out.column.toUpper();
     return out;
 }

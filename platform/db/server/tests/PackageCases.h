@@ -1,0 +1,20 @@
+#pragma once
+// The server package functions' cases, on the demo data: the embedded
+// engine's C++ functions (ServerTest) and a PostgreSQL server's own
+// functions, or the C++ twins of calls made alone (PostgresServerTest),
+// answer each the same.
+#include "platform/db/Connection.h"
+
+namespace kavra::db::server::testing {
+
+struct PackageCase {
+    const char *name;
+    const char *sql;       // one row, one column
+    QVariant expected;     // a number, a text, or null
+};
+const std::vector<PackageCase> &packageCases();
+
+// Every case on `db` (a demo database), each failure naming its case.
+void expectPackageCases(Connection &db);
+
+} // namespace kavra::db::server::testing
