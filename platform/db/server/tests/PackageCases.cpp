@@ -6,7 +6,8 @@ namespace kavra::db::server::testing {
 
 // Title 20 of the demo: 30537.52 less 12215.01 received, 2% fine and 10.08 a
 // day late; title 3 is settled; payable 7201 is for supplier 1002; index 2
-// has quotations from 2026-05-31.
+// has quotations from 2026-05-31; payable 7201 owes 18500 with a fine of 370
+// and 6.17 a day late, 7203 is settled.
 const std::vector<PackageCase> &packageCases() {
     static const std::vector<PackageCase> cases = {
         {"open amount", "SELECT KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(20) FROM DUAL", 18322.51},
@@ -52,6 +53,14 @@ const std::vector<PackageCase> &packageCases() {
          QStringLiteral("0001234")},
         {"assignor code wider than the bank's", "SELECT KAVRA_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE(104, '512384-9') FROM DUAL",
          QStringLiteral("5123849")},
+        {"payable open", "SELECT KAVRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(7201, TRUNC(SYSDATE)) FROM DUAL", 18500.0},
+        {"payable settled", "SELECT KAVRA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(7203, TRUNC(SYSDATE)) FROM DUAL", 0.0},
+        {"payable ten days late",
+         "SELECT KAVRA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(SEQUENCIAL_TITULO_PAGAR, DATA_VENCIMENTO + 10) "
+         "FROM KAVRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 7201", 18931.7},
+        {"payable on its due day",
+         "SELECT KAVRA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(SEQUENCIAL_TITULO_PAGAR, DATA_VENCIMENTO) "
+         "FROM KAVRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 7201", 18500.0},
         {"payable's supplier", "SELECT KAVRA_FIN.DESCRICAO_TITULO(7201) FROM DUAL",
          QStringLiteral("Embalagens Pantanal Indústria e Comércio Ltda")},
         // Calls made alone of functions the server computes through their twins.

@@ -3,30 +3,17 @@
 #include "platform/db/server/SequenceKeys.h"
 #include "platform/db/server/Server.h"
 #include "platform/db/server/tests/PackageCases.h"
+#include "platform/db/tests/PostgresTestServer.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 
 using namespace kavra;
 using namespace kavra::db;
+using kavra::db::testing::serverExec;
+using kavra::db::testing::serverUrl;
 
 namespace {
-
-QString serverUrl(const QString &database) {
-    return QStringLiteral("postgresql://kavra@/%1?host=%2").arg(database, qEnvironmentVariable("KAVRA_PG_SOCKET"));
-}
-
-void serverExec(const QByteArray &sql) {
-    const QByteArray info = "host='" + qgetenv("KAVRA_PG_SOCKET") + "' user=kavra dbname=postgres";
-    PGconn *c = PQconnectdb(info.constData());
-    PGresult *r = PQexec(c, sql.constData());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    const std::string message = PQerrorMessage(c);
-    PQclear(r);
-    PQfinish(c);
-    ASSERT_TRUE(ok) << message << " in: " << sql.constData();
-}
 
 class PostgresServerTest : public ::testing::Test {
 protected:
