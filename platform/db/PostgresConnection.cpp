@@ -691,7 +691,7 @@ std::optional<PostgresConnection::LoneCall> PostgresConnection::loneCall(const Q
     if (twins == m_twins.constEnd()) return std::nullopt;
     // Arguments: parameters, numbers, texts, NULL; anything else is the server's to compute.
     static const QRegularExpression argument(
-        QStringLiteral(R"(\s*(?:\$(\d+)|(-?\d+(?:\.\d+)?)|'((?:[^']|'')*)'|(NULL))\s*(,|$))"),
+        QStringLiteral(R"(\s*(?:\$(\d+)|(-?\s*\d+(?:\.\d+)?)|'((?:[^']|'')*)'|(NULL))\s*(,|$))"),
         QRegularExpression::CaseInsensitiveOption);
     LoneCall out;
     const QString list = m.captured(2);
@@ -705,7 +705,7 @@ std::optional<PostgresConnection::LoneCall> PostgresConnection::loneCall(const Q
             if (!v) throw DatabaseError(u"not all variables bound"_qs, sql, QStringLiteral("ORA-01008"));
             out.args << *v;
         } else if (a.hasCaptured(2)) {
-            out.args << a.captured(2).toDouble();
+            out.args << a.captured(2).remove(u' ').toDouble();
         } else if (a.hasCaptured(3)) {
             out.args << a.captured(3).replace(u"''"_qs, u"'"_qs);
         } else {

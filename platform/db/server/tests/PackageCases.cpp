@@ -63,6 +63,9 @@ const std::vector<PackageCase> &packageCases() {
          "FROM KAVRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 7201", 18500.0},
         {"payable's supplier", "SELECT KAVRA_FIN.DESCRICAO_TITULO(7201) FROM DUAL",
          QStringLiteral("Embalagens Pantanal Indústria e Comércio Ltda")},
+        {"account with no child", "SELECT KAVRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(71) FROM DUAL", 0.0},
+        {"supplier's state", "SELECT KAVRA_MAT.SITUACAO_FORNECEDOR(1002) FROM DUAL", QStringLiteral("A")},
+        {"no supplier", "SELECT KAVRA_MAT.SITUACAO_FORNECEDOR(-1) FROM DUAL", QVariant()},
         // Calls made alone of functions the server computes through their twins.
         {"session company", "SELECT KAVRA.PKG_KAVRA.GET_EMPRESA FROM DUAL", 1.0},
         {"budget account", "SELECT KAVRA_FIN.PROCURA_CONTA_EMPENHO('3101', 1, NULL) FROM DUAL", QStringLiteral("3101")},
@@ -92,6 +95,19 @@ void expectPackageCases(Connection &db) {
             EXPECT_EQ(got.toString(), c.expected.toString());
         }
     }
+}
+
+void expectPackageFailureCarriesItsCode(Connection &db) {
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER WHERE OBSERVACAO = 'antes'");
+    try {
+        db.execute(QStringLiteral("BEGIN UPDATE KAVRA_FIN.TITULO_RECEBER SET OBSERVACAO = 'antes' WHERE SEQUENCIAL_TITULO_RECEBER = 20; "
+                                  "KAVRA_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO(-1); END;"));
+        ADD_FAILURE() << "no failure";
+    } catch (const DatabaseError &e) {
+        EXPECT_EQ(e.oraCode(), u"ORA-20001") << e.engineMessage().toStdString() << e.statement().toStdString();
+        EXPECT_TRUE(e.engineMessage().contains(u"sem banco de cobrança"_qs)) << e.engineMessage().toStdString();
+    }
+    EXPECT_EQ(db.scalar(count).toInt(), 0);
 }
 
 } // namespace kavra::db::server::testing

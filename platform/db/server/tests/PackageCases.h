@@ -16,5 +16,8 @@ const std::vector<PackageCase> &packageCases();
 
 // Every case on `db` (a demo database), each failure naming its case.
 void expectPackageCases(Connection &db);
+// A package's own failure (a title with no collecting bank has no boleto
+// number) reaches the caller with its Oracle code and text, the block undone.
+void expectPackageFailureCarriesItsCode(Connection &db);
 
 } // namespace kavra::db::server::testing

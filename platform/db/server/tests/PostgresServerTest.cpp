@@ -38,7 +38,10 @@ protected:
     std::unique_ptr<Connection> db;
 };
 
-TEST_F(PostgresServerTest, PackageFunctionsAnswerTheEmbeddedCases) { server::testing::expectPackageCases(*db); }
+TEST_F(PostgresServerTest, PackageFunctionsAnswerTheEmbeddedCases) {
+    server::testing::expectPackageCases(*db);
+    server::testing::expectPackageFailureCarriesItsCode(*db);
+}
 
 // Values of a sequence are never handed out twice: not to two workstations,
 // not after a rollback; and the demo's rows left each sequence above the

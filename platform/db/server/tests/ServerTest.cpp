@@ -282,6 +282,7 @@ TEST(Server, PackageFunctionsAnswerTheirCases) {
     auto db = server::openDatabase(dir.filePath(QStringLiteral("demo.db")));
     server::loadDemoData(*db);
     server::testing::expectPackageCases(*db);
+    server::testing::expectPackageFailureCarriesItsCode(*db);
 }
 
 } // namespace
