@@ -20,8 +20,8 @@ inline constexpr const char *kCobrancaGeraRemessa = "ex_cobranca_gera_remessa";
 // ex_cobranca_le_retorno(file, line sink): reads a collection return file and
 // looks each title up among the receivable titles; Saida receives, line by
 // line as they are made, the titles read (one line each, with the title
-// each answers for), the records that answer for no title, the summary
-// line, then the batch report. False when the file holds fewer than three lines.
+// each answers for), the records that answer for no title, the batch
+// report, then the summary line. False when the file holds fewer than three lines.
 using CobrancaRetornoProc = bool (*)(const QString &Arquivo, const std::function<void(const QString &)> &Saida);
 inline constexpr const char *kCobrancaLeRetorno = "ex_cobranca_le_retorno";
 

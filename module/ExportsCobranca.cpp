@@ -68,11 +68,12 @@ KAVRA_COBRANCA_EXPORT bool ex_cobranca_le_retorno(const QString &Arquivo,
     };
     cadaTitulo([&] { Saida(linhaTitulo(t, chave)); });
     for (const QString &l : titulos.ListaSemTitulo()) Saida(l);
-    Saida(titulos.Resumo());
     for (const QString &l : CabecalhoRelatorio(lote)) Saida(l);
     cadaTitulo([&] {
         for (const QString &l : RelatorioTitulo(t)) Saida(l);
     });
+    // Last, so that it stays in view at the end of a long output.
+    Saida(titulos.Resumo());
     return true;
 }
 
