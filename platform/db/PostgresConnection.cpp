@@ -7,8 +7,10 @@
 #include <libpq-fe.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace kavra::db {
@@ -292,6 +294,60 @@ private:
     mutable QByteArray m_blob;
 };
 
+// The one row of a call a function's twin answered.
+class ValueRow final : public RowSource {
+public:
+    ValueRow(QString column, QVariant value) : m_column(std::move(column)), m_value(std::move(value)) {}
+    bool next() override { return !m_read && (m_read = true); }
+    int columnCount() const override { return 1; }
+    QString columnName(int) const override { return m_column; }
+    ColumnType columnType(int) const override {
+        if (m_value.userType() == qMetaTypeId<DateTime>()) return ColumnType::Date;
+        switch (m_value.userType()) {
+        case QMetaType::Double:
+        case QMetaType::Float: return ColumnType::Float;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Bool: return ColumnType::Integer;
+        case QMetaType::QByteArray: return ColumnType::Blob;
+        case QMetaType::QString: return ColumnType::Text;
+        default: return ColumnType::Unknown;
+        }
+    }
+    bool isNull(int) const override { return m_value.isNull() || !m_value.isValid(); }
+    bool isNumber(int i) const override {
+        const ColumnType t = columnType(i);
+        return !isNull(i) && (t == ColumnType::Float || t == ColumnType::Integer || t == ColumnType::Date);
+    }
+    bool isText(int i) const override { return !isNull(i) && columnType(i) == ColumnType::Text; }
+    bool isInteger(int i) const override {
+        if (isNull(i)) return false;
+        const ColumnType t = columnType(i);
+        return t == ColumnType::Integer || (t == ColumnType::Float && m_value.toDouble() == std::trunc(m_value.toDouble()));
+    }
+    QByteArrayView bytes(int i) const override {
+        m_bytes = toBlob(i);
+        return m_bytes;
+    }
+    QVariant value(int) const override { return isNull(0) ? QVariant() : m_value; }
+    double toDouble(int) const override {
+        if (m_value.userType() == qMetaTypeId<DateTime>()) return m_value.value<DateTime>().days();
+        return m_value.toDouble();
+    }
+    qint64 toInt64(int i) const override { return qint64(toDouble(i)); }
+    QString toString(int i) const override { return isNull(i) ? QString() : m_value.toString(); }
+    QByteArray toBlob(int i) const override {
+        if (isNull(i)) return {};
+        return m_value.userType() == QMetaType::QByteArray ? m_value.toByteArray() : m_value.toString().toUtf8();
+    }
+
+private:
+    QString m_column;
+    QVariant m_value;
+    bool m_read = false;
+    mutable QByteArray m_bytes;
+};
+
 // The values of a statement's parameters as the server reads them: text
 // (an empty text is NULL, as in Oracle), dates as timestamps, blobs as bytes.
 struct BoundValues {
@@ -349,9 +405,31 @@ struct BoundValues {
     }
 };
 
-// What the server keeps for the module beside the ERP's schemas.
-const char *const kEngineTables =
-    "CREATE TABLE IF NOT EXISTS public.KAVRA_ENGINE (NAME VARCHAR(30) PRIMARY KEY, VALUE VARCHAR(100))";
+// What the server keeps for the module beside the ERP's schemas, in
+// `schema` (public, or a linked database's own): the engine's settings, and
+// KAVRA_SEQUENCE as the embedded engine has it, here a view of the schema's
+// own sequences (named without a schema, as the system writes them) where
+// raising LAST_VALUE moves the sequence.
+QByteArray engineTables(const QByteArray &schema) {
+    return "CREATE SCHEMA IF NOT EXISTS " + schema + ";\n"
+           "CREATE TABLE IF NOT EXISTS " + schema + ".KAVRA_ENGINE (NAME VARCHAR(30) PRIMARY KEY, VALUE VARCHAR(100));\n"
+           "CREATE OR REPLACE VIEW " + schema + ".KAVRA_SEQUENCE AS SELECT upper(sequencename)::varchar(128) AS NAME, "
+           "COALESCE(last_value, start_value - increment_by) AS LAST_VALUE, increment_by AS INCREMENT_BY "
+           "FROM pg_catalog.pg_sequences WHERE schemaname = '" + schema + "';\n"
+           "CREATE OR REPLACE FUNCTION " + schema + ".KAVRA_SEQUENCE_SET() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+           "PERFORM pg_catalog.setval(pg_catalog.quote_ident('" + schema + "') || '.' || pg_catalog.quote_ident(lower(OLD.NAME)), "
+           "NEW.LAST_VALUE); RETURN NEW; END $$;\n"
+           "CREATE OR REPLACE TRIGGER KAVRA_SEQUENCE_SET INSTEAD OF UPDATE ON " + schema + ".KAVRA_SEQUENCE "
+           "FOR EACH ROW EXECUTE FUNCTION " + schema + ".KAVRA_SEQUENCE_SET()";
+}
+
+// Link names become part of schema names: letters, digits and '_' only.
+bool plainName(const QString &name) {
+    if (name.isEmpty()) return false;
+    for (const QChar c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_') return false;
+    return true;
+}
 
 // Why a connection failed, in the clerk's words.
 QString connectFailure(const QString &url, const QString &user, const QString &database, const QString &detail) {
@@ -379,6 +457,16 @@ QString PostgresConnection::rulesScript() {
 }
 
 std::unique_ptr<Connection> PostgresConnection::open(const QString &url, const OpenOptions &options) {
+    return open(url, options, {});
+}
+
+std::unique_ptr<Connection> PostgresConnection::openLinked(const QString &url, const QString &link) {
+    if (!plainName(link)) throw DatabaseError(u"Nome de banco ligado inválido: "_qs + link, {}, {}, 0);
+    return open(url, OpenOptions{}, link.toUpper());
+}
+
+std::unique_ptr<Connection> PostgresConnection::open(const QString &url, const OpenOptions &options,
+                                                     const QString &link) {
     const QByteArray urlBytes = url.toUtf8();
     char *parseError = nullptr;
     PQconninfoOption *parsed = PQconninfoParse(urlBytes.constData(), &parseError);
@@ -413,35 +501,46 @@ std::unique_ptr<Connection> PostgresConnection::open(const QString &url, const O
         PQfinish(pg);
         throw DatabaseError(connectFailure(url, user, database, detail), {}, {}, 0);
     }
-    std::unique_ptr<PostgresConnection> c(new PostgresConnection(pg, url, options.busyTimeoutMs));
-    const QByteArray setup = "SET search_path = kavra_ora_ops, pg_catalog, public; SET client_min_messages = warning; "
-                             "SET lock_timeout = " + QByteArray::number(options.busyTimeoutMs) + ";";
+    std::unique_ptr<PostgresConnection> c(new PostgresConnection(pg, url, options.busyTimeoutMs, link));
+    // A linked database's engine table and sequences come before the main one's.
+    const QByteArray own = link.isEmpty() ? QByteArray("public") : link.toLower().toLatin1();
+    const QByteArray setup = "SET search_path = kavra_ora_ops, pg_catalog, " + (link.isEmpty() ? "" : own + ", ")
+                             + "public; SET client_min_messages = warning; SET lock_timeout = "
+                             + QByteArray::number(options.busyTimeoutMs) + ";";
     c->control(setup);
     ResultPtr ready(PQexec(pg, "SELECT EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = 'kavra_ora'), "
-                               "to_regclass('public.kavra_engine') IS NOT NULL"));
+                               "to_regclass('" + own + ".kavra_engine') IS NOT NULL"));
     if (!ready.ok()) throw serverError(ready.r, pg, QStringLiteral("KAVRA_ORA"));
     const bool rules = QByteArrayView(PQgetvalue(ready.r, 0, 0)) == "t";
     const bool engine = QByteArrayView(PQgetvalue(ready.r, 0, 1)) == "t";
     if (!rules || !engine) {
         // Only the set-up of a new database may create what is missing: any
         // other use would go on working on an empty one.
-        if (!options.createIfMissing)
+        if (!options.createIfMissing && link.isEmpty())
             throw DatabaseError(QStringLiteral("O banco %1 do servidor PostgreSQL não tem o esquema do KAVRA. Crie-o "
                                                "com: kavra-host --db %2 init").arg(text(PQdb(pg)), url),
                                 {}, {}, 0);
         if (!rules) c->control(rulesScript().toUtf8());
-        if (!engine) c->control(kEngineTables);
+        if (!engine) c->control(engineTables(own));
         c->control(setup);
     }
     return c;
 }
 
-PostgresConnection::PostgresConnection(PGconn *pg, QString url, int lockTimeoutMs)
-    : Connection(std::move(url)), m_pg(pg), m_lockTimeoutMs(lockTimeoutMs) {}
+PostgresConnection::PostgresConnection(PGconn *pg, QString url, int lockTimeoutMs, QString link)
+    : Connection(std::move(url)), m_pg(pg), m_lockTimeoutMs(lockTimeoutMs), m_link(std::move(link)) {}
 
 PostgresConnection::~PostgresConnection() { PQfinish(m_pg); }
 
-const oracle::Dialect &PostgresConnection::dialect() const { return oracle::postgresDialect(); }
+const oracle::Dialect &PostgresConnection::dialect() const {
+    return m_link.isEmpty() ? oracle::postgresDialect() : oracle::postgresLinkedDialect();
+}
+
+void PostgresConnection::runServerScript(const QString &sql) {
+    finishOpenReaders();
+    control(sql.toUtf8());
+    refreshCatalog();
+}
 
 void PostgresConnection::control(const QByteArray &sql) {
     ResultPtr r(PQexec(m_pg, sql.constData()));
@@ -503,10 +602,16 @@ PostgresConnection::Result PostgresConnection::run(const QString &sql, int index
 }
 
 int PostgresConnection::runTranslated(const QString &sql, int index, const Params &params) {
+    if (const auto call = loneCall(sql, index, params)) {
+        callTwin(*call, sql);
+        return 0;
+    }
     return run(sql, index, params).changed;
 }
 
 Cursor PostgresConnection::openCursor(const QString &sql, const Params &params) {
+    if (const auto call = loneCall(sql, 0, params))
+        return Cursor(std::make_unique<ValueRow>(call->column, callTwin(*call, sql)));
     Result r = run(sql, 0, params);
     return Cursor(std::make_unique<ServerRows>(std::move(r.result)));
 }
@@ -552,35 +657,138 @@ void PostgresConnection::rollbackToSavepoint(const QByteArray &name) {
     control("ROLLBACK TO SAVEPOINT " + name);
 }
 
+// The linked database is not a file there: its schemas are the server's
+// own (openLinked builds them); this only makes them reachable.
 void PostgresConnection::attach(const QString &, const QString &link) {
-    throw DatabaseError(u"Um servidor PostgreSQL não anexa arquivos: o banco "_qs + link
-                            + u" fica em esquemas do próprio servidor."_qs,
-                        {}, {}, 0);
+    const QString name = link.toUpper();
+    if (!plainName(name)) throw DatabaseError(u"Nome de banco ligado inválido: "_qs + link, {}, {}, 0);
+    if (!m_links.contains(name)) m_links << name;
+    refreshCatalog();
 }
 
 void PostgresConnection::registerFunction(const QString &name, int argCount, Function function) {
-    Q_UNUSED(argCount);
-    Q_UNUSED(function);
+    // KAVRA_FIN__PKG_X__F is called on the server as KAVRA_FIN.PKG_X__F.
+    QString serverName = name.toUpper();
+    serverName.replace(serverName.indexOf(u"__"_qs), 2, u'.');
+    m_twins[serverName].append({argCount, std::move(function)});
     addPackageFunction(name);
 }
 
+std::optional<PostgresConnection::LoneCall> PostgresConnection::loneCall(const QString &sql, int index,
+                                                                         const Params &params) {
+    if (m_twins.isEmpty()) return std::nullopt;
+    int count = 0;
+    const oracle::Statement &meta = translatedStatement(sql, index, count);
+    if (meta.kind != StatementKind::Query && meta.kind != StatementKind::Call) return std::nullopt;
+    static const QRegularExpression call(
+        QStringLiteral(R"(^\s*SELECT\s+([A-Za-z_][A-Za-z0-9_]*\.[A-Za-z_][A-Za-z0-9_]*)\s*\((.*)\)\s*)"
+                       R"((?:(?:AS\s+)?("(?:[^"]|"")*"|[A-Za-z_][A-Za-z0-9_]*))?\s*(?:FROM\s+DUAL\s*)?$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = call.match(meta.sql);
+    if (!m.hasMatch()) return std::nullopt;
+    const QString name = m.captured(1).toUpper();
+    const auto twins = m_twins.constFind(name);
+    if (twins == m_twins.constEnd()) return std::nullopt;
+    // Arguments: parameters, numbers, texts, NULL; anything else is the server's to compute.
+    static const QRegularExpression argument(
+        QStringLiteral(R"(\s*(?:\$(\d+)|(-?\s*\d+(?:\.\d+)?)|'((?:[^']|'')*)'|(NULL))\s*(,|$))"),
+        QRegularExpression::CaseInsensitiveOption);
+    LoneCall out;
+    const QString list = m.captured(2);
+    for (qsizetype at = 0; !list.trimmed().isEmpty();) {
+        const QRegularExpressionMatch a = argument.match(list, at, QRegularExpression::NormalMatch,
+                                                         QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!a.hasMatch()) return std::nullopt;
+        if (a.hasCaptured(1)) {
+            const int n = a.captured(1).toInt();
+            const QVariant *v = n >= 1 && n <= meta.params.size() ? params.find(meta.params[n - 1]) : nullptr;
+            if (!v) throw DatabaseError(u"not all variables bound"_qs, sql, QStringLiteral("ORA-01008"));
+            out.args << *v;
+        } else if (a.hasCaptured(2)) {
+            out.args << a.captured(2).remove(u' ').toDouble();
+        } else if (a.hasCaptured(3)) {
+            out.args << a.captured(3).replace(u"''"_qs, u"'"_qs);
+        } else {
+            out.args << QVariant();
+        }
+        at = a.capturedEnd(0);
+        if (a.captured(5).isEmpty()) break;
+    }
+    if (m_serverFunctions.isEmpty()) readServerFunctions();
+    if (m_serverFunctions.contains(name + u'/' + QString::number(out.args.size()))) return std::nullopt;
+    for (const Twin &t : *twins)
+        if (t.argCount == out.args.size() || t.argCount < 0) out.twin = &t;
+    if (!out.twin) return std::nullopt;
+    out.column = m.captured(3).isEmpty() ? name.section(u'.', -1).section(u"__"_qs, -1) : m.captured(3);
+    if (out.column.startsWith(u'"')) out.column = out.column.mid(1, out.column.size() - 2).replace(u"\"\""_qs, u"\""_qs);
+    else out.column = out.column.toUpper();
+    return out;
+}
+
+// The twin's failure reads as the server function's would: its Oracle code
+// (an application error, ORA-20000, when it has none) and its text.
+QVariant PostgresConnection::callTwin(const LoneCall &call, const QString &sql) {
+    finishOpenReaders();
+    syncSession();
+    try {
+        return call.twin->function(*this, call.args);
+    } catch (const DatabaseError &) {
+        throw;
+    } catch (const Exception &e) {
+        const QString text = e.message();
+        if (text.startsWith(u"ORA-"_qs))
+            throw DatabaseError(text.mid(text.indexOf(u':') + 1).trimmed(), sql, text.left(9), 0);
+        throw DatabaseError(text, sql, QStringLiteral("ORA-20000"), 0);
+    }
+}
+
+void PostgresConnection::readServerFunctions() {
+    ResultPtr r(PQexec(m_pg, "SELECT upper(n.nspname) || '.' || upper(p.proname) || '/' || p.pronargs FROM pg_proc p "
+                             "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname LIKE 'kavra%' "
+                             "AND n.nspname NOT IN ('kavra_ora', 'kavra_ora_ops')"));
+    if (!r.ok()) throw serverError(r.r, m_pg, QStringLiteral("pg_proc"));
+    m_serverFunctions.clear();
+    m_serverFunctions.insert(QStringLiteral("-"));   // read, even when there are none
+    for (int i = 0; i < PQntuples(r.r); ++i) m_serverFunctions.insert(text(PQgetvalue(r.r, i, 0)));
+}
+
+// The ERP's tables (a linked database's, on a connection that builds one),
+// the engine's own, and this session's copies of the global temporary
+// tables, named pg_temp.SCHEMA__TABLE.
 void PostgresConnection::readCatalog(oracle::Catalog &catalog) {
-    ResultPtr r(PQexec(m_pg, "SELECT upper(table_schema), upper(table_name), upper(column_name), upper(data_type) "
-                             "FROM information_schema.columns WHERE table_schema LIKE 'kavra%' "
-                             "AND table_schema NOT IN ('kavra_ora', 'kavra_ora_ops') "
-                             "OR (table_schema = 'public' AND table_name IN ('dual', 'kavra_engine')) "
-                             "ORDER BY table_schema, table_name, ordinal_position"));
+    m_serverFunctions.clear();   // read again on the next call made alone
+    const QByteArray prefix = m_link.isEmpty() ? QByteArray() : m_link.toLower().toLatin1() + "__";
+    const QByteArray engine = m_link.isEmpty() ? QByteArray("public") : m_link.toLower().toLatin1();
+    const QByteArray sql =
+        "SELECT upper(n.nspname), upper(c.relname), upper(a.attname), upper(format_type(a.atttypid, NULL)), "
+        "n.oid = pg_my_temp_schema() FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+        "WHERE c.relkind IN ('r', 'v', 'p') AND (n.nspname LIKE '" + prefix + "kavra%' "
+        "AND n.nspname NOT IN ('kavra_ora', 'kavra_ora_ops') OR n.oid = pg_my_temp_schema() "
+        "OR (n.nspname = 'public' AND c.relname = 'dual') "
+        "OR (n.nspname = '" + engine + "' AND c.relname IN ('kavra_engine', 'kavra_sequence'))) "
+        "ORDER BY n.nspname, c.relname, a.attnum";
+    ResultPtr r(PQexec(m_pg, sql.constData()));
     if (!r.ok()) throw serverError(r.r, m_pg, QStringLiteral("catalog"));
+    const QString linkPrefix = QString::fromLatin1(prefix).toUpper();
     for (int i = 0; i < PQntuples(r.r); ++i) {
         const QString schema = text(PQgetvalue(r.r, i, 0)), name = text(PQgetvalue(r.r, i, 1));
-        const bool stored = schema.startsWith(u"KAVRA"_qs);
-        const QString table = stored ? schema + u'.' + name : name;
+        const bool session = QByteArrayView(PQgetvalue(r.r, i, 4)) == "t";
+        const bool stored = !session && schema.startsWith(linkPrefix + u"KAVRA"_qs);
+        QString table = stored ? schema + u'.' + name : name;
+        if (session) {
+            if (!m_link.isEmpty() || !name.contains(u"__"_qs)) continue;
+            table = name.section(QStringLiteral("__"), 0, 0) + u'.' + name.section(QStringLiteral("__"), 1);
+            catalog.sessionTables.insert(table);
+        }
         const QString column = text(PQgetvalue(r.r, i, 2));
         catalog.tables.insert(table);
         catalog.columnTypes[table].insert(column, text(PQgetvalue(r.r, i, 3)));
         catalog.columnOrder[table].append(column);
         // A bare name stands for the table of the first schema that has it.
-        if (stored && !catalog.tableSynonyms.contains(name)) catalog.tableSynonyms.insert(name, schema);
+        const QString bare = table.section(u'.', -1);
+        if (table.contains(u'.') && !catalog.tableSynonyms.contains(bare))
+            catalog.tableSynonyms.insert(bare, table.section(u'.', 0, 0).mid(linkPrefix.size()));
     }
 }
 

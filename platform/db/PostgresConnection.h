@@ -1,6 +1,11 @@
 #pragma once
 #include "platform/db/Connection.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <optional>
+
 typedef struct pg_conn PGconn;
 
 namespace kavra::db {
@@ -15,6 +20,11 @@ namespace kavra::db {
 class PostgresConnection : public Connection {
 public:
     static std::unique_ptr<Connection> open(const QString &url, const OpenOptions &options = {});
+    // A connection that builds and fills the database the main one reaches
+    // as obj@LINK: on the server, schemas of the same database named after
+    // the link (LINK__KAVRA_VEN), with its sequences and engine table in a
+    // schema of that name.
+    static std::unique_ptr<Connection> openLinked(const QString &url, const QString &link);
     ~PostgresConnection() override;
 
     const oracle::Dialect &dialect() const override;
@@ -24,12 +34,18 @@ public:
     std::unique_ptr<Connection> openParallelReader() override { return nullptr; }
     std::shared_ptr<Connection> leaseSnapshotReader() override { return nullptr; }
     void attach(const QString &path, const QString &link) override;
-    QStringList attachedDatabases() const override { return {}; }
-    // The server has its package functions as its own (created with the
-    // schema); the registration only tells the translator their package.
+    QStringList attachedDatabases() const override { return m_links; }
+    // The package functions row queries call are the server's own (created
+    // with the schema); the registered C++ function is kept for a call made
+    // alone (SELECT PKG.F(:x) FROM DUAL, a block calling a procedure) of a
+    // function the server does not have.
     void registerFunction(const QString &name, int argCount, Function function) override;
 
     PGconn *server() const { return m_pg; }
+    // "MASTER__" on a connection that builds the MASTER database, else empty.
+    QString linkedPrefix() const { return m_link.isEmpty() ? QString() : m_link + QStringLiteral("__"); }
+    // Server SQL run as written, untranslated (the package scripts).
+    void runServerScript(const QString &sql);
     // The rules script of the server's KAVRA_ORA schema.
     static QString rulesScript();
 
@@ -44,13 +60,32 @@ protected:
 
 private:
     struct Result;
-    PostgresConnection(PGconn *pg, QString url, int lockTimeoutMs);
+    PostgresConnection(PGconn *pg, QString url, int lockTimeoutMs, QString link);
+    static std::unique_ptr<Connection> open(const QString &url, const OpenOptions &options, const QString &link);
     Result run(const QString &sql, int index, const Params &params);
     void control(const QByteArray &sql);
     void syncSession();
+    struct Twin {
+        int argCount;
+        Function function;
+    };
+    // A statement that is one call of a function and nothing else, with
+    // plain arguments: what the twin of a function the server lacks answers.
+    struct LoneCall {
+        const Twin *twin = nullptr;
+        QString column;
+        QVariantList args;
+    };
+    std::optional<LoneCall> loneCall(const QString &sql, int index, const Params &params);
+    QVariant callTwin(const LoneCall &call, const QString &sql);
+    void readServerFunctions();
 
     PGconn *m_pg = nullptr;
     int m_lockTimeoutMs = 5000;
+    QString m_link;          // set on a connection that builds a linked database
+    QStringList m_links;     // databases reached as obj@LINK
+    QHash<QString, QList<Twin>> m_twins;   // by the name the server would have, SCHEMA.PACKAGE__MEMBER
+    QSet<QString> m_serverFunctions;       // "SCHEMA.NAME/argument count", read with the catalog
     QByteArray m_outerSavepoint;   // a savepoint that opened the transaction: releasing it commits
     QString m_sentUser, m_sentClock, m_sentDateFormat;
     int m_sentUid = -1;

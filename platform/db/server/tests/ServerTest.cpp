@@ -1,5 +1,6 @@
 #include "platform/core/DateTime.h"
 #include "platform/db/server/Server.h"
+#include "platform/db/server/tests/PackageCases.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -271,3 +272,17 @@ TEST(MasterDatabase, SettingAttachesItAndOneTransactionCoversBoth) {
     c->releaseTransaction(true);
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_VEN.ITEM_PEDIDO_LOTE@MASTER")).toInt(), 0);
 }
+
+namespace {
+
+// The package functions on the demo data (the same cases the server's own
+// functions answer in PostgresServerTest).
+TEST(Server, PackageFunctionsAnswerTheirCases) {
+    QTemporaryDir dir;
+    auto db = server::openDatabase(dir.filePath(QStringLiteral("demo.db")));
+    server::loadDemoData(*db);
+    server::testing::expectPackageCases(*db);
+    server::testing::expectPackageFailureCarriesItsCode(*db);
+}
+
+} // namespace
