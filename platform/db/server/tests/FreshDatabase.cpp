@@ -4,6 +4,7 @@
 #include "platform/db/server/Server.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QUuid>
 
 #include <libpq-fe.h>
@@ -30,6 +31,7 @@ void serverExec(const QByteArray &database, const QByteArray &sql) {
 struct Made {
     pid_t owner = ::getpid();
     QByteArrayList names;
+    QHash<QString, QString> forFile;   // a file's database, the same for every opening
     ~Made() {
         if (::getpid() != owner) return;
         for (const QByteArray &name : std::as_const(names)) {
@@ -59,7 +61,9 @@ const bool g_headless = [] {
 bool onServer() { return !socketFolder().isEmpty(); }
 
 QString freshDatabase(const QString &embedded, bool withSchema) {
-    if (!onServer()) return embedded;
+    if (!onServer() || Connection::isServerUrl(embedded)) return embedded;
+    const bool file = !embedded.isEmpty() && embedded != u":memory:";
+    if (file && made().forFile.contains(embedded)) return made().forFile.value(embedded);
     const QByteArray name = "t_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
     serverExec("postgres", "CREATE DATABASE " + name + " TEMPLATE " + (withSchema ? "kavra_schema" : "kavra_template"));
     made().names << name;
@@ -69,7 +73,10 @@ QString freshDatabase(const QString &embedded, bool withSchema) {
             schemas += "CREATE SCHEMA " + QFileInfo(file).completeBaseName().toLatin1() + "; ";
         serverExec(name, schemas);
     }
-    return QStringLiteral("postgresql://kavra@/%1?host=%2").arg(QString::fromLatin1(name), QString::fromUtf8(socketFolder()));
+    const QString url =
+        QStringLiteral("postgresql://kavra@/%1?host=%2").arg(QString::fromLatin1(name), QString::fromUtf8(socketFolder()));
+    if (file) made().forFile.insert(embedded, url);
+    return url;
 }
 
 } // namespace kavra::db::testing

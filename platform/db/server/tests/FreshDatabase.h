@@ -9,7 +9,9 @@ namespace kavra::db::testing {
 // the URL of a new database of that server, made from the template with
 // every schema (`withSchema`) or from the one with only the engine's rules
 // and the ERP's empty schemas; it is dropped when the process that made it
-// ends. Two processes that open the same place share one database.
+// ends. Every call for one file gives the same database (so processes
+// forked by a test share it); each call for ":memory:" a new one; a server
+// URL is given back as it is.
 QString freshDatabase(const QString &embedded = QStringLiteral(":memory:"), bool withSchema = true);
 
 // True in a run against the test server.
