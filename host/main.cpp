@@ -22,6 +22,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -103,12 +104,29 @@ QString modulePath(const Options &o) {
     return QString::fromLatin1(host_api::kModuleFileName);   // the loader's search path
 }
 
-void printContents(db::Connection &connection, QTextStream &out) {
+// The ERP's stored tables (no views, no session tables), by their names as
+// the embedded engine stores them.
+QStringList storedTables(db::Connection &connection) {
+    QStringList names;
+    if (connection.handle()) {
+        db::Cursor tables = connection.query(QStringLiteral(
+            "SELECT NAME FROM SQLITE_MASTER WHERE TYPE = 'table' AND NAME LIKE '%!_!_%' ESCAPE '!' ORDER BY NAME"));
+        while (tables.next()) names << tables.toString(0);
+        return names;
+    }
     db::Cursor tables = connection.query(QStringLiteral(
-        "SELECT NAME FROM SQLITE_MASTER WHERE TYPE = 'table' AND NAME LIKE '%!_!_%' ESCAPE '!' ORDER BY NAME"));
+        "SELECT UPPER(TABLE_SCHEMA) || '__' || UPPER(TABLE_NAME) FROM INFORMATION_SCHEMA.TABLES "
+        "WHERE TABLE_TYPE = 'BASE TABLE' AND (TABLE_SCHEMA LIKE 'kavra!_%' ESCAPE '!' "
+        "AND TABLE_SCHEMA NOT IN ('kavra_ora', 'kavra_ora_ops') OR TABLE_SCHEMA = 'kavra')"));
+    while (tables.next()) names << tables.toString(0);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void printContents(db::Connection &connection, QTextStream &out) {
     int empty = 0;
-    while (tables.next()) {
-        const QString name = tables.toString(0).replace(QStringLiteral("__"), QStringLiteral("."));
+    for (QString name : storedTables(connection)) {
+        name.replace(QStringLiteral("__"), QStringLiteral("."));
         const qlonglong rows = connection.scalar(u"SELECT COUNT(*) FROM "_qs + name).toLongLong();
         if (rows == 0) {
             ++empty;
@@ -132,10 +150,14 @@ int init(const Options &o, QTextStream &out) {
             out << "Os dados de demonstração já estão no banco.\n";
         else {
             db::server::loadDemoData(*connection);
-            // The demo's master database (remote companies' orders) beside it.
-            const QString master = QFileInfo(o.db).completeBaseName() + QStringLiteral("-master.db");
-            for (const char *resto : {"", "-wal", "-shm", "-seq", "-seq-wal", "-seq-shm"})
-                QFile::remove(QFileInfo(o.db).absoluteDir().filePath(master + QLatin1String(resto)));
+            // The demo's master database (remote companies' orders) beside it:
+            // a file, or on a server the MASTER schemas of the same database.
+            QString master = QStringLiteral("MASTER");
+            if (!server) {
+                master = QFileInfo(o.db).completeBaseName() + QStringLiteral("-master.db");
+                for (const char *resto : {"", "-wal", "-shm", "-seq", "-seq-wal", "-seq-shm"})
+                    QFile::remove(QFileInfo(o.db).absoluteDir().filePath(master + QLatin1String(resto)));
+            }
             db::server::setMasterDatabase(*connection, master);
             db::server::loadMasterDemoData(*connection);
             db::server::attachMaster(*connection, db::server::masterDatabase(*connection));

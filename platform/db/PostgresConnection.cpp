@@ -306,9 +306,31 @@ bool cursorable(const QByteArray &sql) {
            && !upper.contains("FOR KEY SHARE");
 }
 
-// What the server keeps for the module beside the ERP's schemas.
-const char *const kEngineTables =
-    "CREATE TABLE IF NOT EXISTS public.KAVRA_ENGINE (NAME VARCHAR(30) PRIMARY KEY, VALUE VARCHAR(100))";
+// What the server keeps for the module beside the ERP's schemas, in
+// `schema` (public, or a linked database's own): the engine's settings, and
+// KAVRA_SEQUENCE as the embedded engine has it, here a view of the schema's
+// own sequences (named without a schema, as the system writes them) where
+// raising LAST_VALUE moves the sequence.
+QByteArray engineTables(const QByteArray &schema) {
+    return "CREATE SCHEMA IF NOT EXISTS " + schema + ";\n"
+           "CREATE TABLE IF NOT EXISTS " + schema + ".KAVRA_ENGINE (NAME VARCHAR(30) PRIMARY KEY, VALUE VARCHAR(100));\n"
+           "CREATE OR REPLACE VIEW " + schema + ".KAVRA_SEQUENCE AS SELECT upper(sequencename)::varchar(128) AS NAME, "
+           "COALESCE(last_value, start_value - increment_by) AS LAST_VALUE, increment_by AS INCREMENT_BY "
+           "FROM pg_catalog.pg_sequences WHERE schemaname = '" + schema + "';\n"
+           "CREATE OR REPLACE FUNCTION " + schema + ".KAVRA_SEQUENCE_SET() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+           "PERFORM pg_catalog.setval(pg_catalog.quote_ident('" + schema + "') || '.' || pg_catalog.quote_ident(lower(OLD.NAME)), "
+           "NEW.LAST_VALUE); RETURN NEW; END $$;\n"
+           "CREATE OR REPLACE TRIGGER KAVRA_SEQUENCE_SET INSTEAD OF UPDATE ON " + schema + ".KAVRA_SEQUENCE "
+           "FOR EACH ROW EXECUTE FUNCTION " + schema + ".KAVRA_SEQUENCE_SET()";
+}
+
+// Link names become part of schema names: letters, digits and '_' only.
+bool plainName(const QString &name) {
+    if (name.isEmpty()) return false;
+    for (const QChar c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_') return false;
+    return true;
+}
 
 // Why a connection failed, in the clerk's words.
 QString connectFailure(const QString &url, const QString &user, const QString &database, const QString &detail) {
@@ -486,6 +508,16 @@ QString PostgresConnection::rulesScript() {
 }
 
 std::unique_ptr<Connection> PostgresConnection::open(const QString &url, const OpenOptions &options) {
+    return open(url, options, {});
+}
+
+std::unique_ptr<Connection> PostgresConnection::openLinked(const QString &url, const QString &link) {
+    if (!plainName(link)) throw DatabaseError(u"Nome de banco ligado inválido: "_qs + link, {}, {}, 0);
+    return open(url, OpenOptions{}, link.toUpper());
+}
+
+std::unique_ptr<Connection> PostgresConnection::open(const QString &url, const OpenOptions &options,
+                                                     const QString &link) {
     const QByteArray urlBytes = url.toUtf8();
     char *parseError = nullptr;
     PQconninfoOption *parsed = PQconninfoParse(urlBytes.constData(), &parseError);
@@ -520,38 +552,49 @@ std::unique_ptr<Connection> PostgresConnection::open(const QString &url, const O
         PQfinish(pg);
         throw DatabaseError(connectFailure(url, user, database, detail), {}, {}, 0);
     }
-    std::unique_ptr<PostgresConnection> c(new PostgresConnection(pg, url, options.busyTimeoutMs));
-    const QByteArray setup = "SET search_path = kavra_ora_ops, pg_catalog, public; SET client_min_messages = warning; "
-                             "SET lock_timeout = " + QByteArray::number(options.busyTimeoutMs) + ";";
+    std::unique_ptr<PostgresConnection> c(new PostgresConnection(pg, url, options.busyTimeoutMs, link));
+    // A linked database's engine table and sequences come before the main one's.
+    const QByteArray own = link.isEmpty() ? QByteArray("public") : link.toLower().toLatin1();
+    const QByteArray setup = "SET search_path = kavra_ora_ops, pg_catalog, " + (link.isEmpty() ? "" : own + ", ")
+                             + "public; SET client_min_messages = warning; SET lock_timeout = "
+                             + QByteArray::number(options.busyTimeoutMs) + ";";
     c->control(setup);
     ResultPtr ready(PQexec(pg, "SELECT EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = 'kavra_ora'), "
-                               "to_regclass('public.kavra_engine') IS NOT NULL"));
+                               "to_regclass('" + own + ".kavra_engine') IS NOT NULL"));
     if (!ready.ok()) throw serverError(ready.r, pg, QStringLiteral("KAVRA_ORA"));
     const bool rules = QByteArrayView(PQgetvalue(ready.r, 0, 0)) == "t";
     const bool engine = QByteArrayView(PQgetvalue(ready.r, 0, 1)) == "t";
     if (!rules || !engine) {
         // Only the set-up of a new database may create what is missing: any
         // other use would go on working on an empty one.
-        if (!options.createIfMissing)
+        if (!options.createIfMissing && link.isEmpty())
             throw DatabaseError(QStringLiteral("O banco %1 do servidor PostgreSQL não tem o esquema do KAVRA. Crie-o "
                                                "com: kavra-host --db %2 init").arg(text(PQdb(pg)), url),
                                 {}, {}, 0);
         if (!rules) c->control(rulesScript().toUtf8());
-        if (!engine) c->control(kEngineTables);
+        if (!engine) c->control(engineTables(own));
         c->control(setup);
     }
     return c;
 }
 
-PostgresConnection::PostgresConnection(PGconn *pg, QString url, int lockTimeoutMs)
-    : Connection(std::move(url)), m_pg(pg), m_lockTimeoutMs(lockTimeoutMs) {}
+PostgresConnection::PostgresConnection(PGconn *pg, QString url, int lockTimeoutMs, QString link)
+    : Connection(std::move(url)), m_pg(pg), m_lockTimeoutMs(lockTimeoutMs), m_link(std::move(link)) {}
 
 PostgresConnection::~PostgresConnection() {
     for (ServerRows *cursor : m_cursors) cursor->orphan();
     PQfinish(m_pg);
 }
 
-const oracle::Dialect &PostgresConnection::dialect() const { return oracle::postgresDialect(); }
+const oracle::Dialect &PostgresConnection::dialect() const {
+    return m_link.isEmpty() ? oracle::postgresDialect() : oracle::postgresLinkedDialect();
+}
+
+void PostgresConnection::runServerScript(const QString &sql) {
+    finishOpenReaders();
+    control(sql.toUtf8());
+    refreshCatalog();
+}
 
 void PostgresConnection::control(const QByteArray &sql) {
     ResultPtr r(PQexec(m_pg, sql.constData()));
@@ -780,10 +823,13 @@ void PostgresConnection::rollbackToSavepoint(const QByteArray &name) {
     control("ROLLBACK TO SAVEPOINT " + name);
 }
 
+// The linked database is not a file there: its schemas are the server's
+// own (openLinked builds them); this only makes them reachable.
 void PostgresConnection::attach(const QString &, const QString &link) {
-    throw DatabaseError(u"Um servidor PostgreSQL não anexa arquivos: o banco "_qs + link
-                            + u" fica em esquemas do próprio servidor."_qs,
-                        {}, {}, 0);
+    const QString name = link.toUpper();
+    if (!plainName(name)) throw DatabaseError(u"Nome de banco ligado inválido: "_qs + link, {}, {}, 0);
+    if (!m_links.contains(name)) m_links << name;
+    refreshCatalog();
 }
 
 void PostgresConnection::registerFunction(const QString &name, int argCount, Function function) {
@@ -792,23 +838,42 @@ void PostgresConnection::registerFunction(const QString &name, int argCount, Fun
     addPackageFunction(name);
 }
 
+// The ERP's tables (a linked database's, on a connection that builds one),
+// the engine's own, and this session's copies of the global temporary
+// tables, named pg_temp.SCHEMA__TABLE.
 void PostgresConnection::readCatalog(oracle::Catalog &catalog) {
-    ResultPtr r(PQexec(m_pg, "SELECT upper(table_schema), upper(table_name), upper(column_name), upper(data_type) "
-                             "FROM information_schema.columns WHERE table_schema LIKE 'kavra%' "
-                             "AND table_schema NOT IN ('kavra_ora', 'kavra_ora_ops') "
-                             "OR (table_schema = 'public' AND table_name IN ('dual', 'kavra_engine')) "
-                             "ORDER BY table_schema, table_name, ordinal_position"));
+    const QByteArray prefix = m_link.isEmpty() ? QByteArray() : m_link.toLower().toLatin1() + "__";
+    const QByteArray engine = m_link.isEmpty() ? QByteArray("public") : m_link.toLower().toLatin1();
+    const QByteArray sql =
+        "SELECT upper(n.nspname), upper(c.relname), upper(a.attname), upper(format_type(a.atttypid, NULL)), "
+        "n.oid = pg_my_temp_schema() FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+        "WHERE c.relkind IN ('r', 'v', 'p') AND (n.nspname LIKE '" + prefix + "kavra%' "
+        "AND n.nspname NOT IN ('kavra_ora', 'kavra_ora_ops') OR n.oid = pg_my_temp_schema() "
+        "OR (n.nspname = 'public' AND c.relname = 'dual') "
+        "OR (n.nspname = '" + engine + "' AND c.relname IN ('kavra_engine', 'kavra_sequence'))) "
+        "ORDER BY n.nspname, c.relname, a.attnum";
+    ResultPtr r(PQexec(m_pg, sql.constData()));
     if (!r.ok()) throw serverError(r.r, m_pg, QStringLiteral("catalog"));
+    const QString linkPrefix = QString::fromLatin1(prefix).toUpper();
     for (int i = 0; i < PQntuples(r.r); ++i) {
         const QString schema = text(PQgetvalue(r.r, i, 0)), name = text(PQgetvalue(r.r, i, 1));
-        const bool stored = schema.startsWith(u"KAVRA"_qs);
-        const QString table = stored ? schema + u'.' + name : name;
+        const bool session = QByteArrayView(PQgetvalue(r.r, i, 4)) == "t";
+        const bool stored = !session && schema.startsWith(linkPrefix + u"KAVRA"_qs);
+        QString table = stored ? schema + u'.' + name : name;
+        if (session) {
+            if (!m_link.isEmpty() || !name.contains(u"__"_qs)) continue;
+            table = name.section(QStringLiteral("__"), 0, 0) + u'.' + name.section(QStringLiteral("__"), 1);
+            catalog.sessionTables.insert(table);
+        }
         const QString column = text(PQgetvalue(r.r, i, 2));
         catalog.tables.insert(table);
         catalog.columnTypes[table].insert(column, text(PQgetvalue(r.r, i, 3)));
         catalog.columnOrder[table].append(column);
         // A bare name stands for the table of the first schema that has it.
-        if (stored && !catalog.tableSynonyms.contains(name)) catalog.tableSynonyms.insert(name, schema);
+        const QString bare = table.section(u'.', -1);
+        if (table.contains(u'.') && !catalog.tableSynonyms.contains(bare))
+            catalog.tableSynonyms.insert(bare, table.section(u'.', 0, 0).mid(linkPrefix.size()));
     }
 }
 

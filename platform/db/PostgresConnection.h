@@ -15,6 +15,11 @@ namespace kavra::db {
 class PostgresConnection : public Connection {
 public:
     static std::unique_ptr<Connection> open(const QString &url, const OpenOptions &options = {});
+    // A connection that builds and fills the database the main one reaches
+    // as obj@LINK: on the server, schemas of the same database named after
+    // the link (LINK__KAVRA_VEN), with its sequences and engine table in a
+    // schema of that name.
+    static std::unique_ptr<Connection> openLinked(const QString &url, const QString &link);
     ~PostgresConnection() override;
 
     const oracle::Dialect &dialect() const override;
@@ -29,12 +34,16 @@ public:
     // so a list read on demand steps on this connection.
     std::shared_ptr<Connection> leaseSnapshotReader() override;
     void attach(const QString &path, const QString &link) override;
-    QStringList attachedDatabases() const override { return {}; }
+    QStringList attachedDatabases() const override { return m_links; }
     // The server has its package functions as its own (created with the
     // schema); the registration only tells the translator their package.
     void registerFunction(const QString &name, int argCount, Function function) override;
 
     PGconn *server() const { return m_pg; }
+    // "MASTER__" on a connection that builds the MASTER database, else empty.
+    QString linkedPrefix() const { return m_link.isEmpty() ? QString() : m_link + QStringLiteral("__"); }
+    // Server SQL run as written, untranslated (the package scripts).
+    void runServerScript(const QString &sql);
     // The rules script of the server's KAVRA_ORA schema.
     static QString rulesScript();
 
@@ -50,7 +59,8 @@ protected:
 private:
     class ServerRows;
     struct Io;   // the round trips of statements and cursors
-    PostgresConnection(PGconn *pg, QString url, int lockTimeoutMs);
+    PostgresConnection(PGconn *pg, QString url, int lockTimeoutMs, QString link);
+    static std::unique_ptr<Connection> open(const QString &url, const OpenOptions &options, const QString &link);
     void control(const QByteArray &sql);
     void syncSession();
     // Before the transaction that server cursors live in ends: their rows
@@ -60,6 +70,8 @@ private:
 
     PGconn *m_pg = nullptr;
     int m_lockTimeoutMs = 5000;
+    QString m_link;          // set on a connection that builds a linked database
+    QStringList m_links;     // databases reached as obj@LINK
     QByteArray m_outerSavepoint;   // a savepoint that opened the transaction: releasing it commits
     QString m_sentUser, m_sentClock, m_sentDateFormat;
     int m_sentUid = -1;

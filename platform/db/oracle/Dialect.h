@@ -40,6 +40,11 @@ public:
     virtual bool namesDerivedTables() const { return false; }
     // Equality that matches NULL with NULL (DECODE).
     virtual QString nullSafeEqual() const { return QStringLiteral("IS"); }
+    // Where a session's own copy of a global temporary table lives, from its
+    // stored name (Catalog::sessionTables).
+    virtual QString sessionTableName(const QString &stored) const { return stored; }
+    // Whether CREATE TABLE keeps a temporary table's ON COMMIT rule.
+    virtual bool keepsOnCommit() const { return false; }
     // The name a CREATE INDEX gives, from the stored name of the index.
     virtual QString indexName(const QString &stored) const { return stored; }
     // Whether SELECT ... FOR UPDATE is kept: a server with many writers locks
@@ -53,6 +58,8 @@ public:
     virtual QString uid() const = 0;
     virtual QString nextval(const QString &sequence) const = 0;
     virtual QString currval(const QString &sequence) const = 0;
+    // A sequence's name in the engine, from its name as written (SQ_X, or LINK.SQ_X).
+    virtual QString sequenceName(const QString &sequence) const { return sequence; }
     virtual QString rowNumber() const = 0;          // ROWNUM as a select column
     // ROWNUM as a column of a plain top-level select (no grouping, no
     // compound, not a subquery), where a per-run counter will do.
@@ -74,5 +81,8 @@ const Dialect &sqliteDialect();
 // A PostgreSQL server: ERP schemas as its schemas, Oracle's rules in the
 // KAVRA_ORA schema the server's set-up script creates.
 const Dialect &postgresDialect();
+// The same server, for a connection that builds and fills the MASTER
+// database, whose schemas the main database reaches as obj@MASTER.
+const Dialect &postgresLinkedDialect();
 
 } // namespace kavra::db::oracle

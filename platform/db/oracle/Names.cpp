@@ -102,7 +102,9 @@ void resolveNames(Nodes &nodes, Context &ctx, bool callStatement) {
         };
         if (n.tableRef) {
             const QString stored = storedFor(parts, ctx);
-            if (!stored.isEmpty())
+            if (!stored.isEmpty() && n.link.isEmpty() && cat.sessionTables.contains(stored))
+                n.parts = QStringList{ctx.dialect.sessionTableName(stored)};
+            else if (!stored.isEmpty())
                 n.parts = QStringList{n.link.isEmpty() ? stored : ctx.dialect.linkedObjectName(n.link, stored)};
             else if (!n.link.isEmpty()) ctx.fail(QStringLiteral("Unknown table %1@%2").arg(n.nameText(), n.link), n.pos);
             continue;

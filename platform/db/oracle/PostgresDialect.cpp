@@ -35,10 +35,17 @@ QString digitsOf(const QString &args) {
     return out;
 }
 
+// Sequences named without a schema, as the system writes them, live in one
+// schema per database: the main one's in public, a linked one's in a schema
+// named after the link.
 class PostgresDialect final : public Dialect {
 public:
+    explicit PostgresDialect(QString link = {}) : m_link(std::move(link)) {}
+
+    // A linked database's tables (the dialect of a connection that builds
+    // or fills it) sit in schemas named after the link, as obj@LINK reaches them.
     QString objectName(const QString &schema, const QString &object) const override {
-        return schema + u'.' + object;
+        return m_link.isEmpty() ? schema + u'.' + object : linkedObjectName(m_link, schema + u'.' + object);
     }
     // The linked database's schemas are schemas of their own on the server.
     QString linkedObjectName(const QString &link, const QString &stored) const override {
@@ -66,6 +73,14 @@ public:
     QString concatOperandFunction() const override { return kOra + QStringLiteral("TEXT"); }
     bool namesDerivedTables() const override { return true; }
     QString nullSafeEqual() const override { return QStringLiteral("IS NOT DISTINCT FROM"); }
+    // The server makes temporary tables only in the session's own schema.
+    QString sessionTableName(const QString &stored) const override {
+        static const QString temp = QStringLiteral("pg_temp.");
+        if (stored.startsWith(temp)) return stored;
+        QString name = stored;
+        return temp + name.replace(u'.', QStringLiteral("__"));
+    }
+    bool keepsOnCommit() const override { return true; }
     // An index lives in its table's schema and is named without one.
     QString indexName(const QString &stored) const override { return stored.section(u'.', -1); }
     bool locksRows() const override { return true; }
@@ -73,8 +88,16 @@ public:
     QString sysdate() const override { return kOra + QStringLiteral("SYSDATE()"); }
     QString user() const override { return kOra + QStringLiteral("USER_NAME()"); }
     QString uid() const override { return kOra + QStringLiteral("USER_ID()"); }
-    QString nextval(const QString &seq) const override { return QStringLiteral("NEXTVAL(%1)").arg(sqlText(seq)); }
-    QString currval(const QString &seq) const override { return QStringLiteral("CURRVAL(%1)").arg(sqlText(seq)); }
+    QString nextval(const QString &seq) const override {
+        return QStringLiteral("NEXTVAL(%1)").arg(sqlText(sequenceName(seq)));
+    }
+    QString currval(const QString &seq) const override {
+        return QStringLiteral("CURRVAL(%1)").arg(sqlText(sequenceName(seq)));
+    }
+    QString sequenceName(const QString &seq) const override {
+        if (seq.contains(u'.')) return seq;
+        return (m_link.isEmpty() ? QStringLiteral("public") : m_link) + u'.' + seq;
+    }
     QString rowNumber() const override { return QStringLiteral("ROW_NUMBER() OVER ()"); }
     QString concatFunction() const override { return kOra + QStringLiteral("CONCAT"); }
     QString minusOperator() const override { return QStringLiteral("EXCEPT"); }
@@ -82,15 +105,28 @@ public:
     QString asDateFunction() const override { return kOra + QStringLiteral("AS_DATE"); }
     QString dateToCharFunction() const override { return kOra + QStringLiteral("DATE_TO_CHAR"); }
     QString createSequence(const QString &name, qint64 start, qint64 increment) const override {
-        return QStringLiteral("CREATE SEQUENCE %1 START WITH %2 INCREMENT BY %3").arg(name).arg(start).arg(increment);
+        return QStringLiteral("CREATE SEQUENCE %1 START WITH %2 INCREMENT BY %3")
+            .arg(sequenceName(name))
+            .arg(start)
+            .arg(increment);
     }
-    QString dropSequence(const QString &name) const override { return QStringLiteral("DROP SEQUENCE ") + name; }
+    QString dropSequence(const QString &name) const override {
+        return QStringLiteral("DROP SEQUENCE ") + sequenceName(name);
+    }
+
+private:
+    QString m_link;
 };
 
 } // namespace
 
 const Dialect &postgresDialect() {
     static const PostgresDialect d;
+    return d;
+}
+
+const Dialect &postgresLinkedDialect() {
+    static const PostgresDialect d(QStringLiteral("MASTER"));
     return d;
 }
 

@@ -196,7 +196,8 @@ void processDdl(Nodes &nodes, Context &ctx, QList<Statement> &before) {
         if (nodes.size() > 2 && nodes[1].isWord("TABLE")) {
             // ON COMMIT ... ROWS only concerns temporary tables on a server.
             const int onAt = findWord(nodes, 3, "ON");
-            if (onAt > 0 && onAt + 1 < int(nodes.size()) && nodes[onAt + 1].isWord("COMMIT"))
+            if (onAt > 0 && onAt + 1 < int(nodes.size()) && nodes[onAt + 1].isWord("COMMIT")
+                && !(temporary && ctx.dialect.keepsOnCommit()))
                 nodes.erase(nodes.begin() + onAt, nodes.end());
             if (nodes.size() > 3 && nodes[3].isGroup()) {
                 wrapDefaults(nodes[3].kids);
@@ -209,7 +210,10 @@ void processDdl(Nodes &nodes, Context &ctx, QList<Statement> &before) {
                 nodes.erase(nodes.begin() + asAt + 1, nodes.end());
                 nodes.insert(nodes.end(), query.begin(), query.end());
             }
-            if (temporary) nodes.insert(nodes.begin() + 1, wordNode("TEMP"));
+            if (temporary) {
+                nodes[2].parts = QStringList{ctx.dialect.sessionTableName(nodes[2].nameText())};
+                nodes.insert(nodes.begin() + 1, wordNode("TEMP"));
+            }
         } else if (nodes.size() > 2 && nodes[1].isWord("VIEW")) {
             const int asAt = findWord(nodes, 3, "AS");
             if (asAt < 0) ctx.fail(QStringLiteral("Expected AS in CREATE VIEW"), nodes[0].pos);

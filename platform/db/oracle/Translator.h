@@ -17,6 +17,9 @@ struct Catalog {
     QHash<QString, QString> tableSynonyms;    // "TITULO_PAGAR" -> "KAVRA_FIN"
     QHash<QString, QString> packageSchemas;   // "PKG_ERRO" -> "KAVRA"
     QSet<QString> tables;                     // stored names, "KAVRA_FIN__TITULO_PAGAR"
+    // Stored names of the global temporary tables where the engine keeps
+    // them apart from the schema's (Dialect::sessionTableName).
+    QSet<QString> sessionTables;
 
     // Declared column types of stored tables, Oracle type names as written
     // ("NUMBER(10,2)", "DATE", "VARCHAR2(40)"), upper case. Used for the

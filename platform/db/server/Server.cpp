@@ -1,6 +1,7 @@
 #include "platform/db/server/Server.h"
 #include "platform/db/server/SequenceKeys.h"
 #include "platform/db/server/packages/Packages.h"
+#include "platform/db/PostgresConnection.h"
 
 #include <sqlite3.h>
 
@@ -71,6 +72,23 @@ void dropStoredCopiesOfSessionTables(Connection &connection) {
     if (!names.isEmpty()) connection.refreshCatalog();
 }
 
+bool isView(const QString &statement) {
+    const QString head = statement.simplified();
+    return head.startsWith(u"CREATE VIEW "_qs, Qt::CaseInsensitive)
+           || head.startsWith(u"CREATE OR REPLACE VIEW "_qs, Qt::CaseInsensitive);
+}
+
+PostgresConnection *serverOf(Connection &connection) { return dynamic_cast<PostgresConnection *>(&connection); }
+
+// The server's own scripts of the package functions the module's row
+// queries call (one per package); the rules script is the connection's.
+QStringList serverPackageScripts() {
+    QStringList out;
+    for (const QString &file : sqlResources(QStringLiteral("postgres")))
+        if (!file.endsWith(u"/KAVRA_ORA.sql")) out << resourceText(file);
+    return out;
+}
+
 } // namespace
 
 QStringList schemaFiles() { return sqlResources(QStringLiteral("schema")); }
@@ -84,6 +102,9 @@ void applySchema(Connection &connection) {
         scripts << resourceText(file);
         hash.addData(scripts.last().toUtf8());
     }
+    PostgresConnection *server = serverOf(connection);
+    const QStringList serverScripts = server ? serverPackageScripts() : QStringList();
+    for (const QString &script : serverScripts) hash.addData(script.toUtf8());
     const QString version = QString::fromLatin1(hash.result().toHex());
     const QString sqlVersion = QStringLiteral("SELECT VALUE FROM KAVRA_ENGINE WHERE NAME = 'SCHEMA'");
     const QVariant applied = connection.scalar(sqlVersion);
@@ -91,9 +112,32 @@ void applySchema(Connection &connection) {
     const bool fresh = !applied.isValid();
     connection.startTransaction();
     try {
-        for (const QString &script : std::as_const(scripts))
-            connection.executeScript(script, [fresh](const DatabaseError &e) { return !fresh && alreadyThere(e); });
-        if (!fresh) dropStoredCopiesOfSessionTables(connection);
+        if (server) {
+            // The ERP's schemas, then the functions their views call (bodies
+            // are checked when called, so tables may come after).
+            const QString prefix = server->linkedPrefix();
+            const QSet<QString> schemas = oracle::Catalog::standard().schemas;
+            for (const QString &schema : schemas)
+                server->runServerScript(u"CREATE SCHEMA IF NOT EXISTS "_qs + prefix + schema);
+            if (prefix.isEmpty()) {
+                server->runServerScript(QStringLiteral("SET LOCAL check_function_bodies = off"));
+                for (const QString &script : serverScripts) server->runServerScript(script);
+            }
+        }
+        const auto skip = [fresh](const DatabaseError &e) { return !fresh && alreadyThere(e); };
+        if (server) {
+            // The server checks a view's tables when it is made: views come
+            // after every file's tables.
+            QStringList tables, views;
+            for (const QString &script : std::as_const(scripts))
+                for (const QString &statement : Connection::splitScript(script))
+                    (isView(statement) ? views : tables) << statement + u";\n"_qs;
+            connection.executeScript(tables.join(QString()), skip);
+            connection.executeScript(views.join(QString()), skip);
+        } else {
+            for (const QString &script : std::as_const(scripts)) connection.executeScript(script, skip);
+        }
+        if (!fresh && !server) dropStoredCopiesOfSessionTables(connection);
         connection.execute(QStringLiteral("DELETE FROM KAVRA_ENGINE WHERE NAME = 'SCHEMA'"));
         connection.execute(QStringLiteral("INSERT INTO KAVRA_ENGINE (NAME, VALUE) VALUES ('SCHEMA', :v)"),
                            {{QStringLiteral("v"), version}});
@@ -132,22 +176,36 @@ void setMasterDatabase(Connection &connection, const QString &file) {
 
 QString masterDatabase(Connection &connection) {
     const QString file = connection.scalar(QStringLiteral("SELECT VALUE FROM KAVRA_ENGINE WHERE NAME = 'MASTER'")).toString();
-    if (file.isEmpty()) return {};
+    if (file.isEmpty() || serverOf(connection)) return file;
     const QString main = connection.path();
     if (QDir::isAbsolutePath(file) || main.isEmpty() || main == u":memory:") return file;
     return QFileInfo(main).absoluteDir().filePath(file);
 }
 
+namespace {
+
+// The master database, created or brought to the current schema: a file of
+// its own, or on a server its schemas beside the main database's.
+std::unique_ptr<Connection> openMaster(Connection &connection, const QString &path) {
+    if (!serverOf(connection)) return openDatabase(path);
+    auto master = PostgresConnection::openLinked(connection.path(), QStringLiteral("MASTER"));
+    applySchema(*master);
+    alignSequences(*master);
+    return master;
+}
+
+} // namespace
+
 void attachMaster(Connection &connection, const QString &path) {
     if (connection.attachedDatabases().contains(QStringLiteral("MASTER"))) return;
-    openDatabase(path);   // created, or brought to the current schema
+    openMaster(connection, path);
     connection.attach(path, QStringLiteral("MASTER"));
 }
 
 void loadMasterDemoData(Connection &connection) {
     const QString path = masterDatabase(connection);
     if (path.isEmpty()) throw Exception(QStringLiteral("O banco MASTER não está configurado."));
-    auto master = openDatabase(path);
+    auto master = openMaster(connection, path);
     loadDemoData(*master, QStringLiteral("demo_master"));
 }
 

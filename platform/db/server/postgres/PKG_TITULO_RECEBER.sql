@@ -1,0 +1,89 @@
+-- KAVRA_FIN.PKG_TITULO_RECEBER's value functions, which title lists call on every row.
+-- A title's movements: receipts (RECEBIMENTO_TITULO of TIPO other than C, settlements of a type not
+-- starting with N) and cancellations (TIPO C, settlement types starting with N), by day.
+
+CREATE OR REPLACE FUNCTION KAVRA_FIN.PKG_TITULO_RECEBER__MOVIMENTOS(titulo numeric)
+RETURNS TABLE (dia timestamp, cancelado boolean, valor numeric)
+LANGUAGE sql STABLE AS $$
+  SELECT date_trunc('day', R.DATA_RECEBIMENTO), R.TIPO IS NOT DISTINCT FROM 'C', COALESCE(R.VALOR, 0)
+    FROM KAVRA_FIN.RECEBIMENTO_TITULO R WHERE R.SEQUENCIAL_TITULO_RECEBER = titulo
+  UNION ALL
+  SELECT date_trunc('day', F.DATA), COALESCE(B.TIPO LIKE 'N%', false), COALESCE(F.VALOR_BRUTO, 0)
+    FROM KAVRA_FIN.RECEBIMENTO_FATURA F LEFT JOIN KAVRA_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = F.CODIGO_TIPO_BAIXA
+   WHERE F.SEQUENCIAL_TITULO_RECEBER = titulo
+$$;
+
+-- What was received (or cancelled) of the title up to the day; every day when `ate` is NULL.
+CREATE OR REPLACE FUNCTION KAVRA_FIN.PKG_TITULO_RECEBER__SOMA(titulo numeric, cancelados boolean, ate timestamp)
+RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT COALESCE(SUM(M.valor), 0) FROM KAVRA_FIN.PKG_TITULO_RECEBER__MOVIMENTOS(titulo) M
+   WHERE M.cancelado = cancelados AND (ate IS NULL OR M.dia <= date_trunc('day', ate))
+$$;
+
+-- VALOR_ABERTO(title): value less rebate, receipts and cancellations; 0 once settled; NULL for no title.
+CREATE OR REPLACE FUNCTION KAVRA_FIN.PKG_TITULO_RECEBER__VALOR_ABERTO(titulo numeric) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN T.DATA_BAIXA IS NOT NULL THEN 0
+              ELSE GREATEST(0, COALESCE(T.VALOR, 0) - COALESCE(T.ABATIMENTO, 0)
+                               - KAVRA_FIN.PKG_TITULO_RECEBER__SOMA(titulo, false, NULL)
+                               - KAVRA_FIN.PKG_TITULO_RECEBER__SOMA(titulo, true, NULL)) END
+    FROM KAVRA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = titulo
+$$;
+
+-- VALOR_LIQUIDADO(title, date, index): what was received of the title up to the date.
+CREATE OR REPLACE FUNCTION KAVRA_FIN.PKG_TITULO_RECEBER__VALOR_LIQUIDADO(titulo numeric, ate timestamp, indice numeric)
+RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT KAVRA_FIN.PKG_TITULO_RECEBER__SOMA(titulo, false, ate)
+    FROM KAVRA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = titulo
+$$;
+
+-- VALOR_CANCELADO(title): the amount of the title that was cancelled.
+CREATE OR REPLACE FUNCTION KAVRA_FIN.PKG_TITULO_RECEBER__VALOR_CANCELADO(titulo numeric) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT KAVRA_FIN.PKG_TITULO_RECEBER__SOMA(titulo, true, NULL)
+    FROM KAVRA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = titulo
+$$;
+
+-- VALOR_ATUALIZADO(title[, date]): the open amount today (or on the date) with late charges (MULTA a
+-- percentage once, MORA_DIARIA an amount per day late), or less the discount until its date.
+CREATE OR REPLACE FUNCTION KAVRA_FIN.PKG_TITULO_RECEBER__VALOR_ATUALIZADO(titulo numeric, em timestamp)
+RETURNS numeric LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  t KAVRA_FIN.TITULO_RECEBER%ROWTYPE;
+  aberto numeric := KAVRA_FIN.PKG_TITULO_RECEBER__VALOR_ABERTO(titulo);
+  dia timestamp := date_trunc('day', COALESCE(em, KAVRA_ORA.SYSDATE()));
+BEGIN
+  IF aberto IS NULL THEN RETURN NULL; END IF;
+  IF aberto <= 0 THEN RETURN 0; END IF;
+  SELECT * INTO t FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = titulo;
+  IF t.DATA_VENCIMENTO IS NOT NULL AND dia > date_trunc('day', t.DATA_VENCIMENTO) THEN
+    RETURN round(aberto + aberto * COALESCE(t.MULTA, 0) / 100
+                 + COALESCE(t.MORA_DIARIA, 0) * (dia::date - t.DATA_VENCIMENTO::date), 2);
+  END IF;
+  IF t.DATA_DESCONTO IS NOT NULL AND dia <= date_trunc('day', t.DATA_DESCONTO) THEN
+    RETURN GREATEST(0, aberto - COALESCE(t.DESCONTO, 0));
+  END IF;
+  RETURN aberto;
+END $$;
+CREATE OR REPLACE FUNCTION KAVRA_FIN.PKG_TITULO_RECEBER__VALOR_ATUALIZADO(titulo numeric) RETURNS numeric
+LANGUAGE sql STABLE AS $$ SELECT KAVRA_FIN.PKG_TITULO_RECEBER__VALOR_ATUALIZADO(titulo, NULL::timestamp) $$;
+
+-- VALOR_MULTA / VALOR_MORA(title, date): the fine and the interest of a title paid on the date (today when
+-- NULL); 0 until it falls due.
+CREATE OR REPLACE FUNCTION KAVRA_FIN.PKG_TITULO_RECEBER__VALOR_MULTA(titulo numeric, em timestamp) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN T.DATA_VENCIMENTO IS NOT NULL
+                   AND date_trunc('day', COALESCE(em, KAVRA_ORA.SYSDATE())) > date_trunc('day', T.DATA_VENCIMENTO)
+              THEN round(KAVRA_FIN.PKG_TITULO_RECEBER__VALOR_ABERTO(titulo) * COALESCE(T.MULTA, 0)) / 100
+              ELSE 0 END
+    FROM KAVRA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = titulo
+$$;
+CREATE OR REPLACE FUNCTION KAVRA_FIN.PKG_TITULO_RECEBER__VALOR_MORA(titulo numeric, em timestamp) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN T.DATA_VENCIMENTO IS NOT NULL
+                   AND date_trunc('day', COALESCE(em, KAVRA_ORA.SYSDATE())) > date_trunc('day', T.DATA_VENCIMENTO)
+              THEN round(COALESCE(T.MORA_DIARIA, 0)
+                         * (date_trunc('day', COALESCE(em, KAVRA_ORA.SYSDATE()))::date - T.DATA_VENCIMENTO::date), 2)
+              ELSE 0 END
+    FROM KAVRA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = titulo
+$$;
