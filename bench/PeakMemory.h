@@ -25,4 +25,7 @@ inline double peakMb() { return statusMb("VmHWM:"); }
 // The resident set now, in MB.
 inline double rssMb() { return statusMb("VmRSS:"); }
 
+// Its anonymous part (heap, not pages of files), in MB.
+inline double anonMb() { return statusMb("RssAnon:"); }
+
 } // namespace kavra::bench

@@ -22,6 +22,7 @@
 #include "returns/U_ProcessarRetornoSantander.h"
 #include "returns/U_ProcessarRetornoUnibanco.h"
 #include "bench/PeakMemory.h"
+#include "boleto/kbTitulosRetorno.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -263,5 +264,169 @@ KAVRA_BENCH_RETORNO(HSBC, ProcessarRetornoHSBC, makeFile<399>)
 KAVRA_BENCH_RETORNO(PagFor, ProcessarRetornoBradesco, makeFilePagFor)
 KAVRA_BENCH_RETORNO(Safra, ProcessarRetornoSafra, makeFileSafra)
 KAVRA_BENCH_RETORNO(Unibanco, ProcessarRetornoUnibanco, makeFileUnibanco)
+
+// --- Collection returns: every title read into the compact store and looked
+// up among as many receivable titles of the bank, all found.
+
+std::unique_ptr<db::Connection> makeReceivables(const QString &dir, int bank, int titles) {
+    auto db = db::server::openDatabase(dir + u"/cobranca.db"_qs);
+    db->startTransaction();
+    for (int i = 1; i <= titles; ++i)
+        db->execute(u"INSERT INTO KAVRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, PARCELA, CODIGO_BANCO, "
+                    u"NUMERO_TITULO_BANCO) VALUES (:S, :S, 1, :B, :S)"_qs,
+                    {{u"S"_qs, i}, {u"B"_qs, bank}});
+    db->commit();
+    return db;
+}
+
+// A CNAB 400 collection return of 341, 653 or 104: header, one liquidation
+// per title numbered as the bank numbers it, the trailer.
+QString makeCobranca400(const QString &dir, int bank, int titles) {
+    const QString path = dir + u"/cobranca400.ret"_qs;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    QByteArray header(400, ' ');
+    put(header, 1, "02RETORNO01COBRANCA");
+    put(header, 47, "FRIGORIFICO CAMPO ALEGRE");
+    put(header, 77, zeros(bank, 3));
+    put(header, 95, "020326");
+    put(header, 109, "00001");
+    put(header, 390, "00001");
+    put(header, 395, "000001");
+    f.write(header + "\r\n");
+    QByteArray d(400, ' ');
+    put(d, 1, "102");
+    put(d, 4, "47385216000186");
+    put(d, 18, "0412");
+    put(d, 22, "00000028764");
+    put(d, 38, "48120");
+    put(d, 83, "109");
+    put(d, 107, "14");
+    put(d, 174, "01");
+    for (int p : {176, 215, 228, 241, 267, 280}) put(d, p, zeros(0, 13));
+    put(d, 325, "SUPERMERCADOS BOA MESA LTDA");
+    const bool caixa = bank == 104;
+    for (int i = 0; i < titles; ++i) {
+        put(d, 63, zeros(i + 1, caixa ? 10 : 8));
+        put(d, caixa ? 80 : 109, caixa ? "021" : "06");
+        put(d, 153, zeros(10000 + i % 1000, 13));
+        put(d, caixa ? 294 : 296, "030326");
+        put(d, 395, zeros(i + 2, 6));
+        f.write(d + "\r\n");
+    }
+    QByteArray trailer(400, ' ');
+    put(trailer, 1, "9");
+    put(trailer, 395, zeros(titles + 2, 6));
+    f.write(trailer + "\r\n");
+    return path;
+}
+
+// The CNAB 240 collection return of 104: lotes of T and U segments, each
+// lote as many titles as its five-digit detail numbers allow.
+QString makeCobranca240(const QString &dir, int, int titles) {
+    constexpr int kTitulosPorLote = 40000;
+    const QString path = dir + u"/cobranca240.ret"_qs;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    auto record = [](char kind, int lote) {
+        QByteArray line(240, ' ');
+        put(line, 1, "104");
+        put(line, 4, zeros(lote, 4));
+        line[7] = kind;
+        return line;
+    };
+    QByteArray header = record('0', 0);
+    put(header, 18, "247385216000186");
+    put(header, 73, "FRIGORIFICO CAMPO ALEGRE");
+    put(header, 143, "2");
+    f.write(header + "\r\n");
+    qint64 written = 1;
+    QByteArray t = record('3', 1), u = record('3', 1);
+    put(t, 14, "T");
+    put(t, 16, "06");
+    put(t, 59, "48120");
+    put(t, 74, "30032026");
+    put(t, 133, "1000039053344705JOSE ANTONIO ARAUJO");
+    put(t, 199, zeros(350, 15));
+    put(u, 14, "U");
+    for (int p : {18, 33, 48, 63, 108, 123}) put(u, p, zeros(0, 15));
+    put(u, 146, "03032026");
+    const int lotes = (titles + kTitulosPorLote - 1) / kTitulosPorLote;
+    for (int l = 1, i = 0; l <= lotes; ++l) {
+        QByteArray lote = record('1', l);
+        put(lote, 9, "T01");
+        put(lote, 184, "00000015");
+        put(lote, 192, "02032026");
+        f.write(lote + "\r\n");
+        int noLote = 0;
+        for (; i < titles && noLote < kTitulosPorLote; ++i, ++noLote) {
+            put(t, 4, zeros(l, 4));
+            put(u, 4, zeros(l, 4));
+            put(t, 9, zeros(2 * noLote + 1, 5));
+            put(t, 40, zeros(i + 1, 17));
+            put(t, 82, zeros(10000 + i % 1000, 15));
+            put(u, 9, zeros(2 * noLote + 2, 5));
+            f.write(t + "\r\n");
+            f.write(u + "\r\n");
+        }
+        QByteArray trailerLote = record('5', l);
+        put(trailerLote, 18, zeros(2 * noLote + 2, 6));
+        f.write(trailerLote + "\r\n");
+        written += 2 * noLote + 2;
+    }
+    QByteArray trailer = record('9', 9999);
+    put(trailer, 18, zeros(lotes, 6));
+    put(trailer, 24, zeros(written + 1, 6));
+    f.write(trailer + "\r\n");
+    return path;
+}
+
+using CobrancaMaker = QString (*)(const QString &, int, int);
+
+void runCobranca(benchmark::State &state, int bank, CobrancaMaker makeFile) {
+    const int titles = int(state.range(0));
+    QTemporaryDir dir;
+    auto connection = makeReceivables(dir.path(), bank, titles);
+    const QString file = makeFile(dir.path(), bank, titles);
+    double peak = 0;
+    qint64 found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeak();
+        const double before = peakMb();
+        state.ResumeTiming();
+        {
+            const db::Connection::ReadSnapshot snapshot(*connection);
+            boleto::TkbTitulosRetorno store(boleto::LocalizaTituloReceber(*connection));
+            boleto::TkbCobranca batch;
+            batch.NomeArquivo = file;
+            batch.Destino = &store;
+            batch.LerRetorno();
+            store.Conclui();
+            found = store.ComTitulo();
+            state.PauseTiming();
+            peak = peakMb() - before;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["records_per_s"] = benchmark::Counter(double(titles), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["found"] = double(found);
+    state.counters["peak_growth_MB"] = peak;
+}
+// A CNAB file numbers its records in six digits: a CNAB 400 return holds
+// at most 999 997 titles, a CNAB 240 one (a T and a U each) 499 997.
+#define KAVRA_BENCH_COBRANCA(Name, Bank, Maker, Most)                                   \
+    void BM_Cobranca##Name(benchmark::State &state) { runCobranca(state, Bank, Maker); } \
+    BENCHMARK(BM_Cobranca##Name)                                                        \
+        ->Arg(100000)                                                                   \
+        ->Arg(Most)                                                                     \
+        ->ArgName("titles")                                                             \
+        ->Unit(benchmark::kMillisecond)                                                 \
+        ->Iterations(1);
+
+KAVRA_BENCH_COBRANCA(Itau400, 341, makeCobranca400, 999000)
+KAVRA_BENCH_COBRANCA(Indusval400, 653, makeCobranca400, 999000)
+KAVRA_BENCH_COBRANCA(Caixa400, 104, makeCobranca400, 999000)
+KAVRA_BENCH_COBRANCA(Caixa240, 104, makeCobranca240, 499000)
 
 } // namespace

@@ -3,7 +3,8 @@
 // "Selecionar Todos", scrolling to the end (peak memory as a counter), one
 // write on the connection while the list is open, the first opening after a
 // write, the CSV export, and sorting by a column no index orders and by one
-// an index orders. Each name ends with the number of titles.
+// an index orders, then by every column the grid sorts by. Each name ends
+// with the number of titles.
 #include "bench/PeakMemory.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -160,6 +161,7 @@ void BM_ExportarCsv(benchmark::State &state) {
     s.open();
     QTemporaryDir dir;
     const double before = bench::rssMb();
+    const double anonBefore = bench::anonMb();
     bench::resetPeak();
     qint64 bytes = 0;
     for (auto _ : state) {
@@ -169,26 +171,42 @@ void BM_ExportarCsv(benchmark::State &state) {
         bytes = file.size();
     }
     state.counters["peak_growth_MB"] = bench::peakMb() - before;
+    state.counters["anon_growth_MB"] = bench::anonMb() - anonBefore;
     state.counters["file_MB"] = double(bytes) / (1024 * 1024);
     state.counters["list_rows_read"] = s.form->Q_Titulo_Receber.fetchedCount();
     state.SetLabel("goal: one pass, memory flat in the rows");
 }
 
-void sortBy(benchmark::State &state, const char *campo) {
+// A click on a column's title: the first screen of the list in that order.
+void sortBy(benchmark::State &state, const QString &campo) {
     Screen s(int(state.range(0)));
     s.open();
     for (auto _ : state) {
-        s.form->OrdenaColunas({{QString::fromLatin1(campo), false}});
+        s.form->OrdenaColunas({{campo, false}});
         s.model->sync();
     }
     state.counters["shown"] = s.model->rowCount();
     state.SetLabel("goal < 1 s");
 }
-// A click on the "Favorecido" title: the client's name, which no index of
-// the titles orders.
-void BM_OrdenarSemIndice(benchmark::State &state) { sortBy(state, "DESCRICAO_TITULO"); }
+// A click on "Favorecido": the client's name, which no index of the titles
+// orders.
+void BM_OrdenarSemIndice(benchmark::State &state) { sortBy(state, QStringLiteral("DESCRICAO_TITULO")); }
 // A click on "Vencimento", which an index of the titles orders.
-void BM_OrdenarComIndice(benchmark::State &state) { sortBy(state, "DATA_VENCIMENTO"); }
+void BM_OrdenarComIndice(benchmark::State &state) { sortBy(state, QStringLiteral("DATA_VENCIMENTO")); }
+
+// Every column the grid offers for sorting, by how its order is worked out:
+// an index of the titles walked, or a narrow top-N read of the column's
+// value (a joined table's column, a computed amount).
+constexpr const char *kColunasOrdenaveis[] = {
+    // indexed
+    "CODIGO_EMPRESA", "CHAVE", "NUMERO_TITULO", "CODIGO_CLIENTE", "DATA_VENCIMENTO", "VALOR", "DATA_EMISSAO",
+    "CODIGO_TIPO_BAIXA", "CODIGO_EMPENHO", "DATA_BAIXA", "SEQUENCIAL_BORDERO",
+    // joined
+    "CODIGO_ESPECIE", "DESCRICAO_TITULO", "CIDADE_CLIENTE", "CIFRA", "DESCRICAO_ESPECIE_COBRANCA", "NUMERO_ORDEM_VENDA",
+    "NUMERO_REFERENCIA_FRIGORIFICO", "NUMERO_REFERENCIA_CLIENTE", "GERADO",
+    // computed
+    "VALOR_CANCELADO", "VALOR_RECEBIDO_GRID", "VALOR_ATUALIZADO",
+};
 
 BENCHMARK(BM_SelecionarTodos)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RolarAteOFim)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -204,6 +222,12 @@ int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    for (const char *coluna : kColunasOrdenaveis)
+        benchmark::RegisterBenchmark((std::string("BM_OrdenarPor/") + coluna).c_str(),
+                                     [coluna](benchmark::State &state) { sortBy(state, QString::fromLatin1(coluna)); })
+            ->Arg(100000)
+            ->Arg(1000000)
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

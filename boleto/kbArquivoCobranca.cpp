@@ -238,28 +238,57 @@ void LerCamposCnab400(const TkbLinhaRetorno &L, TkbTitulo &T) {
     T.Sacado.Nome = L.Texto(325, 354);
 }
 
-void LerRetornoCnab400(TkbCobranca &Lote, const QStringList &Retorno, const TkbRetornoCnab400 &Banco) {
-    const TkbLinhaRetorno header(Retorno.first(), 1);
-    if (!Retorno.first().startsWith(QLatin1String("02RETORNO01COBRANCA")))
-        throw kavra::Exception(Lote.NomeArquivo + QString::fromUtf8(Banco.naoRetorno));
-    if (header.Texto(77, 79) != Banco.codigo)
-        throw kavra::Exception(
-            QStringLiteral("Este não é um retorno de cobrança do banco %1 - %2").arg(Banco.codigo, Banco.nome));
-    header.ConferirTamanho(400);
-    const QString cedente = header.Aparado(47, 76);
-    Lote.DataArquivo = header.Data(95, 100);
-    Lote.NumeroArquivo = header.Inteiro(Banco.posicaoNumeroArquivo, Banco.posicaoNumeroArquivo + 4);
-    for (int i = 1; i < Retorno.size() - 1; ++i) {
-        const TkbLinhaRetorno linha(Retorno[i], i + 1);
-        if (linha.Posicao(1) != u'1') continue;
-        linha.ConferirTamanho(400);
+bool LerRetornoLinhas(TkbCobranca &Lote, TkbLeitorRetorno &Leitor, const QStringList &Retorno) {
+    Lote.Titulos.Clear();
+    if (Retorno.isEmpty()) throw kavra::Exception(QStringLiteral("O retorno está vazio. Não há dados para processar"));
+    Leitor.Linha(TkbLinhaRetorno(Retorno.first(), 1));
+    const qsizetype fim = Retorno.size() - Leitor.Trailers();
+    for (qsizetype i = 1; i < fim; ++i) Leitor.Linha(TkbLinhaRetorno(Retorno[i], int(i + 1)));
+    Leitor.Fim();
+    return true;
+}
+
+namespace {
+
+class LeitorCnab400 final : public TkbLeitorRetorno {
+public:
+    LeitorCnab400(TkbCobranca &Lote, const TkbRetornoCnab400 &Banco) : m_lote(Lote), m_banco(Banco) {}
+    int Trailers() const override { return 1; }
+
+    void Linha(const TkbLinhaRetorno &L) override {
+        if (L.Numero() == 1) return Header(L);
+        if (L.Posicao(1) != u'1') return;
+        L.ConferirTamanho(400);
         TkbTitulo titulo;
-        titulo.Cedente.ContaBancaria.Banco.setCodigo(Banco.codigo);
-        titulo.Cedente.Nome = cedente;
-        LerCamposCnab400(linha, titulo);
-        Banco.lerDetalhe(linha, titulo);
-        Lote.Titulos.Add(titulo);
+        titulo.Cedente.ContaBancaria.Banco.setCodigo(m_banco.codigo);
+        titulo.Cedente.Nome = m_cedente;
+        LerCamposCnab400(L, titulo);
+        m_banco.lerDetalhe(L, titulo);
+        m_lote.TituloLido(titulo, L.Numero());
     }
+
+private:
+    void Header(const TkbLinhaRetorno &L) {
+        if (L.Texto(1, 19) != QLatin1String("02RETORNO01COBRANCA"))
+            throw kavra::Exception(m_lote.NomeArquivo + QString::fromUtf8(m_banco.naoRetorno));
+        if (L.Texto(77, 79) != m_banco.codigo)
+            throw kavra::Exception(QStringLiteral("Este não é um retorno de cobrança do banco %1 - %2")
+                                       .arg(m_banco.codigo, m_banco.nome));
+        L.ConferirTamanho(400);
+        m_cedente = L.Aparado(47, 76);
+        m_lote.DataArquivo = L.Data(95, 100);
+        m_lote.NumeroArquivo = L.Inteiro(m_banco.posicaoNumeroArquivo, m_banco.posicaoNumeroArquivo + 4);
+    }
+
+    TkbCobranca &m_lote;
+    TkbRetornoCnab400 m_banco;
+    QString m_cedente;
+};
+
+} // namespace
+
+std::unique_ptr<TkbLeitorRetorno> LeitorRetornoCnab400(TkbCobranca &Lote, const TkbRetornoCnab400 &Banco) {
+    return std::make_unique<LeitorCnab400>(Lote, Banco);
 }
 
 TTipoOcorrencia OcorrenciaRetorno(std::span<const TkbOcorrenciaCodigo> Tabela, int Codigo) {

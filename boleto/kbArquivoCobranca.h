@@ -113,16 +113,32 @@ struct TkbOcorrenciaCodigo {
     TTipoOcorrencia ocorrencia;
 };
 
+// A return read line by line: the header first, then every line up to the
+// trailers, in order; each title goes to the batch (TituloLido) once it is
+// whole. The batch checks the file's frame before the first line comes.
+class TkbLeitorRetorno {
+public:
+    virtual ~TkbLeitorRetorno() = default;
+    virtual void Linha(const TkbLinhaRetorno &L) = 0;
+    // How many lines at the end are trailers, not fed (known after the header).
+    virtual int Trailers() const = 0;
+    // After the last line fed.
+    virtual void Fim() {}
+};
+
+// A bank's LerRetorno over lines in memory: empties the batch's titles,
+// refuses an empty list and feeds the reader.
+bool LerRetornoLinhas(TkbCobranca &Lote, TkbLeitorRetorno &Leitor, const QStringList &Retorno);
+
 // A CNAB 400 collection return: the header checked and read, then every
-// detail ("1" in position 1, between header and trailer) read into a title
-// of its own and added to the batch.
+// detail ("1" in position 1) read into a title of its own.
 struct TkbRetornoCnab400 {
     QString codigo, nome;          // the bank the header must name
     const char *naoRetorno;        // what follows the file name when the header is not a return's
     int posicaoNumeroArquivo;      // five positions
     void (*lerDetalhe)(const TkbLinhaRetorno &, TkbTitulo &);
 };
-void LerRetornoCnab400(TkbCobranca &Lote, const QStringList &Retorno, const TkbRetornoCnab400 &Banco);
+std::unique_ptr<TkbLeitorRetorno> LeitorRetornoCnab400(TkbCobranca &Lote, const TkbRetornoCnab400 &Banco);
 // The detail fields both banks' CNAB 400 returns keep in the same places.
 void LerCamposCnab400(const TkbLinhaRetorno &L, TkbTitulo &T);
 

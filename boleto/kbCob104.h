@@ -14,6 +14,7 @@ public:
     // Collection files (kbCob104Remessa.cpp, kbCob104Retorno.cpp).
     bool GerarRemessa(TkbCobranca *ACobranca, QStringList &Remessa) override;
     bool LerRetorno(TkbCobranca *ACobranca, const QStringList &Retorno) override;
+    std::unique_ptr<TkbLeitorRetorno> LeitorRetorno(TkbCobranca &ACobranca) override;
 };
 
 // The 17-digit nosso número opens with its modality (1 registered, 2 not)

@@ -4,6 +4,8 @@
 
 #include "platform/core/Exception.h"
 
+#include <optional>
+
 namespace kavra::boleto {
 
 namespace {
@@ -116,56 +118,69 @@ void lerSegmentoU(const TkbLinhaRetorno &l, TkbTitulo &t) {
     t.DataCredito = l.DataOpcional(146, 153);
 }
 
-// The first record's length decides the layout; another length is refused.
-void conferirTamanhoHeader(TkbCobranca &lote, const QString &header, int tamanho, TLayoutArquivo layout) {
-    if (header.size() != tamanho) {
-        lote.LayoutArquivo = laOutro;
-        erro(QStringLiteral("Tamanho de registro diferente de %1 bytes. Tamanho = %2 bytes").arg(tamanho).arg(header.size()));
-    }
-    lote.LayoutArquivo = layout;
-}
+// CNAB 240: the file header, the lote header (second line), then T
+// segments each completed by the U that follows it.
+class Leitor240 final : public TkbLeitorRetorno {
+public:
+    explicit Leitor240(TkbCobranca &Lote) : m_lote(Lote) {}
+    int Trailers() const override { return 2; }
 
-void lerRetornoCNAB240(TkbCobranca &lote, const QStringList &retorno) {
-    conferirTamanhoHeader(lote, retorno.first(), 240, laCNAB240);
-    const TkbLinhaRetorno header(retorno.first(), 1);
-    if (header.Posicao(143) != u'2')
-        erro(lote.NomeArquivo + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB240"));
-    conferirBanco(header.Texto(1, 3));
-    if (header.Posicao(8) != u'0')
-        erro(QStringLiteral(
-            "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240"));
-    const Cabecalho240 cabecalho(header);
-
-    if (retorno.size() < 2 || retorno[1].mid(8, 3) != QLatin1String("T01"))
-        erro(QStringLiteral("Este não é um lote de retorno de cobrança"));
-    const TkbLinhaRetorno loteHeader(retorno[1], 2);
-    loteHeader.ConferirTamanho(240);
-    lote.DataArquivo = loteHeader.Data(192, 199);
-    lote.NumeroArquivo = loteHeader.Inteiro(184, 191);
-
-    // Details run up to the lote trailer and the file trailer.
-    const int fim = int(retorno.size()) - 2;
-    int i = 2;
-    while (i < fim) {
-        const TkbLinhaRetorno linha(retorno[i], i + 1);
-        linha.ConferirTamanho(240);
-        const QChar segmento = linha.Posicao(14);
-        if (segmento == u'U')
-            erro(QStringLiteral("Linha %1: segmento U sem o segmento T que o antecede").arg(i + 1));
-        ++i;
-        if (segmento != u'T') continue;   // a segment this reader does not know
-        TkbTitulo titulo;
-        cabecalho.aplicar(titulo);
-        lerSegmentoT(linha, titulo);
-        if (i < fim && retorno[i].size() > 13 && retorno[i][13] == u'U') {
-            const TkbLinhaRetorno u(retorno[i], i + 1);
-            u.ConferirTamanho(240);
-            lerSegmentoU(u, titulo);
-            ++i;
+    void Linha(const TkbLinhaRetorno &L) override {
+        if (L.Numero() == 1) return Header(L);
+        if (!m_loteLido) return Lote(L);
+        L.ConferirTamanho(240);
+        const QChar segmento = L.Posicao(14);
+        if (segmento == u'U') {
+            if (!m_titulo)
+                erro(QStringLiteral("Linha %1: segmento U sem o segmento T que o antecede").arg(L.Numero()));
+            lerSegmentoU(L, *m_titulo);
+            return Entrega();
         }
-        lote.Titulos.Add(titulo);
+        Entrega();
+        if (segmento != u'T') return;   // a segment this reader does not know
+        m_titulo = std::make_unique<TkbTitulo>();
+        m_linhaT = L.Numero();
+        m_cabecalho->aplicar(*m_titulo);
+        lerSegmentoT(L, *m_titulo);
     }
-}
+
+    void Fim() override {
+        if (!m_loteLido) erro(QStringLiteral("Este não é um lote de retorno de cobrança"));
+        Entrega();
+    }
+
+private:
+    void Header(const TkbLinhaRetorno &L) {
+        if (L.Posicao(143) != u'2')
+            erro(m_lote.NomeArquivo + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB240"));
+        conferirBanco(L.Texto(1, 3));
+        if (L.Posicao(8) != u'0')
+            erro(QStringLiteral(
+                "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240"));
+        m_cabecalho.emplace(L);
+    }
+
+    void Lote(const TkbLinhaRetorno &L) {
+        if (L.Texto(9, 11) != QLatin1String("T01")) erro(QStringLiteral("Este não é um lote de retorno de cobrança"));
+        L.ConferirTamanho(240);
+        m_lote.DataArquivo = L.Data(192, 199);
+        m_lote.NumeroArquivo = L.Inteiro(184, 191);
+        m_loteLido = true;
+    }
+
+    // A T goes to the batch once its U has been read, or when none follows.
+    void Entrega() {
+        if (!m_titulo) return;
+        const std::unique_ptr<TkbTitulo> titulo = std::move(m_titulo);
+        m_lote.TituloLido(*titulo, m_linhaT);
+    }
+
+    TkbCobranca &m_lote;
+    std::optional<Cabecalho240> m_cabecalho;
+    bool m_loteLido = false;
+    std::unique_ptr<TkbTitulo> m_titulo;
+    int m_linhaT = 0;
+};
 
 // What the 104 detail keeps in places of its own. The payer's inscription
 // kind is not in the record: the title keeps its default.
@@ -179,25 +194,48 @@ void lerDetalhe400(const TkbLinhaRetorno &l, TkbTitulo &t) {
     t.DataCredito = l.DataOpcional(294, 299);
 }
 
-void lerRetornoCNAB400(TkbCobranca &lote, const QStringList &retorno) {
-    conferirTamanhoHeader(lote, retorno.first(), 400, laCNAB400);
-    LerRetornoCnab400(lote, retorno,
-                      {kCodigo, kNome, " não é um arquivo de retorno de cobrança com layout CNAB400", 390, lerDetalhe400});
-}
+// The first record's length decides the layout; another length is refused.
+class LeitorCaixa final : public TkbLeitorRetorno {
+public:
+    explicit LeitorCaixa(TkbCobranca &Lote) : m_lote(Lote) {}
+    int Trailers() const override { return m_leitor ? m_leitor->Trailers() : 1; }
+    void Fim() override {
+        if (m_leitor) m_leitor->Fim();
+    }
+
+    void Linha(const TkbLinhaRetorno &L) override {
+        if (L.Numero() > 1) return m_leitor->Linha(L);
+        switch (L.Tamanho()) {
+        case 240:
+            m_lote.LayoutArquivo = laCNAB240;
+            m_leitor = std::make_unique<Leitor240>(m_lote);
+            break;
+        case 400:
+            m_lote.LayoutArquivo = laCNAB400;
+            m_leitor = LeitorRetornoCnab400(
+                m_lote, {kCodigo, kNome, " não é um arquivo de retorno de cobrança com layout CNAB400", 390, lerDetalhe400});
+            break;
+        default:
+            m_lote.LayoutArquivo = laOutro;
+            erro(QStringLiteral("Tamanho de registro inválido: %1").arg(L.Tamanho()));
+        }
+        m_leitor->Linha(L);
+    }
+
+private:
+    TkbCobranca &m_lote;
+    std::unique_ptr<TkbLeitorRetorno> m_leitor;
+};
 
 } // namespace
 
 bool TkbBanco104::LerRetorno(TkbCobranca *ACobranca, const QStringList &Retorno) {
-    ACobranca->Titulos.Clear();
-    if (Retorno.isEmpty()) erro(QStringLiteral("O retorno está vazio. Não há dados para processar"));
-    switch (Retorno.first().size()) {
-    case 240: lerRetornoCNAB240(*ACobranca, Retorno); break;
-    case 400: lerRetornoCNAB400(*ACobranca, Retorno); break;
-    default:
-        ACobranca->LayoutArquivo = laOutro;
-        erro(QStringLiteral("Tamanho de registro inválido: %1").arg(Retorno.first().size()));
-    }
-    return true;
+    LeitorCaixa leitor(*ACobranca);
+    return LerRetornoLinhas(*ACobranca, leitor, Retorno);
+}
+
+std::unique_ptr<TkbLeitorRetorno> TkbBanco104::LeitorRetorno(TkbCobranca &ACobranca) {
+    return std::make_unique<LeitorCaixa>(ACobranca);
 }
 
 } // namespace kavra::boleto

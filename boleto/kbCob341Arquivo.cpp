@@ -159,12 +159,8 @@ void lerDetalhe(const TkbLinhaRetorno &l, TkbTitulo &t) {
     t.DataCredito = l.DataOpcional(296, 301);
 }
 
-bool lerRetorno(const QString &banco, const QString &nome, TkbCobranca &lote, const QStringList &retorno) {
-    lote.Titulos.Clear();
-    if (retorno.isEmpty())
-        throw kavra::Exception(QStringLiteral("O retorno está vazio. Não há dados para processar"));
-    LerRetornoCnab400(lote, retorno, {banco, nome, " não é um arquivo de retorno de cobrança", 109, lerDetalhe});
-    return true;
+std::unique_ptr<TkbLeitorRetorno> leitorRetorno(const QString &banco, const QString &nome, TkbCobranca &lote) {
+    return LeitorRetornoCnab400(lote, {banco, nome, " não é um arquivo de retorno de cobrança", 109, lerDetalhe});
 }
 
 } // namespace
@@ -174,7 +170,11 @@ bool TkbBanco341::GerarRemessa(TkbCobranca *ACobranca, QStringList &Remessa) {
 }
 
 bool TkbBanco341::LerRetorno(TkbCobranca *ACobranca, const QStringList &Retorno) {
-    return lerRetorno(QStringLiteral("341"), GetNomeBanco(), *ACobranca, Retorno);
+    return LerRetornoLinhas(*ACobranca, *LeitorRetorno(*ACobranca), Retorno);
+}
+
+std::unique_ptr<TkbLeitorRetorno> TkbBanco341::LeitorRetorno(TkbCobranca &ACobranca) {
+    return leitorRetorno(QStringLiteral("341"), GetNomeBanco(), ACobranca);
 }
 
 bool TkbBanco653::GerarRemessa(TkbCobranca *ACobranca, QStringList &Remessa) {
@@ -182,7 +182,11 @@ bool TkbBanco653::GerarRemessa(TkbCobranca *ACobranca, QStringList &Remessa) {
 }
 
 bool TkbBanco653::LerRetorno(TkbCobranca *ACobranca, const QStringList &Retorno) {
-    return lerRetorno(QStringLiteral("653"), GetNomeBanco(), *ACobranca, Retorno);
+    return LerRetornoLinhas(*ACobranca, *LeitorRetorno(*ACobranca), Retorno);
+}
+
+std::unique_ptr<TkbLeitorRetorno> TkbBanco653::LeitorRetorno(TkbCobranca &ACobranca) {
+    return leitorRetorno(QStringLiteral("653"), GetNomeBanco(), ACobranca);
 }
 
 std::span<const TkbLeiauteRegistro> LeiautesCnab400Itau() {

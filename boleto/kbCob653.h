@@ -14,6 +14,7 @@ public:
     // Collection files in the CNAB 400 it shares with 341 (kbCob341Arquivo.cpp).
     bool GerarRemessa(TkbCobranca *ACobranca, QStringList &Remessa) override;
     bool LerRetorno(TkbCobranca *ACobranca, const QStringList &Retorno) override;
+    std::unique_ptr<TkbLeitorRetorno> LeitorRetorno(TkbCobranca &ACobranca) override;
 };
 
 } // namespace kavra::boleto

@@ -1,4 +1,5 @@
 #include "boleto/kbCobranca.h"
+#include "boleto/kbArquivoCobranca.h"
 #include "platform/core/DueDateFactor.h"
 
 #include "boleto/kbCob001.h"
@@ -535,6 +536,7 @@ void TkbRegraBanco::FormatarBoleto(const TkbTitulo &, QString &, QString &, QStr
 }
 bool TkbRegraBanco::GerarRemessa(TkbCobranca *, QStringList &) { throw TkbOperacaoAusente{}; }
 bool TkbRegraBanco::LerRetorno(TkbCobranca *, const QStringList &) { throw TkbOperacaoAusente{}; }
+std::unique_ptr<TkbLeitorRetorno> TkbRegraBanco::LeitorRetorno(TkbCobranca &) { return nullptr; }
 
 QString TkbRegraBanco::CodigoCedenteLargo(const QString &CED) {
     return Z(CED, qMax<int>(7, int(CED.size())));

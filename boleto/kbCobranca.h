@@ -17,7 +17,8 @@
 namespace kavra::boleto {
 
 class TkbTitulo;
-class TkbCobranca;   // the collection batch (remittance and return files)
+class TkbCobranca;        // the collection batch (remittance and return files)
+class TkbLeitorRetorno;   // a return file read line by line
 
 // ---------------------------------------------------------------------------
 // Enumerations (stored in one byte, ordinals from 0 in this order)
@@ -339,6 +340,9 @@ public:
                                 QString &AEspecieDocumento, QString &AUsoBanco);
     virtual bool GerarRemessa(TkbCobranca *ACobranca, QStringList &Remessa);
     virtual bool LerRetorno(TkbCobranca *ACobranca, const QStringList &Retorno);
+    // The reader of a return file that the batch feeds line by line; null
+    // for a bank that reads none (its LerRetorno answers for it).
+    virtual std::unique_ptr<TkbLeitorRetorno> LeitorRetorno(TkbCobranca &ACobranca);
 
 protected:
     // X:n, right-aligned and zero-filled, keeping the last n characters.

@@ -1,15 +1,23 @@
 #include "boleto/kbCobrancaLote.h"
 
+#include "boleto/kbArquivoCobranca.h"
+
 #include "platform/core/Cp1252.h"
 #include "platform/core/Exception.h"
+#include "platform/core/LeitorLinhas.h"
 #include "platform/core/QuadroRetorno.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryFile>
 
 #include <cassert>
+#include <memory>
+#include <optional>
 
 namespace kavra::boleto {
 
@@ -72,57 +80,104 @@ void gravarArquivo(const QString &nome, const QStringList &linhas) {
                                    .arg(nome, arquivo.errorString()));
 }
 
-QString decodificar(const QByteArray &dados) {
-    if (auto codificacao = QStringConverter::encodingForData(dados)) {
-        QStringDecoder decodificador(*codificacao);
-        return decodificador.decode(dados);
-    }
-    return kavra::cp1252::decode(dados);
-}
-
-// CR LF, LF or CR end a line; the last line needs no ending. Blank lines,
-// blanks past the record width and a Ctrl-Z end mark are not records.
-QStringList linhasDoArquivo(const QString &texto) {
-    QStringList linhas;
-    int largura = -1;
-    auto acrescenta = [&](QStringView linha) {
-        if (largura < 0) largura = kavra::retorno::LarguraDoHeader(linha);
-        const QStringView registro = kavra::retorno::Registro(linha, largura);
-        if (!registro.isEmpty()) linhas.append(registro.toString());
-    };
-    qsizetype inicio = 0;
-    const qsizetype n = texto.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = texto[i];
-        if (c != u'\r' && c != u'\n') continue;
-        acrescenta(QStringView(texto).mid(inicio, i - inicio));
-        if (c == u'\r' && i + 1 < n && texto[i + 1] == u'\n') ++i;
-        inicio = i + 1;
-    }
-    if (inicio < n) acrescenta(QStringView(texto).mid(inicio));
-    return linhas;
-}
-
-// The frame of the whole file, before any bank reads a title of it: a
-// file cut short, a title lost or repeated, a T without its U is refused.
-void conferirQuadro(const QStringList &linhas, int largura) {
-    kavra::retorno::Quadro240 quadro240({'T', true});
-    kavra::retorno::QuadroSequencial quadro400(400, "12345678");
-    for (qsizetype i = 0; i < linhas.size(); ++i) {
-        if (linhas[i].size() != largura)
-            kavra::retorno::FalhaLinha(i + 1, QStringLiteral("%1 posições em vez de %2").arg(linhas[i].size()).arg(largura));
-        const QByteArray bytes = linhas[i].toLatin1();
-        if (largura == 240) quadro240.Linha(bytes, i + 1);
-        else quadro400.Linha(bytes, i + 1);
-    }
-    if (largura == 240) quadro240.Fim(linhas.size());
-    else quadro400.Fim(linhas.size());
-}
-
 [[noreturn]] void naoERetorno(const QString &nome, const char *leiaute) {
     throw kavra::Exception(nome + QStringLiteral(" não é um arquivo de retorno de cobrança com layout ") +
                            QString::fromLatin1(leiaute));
 }
+
+// The records of a return file as text, one at a time: Windows-1252, or
+// UTF-8 behind its byte-order mark; blank lines, blanks past the record
+// width and a Ctrl-Z end mark are not records.
+class RegistrosDoArquivo {
+public:
+    // Nome is the file as the clerk named it, for messages.
+    RegistrosDoArquivo(const QString &Caminho, const QString &Nome) : m_nome(Nome), m_leitor(Caminho, 400) {}
+
+    // The next record, numbered from 1; false at the end.
+    bool Proximo(QString &Registro) {
+        QByteArrayView bytes;
+        while (Linha(bytes)) {
+            const QString texto = m_utf8 ? QString::fromUtf8(bytes) : kavra::cp1252::decode(bytes);
+            if (m_largura < 0) m_largura = kavra::retorno::LarguraDoHeader(texto);
+            const QStringView registro = kavra::retorno::Registro(texto, m_largura);
+            if (registro.isEmpty()) continue;
+            Registro = registro.toString();
+            ++m_numero;
+            return true;
+        }
+        return false;
+    }
+    qint64 Numero() const { return m_numero; }
+
+private:
+    // The first line says the encoding; one far longer than any layout is no return.
+    bool Linha(QByteArrayView &Bytes) {
+        if (m_leitor.Numero() > 0) return m_leitor.Proxima(Bytes);
+        try {
+            if (!m_leitor.Proxima(Bytes)) return false;
+        } catch (const kavra::Exception &) {
+            naoERetorno(m_nome, "CNAB240 ou CNAB400");
+        }
+        m_utf8 = Bytes.startsWith("\xEF\xBB\xBF");
+        if (m_utf8) Bytes = Bytes.sliced(3);
+        return true;
+    }
+
+    QString m_nome;
+    kavra::retorno::LeitorLinhas m_leitor;
+    bool m_utf8 = false;
+    int m_largura = -1;
+    qint64 m_numero = 0;
+};
+
+// A file in UTF-16 or UTF-32 (its byte-order mark says so) is read from a
+// UTF-8 copy, so that reading it line by line sees its line ends; null for
+// any other file.
+std::unique_ptr<QTemporaryFile> copiaUtf8(const QString &Caminho) {
+    QFile original(Caminho);
+    if (!original.open(QIODevice::ReadOnly)) return nullptr;   // the reader says why
+    const std::optional<QStringConverter::Encoding> codificacao = QStringConverter::encodingForData(original.peek(4));
+    if (!codificacao || *codificacao == QStringConverter::Utf8) return nullptr;
+    auto copia = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/kavra-retorno-XXXXXX"));
+    if (!copia->open())
+        throw kavra::Exception(QStringLiteral("Não foi possível criar o arquivo temporário do retorno: %1")
+                                   .arg(copia->errorString()));
+    QStringDecoder decodificador(*codificacao);
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::WriteBom);
+    while (!original.atEnd()) {
+        const QByteArray bytes = utf8.encode(decodificador.decode(original.read(1 << 20)));
+        if (copia->write(bytes) != bytes.size())
+            throw kavra::Exception(QStringLiteral("Não foi possível gravar o arquivo temporário do retorno %1: %2")
+                                       .arg(copia->fileName(), copia->errorString()));
+    }
+    if (!copia->flush())
+        throw kavra::Exception(QStringLiteral("Não foi possível gravar o arquivo temporário do retorno %1: %2")
+                                   .arg(copia->fileName(), copia->errorString()));
+    return copia;
+}
+
+// The frame of the whole file, before any bank reads a title of it: a
+// file cut short, a title lost or repeated, a T without its U is refused.
+class QuadroCobranca {
+public:
+    explicit QuadroCobranca(int Largura) : m_largura(Largura) {}
+    void Registro(const QString &Registro, qint64 Numero) {
+        if (Registro.size() != m_largura)
+            kavra::retorno::FalhaLinha(Numero, QStringLiteral("%1 posições em vez de %2").arg(Registro.size()).arg(m_largura));
+        const QByteArray bytes = Registro.toLatin1();
+        if (m_largura == 240) m_quadro240.Linha(bytes, Numero);
+        else m_quadro400.Linha(bytes, Numero);
+    }
+    void Fim(qint64 Registros) const {
+        if (m_largura == 240) m_quadro240.Fim(Registros);
+        else m_quadro400.Fim(Registros);
+    }
+
+private:
+    int m_largura;
+    kavra::retorno::Quadro240 m_quadro240{{'T', true}};
+    kavra::retorno::QuadroSequencial m_quadro400{400, "12345678"};
+};
 
 } // namespace
 
@@ -140,41 +195,67 @@ bool TkbCobranca::GerarRemessa() {
     return gerou;
 }
 
+void TkbCobranca::TituloLido(const TkbTitulo &T, qint64 Linha) {
+    if (Destino) Destino->Titulo(*this, T, Linha);
+    else Titulos.Add(T);
+}
+
 bool TkbCobranca::LerRetorno() {
     Titulos.Clear();
-    QFile arquivo(NomeArquivo);
     if (!QFileInfo(NomeArquivo).isFile())
         throw kavra::Exception(QStringLiteral("O arquivo %1 não foi localizado").arg(NomeArquivo));
-    if (arquivo.size() > kTamanhoMaximoRetorno)
-        throw kavra::Exception(QStringLiteral("O arquivo %1 é grande demais para um retorno de cobrança")
-                                   .arg(NomeArquivo));
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw kavra::Exception(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                                   .arg(NomeArquivo, arquivo.errorString()));
-    const QStringList linhas = linhasDoArquivo(decodificar(arquivo.readAll()));
-    if (linhas.isEmpty()) throw kavra::Exception(QStringLiteral("O retorno está vazio. Não há dados para processar"));
 
-    const QString &header = linhas.first();
-    QString banco;
-    if (header.size() == 240) {
-        LayoutArquivo = laCNAB240;
-        if (header[142] != u'2') naoERetorno(NomeArquivo, "CNAB240");
-        banco = header.left(3);
-    } else if (header.size() == 400) {
-        LayoutArquivo = laCNAB400;
-        if (!header.startsWith(QLatin1String("02RETORNO01COBRANCA"))) naoERetorno(NomeArquivo, "CNAB400");
-        banco = header.mid(76, 3);
-    } else {
-        LayoutArquivo = laOutro;
-        naoERetorno(NomeArquivo, "CNAB240 ou CNAB400");
+    const std::unique_ptr<QTemporaryFile> copia = copiaUtf8(NomeArquivo);
+    const QString caminho = copia ? copia->fileName() : NomeArquivo;
+
+    // First pass: the header says what the file is, then the whole frame.
+    QString header, registro;
+    qint64 registros = 0;
+    {
+        RegistrosDoArquivo arquivo(caminho, NomeArquivo);
+        if (!arquivo.Proximo(header))
+            throw kavra::Exception(QStringLiteral("O retorno está vazio. Não há dados para processar"));
+        if (header.size() == 240) {
+            LayoutArquivo = laCNAB240;
+            if (header[142] != u'2') naoERetorno(NomeArquivo, "CNAB240");
+        } else if (header.size() == 400) {
+            LayoutArquivo = laCNAB400;
+            if (!header.startsWith(QLatin1String("02RETORNO01COBRANCA"))) naoERetorno(NomeArquivo, "CNAB400");
+        } else {
+            LayoutArquivo = laOutro;
+            naoERetorno(NomeArquivo, "CNAB240 ou CNAB400");
+        }
+        QuadroCobranca quadro(int(header.size()));
+        quadro.Registro(header, 1);
+        while (arquivo.Proximo(registro)) quadro.Registro(registro, arquivo.Numero());
+        registros = arquivo.Numero();
+        quadro.Fim(registros);
     }
-    conferirQuadro(linhas, int(header.size()));
+    const QString banco = header.size() == 240 ? header.left(3) : header.mid(76, 3);
     TipoMovimento = tmRetorno;
-    const bool leu = DespacharBanco(banco, kErrosLerRetorno, [&](TkbRegraBanco &regra) {
-        return regra.LerRetorno(this, linhas);
-    });
-    // A bank without a return layout reads nothing: that is no empty return.
-    if (!leu) LancarErroDespacho(kErrosLerRetorno.semOperacao, banco);
+
+    // Second pass: the bank reads the records up to its trailers.
+    try {
+        DespacharBanco(banco, kErrosLerRetorno, [&](TkbRegraBanco &regra) {
+            const std::unique_ptr<TkbLeitorRetorno> leitor = regra.LeitorRetorno(*this);
+            // A bank without a return layout reads nothing: that is no empty return.
+            if (!leitor) {
+                if (!regra.LerRetorno(this, {header})) LancarErroDespacho(kErrosLerRetorno.semOperacao, banco);
+                return;
+            }
+            RegistrosDoArquivo arquivo(caminho, NomeArquivo);
+            arquivo.Proximo(registro);
+            leitor->Linha(TkbLinhaRetorno(registro, 1));
+            const qint64 fim = registros - leitor->Trailers();
+            while (arquivo.Numero() < fim && arquivo.Proximo(registro))
+                leitor->Linha(TkbLinhaRetorno(registro, int(arquivo.Numero())));
+            leitor->Fim();
+        });
+    } catch (...) {
+        Titulos.Clear();
+        if (Destino) Destino->Descarta();
+        throw;
+    }
     return true;
 }
 

@@ -53,6 +53,17 @@ private:
     std::vector<std::unique_ptr<TkbTitulo>> m_itens;
 };
 
+// Where the titles of a return go as they are read, instead of the batch's
+// list: a large return keeps them compact.
+class TkbDestinoRetorno {
+public:
+    virtual ~TkbDestinoRetorno() = default;
+    // The batch's file data (number, date, layout) is set when the first comes.
+    virtual void Titulo(const TkbCobranca &Lote, const TkbTitulo &T, qint64 Linha) = 0;
+    // The file failed after some titles came: none of them may stay.
+    virtual void Descarta() = 0;
+};
+
 class TkbCobranca : public QObject {
 public:
     explicit TkbCobranca(QObject *AOwner = nullptr) : QObject(AOwner) {}
@@ -63,18 +74,27 @@ public:
     TLayoutArquivo LayoutArquivo = laCNAB400;
     TTipoMovimento TipoMovimento = tmRetorno;
     TkbTituloList Titulos;
+    // Null: the titles read go to Titulos.
+    TkbDestinoRetorno *Destino = nullptr;
 
     // Has the first title's bank write the file and saves it at NomeArquivo
     // (CR LF, Windows-1252); false when the bank writes no file.
     bool GerarRemessa();
-    // Reads NomeArquivo into Titulos through the bank its header names; false
-    // for a file of fewer than three lines.
+    // Reads NomeArquivo through the bank its header names, line by line: the
+    // whole file's frame is checked first, then each title goes to Titulos
+    // (or Destino). A file that fails leaves Titulos empty.
     bool LerRetorno();
+    // Where a bank's reader hands each title it has read, with its line.
+    void TituloLido(const TkbTitulo &T, qint64 Linha);
     QStringList GerarRelatorio() const;
     QStringList Relatorio() const { return GerarRelatorio(); }
 };
 
-// A return file larger than this is refused before it is read.
-inline constexpr qint64 kTamanhoMaximoRetorno = qint64(256) << 20;
+// The report in its parts, for titles kept outside the batch: the file's
+// header lines, and the lines of one title.
+QStringList CabecalhoRelatorio(const TkbCobranca &Lote);
+QStringList RelatorioTitulo(const TkbTitulo &T);
+// The text the report gives an occurrence.
+QString TextoOcorrencia(TTipoOcorrencia T);
 
 } // namespace kavra::boleto

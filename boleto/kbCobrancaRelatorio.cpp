@@ -9,12 +9,12 @@ namespace kavra::boleto {
 
 namespace {
 
-struct TextoOcorrencia {
+struct OcorrenciaTexto {
     TTipoOcorrencia ocorrencia;
     const char *texto;
 };
 
-constexpr TextoOcorrencia kTextosOcorrencia[] = {
+constexpr OcorrenciaTexto kTextosOcorrencia[] = {
     {toRemessaRegistrar, "Registrar o título no banco"},
     {toRemessaBaixar, "Baixar o título no banco"},
     {toRemessaDebitarEmConta, "Debitar em conta"},
@@ -70,12 +70,6 @@ constexpr TextoOcorrencia kTextosOcorrencia[] = {
     {toRetornoDebitoTarifas, "Débito de tarifas"},
     {toRetornoOutrasOcorrencias, "Outra ocorrência de retorno"},
 };
-
-QString textoOcorrencia(TTipoOcorrencia t) {
-    for (const TextoOcorrencia &o : kTextosOcorrencia)
-        if (o.ocorrencia == t) return QString::fromUtf8(o.texto);
-    return QStringLiteral("Outra ocorrência não identificada");
-}
 
 const char *const kLayouts[] = {"CNAB240", "CNAB400", "Outro"};
 const char *const kMovimentos[] = {"Remessa", "Retorno", "Remessa - Teste", "Retorno - Teste", "Outro"};
@@ -134,7 +128,7 @@ public:
 
     void titulo(const TkbTitulo &t) {
         linha({});
-        campo("Tipo ocorrência  : ", textoOcorrencia(t.TipoOcorrencia));
+        campo("Tipo ocorrência  : ", TextoOcorrencia(t.TipoOcorrencia));
         seTexto("Motivo rejeição  : ", t.MotivoRejeicaoComando);
         seTexto("Seu número       : ", t.SeuNumero);
         if (preenchido(t.NossoNumero))
@@ -194,19 +188,36 @@ private:
 
 } // namespace
 
-QStringList TkbCobranca::GerarRelatorio() const {
+QString TextoOcorrencia(TTipoOcorrencia T) {
+    for (const OcorrenciaTexto &o : kTextosOcorrencia)
+        if (o.ocorrencia == T) return QString::fromUtf8(o.texto);
+    return QStringLiteral("Outra ocorrência não identificada");
+}
+
+QStringList CabecalhoRelatorio(const TkbCobranca &Lote) {
     TextoRelatorio r;
     r.linha(QString(80, u'='));
     r.linha({});
-    r.campo("Nome do arquivo  : ", NomeArquivo);
-    r.campo("Número do arquivo: ", QString::number(NumeroArquivo));
-    r.campo("Data do arquivo  : ", dataHora(DataArquivo));
-    r.campo("Layout do arquivo: ", QString::fromLatin1(kLayouts[LayoutArquivo]));
-    r.campo("Tipo de movimento: ", QString::fromLatin1(kMovimentos[TipoMovimento]));
+    r.campo("Nome do arquivo  : ", Lote.NomeArquivo);
+    r.campo("Número do arquivo: ", QString::number(Lote.NumeroArquivo));
+    r.campo("Data do arquivo  : ", dataHora(Lote.DataArquivo));
+    r.campo("Layout do arquivo: ", QString::fromLatin1(kLayouts[Lote.LayoutArquivo]));
+    r.campo("Tipo de movimento: ", QString::fromLatin1(kMovimentos[Lote.TipoMovimento]));
     r.linha({});
     r.linha(QString(80, u'='));
-    for (int i = 0; i < Titulos.Count(); ++i) r.titulo(Titulos[i]);
     return r.resultado();
+}
+
+QStringList RelatorioTitulo(const TkbTitulo &T) {
+    TextoRelatorio r;
+    r.titulo(T);
+    return r.resultado();
+}
+
+QStringList TkbCobranca::GerarRelatorio() const {
+    QStringList linhas = CabecalhoRelatorio(*this);
+    for (int i = 0; i < Titulos.Count(); ++i) linhas << RelatorioTitulo(Titulos[i]);
+    return linhas;
 }
 
 } // namespace kavra::boleto

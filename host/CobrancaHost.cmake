@@ -16,6 +16,26 @@ ${KAVRA_COBRANCA_HOST} retorno --arquivo ${PROJECT_SOURCE_DIR}/boleto/demo/retor
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_cobranca_retorno PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   PASS_REGULAR_EXPRESSION "\n06 \\| nosso número 00000000000000300 .*Tipo ocorrência  : O título foi liquidado")
+# Each title is looked up among the demo's receivables: the ones found name
+# their title, the one that is not there is listed by its nosso número, and
+# the summary, the output's last line, counts and totals them per occurrence.
+add_test(NAME host_cobranca_retorno_titulos
+  COMMAND sh -c "rm -rf cobranca_titulos && mkdir cobranca_titulos && cd cobranca_titulos && \
+$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
+${KAVRA_COBRANCA_HOST} retorno --arquivo ${PROJECT_SOURCE_DIR}/boleto/demo/retorno_itau_cnab400.ret"
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(host_cobranca_retorno_titulos PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  PASS_REGULAR_EXPRESSION "nosso número 00000005 .* título 10005/1\n.*nosso número 00000008 .* título 10008/1\n.*nosso número 00099999 .* sem título\nLinha 4: nosso número \"00099999\" sem título a receber\n=+\n.*\nRegistros lidos: 3; com título: 2; sem título: 1; Registro do título foi confirmado: 1 \\(61\\.028,73\\); O título foi liquidado: 2 \\(32\\.167,17\\)\n$")
+# A return cut short is refused whole: the message and no title.
+add_test(NAME host_cobranca_retorno_cortado
+  COMMAND sh -c "rm -rf cobranca_cortado && mkdir cobranca_cortado && cd cobranca_cortado && \
+$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
+head -n 3 ${PROJECT_SOURCE_DIR}/boleto/demo/retorno_itau_cnab400.ret > cortado.ret && \
+! ${KAVRA_COBRANCA_HOST} retorno --arquivo cortado.ret"
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(host_cobranca_retorno_cortado PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  PASS_REGULAR_EXPRESSION "Linha 3 do arquivo de retorno: o arquivo termina sem o trailer \\(registro 9\\); está incompleto"
+  FAIL_REGULAR_EXPRESSION "nosso número|Registros lidos")
 # A file that is not a return is refused with its reason, and the command fails.
 add_test(NAME host_cobranca_retorno_recusado
   COMMAND sh -c "rm -rf cobranca_recusa && mkdir cobranca_recusa && cd cobranca_recusa && \

@@ -45,12 +45,11 @@ int cobranca(HostContext &context) {
     if (acao == u"retorno") {
         const QString arquivo = valor(args, "--arquivo");
         if (arquivo.isEmpty()) return uso(context.out);
-        QStringList saida;
-        if (!context.proc<host_api::CobrancaRetornoProc>(host_api::kCobrancaLeRetorno)(arquivo, saida)) {
+        const auto linha = [&context](const QString &l) { context.out << l << '\n'; };
+        if (!context.proc<host_api::CobrancaRetornoProc>(host_api::kCobrancaLeRetorno)(arquivo, linha)) {
             context.out << "O arquivo " << arquivo << " tem menos de três linhas: não é um retorno de cobrança\n";
             return 1;
         }
-        imprimir(context.out, saida);
         return 0;
     }
     return uso(context.out);

@@ -1,8 +1,12 @@
 #include "host/MenuPrincipal.h"
 
+#include "host/SaidaComando.h"
+
 #include "platform/core/Exception.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+
+#include <QDir>
 
 namespace kavra::host {
 
@@ -57,22 +61,23 @@ std::optional<QStringList> argumentosDoItem(const ItemMenu &item) {
     return argumentos;
 }
 
-int executaItem(const ItemMenu &item, HostContext &context) {
+int executaItem(const ItemMenu &item, HostContext &context, const QList<HostCommand> &comandos) {
     const std::optional<QStringList> argumentos = argumentosDoItem(item);
     if (!argumentos) return 0;
     const HostCommand *comando = nullptr;
-    for (const HostCommand &c : hostCommands())
+    for (const HostCommand &c : comandos)
         if (c.name == item.comando) comando = &c;
     if (!comando) throw Exception(u"Comando desconhecido: "_qs + item.comando);
-    QString texto;
-    QTextStream saida(&texto);
-    HostContext local{context.connection, context.library, *argumentos, saida, context.confirmed};
+    SaidaLimitada saida(QDir::tempPath());
+    QTextStream escrita(&saida);
+    HostContext local{context.connection, context.library, *argumentos, escrita, context.confirmed};
     const int rc = comando->run(local);
-    saida.flush();
-    if (!texto.trimmed().isEmpty())
-        ui::Application::instance().dialogs().message(rc == 0 ? ui::MessageKind::Information : ui::MessageKind::Warning,
-                                                      texto.trimmed(), QString(item.rotulo).remove(u'&'),
-                                                      int(ui::Button::Ok));
+    escrita.flush();
+    saida.fecha();
+    if (!saida.texto().trimmed().isEmpty()) {
+        JanelaSaida janela(QString(item.rotulo).remove(u'&').remove(u"..."_qs), saida, rc != 0);
+        ui::Application::instance().dialogs().preview(janela);
+    }
     return rc;
 }
 

@@ -34,7 +34,8 @@ const QList<ItemMenu> &itensMenu();
 std::optional<QStringList> argumentosDoItem(const ItemMenu &item);
 
 // Runs the item's command in the window: what the command prints is shown
-// to the clerk in a message, never lost on the console.
-int executaItem(const ItemMenu &item, HostContext &context);
+// to the clerk in the output window (SaidaComando), never lost on the
+// console.
+int executaItem(const ItemMenu &item, HostContext &context, const QList<HostCommand> &comandos = hostCommands());
 
 } // namespace kavra::host

@@ -28,7 +28,7 @@ constexpr ColunaImpressa kImpressas[] = {
     {"ID", "ID", 4},
     {"SITUACAO", "Situação", 10},
     {"FORNECEDOR", "Nome Fornecedor", 30},
-    {"CAMPO_TOTAL", "Campo Total", 28},
+    {"CAMPO_TOTAL", "Campo Total", 51},   // the column's width: a payee's name is not cut
     {"NUMERO_PAGAMENTO", "Nr. Pagamento", 14},
     {"VALOR_PAGAMENTO", "Valor Pagamento", 16},
     {"DATA_VENCIMENTO", "Vencimento", 11},

@@ -10,7 +10,7 @@ $<TARGET_FILE:kavra-host> --db retorno_demo.db --module $<TARGET_FILE:kavrafin> 
 --arquivo ${CMAKE_CURRENT_SOURCE_DIR}/demo/retorno_brasil.ret"
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_retorno_brasil PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-  PASS_REGULAR_EXPRESSION "1 +OK .*\n2 +OK .*\n3 +REJEITADO .*\n3 registros")
+  PASS_REGULAR_EXPRESSION "1 +OK .*\n2 +OK .*\n3 +REJEITADO +QUIMICA INDUSTRIAL CERRADO S.A +237/QUIMICA INDUSTRIAL CERRADO S.A +7 .*\n3 registros")
 
 # Itau's return for the demo's batch of its account.
 add_test(NAME host_retorno_itau

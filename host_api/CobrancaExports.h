@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kavra::host_api {
 
 // ex_cobranca_gera_remessa(bank code, layout "240" or "400", file, out lines):
@@ -15,10 +17,12 @@ using CobrancaRemessaProc = bool (*)(const QString &Banco, const QString &Leiaut
                                      QStringList &Saida);
 inline constexpr const char *kCobrancaGeraRemessa = "ex_cobranca_gera_remessa";
 
-// ex_cobranca_le_retorno(file, out lines): reads a collection return file;
-// Saida receives the titles read, one line each, then the batch report.
-// False when the file holds fewer than three lines.
-using CobrancaRetornoProc = bool (*)(const QString &Arquivo, QStringList &Saida);
+// ex_cobranca_le_retorno(file, line sink): reads a collection return file and
+// looks each title up among the receivable titles; Saida receives, line by
+// line as they are made, the titles read (one line each, with the title
+// each answers for), the records that answer for no title, the batch
+// report, then the summary line. False when the file holds fewer than three lines.
+using CobrancaRetornoProc = bool (*)(const QString &Arquivo, const std::function<void(const QString &)> &Saida);
 inline constexpr const char *kCobrancaLeRetorno = "ex_cobranca_le_retorno";
 
 } // namespace kavra::host_api

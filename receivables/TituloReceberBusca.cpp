@@ -4,6 +4,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/db/Query.h"
+#include "receivables/TituloReceberSql.h"
 
 #include <algorithm>
 #include <optional>
@@ -152,33 +153,67 @@ namespace {
 
 // Columns an index of the titles orders with the title's key after them: the
 // server walks the index and the first page comes at once.
-constexpr const char *kOrdenadasPorIndice[] = {"CHAVE", "SEQUENCIAL_TITULO_RECEBER", "DATA_VENCIMENTO"};
+constexpr const char *kOrdenadasPorIndice[] = {
+    "CHAVE", "SEQUENCIAL_TITULO_RECEBER", "DATA_VENCIMENTO", "CODIGO_CLIENTE", "CODIGO_EMPRESA", "NUMERO_TITULO",
+    "VALOR", "DATA_EMISSAO", "DATA_BAIXA", "CODIGO_TIPO_BAIXA", "CODIGO_EMPENHO", "SEQUENCIAL_BORDERO",
+};
 
-bool ordenadaPorIndice(const QString &Ordenacao) {
+// The column of an ordering by one column; nothing for several.
+std::optional<QString> colunaUnica(const QString &Ordenacao) {
     const QStringList partes = Ordenacao.split(u',', Qt::SkipEmptyParts);
-    if (partes.size() != 1) return false;
-    const QString coluna = partes.first().trimmed().section(u' ', 0, 0);
-    return std::any_of(std::begin(kOrdenadasPorIndice), std::end(kOrdenadasPorIndice),
-                       [&](const char *c) { return coluna.compare(QLatin1String(c), Qt::CaseInsensitive) == 0; });
+    if (partes.size() != 1) return std::nullopt;
+    return partes.first().trimmed().section(u' ', 0, 0);
 }
 
-// Any other order: the titles' keys come first, ordered, the server working
-// out only what the order needs; each title is then read whole by its key as
-// the grid reaches it. Ties go by the key, so the order is the same on every
-// reading. The rows come in the keys' order with no ORDER BY of their own
-// (one would sort whole rows again): CROSS JOIN keeps the keys the outer
-// loop. Null when the statement is not the wrapped list.
-std::optional<QStringList> ordenadaPelasChaves(const QStringList &lines, qsizetype marker, const QString &ordem) {
+bool ordenadaPorIndice(const QString &Ordenacao) {
+    const std::optional<QString> coluna = colunaUnica(Ordenacao);
+    return coluna && std::any_of(std::begin(kOrdenadasPorIndice), std::end(kOrdenadasPorIndice), [&](const char *c) {
+               return coluna->compare(QLatin1String(c), Qt::CaseInsensitive) == 0;
+           });
+}
+
+// The inner list of the wrapped statement, or nothing when the statement
+// is not the wrapped list.
+std::optional<QStringList> listaInterna(const QStringList &lines, qsizetype marker) {
     if (marker < 2 || lines.first().trimmed() != u"SELECT * FROM (" || lines[marker - 1].trimmed() != u") TITULO_RECEBER")
         return std::nullopt;
-    const QStringList lista = lines.mid(1, marker - 2);
-    QStringList out;
-    out << QStringLiteral("SELECT TITULO_RECEBER.* FROM (")
-        << u"SELECT CHAVE ORDEM_CHAVE, ROW_NUMBER() OVER (ORDER BY "_qs + ordem + u") ORDEM_LINHA FROM ("_qs << lista
-        << QStringLiteral(") TITULO_RECEBER) ORDEM") << QStringLiteral("CROSS JOIN (") << lista
-        << QStringLiteral(") TITULO_RECEBER WHERE TITULO_RECEBER.CHAVE = ORDEM.ORDEM_CHAVE");
-    out << lines.mid(marker + 1);
-    return out;
+    return lines.mid(1, marker - 2);
+}
+
+// The rows in the order of `chaves`, a statement of ORDEM_CHAVE in order:
+// each title read whole by its key as the grid reaches it, with no ORDER BY
+// of its own (one would sort whole rows again): CROSS JOIN keeps the keys
+// the outer loop.
+QStringList porChaves(const QStringList &chaves, const QStringList &lista, const QStringList &depois) {
+    return QStringList{QStringLiteral("SELECT TITULO_RECEBER.* FROM (")} << chaves << QStringLiteral(") ORDEM CROSS JOIN (") << lista
+           << QStringLiteral(") TITULO_RECEBER WHERE TITULO_RECEBER.CHAVE = ORDEM.ORDEM_CHAVE") << depois;
+}
+
+// A column whose value a narrow statement gives (see
+// TituloReceberSql::OrdemDasChaves): the first `pagina` keys come from a
+// bounded top-N read of it, the rest from sorting it whole only once the
+// grid reads past them. Ties go by the key, running the column's way.
+std::optional<QStringList> ordenadaPeloValor(const QStringList &lista, const QString &Ordenacao, int pagina) {
+    const std::optional<QString> coluna = colunaUnica(Ordenacao);
+    const qsizetype where = lista.indexOf(QStringLiteral(" WHERE 1 = 1"));
+    if (!coluna || where < 0) return std::nullopt;
+    const QString estreita = TituloReceberSql::OrdemDasChaves(*coluna, lista.mid(where + 1));
+    if (estreita.isEmpty()) return std::nullopt;
+    const QString sentido = Ordenacao.trimmed().endsWith(u" DESC"_qs, Qt::CaseInsensitive) ? QStringLiteral(" DESC") : QString();
+    const QString ordem = u"ORDEM_VALOR"_qs + sentido + u", ORDEM_CHAVE"_qs + sentido;
+    const QString n = QString::number(std::max(1, pagina));
+    return QStringList{u"SELECT ORDEM_CHAVE FROM (SELECT ORDEM_CHAVE FROM ("_qs, estreita, u"ORDER BY "_qs + ordem + u") WHERE ROWNUM <= "_qs + n + u')',
+                       QStringLiteral("UNION ALL"),
+                       u"SELECT ORDEM_CHAVE FROM (SELECT ORDEM_CHAVE, ROW_NUMBER() OVER (ORDER BY "_qs + ordem + u") ORDEM_LINHA FROM ("_qs,
+                       estreita, u")) WHERE ORDEM_LINHA > "_qs + n};
+}
+
+// Any other order: the titles' keys come first, ordered, the whole list
+// working out the order; ties go by the key, so the order is the same on
+// every reading.
+QStringList ordenadaPelaLista(const QStringList &lista, const QString &ordem) {
+    return QStringList{u"SELECT ORDEM_CHAVE FROM (SELECT CHAVE ORDEM_CHAVE, ROW_NUMBER() OVER (ORDER BY "_qs + ordem + u") ORDEM_LINHA FROM ("_qs}
+           << lista << QStringLiteral(") TITULO_RECEBER)");
 }
 
 } // namespace
@@ -200,11 +235,13 @@ void AplicaOrdenacao(kavra::db::Query &Query, const QString &Ordenacao) {
         const bool descendente = Ordenacao.trimmed().endsWith(u" DESC"_qs, Qt::CaseInsensitive);
         const QString ordem = porChave ? Ordenacao : Ordenacao + (descendente ? u", CHAVE DESC"_qs : u", CHAVE"_qs);
         const qsizetype at = lines.indexOf(marker);
-        std::optional<QStringList> composta;
-        if (!ordenadaPorIndice(Ordenacao) && at >= 0) composta = ordenadaPelasChaves(lines, at, ordem);
-        if (composta) lines = *composta;
-        else
+        const std::optional<QStringList> lista = ordenadaPorIndice(Ordenacao) ? std::nullopt : listaInterna(lines, at);
+        if (lista) {
+            const std::optional<QStringList> peloValor = ordenadaPeloValor(*lista, Ordenacao, Query.fetchSize);
+            lines = porChaves(peloValor ? *peloValor : ordenadaPelaLista(*lista, ordem), *lista, lines.mid(at + 1));
+        } else {
             for (QString &line : lines) line.replace(marker, u" ORDER BY "_qs + ordem);
+        }
     }
     Query.sql().setLines(lines);
 }

@@ -2,6 +2,12 @@
 
 #include "platform/db/UpdateSql.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
+
 namespace TituloReceberSql {
 namespace {
 
@@ -25,6 +31,18 @@ const QString kLiquido = QStringLiteral(
     ":HOJE, TITULO_RECEBER.CODIGO_INDICE), 2))");
 const QString kDataReferencia = QStringLiteral(
     "CASE WHEN TITULO_RECEBER.DATA_BAIXA IS NULL THEN :HOJE ELSE TRUNC(TITULO_RECEBER.DATA_BAIXA) END");
+
+const QString kChave = QStringLiteral("TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER");
+const QString kPkg = QStringLiteral("KAVRA_FIN.PKG_TITULO_RECEBER.");
+const QString kDescricaoTitulo = QStringLiteral("SUBSTR(NVL(CLIENTE.RAZAO_SOCIAL, EMPENHO.DESCRICAO), 1, 40)");
+const QString kValorLiquido = QStringLiteral("NVL(TITULO_RECEBER.VALOR - TITULO_RECEBER.VALOR_RECEBIDO, 0)");
+const QString kValorCancelado = kPkg + u"VALOR_CANCELADO("_qs + kChave + u')';
+// Receipts are dated by day, so the list's day gives what the clock would.
+const QString kValorRecebido = kPkg + u"VALOR_LIQUIDADO("_qs + kChave + u", :HOJE, TITULO_RECEBER.CODIGO_INDICE)"_qs;
+QString valorAtualizado() {
+    return u"CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" * "_qs + indice(QStringLiteral(":HOJE")) + u" ELSE "_qs + kPkg
+           + u"VALOR_ATUALIZADO("_qs + kChave + u", :HOJE) END"_qs;
+}
 
 QString lucroPerda(bool comMoedaNacional) {
     return u"CASE WHEN NVL(TITULO_RECEBER.VALOR_LUCRO_PERDA, 0) <> 0 "
@@ -80,40 +98,151 @@ QString blocos() {
     return lines.join(u'\n');
 }
 
+// The list's joins, in order: the alias, the alias its condition names
+// besides the titles, for one that can drop a title the same test as a
+// condition on the title (a narrow statement over the list that names
+// nothing of it tests that instead: one lookup, not one per title), and its
+// text.
+struct Juncao {
+    const char *alias;
+    const char *apos;
+    const char *filtro;
+    const char *texto;
+};
+constexpr Juncao kJuncoes[] = {
+    {"EMPRESA", "", "TITULO_RECEBER.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM KAVRA_FIS.EMPRESA)",
+     " INNER JOIN KAVRA_FIS.EMPRESA EMPRESA ON EMPRESA.CODIGO_EMPRESA = TITULO_RECEBER.CODIGO_EMPRESA\n"},
+    {"PERMITIDAS", "EMPRESA", "TITULO_RECEBER.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM KAVRA.EMPRESAS_PERMITIDAS)",
+     " INNER JOIN KAVRA.EMPRESAS_PERMITIDAS PERMITIDAS ON PERMITIDAS.CODIGO_EMPRESA = EMPRESA.CODIGO_EMPRESA\n"},
+    {"LOCAL", "", "TITULO_RECEBER.CODIGO_EMPRESA_LOCAL IN (SELECT CODIGO_EMPRESA FROM KAVRA_FIS.EMPRESA)",
+     " INNER JOIN KAVRA_FIS.EMPRESA LOCAL ON LOCAL.CODIGO_EMPRESA = TITULO_RECEBER.CODIGO_EMPRESA_LOCAL\n"},
+    {"EMPENHO", "", "TITULO_RECEBER.CODIGO_EMPENHO IN (SELECT CODIGO_EMPENHO FROM KAVRA_GER.EMPENHO)",
+     " INNER JOIN KAVRA_GER.EMPENHO EMPENHO ON EMPENHO.CODIGO_EMPENHO = TITULO_RECEBER.CODIGO_EMPENHO\n"},
+    {"ESPECIE_TITULO", "",
+     "TITULO_RECEBER.SEQUENCIAL_ESPECIE_TITULO IN (SELECT SEQUENCIAL_ESPECIE_TITULO FROM KAVRA_FIN.ESPECIE_TITULO)",
+     " INNER JOIN KAVRA_FIN.ESPECIE_TITULO ESPECIE_TITULO ON ESPECIE_TITULO.SEQUENCIAL_ESPECIE_TITULO = TITULO_RECEBER.SEQUENCIAL_ESPECIE_TITULO\n"},
+    // The title itself again: it never drops one.
+    {"TR_BOLETO", "", "",
+     " INNER JOIN (SELECT T.SEQUENCIAL_TITULO_RECEBER,\n"
+     "                    CASE WHEN NOT EXISTS (SELECT 1 FROM KAVRA_FIN.TITULO_RECEB_INCONSISTENCIA I WHERE I.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)\n"
+     "                          AND EXISTS (SELECT 1 FROM KAVRA_FIN.TITULO_RECEBER_BOLETO B WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)\n"
+     "                         THEN 'Sim' ELSE 'Não' END GERADO\n"
+     "               FROM KAVRA_FIN.TITULO_RECEBER T) TR_BOLETO ON TR_BOLETO.SEQUENCIAL_TITULO_RECEBER = TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER\n"},
+    {"CFG", "", "", "  LEFT JOIN KAVRA.CONFIG_KAVRA CFG ON 1 = 1\n"},
+    {"MOEDA_NACIONAL", "CFG", "", "  LEFT JOIN KAVRA_FIN.INDICE MOEDA_NACIONAL ON MOEDA_NACIONAL.CODIGO_INDICE = CFG.MOEDA_NACIONAL\n"},
+    {"CLIENTE", "", "", "  LEFT JOIN KAVRA_FIN.CLIENTE CLIENTE ON CLIENTE.CODIGO_CLIENTE = TITULO_RECEBER.CODIGO_CLIENTE\n"},
+    {"EMITENTE", "", "", "  LEFT JOIN KAVRA_FIN.CLIENTE EMITENTE ON EMITENTE.CODIGO_CLIENTE = TITULO_RECEBER.CODIGO_CLIENTE_EMITENTE\n"},
+    {"CEDENTE", "", "", "  LEFT JOIN KAVRA_FIN.CLIENTE CEDENTE ON CEDENTE.CODIGO_CLIENTE = TITULO_RECEBER.CODIGO_CEDENTE\n"},
+    {"REPRESENTANTE", "", "",
+     "  LEFT JOIN KAVRA_FIN.REPRESENTANTE REPRESENTANTE ON REPRESENTANTE.CODIGO_REPRESENTANTE = TITULO_RECEBER.CODIGO_REPRESENTANTE\n"},
+    {"OBJETO_CUSTO", "", "",
+     "  LEFT JOIN KAVRA_GER.OBJETO_CUSTO OBJETO_CUSTO ON OBJETO_CUSTO.CODIGO_OBJETO_CUSTO = TITULO_RECEBER.CODIGO_OBJETO_CUSTO\n"},
+    {"ESPECIE_COBRANCA", "", "",
+     "  LEFT JOIN KAVRA_FIN.ESPECIE_COBRANCA ESPECIE_COBRANCA ON ESPECIE_COBRANCA.ID_ESPECIE_COBRANCA = TITULO_RECEBER.ID_ESPECIE_COBRANCA\n"},
+    {"INDICE", "", "", "  LEFT JOIN KAVRA_FIN.INDICE INDICE ON INDICE.CODIGO_INDICE = TITULO_RECEBER.CODIGO_INDICE\n"},
+    {"BANCO", "", "", "  LEFT JOIN KAVRA_FIN.BANCO BANCO ON BANCO.CODIGO_BANCO = TITULO_RECEBER.CODIGO_BANCO\n"},
+    {"BANCO_CORRES", "", "", "  LEFT JOIN KAVRA_FIN.BANCO BANCO_CORRES ON BANCO_CORRES.CODIGO_BANCO = TITULO_RECEBER.BANCO_CORRESPONDENTE\n"},
+    {"CONTA_CORRENTE", "", "",
+     "  LEFT JOIN KAVRA_FIN.CONTA_CORRENTE CONTA_CORRENTE ON CONTA_CORRENTE.SEQUENCIAL_CONTA_CORRENTE = TITULO_RECEBER.SEQUENCIAL_CONTA_CORRENTE\n"},
+    {"CONTA_CORRES", "", "",
+     "  LEFT JOIN KAVRA_FIN.CONTA_CORRENTE CONTA_CORRES ON CONTA_CORRES.SEQUENCIAL_CONTA_CORRENTE = TITULO_RECEBER.SEQ_CONTA_CORRESPONDENTE\n"},
+    {"BO", "", "", "  LEFT JOIN KAVRA_FIN.BORDERO BO ON BO.SEQUENCIAL_BORDERO = TITULO_RECEBER.SEQUENCIAL_BORDERO\n"},
+    {"CEP", "CLIENTE", "", "  LEFT JOIN KAVRA_FIN.CEP CEP ON CEP.CEP = CLIENTE.CEP\n"},
+    {"CIDADE", "CEP", "", "  LEFT JOIN KAVRA_FIN.CIDADE CIDADE ON CIDADE.CODIGO_CIDADE = CEP.CODIGO_CIDADE\n"},
+    // One relationship row per title (its first), so a title is listed
+    // once. Joined row by row, not as a derived table: that one would be
+    // built whole before the first title comes.
+    {"RT", "", "",
+     "  LEFT JOIN KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER RT\n"
+     "         ON RT.ID_RELACIONAMENTO_TITULO = (SELECT MIN(R2.ID_RELACIONAMENTO_TITULO) FROM KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER R2\n"
+     "                                            WHERE R2.SEQUENCIAL_TITULO_RECEBER = TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER)\n"},
+    {"CT", "RT", "", "  LEFT JOIN KAVRA_VEN.CONTAINER CT ON CT.SEQUENCIAL_PEDIDO = RT.SEQUENCIAL_PEDIDO\n"},
+    {"INV", "CT", "", "  LEFT JOIN KAVRA_VEN.INVOICE INV ON INV.ID_INVOICE = CT.ID_INVOICE\n"},
+    {"OV", "INV", "", "  LEFT JOIN KAVRA_VEN.ORDEM_VENDA OV ON OV.ID_ORDEM_VENDA = INV.ID_ORDEM_VENDA\n"},
+    {"NS", "RT", "", "  LEFT JOIN KAVRA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = RT.SEQUENCIAL_NOTA_SAIDA\n"},
+    {"DEV", "NS", "",
+     "  LEFT JOIN (SELECT ND.SEQUENCIAL_NOTA_SAIDA, MAX(NE.NOTA_ENTRADA) NOTA_ENTRADA, MAX(NE.ESPECIE) ESPECIE, MAX(NE.SERIE) SERIE\n"
+     "               FROM KAVRA_MAT.NOTA_DEVOLUCAO ND\n"
+     "              INNER JOIN KAVRA_MAT.ENTRADA_NOTA_DEVOLUCAO END_ ON END_.SEQUENCIAL_NOTA_DEVOLUCAO = ND.SEQUENCIAL_NOTA_DEVOLUCAO\n"
+     "              INNER JOIN KAVRA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = END_.SEQUENCIAL_NOTA_ENTRADA\n"
+     "              GROUP BY ND.SEQUENCIAL_NOTA_SAIDA) DEV ON DEV.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA\n"},
+};
+
+template <typename Keep>
+QString juncoes(Keep keep) {
+    QString text;
+    for (const Juncao &j : kJuncoes)
+        if (keep(j)) text += QString::fromUtf8(j.texto);
+    return text;
+}
+
+// The columns the list sorts by their value alone: a narrow statement over
+// the titles and only the joins the value names gives the order.
+struct Ordenavel {
+    const char *coluna;
+    QString expressao;
+};
+const std::vector<Ordenavel> &ordenaveis() {
+    static const std::vector<Ordenavel> table{
+        {"CODIGO_ESPECIE", QStringLiteral("ESPECIE_TITULO.CODIGO_ESPECIE")},
+        {"DESCRICAO_TITULO", kDescricaoTitulo},
+        {"FAVORECIDO", kDescricaoTitulo},
+        {"CIDADE_CLIENTE", QStringLiteral("CIDADE.DESCRICAO")},
+        {"CIFRA", QStringLiteral("INDICE.CIFRA")},
+        {"DESCRICAO_ESPECIE_COBRANCA", QStringLiteral("ESPECIE_COBRANCA.DESCRICAO")},
+        {"NUMERO_ORDEM_VENDA", QStringLiteral("INV.ID_ORDEM_VENDA")},
+        {"NUMERO_REFERENCIA_FRIGORIFICO", QStringLiteral("OV.NUMERO_REFERENCIA_FRIGORIFICO")},
+        {"NUMERO_REFERENCIA_CLIENTE", QStringLiteral("OV.NUMERO_REFERENCIA_CLIENTE")},
+        {"GERADO", QStringLiteral("TR_BOLETO.GERADO")},
+        {"VALOR_LIQUIDO", kValorLiquido},
+        {"VALOR_CANCELADO", kValorCancelado},
+        {"VALOR_RECEBIDO_GRID", kValorRecebido},
+        {"VALOR_ATUALIZADO", valorAtualizado()},
+    };
+    return table;
+}
+
+// The aliases a text names before a dot, comments left out.
+QSet<QString> aliases(QString text) {
+    static const QRegularExpression comment(QStringLiteral(R"(/\*.*?\*/)"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression alias(QStringLiteral(R"(\b([A-Za-z_][A-Za-z0-9_]*)\s*\.)"));
+    text.remove(comment);
+    QSet<QString> found;
+    for (auto it = alias.globalMatch(text); it.hasNext();) found.insert(it.next().captured(1).toUpper());
+    return found;
+}
+
 } // namespace
 
 QStringList Lista() {
     const QString indiceHoje = indice(QStringLiteral(":HOJE"));
     const QString indiceEmissao = indice(QStringLiteral("NVL(TITULO_RECEBER.DATA_EMISSAO, :HOJE)"));
-    const QString chave = QStringLiteral("TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER");
-    const QString pkg = QStringLiteral("KAVRA_FIN.PKG_TITULO_RECEBER.");
     const QString text = u"SELECT * FROM (\n"
         "SELECT /*PRG #4049*/ 0 \"CHECK\",\n"
         "       TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER CHAVE,\n"
         "       TITULO_RECEBER.*,\n"
         "       EMITENTE.RAZAO_SOCIAL EMITENTE,\n"
         "       ESPECIE_TITULO.CODIGO_ESPECIE,\n"
-        "       SUBSTR(NVL(CLIENTE.RAZAO_SOCIAL, EMPENHO.DESCRICAO), 1, 40) DESCRICAO_TITULO,\n"
-        "       SUBSTR(NVL(CLIENTE.RAZAO_SOCIAL, EMPENHO.DESCRICAO), 1, 40) FAVORECIDO,\n"
+        "       "_qs + kDescricaoTitulo + u" DESCRICAO_TITULO,\n"
+        "       "_qs + kDescricaoTitulo + u" FAVORECIDO,\n"
         "       CLIENTE.NOME_FANTAZIA NOME_FANTASIA_CLIENTE, CLIENTE.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, CLIENTE.ID_ENTIDADE,\n"
         "       CEDENTE.NOME_FANTAZIA NOME_FANTASIA_CEDENTE, CEDENTE.RAZAO_SOCIAL RAZAO_SOCIAL_CEDENTE,\n"
         "       CIDADE.DESCRICAO CIDADE_CLIENTE,\n"
         "       REPRESENTANTE.RAZAO_SOCIAL RAZAO_SOCIAL_REPRESENTANTE, EMPENHO.DESCRICAO DESCRICAO_EMPENHO,\n"
         "       LOCAL.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA_ORIGEM, EMPRESA.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,\n"
-        "       NVL(TITULO_RECEBER.VALOR - TITULO_RECEBER.VALOR_RECEBIDO, 0) VALOR_LIQUIDO,\n"
+        "       "_qs + kValorLiquido + u" VALOR_LIQUIDO,\n"
         "       ESPECIE_COBRANCA.TIPO TIPO_COBRANCA,\n"
         "       ESPECIE_TITULO.DESCRICAO DESCRICAO_ESPECIE_TITULO, INDICE.DESCRICAO DESCRICAO_INDICE, INDICE.MASCARA, INDICE.CIFRA,\n"
         "       TO_CHAR(:HOJE, 'DD/MM/YYYY') || ' - ' || TO_CHAR("_qs + indiceHoje + u", 'FM9990D00000') COTACAO_DIA,\n"
         "       TO_CHAR(TITULO_RECEBER.DATA_EMISSAO, 'DD/MM/YYYY') || ' - ' || TO_CHAR("_qs + indice(QStringLiteral("TITULO_RECEBER.DATA_EMISSAO")) + u", 'FM9990D00000') COTACAO_EMISSAO,\n"
         "       ESPECIE_COBRANCA.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,\n"
         "       "_qs + lucroPerda(true) + u" VALOR_CONVERTIDO,\n"
-        "       "_qs + pkg + u"VALOR_CANCELADO("_qs + chave + u") VALOR_CANCELADO,\n"
-        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" * "_qs + indiceHoje + u" ELSE "_qs + pkg + u"VALOR_ATUALIZADO("_qs + chave + u", :HOJE) END VALOR_ATUALIZADO,\n"
-        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" ELSE "_qs + pkg + u"VALOR_ATUALIZADO("_qs + chave + u", :HOJE) / NULLIF("_qs + indiceEmissao + u", 0) END VALOR_ATUALIZADO_DOLAR,\n"
-        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" * "_qs + indiceHoje + u" ELSE "_qs + pkg + u"VALOR_ABERTO("_qs + chave + u") END VALOR_ABERTO,\n"
-        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" ELSE "_qs + pkg + u"VALOR_ABERTO("_qs + chave + u") / NULLIF("_qs + indiceEmissao + u", 0) END VALOR_ABERTO_DOLAR,\n"
-        // Receipts are dated by day, so the list's day gives what the clock would.
-        "       "_qs + pkg + u"VALOR_LIQUIDADO("_qs + chave + u", :HOJE, TITULO_RECEBER.CODIGO_INDICE) VALOR_RECEBIDO_GRID,\n"
+        "       "_qs + kValorCancelado + u" VALOR_CANCELADO,\n"
+        "       "_qs + valorAtualizado() + u" VALOR_ATUALIZADO,\n"
+        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" ELSE "_qs + kPkg + u"VALOR_ATUALIZADO("_qs + kChave + u", :HOJE) / NULLIF("_qs + indiceEmissao + u", 0) END VALOR_ATUALIZADO_DOLAR,\n"
+        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" * "_qs + indiceHoje + u" ELSE "_qs + kPkg + u"VALOR_ABERTO("_qs + kChave + u") END VALOR_ABERTO,\n"
+        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" ELSE "_qs + kPkg + u"VALOR_ABERTO("_qs + kChave + u") / NULLIF("_qs + indiceEmissao + u", 0) END VALOR_ABERTO_DOLAR,\n"
+        "       "_qs + kValorRecebido + u" VALOR_RECEBIDO_GRID,\n"
         "       OBJETO_CUSTO.DESCRICAO DESCRICAO_OBJETO_CUSTO,\n"
         "       CONTA_CORRENTE.NUMERO_CONTA, CONTA_CORRENTE.NOME NOME_CONTA_CORRENTE,\n"
         "       CONTA_CORRES.NUMERO_CONTA NUMERO_CONTA_CORRES, CONTA_CORRES.NOME NOME_CONTA_CORRES,\n"
@@ -143,51 +272,29 @@ QStringList Lista() {
         "       (SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEB_INCONSISTENCIA I WHERE I.SEQUENCIAL_TITULO_RECEBER = TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER) QTDE_INCONSISTENCIAS,\n"
         "       (SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER_BOLETO B WHERE B.SEQUENCIAL_TITULO_RECEBER = TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER) QTDE_BOLETOS,\n"
         "       DEV.NOTA_ENTRADA, DEV.ESPECIE, DEV.SERIE\n"
-        "  FROM KAVRA_FIN.TITULO_RECEBER TITULO_RECEBER\n"
-        " INNER JOIN KAVRA_FIS.EMPRESA EMPRESA ON EMPRESA.CODIGO_EMPRESA = TITULO_RECEBER.CODIGO_EMPRESA\n"
-        " INNER JOIN KAVRA.EMPRESAS_PERMITIDAS PERMITIDAS ON PERMITIDAS.CODIGO_EMPRESA = EMPRESA.CODIGO_EMPRESA\n"
-        " INNER JOIN KAVRA_FIS.EMPRESA LOCAL ON LOCAL.CODIGO_EMPRESA = TITULO_RECEBER.CODIGO_EMPRESA_LOCAL\n"
-        " INNER JOIN KAVRA_GER.EMPENHO EMPENHO ON EMPENHO.CODIGO_EMPENHO = TITULO_RECEBER.CODIGO_EMPENHO\n"
-        " INNER JOIN KAVRA_FIN.ESPECIE_TITULO ESPECIE_TITULO ON ESPECIE_TITULO.SEQUENCIAL_ESPECIE_TITULO = TITULO_RECEBER.SEQUENCIAL_ESPECIE_TITULO\n"
-        " INNER JOIN (SELECT T.SEQUENCIAL_TITULO_RECEBER,\n"
-        "                    CASE WHEN NOT EXISTS (SELECT 1 FROM KAVRA_FIN.TITULO_RECEB_INCONSISTENCIA I WHERE I.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)\n"
-        "                          AND EXISTS (SELECT 1 FROM KAVRA_FIN.TITULO_RECEBER_BOLETO B WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)\n"
-        "                         THEN 'Sim' ELSE 'Não' END GERADO\n"
-        "               FROM KAVRA_FIN.TITULO_RECEBER T) TR_BOLETO ON TR_BOLETO.SEQUENCIAL_TITULO_RECEBER = TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER\n"
-        "  LEFT JOIN KAVRA.CONFIG_KAVRA CFG ON 1 = 1\n"
-        "  LEFT JOIN KAVRA_FIN.INDICE MOEDA_NACIONAL ON MOEDA_NACIONAL.CODIGO_INDICE = CFG.MOEDA_NACIONAL\n"
-        "  LEFT JOIN KAVRA_FIN.CLIENTE CLIENTE ON CLIENTE.CODIGO_CLIENTE = TITULO_RECEBER.CODIGO_CLIENTE\n"
-        "  LEFT JOIN KAVRA_FIN.CLIENTE EMITENTE ON EMITENTE.CODIGO_CLIENTE = TITULO_RECEBER.CODIGO_CLIENTE_EMITENTE\n"
-        "  LEFT JOIN KAVRA_FIN.CLIENTE CEDENTE ON CEDENTE.CODIGO_CLIENTE = TITULO_RECEBER.CODIGO_CEDENTE\n"
-        "  LEFT JOIN KAVRA_FIN.REPRESENTANTE REPRESENTANTE ON REPRESENTANTE.CODIGO_REPRESENTANTE = TITULO_RECEBER.CODIGO_REPRESENTANTE\n"
-        "  LEFT JOIN KAVRA_GER.OBJETO_CUSTO OBJETO_CUSTO ON OBJETO_CUSTO.CODIGO_OBJETO_CUSTO = TITULO_RECEBER.CODIGO_OBJETO_CUSTO\n"
-        "  LEFT JOIN KAVRA_FIN.ESPECIE_COBRANCA ESPECIE_COBRANCA ON ESPECIE_COBRANCA.ID_ESPECIE_COBRANCA = TITULO_RECEBER.ID_ESPECIE_COBRANCA\n"
-        "  LEFT JOIN KAVRA_FIN.INDICE INDICE ON INDICE.CODIGO_INDICE = TITULO_RECEBER.CODIGO_INDICE\n"
-        "  LEFT JOIN KAVRA_FIN.BANCO BANCO ON BANCO.CODIGO_BANCO = TITULO_RECEBER.CODIGO_BANCO\n"
-        "  LEFT JOIN KAVRA_FIN.BANCO BANCO_CORRES ON BANCO_CORRES.CODIGO_BANCO = TITULO_RECEBER.BANCO_CORRESPONDENTE\n"
-        "  LEFT JOIN KAVRA_FIN.CONTA_CORRENTE CONTA_CORRENTE ON CONTA_CORRENTE.SEQUENCIAL_CONTA_CORRENTE = TITULO_RECEBER.SEQUENCIAL_CONTA_CORRENTE\n"
-        "  LEFT JOIN KAVRA_FIN.CONTA_CORRENTE CONTA_CORRES ON CONTA_CORRES.SEQUENCIAL_CONTA_CORRENTE = TITULO_RECEBER.SEQ_CONTA_CORRESPONDENTE\n"
-        "  LEFT JOIN KAVRA_FIN.BORDERO BO ON BO.SEQUENCIAL_BORDERO = TITULO_RECEBER.SEQUENCIAL_BORDERO\n"
-        "  LEFT JOIN KAVRA_FIN.CEP CEP ON CEP.CEP = CLIENTE.CEP\n"
-        "  LEFT JOIN KAVRA_FIN.CIDADE CIDADE ON CIDADE.CODIGO_CIDADE = CEP.CODIGO_CIDADE\n"
-        // One relationship row per title (its first), so a title is listed
-        // once. Joined row by row, not as a derived table: that one would be
-        // built whole before the first title comes.
-        "  LEFT JOIN KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER RT\n"
-        "         ON RT.ID_RELACIONAMENTO_TITULO = (SELECT MIN(R2.ID_RELACIONAMENTO_TITULO) FROM KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER R2\n"
-        "                                            WHERE R2.SEQUENCIAL_TITULO_RECEBER = TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER)\n"
-        "  LEFT JOIN KAVRA_VEN.CONTAINER CT ON CT.SEQUENCIAL_PEDIDO = RT.SEQUENCIAL_PEDIDO\n"
-        "  LEFT JOIN KAVRA_VEN.INVOICE INV ON INV.ID_INVOICE = CT.ID_INVOICE\n"
-        "  LEFT JOIN KAVRA_VEN.ORDEM_VENDA OV ON OV.ID_ORDEM_VENDA = INV.ID_ORDEM_VENDA\n"
-        "  LEFT JOIN KAVRA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = RT.SEQUENCIAL_NOTA_SAIDA\n"
-        "  LEFT JOIN (SELECT ND.SEQUENCIAL_NOTA_SAIDA, MAX(NE.NOTA_ENTRADA) NOTA_ENTRADA, MAX(NE.ESPECIE) ESPECIE, MAX(NE.SERIE) SERIE\n"
-        "               FROM KAVRA_MAT.NOTA_DEVOLUCAO ND\n"
-        "              INNER JOIN KAVRA_MAT.ENTRADA_NOTA_DEVOLUCAO END_ ON END_.SEQUENCIAL_NOTA_DEVOLUCAO = ND.SEQUENCIAL_NOTA_DEVOLUCAO\n"
-        "              INNER JOIN KAVRA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = END_.SEQUENCIAL_NOTA_ENTRADA\n"
-        "              GROUP BY ND.SEQUENCIAL_NOTA_SAIDA) DEV ON DEV.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA\n"
-        " WHERE 1 = 1\n"_qs
+        "  FROM KAVRA_FIN.TITULO_RECEBER TITULO_RECEBER\n"_qs + juncoes([](const Juncao &) { return true; })
+        + u" WHERE 1 = 1\n"_qs
         + blocos() + u"\n) TITULO_RECEBER\n/*ORDENACAO*/"_qs;
     return text.split(u'\n');
+}
+
+QString OrdemDasChaves(const QString &Coluna, const QStringList &Condicoes) {
+    const auto &table = ordenaveis();
+    const auto it = std::find_if(table.begin(), table.end(),
+                                 [&](const Ordenavel &o) { return Coluna.compare(QLatin1String(o.coluna), Qt::CaseInsensitive) == 0; });
+    if (it == table.end()) return {};
+    const QString condicoes = Condicoes.join(u'\n');
+    QSet<QString> usadas = aliases(it->expressao) + aliases(condicoes);
+    // A join needs the one its condition names; the table lists that one first.
+    for (auto j = std::rbegin(kJuncoes); j != std::rend(kJuncoes); ++j)
+        if (usadas.contains(QLatin1String(j->alias)) && *j->apos) usadas.insert(QLatin1String(j->apos));
+    const auto usada = [&](const Juncao &j) { return usadas.contains(QLatin1String(j.alias)); };
+    QString testes;
+    for (const Juncao &j : kJuncoes)
+        if (*j.filtro && !usada(j)) testes += u"   AND "_qs + QLatin1String(j.filtro) + u'\n';
+    return u"SELECT "_qs + kChave + u" ORDEM_CHAVE, "_qs + it->expressao + u" ORDEM_VALOR\n"
+           "  FROM KAVRA_FIN.TITULO_RECEBER TITULO_RECEBER\n"_qs
+           + juncoes(usada) + u" WHERE 1 = 1\n"_qs + testes + condicoes;
 }
 
 QStringList Empresas() {

@@ -12,6 +12,12 @@ namespace TituloReceberSql {
 // ordering placeholder line. Its optional conditions are "CRITERIO-" blocks,
 // all switched on as written; the field blocks compare with the token "==".
 QStringList Lista();
+// The order of the list by one of its columns without reading the list: a
+// statement of each title's key ORDEM_CHAVE and the column's value
+// ORDEM_VALOR, over the titles and only the joins the value and the list's
+// `Condicoes` (its lines after " WHERE 1 = 1") name. Empty for a column
+// sorted otherwise.
+QString OrdemDasChaves(const QString &Coluna, const QStringList &Condicoes);
 // The companies the user may see, with the row 0 "<Todas>".
 QStringList Empresas();
 // The statements that write a row of the list to KAVRA_FIN.TITULO_RECEBER.

@@ -1,8 +1,7 @@
 #pragma once
+#include "platform/core/RegistrosTemporarios.h"
 #include "platform/db/ColumnStore.h"
 #include "returns/RetornoFrame.h"
-
-#include <QTemporaryFile>
 
 #include <vector>
 
@@ -21,17 +20,15 @@ public:
 
     void Acrescenta(const LinhaRetorno &Linha);
     // Everything written out; a failing disk raises kavra::Exception.
-    void Conclui();
-    int Quantidade() const { return int(m_inicios.size()); }
+    void Conclui() { m_registros.Conclui(); }
+    int Quantidade() const { return m_registros.Quantidade(); }
 
     QVariant value(int column, int row) const override;
 
 private:
     const LinhaRetorno &Le(int Row) const;
-    void FalhaGravacao();
 
-    mutable QTemporaryFile m_arquivo;
-    std::vector<qint64> m_inicios;   // where each row starts in the file
+    kavra::retorno::RegistrosTemporarios m_registros;
     std::vector<int> m_colunas;      // per data set column: its value in a row, -1 none
     QByteArray m_registro;
     // The row last read back: a grid asks for its cells one by one.

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/DateTime.h"
+#include "platform/core/LeitorLinhas.h"
 #include "platform/core/QuadroRetorno.h"
 
 #include <QByteArray>
@@ -108,30 +109,7 @@ struct ItemPagamento {
     double IdTituloPagarModalidade = 0;
 };
 
-// Reads a text file line by line in Windows-1252, never holding more than
-// one line: a line ends at CR LF, LF or CR; one far longer than the record
-// width stops the reading with a message.
-class LeitorLinhas {
-public:
-    LeitorLinhas(const QString &Caminho, int Largura);
-    ~LeitorLinhas();
-    // The next line without its line break, as bytes valid until the next
-    // call; false at the end.
-    bool Proxima(QByteArrayView &Linha);
-    qint64 Numero() const { return m_numero; }   // of the line last read
-
-private:
-    bool Enche();
-    struct Arquivo;
-    std::unique_ptr<Arquivo> m_arquivo;
-    QString m_caminho;
-    int m_largura;
-    qsizetype m_limite;   // raw line, blanks past the width included
-    QByteArray m_buffer;
-    qsizetype m_inicio = 0;
-    qint64 m_numero = 0;
-    bool m_fim = false;
-};
+using kavra::retorno::LeitorLinhas;
 
 // The steps every return job follows: check the whole file and its frame
 // (first pass), then read its records (second pass) matching each with its

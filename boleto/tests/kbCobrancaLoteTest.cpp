@@ -5,13 +5,17 @@
 #include "boleto/kbCob341.h"
 #include "boleto/kbCobrancaDemonstracao.h"
 #include "boleto/kbCobrancaLote.h"
+#include "boleto/kbTitulosRetorno.h"
 #include "platform/core/Cp1252.h"
 #include "platform/core/tests/ArquivosDanificados.h"
+#include "platform/db/Connection.h"
+#include "platform/db/server/Server.h"
 
 #include "BoletoTestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 using namespace kavra::boleto;
@@ -691,6 +695,9 @@ TEST_F(Lote, HarmlessVariantsOfAReturnReadAlike) {
         {"blanks past the width", brancos},
         {"a final Ctrl-Z", arquivo(linhas) + "\x1a"},
         {"no last line end", semFim},
+        {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + arquivo(linhas)},
+        {"UTF-16 behind its byte-order mark",
+         QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)(QString::fromLatin1(arquivo(linhas)))},
     };
     for (const auto &v : variantes) {
         SCOPED_TRACE(v.caso);
@@ -710,20 +717,33 @@ TEST_F(Lote, DamagedReturnsAreRefusedWhole) {
     const QStringList caixa240 =
         numerado({kHeader240, kLote240, segmentoT("06", "14000000000000300"), segmentoU("03032026"),
                   segmentoT("02", "14000000000000301"), segmentoU("00000000"), kTrailerLote240, kTrailerArquivo240});
+    auto outroBanco = [](QStringList linhas) {
+        for (QString &l : linhas) l.replace(0, 3, u"341"_qs);
+        return linhas;
+    };
     const struct {
         const char *leiaute;
         QStringList linhas;
         QList<kavra::testes::Danificado> proprios;
     } arquivos[] = {
-        {"341 CNAB 400", itau, {{u"a record's number"_qs, Alterado(itau, 2, 395, u"000004"_qs)}}},
-        {"104 CNAB 400", caixa400, {{u"the trailer's number"_qs, Alterado(caixa400, 3, 395, u"000009"_qs)}}},
+        {"341 CNAB 400",
+         itau,
+         {{u"a record's number"_qs, Alterado(itau, 2, 395, u"000004"_qs)},
+          {u"a remittance"_qs, Alterado(itau, 0, 1, u"01REMESSA"_qs)},
+          {u"a bank without returns"_qs, Alterado(itau, 0, 77, u"237"_qs)}}},
+        {"104 CNAB 400",
+         caixa400,
+         {{u"the trailer's number"_qs, Alterado(caixa400, 3, 395, u"000009"_qs)},
+          {u"a return of another service"_qs, Alterado(caixa400, 0, 12, u"PAGAMENTO"_qs)}}},
         {"104 CNAB 240",
          caixa240,
          {{u"lote trailer count"_qs, Alterado(caixa240, 6, 18, u"000007"_qs)},
           {u"file trailer records"_qs, Alterado(caixa240, 7, 24, u"000009"_qs)},
           {u"a T without its U"_qs, Alterado(caixa240, 3, 14, u"Y"_qs)},
           {u"a payment lote"_qs, Alterado(caixa240, 1, 9, u"C"_qs)},
-          {u"a detail of another bank"_qs, Alterado(caixa240, 2, 1, u"237"_qs)}}},
+          {u"a detail of another bank"_qs, Alterado(caixa240, 2, 1, u"237"_qs)},
+          {u"a remittance"_qs, Alterado(caixa240, 0, 143, u"1"_qs)},
+          {u"a file of another bank"_qs, outroBanco(caixa240)}}},
     };
     for (const auto &a : arquivos) {
         SCOPED_TRACE(a.leiaute);
@@ -747,6 +767,117 @@ TEST_F(Lote, DamagedReturnsAreRefusedWhole) {
     esperaErro([&] { lerRetorno(arquivo(Alterado(itau, 2, 395, u"000004"_qs))); },
                QStringLiteral("Linha 3 do arquivo de retorno: registro número 000004 onde se esperava o 3 "
                               "(posições 395 a 400); falta ou sobra um registro"));
+}
+
+// ---------------------------------------------------------------------------
+// Titles kept compact, looked up and summed
+
+// The three layouts' sound returns, two titles each.
+QList<std::pair<const char *, QStringList>> retornosDeDoisTitulos() {
+    return {
+        {"341 CNAB 400", numerado({header400("341", "020326", "1"), detalheItau("06", "01", "030326"),
+                                   detalheItau("02", "  ", "000000"), kTrailer400})},
+        {"104 CNAB 400", numerado({header400("104", "010170", "00003"), detalheCaixa400("21"), detalheCaixa400("01"),
+                                   kTrailer400})},
+        {"104 CNAB 240", numerado({kHeader240, kLote240, segmentoT("06", "14000000000000300"), segmentoU("03032026"),
+                                   segmentoT("02", "14000000000000301"), segmentoU("00000000"), kTrailerLote240,
+                                   kTrailerArquivo240})},
+    };
+}
+
+// What the store keeps of a title is all the report shows of it.
+TEST_F(Lote, CompactTitlesReportAsTheBatchDoes) {
+    for (const auto &[leiaute, linhas] : retornosDeDoisTitulos()) {
+        SCOPED_TRACE(leiaute);
+        ASSERT_TRUE(lerRetorno(arquivo(linhas)));
+        const QStringList esperado = lote.GerarRelatorio();
+        TkbTitulosRetorno titulos;
+        lote.Destino = &titulos;
+        ASSERT_TRUE(lerRetorno(arquivo(linhas)));
+        lote.Destino = nullptr;
+        titulos.Conclui();
+        EXPECT_EQ(lote.Titulos.Count(), 0);
+        ASSERT_EQ(titulos.Quantidade(), 2);
+        QStringList relatorio = CabecalhoRelatorio(lote);
+        TkbTitulo t;
+        QString chave = QStringLiteral("x");
+        for (int i = 0; i < titulos.Quantidade(); ++i) {
+            ASSERT_TRUE(titulos.Le(i, t, chave));
+            EXPECT_EQ(chave, QString());
+            relatorio << RelatorioTitulo(t);
+        }
+        EXPECT_EQ(relatorio, esperado);
+    }
+}
+
+TEST_F(Lote, TitlesWithoutAReceivableAreListedAndSummed) {
+    QStringList linhas = numerado({header400("341", "020326", "1"), detalheItau("06", "01", "030326"),
+                                   detalheItau("02", "  ", "000000"), detalheItau("06", "01", "030326"), kTrailer400});
+    linhas = kavra::testes::Alterado(linhas, 2, 63, u"00099999"_qs);
+    TkbTitulosRetorno titulos([](const TkbTitulo &t) -> std::optional<QString> {
+        if (t.NossoNumero == u"00010250") return u"10250/1"_qs;
+        return std::nullopt;
+    });
+    lote.Destino = &titulos;
+    ASSERT_TRUE(lerRetorno(arquivo(linhas)));
+    titulos.Conclui();
+    EXPECT_EQ(titulos.Quantidade(), 3);
+    EXPECT_EQ(titulos.ComTitulo(), 2);
+    EXPECT_EQ(titulos.SemTitulo(), 1);
+    TkbTitulo t;
+    QString chave;
+    ASSERT_TRUE(titulos.Le(0, t, chave));
+    EXPECT_EQ(chave, u"10250/1"_qs);
+    ASSERT_TRUE(titulos.Le(1, t, chave));
+    EXPECT_EQ(chave, QString());
+    EXPECT_EQ(t.NossoNumero, u"00099999"_qs);
+    EXPECT_EQ(titulos.ListaSemTitulo(), QStringList{u"Linha 3: nosso número \"00099999\" sem título a receber"_qs});
+    EXPECT_EQ(titulos.Resumo(), u"Registros lidos: 3; com título: 2; sem título: 1; "
+                                u"Registro do título foi confirmado: 1 (1.850,40); O título foi liquidado: 2 (3.700,80)"_qs);
+
+    // A file that fails after titles were kept keeps none of them.
+    esperaErro([&] { lerRetorno(arquivo(kavra::testes::Alterado(linhas, 3, 109, u"X6"_qs))); },
+               u"Linha 4, posições 109 a 110: número inválido \"X6\""_qs);
+    EXPECT_EQ(titulos.Quantidade(), 0);
+    EXPECT_EQ(titulos.SemTitulo(), 0);
+    EXPECT_EQ(titulos.Resumo(), u"Registros lidos: 0; com título: 0; sem título: 0"_qs);
+}
+
+TEST_F(Lote, OnlyTheFirstTitlesWithoutAReceivableAreListed) {
+    QStringList linhas = {header400("341", "020326", "1")};
+    for (int i = 0; i < TkbTitulosRetorno::kMaximoSemTitulo + 2; ++i) linhas << detalheItau("06", "01", "030326");
+    linhas << kTrailer400;
+    TkbTitulosRetorno titulos([](const TkbTitulo &) { return std::optional<QString>(); });
+    lote.Destino = &titulos;
+    ASSERT_TRUE(lerRetorno(arquivo(numerado(linhas))));
+    const QStringList lista = titulos.ListaSemTitulo();
+    ASSERT_EQ(lista.size(), TkbTitulosRetorno::kMaximoSemTitulo + 1);
+    EXPECT_EQ(lista.last(), u"... e mais 2 registros sem título"_qs);
+    EXPECT_EQ(titulos.SemTitulo(), TkbTitulosRetorno::kMaximoSemTitulo + 2);
+}
+
+// A title is found by its bank and its bank number, whether the bank writes
+// it zero-filled wider than it was stored or not.
+TEST(LocalizaTituloReceber, ByBankAndNossoNumero) {
+    QTemporaryDir pasta;
+    auto conexao = kavra::db::server::openDatabase(pasta.filePath(u"titulos.db"_qs));
+    const QString insert = u"INSERT INTO KAVRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, PARCELA, "
+                           u"CODIGO_BANCO, NUMERO_TITULO_BANCO) VALUES (:S, :N, :P, :B, :NOSSO)"_qs;
+    conexao->execute(insert, {{u"S"_qs, 1}, {u"N"_qs, u"10002"_qs}, {u"P"_qs, 1}, {u"B"_qs, 341}, {u"NOSSO"_qs, u"00000002"_qs}});
+    conexao->execute(insert, {{u"S"_qs, 2}, {u"N"_qs, u"20001"_qs}, {u"P"_qs, 2}, {u"B"_qs, 104}, {u"NOSSO"_qs, u"140000000300"_qs}});
+    const TkbLocalizaTitulo localiza = LocalizaTituloReceber(*conexao);
+    struct Caso {
+        const char *banco, *nosso;
+        std::optional<QString> chave;
+    };
+    for (const Caso &c : {Caso{"341", "00000002", u"10002/1"_qs}, Caso{"653", "00000002", std::nullopt},
+                          Caso{"341", "00000003", std::nullopt}, Caso{"104", "00000140000000300", u"20001/2"_qs},
+                          Caso{"104", "140000000300", u"20001/2"_qs}, Caso{"341", "        ", std::nullopt}}) {
+        TkbTitulo t;
+        t.Cedente.ContaBancaria.Banco.setCodigo(QString::fromLatin1(c.banco));
+        t.NossoNumero = QString::fromLatin1(c.nosso);
+        EXPECT_EQ(localiza(t), c.chave) << c.banco << " " << c.nosso;
+    }
 }
 
 TEST_F(Lote, ReportOfAReturn) {

@@ -7,8 +7,10 @@
 #include <libpq-fe.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <charconv>
+#include <cmath>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -343,6 +345,60 @@ QString connectFailure(const QString &url, const QString &user, const QString &d
         return QStringLiteral("O banco %1 não existe no servidor PostgreSQL (%2).").arg(database, where);
     return QStringLiteral("Não foi possível conectar ao servidor PostgreSQL (%1): %2").arg(where, detail);
 }
+
+// The one row of a call a function's twin answered.
+class ValueRow final : public RowSource {
+public:
+    ValueRow(QString column, QVariant value) : m_column(std::move(column)), m_value(std::move(value)) {}
+    bool next() override { return !m_read && (m_read = true); }
+    int columnCount() const override { return 1; }
+    QString columnName(int) const override { return m_column; }
+    ColumnType columnType(int) const override {
+        if (m_value.userType() == qMetaTypeId<DateTime>()) return ColumnType::Date;
+        switch (m_value.userType()) {
+        case QMetaType::Double:
+        case QMetaType::Float: return ColumnType::Float;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Bool: return ColumnType::Integer;
+        case QMetaType::QByteArray: return ColumnType::Blob;
+        case QMetaType::QString: return ColumnType::Text;
+        default: return ColumnType::Unknown;
+        }
+    }
+    bool isNull(int) const override { return m_value.isNull() || !m_value.isValid(); }
+    bool isNumber(int i) const override {
+        const ColumnType t = columnType(i);
+        return !isNull(i) && (t == ColumnType::Float || t == ColumnType::Integer || t == ColumnType::Date);
+    }
+    bool isText(int i) const override { return !isNull(i) && columnType(i) == ColumnType::Text; }
+    bool isInteger(int i) const override {
+        if (isNull(i)) return false;
+        const ColumnType t = columnType(i);
+        return t == ColumnType::Integer || (t == ColumnType::Float && m_value.toDouble() == std::trunc(m_value.toDouble()));
+    }
+    QByteArrayView bytes(int i) const override {
+        m_bytes = toBlob(i);
+        return m_bytes;
+    }
+    QVariant value(int) const override { return isNull(0) ? QVariant() : m_value; }
+    double toDouble(int) const override {
+        if (m_value.userType() == qMetaTypeId<DateTime>()) return m_value.value<DateTime>().days();
+        return m_value.toDouble();
+    }
+    qint64 toInt64(int i) const override { return qint64(toDouble(i)); }
+    QString toString(int i) const override { return isNull(i) ? QString() : m_value.toString(); }
+    QByteArray toBlob(int i) const override {
+        if (isNull(i)) return {};
+        return m_value.userType() == QMetaType::QByteArray ? m_value.toByteArray() : m_value.toString().toUtf8();
+    }
+
+private:
+    QString m_column;
+    QVariant m_value;
+    bool m_read = false;
+    mutable QByteArray m_bytes;
+};
 
 } // namespace
 
@@ -695,6 +751,10 @@ struct PostgresConnection::Io {
 };
 
 int PostgresConnection::runTranslated(const QString &sql, int index, const Params &params) {
+    if (const auto call = loneCall(sql, index, params)) {
+        callTwin(*call, sql);
+        return 0;
+    }
     BoundValues bound;
     const QByteArray text = Io::prepare(*this, sql, index, params, bound);
     ResultPtr r = Io::exchange(*this, {text}, &bound, sql);
@@ -706,6 +766,8 @@ int PostgresConnection::runTranslated(const QString &sql, int index, const Param
 // round trip. Outside a transaction the cursor is held: the server keeps
 // its rows past the statement's own commit, as of that moment.
 Cursor PostgresConnection::openCursor(const QString &sql, const Params &params) {
+    if (const auto call = loneCall(sql, 0, params))
+        return Cursor(std::make_unique<ValueRow>(call->column, callTwin(*call, sql)));
     BoundValues bound;
     const QByteArray text = Io::prepare(*this, sql, 0, params, bound);
     if (!cursorable(text)) {
@@ -833,15 +895,96 @@ void PostgresConnection::attach(const QString &, const QString &link) {
 }
 
 void PostgresConnection::registerFunction(const QString &name, int argCount, Function function) {
-    Q_UNUSED(argCount);
-    Q_UNUSED(function);
+    // KAVRA_FIN__PKG_X__F is called on the server as KAVRA_FIN.PKG_X__F.
+    QString serverName = name.toUpper();
+    serverName.replace(serverName.indexOf(u"__"_qs), 2, u'.');
+    m_twins[serverName].append({argCount, std::move(function)});
     addPackageFunction(name);
+}
+
+std::optional<PostgresConnection::LoneCall> PostgresConnection::loneCall(const QString &sql, int index,
+                                                                         const Params &params) {
+    if (m_twins.isEmpty()) return std::nullopt;
+    int count = 0;
+    const oracle::Statement &meta = translatedStatement(sql, index, count);
+    if (meta.kind != StatementKind::Query && meta.kind != StatementKind::Call) return std::nullopt;
+    static const QRegularExpression call(
+        QStringLiteral(R"(^\s*SELECT\s+([A-Za-z_][A-Za-z0-9_]*\.[A-Za-z_][A-Za-z0-9_]*)\s*\((.*)\)\s*)"
+                       R"((?:(?:AS\s+)?("(?:[^"]|"")*"|[A-Za-z_][A-Za-z0-9_]*))?\s*(?:FROM\s+DUAL\s*)?$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = call.match(meta.sql);
+    if (!m.hasMatch()) return std::nullopt;
+    const QString name = m.captured(1).toUpper();
+    const auto twins = m_twins.constFind(name);
+    if (twins == m_twins.constEnd()) return std::nullopt;
+    // Arguments: parameters, numbers, texts, NULL; anything else is the server's to compute.
+    static const QRegularExpression argument(
+        QStringLiteral(R"(\s*(?:\$(\d+)|(-?\s*\d+(?:\.\d+)?)|'((?:[^']|'')*)'|(NULL))\s*(,|$))"),
+        QRegularExpression::CaseInsensitiveOption);
+    LoneCall out;
+    const QString list = m.captured(2);
+    for (qsizetype at = 0; !list.trimmed().isEmpty();) {
+        const QRegularExpressionMatch a = argument.match(list, at, QRegularExpression::NormalMatch,
+                                                         QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!a.hasMatch()) return std::nullopt;
+        if (a.hasCaptured(1)) {
+            const int n = a.captured(1).toInt();
+            const QVariant *v = n >= 1 && n <= meta.params.size() ? params.find(meta.params[n - 1]) : nullptr;
+            if (!v) throw DatabaseError(u"not all variables bound"_qs, sql, QStringLiteral("ORA-01008"));
+            out.args << *v;
+        } else if (a.hasCaptured(2)) {
+            out.args << a.captured(2).remove(u' ').toDouble();
+        } else if (a.hasCaptured(3)) {
+            out.args << a.captured(3).replace(u"''"_qs, u"'"_qs);
+        } else {
+            out.args << QVariant();
+        }
+        at = a.capturedEnd(0);
+        if (a.captured(5).isEmpty()) break;
+    }
+    if (m_serverFunctions.isEmpty()) readServerFunctions();
+    if (m_serverFunctions.contains(name + u'/' + QString::number(out.args.size()))) return std::nullopt;
+    for (const Twin &t : *twins)
+        if (t.argCount == out.args.size() || t.argCount < 0) out.twin = &t;
+    if (!out.twin) return std::nullopt;
+    out.column = m.captured(3).isEmpty() ? name.section(u'.', -1).section(u"__"_qs, -1) : m.captured(3);
+    if (out.column.startsWith(u'"')) out.column = out.column.mid(1, out.column.size() - 2).replace(u"\"\""_qs, u"\""_qs);
+    else out.column = out.column.toUpper();
+    return out;
+}
+
+// The twin's failure reads as the server function's would: its Oracle code
+// (an application error, ORA-20000, when it has none) and its text.
+QVariant PostgresConnection::callTwin(const LoneCall &call, const QString &sql) {
+    finishOpenReaders();
+    syncSession();
+    try {
+        return call.twin->function(*this, call.args);
+    } catch (const DatabaseError &) {
+        throw;
+    } catch (const Exception &e) {
+        const QString text = e.message();
+        if (text.startsWith(u"ORA-"_qs))
+            throw DatabaseError(text.mid(text.indexOf(u':') + 1).trimmed(), sql, text.left(9), 0);
+        throw DatabaseError(text, sql, QStringLiteral("ORA-20000"), 0);
+    }
+}
+
+void PostgresConnection::readServerFunctions() {
+    ResultPtr r(PQexec(m_pg, "SELECT upper(n.nspname) || '.' || upper(p.proname) || '/' || p.pronargs FROM pg_proc p "
+                             "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname LIKE 'kavra%' "
+                             "AND n.nspname NOT IN ('kavra_ora', 'kavra_ora_ops')"));
+    if (!r.ok()) throw serverError(r.r, m_pg, QStringLiteral("pg_proc"));
+    m_serverFunctions.clear();
+    m_serverFunctions.insert(QStringLiteral("-"));   // read, even when there are none
+    for (int i = 0; i < PQntuples(r.r); ++i) m_serverFunctions.insert(text(PQgetvalue(r.r, i, 0)));
 }
 
 // The ERP's tables (a linked database's, on a connection that builds one),
 // the engine's own, and this session's copies of the global temporary
 // tables, named pg_temp.SCHEMA__TABLE.
 void PostgresConnection::readCatalog(oracle::Catalog &catalog) {
+    m_serverFunctions.clear();   // read again on the next call made alone
     const QByteArray prefix = m_link.isEmpty() ? QByteArray() : m_link.toLower().toLatin1() + "__";
     const QByteArray engine = m_link.isEmpty() ? QByteArray("public") : m_link.toLower().toLatin1();
     const QByteArray sql =

@@ -1,6 +1,11 @@
 #pragma once
 #include "platform/db/Connection.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <optional>
+
 typedef struct pg_conn PGconn;
 
 namespace kavra::db {
@@ -35,8 +40,10 @@ public:
     std::shared_ptr<Connection> leaseSnapshotReader() override;
     void attach(const QString &path, const QString &link) override;
     QStringList attachedDatabases() const override { return m_links; }
-    // The server has its package functions as its own (created with the
-    // schema); the registration only tells the translator their package.
+    // The package functions row queries call are the server's own (created
+    // with the schema); the registered C++ function is kept for a call made
+    // alone (SELECT PKG.F(:x) FROM DUAL, a block calling a procedure) of a
+    // function the server does not have.
     void registerFunction(const QString &name, int argCount, Function function) override;
 
     PGconn *server() const { return m_pg; }
@@ -67,11 +74,27 @@ private:
     // are read and the cursors closed.
     void settleCursors();
     void forgetTransactionCursors();   // the transaction ended: its cursors are gone
+    struct Twin {
+        int argCount;
+        Function function;
+    };
+    // A statement that is one call of a function and nothing else, with
+    // plain arguments: what the twin of a function the server lacks answers.
+    struct LoneCall {
+        const Twin *twin = nullptr;
+        QString column;
+        QVariantList args;
+    };
+    std::optional<LoneCall> loneCall(const QString &sql, int index, const Params &params);
+    QVariant callTwin(const LoneCall &call, const QString &sql);
+    void readServerFunctions();
 
     PGconn *m_pg = nullptr;
     int m_lockTimeoutMs = 5000;
     QString m_link;          // set on a connection that builds a linked database
     QStringList m_links;     // databases reached as obj@LINK
+    QHash<QString, QList<Twin>> m_twins;   // by the name the server would have, SCHEMA.PACKAGE__MEMBER
+    QSet<QString> m_serverFunctions;       // "SCHEMA.NAME/argument count", read with the catalog
     QByteArray m_outerSavepoint;   // a savepoint that opened the transaction: releasing it commits
     QString m_sentUser, m_sentClock, m_sentDateFormat;
     int m_sentUid = -1;

@@ -320,6 +320,94 @@ TEST_F(ListaTitulosTest, SortingByAnyColumnTiesByKey) {
     }
 }
 
+// Every column the grid sorts by orders the demo's titles by the value it
+// shows, ties by key the column's way, read a page at a time: every title
+// once, whether an index, a narrow top-N read or the whole list orders it.
+TEST_F(ListaTitulosTest, EveryGridColumnSortsByTheValueItShows) {
+    usaDemo();
+    auto *form = abre();
+    for (QCheckBox *c : {form->cbAbertos, form->cbLiquidados, form->cbVencidos}) c->setChecked(true);
+    db::Query &q = form->Q_Titulo_Receber;
+    q.fetchSize = 5;
+    form->B_PesquisaClick();
+    const QList<double> todas = chaves(q);
+    ASSERT_GT(todas.size(), 20);
+    // The engine's order: null, then numbers (dates are day numbers), then texts.
+    auto compara = [](const QVariant &a, const QVariant &b) {
+        auto classe = [](const QVariant &v) { return v.isNull() ? 0 : v.userType() == QMetaType::QString ? 2 : 1; };
+        if (classe(a) != classe(b)) return classe(a) < classe(b) ? -1 : 1;
+        if (classe(a) == 2) return a.toString().compare(b.toString());
+        auto numero = [](const QVariant &v) {
+            return v.userType() == qMetaTypeId<DateTime>() ? v.value<DateTime>().days() : v.toDouble();
+        };
+        return classe(a) == 0 || numero(a) == numero(b) ? 0 : numero(a) < numero(b) ? -1 : 1;
+    };
+    ui::DBGrid *grade = form->grd_TituloReceber;
+    int ordenadas = 0;
+    for (int col = 0; col < grade->columnCount(); ++col) {
+        const ui::GridColumn &coluna = grade->column(col);
+        if (coluna.checkBox || !coluna.visible) continue;
+        for (const bool descendente : {false, true}) {
+            SCOPED_TRACE((coluna.fieldName + (descendente ? u" DESC"_qs : u" ASC"_qs)).toStdString());
+            form->OrdenaColunas({{coluna.fieldName, descendente}});
+            const int campo = q.fieldByName(coluna.fieldName).index();
+            const int chave = q.fieldByName(QStringLiteral("CHAVE")).index();
+            QList<double> vistas;
+            int foraDeOrdem = 0;
+            QVariant valorAnterior;
+            double chaveAnterior = 0;
+            for (q.first(); !q.eof(); q.next()) {
+                const QVariant valor = q.valueAt(q.recNo() - 1, campo);
+                const double k = q.valueAt(q.recNo() - 1, chave).toDouble();
+                if (!vistas.isEmpty()) {
+                    int c = compara(valorAnterior, valor);
+                    if (c == 0) c = chaveAnterior < k ? -1 : 1;
+                    foraDeOrdem += descendente ? c < 0 : c > 0;
+                }
+                vistas << k;
+                valorAnterior = valor;
+                chaveAnterior = k;
+            }
+            EXPECT_EQ(foraDeOrdem, 0);
+            std::sort(vistas.begin(), vistas.end());
+            EXPECT_EQ(vistas, todas);
+        }
+        ++ordenadas;
+    }
+    EXPECT_GE(ordenadas, 20);
+}
+
+// A search whose condition names a joined table (the client, the invoice
+// through the title's relationship, the boleto state, the bordereau) still
+// sorts by a value over other joins: the same titles, in order.
+TEST_F(ListaTitulosTest, SearchesOnJoinedTablesSortByValue) {
+    usaDemo();
+    auto *form = abre();
+    for (QCheckBox *c : {form->cbAbertos, form->cbLiquidados, form->cbVencidos}) c->setChecked(true);
+    struct Caso {
+        int campo;
+        const char *operador;
+        const char *texto;
+    };
+    const Caso casos[] = {{4, "Contendo", "A"}, {6, ">=", "0"}, {12, "Contendo", "A"}, {13, "Contendo", "A"},
+                          {14, ">=", "0"},      {16, "Contendo", "2"}, {19, "Contendo", "2"}, {20, "=", "Sim"}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.campo);
+        form->OrdenacaoCxGrid.clear();
+        form->ComboBox1->setCurrentIndex(c.campo);
+        form->ComboBox1Change();
+        form->ComboBox2->setCurrentText(QString::fromLatin1(c.operador));
+        form->Word_Search->setText(QString::fromLatin1(c.texto));
+        form->B_PesquisaClick();
+        const QList<double> achadas = chaves(form->Q_Titulo_Receber);
+        EXPECT_FALSE(achadas.isEmpty());
+        form->OrdenaColunas({{QStringLiteral("CIFRA"), true}});
+        EXPECT_EQ(chaves(form->Q_Titulo_Receber), achadas);
+        form->OrdenaColunas({{QStringLiteral("VALOR_ATUALIZADO"), false}});
+        EXPECT_EQ(chaves(form->Q_Titulo_Receber), achadas);
+    }
+}
+
 // Ticks live in the screen's selection: the grid's box and the buttons edit
 // no row, and "Selecionar Todos" reaches the rows not read yet.
 TEST_F(ListaTitulosTest, TicksAndSelectionButtonsPostNoSave) {

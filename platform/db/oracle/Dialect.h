@@ -36,6 +36,10 @@ public:
     // Wraps each non-date operand of || before the concat function, where the
     // target's function does not take any type as text; empty for none.
     virtual QString concatOperandFunction() const { return QString(); }
+    // Whether the ON of a LEFT JOIN sees only the tables joined before it
+    // (not those listed with commas), so a (+) join lists its other tables
+    // with CROSS JOIN.
+    virtual bool outerJoinsSeeOnlyJoinedTables() const { return false; }
     // Whether a subquery in FROM must have an alias.
     virtual bool namesDerivedTables() const { return false; }
     // Equality that matches NULL with NULL (DECODE).

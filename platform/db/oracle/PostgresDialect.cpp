@@ -71,6 +71,7 @@ public:
         return QString();
     }
     QString concatOperandFunction() const override { return kOra + QStringLiteral("TEXT"); }
+    bool outerJoinsSeeOnlyJoinedTables() const override { return true; }
     bool namesDerivedTables() const override { return true; }
     QString nullSafeEqual() const override { return QStringLiteral("IS NOT DISTINCT FROM"); }
     // The server makes temporary tables only in the session's own schema.

@@ -220,7 +220,12 @@ void rewriteOuterJoins(Core &c, Context &ctx) {
     for (size_t i = 0; i < c.from.size(); ++i) {
         const QString e = exposedOf(c.from[i]);
         if (onConds.contains(e)) { outer.push_back(i); continue; }
-        if (!from.empty()) from.push_back(opNode(","));
+        if (!from.empty() && ctx.dialect.outerJoinsSeeOnlyJoinedTables()) {
+            from.push_back(wordNode("CROSS"));
+            from.push_back(wordNode("JOIN"));
+        } else if (!from.empty()) {
+            from.push_back(opNode(","));
+        }
         from.insert(from.end(), c.from[i].begin(), c.from[i].end());
         placed.insert(e);
     }

@@ -89,6 +89,27 @@ QStringList serverPackageScripts() {
     return out;
 }
 
+// On a server: the ERP's schemas, the functions their views call (bodies
+// are checked when called, so their tables may come after), the files'
+// tables, and their views last (the server checks a view's tables when it
+// is made).
+void applyOnServer(PostgresConnection &server, const QStringList &scripts, const QStringList &serverScripts,
+                   const std::function<bool(const DatabaseError &)> &skip) {
+    const QString prefix = server.linkedPrefix();
+    const QSet<QString> schemas = oracle::Catalog::standard().schemas;
+    for (const QString &schema : schemas) server.runServerScript(u"CREATE SCHEMA IF NOT EXISTS "_qs + prefix + schema);
+    if (prefix.isEmpty()) {   // a linked database's views call the main one's
+        server.runServerScript(QStringLiteral("SET LOCAL check_function_bodies = off"));
+        for (const QString &script : serverScripts) server.runServerScript(script);
+    }
+    QStringList tables, views;
+    for (const QString &script : scripts)
+        for (const QString &statement : Connection::splitScript(script))
+            (isView(statement) ? views : tables) << statement + u";\n"_qs;
+    server.executeScript(tables.join(QString()), skip);
+    server.executeScript(views.join(QString()), skip);
+}
+
 } // namespace
 
 QStringList schemaFiles() { return sqlResources(QStringLiteral("schema")); }
@@ -112,31 +133,10 @@ void applySchema(Connection &connection) {
     const bool fresh = !applied.isValid();
     connection.startTransaction();
     try {
-        if (server) {
-            // The ERP's schemas, then the functions their views call (bodies
-            // are checked when called, so tables may come after).
-            const QString prefix = server->linkedPrefix();
-            const QSet<QString> schemas = oracle::Catalog::standard().schemas;
-            for (const QString &schema : schemas)
-                server->runServerScript(u"CREATE SCHEMA IF NOT EXISTS "_qs + prefix + schema);
-            if (prefix.isEmpty()) {
-                server->runServerScript(QStringLiteral("SET LOCAL check_function_bodies = off"));
-                for (const QString &script : serverScripts) server->runServerScript(script);
-            }
-        }
         const auto skip = [fresh](const DatabaseError &e) { return !fresh && alreadyThere(e); };
-        if (server) {
-            // The server checks a view's tables when it is made: views come
-            // after every file's tables.
-            QStringList tables, views;
-            for (const QString &script : std::as_const(scripts))
-                for (const QString &statement : Connection::splitScript(script))
-                    (isView(statement) ? views : tables) << statement + u";\n"_qs;
-            connection.executeScript(tables.join(QString()), skip);
-            connection.executeScript(views.join(QString()), skip);
-        } else {
+        if (server) applyOnServer(*server, scripts, serverScripts, skip);
+        else
             for (const QString &script : std::as_const(scripts)) connection.executeScript(script, skip);
-        }
         if (!fresh && !server) dropStoredCopiesOfSessionTables(connection);
         connection.execute(QStringLiteral("DELETE FROM KAVRA_ENGINE WHERE NAME = 'SCHEMA'"));
         connection.execute(QStringLiteral("INSERT INTO KAVRA_ENGINE (NAME, VALUE) VALUES ('SCHEMA', :v)"),

@@ -22,6 +22,8 @@ void installPackages(Connection &connection);
 // as obj@MASTER. Its file is a site setting of the server (the MASTER row of
 // KAVRA_ENGINE: a path, relative to the main database's folder); the file is
 // created with every schema when missing. openDatabase attaches it when set.
+// On a PostgreSQL server the master is the MASTER__ schemas of the same
+// database (the setting only says there is one), made the same way.
 void setMasterDatabase(Connection &connection, const QString &file);
 QString masterDatabase(Connection &connection);   // the full path; empty when not set
 void attachMaster(Connection &connection, const QString &path);

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/tests/ConnectionCases.h"
+#include "platform/db/tests/PostgresTestServer.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -15,24 +16,10 @@
 using namespace kavra;
 using namespace kavra::db;
 using kavra::db::testing::errorOf;
+using kavra::db::testing::serverExec;
+using kavra::db::testing::serverUrl;
 
 namespace {
-
-QString serverUrl(const QString &database, const QString &user = QStringLiteral("kavra")) {
-    return QStringLiteral("postgresql://%1@/%2?host=%3").arg(user, database, qEnvironmentVariable("KAVRA_PG_SOCKET"));
-}
-
-// Runs statements as the server's owner, in `database`.
-void serverExec(const QByteArray &sql, const QByteArray &database = "postgres") {
-    const QByteArray info = "host='" + qgetenv("KAVRA_PG_SOCKET") + "' user=kavra dbname=" + database;
-    PGconn *c = PQconnectdb(info.constData());
-    PGresult *r = PQexec(c, sql.constData());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    const std::string message = PQerrorMessage(c);
-    PQclear(r);
-    PQfinish(c);
-    ASSERT_TRUE(ok) << message << " in: " << sql.constData();
-}
 
 class PostgresConnectionTest : public ::testing::Test {
 protected:

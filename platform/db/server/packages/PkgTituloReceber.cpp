@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kavra::db::server::packages {
@@ -36,46 +37,44 @@ double dia(const QVariant &v) {
     return std::floor(v.toDouble());
 }
 
-// The titles the list asked about, with their receipts, kept until the data
-// changes: the list calls these functions several times per row. A title is
-// read by its key, so opening a list costs its first page whatever the
-// number of titles; a list walked further than kBulkAfter titles reads every
-// title at once instead, which is cheaper than a lookup each.
+// The titles the list asked about lately, with their receipts: the list
+// calls these functions several times per row, so a title is read once and
+// kept while nothing changes. At most about kKeep are kept, so a list walked
+// to its end, sorted or exported holds no memory per title. A walk in key
+// order (a whole list read in the table's order) reads the next kKeep keys
+// at once instead of a lookup each.
 struct Titulos {
-    static constexpr int kBulkAfter = 4096;
+    static constexpr qlonglong kKeep = 4096;
     DataVersion version;
-    QHash<qlonglong, Titulo> rows;
-    int lookups = 0;
-    bool complete = false;
+    QHash<qlonglong, std::optional<Titulo>> rows;   // nullopt: no such title
+    qlonglong lastMiss = -1;
 
     const Titulo *find(Connection &c, const QVariant &key) {
         if (version.changed(c)) {
             rows.clear();
-            lookups = 0;
-            complete = false;
+            lastMiss = -1;
         }
         const qlonglong id = qlonglong(key.toDouble());
         auto it = rows.constFind(id);
-        if (it != rows.constEnd()) return &*it;
-        if (complete) return nullptr;
-        if (++lookups > kBulkAfter) {
-            load(c, {}, {});
-            complete = true;
-        } else {
-            load(c, QStringLiteral(" WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE"), {{QStringLiteral("CHAVE"), id}});
+        if (it == rows.constEnd()) {
+            const bool walking = lastMiss >= 0 && id > lastMiss && id - lastMiss < kKeep;
+            lastMiss = id;
+            if (walking || rows.size() >= kKeep) rows.clear();
+            load(c, id, walking ? id + kKeep - 1 : id);
+            it = rows.constFind(id);
+            if (it == rows.constEnd()) it = rows.insert(id, std::nullopt);
         }
-        it = rows.constFind(id);
-        return it == rows.constEnd() ? nullptr : &*it;
+        return it->has_value() ? &**it : nullptr;
     }
 
-    // The titles (and their receipts) the condition selects, one title or all.
-    void load(Connection &c, const QString &where, const Params &key) {
+    // The titles with keys from `first` to `last`, with their receipts.
+    void load(Connection &c, qlonglong first, qlonglong last) {
+        const Params range{{QStringLiteral("DE"), first}, {QStringLiteral("ATE"), last}};
         Cursor t = c.query(QStringLiteral(
-            "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR, ABATIMENTO, MULTA, MORA_DIARIA, DESCONTO, DATA_DESCONTO, "
-            "DATA_VENCIMENTO, DATA_BAIXA FROM KAVRA_FIN.TITULO_RECEBER") + where, key);
+            "SELECT SEQUENCIAL_TITULO_RECEBER, VALOR, ABATIMENTO, MULTA, MORA_DIARIA, DESCONTO, DATA_DESCONTO, DATA_VENCIMENTO, "
+            "DATA_BAIXA FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER BETWEEN :DE AND :ATE"), range);
         while (t.next()) {
-            Titulo &r = rows[t.toInt64(0)];
-            r = Titulo();
+            Titulo r;
             r.valor = t.toDouble(1);
             r.abatimento = t.toDouble(2);
             r.multa = t.toDouble(3);
@@ -84,24 +83,21 @@ struct Titulos {
             r.dataDesconto = dia(t.value(6));
             r.vencimento = dia(t.value(7));
             r.dataBaixa = dia(t.value(8));
+            rows.insert(t.toInt64(0), std::move(r));
         }
-        Cursor m = c.query(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, TIPO, VALOR "
-                                          "FROM KAVRA_FIN.RECEBIMENTO_TITULO") + where, key);
+        // Receipts (TIPO C a cancellation) and titles settled on their own (cash, payroll,
+        // cancellation), where a cancellation type writes the title off.
+        Cursor m = c.query(QStringLiteral(
+            "SELECT SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, CASE WHEN TIPO = 'C' THEN 1 ELSE 0 END, VALOR "
+            "FROM KAVRA_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER BETWEEN :DE AND :ATE "
+            "UNION ALL SELECT F.SEQUENCIAL_TITULO_RECEBER, F.DATA, CASE WHEN B.TIPO LIKE 'N%' THEN 1 ELSE 0 END, F.VALOR_BRUTO "
+            "FROM KAVRA_FIN.RECEBIMENTO_FATURA F, KAVRA_FIN.TIPO_BAIXA B "
+            "WHERE B.CODIGO_TIPO_BAIXA (+) = F.CODIGO_TIPO_BAIXA AND F.SEQUENCIAL_TITULO_RECEBER BETWEEN :DE AND :ATE"), range);
         while (m.next()) {
             const auto it = rows.find(m.toInt64(0));
-            if (it == rows.end()) continue;
-            (m.toString(2) == u"C" ? it->cancelado : it->recebido).emplace_back(dia(m.value(1)), m.toDouble(3));
-        }
-        // Titles settled on their own (cash, payroll, cancellation): a cancellation type writes the title off.
-        Cursor f = c.query(QStringLiteral("SELECT F.SEQUENCIAL_TITULO_RECEBER, F.DATA, B.TIPO, F.VALOR_BRUTO "
-                                          "FROM KAVRA_FIN.RECEBIMENTO_FATURA F, KAVRA_FIN.TIPO_BAIXA B "
-                                          "WHERE B.CODIGO_TIPO_BAIXA (+) = F.CODIGO_TIPO_BAIXA")
-                               + (where.isEmpty() ? QString() : QStringLiteral(" AND F.SEQUENCIAL_TITULO_RECEBER = :CHAVE")),
-                           key);
-        while (f.next()) {
-            const auto it = rows.find(f.toInt64(0));
-            if (it == rows.end()) continue;
-            (f.toString(2).startsWith(u'N') ? it->cancelado : it->recebido).emplace_back(dia(f.value(1)), f.toDouble(3));
+            if (it == rows.end() || !it->has_value()) continue;
+            Titulo &r = **it;
+            (m.toInt64(2) ? r.cancelado : r.recebido).emplace_back(dia(m.value(1)), m.toDouble(3));
         }
     }
 };

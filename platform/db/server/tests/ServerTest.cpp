@@ -1,5 +1,6 @@
 #include "platform/core/DateTime.h"
 #include "platform/db/server/Server.h"
+#include "platform/db/server/tests/PackageCases.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -187,6 +188,42 @@ TEST(Server, ReceivableNumberAndDueDateRelease) {
     EXPECT_EQ(db->scalar(release, title).toInt(), 1);
 }
 
+// A title's amounts come from its receipts, cancellations and invoice
+// settlements; a write shows at once, and a walk over more titles than the
+// package keeps gives each its own amounts.
+TEST(Server, ReceivableAmountsFollowReceiptsAndWrites) {
+    auto db = server::openDatabase(QStringLiteral(":memory:"));
+    db->executeScript(QStringLiteral(R"(
+INSERT INTO KAVRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, VALOR, ABATIMENTO, DATA_VENCIMENTO) VALUES (1, 100, 5, TRUNC(SYSDATE) + 10);
+INSERT INTO KAVRA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, TIPO, VALOR) VALUES (1, 1, TRUNC(SYSDATE) - 2, 'R', 30);
+INSERT INTO KAVRA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, TIPO, VALOR) VALUES (2, 1, TRUNC(SYSDATE), 'C', 10);
+INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, TIPO) VALUES (7, 'NC');
+INSERT INTO KAVRA_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER, DATA, CODIGO_TIPO_BAIXA, VALOR_BRUTO) VALUES (1, 1, TRUNC(SYSDATE) - 1, 7, 4);
+INSERT INTO KAVRA_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER, DATA, CODIGO_TIPO_BAIXA, VALOR_BRUTO) VALUES (2, 1, TRUNC(SYSDATE) - 1, NULL, 6);
+)"));
+    auto valor = [&](const char *funcao, double chave) {
+        return db->scalar(u"SELECT KAVRA_FIN.PKG_TITULO_RECEBER."_qs + QString::fromLatin1(funcao) + u" FROM DUAL"_qs,
+                          {{QStringLiteral("T"), chave}, {QStringLiteral("D"), QVariant::fromValue(DateTime::today().addDays(-2))}});
+    };
+    EXPECT_EQ(valor("VALOR_LIQUIDADO(:T, :D, 1)", 1).toDouble(), 30);   // the receipts up to the day
+    EXPECT_EQ(valor("VALOR_LIQUIDADO(:T, SYSDATE, 1)", 1).toDouble(), 36);
+    EXPECT_EQ(valor("VALOR_CANCELADO(:T)", 1).toDouble(), 14);          // TIPO C and a write-off type
+    EXPECT_EQ(valor("VALOR_ABERTO(:T)", 1).toDouble(), 45);             // 100 - 5 - 36 - 14
+    EXPECT_TRUE(valor("VALOR_ABERTO(:T)", 99).isNull());                // no such title
+
+    db->execute(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET DATA_BAIXA = SYSDATE WHERE SEQUENCIAL_TITULO_RECEBER = 1"));
+    EXPECT_EQ(valor("VALOR_ABERTO(:T)", 1).toDouble(), 0);
+
+    db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, VALOR) "
+                               "WITH N (I) AS (SELECT 2 FROM DUAL UNION ALL SELECT I + 1 FROM N WHERE I < 6000) SELECT I, I FROM N"));
+    Cursor walk = db->query(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(SEQUENCIAL_TITULO_RECEBER) "
+                                           "FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER > 1"));
+    int titles = 0, wrong = 0;
+    for (; walk.next(); ++titles) wrong += walk.toDouble(1) != walk.toDouble(0);
+    EXPECT_EQ(titles, 5999);
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(Server, DemoDataLoads) {
     auto db = server::openDatabase(QStringLiteral(":memory:"));
     server::loadDemoData(*db);
@@ -235,3 +272,17 @@ TEST(MasterDatabase, SettingAttachesItAndOneTransactionCoversBoth) {
     c->releaseTransaction(true);
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_VEN.ITEM_PEDIDO_LOTE@MASTER")).toInt(), 0);
 }
+
+namespace {
+
+// The package functions on the demo data (the same cases the server's own
+// functions answer in PostgresServerTest).
+TEST(Server, PackageFunctionsAnswerTheirCases) {
+    QTemporaryDir dir;
+    auto db = server::openDatabase(dir.filePath(QStringLiteral("demo.db")));
+    server::loadDemoData(*db);
+    server::testing::expectPackageCases(*db);
+    server::testing::expectPackageFailureCarriesItsCode(*db);
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "platform/db/server/tests/PackageCases.h"
+
+#include <gtest/gtest.h>
+
+namespace kavra::db::server::testing {
+
+// Title 20 of the demo: 30537.52 less 12215.01 received, 2% fine and 10.08 a
+// day late; title 3 is settled; payable 7201 is for supplier 1002; index 2
+// has quotations from 2026-05-31; payable 7201 owes 18500 with a fine of 370
+// and 6.17 a day late, 7203 is settled.
+const std::vector<PackageCase> &packageCases() {
+    static const std::vector<PackageCase> cases = {
+        {"open amount", "SELECT KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(20) FROM DUAL", 18322.51},
+        {"open amount of a settled title", "SELECT KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(3) FROM DUAL", 0.0},
+        {"open amount of no title", "SELECT KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(-1) FROM DUAL", QVariant()},
+        {"received up to any day", "SELECT KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(20, NULL, 1) FROM DUAL", 12215.01},
+        {"received before the receipt",
+         "SELECT KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_RECEBER, "
+         "(SELECT MIN(R.DATA_RECEBIMENTO) - 1 FROM KAVRA_FIN.RECEBIMENTO_TITULO R "
+         "WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER), 1) "
+         "FROM KAVRA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = 20", 0.0},
+        {"cancelled", "SELECT KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO(20) FROM DUAL", 0.0},
+        {"fine ten days late",
+         "SELECT KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_MULTA(SEQUENCIAL_TITULO_RECEBER, DATA_VENCIMENTO + 10) "
+         "FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 20", 366.45},
+        {"interest ten days late",
+         "SELECT KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_MORA(SEQUENCIAL_TITULO_RECEBER, DATA_VENCIMENTO + 10) "
+         "FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 20", 100.8},
+        {"no fine on the due day",
+         "SELECT KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_MULTA(SEQUENCIAL_TITULO_RECEBER, DATA_VENCIMENTO) "
+         "FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 20", 0.0},
+        {"updated ten days late",
+         "SELECT KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(SEQUENCIAL_TITULO_RECEBER, DATA_VENCIMENTO + 10) "
+         "FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 20", 18789.76},
+        {"updated on the due day",
+         "SELECT KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(SEQUENCIAL_TITULO_RECEBER, DATA_VENCIMENTO) "
+         "FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 20", 18322.51},
+        {"updated of a settled title",
+         "SELECT KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(3, TRUNC(SYSDATE)) FROM DUAL", 0.0},
+        {"instalment", "SELECT KAVRA_FIN.PARCELA(20) FROM DUAL", QStringLiteral("001")},
+        {"instalment of no title", "SELECT KAVRA_FIN.PARCELA(-1) FROM DUAL", QStringLiteral("001")},
+        {"index of no index", "SELECT KAVRA_FIN.VALOR_INDICE(NULL, TRUNC(SYSDATE)) FROM DUAL", 1.0},
+        {"national currency", "SELECT KAVRA_FIN.VALOR_INDICE(1, TRUNC(SYSDATE)) FROM DUAL", 1.0},
+        {"index on its first day",
+         "SELECT KAVRA_FIN.VALOR_INDICE(2, TO_DATE('31/05/2026', 'DD/MM/YYYY')) FROM DUAL", 5.3926},
+        {"index the day before its first", "SELECT KAVRA_FIN.VALOR_INDICE(2, TO_DATE('30/05/2026', 'DD/MM/YYYY')) FROM DUAL",
+         0.0},
+        {"digits only", "SELECT KAVRA.SO_NUMERO('12.345-6/7') FROM DUAL", QStringLiteral("1234567")},
+        {"no digits", "SELECT KAVRA.SO_NUMERO('abc') FROM DUAL", QVariant()},
+        {"no blanks", "SELECT KAVRA.RETIRA_ESPACOS(' a b ') FROM DUAL", QStringLiteral("ab")},
+        {"company allowed", "SELECT KAVRA.PERMISSAO_EMPRESA(1) FROM DUAL", 1.0},
+        {"assignor code padded", "SELECT KAVRA_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE(237, '123-4') FROM DUAL",
+         QStringLiteral("0001234")},
+        {"assignor code wider than the bank's", "SELECT KAVRA_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE(104, '512384-9') FROM DUAL",
+         QStringLiteral("5123849")},
+        {"payable open", "SELECT KAVRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(7201, TRUNC(SYSDATE)) FROM DUAL", 18500.0},
+        {"payable settled", "SELECT KAVRA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(7203, TRUNC(SYSDATE)) FROM DUAL", 0.0},
+        {"payable ten days late",
+         "SELECT KAVRA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(SEQUENCIAL_TITULO_PAGAR, DATA_VENCIMENTO + 10) "
+         "FROM KAVRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 7201", 18931.7},
+        {"payable on its due day",
+         "SELECT KAVRA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(SEQUENCIAL_TITULO_PAGAR, DATA_VENCIMENTO) "
+         "FROM KAVRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 7201", 18500.0},
+        {"payable's supplier", "SELECT KAVRA_FIN.DESCRICAO_TITULO(7201) FROM DUAL",
+         QStringLiteral("Embalagens Pantanal Indústria e Comércio Ltda")},
+        {"account with no child", "SELECT KAVRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(71) FROM DUAL", 0.0},
+        {"supplier's state", "SELECT KAVRA_MAT.SITUACAO_FORNECEDOR(1002) FROM DUAL", QStringLiteral("A")},
+        {"no supplier", "SELECT KAVRA_MAT.SITUACAO_FORNECEDOR(-1) FROM DUAL", QVariant()},
+        // Calls made alone of functions the server computes through their twins.
+        {"session company", "SELECT KAVRA.PKG_KAVRA.GET_EMPRESA FROM DUAL", 1.0},
+        {"budget account", "SELECT KAVRA_FIN.PROCURA_CONTA_EMPENHO('3101', 1, NULL) FROM DUAL", QStringLiteral("3101")},
+    };
+    return cases;
+}
+
+void expectPackageCases(Connection &db) {
+    db.session().company = 1;
+    for (const PackageCase &c : packageCases()) {
+        SCOPED_TRACE(c.name);
+        QVariant got;
+        try {
+            got = db.scalar(QString::fromUtf8(c.sql));
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        if (c.expected.isNull()) {
+            EXPECT_TRUE(got.isNull()) << got.toString().toStdString();
+        } else if (c.expected.userType() == QMetaType::Double) {
+            bool number = false;
+            const double v = got.toDouble(&number);
+            EXPECT_TRUE(number && !got.isNull()) << got.toString().toStdString();
+            EXPECT_NEAR(v, c.expected.toDouble(), 1e-9);
+        } else {
+            EXPECT_EQ(got.toString(), c.expected.toString());
+        }
+    }
+}
+
+void expectPackageFailureCarriesItsCode(Connection &db) {
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER WHERE OBSERVACAO = 'antes'");
+    try {
+        db.execute(QStringLiteral("BEGIN UPDATE KAVRA_FIN.TITULO_RECEBER SET OBSERVACAO = 'antes' WHERE SEQUENCIAL_TITULO_RECEBER = 20; "
+                                  "KAVRA_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO(-1); END;"));
+        ADD_FAILURE() << "no failure";
+    } catch (const DatabaseError &e) {
+        EXPECT_EQ(e.oraCode(), u"ORA-20001") << e.engineMessage().toStdString() << e.statement().toStdString();
+        EXPECT_TRUE(e.engineMessage().contains(u"sem banco de cobrança"_qs)) << e.engineMessage().toStdString();
+    }
+    EXPECT_EQ(db.scalar(count).toInt(), 0);
+}
+
+} // namespace kavra::db::server::testing
