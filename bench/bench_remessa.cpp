@@ -11,6 +11,7 @@
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
 #include "bench/PeakMemory.h"
+#include "bench/ServerDatabase.h"
 #include "remittance/ItensRemessa.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
@@ -68,8 +69,8 @@ const Leiaute kSantander{33, u"CNAB 240", GeraPagamentoEletronicoSantander, u"01
 const Leiaute kHSBC{399, u"CNAB 240", GeraPagamentoEletronicoHSBC, u"01", u"03", 1, 237, u"018"};
 const Leiaute kReal{356, u"CNAB 240", GeraPagamentoEletronicoReal, u"01", u"03", 1, 237, u"018"};
 
-std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items, const Leiaute &l) {
-    auto db = db::server::openDatabase(dir + u"/bench.db"_qs);
+std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items, const Leiaute &l, const QString &where = {}) {
+    auto db = db::server::openDatabase(where.isEmpty() ? dir + u"/bench.db"_qs : where);
     QString script = u"INSERT INTO KAVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, TIPO_INSCRICAO, CNPJ, ENDERECO, CIDADE, UF, CEP) "
                       u"VALUES (1, 'Frigorífico Bench Ltda', '02', '47.385.216/0001-86', 'Rua A, 1', 'Campo Grande', 'MS', '79108-560');"
                       u"INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, VERSAO_LEIAUTE_ARQUIVO_PAGFOR, DENSIDADE_GRAVACAO_PAGFOR) "
@@ -131,6 +132,15 @@ double segundosDesde(std::chrono::steady_clock::time_point Inicio) {
 double LeituraCrua(db::Connection &Conexao, const QString &Sql) {
     db::Cursor c = Conexao.query(Sql, parametrosLote());
     sqlite3_stmt *st = c.handle();
+    if (!st) {
+        // A server's rows, through the cursor: every cell's bytes as they came.
+        qint64 bytes = 0;
+        const auto inicio = std::chrono::steady_clock::now();
+        while (c.next())
+            for (int i = 0; i < c.columnCount(); ++i) bytes += c.bytes(i).size();
+        benchmark::DoNotOptimize(bytes);
+        return segundosDesde(inicio);
+    }
     const int colunas = sqlite3_column_count(st);
     qint64 bytes = 0;
     const auto inicio = std::chrono::steady_clock::now();
@@ -144,10 +154,10 @@ double LeituraCrua(db::Connection &Conexao, const QString &Sql) {
     return segundos;
 }
 
-void BM_Remessa(benchmark::State &state, const Leiaute &l) {
+void RodaRemessa(benchmark::State &state, const Leiaute &l, const QString &onde) {
     const int items = int(state.range(0));
     QTemporaryDir dir;
-    auto connection = makeBatch(dir.path(), items, l);
+    auto connection = makeBatch(dir.path(), items, l, onde);
     db::Database database(u"Data_Base"_qs);
     database.attach(connection.get());
     auto dialogs = std::make_unique<ui::ScriptedDialogs>();
@@ -187,7 +197,20 @@ void BM_Remessa(benchmark::State &state, const Leiaute &l) {
     state.counters["floor_ratio"] = segundosPiso > 0 ? segundosJob / segundosPiso : 0;
     ui::Application::instance().setDialogs(nullptr);
 }
+
+void BM_Remessa(benchmark::State &state, const Leiaute &l) { RodaRemessa(state, l, {}); }
+
+// The same job with its batch on a PostgreSQL server (bench/ServerDatabase.h).
+void BM_RemessaPostgres(benchmark::State &state, const Leiaute &l) {
+    const bench::ServerDatabase servidor("remessa");
+    if (servidor.url().isEmpty()) {
+        state.SkipWithError(servidor.why().c_str());
+        return;
+    }
+    RodaRemessa(state, l, servidor.url());
+}
 BENCHMARK_CAPTURE(BM_Remessa, Brasil, kBrasil)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_RemessaPostgres, Brasil, kBrasil)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, Bradesco, kBradesco)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, Safra, kSafra)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, Unibanco, kUnibanco)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

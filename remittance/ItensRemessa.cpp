@@ -39,9 +39,6 @@ bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, cons
 bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, const kavra::db::Params &Parametros,
                         const QStringList &Principais, const Estreita &Estreitada) {
     Fecha();
-    // Rows are taken whole from the embedded engine's statements.
-    if (!Conexao.handle())
-        throw kavra::Exception(QStringLiteral("O arquivo de pagamento ainda não pode ser gerado num servidor PostgreSQL."));
     const bool estreitada = !Principais.isEmpty() && Estreitada;
     const QString sql = estreitada ? Estreitada(Principais, false) : Sql;
     // The batch is read on a thread of its own while this one checks the
@@ -125,7 +122,7 @@ bool ItensRemessa::Proximo() {
         m_emBloco += sizeof tamanho + tamanho;
     } else {
         if (!m_cursor || !m_cursor->next()) return false;
-        m_tamanhoLinha = EscreveCelulas(m_cursor->handle(), 0, m_destinosLinha, m_tipos, m_linha, 0);
+        m_tamanhoLinha = EscreveCelulas(*m_cursor, 0, m_destinosLinha, m_tipos, m_linha, 0);
     }
     Decompoe();
     m_naLinha = true;
@@ -158,12 +155,64 @@ QString ItensRemessa::ErroDeLeitura() const {
     return QStringLiteral("Erro ao ler os pagamentos guardados em ") + (m_relendo ? m_relendo->fileName() : QString());
 }
 
+namespace {
+
+// A row of the embedded engine's statement, each cell asked once through its value.
+class LinhaDoMotor {
+public:
+    explicit LinhaDoMotor(sqlite3_stmt *Linha) : m_linha(Linha) {}
+    int tipo(int Coluna) {
+        m_valor = sqlite3_column_value(m_linha, Coluna);
+        switch (sqlite3_value_type(m_valor)) {
+        case SQLITE_INTEGER: return kInteiro;
+        case SQLITE_FLOAT: return kReal;
+        case SQLITE_TEXT: return kTexto;
+        case SQLITE_BLOB: return kBlob;
+        default: return kNulo;
+        }
+    }
+    qint64 inteiro() const { return sqlite3_value_int64(m_valor); }
+    double real() const { return sqlite3_value_double(m_valor); }
+    QByteArrayView bytes(bool Texto) const {
+        const void *dados = Texto ? static_cast<const void *>(sqlite3_value_text(m_valor)) : sqlite3_value_blob(m_valor);
+        return QByteArrayView(static_cast<const char *>(dados), sqlite3_value_bytes(m_valor));
+    }
+    enum { kNulo, kInteiro, kReal, kTexto, kBlob };
+
+private:
+    sqlite3_stmt *m_linha;
+    sqlite3_value *m_valor = nullptr;
+};
+
+// A row of any connection's cursor (a server's), read through its values.
+class LinhaDoCursor {
+public:
+    explicit LinhaDoCursor(const kavra::db::Cursor &Linha) : m_linha(Linha) {}
+    int tipo(int Coluna) {
+        m_coluna = Coluna;
+        if (m_linha.isNull(Coluna)) return kNulo;
+        if (m_linha.isInteger(Coluna)) return kInteiro;
+        if (m_linha.isNumber(Coluna)) return kReal;   // a date as its day count, as the embedded engine keeps it
+        return m_linha.columnType(Coluna) == ColumnType::Blob ? kBlob : kTexto;
+    }
+    qint64 inteiro() const { return m_linha.toInt64(m_coluna); }
+    double real() const { return m_linha.toDouble(m_coluna); }
+    QByteArrayView bytes(bool) const { return m_linha.bytes(m_coluna); }
+    enum { kNulo, kInteiro, kReal, kTexto, kBlob };
+
+private:
+    const kavra::db::Cursor &m_linha;
+    int m_coluna = 0;
+};
+
+} // namespace
+
 // The row in the form it is kept in: a date column keeps the day count the
 // engine reads from any storage, as a data set fills it. Each cell is asked
-// of the engine's row once, through its value, and keeps only what its kind
-// reads.
-qsizetype ItensRemessa::EscreveCelulas(sqlite3_stmt *Linha, int PrimeiraColuna, const std::vector<int> &Destinos,
-                                       const QList<kavra::db::ColumnType> &Tipos, std::string &Saida, qsizetype Inicio) {
+// of the row once, and keeps only what its kind reads.
+template <typename Linha>
+qsizetype ItensRemessa::EscreveCelulasDe(Linha &L, int PrimeiraColuna, const std::vector<int> &Destinos,
+                                         const QList<kavra::db::ColumnType> &Tipos, std::string &Saida, qsizetype Inicio) {
     // Written through a pointer into room made beforehand: a cell takes at
     // most its kind, a number and a length besides its bytes.
     constexpr qsizetype kCabecalho = sizeof(Guardado) + sizeof(double) + sizeof(quint8) + sizeof(quint32);
@@ -180,26 +229,26 @@ qsizetype ItensRemessa::EscreveCelulas(sqlite3_stmt *Linha, int PrimeiraColuna, 
     for (int i = 0; i < colunas; ++i) {
         const int destino = Destinos[size_t(i)];
         if (destino < 0) continue;
-        sqlite3_value *valor = sqlite3_column_value(Linha, PrimeiraColuna + i);
-        switch (sqlite3_value_type(valor)) {
-        case SQLITE_NULL: escreve(em, Guardado::Nulo); break;
-        case SQLITE_INTEGER:
+        const int tipo = L.tipo(PrimeiraColuna + i);
+        switch (tipo) {
+        case Linha::kNulo: escreve(em, Guardado::Nulo); break;
+        case Linha::kInteiro:
             escreve(em, Guardado::Inteiro);
-            escreve(em, qint64(sqlite3_value_int64(valor)));
+            escreve(em, qint64(L.inteiro()));
             break;
-        case SQLITE_FLOAT:
+        case Linha::kReal:
             escreve(em, Guardado::Real);
-            escreve(em, sqlite3_value_double(valor));
+            escreve(em, L.real());
             break;
-        case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            const bool texto = sqlite3_value_type(valor) == SQLITE_TEXT;
+        case Linha::kTexto:
+        case Linha::kBlob: {
+            const bool texto = tipo == Linha::kTexto;
             // A date column's text keeps the day count it reads as; no other text needs one.
             const bool data = Tipos[destino] == ColumnType::Date;
             escreve(em, !texto ? Guardado::Blob : data ? Guardado::TextoDeData : Guardado::Texto);
-            if (data) escreve(em, sqlite3_value_double(valor));
-            const void *dados = texto ? static_cast<const void *>(sqlite3_value_text(valor)) : sqlite3_value_blob(valor);
-            const quint32 tamanho = quint32(sqlite3_value_bytes(valor));
+            if (data) escreve(em, L.real());
+            const QByteArrayView dados = L.bytes(texto);
+            const quint32 tamanho = quint32(dados.size());
             // Most are short: their length in a byte.
             if (tamanho < kTamanhoLongo) {
                 escreve(em, quint8(tamanho));
@@ -209,13 +258,29 @@ qsizetype ItensRemessa::EscreveCelulas(sqlite3_stmt *Linha, int PrimeiraColuna, 
             }
             // Room for these bytes and the headers of the cells still to come.
             em = reserva(em - Saida.data(), tamanho + kCabecalho * (colunas - i - 1));
-            if (tamanho) std::memcpy(em, dados, tamanho);
+            if (tamanho) std::memcpy(em, dados.data(), tamanho);
             em += tamanho;
             break;
         }
         }
     }
     return em - Saida.data();
+}
+
+qsizetype ItensRemessa::EscreveCelulas(sqlite3_stmt *Linha, int PrimeiraColuna, const std::vector<int> &Destinos,
+                                       const QList<kavra::db::ColumnType> &Tipos, std::string &Saida, qsizetype Inicio) {
+    LinhaDoMotor linha(Linha);
+    return EscreveCelulasDe(linha, PrimeiraColuna, Destinos, Tipos, Saida, Inicio);
+}
+
+qsizetype ItensRemessa::EscreveCelulas(const kavra::db::Cursor &Linha, int PrimeiraColuna,
+                                       const std::vector<int> &Destinos, const QList<kavra::db::ColumnType> &Tipos,
+                                       std::string &Saida, qsizetype Inicio) {
+    // The embedded engine's statement is read directly: the payment job's
+    // hottest loop.
+    if (sqlite3_stmt *motor = Linha.handle()) return EscreveCelulas(motor, PrimeiraColuna, Destinos, Tipos, Saida, Inicio);
+    LinhaDoCursor linha(Linha);
+    return EscreveCelulasDe(linha, PrimeiraColuna, Destinos, Tipos, Saida, Inicio);
 }
 
 qsizetype ItensRemessa::DecompoeCelula(Celula &C, qsizetype Em) const {
@@ -380,7 +445,7 @@ void ItensRemessa::LeComplemento(int Posicao) const {
                 std::memcpy(em, &destino, sizeof destino);
                 em += sizeof destino;
             }
-        m_tamanhoLinha = EscreveCelulas(item.handle(), 2, c.escrever, m_tipos, m_linha, grupo + cabecalho);
+        m_tamanhoLinha = EscreveCelulas(item, 2, c.escrever, m_tipos, m_linha, grupo + cabecalho);
         DecompoeGrupo(grupo);
     } else {
         // An item gone since the batch was read has nothing more to give.

@@ -100,6 +100,11 @@ private:
     // grows. Where the kept bytes end.
     static qsizetype EscreveCelulas(sqlite3_stmt *Linha, int PrimeiraColuna, const std::vector<int> &Destinos,
                                     const QList<kavra::db::ColumnType> &Tipos, std::string &Saida, qsizetype Inicio);
+    static qsizetype EscreveCelulas(const kavra::db::Cursor &Linha, int PrimeiraColuna, const std::vector<int> &Destinos,
+                                    const QList<kavra::db::ColumnType> &Tipos, std::string &Saida, qsizetype Inicio);
+    template <typename Linha>
+    static qsizetype EscreveCelulasDe(Linha &L, int PrimeiraColuna, const std::vector<int> &Destinos,
+                                      const QList<kavra::db::ColumnType> &Tipos, std::string &Saida, qsizetype Inicio);
     // The cells of the row in m_linha: one from `Em`, a group of columns
     // read item by item from `Em`, the whole row; where each read ends.
     qsizetype DecompoeCelula(Celula &C, qsizetype Em) const;

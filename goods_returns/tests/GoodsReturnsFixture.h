@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/server/tests/FreshDatabase.h"
 #include "frame/tests/FormsFixture.h"
 
 // The frame's form fixture (embedded server in memory, scripted dialogs, a
@@ -14,7 +15,7 @@ protected:
     // The whole demo database in place of the test's own, company 1 and user KAVRA.
     void usaDemo() {
         database.detach();
-        connection = kavra::db::server::openDatabase(QStringLiteral(":memory:"));
+        connection = kavra::db::server::openDatabase(kavra::db::testing::freshDatabase(QStringLiteral(":memory:")));
         database.attach(connection.get());
         kavra::db::server::loadDemoData(*connection);
         connection->session().company = 1;

@@ -4,6 +4,7 @@
 #include "host/RemittanceQueries.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/server/Server.h"
+#include "platform/db/server/tests/FreshDatabase.h"
 
 #include <QFile>
 
@@ -137,7 +138,7 @@ INSERT INTO KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA (ID_ITEM_PAGAMENTO_TRANSF, SE
 )sql";
 
 TEST(ItensPagamento, SameRowsAsTheStatementItReplaced) {
-    auto conexao = db::server::openDatabase(QStringLiteral(":memory:"));
+    auto conexao = db::server::openDatabase(kavra::db::testing::freshDatabase(QStringLiteral(":memory:")));
     conexao->executeScript(QString::fromUtf8(kLotes));
     const QString antes = textoAnterior(), agora = host::SQLArquivoPagamento();
     ASSERT_NE(antes, agora);
@@ -167,7 +168,7 @@ namespace {
 // columns and the batch's count and total of the same rows; narrowed to one
 // item, that item's row alone.
 TEST(ItensPagamento, NarrowedToColumnsOrToOneItem) {
-    auto conexao = db::server::openDatabase(QStringLiteral(":memory:"));
+    auto conexao = db::server::openDatabase(kavra::db::testing::freshDatabase(QStringLiteral(":memory:")));
     conexao->executeScript(QString::fromUtf8(kLotes));
     const Leitura todas = le(*conexao, host::SQLArquivoPagamento(), 1, 46374);
     const auto coluna = [&todas](const std::string &Nome) {

@@ -11,6 +11,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <deque>
+#include <optional>
 #include <vector>
 
 namespace kavra::db {
@@ -171,17 +173,252 @@ ColumnInfo describe(const PGresult *r, int i) {
     return c;
 }
 
-// The rows of one statement, all read at once: the connection is free for
-// other statements while a cursor walks them.
-class ServerRows final : public RowSource {
+// The values of a statement's parameters as the server reads them: text
+// (an empty text is NULL, as in Oracle), dates as timestamps, blobs as bytes.
+struct BoundValues {
+    std::vector<QByteArray> data;
+    std::vector<const char *> values;
+    std::vector<int> lengths, formats;
+    std::vector<unsigned> types;
+
+    void add(const QVariant &v) {
+        QByteArray bytes;
+        unsigned type = 0;
+        int format = 0;
+        if (v.isValid() && !v.isNull()) {
+            if (v.userType() == qMetaTypeId<DateTime>()) {
+                bytes = timestampText(v.value<DateTime>().toQDateTime());
+                type = kTimestamp;
+            } else {
+                switch (v.userType()) {
+                case QMetaType::Bool: bytes = v.toBool() ? "1" : "0"; break;
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                case QMetaType::Short:
+                case QMetaType::UShort: bytes = QByteArray::number(v.toLongLong()); break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    bytes = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+                    break;
+                case QMetaType::QDate:
+                    bytes = timestampText(v.toDate().startOfDay());
+                    type = kTimestamp;
+                    break;
+                case QMetaType::QDateTime:
+                    bytes = timestampText(v.toDateTime());
+                    type = kTimestamp;
+                    break;
+                case QMetaType::QByteArray:
+                    bytes = v.toByteArray();
+                    type = kBytea;
+                    format = 1;
+                    break;
+                default: bytes = v.toString().toUtf8();
+                }
+            }
+        }
+        if (bytes.isEmpty()) bytes = QByteArray();   // NULL
+        data.push_back(bytes);
+        types.push_back(bytes.isNull() ? 0 : type);
+        formats.push_back(format);
+        lengths.push_back(int(bytes.size()));
+    }
+    void finish() {
+        for (const QByteArray &b : data) values.push_back(b.isNull() ? nullptr : b.constData());
+    }
+};
+
+// Statements sent to the server together and their results read back in
+// order: a statement, its guard savepoint and the cursors it closes cost one
+// round trip. A sync ends each group; outside a transaction each group is a
+// transaction of its own.
+class Pipeline {
 public:
-    explicit ServerRows(ResultPtr result) : m_result(std::move(result)), m_rows(PQntuples(m_result.r)) {
-        const int n = PQnfields(m_result.r);
-        m_columns.reserve(size_t(n));
-        for (int i = 0; i < n; ++i) m_columns.push_back(describe(m_result.r, i));
+    explicit Pipeline(PGconn *pg) : m_pg(pg) {
+        if (!PQenterPipelineMode(pg)) throw DatabaseError(text(PQerrorMessage(pg)).trimmed(), {}, {}, 0);
+    }
+    ~Pipeline() {
+        if (!m_read) read();
+        PQexitPipelineMode(m_pg);
+    }
+    Pipeline(const Pipeline &) = delete;
+    Pipeline &operator=(const Pipeline &) = delete;
+
+    // Queues `sql`; its result will be at the index returned.
+    int send(const QByteArray &sql, const BoundValues *bound = nullptr) {
+        const int n = bound ? int(bound->values.size()) : 0;
+        if (!PQsendQueryParams(m_pg, sql.constData(), n, bound ? bound->types.data() : nullptr,
+                               bound ? bound->values.data() : nullptr, bound ? bound->lengths.data() : nullptr,
+                               bound ? bound->formats.data() : nullptr, 0))
+            m_sendFailed = true;
+        m_steps.push_back(false);
+        return m_queries++;
+    }
+    void sync() {
+        if (!PQpipelineSync(m_pg)) m_sendFailed = true;
+        m_steps.push_back(true);
+    }
+    // Every result, in order; false when one failed (see failure()).
+    bool read() {
+        m_read = true;
+        for (const bool isSync : m_steps) {
+            PGresult *r = PQgetResult(m_pg);
+            if (isSync) {
+                PQclear(r);
+                continue;
+            }
+            const ExecStatusType status = PQresultStatus(r);
+            if (!m_failed && r && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK
+                && status != PGRES_PIPELINE_ABORTED)
+                m_failed = m_results.size() + 1;
+            m_results.emplace_back(r);
+            if (r)
+                while (PGresult *rest = PQgetResult(m_pg)) PQclear(rest);
+        }
+        if (m_sendFailed && !m_failed) m_failed = m_results.size() + 1;
+        return !m_failed;
+    }
+    ResultPtr take(int i) { return std::move(m_results[size_t(i)]); }
+    // The first failed statement's result (null when sending failed).
+    const PGresult *failure() const { return m_failed && m_failed <= m_results.size() ? m_results[m_failed - 1].r : nullptr; }
+
+private:
+    PGconn *m_pg;
+    std::vector<bool> m_steps;   // a statement, or a sync
+    std::vector<ResultPtr> m_results;
+    int m_queries = 0;
+    size_t m_failed = 0;   // 1 + the index of the first failure
+    bool m_sendFailed = false;
+    bool m_read = false;
+};
+
+// Cursors declared inside a transaction go with it; held ones stay.
+constexpr char kHeldPrefix[] = "kavra_h";
+constexpr char kTransactionPrefix[] = "kavra_c";
+
+// A statement the server can read through a cursor: a plain SELECT. One
+// that locks its rows runs whole, as a cursor kept past a commit cannot lock.
+bool cursorable(const QByteArray &sql) {
+    const QByteArray head = sql.left(16).trimmed().toUpper();
+    if (!head.startsWith("SELECT") && !head.startsWith("WITH") && !head.startsWith("(")) return false;
+    const QByteArray upper = sql.toUpper();
+    return !upper.contains("FOR UPDATE") && !upper.contains("FOR SHARE") && !upper.contains("FOR NO KEY")
+           && !upper.contains("FOR KEY SHARE");
+}
+
+// What the server keeps for the module beside the ERP's schemas, in
+// `schema` (public, or a linked database's own): the engine's settings, and
+// KAVRA_SEQUENCE as the embedded engine has it, here a view of the schema's
+// own sequences (named without a schema, as the system writes them) where
+// raising LAST_VALUE moves the sequence.
+QByteArray engineTables(const QByteArray &schema) {
+    return "CREATE SCHEMA IF NOT EXISTS " + schema + ";\n"
+           "CREATE TABLE IF NOT EXISTS " + schema + ".KAVRA_ENGINE (NAME VARCHAR(30) PRIMARY KEY, VALUE VARCHAR(100));\n"
+           "CREATE OR REPLACE VIEW " + schema + ".KAVRA_SEQUENCE AS SELECT upper(sequencename)::varchar(128) AS NAME, "
+           "COALESCE(last_value, start_value - increment_by) AS LAST_VALUE, increment_by AS INCREMENT_BY "
+           "FROM pg_catalog.pg_sequences WHERE schemaname = '" + schema + "';\n"
+           "CREATE OR REPLACE FUNCTION " + schema + ".KAVRA_SEQUENCE_SET() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+           "PERFORM pg_catalog.setval(pg_catalog.quote_ident('" + schema + "') || '.' || pg_catalog.quote_ident(lower(OLD.NAME)), "
+           "NEW.LAST_VALUE); RETURN NEW; END $$;\n"
+           "CREATE OR REPLACE TRIGGER KAVRA_SEQUENCE_SET INSTEAD OF UPDATE ON " + schema + ".KAVRA_SEQUENCE "
+           "FOR EACH ROW EXECUTE FUNCTION " + schema + ".KAVRA_SEQUENCE_SET()";
+}
+
+// Link names become part of schema names: letters, digits and '_' only.
+bool plainName(const QString &name) {
+    if (name.isEmpty()) return false;
+    for (const QChar c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_') return false;
+    return true;
+}
+
+// Why a connection failed, in the clerk's words.
+QString connectFailure(const QString &url, const QString &user, const QString &database, const QString &detail) {
+    const QString &where = url;   // holds no password: open() refuses one
+    if (detail.contains(u"password authentication failed"_qs) || detail.contains(u"no password supplied"_qs)
+        || detail.contains(u"28P01"_qs))
+        return QStringLiteral("O servidor PostgreSQL recusou a senha do usuário %1 (%2). A senha vem de ~/.pgpass, "
+                              "do arquivo de serviço ou de PGPASSWORD.").arg(user, where);
+    if (detail.contains(u"does not exist"_qs) && detail.contains(u"database"_qs))
+        return QStringLiteral("O banco %1 não existe no servidor PostgreSQL (%2).").arg(database, where);
+    return QStringLiteral("Não foi possível conectar ao servidor PostgreSQL (%1): %2").arg(where, detail);
+}
+
+// The one row of a call a function's twin answered.
+class ValueRow final : public RowSource {
+public:
+    ValueRow(QString column, QVariant value) : m_column(std::move(column)), m_value(std::move(value)) {}
+    bool next() override { return !m_read && (m_read = true); }
+    int columnCount() const override { return 1; }
+    QString columnName(int) const override { return m_column; }
+    ColumnType columnType(int) const override {
+        if (m_value.userType() == qMetaTypeId<DateTime>()) return ColumnType::Date;
+        switch (m_value.userType()) {
+        case QMetaType::Double:
+        case QMetaType::Float: return ColumnType::Float;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Bool: return ColumnType::Integer;
+        case QMetaType::QByteArray: return ColumnType::Blob;
+        case QMetaType::QString: return ColumnType::Text;
+        default: return ColumnType::Unknown;
+        }
+    }
+    bool isNull(int) const override { return m_value.isNull() || !m_value.isValid(); }
+    bool isNumber(int i) const override {
+        const ColumnType t = columnType(i);
+        return !isNull(i) && (t == ColumnType::Float || t == ColumnType::Integer || t == ColumnType::Date);
+    }
+    bool isText(int i) const override { return !isNull(i) && columnType(i) == ColumnType::Text; }
+    bool isInteger(int i) const override {
+        if (isNull(i)) return false;
+        const ColumnType t = columnType(i);
+        return t == ColumnType::Integer || (t == ColumnType::Float && m_value.toDouble() == std::trunc(m_value.toDouble()));
+    }
+    QByteArrayView bytes(int i) const override {
+        m_bytes = toBlob(i);
+        return m_bytes;
+    }
+    QVariant value(int) const override { return isNull(0) ? QVariant() : m_value; }
+    double toDouble(int) const override {
+        if (m_value.userType() == qMetaTypeId<DateTime>()) return m_value.value<DateTime>().days();
+        return m_value.toDouble();
+    }
+    qint64 toInt64(int i) const override { return qint64(toDouble(i)); }
+    QString toString(int i) const override { return isNull(i) ? QString() : m_value.toString(); }
+    QByteArray toBlob(int i) const override {
+        if (isNull(i)) return {};
+        return m_value.userType() == QMetaType::QByteArray ? m_value.toByteArray() : m_value.toString().toUtf8();
     }
 
-    bool next() override { return ++m_row < m_rows; }
+private:
+    QString m_column;
+    QVariant m_value;
+    bool m_read = false;
+    mutable QByteArray m_bytes;
+};
+
+} // namespace
+
+// The rows of one statement, read from a cursor on the server a batch at a
+// time, so a long list never sits whole in memory; the connection is free for
+// other statements between batches. A statement that cannot be a cursor
+// comes whole, as its only batch.
+class PostgresConnection::ServerRows final : public RowSource {
+public:
+    ServerRows(ResultPtr first, PostgresConnection *owner, QByteArray name, bool held)
+        : m_owner(owner), m_name(std::move(name)), m_held(held) {
+        const int n = PQnfields(first.r);
+        m_columns.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) m_columns.push_back(describe(first.r, i));
+        take(std::move(first));
+        if (m_owner) m_owner->m_cursors.push_back(this);
+    }
+    ~ServerRows() override;
+
+    bool next() override;
     int columnCount() const override { return int(m_columns.size()); }
     // The server folds a name not quoted to lower case, Oracle to upper case.
     QString columnName(int i) const override {
@@ -278,7 +515,27 @@ public:
         return out;
     }
 
+    bool open() const { return m_owner && !m_name.isEmpty(); }
+    bool hasMore() const { return m_rows >= kBatchRows; }
+    bool held() const { return m_held; }
+    const QByteArray &name() const { return m_name; }
+    // What is left, read now: the transaction the cursor lives in is ending.
+    void readRest();
+    // The cursor is gone from the server (closed, or its connection is).
+    void detach() { m_name.clear(); }
+    void orphan() {
+        m_owner = nullptr;
+        m_name.clear();
+    }
+
+    static constexpr int kBatchRows = 2000;
+
 private:
+    void take(ResultPtr batch) {
+        m_result = std::move(batch);
+        m_rows = PQntuples(m_result.r);
+        m_row = -1;
+    }
     std::string_view raw(int i) const {
         return std::string_view(PQgetvalue(m_result.r, m_row, i), size_t(PQgetlength(m_result.r, m_row, i)));
     }
@@ -287,168 +544,18 @@ private:
         return parseTimestamp(t.data(), int(t.size()));
     }
 
-    ResultPtr m_result;
+    PostgresConnection *m_owner = nullptr;
+    QByteArray m_name;   // the server's cursor; empty once it is read to its end
+    bool m_held = false;   // declared outside a transaction: the server keeps its rows past the commit
+    ResultPtr m_result{nullptr};
+    std::deque<ResultPtr> m_rest;   // batches read ahead of a transaction's end
+    std::optional<DatabaseError> m_failure;
     std::vector<ColumnInfo> m_columns;
     int m_rows = 0;
     int m_row = -1;
     mutable QByteArray m_blob;
 };
 
-// The one row of a call a function's twin answered.
-class ValueRow final : public RowSource {
-public:
-    ValueRow(QString column, QVariant value) : m_column(std::move(column)), m_value(std::move(value)) {}
-    bool next() override { return !m_read && (m_read = true); }
-    int columnCount() const override { return 1; }
-    QString columnName(int) const override { return m_column; }
-    ColumnType columnType(int) const override {
-        if (m_value.userType() == qMetaTypeId<DateTime>()) return ColumnType::Date;
-        switch (m_value.userType()) {
-        case QMetaType::Double:
-        case QMetaType::Float: return ColumnType::Float;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Bool: return ColumnType::Integer;
-        case QMetaType::QByteArray: return ColumnType::Blob;
-        case QMetaType::QString: return ColumnType::Text;
-        default: return ColumnType::Unknown;
-        }
-    }
-    bool isNull(int) const override { return m_value.isNull() || !m_value.isValid(); }
-    bool isNumber(int i) const override {
-        const ColumnType t = columnType(i);
-        return !isNull(i) && (t == ColumnType::Float || t == ColumnType::Integer || t == ColumnType::Date);
-    }
-    bool isText(int i) const override { return !isNull(i) && columnType(i) == ColumnType::Text; }
-    bool isInteger(int i) const override {
-        if (isNull(i)) return false;
-        const ColumnType t = columnType(i);
-        return t == ColumnType::Integer || (t == ColumnType::Float && m_value.toDouble() == std::trunc(m_value.toDouble()));
-    }
-    QByteArrayView bytes(int i) const override {
-        m_bytes = toBlob(i);
-        return m_bytes;
-    }
-    QVariant value(int) const override { return isNull(0) ? QVariant() : m_value; }
-    double toDouble(int) const override {
-        if (m_value.userType() == qMetaTypeId<DateTime>()) return m_value.value<DateTime>().days();
-        return m_value.toDouble();
-    }
-    qint64 toInt64(int i) const override { return qint64(toDouble(i)); }
-    QString toString(int i) const override { return isNull(i) ? QString() : m_value.toString(); }
-    QByteArray toBlob(int i) const override {
-        if (isNull(i)) return {};
-        return m_value.userType() == QMetaType::QByteArray ? m_value.toByteArray() : m_value.toString().toUtf8();
-    }
-
-private:
-    QString m_column;
-    QVariant m_value;
-    bool m_read = false;
-    mutable QByteArray m_bytes;
-};
-
-// The values of a statement's parameters as the server reads them: text
-// (an empty text is NULL, as in Oracle), dates as timestamps, blobs as bytes.
-struct BoundValues {
-    std::vector<QByteArray> data;
-    std::vector<const char *> values;
-    std::vector<int> lengths, formats;
-    std::vector<unsigned> types;
-
-    void add(const QVariant &v) {
-        QByteArray bytes;
-        unsigned type = 0;
-        int format = 0;
-        if (v.isValid() && !v.isNull()) {
-            if (v.userType() == qMetaTypeId<DateTime>()) {
-                bytes = timestampText(v.value<DateTime>().toQDateTime());
-                type = kTimestamp;
-            } else {
-                switch (v.userType()) {
-                case QMetaType::Bool: bytes = v.toBool() ? "1" : "0"; break;
-                case QMetaType::Int:
-                case QMetaType::UInt:
-                case QMetaType::LongLong:
-                case QMetaType::ULongLong:
-                case QMetaType::Short:
-                case QMetaType::UShort: bytes = QByteArray::number(v.toLongLong()); break;
-                case QMetaType::Double:
-                case QMetaType::Float:
-                    bytes = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-                    break;
-                case QMetaType::QDate:
-                    bytes = timestampText(v.toDate().startOfDay());
-                    type = kTimestamp;
-                    break;
-                case QMetaType::QDateTime:
-                    bytes = timestampText(v.toDateTime());
-                    type = kTimestamp;
-                    break;
-                case QMetaType::QByteArray:
-                    bytes = v.toByteArray();
-                    type = kBytea;
-                    format = 1;
-                    break;
-                default: bytes = v.toString().toUtf8();
-                }
-            }
-        }
-        if (bytes.isEmpty()) bytes = QByteArray();   // NULL
-        data.push_back(bytes);
-        types.push_back(bytes.isNull() ? 0 : type);
-        formats.push_back(format);
-        lengths.push_back(int(bytes.size()));
-    }
-    void finish() {
-        for (const QByteArray &b : data) values.push_back(b.isNull() ? nullptr : b.constData());
-    }
-};
-
-// What the server keeps for the module beside the ERP's schemas, in
-// `schema` (public, or a linked database's own): the engine's settings, and
-// KAVRA_SEQUENCE as the embedded engine has it, here a view of the schema's
-// own sequences (named without a schema, as the system writes them) where
-// raising LAST_VALUE moves the sequence.
-QByteArray engineTables(const QByteArray &schema) {
-    return "CREATE SCHEMA IF NOT EXISTS " + schema + ";\n"
-           "CREATE TABLE IF NOT EXISTS " + schema + ".KAVRA_ENGINE (NAME VARCHAR(30) PRIMARY KEY, VALUE VARCHAR(100));\n"
-           "CREATE OR REPLACE VIEW " + schema + ".KAVRA_SEQUENCE AS SELECT upper(sequencename)::varchar(128) AS NAME, "
-           "COALESCE(last_value, start_value - increment_by) AS LAST_VALUE, increment_by AS INCREMENT_BY "
-           "FROM pg_catalog.pg_sequences WHERE schemaname = '" + schema + "';\n"
-           "CREATE OR REPLACE FUNCTION " + schema + ".KAVRA_SEQUENCE_SET() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-           "PERFORM pg_catalog.setval(pg_catalog.quote_ident('" + schema + "') || '.' || pg_catalog.quote_ident(lower(OLD.NAME)), "
-           "NEW.LAST_VALUE); RETURN NEW; END $$;\n"
-           "CREATE OR REPLACE TRIGGER KAVRA_SEQUENCE_SET INSTEAD OF UPDATE ON " + schema + ".KAVRA_SEQUENCE "
-           "FOR EACH ROW EXECUTE FUNCTION " + schema + ".KAVRA_SEQUENCE_SET()";
-}
-
-// Link names become part of schema names: letters, digits and '_' only.
-bool plainName(const QString &name) {
-    if (name.isEmpty()) return false;
-    for (const QChar c : name)
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_') return false;
-    return true;
-}
-
-// Why a connection failed, in the clerk's words.
-QString connectFailure(const QString &url, const QString &user, const QString &database, const QString &detail) {
-    const QString &where = url;   // holds no password: open() refuses one
-    if (detail.contains(u"password authentication failed"_qs) || detail.contains(u"no password supplied"_qs)
-        || detail.contains(u"28P01"_qs))
-        return QStringLiteral("O servidor PostgreSQL recusou a senha do usuário %1 (%2). A senha vem de ~/.pgpass, "
-                              "do arquivo de serviço ou de PGPASSWORD.").arg(user, where);
-    if (detail.contains(u"does not exist"_qs) && detail.contains(u"database"_qs))
-        return QStringLiteral("O banco %1 não existe no servidor PostgreSQL (%2).").arg(database, where);
-    return QStringLiteral("Não foi possível conectar ao servidor PostgreSQL (%1): %2").arg(where, detail);
-}
-
-} // namespace
-
-struct PostgresConnection::Result {
-    ResultPtr result;
-    int changed = 0;
-};
 
 QString PostgresConnection::rulesScript() {
     QFile f(QStringLiteral(":/kavra/db/postgres/KAVRA_ORA.sql"));
@@ -530,7 +637,10 @@ std::unique_ptr<Connection> PostgresConnection::open(const QString &url, const O
 PostgresConnection::PostgresConnection(PGconn *pg, QString url, int lockTimeoutMs, QString link)
     : Connection(std::move(url)), m_pg(pg), m_lockTimeoutMs(lockTimeoutMs), m_link(std::move(link)) {}
 
-PostgresConnection::~PostgresConnection() { PQfinish(m_pg); }
+PostgresConnection::~PostgresConnection() {
+    for (ServerRows *cursor : m_cursors) cursor->orphan();
+    PQfinish(m_pg);
+}
 
 const oracle::Dialect &PostgresConnection::dialect() const {
     return m_link.isEmpty() ? oracle::postgresDialect() : oracle::postgresLinkedDialect();
@@ -569,58 +679,163 @@ void PostgresConnection::syncSession() {
     m_sentDateFormat = dateFormat;
 }
 
-PostgresConnection::Result PostgresConnection::run(const QString &sql, int index, const Params &params) {
-    int count = 0;
-    const oracle::Statement &meta = translatedStatement(sql, index, count);
-    BoundValues bound;
-    for (const QString &name : meta.params) {
-        const QVariant *found = params.find(name);
-        if (!found) throw DatabaseError(u"not all variables bound: :"_qs + name, sql, QStringLiteral("ORA-01008"));
-        bound.add(*found);
-    }
-    bound.finish();
-    const QByteArray text = meta.sql.toUtf8();
-    syncSession();
-    // Inside a transaction a failed statement undoes only itself, as in
-    // Oracle; the server would otherwise refuse the rest of the transaction.
-    const bool guard = engineInTransaction();
-    if (guard) control("SAVEPOINT KAVRA_STATEMENT");
-    ResultPtr r(PQexecParams(m_pg, text.constData(), int(bound.values.size()), bound.types.data(), bound.values.data(),
-                             bound.lengths.data(), bound.formats.data(), 0));
-    if (!r.ok()) {
-        const DatabaseError error = serverError(r.r, m_pg, sql);
-        if (guard && PQstatus(m_pg) == CONNECTION_OK) {
-            ResultPtr undo(PQexec(m_pg, "ROLLBACK TO SAVEPOINT KAVRA_STATEMENT; RELEASE SAVEPOINT KAVRA_STATEMENT"));
+struct PostgresConnection::Io {
+    // The statement's text and values as the server takes them.
+    static QByteArray prepare(PostgresConnection &c, const QString &sql, int index, const Params &params,
+                              BoundValues &bound) {
+        int count = 0;
+        const oracle::Statement &meta = c.translatedStatement(sql, index, count);
+        for (const QString &name : meta.params) {
+            const QVariant *found = params.find(name);
+            if (!found) throw DatabaseError(u"not all variables bound: :"_qs + name, sql, QStringLiteral("ORA-01008"));
+            bound.add(*found);
         }
-        throw error;
+        bound.finish();
+        c.syncSession();
+        return meta.sql.toUtf8();
     }
-    if (guard) control("RELEASE SAVEPOINT KAVRA_STATEMENT");
-    Result out{std::move(r), 0};
-    const char *tuples = PQcmdTuples(out.result.r);
-    if (tuples && *tuples) out.changed = std::atoi(tuples);
-    return out;
-}
+
+    // `statements` in one round trip, after the closing of cursors left
+    // over; returns the result of the last. Inside a transaction a failed
+    // statement undoes only itself, as in Oracle: the server would otherwise
+    // refuse the rest of the transaction.
+    static ResultPtr exchange(PostgresConnection &c, const QList<QByteArray> &statements, const BoundValues *bound,
+                              const QString &sql) {
+        const bool guard = c.engineInTransaction();
+        std::optional<DatabaseError> error;
+        ResultPtr out(nullptr);
+        {
+            Pipeline pipeline(c.m_pg);
+            if (!c.m_toClose.isEmpty()) {
+                for (const QByteArray &name : std::as_const(c.m_toClose)) pipeline.send("CLOSE " + name);
+                c.m_toClose.clear();
+                if (!guard) pipeline.sync();
+            }
+            if (guard) pipeline.send("SAVEPOINT KAVRA_STATEMENT");
+            int last = -1;
+            for (int i = 0; i < statements.size(); ++i) last = pipeline.send(statements[i], i == 0 ? bound : nullptr);
+            if (guard) pipeline.send("RELEASE SAVEPOINT KAVRA_STATEMENT");
+            pipeline.sync();
+            if (pipeline.read()) out = pipeline.take(last);
+            else error.emplace(serverError(pipeline.failure(), c.m_pg, sql));
+        }
+        if (error) {
+            if (guard && PQstatus(c.m_pg) == CONNECTION_OK)
+                ResultPtr undo(PQexec(c.m_pg, "ROLLBACK TO SAVEPOINT KAVRA_STATEMENT; RELEASE SAVEPOINT KAVRA_STATEMENT"));
+            throw *error;
+        }
+        return out;
+    }
+
+    // The next `rows` rows of a cursor (0: all that are left); one read to
+    // its end is closed with the next statement.
+    static ResultPtr fetch(PostgresConnection &c, ServerRows &cursor, int rows) {
+        const QByteArray count = rows > 0 ? QByteArray::number(rows) : QByteArray("ALL");
+        ResultPtr batch(nullptr);
+        try {
+            batch = exchange(c, {"FETCH FORWARD " + count + " FROM " + cursor.name()}, nullptr,
+                             QString::fromLatin1(cursor.name()));
+        } catch (...) {
+            finished(c, cursor);
+            throw;
+        }
+        if (rows == 0 || PQntuples(batch.r) < rows) finished(c, cursor);
+        return batch;
+    }
+
+    static void finished(PostgresConnection &c, ServerRows &cursor) {
+        if (!cursor.open()) return;
+        c.m_toClose << cursor.name();
+        cursor.detach();
+    }
+};
 
 int PostgresConnection::runTranslated(const QString &sql, int index, const Params &params) {
     if (const auto call = loneCall(sql, index, params)) {
         callTwin(*call, sql);
         return 0;
     }
-    return run(sql, index, params).changed;
+    BoundValues bound;
+    const QByteArray text = Io::prepare(*this, sql, index, params, bound);
+    ResultPtr r = Io::exchange(*this, {text}, &bound, sql);
+    const char *tuples = PQcmdTuples(r.r);
+    return tuples && *tuples ? std::atoi(tuples) : 0;
 }
 
+// A query is declared as a cursor and its first batch read in the same
+// round trip. Outside a transaction the cursor is held: the server keeps
+// its rows past the statement's own commit, as of that moment.
 Cursor PostgresConnection::openCursor(const QString &sql, const Params &params) {
     if (const auto call = loneCall(sql, 0, params))
         return Cursor(std::make_unique<ValueRow>(call->column, callTwin(*call, sql)));
-    Result r = run(sql, 0, params);
-    return Cursor(std::make_unique<ServerRows>(std::move(r.result)));
+    BoundValues bound;
+    const QByteArray text = Io::prepare(*this, sql, 0, params, bound);
+    if (!cursorable(text)) {
+        ResultPtr all = Io::exchange(*this, {text}, &bound, sql);
+        return Cursor(std::make_unique<ServerRows>(std::move(all), nullptr, QByteArray(), false));
+    }
+    const bool held = !engineInTransaction();
+    const QByteArray name = (held ? kHeldPrefix : kTransactionPrefix) + QByteArray::number(++m_cursorSerial);
+    ResultPtr first = Io::exchange(*this,
+                                   {"DECLARE " + name + " NO SCROLL CURSOR " + (held ? "WITH HOLD " : "") + "FOR " + text,
+                                    "FETCH FORWARD " + QByteArray::number(ServerRows::kBatchRows) + " FROM " + name},
+                                   &bound, sql);
+    auto rows = std::make_unique<ServerRows>(std::move(first), this, name, held);
+    if (!rows->hasMore()) Io::finished(*this, *rows);
+    return Cursor(std::move(rows));
+}
+
+std::shared_ptr<Connection> PostgresConnection::leaseSnapshotReader() {
+    return std::shared_ptr<Connection>(this, [](Connection *) {});
+}
+
+void PostgresConnection::settleCursors() {
+    for (ServerRows *cursor : std::vector<ServerRows *>(m_cursors))
+        if (!cursor->held()) cursor->readRest();
+}
+
+void PostgresConnection::forgetTransactionCursors() {
+    m_toClose.removeIf([](const QByteArray &name) { return name.startsWith(kTransactionPrefix); });
+}
+
+PostgresConnection::ServerRows::~ServerRows() {
+    if (!m_owner) return;
+    std::erase(m_owner->m_cursors, this);
+    Io::finished(*m_owner, *this);
+}
+
+bool PostgresConnection::ServerRows::next() {
+    while (++m_row >= m_rows) {
+        if (!m_rest.empty()) {
+            ResultPtr batch = std::move(m_rest.front());
+            m_rest.pop_front();
+            take(std::move(batch));
+            continue;
+        }
+        if (m_failure) throw *m_failure;
+        if (!open()) return false;
+        take(Io::fetch(*m_owner, *this, kBatchRows));
+        if (m_rows == 0) return false;
+    }
+    return true;
+}
+
+void PostgresConnection::ServerRows::readRest() {
+    if (!open()) return;
+    try {
+        m_rest.push_back(Io::fetch(*m_owner, *this, 0));
+    } catch (const DatabaseError &e) {
+        m_failure.emplace(e);   // told to the reader where its rows stop
+    }
 }
 
 void PostgresConnection::begin() { control("BEGIN"); }
 
 void PostgresConnection::endTransaction(bool keep) {
     m_outerSavepoint.clear();
+    settleCursors();
     control(keep ? "COMMIT" : "ROLLBACK");
+    forgetTransactionCursors();
 }
 
 bool PostgresConnection::engineInTransaction() const {
@@ -642,18 +857,31 @@ void PostgresConnection::savepoint(const QByteArray &name) {
 void PostgresConnection::releaseSavepoint(const QByteArray &name) {
     if (name == m_outerSavepoint) {
         m_outerSavepoint.clear();
-        if (engineInTransaction()) control("COMMIT");
+        if (engineInTransaction()) {
+            settleCursors();
+            control("COMMIT");
+            forgetTransactionCursors();
+        }
         return;
     }
     control("RELEASE SAVEPOINT " + name);
 }
 
 void PostgresConnection::rollbackToSavepoint(const QByteArray &name) {
+    settleCursors();
     if (name == m_outerSavepoint) {
         // Undone now; the release that follows finds nothing left to commit.
         control("ROLLBACK");
+        forgetTransactionCursors();
         return;
     }
+    // The cursors declared since the savepoint go with it: every one read
+    // to its end is closed first. A failure there is undone by the rollback.
+    QByteArray closes;
+    for (const QByteArray &cursor : std::as_const(m_toClose))
+        if (cursor.startsWith(kTransactionPrefix)) closes += "CLOSE " + cursor + "; ";
+    forgetTransactionCursors();
+    if (!closes.isEmpty()) ResultPtr ignored(PQexec(m_pg, closes.constData()));
     control("ROLLBACK TO SAVEPOINT " + name);
 }
 

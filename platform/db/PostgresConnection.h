@@ -31,8 +31,13 @@ public:
     void savepoint(const QByteArray &name) override;
     void releaseSavepoint(const QByteArray &name) override;
     void rollbackToSavepoint(const QByteArray &name) override;
+    // A second connection would not see this session's temporary tables,
+    // and the server already reads in a process of its own: none is opened.
     std::unique_ptr<Connection> openParallelReader() override { return nullptr; }
-    std::shared_ptr<Connection> leaseSnapshotReader() override { return nullptr; }
+    // A server cursor is its own snapshot (held past the commit outside a
+    // transaction, read to its end before the transaction ends inside one),
+    // so a list read on demand steps on this connection.
+    std::shared_ptr<Connection> leaseSnapshotReader() override;
     void attach(const QString &path, const QString &link) override;
     QStringList attachedDatabases() const override { return m_links; }
     // The package functions row queries call are the server's own (created
@@ -59,12 +64,16 @@ protected:
     void readCatalog(oracle::Catalog &catalog) override;
 
 private:
-    struct Result;
+    class ServerRows;
+    struct Io;   // the round trips of statements and cursors
     PostgresConnection(PGconn *pg, QString url, int lockTimeoutMs, QString link);
     static std::unique_ptr<Connection> open(const QString &url, const OpenOptions &options, const QString &link);
-    Result run(const QString &sql, int index, const Params &params);
     void control(const QByteArray &sql);
     void syncSession();
+    // Before the transaction that server cursors live in ends: their rows
+    // are read and the cursors closed.
+    void settleCursors();
+    void forgetTransactionCursors();   // the transaction ended: its cursors are gone
     struct Twin {
         int argCount;
         Function function;
@@ -89,6 +98,9 @@ private:
     QByteArray m_outerSavepoint;   // a savepoint that opened the transaction: releasing it commits
     QString m_sentUser, m_sentClock, m_sentDateFormat;
     int m_sentUid = -1;
+    std::vector<ServerRows *> m_cursors;   // cursors open on the server
+    QList<QByteArray> m_toClose;           // read to their end or dropped: closed with the next statement
+    quint64 m_cursorSerial = 0;
 };
 
 } // namespace kavra::db

@@ -1,6 +1,7 @@
 // Two clerks on one database file at the same moment, each in a process of
 // its own (fork): boletos issued for different titles, and settlements of
 // different titles. Each keeps to its own key lists and work rows.
+#include "platform/db/server/tests/FreshDatabase.h"
 #include "BoletoFixture.h"
 
 #include "frame/U_KAVRA.h"
@@ -32,7 +33,7 @@ std::pair<int, int> juntos(kavra::db::Database &database, const QString &arquivo
             char c;
             if (::read(barreira[0], &c, 1) != 1) ::_exit(4);
             database.detach();
-            auto propria = kavra::db::server::openDatabase(arquivo);
+            auto propria = kavra::db::server::openDatabase(kavra::db::testing::freshDatabase(arquivo));
             database.attach(propria.get());
             rc = trabalho(quem);
         } catch (const kavra::Exception &e) {
@@ -94,7 +95,7 @@ TEST_F(DoisUsuariosBoleto, CadaTituloUmBoletoUmNossoNumeroUmEmail) {
 // mail). An e-mail that cannot be queued takes its boleto back the same way.
 TEST_F(DoisUsuariosBoleto, NadaFicaGravadoPelaMetade) {
     database.detach();
-    connection = kavra::db::server::openDatabase(arquivoBanco(), {.busyTimeoutMs = 50});
+    connection = kavra::db::server::openDatabase(kavra::db::testing::freshDatabase(arquivoBanco()), {.busyTimeoutMs = 50});
     database.attach(connection.get());
     const auto nada = [this](int titulo) {
         EXPECT_EQ(armazenados(titulo), 0);
@@ -105,7 +106,7 @@ TEST_F(DoisUsuariosBoleto, NadaFicaGravadoPelaMetade) {
     };
     lista({11});
     {
-        auto outro = kavra::db::server::openDatabase(arquivoBanco());
+        auto outro = kavra::db::server::openDatabase(kavra::db::testing::freshDatabase(arquivoBanco()));
         outro->startTransaction();
         outro->execute(QStringLiteral("UPDATE KAVRA_FIN.CLIENTE SET BAIRRO = 'Centro' WHERE CODIGO_CLIENTE = 1001"));
         EXPECT_FALSE(gera(QStringLiteral("N")));

@@ -3,6 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/db/Database.h"
 #include "platform/db/server/Server.h"
+#include "platform/db/server/tests/FreshDatabase.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
 
@@ -25,7 +26,7 @@ protected:
             const auto *ours = dynamic_cast<const kavra::Exception *>(&e);
             errors << (ours ? ours->message() : QString::fromUtf8(e.what()));
         });
-        connection = kavra::db::server::openDatabase(arquivoBanco());
+        connection = kavra::db::server::openDatabase(kavra::db::testing::freshDatabase(arquivoBanco()));
         database.attach(connection.get());
         exec(QStringLiteral(R"(
 INSERT INTO KAVRA.CONFIG_KAVRA (MOEDA_NACIONAL, MOEDA_ESTRANGEIRA1, MOEDA_ESTRANGEIRA2) VALUES (1, 2, 3);
@@ -55,7 +56,7 @@ INSERT INTO KAVRA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, VISUALIZAR
     // The demo database instead of the small fixture.
     void usaDemo() {
         database.detach();
-        connection = kavra::db::server::openDatabase(QStringLiteral(":memory:"));
+        connection = kavra::db::server::openDatabase(kavra::db::testing::freshDatabase(QStringLiteral(":memory:")));
         database.attach(connection.get());
         kavra::db::server::loadDemoData(*connection);
     }

@@ -125,7 +125,7 @@ protected:
             char c;
             if (barreira >= 0 && ::read(barreira, &c, 1) != 1) ::_exit(kFalhou);
             database.detach();
-            auto propria = kavra::db::server::openDatabase(arquivoBanco());
+            auto propria = kavra::db::server::openDatabase(kavra::db::testing::freshDatabase(arquivoBanco()));
             database.attach(propria.get());
             AoChegarEtapaEnvio = gancho;
             TF_Enviar_Pagamento_Banco envioFilho(nullptr, &database);

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/server/Server.h"
+#include "platform/db/server/tests/FreshDatabase.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
 
@@ -45,7 +46,7 @@ class RemessaTest : public ::testing::Test {
 protected:
     void SetUp() override {
         remessaTestApp();
-        connection = kavra::db::server::openDatabase(arquivoBanco());
+        connection = kavra::db::server::openDatabase(kavra::db::testing::freshDatabase(arquivoBanco()));
         database.attach(connection.get());
         auto scripted = std::make_unique<kavra::ui::ScriptedDialogs>();
         scripted->onFailure = [](const QString &why) { ADD_FAILURE() << why.toStdString(); };

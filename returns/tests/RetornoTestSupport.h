@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/server/Server.h"
+#include "platform/db/server/tests/FreshDatabase.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -67,7 +68,7 @@ protected:
         }
     }
     void SetUp() override {
-        connection = kavra::db::server::openDatabase(QStringLiteral(":memory:"));
+        connection = kavra::db::server::openDatabase(kavra::db::testing::freshDatabase(QStringLiteral(":memory:")));
         database.attach(connection.get());
         auto scripted = std::make_unique<kavra::ui::ScriptedDialogs>();
         scripted->onFailure = [](const QString &why) { ADD_FAILURE() << why.toStdString(); };

@@ -3,6 +3,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
+#include "platform/db/server/tests/FreshDatabase.h"
 #include "platform/db/UpdateSql.h"
 
 #include <QTemporaryDir>
@@ -16,7 +17,7 @@ namespace {
 class DataSetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        connection = Connection::open(QStringLiteral(":memory:"));
+        connection = Connection::open(kavra::db::testing::freshDatabase(QStringLiteral(":memory:"), false));
         connection->executeScript(QStringLiteral(R"(
 CREATE TABLE KAVRA_FIN.BANCO (CODIGO_BANCO NUMBER(5) PRIMARY KEY, NOME VARCHAR2(40) NOT NULL);
 CREATE TABLE KAVRA_FIN.CONTA (SEQUENCIAL NUMBER(10) PRIMARY KEY, CODIGO_BANCO NUMBER(5) NOT NULL,

@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/db/server/tests/FreshDatabase.h"
 #include "platform/db/tests/DataSetRows.h"
 
 #include <QTemporaryDir>
@@ -22,14 +23,16 @@ constexpr int kPage = 10;
 class FetchOnDemandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        connection = Connection::open(QStringLiteral(":memory:"));
+        connection = Connection::open(kavra::db::testing::freshDatabase(QStringLiteral(":memory:"), false));
         connection->executeScript(QStringLiteral(R"(
 CREATE TABLE KAVRA_FIN.TITULO (SEQUENCIAL NUMBER(10) PRIMARY KEY, NUMERO VARCHAR2(20), VALOR NUMBER(15,2));
 )"));
-        sqlite3_exec(connection->handle(),
-                     "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 45) "
-                     "INSERT INTO KAVRA_FIN__TITULO SELECT I, 'NF' || I, I * 1.5 FROM N",
-                     nullptr, nullptr, nullptr);
+        connection->startTransaction();
+        for (int i = 1; i <= kRows; ++i)
+            connection->execute(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO VALUES (:I, :NUMERO, :VALOR)"),
+                                {{QStringLiteral("I"), i}, {QStringLiteral("NUMERO"), u"NF"_qs + QString::number(i)},
+                                 {QStringLiteral("VALOR"), i * 1.5}});
+        connection->commit();
         database.attach(connection.get());
         update.modifySql = QStringLiteral("UPDATE KAVRA_FIN.TITULO SET VALOR = :VALOR WHERE SEQUENCIAL = :OLD_SEQUENCIAL");
     }

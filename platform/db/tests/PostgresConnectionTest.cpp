@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/Connection.h"
+#include "platform/db/PostgresConnection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/tests/ConnectionCases.h"
@@ -171,6 +172,89 @@ TEST_F(PostgresConnectionTest, SessionValuesReachTheServer) {
     EXPECT_EQ(c.value(2).toInt(), 42);
     EXPECT_EQ(c.value(3).value<DateTime>(), DateTime::encode(2026, 12, 15));
     Clock::set({});
+}
+
+// A long list comes from a cursor on the server a batch at a time: one is
+// open while the rows are walked, none is left once they are read or
+// dropped, the connection writes meanwhile without changing what is read,
+// and a transaction ending under an open reading leaves its rows readable.
+TEST_F(PostgresConnectionTest, LongListsAreReadInBatchesFromAServerCursor) {
+    serverExec("INSERT INTO kavra_fin.conta (id, nome, saldo) SELECT g, 'c' || g, g FROM generate_series(2, 4500) g",
+               database.toUtf8());
+    const auto serverCursors = [&] {
+        PGresult *r = PQexec(static_cast<PostgresConnection &>(*db).server(), "SELECT count(*) FROM pg_cursors");
+        const int n = PQresultStatus(r) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(r, 0, 0)) : -1;
+        PQclear(r);
+        return n;
+    };
+    const QString list = QStringLiteral("SELECT ID, SALDO FROM KAVRA_FIN.CONTA ORDER BY ID");
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "inside a transaction" : "outside a transaction");
+        if (inTransaction) db->startTransaction();
+        Cursor c = db->query(list);
+        int rows = 0;
+        double ids = 0, saldos = 0;
+        while (c.next()) {
+            ++rows;
+            ids += c.toDouble(0);
+            saldos += c.toDouble(1);
+            if (rows == 10) {
+                EXPECT_EQ(serverCursors(), 1);
+                db->execute(QStringLiteral("UPDATE KAVRA_FIN.CONTA SET SALDO = 0 WHERE ID = 4400"));
+                // Many short queries leave no cursors behind: each is
+                // closed with the statement after it.
+                for (int i = 0; i < 30; ++i) db->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.CONTA"));
+                EXPECT_EQ(serverCursors(), 2);
+                if (inTransaction) db->commit();
+            }
+        }
+        EXPECT_EQ(rows, 4500);
+        EXPECT_EQ(ids, 4500.0 * 4501 / 2);
+        EXPECT_EQ(saldos, 4500.0 * 4501 / 2 - 1 + 100.5) << "rows as of the cursor's opening";
+        db->execute(QStringLiteral("UPDATE KAVRA_FIN.CONTA SET SALDO = ID WHERE ID = 4400"));
+        EXPECT_EQ(serverCursors(), 0);
+    }
+
+    std::optional<Cursor> dropped(db->query(list));
+    ASSERT_TRUE(dropped->next());
+    dropped.reset();
+    EXPECT_EQ(db->execute(QStringLiteral("UPDATE KAVRA_FIN.CONTA SET NOME = 'Caixa' WHERE ID = 1")), 1);
+    EXPECT_EQ(serverCursors(), 0);
+
+    // Rolled back to a savepoint under an open reading: its rows stay readable.
+    db->startTransaction();
+    Cursor open = db->query(list);
+    ASSERT_TRUE(open.next());
+    db->savepoint("ANTES");
+    db->execute(QStringLiteral("DELETE KAVRA_FIN.CONTA WHERE ID > 10"));
+    db->rollbackToSavepoint("ANTES");
+    int rest = 1;
+    while (open.next()) ++rest;
+    EXPECT_EQ(rest, 4500);
+    db->rollback();
+}
+
+// A list read on demand steps on its own snapshot: the connection writes
+// meanwhile without reading the list to its end, the list shows its rows as
+// they were when opened, and the rest comes as it scrolls.
+TEST_F(PostgresConnectionTest, DataSetOnDemandIsNotReadToItsEndByAWrite) {
+    serverExec("INSERT INTO kavra_fin.conta (id, nome, saldo) SELECT g, 'c' || g, g FROM generate_series(2, 45) g",
+               database.toUtf8());
+    Database base(QStringLiteral("Data_Base_Servidor"));
+    base.attach(db.get());
+    Query q(&base);
+    q.sql().setText(QStringLiteral("SELECT ID, SALDO FROM KAVRA_FIN.CONTA ORDER BY ID"));
+    q.fetchOnDemand = true;
+    q.fetchSize = 10;
+    q.open();
+    EXPECT_EQ(q.fetchedCount(), 10);
+    db->execute(QStringLiteral("UPDATE KAVRA_FIN.CONTA SET SALDO = -1 WHERE ID = 40"));
+    EXPECT_FALSE(q.allFetched());
+    double total = 0;
+    int rows = 0;
+    for (q.first(); !q.eof(); q.next(), ++rows) total += q.fieldByName(QStringLiteral("SALDO")).asFloat();
+    EXPECT_EQ(rows, 45);
+    EXPECT_EQ(total, 45.0 * 46 / 2 - 1 + 100.5);
 }
 
 // A row another clerk holds is waited for, then refused in the clerk's
