@@ -280,25 +280,30 @@ constexpr const char *kColunasOrdenaveis[] = {
     "VALOR_CANCELADO", "VALOR_RECEBIDO_GRID", "VALOR_ATUALIZADO",
 };
 
+// On the server every opening of the list costs the whole list, and the
+// library would set the screen up again for each trial count it tries: there
+// the count is fixed, so the setup runs once.
 struct Operacao {
     const char *nome;
     void (*roda)(benchmark::State &, Motor);
+    int iteracoesNoServidor;
 };
 constexpr Operacao kOperacoes[] = {
-    {"BM_SelecionarTodos", BM_SelecionarTodos},   {"BM_RolarAteOFim", BM_RolarAteOFim},
-    {"BM_GravarComListaAberta", BM_GravarComListaAberta}, {"BM_PrimeiraAbertura", BM_PrimeiraAbertura},
-    {"BM_ExportarCsv", BM_ExportarCsv},           {"BM_OrdenarSemIndice", BM_OrdenarSemIndice},
-    {"BM_OrdenarComIndice", BM_OrdenarComIndice},
+    {"BM_SelecionarTodos", BM_SelecionarTodos, 100},   {"BM_RolarAteOFim", BM_RolarAteOFim, 1},
+    {"BM_GravarComListaAberta", BM_GravarComListaAberta, 100}, {"BM_PrimeiraAbertura", BM_PrimeiraAbertura, 1},
+    {"BM_ExportarCsv", BM_ExportarCsv, 1},             {"BM_OrdenarSemIndice", BM_OrdenarSemIndice, 1},
+    {"BM_OrdenarComIndice", BM_OrdenarComIndice, 1},
 };
 
 // Each operation on the embedded engine, and beside it on the server.
-void registra(const std::string &nome, const std::string &variante, const std::function<void(benchmark::State &, Motor)> &roda) {
-    for (const auto &[sufixo, motor] : {std::pair{"", Motor::Embutido}, std::pair{"Postgres", Motor::Servidor}})
-        benchmark::RegisterBenchmark((nome + sufixo + variante).c_str(), [roda, motor](benchmark::State &state) { roda(state, motor); })
-            ->Arg(10000)
-            ->Arg(100000)
-            ->Arg(1000000)
-            ->Unit(benchmark::kMillisecond);
+void registra(const std::string &nome, const std::string &variante, int iteracoesNoServidor,
+              const std::function<void(benchmark::State &, Motor)> &roda) {
+    for (const auto &[sufixo, motor] : {std::pair{"", Motor::Embutido}, std::pair{"Postgres", Motor::Servidor}}) {
+        auto *b = benchmark::RegisterBenchmark((nome + sufixo + variante).c_str(),
+                                               [roda, motor](benchmark::State &state) { roda(state, motor); });
+        b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+        if (motor == Motor::Servidor) b->Iterations(iteracoesNoServidor);
+    }
 }
 
 } // namespace
@@ -307,9 +312,9 @@ int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
-    for (const Operacao &o : kOperacoes) registra(o.nome, {}, o.roda);
+    for (const Operacao &o : kOperacoes) registra(o.nome, {}, o.iteracoesNoServidor, o.roda);
     for (const char *coluna : kColunasOrdenaveis)
-        registra("BM_OrdenarPor", std::string("/") + coluna,
+        registra("BM_OrdenarPor", std::string("/") + coluna, 1,
                  [coluna](benchmark::State &state, Motor motor) { sortBy(state, motor, QString::fromLatin1(coluna)); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
