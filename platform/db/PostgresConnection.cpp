@@ -662,21 +662,25 @@ void PostgresConnection::control(const QByteArray &sql) {
 void PostgresConnection::syncSession() {
     const Session &s = session();
     const QString clock = Clock::isSystem() ? QString() : QString::fromLatin1(timestampText(Clock::now()));
-    const QString dateFormat = s.nls.value(QStringLiteral("NLS_DATE_FORMAT"));
-    if (s.userName == m_sentUser && s.uid == m_sentUid && clock == m_sentClock && dateFormat == m_sentDateFormat)
-        return;
-    const QByteArray user = s.userName.toUtf8(), uid = QByteArray::number(s.uid), at = clock.toUtf8(),
-                     format = dateFormat.toUtf8();
-    const char *values[] = {user.constData(), uid.constData(), at.constData(), format.constData()};
+    const QByteArrayList values = {s.userName.toUtf8(),
+                                   QByteArray::number(s.uid),
+                                   clock.toUtf8(),
+                                   s.nls.value(QStringLiteral("NLS_DATE_FORMAT")).toUtf8(),
+                                   QByteArray::number(s.company, 'g', QLocale::FloatingPointShortest),
+                                   s.noInsert ? "1" : "0",
+                                   s.noUpdate ? "1" : "0",
+                                   s.noDelete ? "1" : "0"};
+    if (values == m_sentSession) return;
+    const char *params[8];
+    for (int i = 0; i < 8; ++i) params[i] = values[i].constData();
     ResultPtr r(PQexecParams(m_pg,
                              "SELECT set_config('kavra.user_name', $1, false), set_config('kavra.user_id', $2, false),"
-                             " set_config('kavra.sysdate', $3, false), set_config('kavra.date_format', $4, false)",
-                             4, nullptr, values, nullptr, nullptr, 0));
+                             " set_config('kavra.sysdate', $3, false), set_config('kavra.date_format', $4, false),"
+                             " set_config('kavra.empresa', $5, false), set_config('kavra.no_insert', $6, false),"
+                             " set_config('kavra.no_update', $7, false), set_config('kavra.no_delete', $8, false)",
+                             8, nullptr, params, nullptr, nullptr, 0));
     if (!r.ok()) throw serverError(r.r, m_pg, QStringLiteral("set_config"));
-    m_sentUser = s.userName;
-    m_sentUid = s.uid;
-    m_sentClock = clock;
-    m_sentDateFormat = dateFormat;
+    m_sentSession = values;
 }
 
 struct PostgresConnection::Io {
@@ -836,6 +840,7 @@ void PostgresConnection::endTransaction(bool keep) {
     settleCursors();
     control(keep ? "COMMIT" : "ROLLBACK");
     forgetTransactionCursors();
+    if (!keep) m_sentSession.clear();   // the settings sent in it are undone with it
 }
 
 bool PostgresConnection::engineInTransaction() const {
@@ -869,6 +874,7 @@ void PostgresConnection::releaseSavepoint(const QByteArray &name) {
 
 void PostgresConnection::rollbackToSavepoint(const QByteArray &name) {
     settleCursors();
+    m_sentSession.clear();   // settings sent since the savepoint are undone with it
     if (name == m_outerSavepoint) {
         // Undone now; the release that follows finds nothing left to commit.
         control("ROLLBACK");

@@ -110,4 +110,28 @@ void expectPackageFailureCarriesItsCode(Connection &db) {
     EXPECT_EQ(db.scalar(count).toInt(), 0);
 }
 
+void expectSessionPackageFollowsTheSession(Connection &db) {
+    const QString rights = QStringLiteral(
+        "SELECT NVL(kavra.pkg_kavra.get_NO_INSERT,0) || NVL(kavra.pkg_kavra.get_NO_UPDATE,0) || "
+        "NVL(kavra.pkg_kavra.get_NO_DELETE,0) || '/' || KAVRA.PKG_KAVRA.GET_EMPRESA FROM DUAL");
+    Session &s = db.session();
+    s.company = 1;
+    s.noInsert = s.noUpdate = s.noDelete = false;
+    EXPECT_EQ(db.scalar(rights).toString(), u"000/1");
+    s.noUpdate = true;
+    s.company = 3;
+    EXPECT_EQ(db.scalar(rights).toString(), u"010/3");
+    // Changed by the package itself, inside a transaction that is undone.
+    db.startTransaction();
+    db.execute(QStringLiteral("BEGIN KAVRA.PKG_KAVRA.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), 5}});
+    EXPECT_EQ(db.scalar(rights).toString(), u"010/5");
+    db.rollback();
+    s.noInsert = s.noDelete = true;
+    s.noUpdate = false;
+    EXPECT_EQ(db.scalar(rights).toString(), u"101/5");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM DUAL WHERE KAVRA.PKG_KAVRA.GET_EMPRESA = 5")).toInt(), 1);
+    s.noInsert = s.noDelete = false;
+    s.company = 1;
+}
+
 } // namespace kavra::db::server::testing

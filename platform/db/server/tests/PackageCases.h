@@ -19,5 +19,8 @@ void expectPackageCases(Connection &db);
 // A package's own failure (a title with no collecting bank has no boleto
 // number) reaches the caller with its Oracle code and text, the block undone.
 void expectPackageFailureCarriesItsCode(Connection &db);
+// The session's company and rights flags, read by row queries as screens
+// read them, follow every change of the session, a rolled back one too.
+void expectSessionPackageFollowsTheSession(Connection &db);
 
 } // namespace kavra::db::server::testing

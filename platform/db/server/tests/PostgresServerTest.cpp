@@ -41,6 +41,7 @@ protected:
 TEST_F(PostgresServerTest, PackageFunctionsAnswerTheEmbeddedCases) {
     server::testing::expectPackageCases(*db);
     server::testing::expectPackageFailureCarriesItsCode(*db);
+    server::testing::expectSessionPackageFollowsTheSession(*db);
 }
 
 // Values of a sequence are never handed out twice: not to two workstations,

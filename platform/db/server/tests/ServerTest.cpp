@@ -283,6 +283,7 @@ TEST(Server, PackageFunctionsAnswerTheirCases) {
     server::loadDemoData(*db);
     server::testing::expectPackageCases(*db);
     server::testing::expectPackageFailureCarriesItsCode(*db);
+    server::testing::expectSessionPackageFollowsTheSession(*db);
 }
 
 } // namespace
