@@ -242,7 +242,8 @@ int mainWindow(host::HostContext &context, const Options &o) {
                         u"</p><p>Os menus levam a cada tela e rotina do módulo financeiro.</p>"_qs);
     window.setCentralWidget(boasVindas);
     window.statusBar()->showMessage(u"Usuário: "_qs + o.user.toUpper() + u"   Empresa: "_qs + o.company +
-                                    u"   Banco de dados: "_qs + QFileInfo(o.db).absoluteFilePath());
+                                    u"   Banco de dados: "_qs +
+                                    (db::Connection::isServerUrl(o.db) ? o.db : QFileInfo(o.db).absoluteFilePath()));
     ui::Application::instance().setWindow(&window);
     window.show();
     const int rc = QApplication::exec();
