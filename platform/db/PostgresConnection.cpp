@@ -516,7 +516,7 @@ public:
     }
 
     bool open() const { return m_owner && !m_name.isEmpty(); }
-    bool hasMore() const { return m_rows >= kBatchRows; }
+    bool hasMore() const { return m_rows >= m_asked; }
     bool held() const { return m_held; }
     const QByteArray &name() const { return m_name; }
     // What is left, read now: the transaction the cursor lives in is ending.
@@ -528,6 +528,10 @@ public:
         m_name.clear();
     }
 
+    // The first batch is what a screen shows at once; each next one is
+    // twice the last, up to the most a batch holds, so a list that is only
+    // looked at costs its first page and a long reading few round trips.
+    static constexpr int kFirstBatchRows = 64;
     static constexpr int kBatchRows = 2000;
 
 private:
@@ -553,6 +557,7 @@ private:
     std::vector<ColumnInfo> m_columns;
     int m_rows = 0;
     int m_row = -1;
+    int m_asked = kFirstBatchRows;   // rows the last batch was asked for
     mutable QByteArray m_blob;
 };
 
@@ -782,7 +787,7 @@ Cursor PostgresConnection::openCursor(const QString &sql, const Params &params) 
     const QByteArray name = (held ? kHeldPrefix : kTransactionPrefix) + QByteArray::number(++m_cursorSerial);
     ResultPtr first = Io::exchange(*this,
                                    {"DECLARE " + name + " NO SCROLL CURSOR " + (held ? "WITH HOLD " : "") + "FOR " + text,
-                                    "FETCH FORWARD " + QByteArray::number(ServerRows::kBatchRows) + " FROM " + name},
+                                    "FETCH FORWARD " + QByteArray::number(ServerRows::kFirstBatchRows) + " FROM " + name},
                                    &bound, sql);
     auto rows = std::make_unique<ServerRows>(std::move(first), this, name, held);
     if (!rows->hasMore()) Io::finished(*this, *rows);
@@ -790,7 +795,49 @@ Cursor PostgresConnection::openCursor(const QString &sql, const Params &params) 
 }
 
 std::shared_ptr<Connection> PostgresConnection::leaseSnapshotReader() {
-    return std::shared_ptr<Connection>(this, [](Connection *) {});
+    std::shared_ptr<Connection> here(this, [](Connection *) {});
+    if (engineInTransaction() || holdsTransaction() || !m_link.isEmpty()) return here;
+    std::unique_ptr<PostgresConnection> reader;
+    auto &idle = m_readers->idle;
+    while (!reader && !idle.empty()) {
+        reader = std::move(idle.back());
+        idle.pop_back();
+        if (PQstatus(reader->m_pg) != CONNECTION_OK) reader.reset();
+    }
+    try {
+        if (!reader) reader = openSnapshotReader();
+        reader->session() = session();
+        reader->control("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+    } catch (const DatabaseError &) {
+        return here;   // a server with no connection to spare: the list reads as before
+    }
+    std::weak_ptr<ReaderPool> pool = m_readers;
+    return std::shared_ptr<Connection>(reader.release(), [pool](Connection *c) {
+        std::unique_ptr<PostgresConnection> back(static_cast<PostgresConnection *>(c));
+        try {
+            back->endTransaction(true);
+        } catch (const DatabaseError &) {
+            return;
+        }
+        if (const auto p = pool.lock(); p && p->idle.size() < ReaderPool::kKeep) p->idle.push_back(std::move(back));
+    });
+}
+
+// The same database, links and twins; the catalog is its own (this session's
+// temporary tables are not there: a list naming one fails on the reader and
+// steps on this connection instead).
+std::unique_ptr<PostgresConnection> PostgresConnection::openSnapshotReader() {
+    OpenOptions options;
+    options.createIfMissing = false;
+    options.busyTimeoutMs = m_lockTimeoutMs;
+    std::unique_ptr<PostgresConnection> reader(static_cast<PostgresConnection *>(open(path(), options, m_link).release()));
+    reader->m_links = m_links;
+    for (auto it = m_twins.cbegin(); it != m_twins.cend(); ++it) {
+        QString name = it.key();
+        name.replace(name.indexOf(u'.'), 1, u"__"_qs);
+        for (const Twin &t : it.value()) reader->registerFunction(name, t.argCount, t.function);
+    }
+    return reader;
 }
 
 void PostgresConnection::settleCursors() {
@@ -818,7 +865,9 @@ bool PostgresConnection::ServerRows::next() {
         }
         if (m_failure) throw *m_failure;
         if (!open()) return false;
-        take(Io::fetch(*m_owner, *this, kBatchRows));
+        const int asked = std::min(2 * m_asked, kBatchRows);
+        take(Io::fetch(*m_owner, *this, asked));
+        m_asked = asked;
         if (m_rows == 0) return false;
     }
     return true;

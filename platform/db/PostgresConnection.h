@@ -34,9 +34,13 @@ public:
     // A second connection would not see this session's temporary tables,
     // and the server already reads in a process of its own: none is opened.
     std::unique_ptr<Connection> openParallelReader() override { return nullptr; }
-    // A server cursor is its own snapshot (held past the commit outside a
-    // transaction, read to its end before the transaction ends inside one),
-    // so a list read on demand steps on this connection.
+    // Outside a transaction a list read on demand steps on a second
+    // connection of this session, in a read-only transaction of its own: its
+    // cursor keeps the snapshot it opened in, costs the rows read so far
+    // (a cursor held past a commit would cost every row at that commit), and
+    // never holds up this connection's writes. Inside a transaction the list
+    // must see its rows, so it steps here (read to its end before the
+    // transaction ends). Given back to a small pool when the last copy goes.
     std::shared_ptr<Connection> leaseSnapshotReader() override;
     void attach(const QString &path, const QString &link) override;
     QStringList attachedDatabases() const override { return m_links; }
@@ -88,6 +92,11 @@ private:
     std::optional<LoneCall> loneCall(const QString &sql, int index, const Params &params);
     QVariant callTwin(const LoneCall &call, const QString &sql);
     void readServerFunctions();
+    std::unique_ptr<PostgresConnection> openSnapshotReader();
+    struct ReaderPool {
+        std::vector<std::unique_ptr<PostgresConnection>> idle;
+        static constexpr size_t kKeep = 2;
+    };
 
     PGconn *m_pg = nullptr;
     int m_lockTimeoutMs = 5000;
@@ -100,6 +109,7 @@ private:
     std::vector<ServerRows *> m_cursors;   // cursors open on the server
     QList<QByteArray> m_toClose;           // read to their end or dropped: closed with the next statement
     quint64 m_cursorSerial = 0;
+    std::shared_ptr<ReaderPool> m_readers = std::make_shared<ReaderPool>();
 };
 
 } // namespace kavra::db

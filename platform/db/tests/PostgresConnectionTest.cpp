@@ -257,6 +257,31 @@ TEST_F(PostgresConnectionTest, DataSetOnDemandIsNotReadToItsEndByAWrite) {
     EXPECT_EQ(total, 45.0 * 46 / 2 - 1 + 100.5);
 }
 
+// Opening a list on demand costs its first rows, not all of them: a row far
+// down that cannot be computed fails where the reading reaches it, not at the
+// opening, and the clerk writes meanwhile.
+TEST_F(PostgresConnectionTest, DataSetOnDemandComputesOnlyTheRowsRead) {
+    serverExec("INSERT INTO kavra_fin.conta (id, nome, saldo) SELECT g, 'c' || g, g FROM generate_series(2, 4500) g",
+               database.toUtf8());
+    Database base(QStringLiteral("Data_Base_Servidor"));
+    base.attach(db.get());
+    Query q(&base);
+    q.sql().setText(QStringLiteral("SELECT ID, 1 / (ID - 4000) INVERSO FROM KAVRA_FIN.CONTA ORDER BY ID"));
+    q.fetchOnDemand = true;
+    q.fetchSize = 20;
+    ASSERT_NO_THROW(q.open());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ID")).asInteger(), 1);
+    EXPECT_EQ(db->execute(QStringLiteral("UPDATE KAVRA_FIN.CONTA SET NOME = 'Caixa' WHERE ID = 1")), 1);
+    int rows = 1;
+    try {
+        for (q.next(); !q.eof(); q.next()) ++rows;
+        ADD_FAILURE() << "no failure at the row that cannot be computed";
+    } catch (const DatabaseError &) {
+    }
+    EXPECT_GE(rows, 3000);
+    EXPECT_LT(rows, 4000);
+}
+
 // A row another clerk holds is waited for, then refused in the clerk's
 // words with nothing written; once it is free the write goes through.
 TEST_F(PostgresConnectionTest, ARowAnotherClerkHoldsIsRefusedAfterTheWait) {

@@ -1,5 +1,7 @@
 // The server database as `init --demo` makes it on a PostgreSQL server (the
 // kavra_demo database of the run): each test works on a copy of its own.
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/db/server/SequenceKeys.h"
 #include "platform/db/server/Server.h"
 #include "platform/db/server/tests/PackageCases.h"
@@ -82,6 +84,21 @@ TEST_F(PostgresServerTest, SessionTablesArePrivateToTheirConnection) {
     EXPECT_EQ(number(*other, count), 2);
     EXPECT_EQ(number(*db, QStringLiteral("SELECT SUM(NUMERO) FROM KAVRA.CLAUSULA_IN")), 1);
     EXPECT_EQ(number(*open(), count), 0);
+}
+
+// A list read on demand that names the session's own table reads it here,
+// not the empty one another connection of the session would have.
+TEST_F(PostgresServerTest, ListsOnDemandSeeTheSessionsTables) {
+    db->execute(QStringLiteral("INSERT INTO KAVRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (11, 20)"));
+    Database base(QStringLiteral("Data_Base_Sessao"));
+    base.attach(db.get());
+    Query q(&base);
+    q.sql().setText(QStringLiteral("SELECT T.SEQUENCIAL_TITULO_RECEBER FROM KAVRA_FIN.TITULO_RECEBER T, KAVRA.CLAUSULA_IN C "
+                                   "WHERE C.CHAVE = 11 AND T.SEQUENCIAL_TITULO_RECEBER = C.NUMERO"));
+    q.fetchOnDemand = true;
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field(0).asInteger(), 20);
 }
 
 // Opening again, or applying the schema again over an older version of it,
