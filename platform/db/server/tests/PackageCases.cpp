@@ -75,6 +75,15 @@ const std::vector<PackageCase> &packageCases() {
         {"session company in a row", "SELECT NVL(KAVRA.PKG_KAVRA.GET_EMPRESA, 0) FROM DUAL", 1.0},
         {"insert allowed", "SELECT NVL(KAVRA.PKG_KAVRA.GET_NO_INSERT, 0) FROM DUAL", 0.0},
         {"update denied", "SELECT NVL(KAVRA.PKG_KAVRA.GET_NO_UPDATE, 0) FROM DUAL", 1.0},
+        // Company 1 writes instalments as "/00"; company 2 has no parameters.
+        {"title number in the company's format", "SELECT KAVRA_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(1, "
+         "'7001', 2, NULL, NULL) FROM KAVRA.CONFIG_KAVRA", QStringLiteral("7001/02")},
+        {"title number in a given format", "SELECT KAVRA_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(1, "
+         "' 7001 ', 12.5, '.', '0000') FROM KAVRA.CONFIG_KAVRA", QStringLiteral("7001.0013")},
+        {"title number without parameters", "SELECT KAVRA_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(2, "
+         "'7001', 3, NULL, NULL) FROM KAVRA.CONFIG_KAVRA", QStringLiteral("7001-3")},
+        {"instalment alone", "SELECT KAVRA_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(1, NULL, 4, NULL, NULL) "
+         "FROM KAVRA.CONFIG_KAVRA", QStringLiteral("04")},
         // Rights by list (rows of packageFixture): the session user is KAVRA.
         {"instruction listing nobody", "SELECT KAVRA_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(CODIGO_INSTRUCAO_COBRANCA) "
          "FROM KAVRA_FIN.INSTRUCAO_COBRANCA WHERE CODIGO_INSTRUCAO_COBRANCA = 2", 1.0},
