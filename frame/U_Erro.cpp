@@ -119,6 +119,11 @@ void TF_Erro::Translate(QObject *, const std::exception &E) {
             q->open();
             Memo1->setPlainText(q->fieldByName(QStringLiteral("mensagem")).asString());
         }
+        kavra::ui::Dialogs &dialogs = kavra::ui::Application::instance().dialogs();
+        if (!dialogs.showsWindows()) {
+            dialogs.message(kavra::ui::MessageKind::Error, Memo1->toPlainText(), caption(), int(kavra::ui::Button::Ok));
+            return;
+        }
         if (QScreen *screen = QGuiApplication::primaryScreen())
             move(screen->geometry().center() - rect().center());
         showModal();

@@ -319,6 +319,8 @@ int main(int argc, char **argv) {
             throw;
         }
         context.proc<host_api::LibExitProc>(host_api::kLibExit)();
+        // An error the module showed and went on from still fails a job run from a script.
+        if (command && rc == 0 && ui::Application::instance().errorsShown() > 0) rc = 1;
         return rc;
     } catch (const Abort &) {
         return 1;

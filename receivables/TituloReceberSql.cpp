@@ -61,6 +61,29 @@ QString somaRecebimentos(bool cancelados, const QString &ateDia) {
            + u") M GROUP BY M.SEQ) S WHERE S.SEQ = "_qs + kChave + u"), 0)"_qs;
 }
 
+// VALOR_ATUALIZADO for sorting: the package's rule over the sums of the
+// MOV join, so the order comes from one pass rather than a call per title.
+// The open amount is the value less rebate, receipts and cancellations (none
+// once settled); overdue it takes the fine (a percentage) and the daily
+// interest, rounded to cents; until the discount's day, less the discount.
+// The arithmetic runs in the package's order, so each value is the one shown.
+QString valorAtualizadoPelaRegra() {
+    const QString aberto = QStringLiteral(
+        "(NVL(TITULO_RECEBER.VALOR, 0) - NVL(TITULO_RECEBER.ABATIMENTO, 0) - NVL(MOV.RECEBIDO, 0) - NVL(MOV.CANCELADO, 0))");
+    const QString atraso = QStringLiteral("(:HOJE - TRUNC(TITULO_RECEBER.DATA_VENCIMENTO))");
+    const QString comDesconto = u"("_qs + aberto + u" - NVL(TITULO_RECEBER.DESCONTO, 0))"_qs;
+    const QString regra = u"CASE WHEN TITULO_RECEBER.DATA_BAIXA IS NOT NULL OR "_qs + aberto + u" <= 0 THEN 0"
+                          " WHEN TITULO_RECEBER.DATA_VENCIMENTO IS NOT NULL AND "_qs + atraso + u" > 0 THEN ROUND("_qs + aberto
+                          + u" + "_qs + aberto + u" * NVL(TITULO_RECEBER.MULTA, 0) / 100.0 + NVL(TITULO_RECEBER.MORA_DIARIA, 0) * "_qs
+                          + atraso + u", 2)"
+                          " WHEN TITULO_RECEBER.DATA_DESCONTO IS NOT NULL AND :HOJE <= TRUNC(TITULO_RECEBER.DATA_DESCONTO)"
+                          " THEN CASE WHEN "_qs + comDesconto + u" > 0 THEN "_qs + comDesconto + u" ELSE 0 END"
+                          " ELSE "_qs + aberto + u" END"_qs;
+    const QString liquido = u"(TITULO_RECEBER.VALOR - ROUND("_qs + somaRecebimentos(false, QStringLiteral(":HOJE")) + u", 2))"_qs;
+    return u"CASE WHEN "_qs + kMoedaF + u" THEN "_qs + liquido + u" * "_qs + indice(QStringLiteral(":HOJE")) + u" ELSE "_qs + regra
+           + u" END"_qs;
+}
+
 QString lucroPerda(bool comMoedaNacional) {
     return u"CASE WHEN NVL(TITULO_RECEBER.VALOR_LUCRO_PERDA, 0) <> 0 "
            "AND NVL(TITULO_RECEBER.CODIGO_INDICE_LUCRO_PERDA, -1) <> NVL(TITULO_RECEBER.CODIGO_INDICE, -1) "
@@ -125,6 +148,7 @@ struct Juncao {
     const char *apos;
     const char *filtro;
     const char *texto;
+    bool soParaOrdem = false;   // read whole before the first title: never in the list itself
 };
 constexpr Juncao kJuncoes[] = {
     {"EMPRESA", "", "TITULO_RECEBER.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM KAVRA_FIS.EMPRESA)",
@@ -183,6 +207,30 @@ constexpr Juncao kJuncoes[] = {
      "              INNER JOIN KAVRA_MAT.ENTRADA_NOTA_DEVOLUCAO END_ ON END_.SEQUENCIAL_NOTA_DEVOLUCAO = ND.SEQUENCIAL_NOTA_DEVOLUCAO\n"
      "              INNER JOIN KAVRA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = END_.SEQUENCIAL_NOTA_ENTRADA\n"
      "              GROUP BY ND.SEQUENCIAL_NOTA_SAIDA) DEV ON DEV.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA\n"},
+    // The titles with a boleto and those with an inconsistency (TR_BOLETO's
+    // "Sim" is a boleto and none), each set built once and looked up per
+    // title rather than two lookups opened per title.
+    {"COM_BOLETO", "", "",
+     "  LEFT JOIN (SELECT DISTINCT B.SEQUENCIAL_TITULO_RECEBER SEQ FROM KAVRA_FIN.TITULO_RECEBER_BOLETO B) COM_BOLETO\n"
+     "         ON COM_BOLETO.SEQ = TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER\n",
+     true},
+    {"INCONSISTENTE", "", "",
+     "  LEFT JOIN (SELECT DISTINCT I.SEQUENCIAL_TITULO_RECEBER SEQ FROM KAVRA_FIN.TITULO_RECEB_INCONSISTENCIA I) INCONSISTENTE\n"
+     "         ON INCONSISTENTE.SEQ = TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER\n",
+     true},
+    // Every title's receipts and cancellations summed in one GROUP BY, as
+    // the amounts' package sums them (see somaRecebimentos).
+    {"MOV", "", "",
+     "  LEFT JOIN (SELECT M.SEQ, SUM(CASE WHEN M.CANCELADO = 1 THEN 0 ELSE M.VALOR END) RECEBIDO,\n"
+     "                    SUM(CASE WHEN M.CANCELADO = 1 THEN M.VALOR ELSE 0 END) CANCELADO\n"
+     "               FROM (SELECT R.SEQUENCIAL_TITULO_RECEBER SEQ, CASE WHEN R.TIPO = 'C' THEN 1 ELSE 0 END CANCELADO, R.VALOR\n"
+     "                       FROM KAVRA_FIN.RECEBIMENTO_TITULO R\n"
+     "                     UNION ALL\n"
+     "                     SELECT F.SEQUENCIAL_TITULO_RECEBER SEQ, CASE WHEN B.TIPO LIKE 'N%' THEN 1 ELSE 0 END CANCELADO, F.VALOR_BRUTO VALOR\n"
+     "                       FROM KAVRA_FIN.RECEBIMENTO_FATURA F\n"
+     "                       LEFT JOIN KAVRA_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = F.CODIGO_TIPO_BAIXA) M\n"
+     "              GROUP BY M.SEQ) MOV ON MOV.SEQ = TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER\n",
+     true},
 };
 
 template <typename Keep>
@@ -210,11 +258,11 @@ const std::vector<Ordenavel> &ordenaveis() {
         {"NUMERO_ORDEM_VENDA", QStringLiteral("INV.ID_ORDEM_VENDA")},
         {"NUMERO_REFERENCIA_FRIGORIFICO", QStringLiteral("OV.NUMERO_REFERENCIA_FRIGORIFICO")},
         {"NUMERO_REFERENCIA_CLIENTE", QStringLiteral("OV.NUMERO_REFERENCIA_CLIENTE")},
-        {"GERADO", QStringLiteral("TR_BOLETO.GERADO")},
+        {"GERADO", QStringLiteral("CASE WHEN INCONSISTENTE.SEQ IS NULL AND COM_BOLETO.SEQ IS NOT NULL THEN 'Sim' ELSE 'Não' END")},
         {"VALOR_LIQUIDO", kValorLiquido},
         {"VALOR_CANCELADO", somaRecebimentos(true, QString())},
         {"VALOR_RECEBIDO_GRID", somaRecebimentos(false, QStringLiteral(":HOJE"))},
-        {"VALOR_ATUALIZADO", valorAtualizado()},
+        {"VALOR_ATUALIZADO", valorAtualizadoPelaRegra()},
     };
     return table;
 }
@@ -289,7 +337,7 @@ QStringList Lista() {
         "       (SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEB_INCONSISTENCIA I WHERE I.SEQUENCIAL_TITULO_RECEBER = TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER) QTDE_INCONSISTENCIAS,\n"
         "       (SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER_BOLETO B WHERE B.SEQUENCIAL_TITULO_RECEBER = TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER) QTDE_BOLETOS,\n"
         "       DEV.NOTA_ENTRADA, DEV.ESPECIE, DEV.SERIE\n"
-        "  FROM KAVRA_FIN.TITULO_RECEBER TITULO_RECEBER\n"_qs + juncoes([](const Juncao &) { return true; })
+        "  FROM KAVRA_FIN.TITULO_RECEBER TITULO_RECEBER\n"_qs + juncoes([](const Juncao &j) { return !j.soParaOrdem; })
         + u" WHERE 1 = 1\n"_qs
         + blocos() + u"\n) TITULO_RECEBER\n/*ORDENACAO*/"_qs;
     return text.split(u'\n');

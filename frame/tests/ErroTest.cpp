@@ -6,10 +6,12 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ConsoleDialogs.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/tests/ModalCloser.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -66,6 +68,21 @@ TEST_F(ErroTest, AnEngineFailureShowsPortugueseAndKeepsTheStatementForTheTechnic
     }
     EXPECT_EQ(form->Memo1->toPlainText(), u"Instrução SQL inválida."_qs);
     EXPECT_TRUE(form->sMensagemTecnica.contains(u"SQL: SELEC * FROM KAVRA_FIN.BANCO"_qs)) << form->sMensagemTecnica.toStdString();
+}
+
+// A job run headless prints the server's text and waits on no form.
+TEST_F(ErroTest, HeadlessPrintsTheServerTextAndOpensNoForm) {
+    QBuffer in, out;
+    in.open(QIODevice::ReadOnly);
+    out.open(QIODevice::WriteOnly);
+    ui::Application::instance().setDialogs(std::make_unique<ui::ConsoleDialogs>(ui::ConsoleDialogs::Options{}, &in, &out));
+    const db::DatabaseError e(QStringLiteral("UNIQUE constraint failed: KAVRA_FIN.BANCO.CODIGO_BANCO"),
+                              QStringLiteral("INSERT INTO KAVRA_FIN.BANCO VALUES (1)"), QStringLiteral("ORA-00001"));
+    const QStringList shown = translate(e);
+    ui::Application::instance().setDialogs(nullptr);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u',').toStdString();
+    EXPECT_EQ(QString::fromUtf8(out.data()),
+              form->caption() + u": Registro duplicado: já existe um registro com esta chave.\n"_qs);
 }
 
 TEST_F(ErroTest, ServerTextFailureGoesOnAndShowsNothing) {

@@ -57,5 +57,17 @@ same imprime imprime.prn -- imprime --job ex_imprime_boletos_nota_saida_bradesco
 same cobranca_remessa -- cobranca remessa --banco 104 --layout 240 --saida caixa.rem
 same cobranca_retorno -- cobranca retorno --arquivo "$source/boleto/demo/retorno_caixa_cnab240.ret"
 same retorno -- retorno --banco BRASIL --arquivo "$source/host/demo/retorno_brasil.ret"
+same boletos_titulo boleto.pdf -- boletos --titulo 7001 --pdf boleto.pdf
+# A command that fails on the server prints why and ends non-zero, never
+# waiting on a window: the bank's counter made a number, so the range query
+# mixes a number with the account's text counter.
+"$psql" -h "$socket" -U kavra -d $db -X -q \
+  -c "ALTER TABLE KAVRA_FIN.BANCO ALTER COLUMN NUMERO_BOLETO TYPE numeric USING NUMERO_BOLETO::numeric" || exit 1
+(cd "$work/servidor" && timeout 120 "$host" --db "$server" --module "$module" boletos --titulo 7001 --pdf falha.pdf \
+  < /dev/null > falha.out 2>&1; echo $? > falha.rc)
+rc=$(cat "$work/servidor/falha.rc")
+if [ "$rc" != 0 ] && [ "$rc" != 124 ] && grep -q "Falha no banco de dados" "$work/servidor/falha.out"; then
+  passed=$((passed + 1)); echo "ok falha"
+else failed=$((failed + 1)); echo "FALHA falha (saída $rc)"; cat "$work/servidor/falha.out"; fi
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]

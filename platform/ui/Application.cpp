@@ -33,6 +33,7 @@ bool Application::exists() { return g_alive; }
 
 void Application::handleException(const std::exception &error) noexcept {
     if (dynamic_cast<const Abort *>(&error)) return;
+    ++m_errorsShown;
     try {
         if (m_hook) {
             try {

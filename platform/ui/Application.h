@@ -39,6 +39,9 @@ public:
     // Shows an exception: through the hook, or as an error box without one
     // (also when the hook itself fails: then its own failure is shown).
     void handleException(const std::exception &error) noexcept;
+    // How many errors handleException has shown (a headless job that showed
+    // one has failed, whatever it goes on to do).
+    int errorsShown() const { return m_errorsShown; }
     // Runs `action` so that nothing it throws crosses the event loop: Abort
     // ends it silently, anything else goes to handleException. True when the
     // action ran to its end.
@@ -82,6 +85,7 @@ private:
         std::shared_ptr<void> object;
     };
     ExceptionHook m_hook;
+    int m_errorsShown = 0;
     std::unique_ptr<Dialogs> m_dialogs;
     QPointer<QWidget> m_window;
     QWidget *m_ownWindow = nullptr;

@@ -38,6 +38,7 @@ public:
     ~ConsoleDialogs() override;
 
     int message(MessageKind kind, const QString &text, const QString &caption, Buttons buttons) override;
+    bool showsWindows() const override { return false; }
     std::optional<QString> input(const QString &caption, const QString &prompt, const QString &value) override;
     std::optional<QString> openFile(const FileDialogOptions &options) override;
     std::optional<QString> saveFile(const FileDialogOptions &options) override;

@@ -63,6 +63,10 @@ public:
     // A message box; returns the result of the button chosen (mrYes = 6,
     // mrNo = 7, ...). An empty caption takes the kind's default caption.
     virtual int message(MessageKind kind, const QString &text, const QString &caption, Buttons buttons) = 0;
+    // False where no one can close a window (a job run headless): a modal
+    // form there would wait forever, so forms say what they have through
+    // message() instead.
+    virtual bool showsWindows() const { return true; }
 
     int information(const QString &text, const QString &caption = {});
     int warning(const QString &text, const QString &caption = {});

@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
+#include "platform/core/Exception.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,6 +43,9 @@ void Form::release() {
 // ---------------------------------------------------------------- showing and closing
 
 int Form::showModal() {
+    // Headless, nothing could ever close it: the job fails instead of hanging.
+    if (!Application::instance().dialogs().showsWindows())
+        throw Exception(QStringLiteral("A janela \"%1\" não pode ser aberta sem tela.").arg(windowTitle()));
     create();
     m_modalResult = mrNone;
     ++m_modalDepth;

@@ -127,7 +127,7 @@ TEST_F(FaixaNossoNumeroTest, WarnsThroughTheFormAndShowsDatabaseErrors) {
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_TRUE(texto.startsWith(u"A faixa de nosso-número da conta corrente 2000-5(Cobrança) acabou!\r"));
 
-    exec(QStringLiteral("DROP TABLE KAVRA_FIN.CONTA_CORRENTE;"));
+    exec(QStringLiteral("ALTER TABLE KAVRA_FIN.CONTA_CORRENTE RENAME COLUMN QUANTIDADE_RESTA_MSG TO RESTA_MSG;"));
     EXPECT_FALSE(FaixaNossoNumero::VerificaFaixaNossoNumero({}, 341, 20));
     EXPECT_EQ(errors.size(), 1);
 }

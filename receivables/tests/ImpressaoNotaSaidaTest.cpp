@@ -315,7 +315,8 @@ INSERT INTO KAVRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 3);
         exec(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER_OBSERVACAO SET OBSERVACAO1 = 'A', OBSERVACAO3 = 'OBS', OBSERVACAO4 = 12.5;"));
     }
     void criaSeFalta(const QString &tabela, const QString &sql) {
-        if (scalar(u"SELECT COUNT(*) FROM SQLITE_MASTER WHERE NAME = '"_qs + tabela + u"'"_qs).toInt() == 0) exec(sql);
+        // A server database holds every schema.
+        if (!kavra::db::testing::onServer() && !connection->catalog().tables.contains(tabela)) exec(sql);
     }
 };
 

@@ -369,6 +369,115 @@ TEST_F(ListaTitulosTest, ComputedAmountsSortByTheSumsShown) {
     }
 }
 
+// The sales order and its references sort by the title's first relationship
+// (the lowest id), the one the grid shows, even when a later one has an
+// invoice; a title with none, or whose container has no invoice, has none.
+TEST_F(ListaTitulosTest, SalesOrderColumnsSortByTheFirstRelationship) {
+    for (int chave = 1; chave <= 5; ++chave) titulo(chave, 3);
+    exec(QStringLiteral(
+        "INSERT INTO KAVRA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, NUMERO_REFERENCIA_FRIGORIFICO, NUMERO_REFERENCIA_CLIENTE)"
+        " SELECT 501, 'B-41', 'A-1' FROM DUAL UNION ALL SELECT 502, 'A-47', 'Z-2' FROM DUAL;"
+        "INSERT INTO KAVRA_VEN.INVOICE (ID_INVOICE, NUMERO_INVOICE, ID_ORDEM_VENDA) SELECT 601, 'I1', 501 FROM DUAL"
+        " UNION ALL SELECT 602, 'I2', 502 FROM DUAL;"
+        "INSERT INTO KAVRA_VEN.CONTAINER (SEQUENCIAL_PEDIDO, ID_INVOICE) SELECT 701, 601 FROM DUAL UNION ALL SELECT 702, 602 FROM DUAL"
+        " UNION ALL SELECT 703, NULL FROM DUAL;"
+        "INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO)"
+        " SELECT 10, 1, NULL FROM DUAL UNION ALL SELECT 11, 1, 701 FROM DUAL UNION ALL SELECT 20, 2, 702 FROM DUAL"
+        " UNION ALL SELECT 21, 2, 701 FROM DUAL UNION ALL SELECT 41, 4, 701 FROM DUAL UNION ALL SELECT 40, 4, 703 FROM DUAL"
+        " UNION ALL SELECT 50, 5, 701 FROM DUAL;"));
+    auto *form = abre();
+    db::Query &q = form->Q_Titulo_Receber;
+    q.fetchSize = 2;
+    form->B_PesquisaClick();
+    struct Caso {
+        const char *coluna;
+        bool descendente;
+        QList<int> chaves;
+        QStringList valores;
+    };
+    const Caso casos[] = {
+        {"NUMERO_ORDEM_VENDA", false, {1, 3, 4, 5, 2}, {"", "", "", "501", "502"}},
+        {"NUMERO_ORDEM_VENDA", true, {2, 5, 4, 3, 1}, {"502", "501", "", "", ""}},
+        {"NUMERO_REFERENCIA_FRIGORIFICO", false, {1, 3, 4, 2, 5}, {"", "", "", "A-47", "B-41"}},
+        {"NUMERO_REFERENCIA_CLIENTE", true, {2, 5, 4, 3, 1}, {"Z-2", "A-1", "", "", ""}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.coluna) + (c.descendente ? " DESC" : " ASC"));
+        form->OrdenaColunas({{QString::fromLatin1(c.coluna), c.descendente}});
+        QList<int> chaves;
+        QStringList valores;
+        for (q.first(); !q.eof(); q.next()) {
+            chaves << q.fieldByName(QStringLiteral("CHAVE")).asInteger();
+            valores << q.fieldByName(QString::fromLatin1(c.coluna)).asString();
+        }
+        EXPECT_EQ(chaves, c.chaves);
+        EXPECT_EQ(valores, c.valores);
+    }
+}
+
+// The updated amount sorts by the package's rule worked out in one
+// statement: the order agrees with every value shown, whatever branch of the
+// rule gives it, and each value is the rule's.
+TEST_F(ListaTitulosTest, UpdatedAmountSortsByTheValueShown) {
+    struct Titulo {
+        int vence;   // days from today
+        const char *extra;
+        double atualizado;
+    };
+    const Titulo titulos[] = {
+        // 1000.05 + 0.115 × 7 is 1000.855, a double just below: cents as the engine rounds
+        {-7, "VALOR = 1000.05, MORA_DIARIA = 0.115", 1000.86},
+        {5, "VALOR = 1000.85", 1000.85},
+        {-10, "VALOR = 200, MULTA = 2, MORA_DIARIA = 1.5", 219},                              // 200 + 2% + 10 × 1.5
+        {10, "DESCONTO = 30, DATA_DESCONTO = TRUNC(SYSDATE) + 2", 70},                         // discount in force
+        {10, "DESCONTO = 30, DATA_DESCONTO = TRUNC(SYSDATE) - 1", 100},                        // discount past
+        {10, "VALOR = 300", 300 - 120.5 - 50.25 - 10.1 - 20.2 - 30.3},                         // received in part
+        {-3, "MULTA = 10", 55},                                                                // 50 cancelled, + 10%
+        {-30, "DATA_BAIXA = TRUNC(SYSDATE) - 1, MORA_DIARIA = 2", 0},                          // settled
+        {-3, "VALOR = 40, MORA_DIARIA = 2", 0},                                                // received whole
+        {-2, "CODIGO_INDICE = 2, VALOR = 80, MORA_DIARIA = 0.5", 81},                          // dollars, its own rule
+        {-2, "CODIGO_INDICE = 4, VALOR = 20, MORA_DIARIA = 9", (20 - 2) * 5.5},                // unlisted currency
+        {3, "ABATIMENTO = 15", 85},
+        {3, "ABATIMENTO = 150", 0},
+    };
+    for (int i = 0; i < int(std::size(titulos)); ++i)
+        titulo(i + 1, titulos[i].vence, {}, QString::fromLatin1(titulos[i].extra));
+    exec(QStringLiteral(
+        "INSERT INTO KAVRA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (4, 'Euro', 'EUR');"
+        "INSERT INTO KAVRA_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (4, TRUNC(SYSDATE) - 1, 5.5);"
+        "INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, TIPO) VALUES (9, 'N');"
+        "INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, TIPO) VALUES (1, 'L');"
+        "INSERT INTO KAVRA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, TIPO, VALOR)"
+        " SELECT 1, 6, TRUNC(SYSDATE) - 2, 'R', 120.5 FROM DUAL UNION ALL SELECT 2, 6, TRUNC(SYSDATE) - 1, NULL, 10.1 FROM DUAL"
+        " UNION ALL SELECT 3, 6, TRUNC(SYSDATE), 'R', 20.2 FROM DUAL UNION ALL SELECT 4, 6, TRUNC(SYSDATE) + 3, 'R', 30.3 FROM DUAL"
+        " UNION ALL SELECT 5, 7, TRUNC(SYSDATE) - 1, 'C', 40 FROM DUAL UNION ALL SELECT 6, 9, TRUNC(SYSDATE) - 1, 'R', 40 FROM DUAL"
+        " UNION ALL SELECT 7, 11, TRUNC(SYSDATE) - 1, 'R', 2 FROM DUAL UNION ALL SELECT 8, 11, TRUNC(SYSDATE) + 1, 'R', 3 FROM DUAL;"
+        "INSERT INTO KAVRA_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO, CODIGO_TIPO_BAIXA)"
+        " SELECT 1, 6, TRUNC(SYSDATE), 50.25, 1 FROM DUAL UNION ALL SELECT 2, 7, TRUNC(SYSDATE), 10, 9 FROM DUAL;"));
+    auto *form = abre();
+    for (QCheckBox *c : {form->cbAbertos, form->cbLiquidados, form->cbVencidos}) c->setChecked(true);
+    db::Query &q = form->Q_Titulo_Receber;
+    q.fetchSize = 4;   // the first page from the top-N read, the rest from the whole sort
+    form->B_PesquisaClick();
+    for (const bool descendente : {false, true}) {
+        SCOPED_TRACE(descendente ? "DESC" : "ASC");
+        form->OrdenaColunas({{QStringLiteral("VALOR_ATUALIZADO"), descendente}});
+        QList<std::pair<double, int>> vistas;   // (value shown, key) in the list's order
+        for (q.first(); !q.eof(); q.next()) {
+            const int chave = q.fieldByName(QStringLiteral("CHAVE")).asInteger();
+            const double valor = q.fieldByName(QStringLiteral("VALOR_ATUALIZADO")).asFloat();
+            vistas << std::pair{valor, chave};
+            ASSERT_TRUE(chave >= 1 && chave <= int(std::size(titulos)));
+            EXPECT_DOUBLE_EQ(valor, titulos[chave - 1].atualizado) << "title " << chave;
+        }
+        ASSERT_EQ(vistas.size(), qsizetype(std::size(titulos)));
+        QList<std::pair<double, int>> ordenadas = vistas;
+        std::sort(ordenadas.begin(), ordenadas.end());
+        if (descendente) std::reverse(ordenadas.begin(), ordenadas.end());
+        EXPECT_EQ(vistas, ordenadas);
+    }
+}
+
 // Every column the grid sorts by orders the demo's titles by the value it
 // shows, ties by key the column's way, read a page at a time: every title
 // once, whether an index, a narrow top-N read or the whole list orders it.

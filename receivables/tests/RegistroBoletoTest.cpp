@@ -41,7 +41,7 @@ INSERT INTO KAVRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA,
 INSERT INTO KAVRA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, TIPO_PESSOA, CGC, ENDERECO, NUMERO, BAIRRO, CEP, CIDADE, UF,
   ENDERECO_COBRANCA, NUMERO_COBRANCA, BAIRRO_COBRANCA, CEP_COBRANCA, CIDADE_COBRANCA, UF_COBRANCA)
   VALUES (500, 'Açougue Ávila & Filhos Ltda', 'J', '12.345.678/0001-95', 'Rua A', '1', 'Centro', '79002-000', 'Campo Grande', 'MS',
-  'Av. Afonso Pena', '1234 € sala 2', 'Amambaí', '79005-001', 'Campo Grande', 'MS');
+  'Av. Afonso Pena', '1234 € s2', 'Amambaí', '79005-001', 'Campo Grande', 'MS');
 UPDATE KAVRA_FIS.EMPRESA SET EMAIL_FINANCEIRO = 'financeiro@frigorifico.com.br', CEP = '79100-000', CIDADE = 'Campo Grande', UF = 'MS' WHERE CODIGO_EMPRESA = 1;
 INSERT INTO KAVRA_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF) VALUES (5002704, 'Campo Grande', 'MS');
 INSERT INTO KAVRA_FIN.CEP (CEP, CODIGO_CIDADE) VALUES ('79005-001', 5002704);
@@ -62,10 +62,10 @@ INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, S
                    + (extra.isEmpty() ? QString() : u", "_qs + extra));
     }
     QVariant id(int chave) {
-        return scalar(u"SELECT ID_INTEGRACAO_REGISTRO FROM KAVRA_FIN__TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = %1"_qs.arg(chave));
+        return scalar(u"SELECT ID_INTEGRACAO_REGISTRO FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = %1"_qs.arg(chave));
     }
     int boletos(int chave) {
-        return scalar(u"SELECT COUNT(*) FROM KAVRA_FIN__TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = %1"_qs.arg(chave)).toInt();
+        return scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = %1"_qs.arg(chave)).toInt();
     }
     static QStringList caminhos(const Falso &falso) {
         QStringList out;
@@ -300,7 +300,7 @@ TEST_F(RegistroBoletoTest, StoredBoletoRow) {
     RegistroBoleto::TDadosBoleto outro{901, 10, RegistroBoleto::NomeArquivoBoleto(DateTime::now(), u"../../etc/x"_qs), "%PDF"};
     EXPECT_FALSE(outro.nomeArquivo.contains(u'/'));
     ASSERT_TRUE(RegistroBoleto::InsereTituloReceberBoleto(outro, u"OUTRA"_qs, u"ignorada"_qs));
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN__TITULO_RECEBER_BOLETO WHERE ORIGEM IS NULL AND JUSTIFICATIVA IS NULL"_qs).toInt(), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER_BOLETO WHERE ORIGEM IS NULL AND JUSTIFICATIVA IS NULL"_qs).toInt(), 1);
 }
 
 // A 500 for one title leaves it unregistered and the next one is still sent.
@@ -511,12 +511,12 @@ TEST_F(DialogoRegistroTest, NewNossoNumeroBeforeRegistration) {
     auto d = dialogo(902, 2, base);
     d->B_ImprimeClick();
     EXPECT_EQ(shown(), QStringList());
-    EXPECT_EQ(scalar(u"SELECT NUMERO_TITULO_BANCO FROM KAVRA_FIN__TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 902"_qs).toString(), u"42"_qs);
+    EXPECT_EQ(scalar(u"SELECT NUMERO_TITULO_BANCO FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 902"_qs).toString(), u"42"_qs);
     const auto corpos = registrados();
     ASSERT_EQ(corpos.size(), 1);
     EXPECT_EQ(corpos[0].value(u"TituloNossoNumero"_qs).toString(), u"42"_qs);
     EXPECT_EQ(corpos[0].value(u"TituloDataVencimento"_qs).toString(), ptbr::formatDate(DateTime(base)));
-    EXPECT_EQ(scalar(u"SELECT TIPO_REMESSA FROM KAVRA_FIN__TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 902"_qs).toString(), u"PA"_qs);
+    EXPECT_EQ(scalar(u"SELECT TIPO_REMESSA FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 902"_qs).toString(), u"PA"_qs);
     EXPECT_EQ(boletos(902), 1);
     EXPECT_TRUE(abertos.isEmpty());
     EXPECT_EQ(impressos.size(), 1);

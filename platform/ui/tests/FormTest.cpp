@@ -1,8 +1,10 @@
 #include "platform/ui/tests/UiTest.h"
 
+#include "platform/ui/ConsoleDialogs.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Form.h"
 
+#include <QBuffer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -150,6 +152,28 @@ TEST_F(FormTest, AFailingHandlerGoesToTheHookAndAFailingCloseQueryKeepsTheFormOp
     form->onCloseQuery = nullptr;
     form->close();
     EXPECT_FALSE(form->isVisible());
+}
+
+// Run headless, a modal form could never be closed: showing one fails at
+// once, and an error a handler raised is shown and counted.
+TEST_F(FormTest, HeadlessAModalFormFailsInsteadOfWaiting) {
+    QBuffer in, out;
+    in.open(QIODevice::ReadOnly);
+    out.open(QIODevice::WriteOnly);
+    Application::instance().setDialogs(std::make_unique<ConsoleDialogs>(ConsoleDialogs::Options{}, &in, &out));
+    auto *form = Application::instance().createForm<SampleForm>();
+    form->setCaption(u"Boletos"_qs);
+    try {
+        form->showModal();
+        ADD_FAILURE() << "the form was shown";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), u"A janela \"Boletos\" não pode ser aberta sem tela."_qs);
+    }
+    EXPECT_FALSE(form->isVisible());
+    const int before = Application::instance().errorsShown();
+    EXPECT_FALSE(Application::instance().guard([] { throw Exception(u"Falha"_qs); }));
+    EXPECT_FALSE(Application::instance().guard([] { throw Abort(); }));
+    EXPECT_EQ(Application::instance().errorsShown(), before + 1);   // an Abort is no error
 }
 
 TEST_F(FormTest, ComponentsAreFoundByClassNameExactOrInherited) {

@@ -94,6 +94,9 @@ const std::vector<RowCase> &rowCases() {
         {"TO_CHAR month names",
          "SELECT TO_CHAR(TO_DATE('05/03/2024', 'DD/MM/YYYY'), 'FMDD \"de\" Month \"de\" YYYY') FROM DUAL",
          {S("5 de Março de 2024")}},
+        {"TO_CHAR month names by NLS parameter",
+         "SELECT RTRIM(TO_CHAR(TO_DATE('05/03/2024', 'DD/MM/YYYY'), 'Month', 'NLS_DATE_LANGUAGE=PORTUGUESE')) FROM DUAL",
+         {S("Março")}},
         {"TO_DATE", "SELECT TO_CHAR(TO_DATE('1/2/24', 'DD/MM/RR'), 'DD/MM/YYYY'), "
                     "TO_CHAR(TO_DATE('31122023 235958', 'DDMMYYYY HH24MISS'), 'YYYY-MM-DD HH24:MI:SS') FROM DUAL",
          {"01/02/2024|2023-12-31 23:59:58"}},
@@ -144,6 +147,7 @@ const std::vector<RowCase> &rowCases() {
          {"6"}},
         {"text functions give NULL for empty", "SELECT TRIM('  '), LENGTH(''), REPLACE('aa', 'a'), UPPER('') FROM DUAL",
          {"NULL|NULL|NULL|NULL"}},
+        {"LENGTH of a BLOB", "SELECT LENGTH(ANEXO) FROM KAVRA_FIN.TITULO WHERE ID = 1", {"NULL"}},
         {"MOD, POWER, GREATEST, LEAST", "SELECT MOD(7, 3), MOD(-7, 3), MOD(5, 0), POWER(2, 10), GREATEST(1, 5, 3), "
                                         "LEAST('b', 'a'), GREATEST(1, NULL) FROM DUAL", {"1|-1|5|1024|5|a|NULL"}},
         {"MINUS", "SELECT CODIGO FROM KAVRA_FIN.CLIENTE MINUS SELECT CLIENTE FROM KAVRA_FIN.TITULO", {"30"}},

@@ -1,6 +1,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/DigitString.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Rounding.h"
 #include "platform/db/server/packages/DataVersion.h"
 #include "platform/db/server/packages/Packages.h"
 
@@ -116,12 +117,14 @@ double mora(const Titulo &t, double day) {
 }
 
 // The open amount on a day with the late charges (MULTA a percentage once,
-// MORA_DIARIA an amount per day late), or less the discount until its date.
+// MORA_DIARIA an amount per day late), rounded to cents as the engine's ROUND
+// does (1000.855 is 1000.86 though its double lies just below), or less the
+// discount until its date.
 double atualizado(const Titulo &t, double day) {
     const double open = aberto(t);
     if (open <= 0) return 0;
     if (!std::isnan(t.vencimento) && day > t.vencimento)
-        return std::round((open + open * t.multa / 100 + t.moraDiaria * (day - t.vencimento)) * 100) / 100;
+        return roundHalfAwayFromZero(open + open * t.multa / 100 + t.moraDiaria * (day - t.vencimento), 2);
     if (!std::isnan(t.dataDesconto) && day <= t.dataDesconto) return std::max(0.0, open - t.desconto);
     return open;
 }

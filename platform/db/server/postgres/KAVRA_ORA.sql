@@ -375,6 +375,15 @@ BEGIN
 END $$;
 CREATE OR REPLACE FUNCTION KAVRA_ORA.TO_CHAR(d timestamp, mask text) RETURNS text
 LANGUAGE sql STABLE AS $$ SELECT CASE WHEN mask IS NULL THEN KAVRA_ORA.DATE_TO_CHAR(d) ELSE KAVRA_ORA.FORMAT_DATE(d, mask) END $$;
+-- With NLS parameters: the server's names are Portuguese, so only that date language is taken.
+CREATE OR REPLACE FUNCTION KAVRA_ORA.TO_CHAR(d timestamp, mask text, nls text) RETURNS text
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  IF nls IS NOT NULL AND upper(nls) !~ '^\s*NLS_DATE_LANGUAGE\s*=\s*''?\s*(BRAZILIAN )?PORTUGUESE\s*''?\s*$' THEN
+    RAISE EXCEPTION 'ORA-12702: invalid NLS parameter string used in SQL function' USING ERRCODE = '22023';
+  END IF;
+  RETURN KAVRA_ORA.TO_CHAR(d, mask);
+END $$;
 -- Text formats as a number under a number mask, else as a date in the session's format.
 CREATE OR REPLACE FUNCTION KAVRA_ORA.TO_CHAR(s text, mask text) RETURNS text
 LANGUAGE sql STABLE AS $$
@@ -477,6 +486,9 @@ CREATE OR REPLACE FUNCTION KAVRA_ORA.LENGTH(s text) RETURNS numeric
 LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(length(s), 0) $$;
 CREATE OR REPLACE FUNCTION KAVRA_ORA.LENGTH(v numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE AS $$ SELECT length(KAVRA_ORA.NUMBER_TEXT(v)) $$;
+-- A BLOB's length is its bytes'.
+CREATE OR REPLACE FUNCTION KAVRA_ORA.LENGTH(b bytea) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(octet_length(b), 0) $$;
 CREATE OR REPLACE FUNCTION KAVRA_ORA.UPPER(s text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(upper(s), '') $$;
 CREATE OR REPLACE FUNCTION KAVRA_ORA.LOWER(s text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(lower(s), '') $$;
 CREATE OR REPLACE FUNCTION KAVRA_ORA.TRIM(s text, chars text DEFAULT ' ') RETURNS text

@@ -92,3 +92,31 @@ LANGUAGE sql STABLE AS $$
               ELSE 0 END
     FROM KAVRA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = titulo
 $$;
+
+-- FORMATANUMEROTITULORECEBER(company, number, instalment, separator, format): the number, the separator and
+-- the instalment. An empty separator or format takes the company's (KAVRA_FIN.PARAMETROS
+-- SEPARADOR_SUFIXO_PARCELA and FORMATO_SUFIXO_PARCELA; "-" when none); a format of zeros pads the instalment.
+CREATE OR REPLACE FUNCTION KAVRA_FIN.PKG_TITULO_RECEBER__FORMATANUMEROTITULORECEBER(
+  p_empresa numeric, p_numero text, p_parcela numeric, p_separador text, p_formato text) RETURNS text
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_separador text := NULLIF(p_separador, '');
+  v_formato text := NULLIF(p_formato, '');
+  v_parcela text := round(p_parcela)::bigint::text;
+  v_numero text := NULLIF(btrim(p_numero), '');
+  r record;
+BEGIN
+  IF v_separador IS NULL OR v_formato IS NULL THEN
+    SELECT P.SEPARADOR_SUFIXO_PARCELA s, P.FORMATO_SUFIXO_PARCELA f INTO r
+      FROM KAVRA_FIN.PARAMETROS P WHERE P.CODIGO_EMPRESA = p_empresa LIMIT 1;
+    IF FOUND THEN
+      v_separador := COALESCE(v_separador, NULLIF(r.s, ''));
+      v_formato := COALESCE(v_formato, NULLIF(r.f, ''));
+    END IF;
+  END IF;
+  v_separador := COALESCE(v_separador, '-');
+  IF v_formato IS NOT NULL AND v_formato ~ '^0+$' THEN
+    v_parcela := lpad(v_parcela, greatest(length(v_formato), length(v_parcela)), '0');
+  END IF;
+  RETURN CASE WHEN v_numero IS NULL THEN v_parcela ELSE v_numero || v_separador || v_parcela END;
+END $$;
