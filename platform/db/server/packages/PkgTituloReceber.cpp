@@ -110,10 +110,10 @@ double aberto(const Titulo &t) {
 
 bool atrasado(const Titulo &t, double day) { return !std::isnan(t.vencimento) && day > t.vencimento; }
 double multa(const Titulo &t, double day) {
-    return atrasado(t, day) ? std::round(aberto(t) * t.multa) / 100 : 0;
+    return atrasado(t, day) ? roundHalfAwayFromZero(aberto(t) * t.multa) / 100 : 0;
 }
 double mora(const Titulo &t, double day) {
-    return atrasado(t, day) ? std::round(t.moraDiaria * (day - t.vencimento) * 100) / 100 : 0;
+    return atrasado(t, day) ? roundHalfAwayFromZero(t.moraDiaria * (day - t.vencimento), 2) : 0;
 }
 
 // The open amount on a day with the late charges (MULTA a percentage once,
