@@ -72,6 +72,10 @@ const std::vector<RowCase> &rowCases() {
          "KAVRA_FIN.TITULO T WHERE T.CLIENTE(+) = X.CLIENTE ORDER BY 1",
          {"x|NULL", "y|A2"}},
         {"NVL", "SELECT NVL(VALOR, 0) FROM KAVRA_FIN.TITULO WHERE ID = 3", {"0"}},
+        {"NVL of a text column with a number is text, and text counts as a number",
+         "SELECT MOD(NVL(C.NOME, 7) + 1, 10), NVL(C.NOME, 0) || '-' FROM KAVRA_FIN.TITULO T, KAVRA_FIN.CLIENTE C "
+         "WHERE T.CLIENTE = C.CODIGO(+) AND T.ID = 3",
+         {"8|0-"}},
         {"NVL2", "SELECT NVL2(VALOR, 'S', 'N') FROM KAVRA_FIN.TITULO ORDER BY ID", {"S", "S", "N", "S"}},
         {"DECODE, NULL matches NULL",
          "SELECT DECODE(VALOR, NULL, 'nulo', 100.5, 'cem', 'outro') FROM KAVRA_FIN.TITULO ORDER BY ID",
