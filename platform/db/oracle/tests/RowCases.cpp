@@ -76,6 +76,7 @@ const std::vector<RowCase> &rowCases() {
          "SELECT MOD(NVL(C.NOME, 7) + 1, 10), NVL(C.NOME, 0) || '-' FROM KAVRA_FIN.TITULO T, KAVRA_FIN.CLIENTE C "
          "WHERE T.CLIENTE = C.CODIGO(+) AND T.ID = 3",
          {"8|0-"}},
+        {"LENGTH of a BLOB counts its bytes", "SELECT LENGTH(:B) FROM DUAL", {"4"}, {{"B", QByteArray("%PDF")}}},
         {"NVL2", "SELECT NVL2(VALOR, 'S', 'N') FROM KAVRA_FIN.TITULO ORDER BY ID", {"S", "S", "N", "S"}},
         {"DECODE, NULL matches NULL",
          "SELECT DECODE(VALOR, NULL, 'nulo', 100.5, 'cem', 'outro') FROM KAVRA_FIN.TITULO ORDER BY ID",
