@@ -57,6 +57,9 @@ struct Leiaute {
     const char16_t *compensacao;
     bool lote = true;   // items grouped in lotes by service and form
 };
+// The batch's payment day (18/12/2026), the items' due and payment dates.
+const DateTime kDia(46374);
+
 const Leiaute kBrasil{1, u"CNAB 240", GeraPagamentoEletronicoBrasil, u"01", u"03", 1, 237, u"018"};
 const Leiaute kBradesco{237, u"CNAB 500", GeraPagamentoEletronicoBradesco, u"01", u"03", 237, 341, u"018", false};
 const Leiaute kSafra{422, u"CNAB 400", GeraPagamentoEletronicoSafra, u"CC", u"TED", 422, 341, u"018", false};
@@ -82,7 +85,7 @@ std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items, const L
                       u"INSERT INTO KAVRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, TIPO_PESSOA, CGC, ENDERECO, BAIRRO, CIDADE, UF, CEP) "
                       u"VALUES (1001, 'Agropecuária Santa Luzia Ltda', 'J', '12.873.495/0001-42', 'Estrada MS-156', 'Zona Rural', 'Dourados', 'MS', '79800-000');"
                       u"INSERT INTO KAVRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, CODIGO_EMPRESA, NUMERO_PAGAMENTO, "
-                      u"SEQUENCIAL_CONTA_CORRENTE, DATA_PAGAMENTO, SITUACAO) VALUES (1, 1, 1, 1, 46374, 'A');"_qs;
+                      u"SEQUENCIAL_CONTA_CORRENTE, DATA_PAGAMENTO, SITUACAO) VALUES (1, 1, 1, 1, TO_DATE('18/12/2026', 'DD/MM/YYYY'), 'A');"_qs;
     db->executeScript(script.replace(u":BANCO"_qs, QString::number(l.banco)));
     static const char16_t *const kServicos[] = {u"98", u"20", u"10", u"11", u"12", u"13", u"14",
                                                 u"15", u"16", u"17", u"18", u"19", u"21"};
@@ -94,8 +97,8 @@ std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items, const L
         // services, so its lotes stay within that bound too.
         const bool credito = i % 2;
         db->execute(u"INSERT INTO KAVRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, "
-                    u"DATA_VENCIMENTO, DATA_VENCIMENTO_ORIGINAL, VALOR_TITULO) VALUES (:S, 1, 1001, :N, 46374, 46374, :V)"_qs,
-                    {{u"S"_qs, i}, {u"N"_qs, u"NF-%1"_qs.arg(i)}, {u"V"_qs, 100 + i * 0.01}});
+                    u"DATA_VENCIMENTO, DATA_VENCIMENTO_ORIGINAL, VALOR_TITULO) VALUES (:S, 1, 1001, :N, :D, :D, :V)"_qs,
+                    {{u"S"_qs, i}, {u"D"_qs, QVariant::fromValue(kDia)}, {u"N"_qs, u"NF-%1"_qs.arg(i)}, {u"V"_qs, 100 + i * 0.01}});
         db->execute(u"INSERT INTO KAVRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, "
                     u"MODALIDADE_PAGAMENTO, FINALIDADE_DOC, CODIGO_COMPENSACAO, CODIGO_BANCO_FORNECEDOR, CODIGO_AGENCIA_FORNECEDOR, "
                     u"DIGITO_AGENCIA_FORNECEDOR, CONTA_CORRENTE, DIGITO_CONTA_CORRENTE) VALUES (:S, :S, :M, :F, :C, :B, '0765', '4', '12034', '5')"_qs,
@@ -104,8 +107,8 @@ std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items, const L
                      {u"C"_qs, credito && l.banco != 409 ? QString() : QString::fromUtf16(l.compensacao)},
                      {u"B"_qs, credito ? l.bancoCredito : l.bancoTransferencia}});
         db->execute(u"INSERT INTO KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, "
-                    u"SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE, VALOR_BRUTO, DATA_PAGAMENTO) VALUES (:S, 1, :S, :S, :V, 46374)"_qs,
-                    {{u"S"_qs, i}, {u"V"_qs, 100 + i * 0.01}});
+                    u"SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE, VALOR_BRUTO, DATA_PAGAMENTO) VALUES (:S, 1, :S, :S, :V, :D)"_qs,
+                    {{u"S"_qs, i}, {u"D"_qs, QVariant::fromValue(kDia)}, {u"V"_qs, 100 + i * 0.01}});
     }
     db->commit();
     return db;
@@ -119,7 +122,7 @@ long peakKb() {
 
 const db::Params &parametrosLote() {
     static const db::Params params{{u"SEQUENCIAL_PAGAMENTO"_qs, 1.0},
-                                   {u"DATA_PAGAMENTO"_qs, QVariant::fromValue(DateTime(46374))}};
+                                   {u"DATA_PAGAMENTO"_qs, QVariant::fromValue(kDia)}};
     return params;
 }
 

@@ -1,11 +1,14 @@
-// The receivable titles list over 100,000 and 1,000,000 titles in a database
+// The receivable titles list over 10,000, 100,000 and 1,000,000 titles in a database
 // file (write-ahead mode, as a site runs it), each figure next to its goal:
 // "Selecionar Todos", scrolling to the end (peak memory as a counter), one
 // write on the connection while the list is open, the first opening after a
 // write, the CSV export, and sorting by a column no index orders and by one
 // an index orders, then by every column the grid sorts by. Each name ends
-// with the number of titles.
+// with the number of titles. The same operations with the titles on a
+// PostgreSQL server (KAVRA_BENCH_PG, bench/ServerDatabase.h) end their name's
+// first part with "Postgres"; their memory counters are the workstation's.
 #include "bench/PeakMemory.h"
+#include "bench/ServerDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/server/Server.h"
@@ -19,24 +22,21 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 
 using namespace kavra;
 
 namespace {
 
-// A third of the titles settled, a third overdue, a third still to fall due,
-// over 50 clients and three accounts; each invoiced, with its relationship
-// row. One file per size, built once per run.
-QString databaseFile(int titles) {
-    static QTemporaryDir dir;
-    static std::map<int, QString> files;
-    if (const auto it = files.find(titles); it != files.end()) return it->second;
-    const QString path = dir.filePath(QStringLiteral("titulos-%1.db").arg(titles));
-    auto c = db::server::openDatabase(path);
-    c->executeScript(QStringLiteral(R"(
+enum class Motor { Embutido, Servidor };
+
+// The rows the list starts from, the same on both engines.
+const char *const kCadastros = R"(
 INSERT INTO KAVRA.CONFIG_KAVRA (MOEDA_NACIONAL, MOEDA_ESTRANGEIRA1, MOEDA_ESTRANGEIRA2) VALUES (1, 2, 3);
 INSERT INTO KAVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CODIGO_INDICE) VALUES (1, 'Frigorífico', 1);
 INSERT INTO KAVRA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (1, 'Real', 'R$');
@@ -45,9 +45,12 @@ INSERT INTO KAVRA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VA
 INSERT INTO KAVRA_GER.GRUPO_EMPENHO (ID_GRUPO_EMPENHO, DESCRICAO, TIPO) VALUES (1, 'Receitas', 'R');
 INSERT INTO KAVRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ID_GRUPO_EMPENHO, ATIVO) VALUES ('3101', 'Vendas', 1, 1);
 INSERT INTO KAVRA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, VISUALIZAR_TITULO_RECEBER) VALUES (1, 'Admin', 'KAVRA', 1);
-)"));
-    const double today = DateTime::today().days();
-    const QByteArray fill = QStringLiteral(R"(
+)";
+
+// The titles themselves, written in each engine's own SQL (%1 titles, %2
+// today): a third settled, a third overdue, a third still to fall due, over
+// 50 clients and three accounts; each invoiced, with its relationship row.
+const char *const kTitulosEmbutido = R"(
 BEGIN;
 WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1)
 INSERT INTO KAVRA_FIN__TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, NUMERO_TITULO,
@@ -60,10 +63,61 @@ INSERT INTO KAVRA_FIN__RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, 
 WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 50)
 INSERT INTO KAVRA_FIN__CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CEP) SELECT 1000 + I, 'Cliente ' || (50 - I), '79002-000' FROM N;
 COMMIT;
-)").arg(titles).arg(today).toUtf8();
-    sqlite3_exec(c->handle(), fill.constData(), nullptr, nullptr, nullptr);
-    files[titles] = path;
-    return path;
+)";
+const char *const kTitulosServidor = R"(
+INSERT INTO KAVRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, NUMERO_TITULO,
+  DATA_EMISSAO, DATA_VENCIMENTO, VALOR, VALOR_RECEBIDO, DATA_BAIXA, CODIGO_CLIENTE, CODIGO_EMPENHO, SEQUENCIAL_ESPECIE_TITULO,
+  ID_ESPECIE_COBRANCA, CODIGO_INDICE, ORIGEM, USUARIO_CRIACAO, SEQUENCIAL_CONTA_CORRENTE)
+SELECT I, 1, 1, 'NF' || I, DATE '%2' - 60, DATE '%2' + (I % 3) * 30 - 30, 100 + I % 997, 0,
+  CASE WHEN I % 3 = 0 THEN DATE '%2' - 1 END, 1000 + I % 50, '3101', 1, 1, 1, 'F', 'KAVRA', 1 + I % 3
+  FROM generate_series(1, %1) I;
+INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER)
+SELECT I, I FROM generate_series(1, %1) I;
+INSERT INTO KAVRA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CEP) SELECT 1000 + I, 'Cliente ' || (50 - I), '79002-000'
+  FROM generate_series(1, 50) I;
+ANALYZE;
+)";
+
+void preenche(db::Connection &c, int titles, Motor motor) {
+    c.executeScript(QString::fromUtf8(kCadastros));
+    if (motor == Motor::Embutido) {
+        const QByteArray sql = QString::fromLatin1(kTitulosEmbutido).arg(titles).arg(DateTime::today().days()).toUtf8();
+        sqlite3_exec(c.handle(), sql.constData(), nullptr, nullptr, nullptr);
+        return;
+    }
+    const QByteArray sql = QString::fromLatin1(kTitulosServidor)
+                               .arg(titles)
+                               .arg(QDate::currentDate().toString(Qt::ISODate))
+                               .toUtf8();
+    PGconn *pg = PQconnectdb(c.path().toUtf8().constData());
+    PGresult *r = PQexec(pg, sql.constData());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const std::string why = PQerrorMessage(pg);
+    PQclear(r);
+    PQfinish(pg);
+    if (!ok) throw std::runtime_error(why);
+}
+
+// The database of `titles` titles, built once per run: a file (write-ahead
+// mode, as a site runs it), or a database of its own on the server. Empty
+// when there is no server, `why` saying so.
+QString database(int titles, Motor motor, std::string &why) {
+    static QTemporaryDir dir;
+    static std::map<std::pair<int, Motor>, QString> made;
+    static std::map<int, std::unique_ptr<bench::ServerDatabase>> servers;
+    if (const auto it = made.find({titles, motor}); it != made.end()) return it->second;
+    QString where = dir.filePath(QStringLiteral("titulos-%1.db").arg(titles));
+    if (motor == Motor::Servidor) {
+        auto &server = servers[titles];
+        server = std::make_unique<bench::ServerDatabase>(("titulos_" + std::to_string(titles)).c_str());
+        why = server->why();
+        where = server->url();
+        if (where.isEmpty()) return where;
+    }
+    auto c = db::server::openDatabase(where);
+    preenche(*c, titles, motor);
+    made[{titles, motor}] = where;
+    return where;
 }
 
 // The screen showing every title, its grid over the list.
@@ -72,7 +126,7 @@ struct Screen {
     db::Database base{QStringLiteral("Data_Base")};
     TF_Titulo_Receber_Novo *form;
     ui::DatasetModel *model;
-    explicit Screen(int titles) : connection(db::server::openDatabase(databaseFile(titles))) {
+    explicit Screen(const QString &where) : connection(db::server::openDatabase(where)) {
         base.attach(connection.get());
         form = ui::Application::instance().createForm<TF_Titulo_Receber_Novo>();
         form->cbLiquidados->setChecked(true);
@@ -94,31 +148,45 @@ struct Screen {
     }
 };
 
-void BM_SelecionarTodos(benchmark::State &state) {
-    Screen s(int(state.range(0)));
-    s.open();
+// The screen over as many titles as the benchmark's argument says; null,
+// the benchmark skipped, when there is no server to run on.
+std::unique_ptr<Screen> tela(benchmark::State &state, Motor motor) {
+    std::string why;
+    const QString where = database(int(state.range(0)), motor, why);
+    if (where.isEmpty()) {
+        state.SkipWithError(why.c_str());
+        return nullptr;
+    }
+    return std::make_unique<Screen>(where);
+}
+
+void BM_SelecionarTodos(benchmark::State &state, Motor motor) {
+    const auto s = tela(state, motor);
+    if (!s) return;
+    s->open();
     const double before = bench::rssMb();
     bench::resetPeak();
     for (auto _ : state) {
-        s.form->b_SelecionarTodosClick();
-        benchmark::DoNotOptimize(s.model->data(s.model->index(0, 0), Qt::CheckStateRole));
+        s->form->b_SelecionarTodosClick();
+        benchmark::DoNotOptimize(s->model->data(s->model->index(0, 0), Qt::CheckStateRole));
     }
     state.counters["peak_growth_MB"] = bench::peakMb() - before;
     state.SetLabel("goal < 0.5 s, < +32 MB");
 }
 
 // The grid scrolled to its last row: every page read as the view asks.
-void BM_RolarAteOFim(benchmark::State &state) {
-    Screen s(int(state.range(0)));
+void BM_RolarAteOFim(benchmark::State &state, Motor motor) {
+    const auto s = tela(state, motor);
+    if (!s) return;
     double growth = 0;
     int rows = 0;
     for (auto _ : state) {
-        s.open();
+        s->open();
         const double before = bench::rssMb();
         bench::resetPeak();
-        while (s.model->canFetchMore({})) s.model->fetchMore({});
-        rows = s.model->rowCount();
-        benchmark::DoNotOptimize(s.model->data(s.model->index(rows - 1, 3), Qt::DisplayRole));
+        while (s->model->canFetchMore({})) s->model->fetchMore({});
+        rows = s->model->rowCount();
+        benchmark::DoNotOptimize(s->model->data(s->model->index(rows - 1, 3), Qt::DisplayRole));
         growth = bench::peakMb() - before;
     }
     state.counters["rows"] = rows;
@@ -127,38 +195,41 @@ void BM_RolarAteOFim(benchmark::State &state) {
     state.SetLabel("goal: memory O(rows on screen + typed rows)");
 }
 
-void BM_GravarComListaAberta(benchmark::State &state) {
-    Screen s(int(state.range(0)));
-    s.open();
+void BM_GravarComListaAberta(benchmark::State &state, Motor motor) {
+    const auto s = tela(state, motor);
+    if (!s) return;
+    s->open();
     const double before = bench::rssMb();
     bench::resetPeak();
     int key = 0;
-    for (auto _ : state) s.write(++key % 1000 + 1);
+    for (auto _ : state) s->write(++key % 1000 + 1);
     state.counters["peak_growth_MB"] = bench::peakMb() - before;
-    state.counters["list_rows_read"] = s.form->Q_Titulo_Receber.fetchedCount();
+    state.counters["list_rows_read"] = s->form->Q_Titulo_Receber.fetchedCount();
     state.SetLabel("goal < 50 ms, no growth");
 }
 
 // Opening the list right after a write (the first opening in a process
 // reads as much).
-void BM_PrimeiraAbertura(benchmark::State &state) {
-    Screen s(int(state.range(0)));
+void BM_PrimeiraAbertura(benchmark::State &state, Motor motor) {
+    const auto s = tela(state, motor);
+    if (!s) return;
     int key = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        s.form->Q_Titulo_Receber.close();
-        s.write(++key % 1000 + 1);
+        s->form->Q_Titulo_Receber.close();
+        s->write(++key % 1000 + 1);
         state.ResumeTiming();
-        s.open();
+        s->open();
     }
-    state.counters["shown"] = s.model->rowCount();
+    state.counters["shown"] = s->model->rowCount();
     state.SetLabel("goal < 100 ms");
 }
 
 // The CSV export of the whole list, its rows streamed to the file.
-void BM_ExportarCsv(benchmark::State &state) {
-    Screen s(int(state.range(0)));
-    s.open();
+void BM_ExportarCsv(benchmark::State &state, Motor motor) {
+    const auto s = tela(state, motor);
+    if (!s) return;
+    s->open();
     QTemporaryDir dir;
     const double before = bench::rssMb();
     const double anonBefore = bench::anonMb();
@@ -167,32 +238,33 @@ void BM_ExportarCsv(benchmark::State &state) {
     for (auto _ : state) {
         QFile file(dir.filePath(QStringLiteral("titulos.csv")));
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        TituloReceberCsv::Escreve(s.form->Q_Titulo_Receber, file);
+        TituloReceberCsv::Escreve(s->form->Q_Titulo_Receber, file);
         bytes = file.size();
     }
     state.counters["peak_growth_MB"] = bench::peakMb() - before;
     state.counters["anon_growth_MB"] = bench::anonMb() - anonBefore;
     state.counters["file_MB"] = double(bytes) / (1024 * 1024);
-    state.counters["list_rows_read"] = s.form->Q_Titulo_Receber.fetchedCount();
+    state.counters["list_rows_read"] = s->form->Q_Titulo_Receber.fetchedCount();
     state.SetLabel("goal: one pass, memory flat in the rows");
 }
 
 // A click on a column's title: the first screen of the list in that order.
-void sortBy(benchmark::State &state, const QString &campo) {
-    Screen s(int(state.range(0)));
-    s.open();
+void sortBy(benchmark::State &state, Motor motor, const QString &campo) {
+    const auto s = tela(state, motor);
+    if (!s) return;
+    s->open();
     for (auto _ : state) {
-        s.form->OrdenaColunas({{campo, false}});
-        s.model->sync();
+        s->form->OrdenaColunas({{campo, false}});
+        s->model->sync();
     }
-    state.counters["shown"] = s.model->rowCount();
+    state.counters["shown"] = s->model->rowCount();
     state.SetLabel("goal < 1 s");
 }
 // A click on "Favorecido": the client's name, which no index of the titles
 // orders.
-void BM_OrdenarSemIndice(benchmark::State &state) { sortBy(state, QStringLiteral("DESCRICAO_TITULO")); }
+void BM_OrdenarSemIndice(benchmark::State &state, Motor motor) { sortBy(state, motor, QStringLiteral("DESCRICAO_TITULO")); }
 // A click on "Vencimento", which an index of the titles orders.
-void BM_OrdenarComIndice(benchmark::State &state) { sortBy(state, QStringLiteral("DATA_VENCIMENTO")); }
+void BM_OrdenarComIndice(benchmark::State &state, Motor motor) { sortBy(state, motor, QStringLiteral("DATA_VENCIMENTO")); }
 
 // Every column the grid offers for sorting, by how its order is worked out:
 // an index of the titles walked, or a narrow top-N read of the column's
@@ -208,13 +280,31 @@ constexpr const char *kColunasOrdenaveis[] = {
     "VALOR_CANCELADO", "VALOR_RECEBIDO_GRID", "VALOR_ATUALIZADO",
 };
 
-BENCHMARK(BM_SelecionarTodos)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RolarAteOFim)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GravarComListaAberta)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrimeiraAbertura)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportarCsv)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrdenarSemIndice)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrdenarComIndice)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// On the server every opening of the list costs the whole list, and the
+// library would set the screen up again for each trial count it tries: there
+// the count is fixed, so the setup runs once.
+struct Operacao {
+    const char *nome;
+    void (*roda)(benchmark::State &, Motor);
+    int iteracoesNoServidor;
+};
+constexpr Operacao kOperacoes[] = {
+    {"BM_SelecionarTodos", BM_SelecionarTodos, 100},   {"BM_RolarAteOFim", BM_RolarAteOFim, 1},
+    {"BM_GravarComListaAberta", BM_GravarComListaAberta, 100}, {"BM_PrimeiraAbertura", BM_PrimeiraAbertura, 1},
+    {"BM_ExportarCsv", BM_ExportarCsv, 1},             {"BM_OrdenarSemIndice", BM_OrdenarSemIndice, 1},
+    {"BM_OrdenarComIndice", BM_OrdenarComIndice, 1},
+};
+
+// Each operation on the embedded engine, and beside it on the server.
+void registra(const std::string &nome, const std::string &variante, int iteracoesNoServidor,
+              const std::function<void(benchmark::State &, Motor)> &roda) {
+    for (const auto &[sufixo, motor] : {std::pair{"", Motor::Embutido}, std::pair{"Postgres", Motor::Servidor}}) {
+        auto *b = benchmark::RegisterBenchmark((nome + sufixo + variante).c_str(),
+                                               [roda, motor](benchmark::State &state) { roda(state, motor); });
+        b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+        if (motor == Motor::Servidor) b->Iterations(iteracoesNoServidor);
+    }
+}
 
 } // namespace
 
@@ -222,12 +312,10 @@ int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    for (const Operacao &o : kOperacoes) registra(o.nome, {}, o.iteracoesNoServidor, o.roda);
     for (const char *coluna : kColunasOrdenaveis)
-        benchmark::RegisterBenchmark((std::string("BM_OrdenarPor/") + coluna).c_str(),
-                                     [coluna](benchmark::State &state) { sortBy(state, QString::fromLatin1(coluna)); })
-            ->Arg(100000)
-            ->Arg(1000000)
-            ->Unit(benchmark::kMillisecond);
+        registra("BM_OrdenarPor", std::string("/") + coluna, 1,
+                 [coluna](benchmark::State &state, Motor motor) { sortBy(state, motor, QString::fromLatin1(coluna)); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,7 +3,9 @@
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/oracle/Dialect.h"
 #include "receivables/TituloReceberSql.h"
 
 #include <algorithm>
@@ -180,20 +182,29 @@ std::optional<QStringList> listaInterna(const QStringList &lines, qsizetype mark
     return lines.mid(1, marker - 2);
 }
 
-// The rows in the order of `chaves`, a statement of ORDEM_CHAVE in order:
-// each title read whole by its key as the grid reaches it, with no ORDER BY
-// of its own (one would sort whole rows again): CROSS JOIN keeps the keys
-// the outer loop.
-QStringList porChaves(const QStringList &chaves, const QStringList &lista, const QStringList &depois) {
-    return QStringList{QStringLiteral("SELECT TITULO_RECEBER.* FROM (")} << chaves << QStringLiteral(") ORDEM CROSS JOIN (") << lista
-           << QStringLiteral(") TITULO_RECEBER WHERE TITULO_RECEBER.CHAVE = ORDEM.ORDEM_CHAVE") << depois;
+// The titles' keys in the order the list shows them (ORDEM_CHAVE), and that
+// order over the columns the statement gives beside the key.
+struct Chaves {
+    QStringList sql;
+    QString ordem;
+};
+
+// The rows in the order of `chaves`: each title read whole by its key as the
+// grid reaches it. The embedded engine keeps the keys' order through the CROSS
+// JOIN, which loops over them first, and an ORDER BY there would sort whole
+// rows again; a server may join the other way, so there the order is said.
+QStringList porChaves(const Chaves &chaves, const QStringList &lista, const QStringList &depois, bool ordemExplicita) {
+    QStringList sql = QStringList{QStringLiteral("SELECT TITULO_RECEBER.* FROM (")} << chaves.sql << QStringLiteral(") ORDEM CROSS JOIN (")
+                      << lista << QStringLiteral(") TITULO_RECEBER WHERE TITULO_RECEBER.CHAVE = ORDEM.ORDEM_CHAVE");
+    if (ordemExplicita) sql << u"ORDER BY "_qs + chaves.ordem;
+    return sql << depois;
 }
 
 // A column whose value a narrow statement gives (see
 // TituloReceberSql::OrdemDasChaves): the first `pagina` keys come from a
 // bounded top-N read of it, the rest from sorting it whole only once the
 // grid reads past them. Ties go by the key, running the column's way.
-std::optional<QStringList> ordenadaPeloValor(const QStringList &lista, const QString &Ordenacao, int pagina) {
+std::optional<Chaves> ordenadaPeloValor(const QStringList &lista, const QString &Ordenacao, int pagina) {
     const std::optional<QString> coluna = colunaUnica(Ordenacao);
     const qsizetype where = lista.indexOf(QStringLiteral(" WHERE 1 = 1"));
     if (!coluna || where < 0) return std::nullopt;
@@ -202,18 +213,28 @@ std::optional<QStringList> ordenadaPeloValor(const QStringList &lista, const QSt
     const QString sentido = Ordenacao.trimmed().endsWith(u" DESC"_qs, Qt::CaseInsensitive) ? QStringLiteral(" DESC") : QString();
     const QString ordem = u"ORDEM_VALOR"_qs + sentido + u", ORDEM_CHAVE"_qs + sentido;
     const QString n = QString::number(std::max(1, pagina));
-    return QStringList{u"SELECT ORDEM_CHAVE FROM (SELECT ORDEM_CHAVE FROM ("_qs, estreita, u"ORDER BY "_qs + ordem + u") WHERE ROWNUM <= "_qs + n + u')',
-                       QStringLiteral("UNION ALL"),
-                       u"SELECT ORDEM_CHAVE FROM (SELECT ORDEM_CHAVE, ROW_NUMBER() OVER (ORDER BY "_qs + ordem + u") ORDEM_LINHA FROM ("_qs,
-                       estreita, u")) WHERE ORDEM_LINHA > "_qs + n};
+    return Chaves{{u"SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (SELECT ORDEM_CHAVE, ORDEM_VALOR FROM ("_qs, estreita,
+                   u"ORDER BY "_qs + ordem + u") WHERE ROWNUM <= "_qs + n + u')', QStringLiteral("UNION ALL"),
+                   u"SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (SELECT ORDEM_CHAVE, ORDEM_VALOR, ROW_NUMBER() OVER (ORDER BY "_qs + ordem
+                       + u") ORDEM_LINHA FROM ("_qs,
+                   estreita, u")) WHERE ORDEM_LINHA > "_qs + n},
+                  u"ORDEM.ORDEM_VALOR"_qs + sentido + u", ORDEM.ORDEM_CHAVE"_qs + sentido};
 }
 
 // Any other order: the titles' keys come first, ordered, the whole list
 // working out the order; ties go by the key, so the order is the same on
 // every reading.
-QStringList ordenadaPelaLista(const QStringList &lista, const QString &ordem) {
-    return QStringList{u"SELECT ORDEM_CHAVE FROM (SELECT CHAVE ORDEM_CHAVE, ROW_NUMBER() OVER (ORDER BY "_qs + ordem + u") ORDEM_LINHA FROM ("_qs}
-           << lista << QStringLiteral(") TITULO_RECEBER)");
+Chaves ordenadaPelaLista(const QStringList &lista, const QString &ordem) {
+    return {QStringList{u"SELECT ORDEM_CHAVE, ORDEM_LINHA FROM (SELECT CHAVE ORDEM_CHAVE, ROW_NUMBER() OVER (ORDER BY "_qs + ordem
+                        + u") ORDEM_LINHA FROM ("_qs}
+                << lista << QStringLiteral(") TITULO_RECEBER)"),
+            QStringLiteral("ORDEM.ORDEM_LINHA")};
+}
+
+// Whether the list's connection needs the order said after reading by keys.
+bool ordemExplicita(const kavra::db::Query &Query) {
+    const kavra::db::Database *base = Query.database();
+    return base && base->connected() && !base->connection().dialect().crossJoinKeepsLeftOrder();
 }
 
 } // namespace
@@ -237,8 +258,9 @@ void AplicaOrdenacao(kavra::db::Query &Query, const QString &Ordenacao) {
         const qsizetype at = lines.indexOf(marker);
         const std::optional<QStringList> lista = ordenadaPorIndice(Ordenacao) ? std::nullopt : listaInterna(lines, at);
         if (lista) {
-            const std::optional<QStringList> peloValor = ordenadaPeloValor(*lista, Ordenacao, Query.fetchSize);
-            lines = porChaves(peloValor ? *peloValor : ordenadaPelaLista(*lista, ordem), *lista, lines.mid(at + 1));
+            const std::optional<Chaves> peloValor = ordenadaPeloValor(*lista, Ordenacao, Query.fetchSize);
+            lines = porChaves(peloValor ? *peloValor : ordenadaPelaLista(*lista, ordem), *lista, lines.mid(at + 1),
+                              ordemExplicita(Query));
         } else {
             for (QString &line : lines) line.replace(marker, u" ORDER BY "_qs + ordem);
         }

@@ -613,6 +613,20 @@ void fnNextval(sqlite3_context *ctx, int, sqlite3_value **argv) {
     sqlite3_result_int64(ctx, value);
 }
 
+// The last value the store handed out, which the floor in KAVRA_SEQUENCE
+// does not follow; NULL when none was.
+void fnHandedOut(sqlite3_context *ctx, int, sqlite3_value **argv) {
+    const auto [schema, n] = sequenceAt(rawText(argv[0]).toUpper());
+    std::optional<qint64> value;
+    try {
+        value = stateOf(ctx).storeOf(sqlite3_context_db_handle(ctx), schema).handedOut(n);
+    } catch (const Exception &e) {
+        oraFail(e.message());
+    }
+    if (value) sqlite3_result_int64(ctx, *value);
+    else sqlite3_result_null(ctx);
+}
+
 void fnCurrval(sqlite3_context *ctx, int, sqlite3_value **argv) {
     const QString name = rawText(argv[0]).toUpper();
     const auto used = stateOf(ctx).sequencesUsed.constFind(name);
@@ -1045,6 +1059,7 @@ void registerOracleFunctions(sqlite3 *db, Session *session, int busyTimeoutMs) {
         {"KAVRA_ROWNUM", {1}, fnRownum, false},
         {"KAVRA_NEXTVAL", {1}, guarded<fnNextval>, false},
         {"KAVRA_CURRVAL", {1}, guarded<fnCurrval>, false},
+        {"KAVRA_HANDED_OUT", {1}, guarded<fnHandedOut>, false},
         {"KAVRA_CONCAT", {-1}, guarded<fnConcat>, true},
         {"KAVRA_AS_NUMBER", {1}, guarded<fnAsNumber>, true},
         {"KAVRA_AS_DATE", {1}, guarded<fnAsDate>, true},

@@ -61,19 +61,11 @@ SequenceStore::~SequenceStore() { sqlite3_close_v2(m_db); }
 qint64 SequenceStore::next(const QByteArray &name, qint64 floor, qint64 increment) {
     exec(m_db, "BEGIN IMMEDIATE");
     try {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(m_db, "SELECT LAST_VALUE FROM HANDED_OUT WHERE NAME = ?1", -1, &st, nullptr) != SQLITE_OK)
-            failOn(m_db, "SELECT");
-        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         qint64 last = floor;
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) {
-            const qint64 handed = sqlite3_column_int64(st, 0);
-            last = increment >= 0 ? std::max(floor, handed) : std::min(floor, handed);
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) failOn(m_db, "SELECT");
+        if (const std::optional<qint64> handed = handedOut(name))
+            last = increment >= 0 ? std::max(floor, *handed) : std::min(floor, *handed);
         const qint64 value = last + increment;
+        sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO HANDED_OUT (NAME, LAST_VALUE) VALUES (?1, ?2)", -1, &st,
                                nullptr) != SQLITE_OK)
             failOn(m_db, "INSERT");
@@ -88,6 +80,19 @@ qint64 SequenceStore::next(const QByteArray &name, qint64 floor, qint64 incremen
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+std::optional<qint64> SequenceStore::handedOut(const QByteArray &name) {
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT LAST_VALUE FROM HANDED_OUT WHERE NAME = ?1", -1, &st, nullptr) != SQLITE_OK)
+        failOn(m_db, "SELECT");
+    sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    std::optional<qint64> value;
+    if (rc == SQLITE_ROW) value = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) failOn(m_db, "SELECT");
+    return value;
 }
 
 } // namespace kavra::db

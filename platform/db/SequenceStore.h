@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 struct sqlite3;
 
 namespace kavra::db {
@@ -22,6 +24,8 @@ public:
     // Waits for another writer like any writer does, up to the busy time;
     // past it, throws a kavra::Exception that says nothing was stored.
     qint64 next(const QByteArray &name, qint64 floor, qint64 increment);
+    // The last value handed out, nothing when none was.
+    std::optional<qint64> handedOut(const QByteArray &name);
 
     static QString fileFor(const QString &databaseFile);   // empty for a database in memory
     static QString busyMessage();

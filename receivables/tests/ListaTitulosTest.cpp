@@ -381,15 +381,21 @@ TEST_F(ListaTitulosTest, EveryGridColumnSortsByTheValueItShows) {
     form->B_PesquisaClick();
     const QList<double> todas = chaves(q);
     ASSERT_GT(todas.size(), 20);
-    // The engine's order: null, then numbers (dates are day numbers), then texts.
-    auto compara = [](const QVariant &a, const QVariant &b) {
-        auto classe = [](const QVariant &v) { return v.isNull() ? 0 : v.userType() == QMetaType::QString ? 2 : 1; };
+    // The engine's order: numbers (dates are day numbers), then texts; null
+    // below them on the embedded engine, above them on a server.
+    const int classeNula = [&] {
+        db::Cursor c = connection->query(
+            QStringLiteral("SELECT X FROM (SELECT 1 X FROM DUAL UNION ALL SELECT NULL X FROM DUAL) ORDER BY X"));
+        return c.next() && c.isNull(0) ? 0 : 3;
+    }();
+    auto compara = [classeNula](const QVariant &a, const QVariant &b) {
+        auto classe = [&](const QVariant &v) { return v.isNull() ? classeNula : v.userType() == QMetaType::QString ? 2 : 1; };
         if (classe(a) != classe(b)) return classe(a) < classe(b) ? -1 : 1;
         if (classe(a) == 2) return a.toString().compare(b.toString());
         auto numero = [](const QVariant &v) {
             return v.userType() == qMetaTypeId<DateTime>() ? v.value<DateTime>().days() : v.toDouble();
         };
-        return classe(a) == 0 || numero(a) == numero(b) ? 0 : numero(a) < numero(b) ? -1 : 1;
+        return a.isNull() || numero(a) == numero(b) ? 0 : numero(a) < numero(b) ? -1 : 1;
     };
     ui::DBGrid *grade = form->grd_TituloReceber;
     int ordenadas = 0;

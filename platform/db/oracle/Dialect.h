@@ -51,6 +51,10 @@ public:
     virtual bool keepsOnCommit() const { return false; }
     // The name a CREATE INDEX gives, from the stored name of the index.
     virtual QString indexName(const QString &stored) const { return stored; }
+    // Whether a CROSS JOIN gives its rows in the order of its left side's
+    // (the engine loops over that side first), so rows read by keys listed in
+    // order need no ORDER BY of their own.
+    virtual bool crossJoinKeepsLeftOrder() const { return false; }
     // Whether SELECT ... FOR UPDATE is kept: a server with many writers locks
     // the rows; one writer needs no locks.
     virtual bool locksRows() const { return false; }

@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 namespace kavra::db::server {
 
 Q_LOGGING_CATEGORY(lcSequences, "kavra.db.sequences")
@@ -53,6 +55,22 @@ const std::vector<SequenceKey> &sequenceKeys() {
     return keys;
 }
 
+namespace {
+
+// The last value a sequence handed out. The embedded engine hands values out
+// from a store of its own, running ahead of the floor KAVRA_SEQUENCE keeps; a
+// server's sequence is its own record. Null when the database has no such
+// sequence.
+QVariant handedOut(Connection &connection, const QString &sequence) {
+    const Params name{{QStringLiteral("n"), sequence}};
+    const QVariant floor = connection.scalar(QStringLiteral("SELECT LAST_VALUE FROM KAVRA_SEQUENCE WHERE NAME = :n"), name);
+    if (!connection.handle() || floor.isNull()) return floor;
+    const QVariant store = connection.scalar(QStringLiteral("SELECT KAVRA_HANDED_OUT(:n) FROM DUAL"), name);
+    return store.isNull() ? floor : QVariant(std::max(floor.toLongLong(), store.toLongLong()));
+}
+
+} // namespace
+
 int alignSequences(Connection &connection, bool logged) {
     int moved = 0;
     const bool own = !connection.inTransaction();
@@ -60,8 +78,7 @@ int alignSequences(Connection &connection, bool logged) {
     try {
         for (const SequenceKey &k : sequenceKeys()) {
             const QString sequence = QString::fromLatin1(k.sequence);
-            const QVariant last = connection.scalar(QStringLiteral("SELECT LAST_VALUE FROM KAVRA_SEQUENCE WHERE NAME = :n"),
-                                                    {{QStringLiteral("n"), sequence}});
+            const QVariant last = handedOut(connection, sequence);
             if (!last.isValid() || last.isNull()) continue;   // not in this database
             const QVariant highest = connection.scalar(
                 QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(k.column), QLatin1String(k.table)));

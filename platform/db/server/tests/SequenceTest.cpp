@@ -13,6 +13,19 @@ namespace {
 
 qint64 next(Connection &c) { return c.scalar(QStringLiteral("SELECT KAVRA.SQ_NOTIFICACAO.NEXTVAL FROM DUAL")).toLongLong(); }
 
+// The lines the sequences' log gets while the file at `path` is opened, one
+// text to read well in a failure.
+std::string sequenceLinesOnOpening(const QString &path, std::unique_ptr<Connection> &opened) {
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &c, const QString &m) {
+        if (QByteArray(c.category) == "kavra.db.sequences") logged << m;
+    });
+    opened = server::openDatabase(path);
+    qInstallMessageHandler(previous);
+    return logged.join(u'\n').toStdString();
+}
+
 } // namespace
 
 // A value is taken outside the caller's transaction: neither a rollback, nor
@@ -78,16 +91,70 @@ TEST(Sequences, OpeningMovesASequenceBehindItsTableAndLogsIt) {
         db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR (ID_EXECUCAO) VALUES (41)"));
         db->execute(QStringLiteral("UPDATE KAVRA_SEQUENCE SET LAST_VALUE = 0 WHERE NAME = 'SQ_EXECUCAO_REMESSA'"));
     }
-    static QStringList logged;
-    logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &c, const QString &m) {
-        if (QByteArray(c.category) == "kavra.db.sequences") logged << m;
-    });
-    auto db = server::openDatabase(path);
-    qInstallMessageHandler(previous);
-    EXPECT_EQ(logged, QStringList{u"Sequência SQ_EXECUCAO_REMESSA movida de 0 para 41, a maior chave de "
-                                  u"KAVRA_FIN.LOG_REMESSA_PAGFOR.ID_EXECUCAO"_qs});
+    std::unique_ptr<Connection> db;
+    EXPECT_EQ(sequenceLinesOnOpening(path, db), "Sequência SQ_EXECUCAO_REMESSA movida de 0 para 41, a maior chave de "
+                                                "KAVRA_FIN.LOG_REMESSA_PAGFOR.ID_EXECUCAO");
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT KAVRA_FIN.SQ_EXECUCAO_REMESSA.NEXTVAL FROM DUAL")).toInt(), 42);
+}
+
+// The floor in the file stays behind what the sequence hands out: opening
+// compares the table's keys with what was handed out, so keys the sequence
+// gave move nothing, and only a key above them moves it, logged from there.
+TEST(Sequences, OpeningComparesTheKeysWithWhatTheSequenceHandedOut) {
+    struct Case {
+        const char *name;
+        int taken;      // values taken from the sequence
+        int used;       // of those, how many became keys
+        int byHand;     // a key written without the sequence, after the last taken; 0 for none
+    };
+    const Case cases[] = {
+        {"every key from the sequence", 3, 3, 0},
+        {"values taken and never used", 3, 1, 0},
+        {"a key by hand within what was taken", 3, 1, -1},
+        {"a key by hand above what was taken", 3, 3, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("erp.db"));
+        qint64 last = 0;
+        {
+            auto db = server::openDatabase(path);
+            for (int i = 1; i <= c.taken; ++i) {
+                last = db->scalar(QStringLiteral("SELECT KAVRA_FIN.SQ_EXECUCAO_REMESSA.NEXTVAL FROM DUAL")).toLongLong();
+                if (i <= c.used)
+                    db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR (ID_EXECUCAO) VALUES (:k)"),
+                                {{QStringLiteral("k"), last}});
+            }
+            if (c.byHand)
+                db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.LOG_REMESSA_PAGFOR (ID_EXECUCAO) VALUES (:k)"),
+                            {{QStringLiteral("k"), last + c.byHand}});
+        }
+        std::unique_ptr<Connection> db;
+        const std::string logged = sequenceLinesOnOpening(path, db);
+        const qint64 highest = std::max(last, last + c.byHand);
+        if (c.byHand > 0)
+            EXPECT_EQ(logged, u"Sequência SQ_EXECUCAO_REMESSA movida de %1 para %2, a maior chave de "
+                              u"KAVRA_FIN.LOG_REMESSA_PAGFOR.ID_EXECUCAO"_qs.arg(last).arg(highest).toStdString());
+        else
+            EXPECT_EQ(logged, "");
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT KAVRA_FIN.SQ_EXECUCAO_REMESSA.NEXTVAL FROM DUAL")).toLongLong(), highest + 1);
+    }
+}
+
+// A fresh demo, worked on as a clerk would and opened again: nothing to say.
+TEST(Sequences, AFreshDemoOpensSilentlyAfterHandingOutKeys) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("demo.db"));
+    {
+        auto db = server::openDatabase(path);
+        server::loadDemoData(*db);
+        db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER) "
+                                   "VALUES (KAVRA_FIN.SQ_TITULO_RECEBER_BOLETO.NEXTVAL, 1)"));
+        db->execute(QStringLiteral("INSERT INTO KAVRA.NOTIFICACAO (ID_NOTIFICACAO) VALUES (KAVRA.SQ_NOTIFICACAO.NEXTVAL)"));
+    }
+    std::unique_ptr<Connection> db;
+    EXPECT_EQ(sequenceLinesOnOpening(path, db), "");
 }
 
 // Every sequence of the schema feeds a key the table lists, and the demo
