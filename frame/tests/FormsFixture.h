@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/db/server/Server.h"
+#include "platform/db/server/tests/FreshDatabase.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -72,7 +73,7 @@ protected:
             const auto *ours = dynamic_cast<const kavra::Exception *>(&e);
             errors << (ours ? ours->message() : QString::fromUtf8(e.what()));
         });
-        connection = kavra::db::server::openDatabase(QStringLiteral(":memory:"));
+        connection = kavra::db::server::openDatabase(kavra::db::testing::freshDatabase(QStringLiteral(":memory:")));
         database.attach(connection.get());
         connection->executeScript(QStringLiteral(R"(
 CREATE TABLE KAVRA.TESTE_FORM (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), VALOR NUMBER(15,2), DATA DATE,
