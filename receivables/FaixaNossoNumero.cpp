@@ -61,8 +61,8 @@ std::optional<Faixa> Le(const QVariant &Banco, const QVariant &Conta) {
     auto q = TituloReceberRegras::Consulta(
         QStringLiteral(
             "SELECT /*PRG# 4405*/ NVL(B.TIPO_NUMERACAO_BOLETO, 'B') TIPO_NUMERACAO_BOLETO,\n"
-            "       CASE NVL(B.TIPO_NUMERACAO_BOLETO, 'B') WHEN 'B' THEN NVL(B.NUMERO_BOLETO, 0)\n"
-            "                                              WHEN 'C' THEN NVL(CC.NUMERO_BOLETO, 0) END NUMERO_BOLETO,\n"
+            "       CASE NVL(B.TIPO_NUMERACAO_BOLETO, 'B') WHEN 'B' THEN NVL(B.NUMERO_BOLETO, '0')\n"
+            "                                              WHEN 'C' THEN NVL(CC.NUMERO_BOLETO, '0') END NUMERO_BOLETO,\n"
             "       B.NOME NOME_BANCO, CC.NUMERO_CONTA || '-' || CC.DIGITO_CONTA || '(' || CC.NOME || ')' NOME_CONTA,\n"
             "       CC.NOSSO_NUMERO_FIM, CC.FLAG_MENSAGEM, CC.QUANTIDADE_RESTA_MSG\n"
             "  FROM KAVRA_FIN.BANCO B\n"

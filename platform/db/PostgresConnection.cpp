@@ -663,20 +663,29 @@ void PostgresConnection::syncSession() {
     const Session &s = session();
     const QString clock = Clock::isSystem() ? QString() : QString::fromLatin1(timestampText(Clock::now()));
     const QString dateFormat = s.nls.value(QStringLiteral("NLS_DATE_FORMAT"));
-    if (s.userName == m_sentUser && s.uid == m_sentUid && clock == m_sentClock && dateFormat == m_sentDateFormat)
+    // The company and the rights flags (insert, update, delete: 1 = not allowed).
+    const QString company = QString::number(s.company, 'g', 15);
+    const QString rights = QString::fromLatin1(s.noInsert ? "1" : "0") + QLatin1String(s.noUpdate ? "1" : "0")
+                           + QLatin1String(s.noDelete ? "1" : "0");
+    if (s.userName == m_sentUser && s.uid == m_sentUid && clock == m_sentClock && dateFormat == m_sentDateFormat
+        && company == m_sentCompany && rights == m_sentRights)
         return;
     const QByteArray user = s.userName.toUtf8(), uid = QByteArray::number(s.uid), at = clock.toUtf8(),
-                     format = dateFormat.toUtf8();
-    const char *values[] = {user.constData(), uid.constData(), at.constData(), format.constData()};
+                     format = dateFormat.toUtf8(), empresa = company.toUtf8(), flags = rights.toUtf8();
+    const char *values[] = {user.constData(),   uid.constData(),     at.constData(),
+                            format.constData(), empresa.constData(), flags.constData()};
     ResultPtr r(PQexecParams(m_pg,
                              "SELECT set_config('kavra.user_name', $1, false), set_config('kavra.user_id', $2, false),"
-                             " set_config('kavra.sysdate', $3, false), set_config('kavra.date_format', $4, false)",
-                             4, nullptr, values, nullptr, nullptr, 0));
+                             " set_config('kavra.sysdate', $3, false), set_config('kavra.date_format', $4, false),"
+                             " set_config('kavra.empresa', $5, false), set_config('kavra.rights', $6, false)",
+                             6, nullptr, values, nullptr, nullptr, 0));
     if (!r.ok()) throw serverError(r.r, m_pg, QStringLiteral("set_config"));
     m_sentUser = s.userName;
     m_sentUid = s.uid;
     m_sentClock = clock;
     m_sentDateFormat = dateFormat;
+    m_sentCompany = company;
+    m_sentRights = rights;
 }
 
 struct PostgresConnection::Io {

@@ -4,6 +4,8 @@
 
 namespace kavra::db::server::testing {
 
+// Calls inside a row query (FROM a table or a subquery) reach the server's own
+// function, not the twin a call made alone would.
 // Title 20 of the demo: 30537.52 less 12215.01 received, 2% fine and 10.08 a
 // day late; title 3 is settled; payable 7201 is for supplier 1002; index 2
 // has quotations from 2026-05-31; payable 7201 owes 18500 with a fine of 370
@@ -69,12 +71,85 @@ const std::vector<PackageCase> &packageCases() {
         // Calls made alone of functions the server computes through their twins.
         {"session company", "SELECT KAVRA.PKG_KAVRA.GET_EMPRESA FROM DUAL", 1.0},
         {"budget account", "SELECT KAVRA_FIN.PROCURA_CONTA_EMPENHO('3101', 1, NULL) FROM DUAL", QStringLiteral("3101")},
+        // The session's company and rights inside a row query (expectPackageCases denies updating).
+        {"session company in a row", "SELECT NVL(KAVRA.PKG_KAVRA.GET_EMPRESA, 0) FROM DUAL", 1.0},
+        {"insert allowed", "SELECT NVL(KAVRA.PKG_KAVRA.GET_NO_INSERT, 0) FROM DUAL", 0.0},
+        {"update denied", "SELECT NVL(KAVRA.PKG_KAVRA.GET_NO_UPDATE, 0) FROM DUAL", 1.0},
+        // Rights by list (rows of packageFixture): the session user is KAVRA.
+        {"instruction listing nobody", "SELECT KAVRA_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(CODIGO_INSTRUCAO_COBRANCA) "
+         "FROM KAVRA_FIN.INSTRUCAO_COBRANCA WHERE CODIGO_INSTRUCAO_COBRANCA = 2", 1.0},
+        {"instruction listing another user", "SELECT KAVRA_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(CODIGO_INSTRUCAO_COBRANCA) "
+         "FROM KAVRA_FIN.INSTRUCAO_COBRANCA WHERE CODIGO_INSTRUCAO_COBRANCA = 9", 0.0},
+        {"instruction listing the user in lower case",
+         "SELECT KAVRA_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(CODIGO_INSTRUCAO_COBRANCA) "
+         "FROM KAVRA_FIN.INSTRUCAO_COBRANCA WHERE CODIGO_INSTRUCAO_COBRANCA = 7", 1.0},
+        {"occurrence listing nobody", "SELECT KAVRA_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(D.CODIGO) "
+         "FROM (SELECT 1 CODIGO FROM DUAL) D", 1.0},
+        {"occurrence listing another user", "SELECT KAVRA_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(D.CODIGO) "
+         "FROM (SELECT 90 CODIGO FROM DUAL) D", 0.0},
+        {"occurrence listing the user", "SELECT KAVRA_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(D.CODIGO) "
+         "FROM (SELECT 91 CODIGO FROM DUAL) D", 1.0},
+        {"settlement type listing another user", "SELECT KAVRA_FIN.PKG_TIPO_BAIXA.PERMISSAO_USUARIO(CODIGO_TIPO_BAIXA) "
+         "FROM KAVRA_FIN.TIPO_BAIXA WHERE CODIGO_TIPO_BAIXA = 3", 0.0},
+        {"settlement type listing the user", "SELECT KAVRA_FIN.PKG_TIPO_BAIXA.PERMISSAO_USUARIO(CODIGO_TIPO_BAIXA) "
+         "FROM KAVRA_FIN.TIPO_BAIXA WHERE CODIGO_TIPO_BAIXA = 4", 1.0},
+        {"settlement type listing nobody", "SELECT KAVRA_FIN.PKG_TIPO_BAIXA.PERMISSAO_USUARIO(CODIGO_TIPO_BAIXA) "
+         "FROM KAVRA_FIN.TIPO_BAIXA WHERE CODIGO_TIPO_BAIXA = 1", 1.0},
+        // Settlement type 2 posts on account 1 and lets the user change it; 5 only on account 1; 1 names none.
+        {"type bound to another account", "SELECT KAVRA_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(CODIGO_TIPO_BAIXA, 2) "
+         "FROM KAVRA_FIN.TIPO_BAIXA WHERE CODIGO_TIPO_BAIXA = 5", 0.0},
+        {"type bound to the account", "SELECT KAVRA_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(CODIGO_TIPO_BAIXA, 1) "
+         "FROM KAVRA_FIN.TIPO_BAIXA WHERE CODIGO_TIPO_BAIXA = 5", 1.0},
+        {"type that lets the account change", "SELECT KAVRA_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(CODIGO_TIPO_BAIXA, 2) "
+         "FROM KAVRA_FIN.TIPO_BAIXA WHERE CODIGO_TIPO_BAIXA = 2", 1.0},
+        {"type naming no account", "SELECT KAVRA_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(CODIGO_TIPO_BAIXA, 2) "
+         "FROM KAVRA_FIN.TIPO_BAIXA WHERE CODIGO_TIPO_BAIXA = 1", 1.0},
+        {"no type", "SELECT KAVRA_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(D.CODIGO, 1) "
+         "FROM (SELECT -1 CODIGO FROM DUAL) D", 0.0},
+        // Price table 1 holds products 1 to 4 at a minimum price; table 90 gives product 1 a base price too.
+        {"table's minimum price", "SELECT KAVRA_VEN.PKG_TABELA_PRECO.VALOR_UNITARIO_TABELA(I.SEQUENCIAL_TABELA_PRECO, "
+         "I.SEQUENCIAL_PRODUTO, NULL, NULL, NULL, NULL) FROM KAVRA_VEN.ITEM_PRECO I "
+         "WHERE I.SEQUENCIAL_TABELA_PRECO = 1 AND I.SEQUENCIAL_PRODUTO = 1", 62.9},
+        {"table's base price first", "SELECT KAVRA_VEN.PKG_TABELA_PRECO.VALOR_UNITARIO_TABELA(I.SEQUENCIAL_TABELA_PRECO, "
+         "I.SEQUENCIAL_PRODUTO, 1, 1, 1, 1) FROM KAVRA_VEN.ITEM_PRECO I "
+         "WHERE I.SEQUENCIAL_TABELA_PRECO = 90 AND I.SEQUENCIAL_PRODUTO = 1", 12.5},
+        {"product not in the table", "SELECT KAVRA_VEN.PKG_TABELA_PRECO.VALOR_UNITARIO_TABELA(D.CODIGO, -1, "
+         "NULL, NULL, NULL, NULL) FROM (SELECT 1 CODIGO FROM DUAL) D", QVariant()},
+        // 2026-09-07, a Monday, is a holiday of packageFixture.
+        {"due on a business day", "SELECT TO_CHAR(KAVRA_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(1, "
+         "TO_DATE('04/09/2026 15:30', 'DD/MM/YYYY HH24:MI')), 'DD/MM/YYYY HH24:MI') FROM DUAL", QStringLiteral("04/09/2026 00:00")},
+        {"due on a Saturday before a holiday", "SELECT TO_CHAR(KAVRA_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(1, "
+         "TO_DATE('05/09/2026', 'DD/MM/YYYY')), 'DD/MM/YYYY') FROM DUAL", QStringLiteral("08/09/2026")},
+        {"due on a holiday", "SELECT TO_CHAR(KAVRA_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(1, "
+         "TO_DATE('07/09/2026', 'DD/MM/YYYY')), 'DD/MM/YYYY') FROM DUAL", QStringLiteral("08/09/2026")},
+        {"due on no day", "SELECT TO_CHAR(KAVRA_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(1, NULL), 'DD/MM/YYYY') FROM DUAL",
+         QVariant()},
     };
     return cases;
 }
 
+namespace {
+
+// Rows the demo lacks that the cases of rights by list, prices and holidays need.
+const char *const packageFixture[] = {
+    "INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA_USUARIO (CODIGO_INSTRUCAO_COBRANCA, USERNAME) VALUES (9, 'OUTRO')",
+    "INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA_USUARIO (CODIGO_INSTRUCAO_COBRANCA, USERNAME) VALUES (7, 'OUTRO')",
+    "INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA_USUARIO (CODIGO_INSTRUCAO_COBRANCA, USERNAME) VALUES (7, 'kavra')",
+    "INSERT INTO KAVRA_FIN.OCORRENCIA_PAGAR_USUARIO (ID_OCORRENCIA_PAGAR, USUARIO) VALUES (90, 'OUTRO')",
+    "INSERT INTO KAVRA_FIN.OCORRENCIA_PAGAR_USUARIO (ID_OCORRENCIA_PAGAR, USUARIO) VALUES (91, 'KAVRA')",
+    "INSERT INTO KAVRA_FIN.TIPO_BAIXA_USUARIO (CODIGO_TIPO_BAIXA, USERNAME) VALUES (3, 'OUTRO')",
+    "INSERT INTO KAVRA_FIN.TIPO_BAIXA_USUARIO (CODIGO_TIPO_BAIXA, USERNAME) VALUES (4, 'KAVRA')",
+    "INSERT INTO KAVRA_VEN.ITEM_PRECO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_MINIMO, PRECO_BASE) "
+    "VALUES (90, 1, 10, 12.5)",
+    "INSERT INTO KAVRA_FIN.FERIADO (DATA, DESCRICAO) VALUES (TO_DATE('07/09/2026', 'DD/MM/YYYY'), 'Independência')",
+};
+
+} // namespace
+
 void expectPackageCases(Connection &db) {
     db.session().company = 1;
+    db.session().noUpdate = true;
+    for (const char *row : packageFixture) db.execute(QString::fromUtf8(row));
     for (const PackageCase &c : packageCases()) {
         SCOPED_TRACE(c.name);
         QVariant got;
