@@ -220,8 +220,9 @@ TEST_F(EnvioSeguroTest, RunsStartedTogetherWriteTwoFiles) {
 }
 
 // Two sends of one batch started together, many times over: one writes the
-// file, the other is told the batch is being sent (or was sent); one file,
-// the batch sent once, the account's counter moved once.
+// file; the other is told the batch is being sent (or was sent), or, coming
+// after the file was published, confirms that very file. One file, the batch
+// sent once, the account's counter moved once.
 TEST_F(EnvioSeguroTest, TwoSendsOfOneBatchSendItOnce) {
     g_recusasEsperadas = {u"está em andamento"_qs, u"já foi enviado"_qs};
     for (int rodada = 0; rodada < 8; ++rodada) {
@@ -230,7 +231,8 @@ TEST_F(EnvioSeguroTest, TwoSendsOfOneBatchSendItOnce) {
         apagaArquivos();
         exec(u"UPDATE KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGA_ELETRONICO = 4"_qs);
         const auto fim = geraJuntos(10, 10);
-        EXPECT_TRUE(fim == std::make_pair(kGerado, kCancelado) || fim == std::make_pair(kCancelado, kGerado))
+        EXPECT_TRUE((fim.first == kGerado && (fim.second == kGerado || fim.second == kCancelado))
+                    || (fim.first == kCancelado && fim.second == kGerado))
             << fim.first << ' ' << fim.second;
         EXPECT_EQ(arquivos(), QStringList{u"PG151200.REM"_qs});
         EXPECT_EQ(situacao(10), u"E"_qs);
