@@ -49,7 +49,15 @@ private:
         m_scripts.pop_front();
         QPointer<kavra::ui::Form> guard = form;
         QCoreApplication::processEvents();
-        script(form);
+        // A script that fails fails the test and ends the showing, rather
+        // than leaving the form up with nothing to close it.
+        try {
+            script(form);
+        } catch (const std::exception &e) {
+            const auto *ours = dynamic_cast<const kavra::Exception *>(&e);
+            ADD_FAILURE() << "modal script failed: " << (ours ? ours->message().toStdString() : e.what());
+            if (guard) guard->close();
+        }
         // Closed by the script: the same form may show again.
         if (!guard || !guard->isVisible()) m_last = nullptr;
     }
@@ -58,7 +66,8 @@ private:
     QPointer<QWidget> m_last;
 };
 
-// The embedded server in memory on "Data_Base", a small table behind a
+// A fresh database (the embedded server in memory, or one of the test
+// server in a server run) on "Data_Base", a small table behind a
 // cached query with its update object, scripted dialogs, and the texts of
 // whatever reached the exception hook.
 class FormsTest : public ::testing::Test {
