@@ -69,6 +69,22 @@ void atualizaSituacao(const QString &condicao, const kavra::db::Params &params) 
 }
 
 const QString kCondicaoTitulo = QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER = :TITULO");
+const QString kTitulosDoTrabalho =
+    QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER IN (SELECT W.SEQUENCIAL_TITULO_RECEBER FROM work_recebimento W)");
+
+// First thing of a settlement: its titles' rows are locked to its end, and
+// one another clerk settled meanwhile refuses it. Of two clerks settling one
+// title the second waits for the first and then finds the title settled,
+// instead of receiving it twice.
+void travaTitulosAbertos(const QString &condicao, const kavra::db::Params &params) {
+    auto t = conexao().query(QStringLiteral("SELECT T.NUMERO_TITULO, T.DATA_BAIXA FROM KAVRA_FIN.TITULO_RECEBER T WHERE ") + condicao
+                                 + QStringLiteral(" FOR UPDATE"),
+                             params);
+    while (t.next())
+        if (!t.value(1).isNull())
+            throw kavra::Exception(QStringLiteral("O título %1 foi liquidado por outro usuário: a baixa não foi gravada.")
+                                       .arg(t.toString(0).trimmed()));
+}
 
 // Receipts of the work rows a condition picks, keyed from the sequence. Empty
 // amounts are 0; an empty account stays null.
@@ -249,6 +265,7 @@ double TotalLiquidoTrabalho() {
 
 void GravaRecebimentoFatura(double titulo) {
     emTransacao([titulo] {
+        travaTitulosAbertos(kCondicaoTitulo, {{QStringLiteral("TITULO"), titulo}});
         const int linhas = insereRecebimentoFatura(QStringLiteral("W.SEQUENCIAL_TITULO_RECEBER = :TITULO"),
                                                    {{QStringLiteral("TITULO"), titulo}});
         if (linhas != 1) throw kavra::Exception(QStringLiteral("Título %1 fora da baixa em andamento.").arg(titulo, 0, 'f', 0));
@@ -284,6 +301,7 @@ bool DocumentoRepetido(double contaCorrente, const QString &documento, const QSt
 double BaixaPorBanco(const Movimento &m) {
     double chave = m.chave;
     emTransacao([&] {
+        travaTitulosAbertos(kTitulosDoTrabalho, {});
         if (chave == 0) chave = ProximoSequencial(QStringLiteral("kavra_fin.sq_movimento_bancario"));
         Connection &c = conexao();
         c.execute(QStringLiteral(
@@ -313,7 +331,7 @@ double BaixaPorBanco(const Movimento &m) {
             "  NVL(W.ACRESCIMO2, 0), NVL(W.DESCONTO1, 0), NVL(W.DESCONTO2, 0), W.DATA, W.CONTA_ACRESCIMO2, W.CONTA_DESCONTO1,\n"
             "  W.CONTA_DESCONTO2, 'R', NVL(W.VALOR_BRUTO, 0), W.DATA\n"
             "  FROM work_recebimento W"));
-        atualizaSituacao(QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER IN (SELECT W.SEQUENCIAL_TITULO_RECEBER FROM work_recebimento W)"), {});
+        atualizaSituacao(kTitulosDoTrabalho, {});
     });
     return chave;
 }
@@ -412,6 +430,7 @@ double GravaConversao(const QList<double> &destinos, bool devolucao) {
     double chave = 0;
     emTransacao(
         [&] {
+            travaTitulosAbertos(kTitulosDoTrabalho, {});
             chave = ProximoSequencial(QStringLiteral("kavra_fin.sq_conversao_titulo_receber"));
             c.execute(QStringLiteral("INSERT INTO /*PRG# 8003*/ kavra_fin.conversao_titulo_receber(sequencial_conversao, data, codigo_cliente) \n"
                                      "     VALUES(:sequencial_conversao, :data, :codigo_cliente) "),
@@ -427,7 +446,7 @@ double GravaConversao(const QList<double> &destinos, bool devolucao) {
             // What the server does with the origin items: each origin title is
             // received by the conversion type for its work row's amounts.
             insereRecebimentoFatura(QStringLiteral("1 = 1"), {});
-            atualizaSituacao(QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER IN (SELECT W.SEQUENCIAL_TITULO_RECEBER FROM work_recebimento W)"), {});
+            atualizaSituacao(kTitulosDoTrabalho, {});
         },
         devolucao);
     return chave;
@@ -538,6 +557,7 @@ void BaixaPorCheques(const QList<double> &cheques, bool devolucao) {
     }
     emTransacao(
         [&] {
+            travaTitulosAbertos(kTitulosDoTrabalho, {});
             auto linhas = c.query(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER FROM work_recebimento"));
             QList<double> titulos;
             while (linhas.next()) titulos << linhas.toDouble(0);
@@ -559,7 +579,7 @@ void BaixaPorCheques(const QList<double> &cheques, bool devolucao) {
                                              "FROM DUAL"),
                               {{QStringLiteral("ID_RECEBIMENTO_TITULO_CHEQUE"), id}, {QStringLiteral("SEQUENCIAL_CHEQUE_PRE"), ch}});
             }
-            atualizaSituacao(QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER IN (SELECT W.SEQUENCIAL_TITULO_RECEBER FROM work_recebimento W)"), {});
+            atualizaSituacao(kTitulosDoTrabalho, {});
         },
         devolucao);
 }

@@ -162,8 +162,15 @@ bool RemessaJob::ReservaArquivo(const std::function<bool()> &Livre) {
     kavra::db::Database &db = dataBase();
     db.startTransaction();
     try {
-        // Looked at again under the write lock: a run that finished since
-        // the first look has made this one late.
+        // Looked at again with the batch's row locked: a run of the batch
+        // that reserved or finished since the first look has made this one
+        // late, and one reserving now waits for this one to end.
+        Query trava(QStringLiteral("Data_Base"));
+        trava.sql().add(QStringLiteral("SELECT SITUACAO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO"));
+        trava.sql().add(QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :SEQUENCIAL FOR UPDATE"));
+        trava.paramByName(QStringLiteral("SEQUENCIAL")).setAsFloat(pagamento);
+        trava.open();
+        trava.close();
         RecusaLoteEnviado();
         if (lePendente(pagamento)) Recusa(emAndamento(pagamento));
         if (!Livre()) {

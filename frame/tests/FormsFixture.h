@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/db/server/Server.h"
+#include "platform/db/server/tests/FreshDatabase.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -48,7 +49,15 @@ private:
         m_scripts.pop_front();
         QPointer<kavra::ui::Form> guard = form;
         QCoreApplication::processEvents();
-        script(form);
+        // A script that fails fails the test and ends the showing, rather
+        // than leaving the form up with nothing to close it.
+        try {
+            script(form);
+        } catch (const std::exception &e) {
+            const auto *ours = dynamic_cast<const kavra::Exception *>(&e);
+            ADD_FAILURE() << "modal script failed: " << (ours ? ours->message().toStdString() : e.what());
+            if (guard) guard->close();
+        }
         // Closed by the script: the same form may show again.
         if (!guard || !guard->isVisible()) m_last = nullptr;
     }
@@ -57,7 +66,8 @@ private:
     QPointer<QWidget> m_last;
 };
 
-// The embedded server in memory on "Data_Base", a small table behind a
+// A fresh database (the embedded server in memory, or one of the test
+// server in a server run) on "Data_Base", a small table behind a
 // cached query with its update object, scripted dialogs, and the texts of
 // whatever reached the exception hook.
 class FormsTest : public ::testing::Test {
@@ -72,7 +82,7 @@ protected:
             const auto *ours = dynamic_cast<const kavra::Exception *>(&e);
             errors << (ours ? ours->message() : QString::fromUtf8(e.what()));
         });
-        connection = kavra::db::server::openDatabase(QStringLiteral(":memory:"));
+        connection = kavra::db::server::openDatabase(kavra::db::testing::freshDatabase(QStringLiteral(":memory:")));
         database.attach(connection.get());
         connection->executeScript(QStringLiteral(R"(
 CREATE TABLE KAVRA.TESTE_FORM (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), VALOR NUMBER(15,2), DATA DATE,

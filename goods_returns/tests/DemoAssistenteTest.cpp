@@ -25,6 +25,7 @@
 #include "platform/ui/DataControls.h"
 #include "frame/C_DetailGrid2.h"
 #include "platform/db/Field.h"
+#include "platform/db/oracle/Translator.h"
 
 #include <QCryptographicHash>
 #include <QLabel>
@@ -36,7 +37,6 @@
 #include <QTemporaryDir>
 #include <QDateEdit>
 #include <QComboBox>
-#include <sqlite3.h>
 
 using namespace kavra;
 namespace R = AssistenteDevolucaoRegras;
@@ -150,23 +150,22 @@ protected:
         return out;
     }
     int contagem(const QString &sql) { return scalar(sql).toInt(); }
-    // Every stored table's rows, as one fingerprint.
+    // Every table's rows, as one fingerprint (on either engine). The engine's
+    // own tables, sequences among them, stay out: a server's sequence keeps
+    // what it handed out, as the ERP's does.
     QByteArray retrato() {
         QCryptographicHash hash(QCryptographicHash::Sha1);
-        sqlite3 *db = connection->handle();
-        sqlite3_stmt *tabelas = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &tabelas, nullptr);
-        while (sqlite3_step(tabelas) == SQLITE_ROW) {
-            const QByteArray nome = reinterpret_cast<const char *>(sqlite3_column_text(tabelas, 0));
-            sqlite3_stmt *linhas = nullptr;
-            sqlite3_prepare_v2(db, ("SELECT * FROM \"" + nome + "\" ORDER BY 1").constData(), -1, &linhas, nullptr);
-            hash.addData(nome);
-            while (sqlite3_step(linhas) == SQLITE_ROW)
-                for (int i = 0; i < sqlite3_column_count(linhas); ++i)
-                    hash.addData(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(linhas, i))) + '|');
-            sqlite3_finalize(linhas);
+        const kavra::db::oracle::Catalog &catalogo = connection->catalog();
+        QStringList tabelas;
+        for (const QString &t : catalogo.tables)
+            if (t.contains(u"__"_qs) && !catalogo.sessionTables.contains(t)) tabelas << t;
+        tabelas.sort();
+        for (const QString &t : std::as_const(tabelas)) {
+            hash.addData(t.toUtf8());
+            auto linhas = connection->query(u"SELECT * FROM "_qs + QString(t).replace(t.indexOf(u"__"_qs), 2, u"."_qs) + u" ORDER BY 1"_qs);
+            while (linhas.next())
+                for (int i = 0; i < linhas.columnCount(); ++i) hash.addData(linhas.toString(i).toUtf8() + '|');
         }
-        sqlite3_finalize(tabelas);
         return hash.result();
     }
 

@@ -57,6 +57,15 @@ same imprime imprime.prn -- imprime --job ex_imprime_boletos_nota_saida_bradesco
 same cobranca_remessa -- cobranca remessa --banco 104 --layout 240 --saida caixa.rem
 same cobranca_retorno -- cobranca retorno --arquivo "$source/boleto/demo/retorno_caixa_cnab240.ret"
 same retorno -- retorno --banco BRASIL --arquivo "$source/host/demo/retorno_brasil.ret"
+same remessa -- remessa --banco BRASIL --numero 2
+# The payment file it writes, named by the day, byte for byte but for the
+# moment of writing in its header (positions 152-157).
+for side in embutido servidor; do
+  for f in "$work/$side"/var/remessa/*; do sed -i '1s/^\(.\{151\}\).\{6\}/\1HHMMSS/' "$f"; done
+done
+if [ -n "$(ls "$work/servidor/var/remessa")" ] && diff -r "$work/embutido/var/remessa" "$work/servidor/var/remessa"; then
+  passed=$((passed + 1)); echo "ok remessa_arquivo"
+else failed=$((failed + 1)); echo "FALHA remessa_arquivo"; ls "$work/embutido/var/remessa" "$work/servidor/var/remessa"; fi
 same boletos_titulo boleto.pdf -- boletos --titulo 7001 --pdf boleto.pdf
 # A command that fails on the server prints why and ends non-zero, never
 # waiting on a window: the bank's counter made a number, so the range query

@@ -289,7 +289,7 @@ TEST(BancoCorpus, EveryStatementOfTheRegisterRuns) {
     for (int i = 0; i < 5; ++i) sqls << q[i].sql().text() << u[i].insertSql << u[i].modifySql << u[i].deleteSql;
     sqls << BancoRegras::SqlProdutosDisponiveis() << BancoRegras::SqlHistoricos(BancoRegras::Natureza::Debito);
     // Every parameter is bound to 1 on an empty register.
-    auto db = db::server::openDatabase(QStringLiteral(":memory:"));
+    auto db = db::server::openDatabase(kavra::db::testing::freshDatabase(QStringLiteral(":memory:")));
     ExecutaCorpus(*db, sqls, [&](const QString &sql) {
         if (sql.contains(u"INTO KAVRA_FIN.CONFIG_BOLETO"))   // a field needs its type
             db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO) VALUES (1, 1)"));

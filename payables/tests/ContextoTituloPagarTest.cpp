@@ -280,7 +280,7 @@ TEST(TituloPagarAbasCorpus, EveryStatementOfTheTabsRuns) {
          << H::SqlHistoricoAprovacao() << H::SqlQtdeAprovacao() << H::SqlConversaoOrigem() << H::SqlConversaoDestino()
          << H::SqlResumo() << AnexoTituloPagar::SqlAnexosNotaEntrada() << F::SqlPesquisaFavorecido() << F::SqlPesquisaContrato()
          << F::SqlPesquisaMatricula() << F::SqlPesquisaOrdemVenda();
-    auto db = kavra::db::server::openDatabase(QStringLiteral(":memory:"));
+    auto db = kavra::db::server::openDatabase(kavra::db::testing::freshDatabase(QStringLiteral(":memory:")));
     ExecutaCorpus(*db, sqls);
 }
 

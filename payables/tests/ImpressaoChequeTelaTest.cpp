@@ -12,6 +12,7 @@
 #include "payables/U_Rel_Cheque_Emitido.h"
 #include "payables/U_Relatorio_Recibo.h"
 #include "platform/db/server/Server.h"
+#include "platform/db/server/tests/FreshDatabase.h"
 #include "platform/textprint/Cp850.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
@@ -382,8 +383,8 @@ TEST_F(ImpressaoChequeTelaTest, ReceiptsOfTheSelectedCheques) {
 // not see or rebuild each other's lines.
 TEST_F(ImpressaoChequeTelaTest, WorkTableBelongsToTheConnection) {
     const QString arquivo = dir.filePath(QStringLiteral("duas.db"));
-    auto primeira = db::server::openDatabase(arquivo);
-    auto segunda = db::server::openDatabase(arquivo);
+    auto primeira = db::server::openDatabase(kavra::db::testing::freshDatabase(arquivo));
+    auto segunda = db::server::openDatabase(kavra::db::testing::freshDatabase(arquivo));
     primeira->executeScript(QString::fromUtf8(kCadastro));
     database.detach();
     database.attach(primeira.get());

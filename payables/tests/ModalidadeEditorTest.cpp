@@ -38,12 +38,12 @@ protected:
     void SetUp() override {
         BancosTest::SetUp();
         exec(QStringLiteral(R"(
-UPDATE KAVRA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'ex_gera_pagamento_eletronico_brasil' WHERE CODIGO_BANCO = 1;
-UPDATE KAVRA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'ex_gera_pagamento_eletronico_bradescocnab240' WHERE CODIGO_BANCO = 237;
-INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO, LEIAUTE_PAGFOR) VALUES (33, 'Banco Santander', 'ex_gera_pagamento_eletronico_santander', 'CNAB 240');
-INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO, LEIAUTE_PAGFOR) VALUES (41, 'Banrisul', 'ex_gera_pagamento_eletronico_cnab240', 'CNAB 240');
+UPDATE KAVRA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'BRASIL' WHERE CODIGO_BANCO = 1;
+UPDATE KAVRA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'BRADESCOCNAB240' WHERE CODIGO_BANCO = 237;
+INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO, LEIAUTE_PAGFOR) VALUES (33, 'Banco Santander', 'SANTANDER', 'CNAB 240');
+INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO, LEIAUTE_PAGFOR) VALUES (41, 'Banrisul', 'CNAB240', 'CNAB 240');
 INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR) VALUES (104, 'Caixa Econômica', NULL);
-INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO, LEIAUTE_PAGFOR) VALUES (341, 'Itaú Unibanco', 'ex_gera_pagamento_eletronico_itau', 'CNAB 240');
+INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO, LEIAUTE_PAGFOR) VALUES (341, 'Itaú Unibanco', 'ITAU', 'CNAB 240');
 INSERT INTO KAVRA_FIN.CODIGO_PAGAMENTO_BANCO (CODIGO_BANCO, LISTA, CODIGO, DESCRICAO) VALUES (41, 'M', '03', 'DOC');
 INSERT INTO KAVRA_FIN.CODIGO_PAGAMENTO_BANCO (CODIGO_BANCO, LISTA, CODIGO, DESCRICAO) VALUES (41, 'M', '45', 'Transferências via PIX');
 INSERT INTO KAVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CNPJ) VALUES (1, 'FRIGORÍFICO MODELO S.A.', '11222333000181');
@@ -51,7 +51,7 @@ INSERT INTO KAVRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, TIPO_PESSOA, 
   CONTA_CORRENTE_FORNECEDOR, DIGITO_CONTA_CORRENTE, TIPO_CHAVE, CHAVE_PIX)
 VALUES (1001, 'AGROPECUÁRIA SANTA LUZIA LTDA', 'J', '12873495000142', 237, '0765', '1', '12034', '5', '02', 'financeiro@santaluzia.com.br');
 INSERT INTO KAVRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, VALOR_TITULO, DATA_EMISSAO)
-VALUES (5001, 1, 1001, 'NF-1', 1200, 46023);
+VALUES (5001, 1, 1001, 'NF-1', 1200, TO_DATE('01/01/2026', 'DD/MM/YYYY'));
 INSERT INTO KAVRA_RH.PARAMETRO_PAGAMENTO_INSS (ID_PARAMETRO_PAGAMENTO_INSS, CODIGO, DESCRICAO) VALUES (77, 2100, 'Empresas em Geral CNPJ');
 )"));
         ModalidadeSql::ConfiguraModalidades(q, upd);
@@ -584,7 +584,7 @@ TEST(ModalidadePaginas, HsbcTravasEGps) {
 
 TEST_F(ModalidadeEditorTest, HsbcTravaOsCamposDaForma) {
     exec(QStringLiteral("INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO, LEIAUTE_PAGFOR) "
-                        "VALUES (399, 'HSBC', 'ex_gera_pagamento_eletronico_hsbc', 'CNAB 240');"));
+                        "VALUES (399, 'HSBC', 'HSBC', 'CNAB 240');"));
     driver.then([&](ui::Form *) {
         QWidget *paginaConta = editor->pnlDadosFavorecido->parentWidget();
         escolheBanco(399);
@@ -677,7 +677,7 @@ TEST(ModalidadeCorpus, EveryStatementOfTheEditorRuns) {
     ModalidadeSql::ConfiguraModalidades(q, u);
     sqls << q.sql().text() << u.insertSql << u.modifySql << u.deleteSql << ModalidadeRegras::SqlCodigosGps()
          << ModalidadeRegras::SqlFilialCitibank();
-    auto db = db::server::openDatabase(QStringLiteral(":memory:"));
+    auto db = db::server::openDatabase(kavra::db::testing::freshDatabase(QStringLiteral(":memory:")));
     ExecutaCorpus(*db, sqls, [&](const QString &sql) {
         if (sql.contains(u"INTO KAVRA_FIN.TITULO_PAGAR_MODALIDADE"))   // a modality needs its payable
             db->execute(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR) VALUES (1)"));
@@ -688,7 +688,7 @@ TEST(ModalidadeCorpus, EveryStatementOfTheEditorRuns) {
 // drawer; a Banco Real tax drops the payee name the page has no place for.
 TEST_F(ModalidadeEditorTest, PagadorESacadorDoItau) {
     exec(QStringLiteral("INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO, LEIAUTE_PAGFOR) "
-                        "VALUES (356, 'Banco Real', 'ex_gera_pagamento_eletronico_real', 'CNAB 240');"));
+                        "VALUES (356, 'Banco Real', 'REAL', 'CNAB 240');"));
     driver.then([&](ui::Form *) {
         escolheBanco(341);
         escolheForma(u"PAGAMENTO DE TÍTULOS EM COBRANÇA NO ITAÚ"_qs);
@@ -857,7 +857,7 @@ TEST(ModalidadePaginas, ValorPorForma) {
 TEST_F(ModalidadeEditorTest, ValorDaFormaPagforEHsbc) {
     exec(QStringLiteral("UPDATE KAVRA_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 500' WHERE CODIGO_BANCO = 237;"
                         "INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO, LEIAUTE_PAGFOR) "
-                        "VALUES (399, 'HSBC', 'ex_gera_pagamento_eletronico_hsbc', 'CNAB 240');"));
+                        "VALUES (399, 'HSBC', 'HSBC', 'CNAB 240');"));
     driver.then([&](ui::Form *) {
         escolheBanco(237);
         escolheForma(u"TED CIP"_qs);

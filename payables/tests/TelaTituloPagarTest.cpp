@@ -2,6 +2,7 @@
 #include "payables/tests/TitulosPagarFixture.h"
 #include "platform/ui/Components.h"
 #include "platform/db/server/Server.h"
+#include "platform/db/server/tests/FreshDatabase.h"
 #include "platform/ui/DataControls.h"
 
 #include <QRadioButton>
@@ -78,7 +79,7 @@ namespace {
 // The demo's payables list and an incoming invoice's payable with its distribution.
 TEST_F(TelaTituloPagar, DemoPayables) {
     database.detach();
-    connection = kavra::db::server::openDatabase(QStringLiteral(":memory:"));
+    connection = kavra::db::server::openDatabase(kavra::db::testing::freshDatabase(QStringLiteral(":memory:")));
     database.attach(connection.get());
     kavra::db::server::loadDemoData(*connection);
     auto *lista = abreLista();
@@ -200,7 +201,7 @@ namespace {
 TEST_F(TelaTituloPagar, AnInstructionAddedFromTheDetailIsCheckedBeforeItIsStored) {
     titulo(1, 5, {}, QStringLiteral("VALOR = 1875.40"));
     exec(QStringLiteral("INSERT INTO KAVRA_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO, LEIAUTE_PAGFOR) "
-                        "VALUES (1, 'Banco do Brasil', 'ex_gera_pagamento_eletronico_brasil', 'CNAB 240');"));
+                        "VALUES (1, 'Banco do Brasil', 'BRASIL', 'CNAB 240');"));
     auto *lista = abreLista(1);
     TF_Titulo_Pagar_Detalhe *d = lista->F_Titulo_Pagar_Detalhe;
     d->AbreAbasExtras();

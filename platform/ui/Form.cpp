@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -21,6 +22,7 @@ Form::Form(QWidget *parent) : QDialog(parent) {
 }
 
 Form::~Form() {
+    if (m_modalLoop) m_modalLoop->exit();
     if (qApp) qApp->removeEventFilter(this);
 }
 
@@ -42,6 +44,10 @@ void Form::release() {
 
 // ---------------------------------------------------------------- showing and closing
 
+// A loop of its own rather than QDialog::exec: a failure that escapes a
+// handler Qt runs unguarded unwinds through the loop, and QDialog would keep
+// a pointer to its dead loop and crash when the form goes. Here the failure
+// is shown as any other and the showing ends as a cancel.
 int Form::showModal() {
     // Headless, nothing could ever close it: the job fails instead of hanging.
     if (!Application::instance().dialogs().showsWindows())
@@ -49,10 +55,35 @@ int Form::showModal() {
     create();
     m_modalResult = mrNone;
     ++m_modalDepth;
-    exec();
+    const bool wasModal = testAttribute(Qt::WA_ShowModal);
+    setAttribute(Qt::WA_ShowModal, true);
+    QEventLoop loop;
+    QEventLoop *outer = std::exchange(m_modalLoop, &loop);
+    QPointer<Form> self(this);
+    show();
+    std::exception_ptr escaped;
+    try {
+        if (isVisible()) loop.exec(QEventLoop::DialogExec);
+    } catch (...) {
+        escaped = std::current_exception();
+    }
+    if (escaped) guard([escaped] { std::rethrow_exception(escaped); });
+    if (!self) return mrCancel;   // released while it showed
+    m_modalLoop = outer;
+    if (escaped && isVisible()) {
+        m_closing = true;
+        hide();
+        m_closing = false;
+    }
+    setAttribute(Qt::WA_ShowModal, wasModal);
     --m_modalDepth;
     if (m_modalResult == mrNone) m_modalResult = mrCancel;
     return m_modalResult;
+}
+
+void Form::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    if (!visible && m_modalLoop) m_modalLoop->exit();
 }
 
 void Form::setModalResult(int result) {

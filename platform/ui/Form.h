@@ -3,6 +3,7 @@
 #include "platform/ui/Event.h"
 
 #include <QDialog>
+#include <QEventLoop>
 
 #include <functional>
 #include <memory>
@@ -56,6 +57,7 @@ public:
     // A non-zero result ends a modal showing (if the close query allows).
     void setModalResult(int result);
     void done(int result) override;
+    void setVisible(bool visible) override;
 
     // --- focus
     QWidget *activeControl() const { return focusWidget(); }
@@ -90,6 +92,7 @@ private:
     bool m_closing = false;
     bool m_resending = false;
     int m_modalDepth = 0;
+    QEventLoop *m_modalLoop = nullptr;   // of the innermost modal showing
     int m_modalResult = mrNone;
     PopupMenu *m_popupMenu = nullptr;
 };

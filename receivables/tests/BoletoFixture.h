@@ -83,6 +83,7 @@ INSERT INTO KAVRA_FIN.PARAMETROS (CODIGO_EMPRESA, ENVIAR_EMAIL_BOLETO, ID_AUTO_T
         return conta(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(chave));
     }
     int notificacoes() { return conta(QStringLiteral("SELECT COUNT(*) FROM KAVRA.NOTIFICACAO")); }
+    // The counter is digit text: NULL (none drawn yet) reads as 0.
     int contador() { return conta(QStringLiteral("SELECT NVL(NUMERO_BOLETO, '0') FROM KAVRA_FIN.BANCO WHERE CODIGO_BANCO = 237")); }
 
     // Puts the account and species under homologation control, approved with Chave.

@@ -1,6 +1,7 @@
-// Two clerks on one database file at the same moment, each in a process of
-// its own (fork): boletos issued for different titles, and settlements of
-// different titles. Each keeps to its own key lists and work rows.
+// Two clerks on one database at the same moment, each in a process of its
+// own (fork): boletos issued on one account for different titles, settlements
+// of different titles and of one title. Each keeps to its own key lists and
+// work rows; what both reach for is locked, never doubled.
 #include "platform/db/server/tests/FreshDatabase.h"
 #include "BoletoFixture.h"
 
@@ -90,7 +91,7 @@ TEST_F(DoisUsuariosBoleto, CadaTituloUmBoletoUmNossoNumeroUmEmail) {
     }
 }
 
-// Another clerk holds the writer's lock past the wait: the title fails with
+// Another clerk keeps the title locked past the wait: the title fails with
 // a message that says so, and nothing of it stays (no number, no boleto, no
 // mail). An e-mail that cannot be queued takes its boleto back the same way.
 TEST_F(DoisUsuariosBoleto, NadaFicaGravadoPelaMetade) {
@@ -108,7 +109,8 @@ TEST_F(DoisUsuariosBoleto, NadaFicaGravadoPelaMetade) {
     {
         auto outro = kavra::db::server::openDatabase(kavra::db::testing::freshDatabase(arquivoBanco()));
         outro->startTransaction();
-        outro->execute(QStringLiteral("UPDATE KAVRA_FIN.CLIENTE SET BAIRRO = 'Centro' WHERE CODIGO_CLIENTE = 1001"));
+        outro->execute(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = NULL "
+                                      "WHERE SEQUENCIAL_TITULO_RECEBER = 11"));
         EXPECT_FALSE(gera(QStringLiteral("N")));
         outro->rollback();
     }
@@ -116,7 +118,9 @@ TEST_F(DoisUsuariosBoleto, NadaFicaGravadoPelaMetade) {
     EXPECT_TRUE(gerador->Falhas[0].contains(u"Outro usuário está gravando"_qs)) << gerador->Falhas[0].toStdString();
     nada(11);
 
-    exec(QStringLiteral("DELETE FROM KAVRA_SEQUENCE WHERE NAME LIKE '%SQ_NOTIFICACAO'"));
+    // No sequence for the notification: the e-mail cannot be queued.
+    exec(kavra::db::testing::onServer() ? QStringLiteral("DROP SEQUENCE KAVRA.SQ_NOTIFICACAO")
+                                        : QStringLiteral("DELETE FROM KAVRA_SEQUENCE WHERE NAME LIKE '%SQ_NOTIFICACAO'"));
     EXPECT_FALSE(gera(QStringLiteral("N")));
     EXPECT_TRUE(gerador->Falhas.join(u' ').contains(u"o boleto não foi gravado"_qs)) << gerador->Falhas.join(u'\n').toStdString();
     nada(11);
@@ -138,6 +142,28 @@ INSERT INTO KAVRA_FIN.TIPO_BAIXA_ESPECIE_COBRANCA (CODIGO_TIPO_BAIXA, ID_ESPECIE
         titulo(10, 5, {}, QStringLiteral("ID_ESPECIE_COBRANCA = 2"));
         titulo(11, 5);
     }
+    void limpa() {
+        exec(QStringLiteral("DELETE FROM KAVRA_FIN.RECEBIMENTO_TITULO; DELETE FROM KAVRA_FIN.MOVIMENTO_BANCARIO; "
+                            "UPDATE KAVRA_FIN.TITULO_RECEBER SET DATA_BAIXA = NULL, VALOR_RECEBIDO = 0;"));
+    }
+    // A clerk settles the title in full by bank, on a movement of its own.
+    static void baixa(double titulo, int quem) {
+        R::CriaTabelaTrabalho();
+        R::LinhaTrabalho linha;
+        linha.titulo = titulo;
+        linha.tipoBaixa = 2;
+        linha.valores.bruto = linha.valores.liquido = 100;
+        linha.data = kavra::DateTime::today();
+        R::GravaLinhaTrabalho(linha, 1);
+        R::Movimento m;
+        m.contaCorrente = 1;
+        m.historico = 5;
+        m.especie = QStringLiteral("DEP");
+        m.documento = QStringLiteral("CAIXA%1").arg(quem);
+        m.data = kavra::DateTime::today();
+        R::BaixaPorBanco(m);
+    }
+    int conta(const QString &sql) { return scalar(sql).toInt(); }
     QTemporaryDir pasta;
 };
 
@@ -147,38 +173,23 @@ INSERT INTO KAVRA_FIN.TIPO_BAIXA_ESPECIE_COBRANCA (CODIGO_TIPO_BAIXA, ID_ESPECIE
 TEST_F(DoisUsuariosBaixa, CadaBaixaComSeusTitulos) {
     for (int rodada = 0; rodada < 6; ++rodada) {
         SCOPED_TRACE(rodada);
-        exec(QStringLiteral("DELETE FROM KAVRA_FIN.RECEBIMENTO_TITULO; DELETE FROM KAVRA_FIN.MOVIMENTO_BANCARIO; "
-                            "UPDATE KAVRA_FIN.TITULO_RECEBER SET DATA_BAIXA = NULL, VALOR_RECEBIDO = 0;"));
+        limpa();
         const auto fim = juntos(database, arquivoBanco(), [](int quem) {
             const double titulo = 10 + quem;
             const QStringList esperado = quem == 0 ? QStringList{QStringLiteral("T10")} : QStringList{};
             for (int vez = 0; vez < 20; ++vez)
                 if (R::EspeciesRecusadas(2, {titulo}) != esperado) return 1;
-            R::CriaTabelaTrabalho();
-            R::LinhaTrabalho linha;
-            linha.titulo = titulo;
-            linha.tipoBaixa = 2;
-            linha.valores.bruto = linha.valores.liquido = 100;
-            linha.data = kavra::DateTime::today();
-            R::GravaLinhaTrabalho(linha, 1);
-            R::Movimento m;
-            m.contaCorrente = 1;
-            m.historico = 5;
-            m.especie = QStringLiteral("DEP");
-            m.documento = QStringLiteral("CAIXA%1").arg(quem);
-            m.data = kavra::DateTime::today();
-            R::BaixaPorBanco(m);
+            baixa(titulo, quem);
             return 0;
         });
         EXPECT_EQ(fim, std::make_pair(0, 0));
         for (int quem : {0, 1}) {
             SCOPED_TRACE(quem);
-            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.RECEBIMENTO_TITULO R, KAVRA_FIN.MOVIMENTO_BANCARIO M "
-                                            "WHERE R.SEQUENCIAL_MOVIMENTO_BANCARIO = M.SEQUENCIAL_MOVIMENTO_BANCARIO "
-                                            "AND M.DOCUMENTO = 'CAIXA%1' AND R.SEQUENCIAL_TITULO_RECEBER = %2")
-                                 .arg(quem)
-                                 .arg(10 + quem))
-                          .toInt(),
+            EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.RECEBIMENTO_TITULO R, KAVRA_FIN.MOVIMENTO_BANCARIO M "
+                                           "WHERE R.SEQUENCIAL_MOVIMENTO_BANCARIO = M.SEQUENCIAL_MOVIMENTO_BANCARIO "
+                                           "AND M.DOCUMENTO = 'CAIXA%1' AND R.SEQUENCIAL_TITULO_RECEBER = %2")
+                                .arg(quem)
+                                .arg(10 + quem)),
                       1);
             EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT VALOR FROM KAVRA_FIN.MOVIMENTO_BANCARIO WHERE DOCUMENTO = 'CAIXA%1'")
                                         .arg(quem))
@@ -188,6 +199,32 @@ TEST_F(DoisUsuariosBaixa, CadaBaixaComSeusTitulos) {
                                     .arg(10 + quem))
                              .isNull());
         }
+    }
+}
+
+// Two clerks settle the same open title at the same moment: one settles it,
+// the other is told another clerk did, and the title is received once, on
+// one movement.
+TEST_F(DoisUsuariosBaixa, UmTituloBaixadoUmaVez) {
+    for (int rodada = 0; rodada < 6; ++rodada) {
+        SCOPED_TRACE(rodada);
+        limpa();
+        const auto fim = juntos(database, arquivoBanco(), [](int quem) {
+            try {
+                baixa(11, quem);
+                return 0;
+            } catch (const kavra::Exception &e) {
+                if (e.message() == u"O título T11 foi liquidado por outro usuário: a baixa não foi gravada.") return 2;
+                std::fprintf(stderr, "filho %d: %s\n", quem, qPrintable(e.message()));
+                return 1;
+            }
+        });
+        EXPECT_TRUE(fim == std::make_pair(0, 2) || fim == std::make_pair(2, 0)) << fim.first << ' ' << fim.second;
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = 11")), 1);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.MOVIMENTO_BANCARIO")), 1);
+        EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT VALOR_RECEBIDO FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 11"))
+                             .toDouble(),
+                         100);
     }
 }
 

@@ -23,6 +23,14 @@ namespace Busca = TituloReceberBusca;
 
 namespace {
 
+// Where the engine sorts null: below every value on the embedded engine,
+// above them on a server, as the ERP's own database does.
+bool nulosAbaixo(db::Connection &connection) {
+    db::Cursor c = connection.query(
+        QStringLiteral("SELECT X FROM (SELECT 1 X FROM DUAL UNION ALL SELECT NULL X FROM DUAL) ORDER BY X"));
+    return c.next() && c.isNull(0);
+}
+
 class ListaTitulosTest : public ReceivablesTest {
 protected:
     TF_Titulo_Receber_Novo *abre() { return ui::Application::instance().createForm<TF_Titulo_Receber_Novo>(); }
@@ -410,8 +418,17 @@ TEST_F(ListaTitulosTest, SalesOrderColumnsSortByTheFirstRelationship) {
             chaves << q.fieldByName(QStringLiteral("CHAVE")).asInteger();
             valores << q.fieldByName(QString::fromLatin1(c.coluna)).asString();
         }
-        EXPECT_EQ(chaves, c.chaves);
-        EXPECT_EQ(valores, c.valores);
+        // The empty values sort at the other end on a server.
+        QList<int> chavesEsperadas = c.chaves;
+        QStringList valoresEsperados = c.valores;
+        if (!nulosAbaixo(*connection)) {
+            const qsizetype vazios = c.valores.count(QString());
+            const qsizetype meio = c.descendente ? c.valores.size() - vazios : vazios;
+            std::rotate(chavesEsperadas.begin(), chavesEsperadas.begin() + meio, chavesEsperadas.end());
+            std::rotate(valoresEsperados.begin(), valoresEsperados.begin() + meio, valoresEsperados.end());
+        }
+        EXPECT_EQ(chaves, chavesEsperadas);
+        EXPECT_EQ(valores, valoresEsperados);
     }
 }
 
@@ -492,11 +509,7 @@ TEST_F(ListaTitulosTest, EveryGridColumnSortsByTheValueItShows) {
     ASSERT_GT(todas.size(), 20);
     // The engine's order: numbers (dates are day numbers), then texts; null
     // below them on the embedded engine, above them on a server.
-    const int classeNula = [&] {
-        db::Cursor c = connection->query(
-            QStringLiteral("SELECT X FROM (SELECT 1 X FROM DUAL UNION ALL SELECT NULL X FROM DUAL) ORDER BY X"));
-        return c.next() && c.isNull(0) ? 0 : 3;
-    }();
+    const int classeNula = nulosAbaixo(*connection) ? 0 : 3;
     auto compara = [classeNula](const QVariant &a, const QVariant &b) {
         auto classe = [&](const QVariant &v) { return v.isNull() ? classeNula : v.userType() == QMetaType::QString ? 2 : 1; };
         if (classe(a) != classe(b)) return classe(a) < classe(b) ? -1 : 1;

@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <utility>
@@ -30,6 +31,9 @@ constexpr int kGerado = 0, kCancelado = 1, kFalhou = 2;
 // What the child's hook does at a point of the send.
 EtapaEnvio g_alvo;
 int g_avisa = -1, g_espera = -1;   // pipes of a child that pauses at g_alvo
+// When set, a child's cancelled run counts as such only when its last
+// message holds one of these texts (else it failed).
+QStringList g_recusasEsperadas;
 
 void mataNoAlvo(EtapaEnvio e) {
     if (e == g_alvo) ::raise(SIGKILL);
@@ -73,6 +77,7 @@ protected:
     }
     void TearDown() override {
         AoChegarEtapaEnvio = nullptr;
+        g_recusasEsperadas.clear();
         RemessaTest::TearDown();
     }
 
@@ -137,6 +142,13 @@ protected:
                     rc = kGerado;
                 } catch (const kavra::Abort &) {
                     rc = kCancelado;
+                    const QString ultima = dialogs->records().isEmpty() ? QString() : dialogs->records().last().text;
+                    if (!g_recusasEsperadas.isEmpty()
+                        && std::none_of(g_recusasEsperadas.cbegin(), g_recusasEsperadas.cend(),
+                                        [&](const QString &t) { return ultima.contains(t); })) {
+                        std::fprintf(stderr, "filho %d: %s\n", lote, qPrintable(ultima));
+                        rc = kFalhou;
+                    }
                 }
             }
         } catch (const kavra::db::DatabaseError &e) {
@@ -147,13 +159,13 @@ protected:
         }
         ::_exit(rc);
     }
-    // Batches 10 and 20 sent by two processes let go at the same moment;
-    // their exit codes.
-    std::pair<int, int> geraJuntos() {
+    // Two batches (10 and 20 unless told) sent by two processes let go at
+    // the same moment; their exit codes.
+    std::pair<int, int> geraJuntos(int primeiro = 10, int segundo = 20) {
         int barreira[2];
         if (::pipe(barreira) != 0) return {-1, -1};
-        const pid_t a = geraEmFilho(10, nullptr, barreira[0]);
-        const pid_t b = geraEmFilho(20, nullptr, barreira[0]);
+        const pid_t a = geraEmFilho(primeiro, nullptr, barreira[0]);
+        const pid_t b = geraEmFilho(segundo, nullptr, barreira[0]);
         const bool solto = ::write(barreira[1], "ab", 2) == 2;
         ::close(barreira[0]);
         ::close(barreira[1]);
@@ -203,6 +215,29 @@ TEST_F(EnvioSeguroTest, RunsStartedTogetherWriteTwoFiles) {
         QStringList esperados{nome(10) + u".REM"_qs, nome(20) + u".REM"_qs};
         esperados.sort();
         EXPECT_EQ(arquivos(), esperados);
+        EXPECT_EQ(pendentes(), 0);
+    }
+}
+
+// Two sends of one batch started together, many times over: one writes the
+// file; the other is told the batch is being sent (or was sent), or, coming
+// after the file was published, confirms that very file. One file, the batch
+// sent once, the account's counter moved once.
+TEST_F(EnvioSeguroTest, TwoSendsOfOneBatchSendItOnce) {
+    g_recusasEsperadas = {u"está em andamento"_qs, u"já foi enviado"_qs};
+    for (int rodada = 0; rodada < 8; ++rodada) {
+        SCOPED_TRACE(rodada);
+        reabre(10);
+        apagaArquivos();
+        exec(u"UPDATE KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGA_ELETRONICO = 4"_qs);
+        const auto fim = geraJuntos(10, 10);
+        EXPECT_TRUE((fim.first == kGerado && (fim.second == kGerado || fim.second == kCancelado))
+                    || (fim.first == kCancelado && fim.second == kGerado))
+            << fim.first << ' ' << fim.second;
+        EXPECT_EQ(arquivos(), QStringList{u"PG151200.REM"_qs});
+        EXPECT_EQ(situacao(10), u"E"_qs);
+        EXPECT_EQ(nome(10), u"PG151200"_qs);
+        EXPECT_EQ(contador(), 5);
         EXPECT_EQ(pendentes(), 0);
     }
 }

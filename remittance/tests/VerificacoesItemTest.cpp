@@ -5,6 +5,7 @@
 #include "RemessaTestSupport.h"
 
 #include "platform/core/Format.h"
+#include "platform/db/server/tests/FreshDatabase.h"
 #include "remittance/RemessaFrame.h"
 #include "remittance/RemessaRotinas.h"
 #include "remittance/U_GeraPagamentoEletronicoBradesco.h"
@@ -88,6 +89,9 @@ struct Defeito {
     const char *item;        // SET clause on KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO
     const char *mensagem;    // part of the log line, case aside; "|" between alternatives
     const char *filtro = nullptr;   // what else the instruction (M) must be
+    // Data a server refuses to store (an amount wider than its column), so
+    // only the embedded engine, which keeps it, can show the check.
+    bool soEmbutido = false;
 };
 
 const Defeito kDefeitos[] = {
@@ -126,7 +130,8 @@ const Defeito kDefeitos[] = {
     {"FGTS bill without its seal", Classe::ContaComBarras, "NUMERO_LACRE_CONECT_SOCIAL = NULL", nullptr,
      "sem lacre do fgts", "M.PAGAMENTO_FGTS = 1"},
     {"amount rounding to zero", Classe::Qualquer, nullptr, "VALOR_BRUTO = 0.004", "valor do pagamento"},
-    {"amount wider than its field", Classe::Qualquer, nullptr, "VALOR_BRUTO = 12345678901234.56", "valor do pagamento"},
+    {"amount wider than its field", Classe::Qualquer, nullptr, "VALOR_BRUTO = 12345678901234.56", "valor do pagamento",
+     nullptr, true},
 };
 
 class VerificacoesItemTest : public RemessaTest {
@@ -162,6 +167,7 @@ TEST_P(LeiauteTest, RefusesEveryKindOfBadItem) {
     {
         for (const Defeito &d : kDefeitos) {
             SCOPED_TRACE(std::string(l.nome) + ": " + d.nome);
+            if (d.soEmbutido && kavra::db::testing::onServer()) continue;
             TearDown();
             SetUp();
             for (const QString &f : arquivosNaPasta()) QFile::remove(pasta() + f);

@@ -82,6 +82,11 @@ bool isNumericType(const QString &t) {
            || t.startsWith(QLatin1String("DOUBLE"));
 }
 
+bool isTextType(const QString &t) {
+    return t.startsWith(QLatin1String("VARCHAR")) || t.startsWith(QLatin1String("NVARCHAR"))
+           || t.startsWith(QLatin1String("CHAR")) || t.startsWith(QLatin1String("NCHAR"));
+}
+
 bool isDateType(const QString &t) { return t.startsWith(QLatin1String("DATE")) || t.startsWith(QLatin1String("TIMESTAMP")); }
 
 bool isValueNode(const Node &n) { return n.kind == Node::Param || n.kind == Node::String; }
@@ -165,6 +170,18 @@ void rewriteConcat(Nodes &nodes, Context &ctx, const Scope &scope) {
         if (nodes[i].isWord("TO_CHAR") && nodes[i + 1].isGroup() && splitOnOp(nodes[i + 1].kids, ",").size() == 1
             && isDateExpression(nodes[i + 1].kids, ctx, scope))
             nodes[i] = Node::raw(ctx.dialect.dateToCharFunction(), nodes[i].pos, nodes[i].end);
+    }
+    // NVL(text column, 0) is text in Oracle: the number becomes its text, so
+    // an engine that wants one type for both arguments gets it.
+    for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+        if (!nodes[i].isWord("COALESCE") || !nodes[i + 1].isGroup()) continue;
+        std::vector<Nodes> args = splitOnOp(nodes[i + 1].kids, ",");
+        if (args.size() != 2 || args[0].size() != 1 || args[1].size() != 1 || args[1][0].kind != Node::Number) continue;
+        const QString type = columnType(args[0][0], ctx, scope);
+        const QString number = args[1][0].text;
+        if (!isTextType(type) || number.contains(u'.')) continue;
+        args[1][0] = Node::raw(u'\'' + number + u'\'', args[1][0].pos, args[1][0].end);
+        nodes[i + 1].kids = joinWith(args, opNode(","));
     }
     bool any = false;
     for (const Node &n : nodes) any = any || n.isOp("||");

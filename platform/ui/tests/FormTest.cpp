@@ -79,6 +79,21 @@ TEST_F(FormTest, EventsRunInTheLegacyOrderAroundAModalShowing) {
                                 u"destroy"_qs}));
 }
 
+// A failure escaping a handler Qt runs unguarded (a plain timer here, a
+// server error in real use) ends the showing: it reaches the hook, the form
+// is hidden and can be released, and it shows again afterwards.
+TEST_F(FormTest, AFailureEscapingAQtHandlerEndsTheShowingAndIsShown) {
+    auto *form = Application::instance().createForm<SampleForm>();
+    QTimer::singleShot(0, [] { throw Exception(u"servidor fora do ar"_qs); });
+    EXPECT_EQ(form->showModal(), mrCancel);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->inModal());
+    EXPECT_EQ(errors, QStringList{u"servidor fora do ar"_qs});
+    QTimer::singleShot(0, [form] { form->setModalResult(mrOk); });
+    EXPECT_EQ(form->showModal(), mrOk);
+    form->release();
+}
+
 TEST_F(FormTest, CreateRunsOnceAfterTheDescendantBoundItsHandler) {
     int created = 0;
     struct Child : Form {

@@ -67,7 +67,16 @@ const std::vector<RowCase> &rowCases() {
          "SELECT T.NUMERO, C.NOME FROM KAVRA_FIN.TITULO T, KAVRA_FIN.CLIENTE C "
          "WHERE (T.CLIENTE = C.CODIGO(+)) AND (T.ID > 1 AND T.ID < 4) ORDER BY 1",
          {"A2|BETA", "A3|NULL"}},
+        {"text of a derived table compared with a number, its NULL select item too",
+         "SELECT X.N, T.NUMERO FROM (SELECT NULL CLIENTE, 'x' N FROM DUAL UNION ALL SELECT '20', 'y' FROM DUAL) X, "
+         "KAVRA_FIN.TITULO T WHERE T.CLIENTE(+) = X.CLIENTE ORDER BY 1",
+         {"x|NULL", "y|A2"}},
         {"NVL", "SELECT NVL(VALOR, 0) FROM KAVRA_FIN.TITULO WHERE ID = 3", {"0"}},
+        {"NVL of a text column with a number is text, and text counts as a number",
+         "SELECT MOD(NVL(C.NOME, 7) + 1, 10), NVL(C.NOME, 0) || '-' FROM KAVRA_FIN.TITULO T, KAVRA_FIN.CLIENTE C "
+         "WHERE T.CLIENTE = C.CODIGO(+) AND T.ID = 3",
+         {"8|0-"}},
+        {"LENGTH of a BLOB counts its bytes", "SELECT LENGTH(:B) FROM DUAL", {"4"}, {{"B", QByteArray("%PDF")}}},
         {"NVL2", "SELECT NVL2(VALOR, 'S', 'N') FROM KAVRA_FIN.TITULO ORDER BY ID", {"S", "S", "N", "S"}},
         {"DECODE, NULL matches NULL",
          "SELECT DECODE(VALOR, NULL, 'nulo', 100.5, 'cem', 'outro') FROM KAVRA_FIN.TITULO ORDER BY ID",

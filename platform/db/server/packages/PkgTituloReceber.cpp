@@ -110,10 +110,10 @@ double aberto(const Titulo &t) {
 
 bool atrasado(const Titulo &t, double day) { return !std::isnan(t.vencimento) && day > t.vencimento; }
 double multa(const Titulo &t, double day) {
-    return atrasado(t, day) ? std::round(aberto(t) * t.multa) / 100 : 0;
+    return atrasado(t, day) ? roundHalfAwayFromZero(aberto(t) * t.multa) / 100 : 0;
 }
 double mora(const Titulo &t, double day) {
-    return atrasado(t, day) ? std::round(t.moraDiaria * (day - t.vencimento) * 100) / 100 : 0;
+    return atrasado(t, day) ? roundHalfAwayFromZero(t.moraDiaria * (day - t.vencimento), 2) : 0;
 }
 
 // The open amount on a day with the late charges (MULTA a percentage once,
@@ -277,7 +277,10 @@ void installPkgTituloReceber(Connection &connection) {
         const QString tabela = porConta ? u"KAVRA_FIN.CONTA_CORRENTE"_qs : u"KAVRA_FIN.BANCO"_qs;
         const QString onde = porConta ? u" WHERE SEQUENCIAL_CONTA_CORRENTE = :CHAVE"_qs : u" WHERE CODIGO_BANCO = :CHAVE"_qs;
         const QVariant chave = porConta ? conta : banco;
-        const QVariant atual = c.scalar(u"SELECT NUMERO_BOLETO FROM "_qs + tabela + onde, {{QStringLiteral("CHAVE"), chave}});
+        // The counter's row stays locked to the end of the transaction: two
+        // clerks issuing on one account never draw the same number.
+        const QVariant atual =
+            c.scalar(u"SELECT NUMERO_BOLETO FROM "_qs + tabela + onde + u" FOR UPDATE"_qs, {{QStringLiteral("CHAVE"), chave}});
         QString ultimo = digits::fromVariant(atual);
         if (ultimo.isEmpty() && !atual.isNull() && !atual.toString().trimmed().isEmpty())
             throw Exception(QStringLiteral("ORA-20001: Contador de nosso número inválido (%1): nosso número não gerado.")
