@@ -516,7 +516,7 @@ public:
     }
 
     bool open() const { return m_owner && !m_name.isEmpty(); }
-    bool hasMore() const { return m_rows >= m_asked; }
+    bool hasMore() const { return m_rows >= kBatchRows; }
     bool held() const { return m_held; }
     const QByteArray &name() const { return m_name; }
     // What is left, read now: the transaction the cursor lives in is ending.
@@ -528,10 +528,6 @@ public:
         m_name.clear();
     }
 
-    // The first batch is what a screen shows at once; each next one is
-    // twice the last, up to the most a batch holds, so a list that is only
-    // looked at costs its first page and a long reading few round trips.
-    static constexpr int kFirstBatchRows = 64;
     static constexpr int kBatchRows = 2000;
 
 private:
@@ -557,7 +553,6 @@ private:
     std::vector<ColumnInfo> m_columns;
     int m_rows = 0;
     int m_row = -1;
-    int m_asked = kFirstBatchRows;   // rows the last batch was asked for
     mutable QByteArray m_blob;
 };
 
@@ -792,7 +787,7 @@ Cursor PostgresConnection::openCursor(const QString &sql, const Params &params) 
     const QByteArray name = (held ? kHeldPrefix : kTransactionPrefix) + QByteArray::number(++m_cursorSerial);
     ResultPtr first = Io::exchange(*this,
                                    {"DECLARE " + name + " NO SCROLL CURSOR " + (held ? "WITH HOLD " : "") + "FOR " + text,
-                                    "FETCH FORWARD " + QByteArray::number(ServerRows::kFirstBatchRows) + " FROM " + name},
+                                    "FETCH FORWARD " + QByteArray::number(ServerRows::kBatchRows) + " FROM " + name},
                                    &bound, sql);
     auto rows = std::make_unique<ServerRows>(std::move(first), this, name, held);
     if (!rows->hasMore()) Io::finished(*this, *rows);
@@ -870,9 +865,7 @@ bool PostgresConnection::ServerRows::next() {
         }
         if (m_failure) throw *m_failure;
         if (!open()) return false;
-        const int asked = std::min(2 * m_asked, kBatchRows);
-        take(Io::fetch(*m_owner, *this, asked));
-        m_asked = asked;
+        take(Io::fetch(*m_owner, *this, kBatchRows));
         if (m_rows == 0) return false;
     }
     return true;

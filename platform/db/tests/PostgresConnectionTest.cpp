@@ -278,7 +278,7 @@ TEST_F(PostgresConnectionTest, DataSetOnDemandComputesOnlyTheRowsRead) {
         ADD_FAILURE() << "no failure at the row that cannot be computed";
     } catch (const DatabaseError &) {
     }
-    EXPECT_GE(rows, 3000);
+    EXPECT_GE(rows, 2000);
     EXPECT_LT(rows, 4000);
 }
 
