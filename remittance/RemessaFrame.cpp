@@ -481,6 +481,11 @@ void RemessaJob::Passo4NomeiaEAbre() {
     };
     const auto escolhida = [&] { return !CaminhoOcupado(m_caminho); };
     bool reservado = ReservaArquivo(proposta);
+    // On a server two runs may look at once and propose one name; the later
+    // finds it reserved when it writes. That name is another batch's now, not
+    // the clerk's to settle: propose again.
+    for (int vez = 0; !reservado && vez < 100 && NomeDeOutroLote(m_nomePuro, m_caminho); ++vez)
+        reservado = ReservaArquivo(proposta);
     while (!reservado) {
         dialogs().warning(QStringLiteral("O arquivo ") + m_caminho +
                           QStringLiteral(" já existe no diretório! Por favor, digite outro nome!"));
