@@ -799,7 +799,7 @@ TEST_F(DetalheTituloTest, InstalmentsFromTheDetail) {
             EXPECT_EQ(shown().last(), u"Nenhuma parcela foi gerada !");
             p->Edit1->setText(QStringLiteral("dois"));
             p->B_OK->click();
-            EXPECT_EQ(errors.size(), 1);
+            EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
             errors.clear();
             EXPECT_EQ(titulos(), 3);
             p->Edit1->setText(QStringLiteral("1"));
