@@ -381,6 +381,49 @@ bool hasAlias(const Nodes &item) {
     return prev.kind != Node::Op;
 }
 
+// The select item's expression, without its alias.
+size_t expressionLength(const Nodes &item) {
+    size_t n = item.size();
+    if (hasAlias(item)) {
+        --n;
+        if (n > 0 && item[n - 1].isWord("AS")) --n;
+    }
+    return n;
+}
+
+bool isStar(const Nodes &expr) {
+    return expr.size() == 1 && (expr[0].isOp("*") || (expr[0].kind == Node::Name && expr[0].parts.last() == u"*"));
+}
+
+bool isCompoundWord(const Node &n) {
+    return n.isWord("UNION") || n.isWord("INTERSECT") || n.isWord("EXCEPT") || n.isWord("MINUS");
+}
+
+// Which columns of a derived table hold dates: those a branch gives a date
+// in. Empty when its columns cannot be told from its text.
+std::vector<bool> derivedDateColumns(const Nodes &query, Context &ctx) {
+    std::vector<Nodes> branches(1);
+    for (size_t i = 0; i < query.size(); ++i) {
+        if (!isCompoundWord(query[i])) { branches.back().push_back(query[i]); continue; }
+        if (i + 1 < query.size() && query[i + 1].isWord("ALL")) ++i;
+        branches.emplace_back();
+    }
+    std::vector<bool> dates;
+    for (const Nodes &branch : branches) {
+        if (branch.empty() || !branch[0].isWord("SELECT")) return {};
+        const Core c = parseCore(branch, ctx);
+        const Scope scope = scopeOf(c.from);
+        if (!dates.empty() && dates.size() != c.items.size()) return {};
+        dates.resize(c.items.size(), false);
+        for (size_t i = 0; i < c.items.size(); ++i) {
+            const Nodes expr(c.items[i].begin(), c.items[i].begin() + long(expressionLength(c.items[i])));
+            if (isStar(expr)) return {};
+            if (castType(expr) == u"DATE" || isDateExpression(expr, ctx, scope)) dates[i] = true;
+        }
+    }
+    return dates;
+}
+
 void namesAndDates(Core &c, Context &ctx, const Scope &scope, bool top) {
     int column = 0;
     bool counting = top && ctx.statement;
@@ -393,13 +436,21 @@ void namesAndDates(Core &c, Context &ctx, const Scope &scope, bool top) {
         }
         if (expr.empty()) continue;
         if (counting) {
-            const bool star = expr.size() == 1 && (expr[0].isOp("*") || (expr[0].kind == Node::Name && expr[0].parts.last() == u"*"));
-            if (star) {
+            if (isStar(expr)) {
                 const QString q = expr[0].kind == Node::Name
                                       ? QStringList(expr[0].parts.mid(0, expr[0].parts.size() - 1)).join(u'.')
                                       : QString();
                 for (const ScopeTable &t : scope) {
                     if (!q.isEmpty() && t.exposed != q) continue;
+                    if (t.derived) {
+                        const std::vector<bool> dates = derivedDateColumns(t.derived->kids, ctx);
+                        if (dates.empty()) { counting = false; break; }
+                        for (const bool date : dates) {
+                            if (date) ctx.statement->dateColumns.append(column);
+                            ++column;
+                        }
+                        continue;
+                    }
                     const QStringList cols = ctx.catalog.columnOrder.value(t.stored);
                     if (cols.isEmpty()) { counting = false; break; }
                     const QHash<QString, QString> types = ctx.catalog.columnTypes.value(t.stored);
@@ -447,16 +498,6 @@ void processCore(Nodes &nodes, Context &ctx, bool top, bool inCompound) {
     for (Nodes &item : c.items) rewriteConcat(item, ctx, scope);
     rewriteConcat(c.tail, ctx, scope);
     nodes = rebuild(c);
-}
-
-// The select item's expression, without its alias.
-size_t expressionLength(const Nodes &item) {
-    size_t n = item.size();
-    if (hasAlias(item)) {
-        --n;
-        if (n > 0 && item[n - 1].isWord("AS")) --n;
-    }
-    return n;
 }
 
 // CAST(NULL AS type) standing where a NULL was written, so its heading stays.
@@ -518,10 +559,6 @@ void unifyCompoundColumns(std::vector<Nodes> &branches, Context &ctx) {
     for (size_t i = 0; i < cores.size(); ++i) branches[at[i]] = rebuild(cores[i]);
 }
 
-bool isCompoundWord(const Node &n) {
-    return n.isWord("UNION") || n.isWord("INTERSECT") || n.isWord("EXCEPT") || n.isWord("MINUS");
-}
-
 } // namespace
 
 Scope scopeOf(const std::vector<Nodes> &fromItems) {
@@ -534,7 +571,7 @@ Scope scopeOf(const std::vector<Nodes> &fromItems) {
             if (a < item.size() && item[a].isWord("AS")) ++a;
             const bool aliased = a < item.size() && isAliasCandidate(item[a]);
             const QString stored = n.isGroup() ? QString() : n.nameText();
-            scope.push_back({aliased ? item[a].parts[0] : stored, stored});
+            scope.push_back({aliased ? item[a].parts[0] : stored, stored, n.isSubquery() ? &n : nullptr});
         }
     }
     return scope;

@@ -70,6 +70,7 @@ using Nodes = std::vector<Node>;
 struct ScopeTable {
     QString exposed;
     QString stored;
+    const Node *derived = nullptr;   // the subquery of a derived table
 };
 using Scope = std::vector<ScopeTable>;
 
