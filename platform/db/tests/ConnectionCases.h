@@ -17,5 +17,9 @@ void expectConstraintFailuresCarryOracleCodes(Connection &db);
 // A failure in the middle of a block leaves nothing of it; a COMMIT inside
 // one commits the caller's earlier work too and ends the transaction.
 void expectBlockIsAtomicUpToItsCommit(Connection &db);
+// A parameter used in places of different types (a text column's value and a
+// comparison with a text, a number column and a sum, a test of NULL alone)
+// takes the type of each place.
+void expectParametersTakeTheTypeOfEachPlace(Connection &db);
 
 } // namespace kavra::db::testing
