@@ -7,6 +7,7 @@
 #include "platform/ui/DataControls.h"
 
 #include <QImage>
+#include <gtest/gtest-spi.h>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -89,6 +90,48 @@ TEST_F(DetailGridTest, AFailedSaveRollsBackAndLeavesTheRecordInEdit) {
     EXPECT_EQ(query.fieldByName(u"NOME"_qs).asString(), u"Caixa"_qs);
     EXPECT_FALSE(query.updatesPending());
     EXPECT_EQ(shown(), QStringList{u"Dados alterados. Deseja gravar o registro?"_qs});
+}
+
+// A script that leaves the form open after a failed save (a server that
+// refuses the statement, an error window waiting for its Ok) would leave the
+// test waiting for ever: the failure is reported and the showing ends.
+TEST_F(DetailGridTest, AFormLeftOpenAfterAFailureEndsItsShowing) {
+    query.locate(u"ID"_qs, 1);
+    dialog->OnCommit = [](int) { throw Exception(u"Regra do servidor"_qs); };
+    driver.then([&](ui::Form *) {
+        query.fieldByName(u"NOME"_qs).setValue(u"Mudou"_qs);
+        dialog->B_Grava->click();
+    });
+    EXPECT_NONFATAL_FAILURE(dialog->AlteraRegistro(query), "stayed open after a failure in its script");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(errors, QStringList{u"Regra do servidor"_qs});
+    EXPECT_EQ(nome(1), u"Caixa"_qs);
+
+    // The error shown in a window of its own, as the error form does.
+    ui::Application &app = ui::Application::instance();
+    const auto recorder = app.exceptionHook();
+    bool errorWindowEnded = false;
+    app.setExceptionHook([&](const std::exception &e) {
+        recorder(e);
+        ui::FormForOneUse<ui::Form> erro(new ui::Form);
+        erro->setCaption(u"Erro"_qs);
+        errorWindowEnded = erro->showModal() == ui::mrCancel;
+    });
+    driver.then([&](ui::Form *) { dialog->B_Grava->click(); });
+    ::testing::TestPartResultArray reported;
+    {
+        ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &reported);
+        dialog->AlteraRegistro(query);
+    }
+    app.setExceptionHook(recorder);
+    ASSERT_EQ(reported.size(), 2);
+    const std::string first = reported.GetTestPartResult(0).message(), second = reported.GetTestPartResult(1).message();
+    EXPECT_NE(first.find("a window showed an error: \"Erro\""), std::string::npos) << first;
+    EXPECT_NE(second.find("stayed open after a failure in its script"), std::string::npos) << second;
+    EXPECT_TRUE(errorWindowEnded);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(errors.size(), 2);
 }
 
 TEST_F(DetailGridTest, DeleteCommitsOrRollsBackAndRestoresTheRow) {

@@ -28,7 +28,11 @@ inline void PrintTo(const DialogRecord &r, std::ostream *out) {
 } // namespace kavra::ui
 
 // Drives modal forms: each script runs on the next modal form that shows
-// (nested ones included), in order.
+// (nested ones included), in order. A form its script leaves open after a
+// failure (an error shown, a failed expectation) would wait for ever: the
+// failure is reported and the showing ends. A window shown while a script's
+// error is being shown is the error's own: nothing scripts it, so it is
+// reported and closed.
 class ModalDriver {
 public:
     ModalDriver() {
@@ -40,17 +44,40 @@ public:
     int pending() const { return int(m_scripts.size()); }
 
 private:
+    static void end(kavra::ui::Form *form, const char *why) {
+        ADD_FAILURE() << why << ": \"" << form->caption().toStdString() << "\" ("
+                      << form->metaObject()->className() << ")";
+        form->hide();
+    }
     void poll() {
         auto *form = qobject_cast<kavra::ui::Form *>(QApplication::activeModalWidget());
         if (m_last && !m_last->isVisible()) m_last = nullptr;
-        if (!form || form == m_last || m_scripts.empty()) return;
+        if (!form || form == m_last) return;
+        if (m_scripts.empty()) return;
         m_last = form;
         auto script = std::move(m_scripts.front());
         m_scripts.pop_front();
         QPointer<kavra::ui::Form> guard = form;
         QCoreApplication::processEvents();
-        // A script that fails fails the test and ends the showing, rather
-        // than leaving the form up with nothing to close it.
+        kavra::ui::Application &app = kavra::ui::Application::instance();
+        const int errorsBefore = app.errorsShown();
+        const bool failedBefore = ::testing::Test::HasFailure();
+        // The hook as it was; a window it shows is ended by a timer of its
+        // own (this one does not fire again while the script runs).
+        const auto hook = app.exceptionHook();
+        if (hook)
+            app.setExceptionHook([hook](const std::exception &e) {
+                QWidget *shown = QApplication::activeModalWidget();
+                QTimer closer;
+                closer.setInterval(0);
+                QObject::connect(&closer, &QTimer::timeout, [shown] {
+                    auto *window = qobject_cast<kavra::ui::Form *>(QApplication::activeModalWidget());
+                    if (window && window != shown) end(window, "a window showed an error");
+                });
+                closer.start();
+                hook(e);
+            });
+        // A script that throws fails the test and ends the showing.
         try {
             script(form);
         } catch (const std::exception &e) {
@@ -58,6 +85,9 @@ private:
             ADD_FAILURE() << "modal script failed: " << (ours ? ours->message().toStdString() : e.what());
             if (guard) guard->close();
         }
+        if (hook) app.setExceptionHook(hook);
+        if (guard && guard->isVisible() && (app.errorsShown() > errorsBefore || ::testing::Test::HasFailure() != failedBefore))
+            end(guard, "the form stayed open after a failure in its script");
         // Closed by the script: the same form may show again.
         if (!guard || !guard->isVisible()) m_last = nullptr;
     }

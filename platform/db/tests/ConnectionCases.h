@@ -21,5 +21,9 @@ void expectBlockIsAtomicUpToItsCommit(Connection &db);
 // its schema, takes values as a stored table of its types does, and a list
 // read on demand over it reads this session's rows.
 void expectTemporaryTablesMadeAtRunTimeAreTheSessions(Connection &db);
+// A parameter used in places of different types (a text column's value and a
+// comparison with a text, a number column and a sum, a test of NULL alone)
+// takes the type of each place.
+void expectParametersTakeTheTypeOfEachPlace(Connection &db);
 
 } // namespace kavra::db::testing
