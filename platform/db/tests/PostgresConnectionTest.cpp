@@ -280,6 +280,12 @@ TEST_F(PostgresConnectionTest, DataSetOnDemandComputesOnlyTheRowsRead) {
     }
     EXPECT_GE(rows, 2000);
     EXPECT_LT(rows, 4000);
+
+    // The first batch is about a screen: a row a hundred down is not
+    // computed by the opening.
+    q.sql().setText(QStringLiteral("SELECT ID, 1 / (ID - 100) INVERSO FROM KAVRA_FIN.CONTA ORDER BY ID"));
+    ASSERT_NO_THROW(q.open());
+    EXPECT_EQ(q.fetchedCount(), 20);
 }
 
 // A row another clerk holds is waited for, then refused in the clerk's
