@@ -7,12 +7,12 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/tests/ConnectionCases.h"
+#include "platform/db/tests/DataSetRows.h"
 #include "platform/db/tests/PostgresTestServer.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
-#include <malloc.h>
 
 using namespace kavra;
 using namespace kavra::db;
@@ -139,10 +139,7 @@ TEST_F(PostgresConnectionTest, AColumnOfOneValueHoldsItOnce) {
     EXPECT_EQ(q.valueAt(0, 3).value<DateTime>(), DateTime::encode(2026, 12, 16));
     q.close();
 #if !defined(__SANITIZE_ADDRESS__)
-    const auto heapInUse = [] {
-        const struct mallinfo2 info = mallinfo2();
-        return info.uordblks + info.hblkhd;
-    };
+    using kavra::db::test::heapInUse;
     q.sql().setText(QStringLiteral("SELECT NOME, SALDO, ABERTURA, AGENCIA, 'eco' E, NULL VAZIO FROM KAVRA_FIN.CONTA "
                                    "WHERE ID BETWEEN 2 AND 10000"));
     q.open();   // caches warm
