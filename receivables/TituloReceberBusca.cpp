@@ -200,25 +200,58 @@ QStringList porChaves(const Chaves &chaves, const QStringList &lista, const QStr
     return sql << depois;
 }
 
-// A column whose value a narrow statement gives (see
-// TituloReceberSql::OrdemDasChaves): the first `pagina` keys come from a
-// bounded top-N read of it, the rest from sorting it whole only once the
-// grid reads past them. Ties go by the key, running the column's way.
-std::optional<Chaves> ordenadaPeloValor(const QStringList &lista, const QString &Ordenacao, int pagina) {
+// The narrow statement of a column whose value it gives (see
+// TituloReceberSql::OrdemDasChaves) over the list's conditions, and the way
+// the column runs; nothing for any other ordering.
+struct Estreita {
+    QString sql;
+    QString sentido;   // " DESC" or empty
+    QString ordem() const { return u"ORDEM_VALOR"_qs + sentido + u", ORDEM_CHAVE"_qs + sentido; }
+};
+std::optional<Estreita> estreita(const QStringList &lista, const QString &Ordenacao) {
     const std::optional<QString> coluna = colunaUnica(Ordenacao);
     const qsizetype where = lista.indexOf(QStringLiteral(" WHERE 1 = 1"));
     if (!coluna || where < 0) return std::nullopt;
-    const QString estreita = TituloReceberSql::OrdemDasChaves(*coluna, lista.mid(where + 1));
-    if (estreita.isEmpty()) return std::nullopt;
-    const QString sentido = Ordenacao.trimmed().endsWith(u" DESC"_qs, Qt::CaseInsensitive) ? QStringLiteral(" DESC") : QString();
-    const QString ordem = u"ORDEM_VALOR"_qs + sentido + u", ORDEM_CHAVE"_qs + sentido;
+    Estreita e{TituloReceberSql::OrdemDasChaves(*coluna, lista.mid(where + 1)),
+               Ordenacao.trimmed().endsWith(u" DESC"_qs, Qt::CaseInsensitive) ? QStringLiteral(" DESC") : QString()};
+    if (e.sql.isEmpty()) return std::nullopt;
+    return e;
+}
+
+// The first `pagina` keys come from a bounded top-N read of the narrow
+// statement, the rest from sorting it whole only once the grid reads past
+// them. Ties go by the key, running the column's way.
+std::optional<Chaves> ordenadaPeloValor(const QStringList &lista, const QString &Ordenacao, int pagina) {
+    const std::optional<Estreita> e = estreita(lista, Ordenacao);
+    if (!e) return std::nullopt;
+    const QString ordem = e->ordem();
     const QString n = QString::number(std::max(1, pagina));
-    return Chaves{{u"SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (SELECT ORDEM_CHAVE, ORDEM_VALOR FROM ("_qs, estreita,
+    return Chaves{{u"SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (SELECT ORDEM_CHAVE, ORDEM_VALOR FROM ("_qs, e->sql,
                    u"ORDER BY "_qs + ordem + u") WHERE ROWNUM <= "_qs + n + u')', QStringLiteral("UNION ALL"),
                    u"SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (SELECT ORDEM_CHAVE, ORDEM_VALOR, ROW_NUMBER() OVER (ORDER BY "_qs + ordem
                        + u") ORDEM_LINHA FROM ("_qs,
-                   estreita, u")) WHERE ORDEM_LINHA > "_qs + n},
-                  u"ORDEM.ORDEM_VALOR"_qs + sentido + u", ORDEM.ORDEM_CHAVE"_qs + sentido};
+                   e->sql, u")) WHERE ORDEM_LINHA > "_qs + n},
+                  u"ORDEM.ORDEM_VALOR"_qs + e->sentido + u", ORDEM.ORDEM_CHAVE"_qs + e->sentido};
+}
+
+// On a server the keys are joined into the list itself, first of its
+// joins: the server then reads each title by its key as the sorted keys
+// come, where a join of the keys to the whole list would have it work out
+// every title before the first. The keys are sorted whole (the server keeps
+// no order through a UNION ALL of a top-N and the rest); the list keeps
+// their order, which the plain SELECT over it does not change. Nothing when
+// the list does not start from the titles.
+std::optional<QStringList> chavesNaLista(const QStringList &lista, const QString &Ordenacao, const QStringList &depois) {
+    const qsizetype from = lista.indexOf(QStringLiteral("  FROM KAVRA_FIN.TITULO_RECEBER TITULO_RECEBER"));
+    const std::optional<Estreita> e = from < 0 ? std::nullopt : estreita(lista, Ordenacao);
+    if (!e) return std::nullopt;
+    QStringList sql{QStringLiteral("SELECT * FROM (")};
+    sql << lista.mid(0, from) << QStringLiteral("  FROM (SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (") << e->sql
+        << u") ORDER BY "_qs + e->ordem() + u") ORDEM"_qs
+        << QStringLiteral(" INNER JOIN KAVRA_FIN.TITULO_RECEBER TITULO_RECEBER ON TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER = ORDEM.ORDEM_CHAVE")
+        << lista.mid(from + 1) << u"ORDER BY ORDEM.ORDEM_VALOR"_qs + e->sentido + u", ORDEM.ORDEM_CHAVE"_qs + e->sentido
+        << QStringLiteral(") TITULO_RECEBER");
+    return sql << depois;
 }
 
 // Any other order: the titles' keys come first, ordered, the whole list
@@ -257,10 +290,14 @@ void AplicaOrdenacao(kavra::db::Query &Query, const QString &Ordenacao) {
         const QString ordem = porChave ? Ordenacao : Ordenacao + (descendente ? u", CHAVE DESC"_qs : u", CHAVE"_qs);
         const qsizetype at = lines.indexOf(marker);
         const std::optional<QStringList> lista = ordenadaPorIndice(Ordenacao) ? std::nullopt : listaInterna(lines, at);
-        if (lista) {
+        const bool explicita = ordemExplicita(Query);
+        const std::optional<QStringList> naLista =
+            lista && explicita ? chavesNaLista(*lista, Ordenacao, lines.mid(at + 1)) : std::nullopt;
+        if (naLista) {
+            lines = *naLista;
+        } else if (lista) {
             const std::optional<Chaves> peloValor = ordenadaPeloValor(*lista, Ordenacao, Query.fetchSize);
-            lines = porChaves(peloValor ? *peloValor : ordenadaPelaLista(*lista, ordem), *lista, lines.mid(at + 1),
-                              ordemExplicita(Query));
+            lines = porChaves(peloValor ? *peloValor : ordenadaPelaLista(*lista, ordem), *lista, lines.mid(at + 1), explicita);
         } else {
             for (QString &line : lines) line.replace(marker, u" ORDER BY "_qs + ordem);
         }

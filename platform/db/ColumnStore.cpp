@@ -252,16 +252,58 @@ bool sameAsFirst(const Column &c, sqlite3_value *cell, int storage) {
     append(c, c.variants, cursor.value(i));
 }
 
+// Whether a value read through a cursor is what a uniform column holds at
+// index 0.
+bool sameAsFirst(const Column &c, const QVariant &v) {
+    const bool firstNull = c.isNull(0);
+    if (!v.isValid() || firstNull) return !v.isValid() && firstNull;
+    const int type = v.userType();
+    switch (c.kind) {
+    case Kind::Real: return (type == QMetaType::Double || type == QMetaType::LongLong) && v.toDouble() == c.reals[0];
+    case Kind::Date: return type == qMetaTypeId<DateTime>() && v.value<DateTime>().days() == c.reals[0];
+    case Kind::Integer: return type == QMetaType::LongLong && v.toLongLong() == c.integers[0];
+    case Kind::Text: {
+        if (type != QMetaType::QString) return false;
+        const ColumnStore::TextSpan span = c.texts[0];
+        return QAnyStringView::equal(QUtf8StringView(c.textBytes.data() + span.at, qsizetype(span.size)),
+                                     *static_cast<const QString *>(v.constData()));
+    }
+    default: return false;
+    }
+}
+
 // A cell of a server's rows, read through the cursor: there is no engine
-// statement to read from directly.
+// statement to read from directly. A column that holds one value keeps it
+// once, as from the embedded engine.
 void appendValue(Column &c, QVariant v, size_t rows) {
+    if (c.uniform && rows > 0) {
+        if (sameAsFirst(c, v)) return;
+        spread(c, rows);
+    }
     if (!v.isValid()) return appendNull(c, rows);
     const int type = v.userType();
     if (c.kind == Kind::Pending)
         settle(c, type == QMetaType::QString ? SQLITE_TEXT : type == QMetaType::QByteArray ? SQLITE_BLOB : SQLITE_FLOAT,
                rows);
     if (c.kind == Kind::Real && type == QMetaType::LongLong) v = v.toDouble();
-    insertCell(c, rows, v, rows);
+    if (fits(c.kind, v)) {
+        switch (c.kind) {
+        case Kind::Real: return append(c, c.reals, *static_cast<const double *>(v.constData()));
+        case Kind::Date: return append(c, c.reals, static_cast<const DateTime *>(v.constData())->days());
+        case Kind::Integer: return append(c, c.integers, qint64(*static_cast<const qlonglong *>(v.constData())));
+        case Kind::Text: {
+            ColumnStore::TextSpan span;
+            if (appendText(c, *static_cast<const QString *>(v.constData()), span)) return append(c, c.texts, span);
+            break;
+        }
+        case Kind::Blob: return append(c, c.blobs, *static_cast<const QByteArray *>(v.constData()));
+        case Kind::Variant: return append(c, c.variants, std::move(v));
+        case Kind::Pending:
+        case Kind::Lent: break;
+        }
+    }
+    toVariants(c, rows);
+    append(c, c.variants, std::move(v));
 }
 
 } // namespace

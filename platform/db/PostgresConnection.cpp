@@ -523,7 +523,7 @@ public:
     }
 
     bool open() const { return m_owner && !m_name.isEmpty(); }
-    bool hasMore() const { return m_rows >= kBatchRows; }
+    bool hasMore() const { return m_rows >= m_batch; }
     bool held() const { return m_held; }
     const QByteArray &name() const { return m_name; }
     // What is left, read now: the transaction the cursor lives in is ending.
@@ -535,6 +535,9 @@ public:
         m_name.clear();
     }
 
+    // The first batch is about a screen of a grid, so the server works out
+    // no more than is shown; each next one doubles, up to kBatchRows.
+    static constexpr int kFirstBatchRows = 64;
     static constexpr int kBatchRows = 2000;
 
 private:
@@ -542,6 +545,11 @@ private:
         m_result = std::move(batch);
         m_rows = PQntuples(m_result.r);
         m_row = -1;
+    }
+    // The size of the batch read next, after one of m_batch rows.
+    int nextBatch() {
+        m_batch = std::min(kBatchRows, m_batch * 2);
+        return m_batch;
     }
     std::string_view raw(int i) const {
         return std::string_view(PQgetvalue(m_result.r, m_row, i), size_t(PQgetlength(m_result.r, m_row, i)));
@@ -560,6 +568,7 @@ private:
     std::vector<ColumnInfo> m_columns;
     int m_rows = 0;
     int m_row = -1;
+    int m_batch = kFirstBatchRows;   // the rows asked for in the last batch
     mutable QByteArray m_blob;
 };
 
@@ -618,8 +627,10 @@ std::unique_ptr<Connection> PostgresConnection::open(const QString &url, const O
     std::unique_ptr<PostgresConnection> c(new PostgresConnection(pg, url, options.busyTimeoutMs, link));
     // A linked database's engine table and sequences come before the main one's.
     const QByteArray own = link.isEmpty() ? QByteArray("public") : link.toLower().toLatin1();
+    // No JIT: compiling a list's many expressions took seconds before its
+    // first row, far more than running them for the rows a clerk reads.
     const QByteArray setup = "SET search_path = kavra_ora_ops, pg_catalog, " + (link.isEmpty() ? "" : own + ", ")
-                             + "public; SET client_min_messages = warning; SET lock_timeout = "
+                             + "public; SET client_min_messages = warning; SET jit = off; SET lock_timeout = "
                              + QByteArray::number(options.busyTimeoutMs) + ";";
     c->control(setup);
     ResultPtr ready(PQexec(pg, "SELECT EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = 'kavra_ora'), "
@@ -794,7 +805,7 @@ Cursor PostgresConnection::openCursor(const QString &sql, const Params &params) 
     const QByteArray name = (held ? kHeldPrefix : kTransactionPrefix) + QByteArray::number(++m_cursorSerial);
     ResultPtr first = Io::exchange(*this,
                                    {"DECLARE " + name + " NO SCROLL CURSOR " + (held ? "WITH HOLD " : "") + "FOR " + text,
-                                    "FETCH FORWARD " + QByteArray::number(ServerRows::kBatchRows) + " FROM " + name},
+                                    "FETCH FORWARD " + QByteArray::number(ServerRows::kFirstBatchRows) + " FROM " + name},
                                    &bound, sql);
     auto rows = std::make_unique<ServerRows>(std::move(first), this, name, held);
     if (!rows->hasMore()) Io::finished(*this, *rows);
@@ -838,6 +849,10 @@ std::unique_ptr<PostgresConnection> PostgresConnection::openSnapshotReader() {
     options.createIfMissing = false;
     options.busyTimeoutMs = m_lockTimeoutMs;
     std::unique_ptr<PostgresConnection> reader(static_cast<PostgresConnection *>(open(path(), options, m_link).release()));
+    // Its lists are read as a grid scrolls, most never past the first
+    // screens: plans that give the first rows at once (an index walked, a
+    // nested loop) rather than ones that work the whole list out first.
+    reader->control("SET cursor_tuple_fraction = 0.001");
     reader->m_links = m_links;
     for (auto it = m_twins.cbegin(); it != m_twins.cend(); ++it) {
         QString name = it.key();
@@ -872,7 +887,7 @@ bool PostgresConnection::ServerRows::next() {
         }
         if (m_failure) throw *m_failure;
         if (!open()) return false;
-        take(Io::fetch(*m_owner, *this, kBatchRows));
+        take(Io::fetch(*m_owner, *this, nextBatch()));
         if (m_rows == 0) return false;
     }
     return true;

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QVariantList>
 
+#include <malloc.h>
+
 namespace kavra::db::test {
 
 // Every row of the data set from its first, each as its fields' values:
@@ -16,6 +18,13 @@ inline QList<QVariantList> walkRows(DataSet &ds) {
         rows << row;
     }
     return rows;
+}
+
+// The memory in use, as the C library counts it (large blocks are mapped
+// apart from the heap).
+inline size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 } // namespace kavra::db::test

@@ -7,7 +7,6 @@
 #include "platform/db/tests/DataSetRows.h"
 
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <sqlite3.h>
 
 using namespace kavra;
@@ -255,12 +254,7 @@ TEST_F(DataSetStorageTest, ColumnsOfOneValueReadBackOnEveryRow) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// The memory in use, as the C library counts it (large blocks are mapped
-// apart from the heap).
-static size_t heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
+using kavra::db::test::heapInUse;
 
 TEST_F(DataSetStorageTest, ClosingGivesTheRowsBackAndReopeningDoesNotGrow) {
     connection->startTransaction();

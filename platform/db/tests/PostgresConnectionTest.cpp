@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/tests/ConnectionCases.h"
+#include "platform/db/tests/DataSetRows.h"
 #include "platform/db/tests/PostgresTestServer.h"
 
 #include <QUuid>
@@ -105,6 +106,49 @@ TEST_F(PostgresConnectionTest, DataSetReadsTheServersRowsIntoTypedFields) {
     q.open();
     EXPECT_EQ(q.fieldByName(QStringLiteral("ABERTURA")).dataType(), FieldType::DateTime);
     EXPECT_TRUE(q.eof());
+}
+
+// Columns holding one value on every row (a literal, a setting, always
+// null) keep it once, as from the embedded engine, and read back that value
+// on every row, also once a later row brings another: a list repeats its
+// parameters on every title.
+TEST_F(PostgresConnectionTest, AColumnOfOneValueHoldsItOnce) {
+    serverExec("INSERT INTO kavra_fin.conta (id, nome, saldo, abertura, agencia) SELECT g, 'igual', 2.5, "
+               "DATE '2026-12-16', 77 FROM generate_series(2, 10001) g",
+               database.toUtf8());
+    serverExec("UPDATE kavra_fin.conta SET nome = 'outro', saldo = 3, abertura = NULL, agencia = 78 WHERE id = 10001",
+               database.toUtf8());
+    Database base(QStringLiteral("Data_Base_Servidor"));
+    base.attach(db.get());
+    Query q(&base);
+    q.sql().setText(QStringLiteral("SELECT ID, NOME, SALDO, ABERTURA, AGENCIA, 'eco' E, NULL VAZIO FROM KAVRA_FIN.CONTA "
+                                   "WHERE ID >= 2 ORDER BY ID"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 10000);
+    for (const int row : {0, 1, 5000, 9998, 9999}) {
+        SCOPED_TRACE(row);
+        const bool last = row == 9999;
+        EXPECT_EQ(q.valueAt(row, 0).toInt(), row + 2);
+        EXPECT_EQ(q.valueAt(row, 1).toString(), last ? u"outro"_qs : u"igual"_qs);
+        EXPECT_EQ(q.valueAt(row, 2).toDouble(), last ? 3 : 2.5);
+        EXPECT_EQ(q.valueAt(row, 3).isValid(), !last);
+        EXPECT_EQ(q.valueAt(row, 4).toInt(), last ? 78 : 77);
+        EXPECT_EQ(q.valueAt(row, 5).toString(), u"eco");
+        EXPECT_FALSE(q.valueAt(row, 6).isValid());
+    }
+    EXPECT_EQ(q.valueAt(0, 3).value<DateTime>(), DateTime::encode(2026, 12, 16));
+    q.close();
+#if !defined(__SANITIZE_ADDRESS__)
+    using kavra::db::test::heapInUse;
+    q.sql().setText(QStringLiteral("SELECT NOME, SALDO, ABERTURA, AGENCIA, 'eco' E, NULL VAZIO FROM KAVRA_FIN.CONTA "
+                                   "WHERE ID BETWEEN 2 AND 10000"));
+    q.open();   // caches warm
+    q.close();
+    const size_t closed = heapInUse();
+    q.open();
+    EXPECT_EQ(q.recordCount(), 9999);
+    EXPECT_LT(heapInUse(), closed + 10000) << "a byte a row would be 10,000";
+#endif
 }
 
 // An amount keeps its declared decimals on the server: sums are exact and a
@@ -288,6 +332,12 @@ TEST_F(PostgresConnectionTest, DataSetOnDemandComputesOnlyTheRowsRead) {
     }
     EXPECT_GE(rows, 2000);
     EXPECT_LT(rows, 4000);
+
+    // The first batch is about a screen: a row a hundred down is not
+    // computed by the opening.
+    q.sql().setText(QStringLiteral("SELECT ID, 1 / (ID - 100) INVERSO FROM KAVRA_FIN.CONTA ORDER BY ID"));
+    ASSERT_NO_THROW(q.open());
+    EXPECT_EQ(q.fetchedCount(), 20);
 }
 
 // A row another clerk holds is waited for, then refused in the clerk's
