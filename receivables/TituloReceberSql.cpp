@@ -148,7 +148,7 @@ struct Juncao {
     const char *apos;
     const char *filtro;
     const char *texto;
-    bool soParaOrdem = false;   // read whole before the first title: never in the list itself
+    bool soParaOrdem = false;   // joined only to work out an order: never in the list itself
 };
 constexpr Juncao kJuncoes[] = {
     {"EMPRESA", "", "TITULO_RECEBER.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM KAVRA_FIS.EMPRESA)",

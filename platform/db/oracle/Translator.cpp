@@ -202,8 +202,9 @@ void processDdl(Nodes &nodes, Context &ctx, QList<Statement> &before) {
             const int organizationAt = findWord(nodes, 3, "ORGANIZATION");
             if (organizationAt > 0 && organizationAt + 1 < int(nodes.size()) && nodes[organizationAt + 1].isWord("INDEX")) {
                 nodes.erase(nodes.begin() + organizationAt, nodes.begin() + organizationAt + 2);
+                const int at = nodes[organizationAt - 1].end;
                 if (const QString rest = ctx.dialect.indexOrganizedTable(); !rest.isEmpty())
-                    nodes.insert(nodes.begin() + organizationAt, Node::raw(rest, nodes[organizationAt - 1].end, nodes[organizationAt - 1].end));
+                    nodes.insert(nodes.begin() + organizationAt, Node::raw(rest, at, at));
             }
             if (nodes.size() > 3 && nodes[3].isGroup()) {
                 wrapDefaults(nodes[3].kids);
