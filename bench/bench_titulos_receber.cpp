@@ -5,10 +5,10 @@
 // write, the CSV export, one relationship row written (what the triggers
 // behind the sales-order columns cost a write), and sorting by a column no
 // index orders and by one an index orders, then by every column the grid
-// sorts by. Each name ends
-// with the number of titles. The same operations with the titles on a
-// PostgreSQL server (KAVRA_BENCH_PG, bench/ServerDatabase.h) end their name's
-// first part with "Postgres"; their memory counters are the workstation's.
+// sorts by. Each name ends with the number of titles. The same operations
+// with the titles on a PostgreSQL server (KAVRA_BENCH_PG,
+// bench/ServerDatabase.h) end their name's first part with "Postgres"; their
+// memory counters are the workstation's.
 #include "bench/PeakMemory.h"
 #include "bench/ServerDatabase.h"
 #include "platform/db/Database.h"
