@@ -2,14 +2,22 @@
 -- so a newer build replaces an older one.
 
 -- KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA follows every write to what it is worked out from: the titles a row reaches,
--- before and after the write, have their row deleted and written again from the view (none when a title has no
--- relationship left).
+-- before and after the write, have their row written again from the view, or deleted when a title has no
+-- relationship left. Written over rather than deleted and inserted, so two clerks writing one title's rows at once
+-- do not collide on its key.
 CREATE OR REPLACE FUNCTION KAVRA_FIN.TITULO_RECEBER_OV_RECALCULO(titulos numeric[]) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
-  DELETE FROM KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA WHERE SEQUENCIAL_TITULO_RECEBER = ANY(titulos);
+  DELETE FROM KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA D
+   WHERE D.SEQUENCIAL_TITULO_RECEBER = ANY(titulos)
+     AND NOT EXISTS (SELECT 1 FROM KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER RT
+                      WHERE RT.SEQUENCIAL_TITULO_RECEBER = D.SEQUENCIAL_TITULO_RECEBER);
   INSERT INTO KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA
-  SELECT * FROM KAVRA_FIN.V_TITULO_RECEBER_ORDEM_VENDA WHERE SEQUENCIAL_TITULO_RECEBER = ANY(titulos);
+  SELECT * FROM KAVRA_FIN.V_TITULO_RECEBER_ORDEM_VENDA WHERE SEQUENCIAL_TITULO_RECEBER = ANY(titulos)
+  ON CONFLICT (SEQUENCIAL_TITULO_RECEBER) DO UPDATE
+     SET ID_ORDEM_VENDA = EXCLUDED.ID_ORDEM_VENDA,
+         NUMERO_REFERENCIA_FRIGORIFICO = EXCLUDED.NUMERO_REFERENCIA_FRIGORIFICO,
+         NUMERO_REFERENCIA_CLIENTE = EXCLUDED.NUMERO_REFERENCIA_CLIENTE;
 END
 $$;
 
