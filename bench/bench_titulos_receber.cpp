@@ -2,11 +2,13 @@
 // file (write-ahead mode, as a site runs it), each figure next to its goal:
 // "Selecionar Todos", scrolling to the end (peak memory as a counter), one
 // write on the connection while the list is open, the first opening after a
-// write, the CSV export, and sorting by a column no index orders and by one
-// an index orders, then by every column the grid sorts by. Each name ends
-// with the number of titles. The same operations with the titles on a
-// PostgreSQL server (KAVRA_BENCH_PG, bench/ServerDatabase.h) end their name's
-// first part with "Postgres"; their memory counters are the workstation's.
+// write, the CSV export, one relationship row written (what the triggers
+// behind the sales-order columns cost a write), and sorting by a column no
+// index orders and by one an index orders, then by every column the grid
+// sorts by. Each name ends with the number of titles. The same operations
+// with the titles on a PostgreSQL server (KAVRA_BENCH_PG,
+// bench/ServerDatabase.h) end their name's first part with "Postgres"; their
+// memory counters are the workstation's.
 #include "bench/PeakMemory.h"
 #include "bench/ServerDatabase.h"
 #include "platform/db/Database.h"
@@ -49,7 +51,9 @@ INSERT INTO KAVRA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, VISUALIZAR
 
 // The titles themselves, written in each engine's own SQL (%1 titles, %2
 // today): a third settled, a third overdue, a third still to fall due, over
-// 50 clients and three accounts; each invoiced, with its relationship row.
+// 50 clients and three accounts; each invoiced, with its relationship row:
+// three titles a container, one container an invoice, about ten invoices an
+// order, the orders' numbers and references in no order of the titles'.
 const char *const kTitulosEmbutido = R"(
 BEGIN;
 WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1)
@@ -59,7 +63,15 @@ INSERT INTO KAVRA_FIN__TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA
 SELECT I, 1, 1, 'NF' || I, %2 - 60, %2 + (I % 3) * 30 - 30, 100 + I % 997, 0,
   CASE WHEN I % 3 = 0 THEN %2 - 1 END, 1000 + I % 50, '3101', 1, 1, 1, 'F', 'KAVRA', 1 + I % 3 FROM N;
 WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1)
-INSERT INTO KAVRA_FIN__RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER) SELECT I, I FROM N;
+INSERT INTO KAVRA_FIN__RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO)
+SELECT I, I, (I + 2) / 3 FROM N;
+WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < (%1 + 2) / 3)
+INSERT INTO KAVRA_VEN__CONTAINER (SEQUENCIAL_PEDIDO, ID_INVOICE) SELECT I, I FROM N;
+WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < (%1 + 2) / 3)
+INSERT INTO KAVRA_VEN__INVOICE (ID_INVOICE, NUMERO_INVOICE, ID_ORDEM_VENDA) SELECT I, 'INV' || I, 1 + I * 7919 % (%1 / 30 + 1) FROM N;
+WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1 / 30 + 1)
+INSERT INTO KAVRA_VEN__ORDEM_VENDA (ID_ORDEM_VENDA, NUMERO_REFERENCIA_FRIGORIFICO, NUMERO_REFERENCIA_CLIENTE)
+SELECT I, 'F' || (I * 104729 % 100003), 'C' || (I * 7907 % 100019) FROM N;
 WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 50)
 INSERT INTO KAVRA_FIN__CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CEP) SELECT 1000 + I, 'Cliente ' || (50 - I), '79002-000' FROM N;
 COMMIT;
@@ -71,8 +83,13 @@ INSERT INTO KAVRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA,
 SELECT I, 1, 1, 'NF' || I, DATE '%2' - 60, DATE '%2' + (I % 3) * 30 - 30, 100 + I % 997, 0,
   CASE WHEN I % 3 = 0 THEN DATE '%2' - 1 END, 1000 + I % 50, '3101', 1, 1, 1, 'F', 'KAVRA', 1 + I % 3
   FROM generate_series(1, %1) I;
-INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER)
-SELECT I, I FROM generate_series(1, %1) I;
+INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO)
+SELECT I, I, (I + 2) / 3 FROM generate_series(1, %1) I;
+INSERT INTO KAVRA_VEN.CONTAINER (SEQUENCIAL_PEDIDO, ID_INVOICE) SELECT I, I FROM generate_series(1, (%1 + 2) / 3) I;
+INSERT INTO KAVRA_VEN.INVOICE (ID_INVOICE, NUMERO_INVOICE, ID_ORDEM_VENDA)
+SELECT I, 'INV' || I, 1 + I::bigint * 7919 % (%1 / 30 + 1) FROM generate_series(1, (%1 + 2) / 3) I;
+INSERT INTO KAVRA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, NUMERO_REFERENCIA_FRIGORIFICO, NUMERO_REFERENCIA_CLIENTE)
+SELECT I, 'F' || (I::bigint * 104729 % 100003), 'C' || (I::bigint * 7907 % 100019) FROM generate_series(1, %1 / 30 + 1) I;
 INSERT INTO KAVRA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CEP) SELECT 1000 + I, 'Cliente ' || (50 - I), '79002-000'
   FROM generate_series(1, 50) I;
 ANALYZE;
@@ -82,7 +99,12 @@ void preenche(db::Connection &c, int titles, Motor motor) {
     c.executeScript(QString::fromUtf8(kCadastros));
     if (motor == Motor::Embutido) {
         const QByteArray sql = QString::fromLatin1(kTitulosEmbutido).arg(titles).arg(DateTime::today().days()).toUtf8();
-        sqlite3_exec(c.handle(), sql.constData(), nullptr, nullptr, nullptr);
+        char *error = nullptr;
+        if (sqlite3_exec(c.handle(), sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string why = error ? error : "sqlite3_exec";
+            sqlite3_free(error);
+            throw std::runtime_error(why);
+        }
         return;
     }
     const QByteArray sql = QString::fromLatin1(kTitulosServidor)
@@ -248,6 +270,29 @@ void BM_ExportarCsv(benchmark::State &state, Motor motor) {
     state.SetLabel("goal: one pass, memory flat in the rows");
 }
 
+// One relationship row written as the sales module writes it, in a
+// transaction of its own: a later one of a title that has one already, so
+// the title's first stays.
+void BM_GravarRelacionamento(benchmark::State &state, Motor motor) {
+    std::string why;
+    const int titles = int(state.range(0));
+    const QString where = database(titles, motor, why);
+    if (where.isEmpty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    auto c = db::server::openDatabase(where);
+    static int written = 0;   // the ids stay new across the library's runs
+    const QString insert = QStringLiteral(
+        "INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO) "
+        "VALUES (:I, :T, :P)");
+    for (auto _ : state) {
+        const int title = ++written * 7919 % titles + 1;
+        c->execute(insert, {{QStringLiteral("I"), 2000000 + written}, {QStringLiteral("T"), title},
+                            {QStringLiteral("P"), (title + 2) / 3}});
+    }
+}
+
 // A click on a column's title: the first screen of the list in that order.
 void sortBy(benchmark::State &state, Motor motor, const QString &campo) {
     const auto s = tela(state, motor);
@@ -292,7 +337,7 @@ constexpr Operacao kOperacoes[] = {
     {"BM_SelecionarTodos", BM_SelecionarTodos, 100},   {"BM_RolarAteOFim", BM_RolarAteOFim, 1},
     {"BM_GravarComListaAberta", BM_GravarComListaAberta, 100}, {"BM_PrimeiraAbertura", BM_PrimeiraAbertura, 1},
     {"BM_ExportarCsv", BM_ExportarCsv, 1},             {"BM_OrdenarSemIndice", BM_OrdenarSemIndice, 1},
-    {"BM_OrdenarComIndice", BM_OrdenarComIndice, 1},
+    {"BM_OrdenarComIndice", BM_OrdenarComIndice, 1},   {"BM_GravarRelacionamento", BM_GravarRelacionamento, 100},
 };
 
 // Each operation on the embedded engine, and beside it on the server.

@@ -148,7 +148,7 @@ struct Juncao {
     const char *apos;
     const char *filtro;
     const char *texto;
-    bool soParaOrdem = false;   // read whole before the first title: never in the list itself
+    bool soParaOrdem = false;   // joined only to work out an order: never in the list itself
 };
 constexpr Juncao kJuncoes[] = {
     {"EMPRESA", "", "TITULO_RECEBER.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM KAVRA_FIS.EMPRESA)",
@@ -207,6 +207,12 @@ constexpr Juncao kJuncoes[] = {
      "              INNER JOIN KAVRA_MAT.ENTRADA_NOTA_DEVOLUCAO END_ ON END_.SEQUENCIAL_NOTA_DEVOLUCAO = ND.SEQUENCIAL_NOTA_DEVOLUCAO\n"
      "              INNER JOIN KAVRA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = END_.SEQUENCIAL_NOTA_ENTRADA\n"
      "              GROUP BY ND.SEQUENCIAL_NOTA_SAIDA) DEV ON DEV.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA\n"},
+    // The sales order and its references of each title's first relationship,
+    // as the database's triggers keep them: one seek a title, not four.
+    {"TOV", "", "",
+     "  LEFT JOIN KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA TOV\n"
+     "         ON TOV.SEQUENCIAL_TITULO_RECEBER = TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER\n",
+     true},
     // The titles with a boleto and those with an inconsistency (TR_BOLETO's
     // "Sim" is a boleto and none), each set built once and looked up per
     // title rather than two lookups opened per title.
@@ -255,9 +261,9 @@ const std::vector<Ordenavel> &ordenaveis() {
         {"CIDADE_CLIENTE", QStringLiteral("CIDADE.DESCRICAO")},
         {"CIFRA", QStringLiteral("INDICE.CIFRA")},
         {"DESCRICAO_ESPECIE_COBRANCA", QStringLiteral("ESPECIE_COBRANCA.DESCRICAO")},
-        {"NUMERO_ORDEM_VENDA", QStringLiteral("INV.ID_ORDEM_VENDA")},
-        {"NUMERO_REFERENCIA_FRIGORIFICO", QStringLiteral("OV.NUMERO_REFERENCIA_FRIGORIFICO")},
-        {"NUMERO_REFERENCIA_CLIENTE", QStringLiteral("OV.NUMERO_REFERENCIA_CLIENTE")},
+        {"NUMERO_ORDEM_VENDA", QStringLiteral("TOV.ID_ORDEM_VENDA")},
+        {"NUMERO_REFERENCIA_FRIGORIFICO", QStringLiteral("TOV.NUMERO_REFERENCIA_FRIGORIFICO")},
+        {"NUMERO_REFERENCIA_CLIENTE", QStringLiteral("TOV.NUMERO_REFERENCIA_CLIENTE")},
         {"GERADO", QStringLiteral("CASE WHEN INCONSISTENTE.SEQ IS NULL AND COM_BOLETO.SEQ IS NOT NULL THEN 'Sim' ELSE 'Não' END")},
         {"VALOR_LIQUIDO", kValorLiquido},
         {"VALOR_CANCELADO", somaRecebimentos(true, QString())},

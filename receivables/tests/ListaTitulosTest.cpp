@@ -432,6 +432,85 @@ TEST_F(ListaTitulosTest, SalesOrderColumnsSortByTheFirstRelationship) {
     }
 }
 
+// The sales order and its references sort by what the database keeps beside
+// each title: after every kind of write to the relationships, containers,
+// invoices and orders, each column sorts in the order of the values the grid
+// shows, and the write shows in the grid.
+TEST_F(ListaTitulosTest, SalesOrderSortFollowsEveryWrite) {
+    for (int chave = 1; chave <= 6; ++chave) titulo(chave, 3);
+    exec(QStringLiteral(
+        "INSERT INTO KAVRA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, NUMERO_REFERENCIA_FRIGORIFICO, NUMERO_REFERENCIA_CLIENTE)"
+        " SELECT 501, 'B41', 'A01' FROM DUAL UNION ALL SELECT 502, 'A47', 'Z02' FROM DUAL UNION ALL SELECT 503, 'M10', 'M20' FROM DUAL;"
+        "INSERT INTO KAVRA_VEN.INVOICE (ID_INVOICE, NUMERO_INVOICE, ID_ORDEM_VENDA) SELECT 601, 'I1', 501 FROM DUAL"
+        " UNION ALL SELECT 602, 'I2', 502 FROM DUAL;"
+        "INSERT INTO KAVRA_VEN.CONTAINER (SEQUENCIAL_PEDIDO, ID_INVOICE) SELECT 701, 601 FROM DUAL UNION ALL SELECT 702, 602 FROM DUAL"
+        " UNION ALL SELECT 703, NULL FROM DUAL;"
+        "INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO)"
+        " SELECT 10, 1, 702 FROM DUAL UNION ALL SELECT 20, 2, 701 FROM DUAL UNION ALL SELECT 30, 3, 703 FROM DUAL"
+        " UNION ALL SELECT 50, 5, 701 FROM DUAL UNION ALL SELECT 60, 6, 702 FROM DUAL;"));
+    auto *form = abre();
+    db::Query &q = form->Q_Titulo_Receber;
+    q.fetchSize = 2;
+    const bool nulosEmbaixo = nulosAbaixo(*connection);
+    const char *const colunas[] = {"NUMERO_ORDEM_VENDA", "NUMERO_REFERENCIA_FRIGORIFICO", "NUMERO_REFERENCIA_CLIENTE"};
+    struct Caso {
+        const char *escrita;
+        int chave;           // a title the write changes
+        const char *coluna;  // and what the grid shows for it after
+        const char *valor;
+    };
+    const Caso casos[] = {
+        {"INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, "
+         "SEQUENCIAL_PEDIDO) VALUES (5, 2, 702)", 2, "NUMERO_ORDEM_VENDA", "502"},   // a lower id: now the first
+        {"INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, "
+         "SEQUENCIAL_PEDIDO) VALUES (61, 6, 701)", 6, "NUMERO_ORDEM_VENDA", "502"},  // a higher id: not the first
+        {"DELETE FROM KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE ID_RELACIONAMENTO_TITULO = 5", 2, "NUMERO_ORDEM_VENDA", "501"},
+        {"UPDATE KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER SET SEQUENCIAL_TITULO_RECEBER = 4 WHERE ID_RELACIONAMENTO_TITULO = 60", 4,
+         "NUMERO_REFERENCIA_CLIENTE", "Z02"},
+        {"UPDATE KAVRA_VEN.CONTAINER SET ID_INVOICE = 602 WHERE SEQUENCIAL_PEDIDO = 703", 3, "NUMERO_ORDEM_VENDA", "502"},
+        {"UPDATE KAVRA_VEN.INVOICE SET ID_ORDEM_VENDA = 503 WHERE ID_INVOICE = 601", 5, "NUMERO_REFERENCIA_FRIGORIFICO", "M10"},
+        {"UPDATE KAVRA_VEN.ORDEM_VENDA SET NUMERO_REFERENCIA_FRIGORIFICO = 'C00' WHERE ID_ORDEM_VENDA = 502", 1,
+         "NUMERO_REFERENCIA_FRIGORIFICO", "C00"},
+        {"DELETE FROM KAVRA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 503", 2, "NUMERO_REFERENCIA_CLIENTE", ""},
+        {"DELETE FROM KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 6", 6, "NUMERO_ORDEM_VENDA", ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.escrita);
+        exec(QString::fromLatin1(c.escrita) + u';');
+        form->B_PesquisaClick();
+        // What the grid shows, title by title.
+        std::map<int, QVariantList> mostrados;
+        for (q.first(); !q.eof(); q.next()) {
+            QVariantList valores;
+            for (const char *coluna : colunas) {
+                const db::Field &f = q.fieldByName(QString::fromLatin1(coluna));
+                valores << (f.isNull() ? QVariant() : coluna == colunas[0] ? QVariant(f.asFloat()) : QVariant(f.asString()));
+            }
+            mostrados[q.fieldByName(QStringLiteral("CHAVE")).asInteger()] = valores;
+        }
+        ASSERT_EQ(mostrados.size(), 6u);
+        const int i = int(std::find_if(std::begin(colunas), std::end(colunas),
+                                       [&](const char *n) { return qstrcmp(n, c.coluna) == 0; }) - std::begin(colunas));
+        EXPECT_EQ(mostrados[c.chave][i].toString(), QString::fromLatin1(c.valor));
+        for (int coluna = 0; coluna < 3; ++coluna) {
+            SCOPED_TRACE(colunas[coluna]);
+            // The shown values' order: empty ones at the engine's end, ties by the key.
+            std::vector<int> esperado;
+            for (const auto &m : mostrados) esperado.push_back(m.first);
+            std::sort(esperado.begin(), esperado.end(), [&](int a, int b) {
+                const QVariant &va = mostrados[a][coluna], &vb = mostrados[b][coluna];
+                if (va.isNull() != vb.isNull()) return va.isNull() == nulosEmbaixo;
+                if (!va.isNull() && va != vb) return QVariant::compare(va, vb) == QPartialOrdering::Less;
+                return a < b;
+            });
+            form->OrdenaColunas({{QString::fromLatin1(colunas[coluna]), false}});
+            std::vector<int> chaves;
+            for (q.first(); !q.eof(); q.next()) chaves.push_back(q.fieldByName(QStringLiteral("CHAVE")).asInteger());
+            EXPECT_EQ(chaves, esperado);
+        }
+    }
+}
+
 // The updated amount sorts by the package's rule worked out in one
 // statement: the order agrees with every value shown, whatever branch of the
 // rule gives it, and each value is the rule's.

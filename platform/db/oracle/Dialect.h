@@ -49,6 +49,9 @@ public:
     virtual QString sessionTableName(const QString &stored) const { return stored; }
     // Whether CREATE TABLE keeps a temporary table's ON COMMIT rule.
     virtual bool keepsOnCommit() const { return false; }
+    // What closes a CREATE TABLE ... ORGANIZATION INDEX (rows stored in the
+    // primary key's order); empty where the engine has no such table.
+    virtual QString indexOrganizedTable() const { return QString(); }
     // The name a CREATE INDEX gives, from the stored name of the index.
     virtual QString indexName(const QString &stored) const { return stored; }
     // Whether a CROSS JOIN gives its rows in the order of its left side's

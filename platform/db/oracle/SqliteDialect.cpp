@@ -25,6 +25,7 @@ public:
     // A window costs a temporary table per run; a counter costs nothing.
     QString rowCounter() const override { return QStringLiteral("KAVRA_ROWNUM(0)"); }
     bool crossJoinKeepsLeftOrder() const override { return true; }
+    QString indexOrganizedTable() const override { return QStringLiteral("WITHOUT ROWID"); }
     QString concatFunction() const override { return QStringLiteral("KAVRA_CONCAT"); }
     QString minusOperator() const override { return QStringLiteral("EXCEPT"); }
     QString asNumberFunction() const override { return QStringLiteral("KAVRA_AS_NUMBER"); }

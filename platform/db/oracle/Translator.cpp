@@ -199,6 +199,13 @@ void processDdl(Nodes &nodes, Context &ctx, QList<Statement> &before) {
             if (onAt > 0 && onAt + 1 < int(nodes.size()) && nodes[onAt + 1].isWord("COMMIT")
                 && !(temporary && ctx.dialect.keepsOnCommit()))
                 nodes.erase(nodes.begin() + onAt, nodes.end());
+            const int organizationAt = findWord(nodes, 3, "ORGANIZATION");
+            if (organizationAt > 0 && organizationAt + 1 < int(nodes.size()) && nodes[organizationAt + 1].isWord("INDEX")) {
+                nodes.erase(nodes.begin() + organizationAt, nodes.begin() + organizationAt + 2);
+                const int at = nodes[organizationAt - 1].end;
+                if (const QString rest = ctx.dialect.indexOrganizedTable(); !rest.isEmpty())
+                    nodes.insert(nodes.begin() + organizationAt, Node::raw(rest, at, at));
+            }
             if (nodes.size() > 3 && nodes[3].isGroup()) {
                 wrapDefaults(nodes[3].kids);
                 columnTypes(nodes[3].kids, ctx.dialect);

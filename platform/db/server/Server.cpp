@@ -110,6 +110,38 @@ void applyOnServer(PostgresConnection &server, const QStringList &scripts, const
     server.executeScript(views.join(QString()), skip);
 }
 
+// The engine's own triggers, in its own SQL: made after every table, on
+// the main database only (a linked one's tables are written by the other
+// site's).
+QString triggerScript(const PostgresConnection *server) {
+    return resourceText(server ? u":/kavra/db/triggers/postgres.sql"_qs : u":/kavra/db/triggers/embedded.sql"_qs);
+}
+
+void applyTriggers(Connection &connection, PostgresConnection *server, const QString &script) {
+    if (server) {
+        if (server->linkedPrefix().isEmpty()) server->runServerScript(script);
+        return;
+    }
+    sqlite3 *db = connection.handle();
+    char *error = nullptr;
+    if (sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+        sqlite3_free(error);
+        throw DatabaseError(why, script, {}, sqlite3_extended_errcode(db));
+    }
+    connection.refreshCatalog();
+}
+
+// Tables the triggers keep, filled once when a database made before them
+// has none of their rows yet.
+void fillDerivedTables(Connection &connection) {
+    connection.execute(QStringLiteral(
+        "INSERT INTO KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA (SEQUENCIAL_TITULO_RECEBER, ID_ORDEM_VENDA, "
+        "NUMERO_REFERENCIA_FRIGORIFICO, NUMERO_REFERENCIA_CLIENTE) "
+        "SELECT V.SEQUENCIAL_TITULO_RECEBER, V.ID_ORDEM_VENDA, V.NUMERO_REFERENCIA_FRIGORIFICO, V.NUMERO_REFERENCIA_CLIENTE "
+        "FROM KAVRA_FIN.V_TITULO_RECEBER_ORDEM_VENDA V WHERE NOT EXISTS (SELECT 1 FROM KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA)"));
+}
+
 } // namespace
 
 QStringList schemaFiles() { return sqlResources(QStringLiteral("schema")); }
@@ -126,6 +158,8 @@ void applySchema(Connection &connection) {
     PostgresConnection *server = serverOf(connection);
     const QStringList serverScripts = server ? serverPackageScripts() : QStringList();
     for (const QString &script : serverScripts) hash.addData(script.toUtf8());
+    const QString triggers = triggerScript(server);
+    hash.addData(triggers.toUtf8());
     const QString version = QString::fromLatin1(hash.result().toHex());
     const QString sqlVersion = QStringLiteral("SELECT VALUE FROM KAVRA_ENGINE WHERE NAME = 'SCHEMA'");
     const QVariant applied = connection.scalar(sqlVersion);
@@ -137,6 +171,8 @@ void applySchema(Connection &connection) {
         if (server) applyOnServer(*server, scripts, serverScripts, skip);
         else
             for (const QString &script : std::as_const(scripts)) connection.executeScript(script, skip);
+        applyTriggers(connection, server, triggers);
+        if (!fresh) fillDerivedTables(connection);
         if (!fresh && !server) dropStoredCopiesOfSessionTables(connection);
         connection.execute(QStringLiteral("DELETE FROM KAVRA_ENGINE WHERE NAME = 'SCHEMA'"));
         connection.execute(QStringLiteral("INSERT INTO KAVRA_ENGINE (NAME, VALUE) VALUES ('SCHEMA', :v)"),

@@ -509,6 +509,29 @@ CREATE TABLE KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (
 );
 -- A title's first relationship (the one the titles list shows) is one seek.
 CREATE INDEX KAVRA_FIN.IX_RELACIONAMENTO_TITULO_ID ON KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, ID_RELACIONAMENTO_TITULO);
+-- Each title's sales order and the order's two references, reached through its first relationship (container,
+-- invoice, order), kept by the database's own triggers on those four tables so the titles list sorts by them with
+-- one seek a title. One row per title that has a relationship, stored in the titles' order: a list walking the
+-- titles reads it in step, however the triggers rewrote it.
+CREATE TABLE KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA (
+  SEQUENCIAL_TITULO_RECEBER NUMBER(10) NOT NULL,
+  ID_ORDEM_VENDA NUMBER(10),
+  NUMERO_REFERENCIA_FRIGORIFICO VARCHAR2(30),
+  NUMERO_REFERENCIA_CLIENTE VARCHAR2(30),
+  CONSTRAINT PK_TITULO_RECEBER_ORDEM_VENDA PRIMARY KEY (SEQUENCIAL_TITULO_RECEBER)
+) ORGANIZATION INDEX;
+-- What a title's row there holds, worked out from the sources: its first relationship (lowest id) and the order
+-- its container's invoice names. The triggers write from it, and a database made before the table is filled from it.
+CREATE VIEW KAVRA_FIN.V_TITULO_RECEBER_ORDEM_VENDA AS
+SELECT RT.SEQUENCIAL_TITULO_RECEBER, INV.ID_ORDEM_VENDA, OV.NUMERO_REFERENCIA_FRIGORIFICO, OV.NUMERO_REFERENCIA_CLIENTE
+  FROM KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER RT
+  LEFT JOIN KAVRA_VEN.CONTAINER CT ON CT.SEQUENCIAL_PEDIDO = RT.SEQUENCIAL_PEDIDO
+  LEFT JOIN KAVRA_VEN.INVOICE INV ON INV.ID_INVOICE = CT.ID_INVOICE
+  LEFT JOIN KAVRA_VEN.ORDEM_VENDA OV ON OV.ID_ORDEM_VENDA = INV.ID_ORDEM_VENDA
+ WHERE RT.ID_RELACIONAMENTO_TITULO = (SELECT MIN(R2.ID_RELACIONAMENTO_TITULO) FROM KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER R2
+                                       WHERE R2.SEQUENCIAL_TITULO_RECEBER = RT.SEQUENCIAL_TITULO_RECEBER);
+-- The triggers find the titles a container, an invoice or an order reaches through these.
+CREATE INDEX KAVRA_FIN.IX_RELACIONAMENTO_TITULO_PEDIDO ON KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_PEDIDO);
 -- Receipts and cancellations posted against a receivable. TIPO R received, C cancelled; VALOR in the title's index.
 CREATE TABLE KAVRA_FIN.RECEBIMENTO_TITULO (
   ID_RECEBIMENTO_TITULO NUMBER(10) NOT NULL,

@@ -40,6 +40,9 @@ CREATE TABLE KAVRA_VEN.CONTAINER (
   ID_INVOICE NUMBER(10),
   CONSTRAINT PK_CONTAINER PRIMARY KEY (SEQUENCIAL_PEDIDO)
 );
+-- The titles' sales-order columns follow a container's invoice and an invoice's order through these.
+CREATE INDEX KAVRA_VEN.IX_CONTAINER_INVOICE ON KAVRA_VEN.CONTAINER (ID_INVOICE);
+CREATE INDEX KAVRA_VEN.IX_INVOICE_ORDEM_VENDA ON KAVRA_VEN.INVOICE (ID_ORDEM_VENDA);
 
 -- Sales returns: reasons, the sector answering for them, and the re-invoiced order a return creates with its items,
 -- products, price tables and shipping manifest.
