@@ -131,6 +131,8 @@ void expectTemporaryTablesMadeAtRunTimeAreTheSessions(Connection &db) {
         db.execute(u"DROP TABLE "_qs + table);
     }
     base.detach();
+}
+
 void expectParametersTakeTheTypeOfEachPlace(Connection &db) {
     const DateTime opened = DateTime::encode(2026, 12, 17, 9, 15);
     const QVariant none;
