@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Connection.h"
 #include "platform/db/oracle/Translator.h"
@@ -30,15 +31,31 @@ inline QStringList LeCorpus(const QString &path, const std::function<bool(const 
     return sqls;
 }
 
-// Runs each statement with every parameter bound to 1, in a transaction
-// rolled back afterwards (`before` runs first inside it); a statement that
-// fails is a test failure.
+// Whether a parameter stands for a date: named as a date column (":OLD_"
+// too) or for today. A number is a day only on the embedded engine; the
+// server, as Oracle, refuses it where a date is due.
+inline bool ParametroDeData(const kavra::db::oracle::Catalog &catalog, QString name) {
+    name = name.toUpper();
+    if (name.startsWith(u"OLD_")) name = name.mid(4);
+    if (name == u"HOJE") return true;
+    for (const auto &columns : catalog.columnTypes) {
+        const QString type = columns.value(name);
+        if (type == u"DATE" || type.startsWith(u"TIMESTAMP")) return true;
+    }
+    return false;
+}
+
+// Runs each statement with every parameter bound to 1 (a date parameter to
+// the day 1), in a transaction rolled back afterwards (`before` runs first
+// inside it); a statement that fails is a test failure.
 inline void ExecutaCorpus(kavra::db::Connection &db, const QStringList &sqls,
                           const std::function<void(const QString &sql)> &before = {}) {
+    const kavra::db::oracle::Catalog &catalog = db.catalog();
     for (const QString &s : sqls) {
         kavra::db::Params params;
-        for (const auto &st : kavra::db::oracle::translate(s, db.catalog()).statements)
-            for (const auto &p : st.params) params.set(p, 1);
+        for (const auto &st : kavra::db::oracle::translate(s, catalog).statements)
+            for (const auto &p : st.params)
+                params.set(p, ParametroDeData(catalog, p) ? QVariant::fromValue(kavra::DateTime(1)) : QVariant(1));
         try {
             db.startTransaction();
             if (before) before(s);

@@ -1035,7 +1035,8 @@ void PostgresConnection::readServerFunctions() {
 
 // The ERP's tables (a linked database's, on a connection that builds one),
 // the engine's own, and this session's copies of the global temporary
-// tables, named pg_temp.SCHEMA__TABLE.
+// tables, named pg_temp.SCHEMA__TABLE (one made at run time without a schema
+// keeps its bare name, found first on the search path).
 void PostgresConnection::readCatalog(oracle::Catalog &catalog) {
     m_serverFunctions.clear();   // read again on the next call made alone
     const QByteArray prefix = m_link.isEmpty() ? QByteArray() : m_link.toLower().toLatin1() + "__";
@@ -1057,8 +1058,8 @@ void PostgresConnection::readCatalog(oracle::Catalog &catalog) {
         const bool session = QByteArrayView(PQgetvalue(r.r, i, 4)) == "t";
         const bool stored = !session && schema.startsWith(linkPrefix + u"KAVRA"_qs);
         QString table = stored ? schema + u'.' + name : name;
-        if (session) {
-            if (!m_link.isEmpty() || !name.contains(u"__"_qs)) continue;
+        if (session && !m_link.isEmpty()) continue;
+        if (session && name.contains(u"__"_qs)) {
             table = name.section(QStringLiteral("__"), 0, 0) + u'.' + name.section(QStringLiteral("__"), 1);
             catalog.sessionTables.insert(table);
         }

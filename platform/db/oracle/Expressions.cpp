@@ -236,7 +236,7 @@ QString columnType(const Node &column, const Context &ctx, const Scope &scope) {
     };
     const QString col = unquote(column.parts.last());
     auto lookup = [&](const QString &table) -> QString {
-        const auto it = ctx.catalog.columnTypes.constFind(table);
+        const auto it = ctx.catalog.columnTypes.constFind(ctx.catalogName(table));
         if (it == ctx.catalog.columnTypes.constEnd()) return QString();
         return it.value().value(col).toUpper();
     };

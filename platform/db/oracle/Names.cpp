@@ -34,6 +34,12 @@ QString storedFor(const QStringList &parts, const Context &ctx) {
     return QString();
 }
 
+// How the text names a table of the catalog: a session table by the name the
+// engine keeps it under.
+QString nameInText(const QString &stored, const Context &ctx) {
+    return ctx.catalog.sessionTables.contains(stored) ? ctx.dialect.sessionTableName(stored) : stored;
+}
+
 } // namespace
 
 bool isAliasCandidate(const Node &n) {
@@ -78,7 +84,7 @@ void markTables(Nodes &nodes, Context &ctx) {
         const QString stored = storedFor(n.parts, ctx);
         if (stored.isEmpty()) continue;
         if (n.parts.size() == 2) ctx.schemaTablesUsed.insert(n.nameText());
-        if (!aliased) ctx.exposedBare.insert(n.parts.last(), stored);
+        if (!aliased) ctx.exposedBare.insert(n.parts.last(), nameInText(stored, ctx));
         if (aliased) i = a;
     }
 }
@@ -102,9 +108,10 @@ void resolveNames(Nodes &nodes, Context &ctx, bool callStatement) {
         };
         if (n.tableRef) {
             const QString stored = storedFor(parts, ctx);
-            if (!stored.isEmpty() && n.link.isEmpty() && cat.sessionTables.contains(stored))
-                n.parts = QStringList{ctx.dialect.sessionTableName(stored)};
-            else if (!stored.isEmpty())
+            if (!stored.isEmpty() && n.link.isEmpty() && cat.sessionTables.contains(stored)) {
+                n.parts = QStringList{nameInText(stored, ctx)};
+                ctx.sessionTablesNamed.insert(n.nameText(), stored);
+            } else if (!stored.isEmpty())
                 n.parts = QStringList{n.link.isEmpty() ? stored : ctx.dialect.linkedObjectName(n.link, stored)};
             else if (!n.link.isEmpty()) ctx.fail(QStringLiteral("Unknown table %1@%2").arg(n.nameText(), n.link), n.pos);
             continue;
@@ -128,7 +135,7 @@ void resolveNames(Nodes &nodes, Context &ctx, bool callStatement) {
                 const QString stored = ctx.dialect.objectName(parts[0], parts[1]);
                 const bool usedAsTable = ctx.schemaTablesUsed.contains(parts[0] + u'.' + parts[1]);
                 if (usedAsTable || (cat.tables.contains(stored) && !parts[1].startsWith(QLatin1String("PKG_")))) {
-                    n.parts = QStringList{stored, parts[2]};
+                    n.parts = QStringList{nameInText(stored, ctx), parts[2]};
                     continue;
                 }
             }

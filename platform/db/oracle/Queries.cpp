@@ -149,7 +149,7 @@ QString tableOf(const Node &col, const Context &ctx, const Scope &scope) {
     }
     QString found;
     for (const ScopeTable &t : scope) {
-        const auto it = ctx.catalog.columnTypes.constFind(t.stored);
+        const auto it = ctx.catalog.columnTypes.constFind(ctx.catalogName(t.stored));
         if (it == ctx.catalog.columnTypes.constEnd() || !it.value().contains(col.parts[0])) continue;
         if (!found.isEmpty()) return QString();
         found = t.exposed;
@@ -451,9 +451,10 @@ void namesAndDates(Core &c, Context &ctx, const Scope &scope, bool top) {
                         }
                         continue;
                     }
-                    const QStringList cols = ctx.catalog.columnOrder.value(t.stored);
+                    const QString table = ctx.catalogName(t.stored);
+                    const QStringList cols = ctx.catalog.columnOrder.value(table);
                     if (cols.isEmpty()) { counting = false; break; }
-                    const QHash<QString, QString> types = ctx.catalog.columnTypes.value(t.stored);
+                    const QHash<QString, QString> types = ctx.catalog.columnTypes.value(table);
                     for (const QString &col : cols) {
                         if (types.value(col).toUpper().startsWith(QLatin1String("DATE")))
                             ctx.statement->dateColumns.append(column);

@@ -84,7 +84,11 @@ struct Context {
     QSet<QString> aliases;
     QHash<QString, QString> exposedBare;
     QSet<QString> schemaTablesUsed;   // "SCHEMA.TABLE" written as table references
+    // The name a session table is given in the text -> its catalog name.
+    QHash<QString, QString> sessionTablesNamed;
 
+    // The catalog's name of a table as the text now names it.
+    QString catalogName(const QString &table) const { return sessionTablesNamed.value(table, table); }
     [[noreturn]] void fail(const QString &what, int pos) const;
 };
 

@@ -111,7 +111,7 @@ void processDml(Nodes &nodes, Context &ctx) {
                 if (!c.empty() && c[0].kind == Node::Name) columns.append(c[0].parts.last());
             ++at;
         } else {
-            columns = ctx.catalog.columnOrder.value(stored);
+            columns = ctx.catalog.columnOrder.value(ctx.catalogName(stored));
         }
         Nodes rest(nodes.begin() + at, nodes.end());
         nodes.erase(nodes.begin() + at, nodes.end());
@@ -275,7 +275,7 @@ Statement sequenceStatement(const Nodes &nodes, Context &ctx, bool create) {
 void translateStatement(Nodes nodes, bool inBlock, const QString &sql, const Catalog &catalog,
                         const Dialect &dialect, QList<Statement> &out) {
     Statement st;
-    Context ctx{sql, catalog, dialect, &st, {}, {}, {}};
+    Context ctx{sql, catalog, dialect, &st, {}, {}, {}, {}};
     const Node &first = nodes[0];
     if (first.isWord("COMMIT")) {
         st.kind = StatementKind::Commit;

@@ -1,5 +1,8 @@
 #include "platform/db/tests/ConnectionCases.h"
 
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
 #include <gtest/gtest.h>
 
 namespace kavra::db::testing {
@@ -82,6 +85,51 @@ void expectBlockIsAtomicUpToItsCommit(Connection &db) {
     db.rollback();   // nothing left to undo
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT NOME FROM KAVRA_FIN.CONTA WHERE ID = 1")).toString(), u"Caixa geral");
     EXPECT_EQ(count(), 1);
+}
+
+void expectTemporaryTablesMadeAtRunTimeAreTheSessions(Connection &db) {
+    Database base(QStringLiteral("Data_Base_Temporaria"));
+    base.attach(&db);
+    for (const char *name : {"trabalho", "KAVRA_FIN.TRABALHO_CONTA"}) {
+        const QString table = QString::fromLatin1(name);
+        db.execute(u"CREATE GLOBAL TEMPORARY TABLE "_qs + table
+                   + u" (ID NUMBER NOT NULL, VALOR NUMBER(12,2), DATA DATE) ON COMMIT PRESERVE ROWS"_qs);
+        // Values as text, read by the column they go to.
+        for (int id = 1; id <= 25; ++id)
+            db.execute(u"INSERT INTO "_qs + table + u" (ID, VALOR, DATA) VALUES (:ID, :VALOR, :DATA)"_qs,
+                       {{QStringLiteral("ID"), QString::number(id)}, {QStringLiteral("VALOR"), QString::number(id * 2)},
+                        {QStringLiteral("DATA"), QStringLiteral("02/01/26")}});
+        db.execute(u"UPDATE "_qs + table + u" SET DATA = :DATA WHERE ID = :ID"_qs,
+                   {{QStringLiteral("DATA"), QStringLiteral("03/01/26")}, {QStringLiteral("ID"), QStringLiteral("25")}});
+        EXPECT_EQ(db.scalar(u"SELECT TO_CHAR(MIN(DATA), 'YYYY-MM-DD') || ' ' || TO_CHAR(MAX(DATA), 'YYYY-MM-DD') FROM "_qs
+                            + table + u" WHERE DATA < :HOJE"_qs,
+                            {{QStringLiteral("HOJE"), QStringLiteral("04/01/26")}})
+                      .toString()
+                      .toStdString(),
+                  "2026-01-02 2026-01-03")
+            << name;
+        // Columns qualified by the table's name, with its schema and without.
+        EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM "_qs + table + u" WHERE "_qs + table + u".ID > 20 AND "_qs
+                            + table.section(u'.', -1) + u".VALOR > 0"_qs)
+                      .toInt(),
+                  5)
+            << name;
+        Query q(&base);
+        q.sql().setText(u"SELECT ID, VALOR, DATA FROM "_qs + table + u" ORDER BY ID"_qs);
+        q.fetchOnDemand = true;
+        q.fetchSize = 10;
+        q.open();
+        EXPECT_EQ(q.recordCount(), 25) << name;
+        q.last();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).asFloat(), 50.0) << name;
+        EXPECT_EQ(q.fieldByName(QStringLiteral("DATA")).dataType(), FieldType::DateTime) << name;
+        int rows = 0;
+        q.forEachRow([&](const Cursor &) { ++rows; });
+        EXPECT_EQ(rows, 25) << name;
+        q.close();
+        db.execute(u"DROP TABLE "_qs + table);
+    }
+    base.detach();
 }
 
 } // namespace kavra::db::testing

@@ -17,5 +17,9 @@ void expectConstraintFailuresCarryOracleCodes(Connection &db);
 // A failure in the middle of a block leaves nothing of it; a COMMIT inside
 // one commits the caller's earlier work too and ends the transaction.
 void expectBlockIsAtomicUpToItsCommit(Connection &db);
+// A global temporary table made while the session runs, named bare or with
+// its schema, takes values as a stored table of its types does, and a list
+// read on demand over it reads this session's rows.
+void expectTemporaryTablesMadeAtRunTimeAreTheSessions(Connection &db);
 
 } // namespace kavra::db::testing

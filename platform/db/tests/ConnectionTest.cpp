@@ -112,6 +112,10 @@ TEST_F(ConnectionTest, MalformedSqlIsAClearErrorAndChangesNothing) {
 
 TEST_F(ConnectionTest, BlockIsAtomicUpToItsCommit) { kavra::db::testing::expectBlockIsAtomicUpToItsCommit(*db); }
 
+TEST_F(ConnectionTest, TemporaryTablesMadeAtRunTimeAreTheSessions) {
+    kavra::db::testing::expectTemporaryTablesMadeAtRunTimeAreTheSessions(*db);
+}
+
 TEST_F(ConnectionTest, RollbackUndoesTheTransaction) {
     db->startTransaction();
     EXPECT_TRUE(db->inTransaction());

@@ -257,6 +257,10 @@ TEST_F(PostgresConnectionTest, DataSetOnDemandIsNotReadToItsEndByAWrite) {
     EXPECT_EQ(total, 45.0 * 46 / 2 - 1 + 100.5);
 }
 
+TEST_F(PostgresConnectionTest, TemporaryTablesMadeAtRunTimeAreTheSessions) {
+    kavra::db::testing::expectTemporaryTablesMadeAtRunTimeAreTheSessions(*db);
+}
+
 // Opening a list on demand costs its first rows, not all of them: a row far
 // down that cannot be computed fails where the reading reaches it, not at the
 // opening, and the clerk writes meanwhile.
