@@ -1171,12 +1171,21 @@ void TF_Titulo_Receber_Novo_Detalhe::PageControl1Change() {
         abreComissaoTransferida(chave);
     }
     habilitaPorInstrucoes();
-    // Nothing open and something received: no quotation of today to show.
-    if (Q_Resumo.isActive() && !Q_Resumo.isEmpty() &&
-        TituloReceberHistoricoSql::ZeraCotacaoHoje(valor(t, "VALOR_ABERTO"), Q_Resumo.fieldByName(QStringLiteral("VALOR_LIQUIDO_N")).asFloat(),
-                                                   Q_Resumo.fieldByName(QStringLiteral("VALOR_LIQUIDO_E1")).asFloat(),
-                                                   Q_Resumo.fieldByName(QStringLiteral("VALOR_LIQUIDO_E2")).asFloat()))
-        atribui(t.fieldByName(QStringLiteral("COTACAO_HOJE")), 0.0);
+    mostraCotacaoHoje();
+}
+
+// Nothing open and something received: no quotation of today to show. Only
+// the figure shows the zero; written into the row it would read as the
+// clerk's change and ask to save on leaving.
+void TF_Titulo_Receber_Novo_Detalhe::mostraCotacaoHoje() {
+    db::Query &t = titulo();
+    const bool zera = Q_Resumo.isActive() && !Q_Resumo.isEmpty() &&
+                      TituloReceberHistoricoSql::ZeraCotacaoHoje(valor(t, "VALOR_ABERTO"),
+                                                                 Q_Resumo.fieldByName(QStringLiteral("VALOR_LIQUIDO_N")).asFloat(),
+                                                                 Q_Resumo.fieldByName(QStringLiteral("VALOR_LIQUIDO_E1")).asFloat(),
+                                                                 Q_Resumo.fieldByName(QStringLiteral("VALOR_LIQUIDO_E2")).asFloat());
+    DBText_COTACAO_HOJE->setDataSource(zera ? nullptr : &m_lista->DS_Titulo_Receber);
+    if (zera) DBText_COTACAO_HOJE->setText(ptbr::formatFloat(t.fieldByName(QStringLiteral("COTACAO_HOJE")).displayFormat(), 0));
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::b_add_adicionaClick() {

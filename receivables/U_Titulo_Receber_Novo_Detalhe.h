@@ -93,6 +93,7 @@ public:
     QLabel *lbMoedaNacional = nullptr, *lbMoedaEstrangeira = nullptr, *LbEstrangeira1 = nullptr, *LbEstrangeira2 = nullptr;
     QWidget *DBText29 = nullptr, *DBText30 = nullptr;   // the two foreign totals
     kavra::db::Query Q_Cotacao{QStringLiteral("Data_Base")};
+    kavra::ui::DBEdit *DBText_COTACAO_HOJE = nullptr;
     kavra::db::Query Q_Comentario{QStringLiteral("Data_Base")};
     kavra::db::UpdateSql Upd_Comentario;
     kavra::db::DataSource Ds_Comentario{&Q_Comentario};
@@ -152,6 +153,7 @@ public:
     void b_add_pagarClick();
     void b_exclui_pagarClick();
     void PageControl1Change();
+    void mostraCotacaoHoje();
     // The cost object shows when the company requires one; once shown it
     // stays for the rest of the opening.
     void mostraObjetoCusto(double Empresa);

@@ -211,7 +211,7 @@ QWidget *TF_Titulo_Receber_Novo_Detalhe::montaResumoRecebimentos(QWidget *Pagina
     DBText30 = valor(pMoedaNacional, nacional, LbEstrangeira2, {"VALOR_LIQUIDO_E2", &DS_Resumo});
     QFormLayout *cotacao = painel(pCotacao, "pCotacao", rotuloCotacao);
     rotuloCotacao->setText(QStringLiteral("Cotação"));
-    valor(pCotacao, cotacao, rotulo(pCotacao, "Hoje"), {"COTACAO_HOJE", titulo});
+    DBText_COTACAO_HOJE = valor(pCotacao, cotacao, rotulo(pCotacao, "Hoje"), {"COTACAO_HOJE", titulo});
     valor(pCotacao, cotacao, rotulo(pCotacao, "Câmbio"), {"VALOR_CAMBIO", titulo});
     QFormLayout *estrangeira = painel(pMoedaEstrangeira, "pMoedaEstrangeira", lbMoedaEstrangeira);
     lbMoedaEstrangeira->setObjectName(QStringLiteral("lbMoedaEstrangeira"));

@@ -863,6 +863,45 @@ TEST_F(DetalheTituloTest, ReturnFlowOwnsSaveAndClose) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// A settled title looked at tab by tab is left without the save question and
+// unwritten (its quotation of today shows zero all the same); a changed field
+// still asks.
+TEST_F(DetalheTituloTest, LookingIsNoChange) {
+    usaDemo();
+    const double chave = scalar(u"SELECT SEQUENCIAL_TITULO_RECEBER FROM KAVRA_FIN.TITULO_RECEBER WHERE NUMERO_TITULO = '10003'"_qs).toDouble();
+    const QString linha = u"SELECT MORA_DIARIA || '/' || MULTA || '/' || VALOR FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = %1"_qs.arg(chave);
+    const QString antes = scalar(linha).toString();
+    auto *form = abreTitulo(chave);
+    ModalDriver driver;
+    const auto olhaEFecha = [&](bool altera) {
+        driver.then([&, altera](ui::Form *dialog) {
+            auto *detalhe = qobject_cast<TF_Titulo_Receber_Novo_Detalhe *>(dialog);
+            ASSERT_NE(detalhe, nullptr);
+            for (int p = 0; p < detalhe->PageControl1->count(); ++p) {
+                if (!detalhe->PageControl1->isTabVisible(p)) continue;
+                detalhe->PageControl1->setCurrentIndex(p);
+                QCoreApplication::processEvents();
+            }
+            EXPECT_EQ(detalhe->DBText_COTACAO_HOJE->text(), u"0,0000"_qs);
+            EXPECT_FALSE(RegistroAlterado(detalhe->MainTable));
+            if (altera) {
+                detalhe->MainTable->fieldByName(u"MORA_DIARIA"_qs).setAsFloat(99);
+                dialogs->answer(ui::mrNo);
+            }
+            detalhe->B_Sair->click();
+            EXPECT_FALSE(detalhe->isVisible());
+        });
+        form->B_AlteraClick(nullptr);
+        EXPECT_EQ(driver.pending(), 0);
+    };
+    olhaEFecha(false);
+    EXPECT_TRUE(shown().isEmpty());
+    olhaEFecha(true);
+    EXPECT_EQ(shown(), QStringList{u"Dados alterados. Deseja gravar o registro?"_qs});
+    EXPECT_EQ(scalar(linha).toString(), antes);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 } // namespace
 
 // Unified chart: the budget is an accounting account of the title's company
