@@ -418,6 +418,17 @@ public:
     }
     ~ServerRows() override;
 
+    // A computed number with no size reads as what it holds, unless the
+    // statement cast it: CAST(NULL AS NUMBER) is a number column with no row
+    // holding one, as on the embedded engine.
+    void typeCasts(const QHash<int, QString> &casts) {
+        for (auto it = casts.begin(); it != casts.end(); ++it) {
+            if (it.key() < 0 || size_t(it.key()) >= m_columns.size()) continue;
+            ColumnInfo &c = m_columns[size_t(it.key())];
+            if (c.numeric && c.type == ColumnType::Unknown) c.type = typeFromDeclaration(it.value().toLatin1().constData());
+        }
+    }
+
     bool next() override;
     int columnCount() const override { return int(m_columns.size()); }
     // The server folds a name not quoted to lower case, Oracle to upper case.
@@ -779,9 +790,13 @@ Cursor PostgresConnection::openCursor(const QString &sql, const Params &params) 
         return Cursor(std::make_unique<ValueRow>(call->column, callTwin(*call, sql)));
     BoundValues bound;
     const QByteArray text = Io::prepare(*this, sql, 0, params, bound);
+    int count = 0;
+    const QHash<int, QString> casts = translatedStatement(sql, 0, count).castColumns;
     if (!cursorable(text)) {
         ResultPtr all = Io::exchange(*this, {text}, &bound, sql);
-        return Cursor(std::make_unique<ServerRows>(std::move(all), nullptr, QByteArray(), false));
+        auto rows = std::make_unique<ServerRows>(std::move(all), nullptr, QByteArray(), false);
+        rows->typeCasts(casts);
+        return Cursor(std::move(rows));
     }
     const bool held = !engineInTransaction();
     const QByteArray name = (held ? kHeldPrefix : kTransactionPrefix) + QByteArray::number(++m_cursorSerial);
@@ -790,6 +805,7 @@ Cursor PostgresConnection::openCursor(const QString &sql, const Params &params) 
                                     "FETCH FORWARD " + QByteArray::number(ServerRows::kBatchRows) + " FROM " + name},
                                    &bound, sql);
     auto rows = std::make_unique<ServerRows>(std::move(first), this, name, held);
+    rows->typeCasts(casts);
     if (!rows->hasMore()) Io::finished(*this, *rows);
     return Cursor(std::move(rows));
 }

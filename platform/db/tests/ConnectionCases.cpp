@@ -57,6 +57,25 @@ void expectConstraintFailuresCarryOracleCodes(Connection &db) {
               u"ORA-02292");
 }
 
+void expectCastColumnsHaveTheirTypes(Connection &db) {
+    const struct {
+        const char *type;
+        ColumnType expected;
+    } cases[] = {{"NUMBER", ColumnType::Float},
+                 {"NUMBER(15,2)", ColumnType::Float},
+                 {"DATE", ColumnType::Date},
+                 {"VARCHAR2(26)", ColumnType::Text}};
+    for (const auto &c : cases) {
+        const QString type = QString::fromLatin1(c.type);
+        for (const char *value : {"NULL", "'7'"}) {
+            if (c.expected == ColumnType::Date && value[0] != 'N') continue;
+            Cursor row = db.query(u"SELECT CAST(%1 AS %2) C FROM DUAL"_qs.arg(QLatin1String(value), type));
+            ASSERT_TRUE(row.next());
+            EXPECT_EQ(row.columnType(0), c.expected) << c.type << " of " << value;
+        }
+    }
+}
+
 void expectBlockIsAtomicUpToItsCommit(Connection &db) {
     auto count = [&] { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.LANCAMENTO")).toInt(); };
     auto saldo = [&] { return db.scalar(QStringLiteral("SELECT SALDO FROM KAVRA_FIN.CONTA WHERE ID = 1")).toDouble(); };

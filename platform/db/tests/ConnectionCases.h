@@ -17,5 +17,8 @@ void expectConstraintFailuresCarryOracleCodes(Connection &db);
 // A failure in the middle of a block leaves nothing of it; a COMMIT inside
 // one commits the caller's earlier work too and ends the transaction.
 void expectBlockIsAtomicUpToItsCommit(Connection &db);
+// A column a statement casts has the cast's type, also when no row holds a
+// value (a result shaped by CAST(NULL AS ...) FROM DUAL).
+void expectCastColumnsHaveTheirTypes(Connection &db);
 
 } // namespace kavra::db::testing

@@ -112,6 +112,8 @@ TEST_F(ConnectionTest, MalformedSqlIsAClearErrorAndChangesNothing) {
 
 TEST_F(ConnectionTest, BlockIsAtomicUpToItsCommit) { kavra::db::testing::expectBlockIsAtomicUpToItsCommit(*db); }
 
+TEST_F(ConnectionTest, CastColumnsHaveTheirTypes) { kavra::db::testing::expectCastColumnsHaveTheirTypes(*db); }
+
 TEST_F(ConnectionTest, RollbackUndoesTheTransaction) {
     db->startTransaction();
     EXPECT_TRUE(db->inTransaction());
