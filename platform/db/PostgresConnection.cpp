@@ -455,8 +455,13 @@ public:
         case kNumeric: {
             const std::string_view v = raw(i);
             const size_t dot = v.find('.');
-            return v.find_first_of("eEN") == std::string_view::npos
-                   && (dot == std::string_view::npos || v.find_first_not_of('0', dot + 1) == std::string_view::npos);
+            if (v.find_first_of("eEN") != std::string_view::npos
+                || (dot != std::string_view::npos && v.find_first_not_of('0', dot + 1) != std::string_view::npos))
+                return false;
+            // A whole number past 64 bits is read as a real, as the embedded engine keeps it.
+            qint64 whole = 0;
+            const char *end = v.data() + (dot == std::string_view::npos ? v.size() : dot);
+            return std::from_chars(v.data(), end, whole).ec == std::errc();
         }
         default: return true;
         }
@@ -668,11 +673,22 @@ void PostgresConnection::control(const QByteArray &sql) {
     if (!r.ok()) throw serverError(r.r, m_pg, QString::fromUtf8(sql));
 }
 
+// Whether a statement may read the clock: it names SYSDATE, or calls a
+// function of the ERP's schemas (a package may). Others leave the clock
+// unread, as on the embedded engine, where only SYSDATE reads it.
+static bool readsClock(const QString &sql) {
+    static const QRegularExpression clock(QStringLiteral(R"(SYSDATE|\bKAVRA(?!_ORA\.)\w*\.\w+\()"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return clock.match(sql).hasMatch();
+}
+
 // What the embedded engine's functions read from the session, given to the
 // server's as settings when it changed.
-void PostgresConnection::syncSession() {
+void PostgresConnection::syncSession(bool withClock) {
     const Session &s = session();
-    const QString clock = Clock::isSystem() ? QString() : QString::fromLatin1(timestampText(Clock::now()));
+    const QString clock = !withClock ? m_sentClock
+                          : Clock::isSystem() ? QString()
+                                              : QString::fromLatin1(timestampText(Clock::now()));
     const QString dateFormat = s.nls.value(QStringLiteral("NLS_DATE_FORMAT"));
     // The company and the rights flags (insert, update, delete: 1 = not allowed).
     const QString company = QString::number(s.company, 'g', 15);
@@ -711,7 +727,7 @@ struct PostgresConnection::Io {
             bound.add(*found);
         }
         bound.finish();
-        c.syncSession();
+        c.syncSession(readsClock(meta.sql));
         return meta.sql.toUtf8();
     }
 
@@ -1026,7 +1042,7 @@ std::optional<PostgresConnection::LoneCall> PostgresConnection::loneCall(const Q
 // (an application error, ORA-20000, when it has none) and its text.
 QVariant PostgresConnection::callTwin(const LoneCall &call, const QString &sql) {
     finishOpenReaders();
-    syncSession();
+    syncSession(false);   // the twin reads the clock itself
     try {
         return call.twin->function(*this, call.args);
     } catch (const DatabaseError &) {

@@ -76,6 +76,17 @@ void expectCastColumnsHaveTheirTypes(Connection &db) {
     }
 }
 
+void expectHugeWholeNumbersReadAsReals(Connection &db) {
+    Cursor row = db.query(QStringLiteral("SELECT 1e20 GRANDE, -1e19 NEGATIVO, 9007199254740993 LIMITE FROM DUAL"));
+    ASSERT_TRUE(row.next());
+    for (int i : {0, 1}) {
+        EXPECT_FALSE(row.isInteger(i)) << i;
+        EXPECT_EQ(row.value(i).toDouble(), i == 0 ? 1e20 : -1e19) << i;
+    }
+    EXPECT_TRUE(row.isInteger(2));
+    EXPECT_EQ(row.value(2).toLongLong(), 9007199254740993LL);
+}
+
 void expectBlockIsAtomicUpToItsCommit(Connection &db) {
     auto count = [&] { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.LANCAMENTO")).toInt(); };
     auto saldo = [&] { return db.scalar(QStringLiteral("SELECT SALDO FROM KAVRA_FIN.CONTA WHERE ID = 1")).toDouble(); };

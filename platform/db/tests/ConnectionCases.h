@@ -20,5 +20,7 @@ void expectBlockIsAtomicUpToItsCommit(Connection &db);
 // A column a statement casts has the cast's type, also when no row holds a
 // value (a result shaped by CAST(NULL AS ...) FROM DUAL).
 void expectCastColumnsHaveTheirTypes(Connection &db);
+// A whole number past 64 bits reads as a real, never as a wrapped integer.
+void expectHugeWholeNumbersReadAsReals(Connection &db);
 
 } // namespace kavra::db::testing

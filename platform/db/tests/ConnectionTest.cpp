@@ -114,6 +114,8 @@ TEST_F(ConnectionTest, BlockIsAtomicUpToItsCommit) { kavra::db::testing::expectB
 
 TEST_F(ConnectionTest, CastColumnsHaveTheirTypes) { kavra::db::testing::expectCastColumnsHaveTheirTypes(*db); }
 
+TEST_F(ConnectionTest, HugeWholeNumbersReadAsReals) { kavra::db::testing::expectHugeWholeNumbersReadAsReals(*db); }
+
 TEST_F(ConnectionTest, RollbackUndoesTheTransaction) {
     db->startTransaction();
     EXPECT_TRUE(db->inTransaction());

@@ -147,6 +147,10 @@ TEST_F(PostgresConnectionTest, BlockIsAtomicUpToItsCommit) {
 
 TEST_F(PostgresConnectionTest, CastColumnsHaveTheirTypes) { kavra::db::testing::expectCastColumnsHaveTheirTypes(*db); }
 
+TEST_F(PostgresConnectionTest, HugeWholeNumbersReadAsReals) {
+    kavra::db::testing::expectHugeWholeNumbersReadAsReals(*db);
+}
+
 // A wizard's held transaction: the others' transactions are savepoints
 // inside it, and only its owner ends it.
 TEST_F(PostgresConnectionTest, HeldTransactionEndsOnlyWithItsOwner) {
