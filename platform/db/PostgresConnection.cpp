@@ -199,9 +199,16 @@ struct BoundValues {
                 case QMetaType::Short:
                 case QMetaType::UShort: bytes = QByteArray::number(v.toLongLong()); break;
                 case QMetaType::Double:
-                case QMetaType::Float:
-                    bytes = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+                case QMetaType::Float: {
+                    // A whole number takes the type its place gives it (an
+                    // integer beside 2 in :V * 2, a key compared with a text
+                    // column); one with a fraction would be refused where
+                    // that type is an integer, so it goes as numeric.
+                    const double d = v.toDouble();
+                    bytes = QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+                    if (std::isfinite(d) && d != std::trunc(d)) type = kNumeric;
                     break;
+                }
                 case QMetaType::QDate:
                     bytes = timestampText(v.toDate().startOfDay());
                     type = kTimestamp;

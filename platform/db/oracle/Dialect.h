@@ -58,8 +58,16 @@ public:
     // Whether SELECT ... FOR UPDATE is kept: a server with many writers locks
     // the rows; one writer needs no locks.
     virtual bool locksRows() const { return false; }
-    // Placeholder of the n-th distinct parameter (1-based).
+    // Placeholder of the n-th parameter (1-based): the n-th distinct name, or
+    // where each use is bound apart, the n-th use.
     virtual QString parameter(int n) const = 0;
+    // Whether each use of a parameter is bound as a parameter of its own. A
+    // server that gives a parameter the type of the place it stands in would
+    // otherwise find two types for one used as a text column's value and
+    // compared with a text.
+    virtual bool bindsEachUse() const { return false; }
+    // The same, for a use whose place gives it no type (:X IS NULL).
+    virtual QString untypedParameter(int n) const { return parameter(n); }
 
     virtual QString sysdate() const = 0;
     virtual QString user() const = 0;

@@ -86,6 +86,9 @@ public:
     QString indexName(const QString &stored) const override { return stored.section(u'.', -1); }
     bool locksRows() const override { return true; }
     QString parameter(int n) const override { return u'$' + QString::number(n); }
+    bool bindsEachUse() const override { return true; }
+    // Any value reads as text, and only its being NULL is asked.
+    QString untypedParameter(int n) const override { return QStringLiteral("CAST(%1 AS TEXT)").arg(parameter(n)); }
     QString sysdate() const override { return kOra + QStringLiteral("SYSDATE()"); }
     QString user() const override { return kOra + QStringLiteral("USER_NAME()"); }
     QString uid() const override { return kOra + QStringLiteral("USER_ID()"); }

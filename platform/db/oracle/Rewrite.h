@@ -88,7 +88,11 @@ struct Context {
 };
 
 Nodes buildTree(const std::vector<Token> &tokens, const QString &source);
-QString emitSql(const Nodes &nodes, const QHash<QString, int> &params, const Dialect &dialect);
+// Parameters are numbered by `params` (name -> number), or, where the dialect
+// binds each use apart (Dialect::bindsEachUse), in the order they are
+// written, each use's name appended to `uses`.
+QString emitSql(const Nodes &nodes, const QHash<QString, int> &params, const Dialect &dialect,
+                QStringList *uses = nullptr);
 // Parameter names in order of first appearance.
 void collectParams(const Nodes &nodes, QStringList &names);
 

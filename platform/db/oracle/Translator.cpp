@@ -338,7 +338,7 @@ void translateStatement(Nodes nodes, bool inBlock, const QString &sql, const Cat
         break;
     default: break;
     }
-    st.sql = emitSql(nodes, params, dialect);
+    st.sql = emitSql(nodes, params, dialect, dialect.bindsEachUse() ? &st.params : nullptr);
     out.append(before);
     out.append(st);
 }

@@ -89,7 +89,12 @@ bool rawKeyword(const QString &text) {
     return kw.contains(space < 0 ? text : text.mid(space + 1));
 }
 
-void emitInto(QString &out, const Nodes &nodes, const QHash<QString, int> &params, const Dialect &d);
+struct ParamNumbers {
+    const QHash<QString, int> &byName;
+    QStringList *uses;
+};
+
+void emitInto(QString &out, const Nodes &nodes, const ParamNumbers &params, const Dialect &d);
 
 // CAST(x AS type): the type as the target names it.
 Nodes castInTarget(const Nodes &kids, const Dialect &d) {
@@ -98,7 +103,7 @@ Nodes castInTarget(const Nodes &kids, const Dialect &d) {
         if (!out[k - 1].isWord("AS") || out[k].kind != Node::Name || out[k].parts.size() != 1) continue;
         const bool sized = k + 1 < out.size() && out[k + 1].isGroup();
         QString args;
-        if (sized) emitInto(args, out[k + 1].kids, {}, d);
+        if (sized) emitInto(args, out[k + 1].kids, {{}, nullptr}, d);
         const QString type = d.columnType(out[k].parts[0], args.remove(u' '));
         if (type.isEmpty()) break;
         if (sized) out.erase(out.begin() + long(k) + 1);
@@ -108,7 +113,16 @@ Nodes castInTarget(const Nodes &kids, const Dialect &d) {
     return out;
 }
 
-void emitInto(QString &out, const Nodes &nodes, const QHash<QString, int> &params, const Dialect &d) {
+// A use of a parameter: its number, and whether the place it stands in
+// gives it no type of its own (x IS NULL).
+QString emitParam(const Node &n, const Node *next, const ParamNumbers &params, const Dialect &d) {
+    if (!params.uses) return d.parameter(params.byName.value(n.text));
+    params.uses->append(n.text);
+    const int number = int(params.uses->size());
+    return next && next->isWord("IS") ? d.untypedParameter(number) : d.parameter(number);
+}
+
+void emitInto(QString &out, const Nodes &nodes, const ParamNumbers &params, const Dialect &d) {
     const Node *prev = nullptr;
     for (size_t i = 0; i < nodes.size(); ++i) {
         const Node &n = nodes[i];
@@ -130,7 +144,7 @@ void emitInto(QString &out, const Nodes &nodes, const QHash<QString, int> &param
         case Node::Name:
             out += called && n.parts.size() == 1 ? d.builtinFunction(n.parts[0]) : n.nameText();
             break;
-        case Node::Param: out += d.parameter(params.value(n.text)); break;
+        case Node::Param: out += emitParam(n, i + 1 < nodes.size() ? &nodes[i + 1] : nullptr, params, d); break;
         case Node::Group:
             out += u'(';
             emitInto(out, prev && prev->isWord("CAST") ? castInTarget(n.kids, d) : n.kids, params, d);
@@ -144,9 +158,10 @@ void emitInto(QString &out, const Nodes &nodes, const QHash<QString, int> &param
 
 } // namespace
 
-QString emitSql(const Nodes &nodes, const QHash<QString, int> &params, const Dialect &dialect) {
+QString emitSql(const Nodes &nodes, const QHash<QString, int> &params, const Dialect &dialect, QStringList *uses) {
     QString out;
-    emitInto(out, nodes, params, dialect);
+    if (uses) uses->clear();
+    emitInto(out, nodes, {params, uses}, dialect);
     return out;
 }
 

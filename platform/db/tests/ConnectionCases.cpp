@@ -1,5 +1,7 @@
 #include "platform/db/tests/ConnectionCases.h"
 
+#include "platform/core/DateTime.h"
+
 #include <gtest/gtest.h>
 
 namespace kavra::db::testing {
@@ -112,6 +114,54 @@ void expectBlockIsAtomicUpToItsCommit(Connection &db) {
     db.rollback();   // nothing left to undo
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT NOME FROM KAVRA_FIN.CONTA WHERE ID = 1")).toString(), u"Caixa geral");
     EXPECT_EQ(count(), 1);
+}
+
+void expectParametersTakeTheTypeOfEachPlace(Connection &db) {
+    const DateTime opened = DateTime::encode(2026, 12, 17, 9, 15);
+    const QVariant none;
+    struct Case {
+        const char *sql;
+        Params params;
+        const char *row;   // the row of KAVRA_FIN.CONTA 2 after it, "NOME|SALDO|AGENCIA|TAXA|ABERTURA?"
+    };
+    const Case cases[] = {
+        {"INSERT INTO KAVRA_FIN.CONTA (ID, NOME, TAXA) VALUES (:ID, :NOME, CASE WHEN :NOME = 'Banco' THEN 1 ELSE 0 END)",
+         {{u"ID"_qs, 2}, {u"NOME"_qs, u"Banco"_qs}}, "Banco|||1|0"},
+        {"UPDATE KAVRA_FIN.CONTA SET NOME = :NOME || '!', TAXA = LENGTH(:NOME), AGENCIA = :NOME WHERE ID = :ID AND NOME <> :NOME",
+         {{u"ID"_qs, u"2"_qs}, {u"NOME"_qs, u"12"_qs}}, "12!||12|2|0"},
+        {"UPDATE KAVRA_FIN.CONTA SET SALDO = :V, AGENCIA = ROUND(:V * 2), TAXA = CASE WHEN :V > 10 THEN 1 END WHERE ID = 2",
+         {{u"V"_qs, 10.25}}, "12!|10.25|21|1|0"},
+        {"UPDATE KAVRA_FIN.CONTA SET ABERTURA = :D, TAXA = CASE WHEN :D IS NULL THEN 0 ELSE 1 END "
+         "WHERE ID = 2 AND (:D IS NULL OR :D > SYSDATE - 100000)",
+         {{u"D"_qs, QVariant::fromValue(opened)}}, "12!|10.25|21|1|1"},
+        {"UPDATE KAVRA_FIN.CONTA SET ABERTURA = :D, TAXA = NVL(:T, 7) WHERE ID = 2 AND (:D IS NULL OR :D > SYSDATE)",
+         {{u"D"_qs, none}, {u"T"_qs, u""_qs}}, "12!|10.25|21|7|0"},
+    };
+    for (const Case &c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        try {
+            EXPECT_EQ(db.execute(sql, c.params), 1) << c.sql;
+        } catch (const DatabaseError &e) {
+            ADD_FAILURE() << c.sql << " -> " << e.technicalText().toStdString();
+            continue;
+        }
+        Cursor row = db.query(QStringLiteral("SELECT NOME, SALDO, AGENCIA, TAXA, ABERTURA FROM KAVRA_FIN.CONTA WHERE ID = 2"));
+        ASSERT_TRUE(row.next()) << c.sql;
+        QStringList values;
+        for (int i = 0; i < 4; ++i) values << row.value(i).toString();
+        values << (row.value(4).isNull() ? u"0"_qs : u"1"_qs);
+        EXPECT_EQ(values.join(u'|'), QString::fromUtf8(c.row)) << c.sql;
+        if (!row.value(4).isNull()) EXPECT_EQ(row.value(4).value<DateTime>(), opened);
+    }
+    // One name in a select list, a comparison and a test of NULL.
+    const QVariant seen = db.scalar(
+        QStringLiteral("SELECT :NOME || '/' || COUNT(*) FROM KAVRA_FIN.CONTA WHERE (:NOME IS NULL OR NOME = :NOME)"),
+        {{u"NOME"_qs, u"Caixa"_qs}});
+    EXPECT_EQ(seen.toString(), u"Caixa/1");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.CONTA WHERE :NOME IS NULL OR NOME = :NOME"),
+                        {{u"NOME"_qs, none}})
+                  .toInt(),
+              2);
 }
 
 } // namespace kavra::db::testing

@@ -22,5 +22,9 @@ void expectBlockIsAtomicUpToItsCommit(Connection &db);
 void expectCastColumnsHaveTheirTypes(Connection &db);
 // A whole number past 64 bits reads as a real, never as a wrapped integer.
 void expectHugeWholeNumbersReadAsReals(Connection &db);
+// A parameter used in places of different types (a text column's value and a
+// comparison with a text, a number column and a sum, a test of NULL alone)
+// takes the type of each place.
+void expectParametersTakeTheTypeOfEachPlace(Connection &db);
 
 } // namespace kavra::db::testing

@@ -110,6 +110,10 @@ TEST_F(ConnectionTest, MalformedSqlIsAClearErrorAndChangesNothing) {
     EXPECT_DOUBLE_EQ(db->scalar(QStringLiteral("SELECT SALDO FROM KAVRA_FIN.CONTA WHERE ID = 1")).toDouble(), 100.5);
 }
 
+TEST_F(ConnectionTest, ParametersTakeTheTypeOfEachPlace) {
+    kavra::db::testing::expectParametersTakeTheTypeOfEachPlace(*db);
+}
+
 TEST_F(ConnectionTest, BlockIsAtomicUpToItsCommit) { kavra::db::testing::expectBlockIsAtomicUpToItsCommit(*db); }
 
 TEST_F(ConnectionTest, CastColumnsHaveTheirTypes) { kavra::db::testing::expectCastColumnsHaveTheirTypes(*db); }

@@ -141,6 +141,10 @@ TEST_F(PostgresConnectionTest, AFailedStatementLeavesTheTransactionUsable) {
     EXPECT_EQ(count(QStringLiteral("KAVRA_FIN.CONTA")), 1);
 }
 
+TEST_F(PostgresConnectionTest, ParametersTakeTheTypeOfEachPlace) {
+    kavra::db::testing::expectParametersTakeTheTypeOfEachPlace(*db);
+}
+
 TEST_F(PostgresConnectionTest, BlockIsAtomicUpToItsCommit) {
     kavra::db::testing::expectBlockIsAtomicUpToItsCommit(*db);
 }
