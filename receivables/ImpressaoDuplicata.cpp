@@ -75,7 +75,9 @@ void abreDuplicatas(kavra::host_api::TF_Nota_Fiscal_Saida &Form) {
     Form.Q_Duplicata.sql().setText(Form.SqlDuplicata);
     Form.Q_Duplicata.sql().add(
         QStringLiteral("and nf.sequencial_nota_saida in ( SELECT NUMERO FROM KAVRA.CLAUSULA_IN WHERE CHAVE = 0) "));
-    Form.Q_Duplicata.sql().add(QStringLiteral("order by nf.nota_saida"));
+    // The titles of one invoice in the order they were created, whatever
+    // order the engine's plan would give them.
+    Form.Q_Duplicata.sql().add(QStringLiteral("order by nf.nota_saida, t.sequencial_titulo_receber"));
     Form.Q_Duplicata.open();
 }
 

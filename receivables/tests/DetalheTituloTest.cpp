@@ -420,6 +420,13 @@ INSERT INTO KAVRA_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENC
     }
     EXPECT_EQ(linhas, (QStringList{u"BCO|0|341|0|2000|Baixa Normal|40|2|1|41|R$||"_qs, u"PRE|850012|341|0123|99881|Cheque|30|0|0|30|R$||"_qs,
                                    u"FAT|T1|0||0|Baixa Normal|30|0|0|29|R$|FT-9|Retenção de IR"_qs}));
+    // Dates the branches give beside NULLs are dates, not day counts.
+    b.first();
+    EXPECT_EQ(b.fieldByName(QStringLiteral("DATA_LIQUIDACAO")).asString(), b.fieldByName(QStringLiteral("DATA")).asString());
+    b.last();
+    EXPECT_EQ(b.fieldByName(QStringLiteral("DATA_PAGAMENTO")).asString(), b.fieldByName(QStringLiteral("DATA")).asString());
+    for (const char *c : {"DATA", "DATA_CRIACAO", "DATA_LIQUIDACAO", "DATA_PAGAMENTO"})
+        EXPECT_EQ(b.fieldByName(QString::fromLatin1(c)).dataType(), db::FieldType::DateTime) << c;
     b.close();
     b.paramByName(QStringLiteral("sequencial")).setAsFloat(2);
     b.open();
@@ -799,7 +806,7 @@ TEST_F(DetalheTituloTest, InstalmentsFromTheDetail) {
             EXPECT_EQ(shown().last(), u"Nenhuma parcela foi gerada !");
             p->Edit1->setText(QStringLiteral("dois"));
             p->B_OK->click();
-            EXPECT_EQ(errors.size(), 1);
+            EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
             errors.clear();
             EXPECT_EQ(titulos(), 3);
             p->Edit1->setText(QStringLiteral("1"));

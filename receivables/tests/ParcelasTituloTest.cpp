@@ -49,12 +49,15 @@ TEST_F(ParcelasTituloTest, CreatesOpenCopiesAndStopsAtADuplicate) {
     const auto r = ParcelasTitulo::GeraParcelas(1, datas);
     EXPECT_EQ(r.criadas, 3);
     EXPECT_EQ(r.ultimoNumero, u"123-05");
-    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(NUMERO_TITULO || ' ' || TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') || ' ' || "
-                                    "VALOR || ' ' || NVL(NUMERO_TITULO_BANCO, '-') || ' ' || NVL(TO_CHAR(DATA_BAIXA, 'DD'), '-') || ' ' || "
-                                    "CODIGO_CLIENTE, '|') FROM (SELECT * FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER <> 1 "
-                                    "ORDER BY NUMERO_TITULO)"))
-                  .toString(),
-              u"123-03 09/02/2025 100 - - 7|123-04 11/03/2025 100 - - 7|123-05 10/04/2025 100 - - 7"_qs);
+    QStringList copias;
+    for (auto c = connection->query(QStringLiteral(
+             "SELECT NUMERO_TITULO || ' ' || TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') || ' ' || VALOR || ' ' || "
+             "NVL(NUMERO_TITULO_BANCO, '-') || ' ' || NVL(TO_CHAR(DATA_BAIXA, 'DD'), '-') || ' ' || CODIGO_CLIENTE "
+             "FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER <> 1 ORDER BY NUMERO_TITULO"));
+         c.next();)
+        copias << c.toString(0);
+    EXPECT_EQ(copias, (QStringList{u"123-03 09/02/2025 100 - - 7"_qs, u"123-04 11/03/2025 100 - - 7"_qs,
+                                   u"123-05 10/04/2025 100 - - 7"_qs}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA.CLAUSULA_IN C JOIN KAVRA_FIN.TITULO_RECEBER T "
                                     "ON T.SEQUENCIAL_TITULO_RECEBER = C.NUMERO WHERE C.CHAVE = 33")).toInt(), 3);
     EXPECT_EQ(r.ultimaChave, scalar(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER FROM KAVRA_FIN.TITULO_RECEBER WHERE NUMERO_TITULO = '123-05'")).toDouble());

@@ -265,6 +265,7 @@ bool isDateExpression(const Nodes &expr, const Context &ctx, const Scope &scope)
         return false;
     }
     if (expr.size() == 2 && expr[1].isGroup()) {
+        if (expr[0].kind == Node::Raw && expr[0].text == ctx.dialect.asDateFunction()) return true;
         const QString fn = functionWord(expr[0]);
         if (fn == u"TO_DATE" || fn == u"ADD_MONTHS" || fn == u"LAST_DAY" || fn == u"NEXT_DAY") return true;
         if (fn == u"TRUNC" || fn == u"ROUND" || fn == u"COALESCE" || fn == u"GREATEST" || fn == u"LEAST") {
@@ -282,6 +283,22 @@ bool isDateExpression(const Nodes &expr, const Context &ctx, const Scope &scope)
         return l && !r;
     }
     return false;
+}
+
+ValueKind valueKind(const Nodes &expr, const Context &ctx, const Scope &scope) {
+    if (expr.size() == 1 && (expr[0].isWord("NULL") || (expr[0].kind == Node::Raw && expr[0].text == u"NULL")))
+        return ValueKind::Null;
+    if (expr.size() == 1 && expr[0].kind == Node::String) return ValueKind::TextLiteral;
+    if (isDateExpression(expr, ctx, scope)) return ValueKind::Date;
+    const Node &last = expr.back();
+    const bool signedNumber = expr.size() == 2 && (expr[0].isOp("-") || expr[0].isOp("+"));
+    if (last.kind == Node::Number && (expr.size() == 1 || signedNumber)) return ValueKind::Number;
+    if (expr.size() == 1 && last.kind == Node::Name) {
+        const QString t = columnType(last, ctx, scope);
+        if (isNumericType(t)) return ValueKind::Number;
+        if (isTextType(t)) return ValueKind::Text;
+    }
+    return ValueKind::Unknown;
 }
 
 void convertComparisons(Nodes &nodes, Context &ctx, const Scope &scope) {

@@ -1,5 +1,6 @@
 #include "platform/db/oracle/Rewrite.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kavra::db::oracle {
@@ -380,6 +381,49 @@ bool hasAlias(const Nodes &item) {
     return prev.kind != Node::Op;
 }
 
+// The select item's expression, without its alias.
+size_t expressionLength(const Nodes &item) {
+    size_t n = item.size();
+    if (hasAlias(item)) {
+        --n;
+        if (n > 0 && item[n - 1].isWord("AS")) --n;
+    }
+    return n;
+}
+
+bool isStar(const Nodes &expr) {
+    return expr.size() == 1 && (expr[0].isOp("*") || (expr[0].kind == Node::Name && expr[0].parts.last() == u"*"));
+}
+
+bool isCompoundWord(const Node &n) {
+    return n.isWord("UNION") || n.isWord("INTERSECT") || n.isWord("EXCEPT") || n.isWord("MINUS");
+}
+
+// Which columns of a derived table hold dates: those a branch gives a date
+// in. Empty when its columns cannot be told from its text.
+std::vector<bool> derivedDateColumns(const Nodes &query, Context &ctx) {
+    std::vector<Nodes> branches(1);
+    for (size_t i = 0; i < query.size(); ++i) {
+        if (!isCompoundWord(query[i])) { branches.back().push_back(query[i]); continue; }
+        if (i + 1 < query.size() && query[i + 1].isWord("ALL")) ++i;
+        branches.emplace_back();
+    }
+    std::vector<bool> dates;
+    for (const Nodes &branch : branches) {
+        if (branch.empty() || !branch[0].isWord("SELECT")) return {};
+        const Core c = parseCore(branch, ctx);
+        const Scope scope = scopeOf(c.from);
+        if (!dates.empty() && dates.size() != c.items.size()) return {};
+        dates.resize(c.items.size(), false);
+        for (size_t i = 0; i < c.items.size(); ++i) {
+            const Nodes expr(c.items[i].begin(), c.items[i].begin() + long(expressionLength(c.items[i])));
+            if (isStar(expr)) return {};
+            if (castType(expr) == u"DATE" || isDateExpression(expr, ctx, scope)) dates[i] = true;
+        }
+    }
+    return dates;
+}
+
 void namesAndDates(Core &c, Context &ctx, const Scope &scope, bool top) {
     int column = 0;
     bool counting = top && ctx.statement;
@@ -392,13 +436,21 @@ void namesAndDates(Core &c, Context &ctx, const Scope &scope, bool top) {
         }
         if (expr.empty()) continue;
         if (counting) {
-            const bool star = expr.size() == 1 && (expr[0].isOp("*") || (expr[0].kind == Node::Name && expr[0].parts.last() == u"*"));
-            if (star) {
+            if (isStar(expr)) {
                 const QString q = expr[0].kind == Node::Name
                                       ? QStringList(expr[0].parts.mid(0, expr[0].parts.size() - 1)).join(u'.')
                                       : QString();
                 for (const ScopeTable &t : scope) {
                     if (!q.isEmpty() && t.exposed != q) continue;
+                    if (t.derived) {
+                        const std::vector<bool> dates = derivedDateColumns(t.derived->kids, ctx);
+                        if (dates.empty()) { counting = false; break; }
+                        for (const bool date : dates) {
+                            if (date) ctx.statement->dateColumns.append(column);
+                            ++column;
+                        }
+                        continue;
+                    }
                     const QStringList cols = ctx.catalog.columnOrder.value(t.stored);
                     if (cols.isEmpty()) { counting = false; break; }
                     const QHash<QString, QString> types = ctx.catalog.columnTypes.value(t.stored);
@@ -448,8 +500,63 @@ void processCore(Nodes &nodes, Context &ctx, bool top, bool inCompound) {
     nodes = rebuild(c);
 }
 
-bool isCompoundWord(const Node &n) {
-    return n.isWord("UNION") || n.isWord("INTERSECT") || n.isWord("EXCEPT") || n.isWord("MINUS");
+// CAST(NULL AS type) standing where a NULL was written, so its heading stays.
+Nodes typedNull(const Node &null, const char *type) {
+    Node cast = Node::name(QStringLiteral("CAST"), null.pos, null.pos);
+    Nodes kids{Node::name(QStringLiteral("NULL"), null.pos, null.end), wordNode("AS"), wordNode(type)};
+    return {cast, Node::group(kids, null.pos, null.end)};
+}
+
+// A column of a compound has one type: a NULL branch takes the type the other
+// branches give (an engine that types each branch pair by pair would make two
+// NULLs text), and a text literal against a date is read as a date.
+void unifyCompoundColumns(std::vector<Nodes> &branches, Context &ctx) {
+    std::vector<Core> cores;
+    std::vector<std::vector<ValueKind>> kinds;
+    std::vector<size_t> at;
+    size_t width = 0;
+    for (size_t b = 0; b < branches.size(); ++b) {
+        if (branches[b].size() == 1 && branches[b][0].isSubquery()) continue;
+        Core c = parseCore(branches[b], ctx);
+        const Scope scope = scopeOf(c.from);
+        std::vector<ValueKind> k;
+        for (const Nodes &item : c.items)
+            k.push_back(valueKind(Nodes(item.begin(), item.begin() + long(expressionLength(item))), ctx, scope));
+        width = std::max(width, k.size());
+        cores.push_back(std::move(c));
+        kinds.push_back(std::move(k));
+        at.push_back(b);
+    }
+    bool changed = false;
+    for (size_t col = 0; col < width; ++col) {
+        QSet<int> given;
+        bool nulls = false, literals = false;
+        for (const auto &k : kinds) {
+            if (col >= k.size()) continue;
+            if (k[col] == ValueKind::Null) nulls = true;
+            else if (k[col] == ValueKind::TextLiteral) literals = true;
+            else given.insert(int(k[col]));
+        }
+        ValueKind type = ValueKind::Unknown;
+        if (given.contains(int(ValueKind::Date))) type = ValueKind::Date;
+        else if (given.size() == 1 && *given.begin() == int(ValueKind::Number)) type = ValueKind::Number;
+        if (type == ValueKind::Unknown || !(nulls || (literals && type == ValueKind::Date))) continue;
+        for (size_t i = 0; i < cores.size(); ++i) {
+            if (col >= kinds[i].size()) continue;
+            Nodes &item = cores[i].items[col];
+            if (kinds[i][col] == ValueKind::Null) {
+                const Nodes cast = typedNull(item[0], type == ValueKind::Date ? "DATE" : "NUMBER");
+                item.erase(item.begin());
+                item.insert(item.begin(), cast.begin(), cast.end());
+                changed = true;
+            } else if (kinds[i][col] == ValueKind::TextLiteral && type == ValueKind::Date) {
+                item[0] = wrapCall(ctx.dialect.asDateFunction(), item[0]);
+                changed = true;
+            }
+        }
+    }
+    if (!changed) return;
+    for (size_t i = 0; i < cores.size(); ++i) branches[at[i]] = rebuild(cores[i]);
 }
 
 } // namespace
@@ -464,7 +571,7 @@ Scope scopeOf(const std::vector<Nodes> &fromItems) {
             if (a < item.size() && item[a].isWord("AS")) ++a;
             const bool aliased = a < item.size() && isAliasCandidate(item[a]);
             const QString stored = n.isGroup() ? QString() : n.nameText();
-            scope.push_back({aliased ? item[a].parts[0] : stored, stored});
+            scope.push_back({aliased ? item[a].parts[0] : stored, stored, n.isSubquery() ? &n : nullptr});
         }
     }
     return scope;
@@ -515,6 +622,7 @@ void processQuery(Nodes &nodes, Context &ctx, bool top) {
         order.assign(last.begin() + orderAt, last.end());
         last.erase(last.begin() + orderAt, last.end());
     }
+    unifyCompoundColumns(branches, ctx);
     Nodes out;
     for (size_t b = 0; b < branches.size(); ++b) {
         Nodes &branch = branches[b];

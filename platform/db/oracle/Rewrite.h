@@ -70,6 +70,7 @@ using Nodes = std::vector<Node>;
 struct ScopeTable {
     QString exposed;
     QString stored;
+    const Node *derived = nullptr;   // the subquery of a derived table
 };
 using Scope = std::vector<ScopeTable>;
 
@@ -117,6 +118,9 @@ void rewriteConcat(Nodes &nodes, Context &ctx, const Scope &scope);
 void convertComparisons(Nodes &nodes, Context &ctx, const Scope &scope);
 QString columnType(const Node &column, const Context &ctx, const Scope &scope);
 bool isDateExpression(const Nodes &expr, const Context &ctx, const Scope &scope);
+// What a select item gives, as far as its text tells.
+enum class ValueKind { Unknown, Null, TextLiteral, Text, Number, Date };
+ValueKind valueKind(const Nodes &expr, const Context &ctx, const Scope &scope);
 Node wrapCall(const QString &function, Node arg);
 
 // Passes (Queries.cpp)

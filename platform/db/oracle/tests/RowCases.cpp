@@ -162,6 +162,15 @@ const std::vector<RowCase> &rowCases() {
         {"MINUS", "SELECT CODIGO FROM KAVRA_FIN.CLIENTE MINUS SELECT CLIENTE FROM KAVRA_FIN.TITULO", {"30"}},
         {"UNION ALL with ORDER BY", "select codigo, nome from kavra_fin.cliente where codigo = 10 union all "
                                     "select (0), '<Todos>' from dual order by 1", {"0|<Todos>", "10|ALFA"}},
+        {"UNION: NULL branches take the date and the number another branch gives",
+         "SELECT X, TO_CHAR(D, 'DD/MM/YYYY'), V FROM (SELECT '1' X, NULL D, NULL V FROM DUAL UNION ALL "
+         "SELECT '2', '', NULL FROM DUAL UNION ALL SELECT '3', VENCIMENTO, VALOR FROM KAVRA_FIN.TITULO WHERE ID = 1 "
+         "UNION ALL SELECT '4', NULL, -1 FROM DUAL) ORDER BY X",
+         {"1|NULL|NULL", "2|NULL|NULL", "3|31/01/2024|100.5", "4|NULL|-1"}},
+        {"UNION: a text literal against a date is a date",
+         "SELECT TO_CHAR(D, 'DD/MM/YYYY') FROM (SELECT '10/06/2023' D FROM DUAL UNION "
+         "SELECT VENCIMENTO FROM KAVRA_FIN.TITULO WHERE ID = 1) ORDER BY D",
+         {"10/06/2023", "31/01/2024"}},
         {"analytic OVER", "SELECT NUMERO, SUM(NVL(VALOR, 0)) OVER (), ROW_NUMBER() OVER (ORDER BY ID DESC) "
                           "FROM KAVRA_FIN.TITULO WHERE ID = 1", {"A1|100.5|1"}},
         {"parameter used twice", "SELECT COUNT(*) FROM KAVRA_FIN.TITULO WHERE CLIENTE = DECODE(:C, 0, CLIENTE, :C)",

@@ -153,6 +153,14 @@ TEST_F(Statements, DateColumnsOfAQuery) {
                     "TO_DATE(:D, 'DD/MM/YYYY'), LAST_DAY(SYSDATE), SYSDATE - VENCIMENTO FROM KAVRA_FIN.TITULO T"),
               (QList<int>{1, 2, 3, 5, 6}));
     EXPECT_EQ(dates("SELECT T.*, SYSDATE FROM KAVRA_FIN.TITULO T"), (QList<int>{3, 7}));
+    // A star over a derived table: a column is a date where any branch gives one.
+    EXPECT_EQ(dates("SELECT * FROM (SELECT ID, NULL D, '' E FROM KAVRA_FIN.TITULO UNION ALL "
+                    "SELECT 1, VENCIMENTO, NULL FROM KAVRA_FIN.TITULO UNION SELECT 2, NULL, '10/06/2024' FROM DUAL "
+                    "UNION SELECT 3, NULL, VENCIMENTO FROM KAVRA_FIN.TITULO) ORDER BY 1"),
+              (QList<int>{1, 2}));
+    EXPECT_EQ(dates("SELECT X.*, SYSDATE FROM (SELECT VENCIMENTO FROM KAVRA_FIN.TITULO) X"), (QList<int>{0, 1}));
+    EXPECT_TRUE(dates("SELECT * FROM (SELECT * FROM KAVRA_FIN.TITULO) X, KAVRA_FIN.CLIENTE C").isEmpty())
+        << "columns a star hides are not guessed";
 }
 
 TEST_F(Statements, CastGivesAColumnItsType) {
