@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 
 using namespace kavra;
 namespace R = AssistenteDevolucaoRegras;
@@ -296,16 +295,14 @@ INSERT INTO KAVRA_VEN.CONSISTENCIA_ITEM_RECEPCAO (ID_CONSISTENCIA_ITEM_RECEPCAO,
                            scalar(u"SELECT COUNT(*) FROM KAVRA_VEN.ITEM_PEDIDO_LOTE@MASTER"_qs).toString(),
                            scalar(u"SELECT COUNT(*) FROM KAVRA_VEN.CONTROLE_ETIQUETA"_qs).toString()};
     };
-        const QStringList antes = estado();
-    // The engine's own trigger, beside the translator: the master refuses the second box.
-    ASSERT_EQ(sqlite3_exec(connection->handle(),
-                           "CREATE TRIGGER MASTER.FALHA AFTER INSERT ON KAVRA_VEN__ITEM_PEDIDO_LOTE WHEN NEW.NUMERO_CAIXA = 9002 "
-                           "BEGIN SELECT RAISE(ABORT, 'falha no meio'); END;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    EXPECT_THROW(T::Transfere(T::CaixasDoPedido(local), local, master), db::DatabaseError);
-    EXPECT_EQ(estado(), antes);
-    sqlite3_exec(connection->handle(), "DROP TRIGGER MASTER.FALHA", nullptr, nullptr, nullptr);
+    const QStringList antes = estado();
+    {
+        // The master refuses the second box.
+        const db::testing::PlantedFailure falha(*connection, u"KAVRA_VEN.ITEM_PEDIDO_LOTE@MASTER"_qs, u"INSERT"_qs,
+                                                u"NEW.NUMERO_CAIXA = 9002"_qs, u"falha no meio"_qs);
+        EXPECT_THROW(T::Transfere(T::CaixasDoPedido(local), local, master), db::DatabaseError);
+        EXPECT_EQ(estado(), antes);
+    }
 
     const T::Resultado ida = T::Transfere(T::CaixasDoPedido(local), local, master);
     EXPECT_EQ(ida.movidas, 2);

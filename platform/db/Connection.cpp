@@ -82,24 +82,6 @@ CREATE TABLE IF NOT EXISTS KAVRA_SEQUENCE (NAME TEXT PRIMARY KEY, LAST_VALUE INT
 CREATE TABLE IF NOT EXISTS KAVRA_ENGINE (NAME VARCHAR2(30) PRIMARY KEY, VALUE VARCHAR2(100));
 )sql";
 
-ColumnType typeFromDeclaration(const char *decl) {
-    if (!decl) return ColumnType::Unknown;
-    const QString d = QString::fromLatin1(decl).toUpper();
-    if (d.startsWith(u"DATE") || d.startsWith(u"TIMESTAMP")) return ColumnType::Date;
-    if (d.contains(u"CHAR") || d.contains(u"CLOB") || d.contains(u"TEXT")) return ColumnType::Text;
-    if (d.contains(u"BLOB") || d.startsWith(u"RAW") || d.startsWith(u"LONG RAW")) return ColumnType::Blob;
-    if (d.startsWith(u"INT")) return ColumnType::Integer;
-    if (d.startsWith(u"NUMBER")) {
-        // NUMBER(p) / NUMBER(p,0) with up to 9 digits is an integer; the rest
-        // (keys of 10+ digits, money, plain NUMBER) are floating point.
-        static const QRegularExpression re(QStringLiteral(R"(NUMBER\s*\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))"));
-        const auto m = re.match(d);
-        if (m.hasMatch() && m.captured(1).toInt() <= 9 && m.captured(2).toInt() == 0) return ColumnType::Integer;
-        return ColumnType::Float;
-    }
-    if (d.startsWith(u"FLOAT") || d.startsWith(u"REAL") || d.startsWith(u"DOUBLE")) return ColumnType::Float;
-    return ColumnType::Unknown;
-}
 
 QString oraCodeFor(int extended, const QString &message, const QString &sql) {
     if (message.startsWith(u"ORA-")) return message.left(9);
@@ -136,6 +118,25 @@ QString readableMessage(const QString &message) {
 }
 
 } // namespace
+
+ColumnType typeFromDeclaration(const char *decl) {
+    if (!decl) return ColumnType::Unknown;
+    const QString d = QString::fromLatin1(decl).toUpper();
+    if (d.startsWith(u"DATE") || d.startsWith(u"TIMESTAMP")) return ColumnType::Date;
+    if (d.contains(u"CHAR") || d.contains(u"CLOB") || d.contains(u"TEXT")) return ColumnType::Text;
+    if (d.contains(u"BLOB") || d.startsWith(u"RAW") || d.startsWith(u"LONG RAW")) return ColumnType::Blob;
+    if (d.startsWith(u"INT")) return ColumnType::Integer;
+    if (d.startsWith(u"NUMBER")) {
+        // NUMBER(p) / NUMBER(p,0) with up to 9 digits is an integer; the rest
+        // (keys of 10+ digits, money, plain NUMBER) are floating point.
+        static const QRegularExpression re(QStringLiteral(R"(NUMBER\s*\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))"));
+        const auto m = re.match(d);
+        if (m.hasMatch() && m.captured(1).toInt() <= 9 && m.captured(2).toInt() == 0) return ColumnType::Integer;
+        return ColumnType::Float;
+    }
+    if (d.startsWith(u"FLOAT") || d.startsWith(u"REAL") || d.startsWith(u"DOUBLE")) return ColumnType::Float;
+    return ColumnType::Unknown;
+}
 
 // ---------------------------------------------------------------- Cursor
 

@@ -18,6 +18,8 @@ namespace kavra::db {
 
 // The declared kind of a result column, from the table's Oracle type name.
 enum class ColumnType { Unknown, Integer, Float, Text, Date, Blob };
+// The kind of a declared type (NUMBER(10), VARCHAR2(20), DATE); Unknown for none.
+ColumnType typeFromDeclaration(const char *decl);
 
 class Connection;
 struct CachedStatement;

@@ -425,6 +425,17 @@ public:
     }
     ~ServerRows() override;
 
+    // A computed number with no size reads as what it holds, unless the
+    // statement cast it: CAST(NULL AS NUMBER) is a number column with no row
+    // holding one, as on the embedded engine.
+    void typeCasts(const QHash<int, QString> &casts) {
+        for (auto it = casts.begin(); it != casts.end(); ++it) {
+            if (it.key() < 0 || size_t(it.key()) >= m_columns.size()) continue;
+            ColumnInfo &c = m_columns[size_t(it.key())];
+            if (c.numeric && c.type == ColumnType::Unknown) c.type = typeFromDeclaration(it.value().toLatin1().constData());
+        }
+    }
+
     bool next() override;
     int columnCount() const override { return int(m_columns.size()); }
     // The server folds a name not quoted to lower case, Oracle to upper case.
@@ -451,8 +462,13 @@ public:
         case kNumeric: {
             const std::string_view v = raw(i);
             const size_t dot = v.find('.');
-            return v.find_first_of("eEN") == std::string_view::npos
-                   && (dot == std::string_view::npos || v.find_first_not_of('0', dot + 1) == std::string_view::npos);
+            if (v.find_first_of("eEN") != std::string_view::npos
+                || (dot != std::string_view::npos && v.find_first_not_of('0', dot + 1) != std::string_view::npos))
+                return false;
+            // A whole number past 64 bits is read as a real, as the embedded engine keeps it.
+            qint64 whole = 0;
+            const char *end = v.data() + (dot == std::string_view::npos ? v.size() : dot);
+            return std::from_chars(v.data(), end, whole).ec == std::errc();
         }
         default: return true;
         }
@@ -675,11 +691,22 @@ void PostgresConnection::control(const QByteArray &sql) {
     if (!r.ok()) throw serverError(r.r, m_pg, QString::fromUtf8(sql));
 }
 
+// Whether a statement may read the clock: it names SYSDATE, or calls a
+// function of the ERP's schemas (a package may). Others leave the clock
+// unread, as on the embedded engine, where only SYSDATE reads it.
+static bool readsClock(const QString &sql) {
+    static const QRegularExpression clock(QStringLiteral(R"(SYSDATE|\bKAVRA(?!_ORA\.)\w*\.\w+\()"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return clock.match(sql).hasMatch();
+}
+
 // What the embedded engine's functions read from the session, given to the
 // server's as settings when it changed.
-void PostgresConnection::syncSession() {
+void PostgresConnection::syncSession(bool withClock) {
     const Session &s = session();
-    const QString clock = Clock::isSystem() ? QString() : QString::fromLatin1(timestampText(Clock::now()));
+    const QString clock = !withClock ? m_sentClock
+                          : Clock::isSystem() ? QString()
+                                              : QString::fromLatin1(timestampText(Clock::now()));
     const QString dateFormat = s.nls.value(QStringLiteral("NLS_DATE_FORMAT"));
     // The company and the rights flags (insert, update, delete: 1 = not allowed).
     const QString company = QString::number(s.company, 'g', 15);
@@ -718,7 +745,7 @@ struct PostgresConnection::Io {
             bound.add(*found);
         }
         bound.finish();
-        c.syncSession();
+        c.syncSession(readsClock(meta.sql));
         return meta.sql.toUtf8();
     }
 
@@ -797,9 +824,13 @@ Cursor PostgresConnection::openCursor(const QString &sql, const Params &params) 
         return Cursor(std::make_unique<ValueRow>(call->column, callTwin(*call, sql)));
     BoundValues bound;
     const QByteArray text = Io::prepare(*this, sql, 0, params, bound);
+    int count = 0;
+    const QHash<int, QString> casts = translatedStatement(sql, 0, count).castColumns;
     if (!cursorable(text)) {
         ResultPtr all = Io::exchange(*this, {text}, &bound, sql);
-        return Cursor(std::make_unique<ServerRows>(std::move(all), nullptr, QByteArray(), false));
+        auto rows = std::make_unique<ServerRows>(std::move(all), nullptr, QByteArray(), false);
+        rows->typeCasts(casts);
+        return Cursor(std::move(rows));
     }
     const bool held = !engineInTransaction();
     const QByteArray name = (held ? kHeldPrefix : kTransactionPrefix) + QByteArray::number(++m_cursorSerial);
@@ -808,6 +839,7 @@ Cursor PostgresConnection::openCursor(const QString &sql, const Params &params) 
                                     "FETCH FORWARD " + QByteArray::number(ServerRows::kFirstBatchRows) + " FROM " + name},
                                    &bound, sql);
     auto rows = std::make_unique<ServerRows>(std::move(first), this, name, held);
+    rows->typeCasts(casts);
     if (!rows->hasMore()) Io::finished(*this, *rows);
     return Cursor(std::move(rows));
 }
@@ -1032,7 +1064,7 @@ std::optional<PostgresConnection::LoneCall> PostgresConnection::loneCall(const Q
 // (an application error, ORA-20000, when it has none) and its text.
 QVariant PostgresConnection::callTwin(const LoneCall &call, const QString &sql) {
     finishOpenReaders();
-    syncSession();
+    syncSession(false);   // the twin reads the clock itself
     try {
         return call.twin->function(*this, call.args);
     } catch (const DatabaseError &) {

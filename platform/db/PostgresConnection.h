@@ -73,7 +73,7 @@ private:
     PostgresConnection(PGconn *pg, QString url, int lockTimeoutMs, QString link);
     static std::unique_ptr<Connection> open(const QString &url, const OpenOptions &options, const QString &link);
     void control(const QByteArray &sql);
-    void syncSession();
+    void syncSession(bool withClock = true);
     // Before the transaction that server cursors live in ends: their rows
     // are read and the cursors closed.
     void settleCursors();

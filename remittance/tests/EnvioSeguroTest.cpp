@@ -10,8 +10,6 @@
 #include "remittance/RemessaRotinas.h"
 #include "remittance/U_GeraPagamentoEletronicoBrasil.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -415,11 +413,8 @@ TEST_F(EnvioSeguroTest, AnOpenTransactionIsRefusedBeforeAnything) {
 // The counter, the name and the state are one transaction: when the last of
 // the three fails, none holds, and the file does not stay under its name.
 TEST_F(EnvioSeguroTest, AFailedFinalUpdateLeavesNothing) {
-    ASSERT_EQ(sqlite3_exec(connection->handle(),
-                           "CREATE TRIGGER FALHA_SITUACAO BEFORE UPDATE OF SITUACAO ON KAVRA_FIN__PAGAMENTO_ELETRONICO "
-                           "BEGIN SELECT RAISE(ABORT, 'situacao bloqueada'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    const kavra::db::testing::PlantedFailure falha(*connection, u"KAVRA_FIN.PAGAMENTO_ELETRONICO"_qs,
+                                                   u"UPDATE OF SITUACAO"_qs, {}, u"situacao bloqueada"_qs);
     EXPECT_THROW(gera(10), kavra::db::DatabaseError);
     EXPECT_EQ(contador(), 4);
     EXPECT_EQ(nome(10), QString());

@@ -193,10 +193,12 @@ TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
     const QString valores = u"SELECT 'abc' TEXTO, '3,25' NUMERO_TEXTO, 12 INTEIRO, -7 INTEIRO_NEGATIVO, 12.5 REAL, -2.75 NEGATIVO, "
                             u"1e20 GRANDE, NULL NULO, TO_DATE('18/12/2026 10:30','DD/MM/YYYY HH24:MI') MOMENTO, "
                             u"TO_DATE('18/12/2026','DD/MM/YYYY') DIA, RPAD('x', 300, 'y') LONGO FROM DUAL"_qs;
-    // A date column holding a text, as an old row may (written past the conversions).
-    ASSERT_EQ(sqlite3_exec(connection->handle(), "UPDATE KAVRA_FIN__TITULO_PAGAR SET DATA_DESCONTO = '2026-12-18'",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    // A date column holding a text, as an old row of the embedded engine may
+    // (written past the conversions); a server's column holds only dates.
+    if (!kavra::db::testing::onServer())
+        ASSERT_EQ(sqlite3_exec(connection->handle(), "UPDATE KAVRA_FIN__TITULO_PAGAR SET DATA_DESCONTO = '2026-12-18'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
     const auto falha = [](const auto &ler) {
         try {
             return QVariant::fromValue(ler());

@@ -252,9 +252,10 @@ INSTANTIATE_TEST_SUITE_P(
         DadoInvalido{"CampoLivreComLetra", "103",
                      {"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET CAMPO_LIVRE = '0345090000001234500784X10' WHERE ID_TITULO_PAGAR_MODALIDADE = 7003"},
                      {u"Código de barras do boleto 23790000000000000000345090000001234500784X10 não tem 44 dígitos!"_qs}},
-        DadoInvalido{"FatorDeVencimentoLongo", "103",
-                     {"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_DOCUMENTO = 3560, FATOR_VENCIMENTO = '16620', DIGITO_CODIGO_BARRA = '1' WHERE ID_TITULO_PAGAR_MODALIDADE = 7003"},
-                     {u"Código de barras do boleto 237911662000003560000345090000001234500784510 não tem 44 dígitos!"_qs}}),
+        // A document value of a hundred million fits its column, not the code's ten digits.
+        DadoInvalido{"ValorMaiorQueOCodigo", "103",
+                     {"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR_DOCUMENTO = 123456789, FATOR_VENCIMENTO = '1662', DIGITO_CODIGO_BARRA = '1' WHERE ID_TITULO_PAGAR_MODALIDADE = 7003"},
+                     {u"Código de barras do boleto 237911662123456789000345090000001234500784510 não tem 44 dígitos!"_qs}}),
     [](const ::testing::TestParamInfo<DadoInvalido> &info) { return std::string(info.param.caso); });
 
 // A control character of the database never reaches the file: the field keeps

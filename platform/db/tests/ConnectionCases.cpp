@@ -61,6 +61,36 @@ void expectConstraintFailuresCarryOracleCodes(Connection &db) {
               u"ORA-02292");
 }
 
+void expectCastColumnsHaveTheirTypes(Connection &db) {
+    const struct {
+        const char *type;
+        ColumnType expected;
+    } cases[] = {{"NUMBER", ColumnType::Float},
+                 {"NUMBER(15,2)", ColumnType::Float},
+                 {"DATE", ColumnType::Date},
+                 {"VARCHAR2(26)", ColumnType::Text}};
+    for (const auto &c : cases) {
+        const QString type = QString::fromLatin1(c.type);
+        for (const char *value : {"NULL", "'7'"}) {
+            if (c.expected == ColumnType::Date && value[0] != 'N') continue;
+            Cursor row = db.query(u"SELECT CAST(%1 AS %2) C FROM DUAL"_qs.arg(QLatin1String(value), type));
+            ASSERT_TRUE(row.next());
+            EXPECT_EQ(row.columnType(0), c.expected) << c.type << " of " << value;
+        }
+    }
+}
+
+void expectHugeWholeNumbersReadAsReals(Connection &db) {
+    Cursor row = db.query(QStringLiteral("SELECT 1e20 GRANDE, -1e19 NEGATIVO, 9007199254740993 LIMITE FROM DUAL"));
+    ASSERT_TRUE(row.next());
+    for (int i : {0, 1}) {
+        EXPECT_FALSE(row.isInteger(i)) << i;
+        EXPECT_EQ(row.value(i).toDouble(), i == 0 ? 1e20 : -1e19) << i;
+    }
+    EXPECT_TRUE(row.isInteger(2));
+    EXPECT_EQ(row.value(2).toLongLong(), 9007199254740993LL);
+}
+
 void expectBlockIsAtomicUpToItsCommit(Connection &db) {
     auto count = [&] { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.LANCAMENTO")).toInt(); };
     auto saldo = [&] { return db.scalar(QStringLiteral("SELECT SALDO FROM KAVRA_FIN.CONTA WHERE ID = 1")).toDouble(); };

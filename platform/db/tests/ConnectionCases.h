@@ -21,6 +21,11 @@ void expectBlockIsAtomicUpToItsCommit(Connection &db);
 // its schema, takes values as a stored table of its types does, and a list
 // read on demand over it reads this session's rows.
 void expectTemporaryTablesMadeAtRunTimeAreTheSessions(Connection &db);
+// A column a statement casts has the cast's type, also when no row holds a
+// value (a result shaped by CAST(NULL AS ...) FROM DUAL).
+void expectCastColumnsHaveTheirTypes(Connection &db);
+// A whole number past 64 bits reads as a real, never as a wrapped integer.
+void expectHugeWholeNumbersReadAsReals(Connection &db);
 // A parameter used in places of different types (a text column's value and a
 // comparison with a text, a number column and a sum, a test of NULL alone)
 // takes the type of each place.

@@ -120,6 +120,10 @@ TEST_F(ConnectionTest, TemporaryTablesMadeAtRunTimeAreTheSessions) {
     kavra::db::testing::expectTemporaryTablesMadeAtRunTimeAreTheSessions(*db);
 }
 
+TEST_F(ConnectionTest, CastColumnsHaveTheirTypes) { kavra::db::testing::expectCastColumnsHaveTheirTypes(*db); }
+
+TEST_F(ConnectionTest, HugeWholeNumbersReadAsReals) { kavra::db::testing::expectHugeWholeNumbersReadAsReals(*db); }
+
 TEST_F(ConnectionTest, RollbackUndoesTheTransaction) {
     db->startTransaction();
     EXPECT_TRUE(db->inTransaction());

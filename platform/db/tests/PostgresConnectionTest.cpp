@@ -193,6 +193,12 @@ TEST_F(PostgresConnectionTest, BlockIsAtomicUpToItsCommit) {
     kavra::db::testing::expectBlockIsAtomicUpToItsCommit(*db);
 }
 
+TEST_F(PostgresConnectionTest, CastColumnsHaveTheirTypes) { kavra::db::testing::expectCastColumnsHaveTheirTypes(*db); }
+
+TEST_F(PostgresConnectionTest, HugeWholeNumbersReadAsReals) {
+    kavra::db::testing::expectHugeWholeNumbersReadAsReals(*db);
+}
+
 // A wizard's held transaction: the others' transactions are savepoints
 // inside it, and only its owner ends it.
 TEST_F(PostgresConnectionTest, HeldTransactionEndsOnlyWithItsOwner) {

@@ -1,6 +1,9 @@
 #include "platform/db/server/tests/FreshDatabase.h"
 
 #include "platform/core/Exception.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/PostgresConnection.h"
+#include "platform/db/oracle/Dialect.h"
 #include "platform/db/server/Server.h"
 
 #include <QFileInfo>
@@ -8,7 +11,10 @@
 #include <QUuid>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace kavra::db::testing {
 namespace {
@@ -56,7 +62,64 @@ const bool g_headless = [] {
     return true;
 }();
 
+// The table's name in the engine: SCHEMA.TABLE as the connection's dialect
+// stores it, reached through its link for SCHEMA.TABLE@LINK.
+QString storedTable(const Connection &connection, const QString &table) {
+    const QString name = table.section(u'@', 0, 0).toUpper(), link = table.section(u'@', 1).toUpper();
+    const oracle::Dialect &dialect = connection.dialect();
+    const QString stored = dialect.objectName(name.section(u'.', 0, 0), name.section(u'.', 1));
+    return link.isEmpty() ? stored : dialect.linkedObjectName(link, stored);
+}
+
+QString sqlText(QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+void runEngineSql(Connection &connection, const QString &sql) {
+    if (auto *server = dynamic_cast<PostgresConnection *>(&connection)) return server->runServerScript(sql);
+    char *error = nullptr;
+    if (sqlite3_exec(connection.handle(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error);
+        sqlite3_free(error);
+        throw DatabaseError(message, sql);
+    }
+}
+
 } // namespace
+
+PlantedFailure::PlantedFailure(Connection &connection, const QString &table, const QString &event, const QString &when,
+                               const QString &message)
+    : m_connection(&connection), m_table(storedTable(connection, table)) {
+    static int serial = 0;
+    m_name = QStringLiteral("KAVRA_FALHA_%1").arg(++serial);
+    const QString condition = when.isEmpty() ? QString() : u" WHEN ("_qs + when + u')';
+    if (dynamic_cast<PostgresConnection *>(&connection)) {
+        runEngineSql(connection, u"CREATE FUNCTION public.%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                 "RAISE EXCEPTION '%', %2; END $$; "
+                                 "CREATE TRIGGER %1 BEFORE %3 ON %4 FOR EACH ROW%5 EXECUTE FUNCTION public.%1()"_qs
+                                     .arg(m_name, sqlText(message), event, m_table, condition));
+    } else {
+        // A temporary trigger may watch a table of an attached file.
+        runEngineSql(connection, u"CREATE TEMP TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW%4 "
+                                 "BEGIN SELECT RAISE(ABORT, %5); END"_qs
+                                     .arg(m_name, event, m_table, condition, sqlText(message)));
+    }
+}
+
+PlantedFailure::~PlantedFailure() {
+    try {
+        remove();
+    } catch (const Exception &) {
+        // the test's database goes with it
+    }
+}
+
+void PlantedFailure::remove() {
+    if (!m_connection) return;
+    Connection &connection = *std::exchange(m_connection, nullptr);
+    if (dynamic_cast<PostgresConnection *>(&connection))
+        runEngineSql(connection, u"DROP TRIGGER %1 ON %2; DROP FUNCTION public.%1()"_qs.arg(m_name, m_table));
+    else
+        runEngineSql(connection, u"DROP TRIGGER temp.%1"_qs.arg(m_name));
+}
 
 bool onServer() { return !socketFolder().isEmpty(); }
 

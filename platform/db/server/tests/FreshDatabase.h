@@ -1,6 +1,10 @@
 #pragma once
 #include <QString>
 
+namespace kavra::db {
+class Connection;
+}
+
 namespace kavra::db::testing {
 
 // Where a test's fresh database is. On the embedded engine that is
@@ -16,5 +20,26 @@ QString freshDatabase(const QString &embedded = QStringLiteral(":memory:"), bool
 
 // True in a run against the test server.
 bool onServer();
+
+// A write that fails, for a test of what a failure midway leaves behind:
+// every `event` ("INSERT", "UPDATE OF SITUACAO", "DELETE") on `table`, named
+// as the system writes it (SCHEMA.TABLE or SCHEMA.TABLE@LINK), of a row where
+// `when` holds (over NEW. or OLD. columns; empty for every row) fails with
+// `message`. No statement of the system makes such a trigger, so it is
+// written in each engine's own SQL. It goes with the object.
+class PlantedFailure {
+public:
+    PlantedFailure(Connection &connection, const QString &table, const QString &event, const QString &when,
+                   const QString &message);
+    ~PlantedFailure();
+    PlantedFailure(const PlantedFailure &) = delete;
+    PlantedFailure &operator=(const PlantedFailure &) = delete;
+
+    void remove();
+
+private:
+    Connection *m_connection;
+    QString m_name, m_table;
+};
 
 } // namespace kavra::db::testing
