@@ -17,8 +17,6 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
-#include <sqlite3.h>
-
 namespace L = InstrucaoLote;
 namespace ui = kavra::ui;
 using T = L::DadosDevolucao;
@@ -108,7 +106,6 @@ UPDATE KAVRA_FIN.ESPECIE_COBRANCA SET COBRANCA_ELETRONICA = 1 WHERE ID_ESPECIE_C
         }
     }
     int conta(const QString &tabela) { return scalar(u"SELECT COUNT(*) FROM "_qs + tabela).toInt(); }
-    void rawSql(const char *sql) { ASSERT_EQ(sqlite3_exec(connection->handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
 };
 
 // Confirming writes every line with its tie to the return, or none when one
@@ -123,13 +120,14 @@ TEST_F(InstrucaoLoteTest, ConfirmaTudoOuNada) {
         l.observacao = QStringLiteral(".");
         return l;
     };
-    rawSql("CREATE TRIGGER falha_11 BEFORE INSERT ON KAVRA_FIN__INSTRUCAO_TITULO WHEN NEW.SEQUENCIAL_TITULO_RECEBER = 11 "
-           "BEGIN SELECT RAISE(ABORT, 'falha forçada'); END");
-    EXPECT_ANY_THROW(L::Confirma({linha(10), linha(11)}, 77));
-    EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.INSTRUCAO_TITULO")), 0);
-    EXPECT_EQ(conta(QStringLiteral("KAVRA_VEN.DEVOLUCAO_PEDIDO_INSTRUCAO")), 0);
-    EXPECT_EQ(conta(QStringLiteral("KAVRA.CLAUSULA_IN")), 0);
-    rawSql("DROP TRIGGER falha_11");
+    {
+        const kavra::db::testing::PlantedFailure falha(*connection, u"KAVRA_FIN.INSTRUCAO_TITULO"_qs, u"INSERT"_qs,
+                                                       u"NEW.SEQUENCIAL_TITULO_RECEBER = 11"_qs, u"falha forçada"_qs);
+        EXPECT_ANY_THROW(L::Confirma({linha(10), linha(11)}, 77));
+        EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.INSTRUCAO_TITULO")), 0);
+        EXPECT_EQ(conta(QStringLiteral("KAVRA_VEN.DEVOLUCAO_PEDIDO_INSTRUCAO")), 0);
+        EXPECT_EQ(conta(QStringLiteral("KAVRA.CLAUSULA_IN")), 0);
+    }
     const QList<double> chaves = L::Confirma({linha(10), linha(11)}, 77);
     ASSERT_EQ(chaves.size(), 2);
     EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.INSTRUCAO_TITULO")), 2);
