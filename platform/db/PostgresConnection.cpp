@@ -704,33 +704,28 @@ static bool readsClock(const QString &sql) {
 // server's as settings when it changed.
 void PostgresConnection::syncSession(bool withClock) {
     const Session &s = session();
-    const QString clock = !withClock ? m_sentClock
-                          : Clock::isSystem() ? QString()
-                                              : QString::fromLatin1(timestampText(Clock::now()));
-    const QString dateFormat = s.nls.value(QStringLiteral("NLS_DATE_FORMAT"));
-    // The company and the rights flags (insert, update, delete: 1 = not allowed).
-    const QString company = QString::number(s.company, 'g', 15);
-    const QString rights = QString::fromLatin1(s.noInsert ? "1" : "0") + QLatin1String(s.noUpdate ? "1" : "0")
-                           + QLatin1String(s.noDelete ? "1" : "0");
-    if (s.userName == m_sentUser && s.uid == m_sentUid && clock == m_sentClock && dateFormat == m_sentDateFormat
-        && company == m_sentCompany && rights == m_sentRights)
-        return;
-    const QByteArray user = s.userName.toUtf8(), uid = QByteArray::number(s.uid), at = clock.toUtf8(),
-                     format = dateFormat.toUtf8(), empresa = company.toUtf8(), flags = rights.toUtf8();
-    const char *values[] = {user.constData(),   uid.constData(),     at.constData(),
-                            format.constData(), empresa.constData(), flags.constData()};
+    enum { User, Uid, SentClock, DateFormat, Company, Rights, Count };
+    const QByteArray clock = !withClock ? (m_sentSession ? m_sentSession->at(SentClock) : QByteArray())
+                             : Clock::isSystem()       ? QByteArray()
+                                                       : timestampText(Clock::now());
+    // The rights flags: insert, update, delete, 1 = not allowed.
+    const QByteArray rights = QByteArray(s.noInsert ? "1" : "0") + (s.noUpdate ? "1" : "0") + (s.noDelete ? "1" : "0");
+    const QByteArrayList values = {s.userName.toUtf8(),
+                                   QByteArray::number(s.uid),
+                                   clock,
+                                   s.nls.value(QStringLiteral("NLS_DATE_FORMAT")).toUtf8(),
+                                   QByteArray::number(s.company, 'g', 15),
+                                   rights};
+    if (values == m_sentSession) return;
+    const char *params[Count];
+    for (int i = 0; i < Count; ++i) params[i] = values[i].constData();
     ResultPtr r(PQexecParams(m_pg,
                              "SELECT set_config('kavra.user_name', $1, false), set_config('kavra.user_id', $2, false),"
                              " set_config('kavra.sysdate', $3, false), set_config('kavra.date_format', $4, false),"
                              " set_config('kavra.empresa', $5, false), set_config('kavra.rights', $6, false)",
-                             6, nullptr, values, nullptr, nullptr, 0));
+                             Count, nullptr, params, nullptr, nullptr, 0));
     if (!r.ok()) throw serverError(r.r, m_pg, QStringLiteral("set_config"));
-    m_sentUser = s.userName;
-    m_sentUid = s.uid;
-    m_sentClock = clock;
-    m_sentDateFormat = dateFormat;
-    m_sentCompany = company;
-    m_sentRights = rights;
+    m_sentSession = values;
 }
 
 struct PostgresConnection::Io {
@@ -941,7 +936,7 @@ void PostgresConnection::endTransaction(bool keep) {
     settleCursors();
     control(keep ? "COMMIT" : "ROLLBACK");
     forgetTransactionCursors();
-    if (!keep) m_sentUid = -1;   // the settings sent in it are undone with it: sent again
+    if (!keep) m_sentSession.reset();   // the settings sent in it are undone with it: sent again
 }
 
 bool PostgresConnection::engineInTransaction() const {
@@ -975,7 +970,7 @@ void PostgresConnection::releaseSavepoint(const QByteArray &name) {
 
 void PostgresConnection::rollbackToSavepoint(const QByteArray &name) {
     settleCursors();
-    m_sentUid = -1;   // settings sent since the savepoint are undone with it: sent again
+    m_sentSession.reset();   // settings sent since the savepoint are undone with it: sent again
     if (name == m_outerSavepoint) {
         // Undone now; the release that follows finds nothing left to commit.
         control("ROLLBACK");

@@ -105,8 +105,9 @@ private:
     QHash<QString, QList<Twin>> m_twins;   // by the name the server would have, SCHEMA.PACKAGE__MEMBER
     QSet<QString> m_serverFunctions;       // "SCHEMA.NAME/argument count", read with the catalog
     QByteArray m_outerSavepoint;   // a savepoint that opened the transaction: releasing it commits
-    QString m_sentUser, m_sentClock, m_sentDateFormat, m_sentCompany, m_sentRights;
-    int m_sentUid = -1;
+    // The session's settings as last sent: user, uid, clock, date format,
+    // company, rights; none when they must be sent again.
+    std::optional<QByteArrayList> m_sentSession;
     std::vector<ServerRows *> m_cursors;   // cursors open on the server
     QList<QByteArray> m_toClose;           // read to their end or dropped: closed with the next statement
     quint64 m_cursorSerial = 0;
