@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -85,11 +86,36 @@ void Dialogs::endProgress() {
 
 // ---------------------------------------------------------------- Qt
 
+class QtDialogs::ProgressAside {
+public:
+    explicit ProgressAside(QtDialogs &dialogs) : m_dialogs(dialogs) {
+        if (dialogs.m_progress) {
+            m_value = dialogs.m_progress->value();
+            delete dialogs.m_progress;
+            dialogs.m_progress = nullptr;
+            m_hadProgress = true;
+        }
+        if (dialogs.waitDepth() > 0) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ProgressAside() {
+        if (m_dialogs.waitDepth() > 0) QApplication::restoreOverrideCursor();
+        if (m_hadProgress && m_dialogs.progressDepth() > 0) m_dialogs.showProgressWindow(m_value);
+    }
+    ProgressAside(const ProgressAside &) = delete;
+    ProgressAside &operator=(const ProgressAside &) = delete;
+
+private:
+    QtDialogs &m_dialogs;
+    bool m_hadProgress = false;
+    int m_value = 0;
+};
+
 int QtDialogs::message(MessageKind kind, const QString &text, const QString &caption, Buttons buttons) {
     static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
                                               QMessageBox::Critical, QMessageBox::Question};
     QMessageBox box(icons[int(kind)], caption.isEmpty() ? defaultCaption(kind) : caption, text,
                     QMessageBox::NoButton, Application::instance().window());
+    const ProgressAside aside(*this);
     QList<int> results = buttonResults(buttons);
     if (results.isEmpty()) results << mrOk;
     QHash<QAbstractButton *, int> resultOf;
@@ -108,6 +134,7 @@ int QtDialogs::message(MessageKind kind, const QString &text, const QString &cap
 }
 
 std::optional<QString> QtDialogs::input(const QString &caption, const QString &prompt, const QString &value) {
+    const ProgressAside aside(*this);
     QInputDialog dialog(Application::instance().window());
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
@@ -120,21 +147,28 @@ std::optional<QString> QtDialogs::input(const QString &caption, const QString &p
 
 namespace {
 std::optional<QString> runFileDialog(const FileDialogOptions &options, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(Application::instance().window(), options.title, options.initialDir, options.filter);
+    // A proposed name with a folder opens in that folder (the one the job
+    // writes to), not in the program's working folder.
+    const QFileInfo proposed(options.fileName);
+    const bool proposedWithFolder = !options.fileName.isEmpty() && options.fileName.contains(u'/');
+    const QString folder = options.initialDir.isEmpty() && proposedWithFolder ? proposed.absolutePath() : options.initialDir;
+    QFileDialog dialog(Application::instance().window(), options.title, folder, options.filter);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!options.defaultExt.isEmpty()) dialog.setDefaultSuffix(options.defaultExt);
-    if (!options.fileName.isEmpty()) dialog.selectFile(options.fileName);
+    if (!options.fileName.isEmpty()) dialog.selectFile(proposedWithFolder ? proposed.absoluteFilePath() : options.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();
 }
 } // namespace
 
 std::optional<QString> QtDialogs::openFile(const FileDialogOptions &options) {
+    const ProgressAside aside(*this);
     return runFileDialog(options, QFileDialog::AcceptOpen);
 }
 
 std::optional<QString> QtDialogs::saveFile(const FileDialogOptions &options) {
+    const ProgressAside aside(*this);
     return runFileDialog(options, QFileDialog::AcceptSave);
 }
 
@@ -154,13 +188,19 @@ void QtDialogs::endWait() {
 void QtDialogs::beginProgress(const QString &caption, int total) {
     Dialogs::beginProgress(caption, total);
     if (progressDepth() > 1) return;
-    m_progress = new QProgressDialog(caption, QString(), 0, qMax(total, 0), Application::instance().window());
-    m_progress->setWindowTitle(caption);
+    m_progressCaption = caption;
+    m_progressTotal = qMax(total, 0);
+    showProgressWindow(0);
+}
+
+void QtDialogs::showProgressWindow(int value) {
+    m_progress = new QProgressDialog(m_progressCaption, QString(), 0, m_progressTotal, Application::instance().window());
+    m_progress->setWindowTitle(m_progressCaption);
     m_progress->setWindowModality(Qt::ApplicationModal);
     m_progress->setMinimumDuration(1000);
     m_progress->setAutoClose(false);
     m_progress->setAutoReset(false);
-    m_progress->setValue(0);
+    m_progress->setValue(qMax(value, 0));
     m_progressShown.invalidate();
 }
 

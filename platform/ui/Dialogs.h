@@ -123,7 +123,15 @@ public:
     void endProgress() override;
 
 private:
+    // A question or a message during long work: the progress window, which
+    // would otherwise show itself over the box after its second, steps aside
+    // with the busy cursor until the box is answered.
+    class ProgressAside;
+    void showProgressWindow(int value);
+
     QProgressDialog *m_progress = nullptr;
+    QString m_progressCaption;
+    int m_progressTotal = 0;
     QElapsedTimer m_progressShown;
 };
 

@@ -3,10 +3,12 @@
 #include "platform/ui/ConsoleDialogs.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -118,6 +120,30 @@ TEST_F(DialogsTest, QtSaveDialogAcceptsANewNameWhereTheOpenDialogRefusesIt) {
     EXPECT_TRUE(refused);
 }
 
+// The send job asks for another name when its proposal is taken: the dialog
+// opens where that file is, with the name proposed, not in the working folder.
+TEST_F(DialogsTest, QtFileDialogOpensInTheProposedNamesFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"remessa"_qs));
+    QtDialogs qt;
+    QString shownFolder, shownName;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            shownFolder = dialog->directory().absolutePath();
+            if (auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_qs)) shownName = edit->text();
+            dialog->reject();
+        }
+    });
+    // The job's folder is relative to the working folder, as the send job's is.
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const bool chosen = qt.saveFile({u"Remessa"_qs, {}, {}, u"remessa/PG171201.REM"_qs, {}}).has_value();
+    QDir::setCurrent(working);
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(shownFolder, QDir(dir.filePath(u"remessa"_qs)).absolutePath());
+    EXPECT_EQ(shownName, u"PG171201.REM"_qs);
+}
+
 TEST_F(DialogsTest, QtsOwnTextsFollowTheLanguage) {
     TranslationDispatcher::instance().setLanguage(Language::Portuguese);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancelar"_qs);
@@ -148,6 +174,38 @@ TEST_F(DialogsTest, QtMessageBoxHasPortugueseButtonsAndReturnsTheirResults) {
     EXPECT_EQ(captions, (QStringList{u"&Não"_qs, u"&Sim"_qs, u"Cancelar"_qs}));
     EXPECT_EQ(int(mrYes), 6);
     EXPECT_EQ(int(mrNo), 7);
+}
+
+// A message during long work (the send job's "Arquivo ... gerado!" inside its
+// progress): the progress window must not come up over the box, and the
+// clerk answers it with the arrow, not the busy cursor.
+TEST_F(DialogsTest, AMessageDuringProgressIsNotCoveredByIt) {
+    Application::instance().setDialogs(std::make_unique<QtDialogs>());
+    auto progressWindows = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets()) n += qobject_cast<QProgressDialog *>(w) ? 1 : 0;
+        return n;
+    };
+    int duringBox = -1;
+    Qt::CursorShape cursorDuringBox = Qt::BlankCursor;
+    {
+        Progress progress(u"Gravando o arquivo de remessa (linhas)"_qs, 0);
+        EXPECT_EQ(progressWindows(), 1);
+        QTimer::singleShot(0, [&] {
+            duringBox = progressWindows();
+            if (QApplication::overrideCursor()) cursorDuringBox = QApplication::overrideCursor()->shape();
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) box->accept();
+        });
+        Application::instance().dialogs().information(u"Arquivo PG161200.REM gerado!"_qs);
+        EXPECT_EQ(duringBox, 0);
+        EXPECT_EQ(cursorDuringBox, Qt::ArrowCursor);
+        ASSERT_TRUE(QApplication::overrideCursor());
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        EXPECT_EQ(progressWindows(), 1);   // the work goes on with its window
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(progressWindows(), 0);
+    EXPECT_FALSE(QApplication::overrideCursor());
 }
 
 TEST_F(DialogsTest, ConsoleDialogsPrintMessagesAndTakeAnswersFromFlagsOrInput) {

@@ -52,8 +52,9 @@ protected:
     void TearDown() override {
         Application::instance().releaseOwned();
         // A test may have put other dialogs in place of the scripted ones.
-        if (&Application::instance().dialogs() == dialogs)
+        if (&Application::instance().dialogs() == dialogs) {
             EXPECT_EQ(dialogs->pendingAnswers(), 0) << "answers left unused";
+        }
         Application::instance().setExceptionHook(nullptr);
         Application::instance().setDialogs(nullptr);
         TranslationDispatcher::instance().setLanguage(Language::Portuguese);
