@@ -125,11 +125,13 @@ protected:
     // The payable step's detail, shown modally over the hidden payables list.
     void pagavel(std::function<void(TF_Titulo_Pagar_Detalhe &)> script) { roda(driver, std::move(script)); }
     // What the clerk types on the return's payable: number, due date and the
-    // one cost line a duplicata needs, for the whole value.
+    // one cost line a duplicata needs, for the whole value. Tabbing on, he
+    // passes the supplier the wizard proposed, which must stay valid.
     void digita(TF_Titulo_Pagar_Detalhe &d) {
         db::Query &t = d.titulo();
         t.fieldByName(u"NUMERO_TITULO"_qs).setAsString(u"DEV17800"_qs);
         d.DBEdit1Exit();
+        d.DBEdit2Exit();
         t.fieldByName(u"DATA_VENCIMENTO_ORIGINAL"_qs).setAsDateTime(DateTime(DateTime::today().days() + 10));
         d.DBDateEdit2Exit();
         ModalDriver custo;
