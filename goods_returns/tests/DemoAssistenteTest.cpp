@@ -154,8 +154,8 @@ protected:
     // Every ERP table's rows, as one fingerprint (on either engine: stored
     // as SCHEMA__TABLE here, SCHEMA.TABLE on a server). The engine's own
     // tables, sequences among them, stay out: a server's sequence keeps what
-    // it handed out, as the ERP's does. Rows are sorted here, so ties of any
-    // ORDER BY cannot move them.
+    // it handed out, as the ERP's does. Rows are sorted here: neither engine
+    // promises an order for rows whose first columns tie.
     QByteArray retrato() {
         QCryptographicHash hash(QCryptographicHash::Sha1);
         const kavra::db::oracle::Catalog &catalogo = connection->catalog();
