@@ -124,11 +124,13 @@ protected:
     // The payable step's detail, shown modally over the hidden payables list.
     void pagavel(std::function<void(TF_Titulo_Pagar_Detalhe &)> script) { roda(driver, std::move(script)); }
     // What the clerk types on the return's payable: number, due date and the
-    // one cost line a duplicata needs, for the whole value.
+    // one cost line a duplicata needs, for the whole value. Tabbing on, he
+    // passes the supplier the wizard proposed, which must stay valid.
     void digita(TF_Titulo_Pagar_Detalhe &d) {
         db::Query &t = d.titulo();
         t.fieldByName(u"NUMERO_TITULO"_qs).setAsString(u"DEV17800"_qs);
         d.DBEdit1Exit();
+        d.DBEdit2Exit();
         t.fieldByName(u"DATA_VENCIMENTO_ORIGINAL"_qs).setAsDateTime(DateTime(DateTime::today().days() + 10));
         d.DBDateEdit2Exit();
         ModalDriver custo;
@@ -149,21 +151,33 @@ protected:
         return out;
     }
     int contagem(const QString &sql) { return scalar(sql).toInt(); }
-    // Every table's rows, as one fingerprint (on either engine). The engine's
-    // own tables, sequences among them, stay out: a server's sequence keeps
-    // what it handed out, as the ERP's does.
+    // Every ERP table's rows, as one fingerprint (on either engine: stored
+    // as SCHEMA__TABLE here, SCHEMA.TABLE on a server). The engine's own
+    // tables, sequences among them, stay out: a server's sequence keeps what
+    // it handed out, as the ERP's does. Rows are sorted here: neither engine
+    // promises an order for rows whose first columns tie.
     QByteArray retrato() {
         QCryptographicHash hash(QCryptographicHash::Sha1);
         const kavra::db::oracle::Catalog &catalogo = connection->catalog();
         QStringList tabelas;
-        for (const QString &t : catalogo.tables)
-            if (t.contains(u"__"_qs) && !catalogo.sessionTables.contains(t)) tabelas << t;
+        for (const QString &t : catalogo.tables) {
+            if (catalogo.sessionTables.contains(t) || !t.startsWith(u"KAVRA"_qs)) continue;
+            const QString nome = QString(t).replace(u"__"_qs, u"."_qs);
+            if (nome.count(u'.') == 1) tabelas << nome;
+        }
         tabelas.sort();
+        EXPECT_GT(tabelas.size(), 100) << "the ERP's tables, not the engine's";
         for (const QString &t : std::as_const(tabelas)) {
             hash.addData(t.toUtf8());
-            auto linhas = connection->query(u"SELECT * FROM "_qs + QString(t).replace(t.indexOf(u"__"_qs), 2, u"."_qs) + u" ORDER BY 1"_qs);
-            while (linhas.next())
-                for (int i = 0; i < linhas.columnCount(); ++i) hash.addData(linhas.toString(i).toUtf8() + '|');
+            QStringList linhas;
+            auto cursor = connection->query(u"SELECT * FROM "_qs + t);
+            while (cursor.next()) {
+                QString linha;
+                for (int i = 0; i < cursor.columnCount(); ++i) linha += cursor.toString(i) + u'|';
+                linhas << linha;
+            }
+            linhas.sort();
+            for (const QString &l : std::as_const(linhas)) hash.addData(l.toUtf8() + '\n');
         }
         return hash.result();
     }

@@ -48,3 +48,10 @@ LANGUAGE sql STABLE AS $$
     LEFT JOIN KAVRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
    WHERE T.SEQUENCIAL_TITULO_PAGAR = titulo
 $$;
+
+-- PROCURA_CONTA_EMPENHO(budget, company, cost object): the accounting account a budget posts to; the chart
+-- here numbers accounts by their budget codes.
+CREATE OR REPLACE FUNCTION KAVRA_FIN.PROCURA_CONTA_EMPENHO(empenho text, empresa numeric, objeto numeric) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT empenho
+$$;

@@ -65,6 +65,8 @@ const std::vector<PackageCase> &packageCases() {
          "FROM KAVRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 7201", 18500.0},
         {"payable's supplier", "SELECT KAVRA_FIN.DESCRICAO_TITULO(7201) FROM DUAL",
          QStringLiteral("Embalagens Pantanal Indústria e Comércio Ltda")},
+        {"budget's account in a row", "SELECT CC.DESCRICAO FROM KAVRA_FIS.CONTA_CONTABIL CC "
+         "WHERE CC.CONTA = KAVRA_FIN.PROCURA_CONTA_EMPENHO('3301', 1, NULL)", QStringLiteral("Juros e multas recebidos")},
         {"account with no child", "SELECT KAVRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(71) FROM DUAL", 0.0},
         {"supplier's state", "SELECT KAVRA_MAT.SITUACAO_FORNECEDOR(1002) FROM DUAL", QStringLiteral("A")},
         {"no supplier", "SELECT KAVRA_MAT.SITUACAO_FORNECEDOR(-1) FROM DUAL", QVariant()},
