@@ -56,7 +56,8 @@ protected:
         for (const char *p : {"ABERTO", "LIQUIDADO", "VENCIDO"}) q.paramByName(QString::fromLatin1(p)).setAsString(QStringLiteral("S"));
         q.open();
         return chaves(q);
-    }    // Titles overdue, with a fine, interest, a discount in force or past,
+    }
+    // Titles overdue, with a fine, interest, a discount in force or past,
     // received in part or whole, cancelled in part, settled, in dollars, in a
     // currency the configuration does not list, with a rebate; returns each
     // one's updated amount today by key - 1.
