@@ -26,9 +26,6 @@ QString indice(const QString &data) {
 const QString kCambio = u"CASE WHEN TITULO_RECEBER.ORIGEM = 'F' THEN NVL(TITULO_RECEBER.VALOR_CAMBIO_FATURAMENTO, "_qs
                         + indice(QStringLiteral("TITULO_RECEBER.DATA_EMISSAO")) + u") ELSE "_qs
                         + indice(QStringLiteral("TITULO_RECEBER.DATA_EMISSAO")) + u" END"_qs;
-const QString kLiquido = QStringLiteral(
-    "(TITULO_RECEBER.VALOR - ROUND(KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER, "
-    ":HOJE, TITULO_RECEBER.CODIGO_INDICE), 2))");
 const QString kDataReferencia = QStringLiteral(
     "CASE WHEN TITULO_RECEBER.DATA_BAIXA IS NULL THEN :HOJE ELSE TRUNC(TITULO_RECEBER.DATA_BAIXA) END");
 
@@ -36,15 +33,32 @@ const QString kChave = QStringLiteral("TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER"
 const QString kPkg = QStringLiteral("KAVRA_FIN.PKG_TITULO_RECEBER.");
 const QString kDescricaoTitulo = QStringLiteral("SUBSTR(NVL(CLIENTE.RAZAO_SOCIAL, EMPENHO.DESCRICAO), 1, 40)");
 const QString kValorLiquido = QStringLiteral("NVL(TITULO_RECEBER.VALOR - TITULO_RECEBER.VALOR_RECEBIDO, 0)");
-const QString kValorCancelado = kPkg + u"VALOR_CANCELADO("_qs + kChave + u')';
-// Receipts are dated by day, so the list's day gives what the clock would.
-const QString kValorRecebido = kPkg + u"VALOR_LIQUIDADO("_qs + kChave + u", :HOJE, TITULO_RECEBER.CODIGO_INDICE)"_qs;
-QString valorAtualizado() {
-    return u"CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" * "_qs + indice(QStringLiteral(":HOJE")) + u" ELSE "_qs + kPkg
-           + u"VALOR_ATUALIZADO("_qs + kChave + u", :HOJE) END"_qs;
+
+// A title's amounts as the list reads them: the package's call for each
+// (the embedded engine keeps the title's receipts at hand between calls), or
+// where the engine writes a table function into the statement's own plan,
+// the columns of the package's VALORES joined beside each title: one read of
+// its receipts rather than a query per amount. Receipts are dated by day,
+// so the list's day gives what the clock would.
+struct Valores {
+    QString aberto, atualizado, cancelado, recebido, juncao;
+};
+Valores valores(bool juntados) {
+    if (juntados)
+        return {QStringLiteral("VALORES.ABERTO"), QStringLiteral("VALORES.ATUALIZADO"), QStringLiteral("VALORES.CANCELADO"),
+                QStringLiteral("VALORES.LIQUIDADO"),
+                u"  LEFT JOIN TABLE("_qs + kPkg + u"VALORES("_qs + kChave + u", :HOJE)) VALORES ON 1 = 1\n"_qs};
+    return {kPkg + u"VALOR_ABERTO("_qs + kChave + u')', kPkg + u"VALOR_ATUALIZADO("_qs + kChave + u", :HOJE)"_qs,
+            kPkg + u"VALOR_CANCELADO("_qs + kChave + u')',
+            kPkg + u"VALOR_LIQUIDADO("_qs + kChave + u", :HOJE, TITULO_RECEBER.CODIGO_INDICE)"_qs, QString()};
+}
+QString liquido(const Valores &v) { return u"(TITULO_RECEBER.VALOR - ROUND("_qs + v.recebido + u", 2))"_qs; }
+QString valorAtualizado(const Valores &v) {
+    return u"CASE WHEN "_qs + kMoedaF + u" THEN "_qs + liquido(v) + u" * "_qs + indice(QStringLiteral(":HOJE")) + u" ELSE "_qs
+           + v.atualizado + u" END"_qs;
 }
 
-// The cancelled and received sums (kValorCancelado, kValorRecebido) for
+// The cancelled and received sums (the list's VALOR_CANCELADO and VALOR_RECEBIDO_GRID) for
 // sorting: one GROUP BY over the receipts, which the engine builds once and
 // looks each title up in, rather than a package call per title.
 // Cancellations are receipts of TIPO C and invoice receipts whose settlement
@@ -285,7 +299,8 @@ QSet<QString> aliases(QString text) {
 
 } // namespace
 
-QStringList Lista() {
+QStringList Lista(bool valoresJuntados) {
+    const Valores v = valores(valoresJuntados);
     const QString indiceHoje = indice(QStringLiteral(":HOJE"));
     const QString indiceEmissao = indice(QStringLiteral("NVL(TITULO_RECEBER.DATA_EMISSAO, :HOJE)"));
     const QString text = u"SELECT * FROM (\n"
@@ -308,12 +323,12 @@ QStringList Lista() {
         "       TO_CHAR(TITULO_RECEBER.DATA_EMISSAO, 'DD/MM/YYYY') || ' - ' || TO_CHAR("_qs + indice(QStringLiteral("TITULO_RECEBER.DATA_EMISSAO")) + u", 'FM9990D00000') COTACAO_EMISSAO,\n"
         "       ESPECIE_COBRANCA.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,\n"
         "       "_qs + lucroPerda(true) + u" VALOR_CONVERTIDO,\n"
-        "       "_qs + kValorCancelado + u" VALOR_CANCELADO,\n"
-        "       "_qs + valorAtualizado() + u" VALOR_ATUALIZADO,\n"
-        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" ELSE "_qs + kPkg + u"VALOR_ATUALIZADO("_qs + kChave + u", :HOJE) / NULLIF("_qs + indiceEmissao + u", 0) END VALOR_ATUALIZADO_DOLAR,\n"
-        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" * "_qs + indiceHoje + u" ELSE "_qs + kPkg + u"VALOR_ABERTO("_qs + kChave + u") END VALOR_ABERTO,\n"
-        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + kLiquido + u" ELSE "_qs + kPkg + u"VALOR_ABERTO("_qs + kChave + u") / NULLIF("_qs + indiceEmissao + u", 0) END VALOR_ABERTO_DOLAR,\n"
-        "       "_qs + kValorRecebido + u" VALOR_RECEBIDO_GRID,\n"
+        "       "_qs + v.cancelado + u" VALOR_CANCELADO,\n"
+        "       "_qs + valorAtualizado(v) + u" VALOR_ATUALIZADO,\n"
+        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + liquido(v) + u" ELSE "_qs + v.atualizado + u" / NULLIF("_qs + indiceEmissao + u", 0) END VALOR_ATUALIZADO_DOLAR,\n"
+        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + liquido(v) + u" * "_qs + indiceHoje + u" ELSE "_qs + v.aberto + u" END VALOR_ABERTO,\n"
+        "       CASE WHEN "_qs + kMoedaF + u" THEN "_qs + liquido(v) + u" ELSE "_qs + v.aberto + u" / NULLIF("_qs + indiceEmissao + u", 0) END VALOR_ABERTO_DOLAR,\n"
+        "       "_qs + v.recebido + u" VALOR_RECEBIDO_GRID,\n"
         "       OBJETO_CUSTO.DESCRICAO DESCRICAO_OBJETO_CUSTO,\n"
         "       CONTA_CORRENTE.NUMERO_CONTA, CONTA_CORRENTE.NOME NOME_CONTA_CORRENTE,\n"
         "       CONTA_CORRES.NUMERO_CONTA NUMERO_CONTA_CORRES, CONTA_CORRES.NOME NOME_CONTA_CORRES,\n"
@@ -344,7 +359,7 @@ QStringList Lista() {
         "       (SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER_BOLETO B WHERE B.SEQUENCIAL_TITULO_RECEBER = TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER) QTDE_BOLETOS,\n"
         "       DEV.NOTA_ENTRADA, DEV.ESPECIE, DEV.SERIE\n"
         "  FROM KAVRA_FIN.TITULO_RECEBER TITULO_RECEBER\n"_qs + juncoes([](const Juncao &j) { return !j.soParaOrdem; })
-        + u" WHERE 1 = 1\n"_qs
+        + v.juncao + u" WHERE 1 = 1\n"_qs
         + blocos() + u"\n) TITULO_RECEBER\n/*ORDENACAO*/"_qs;
     return text.split(u'\n');
 }

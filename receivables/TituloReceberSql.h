@@ -11,7 +11,10 @@ namespace TituloReceberSql {
 // The list: "SELECT * FROM (" the inner statement ") TITULO_RECEBER" and the
 // ordering placeholder line. Its optional conditions are "CRITERIO-" blocks,
 // all switched on as written; the field blocks compare with the token "==".
-QStringList Lista();
+// With `valoresJuntados` (an engine that writes a table function into the
+// statement's plan, Dialect::inlinesTableFunctions) each title's amounts come
+// from one function joined beside it instead of one call per amount.
+QStringList Lista(bool valoresJuntados = false);
 // The order of the list by one of its columns without reading the list: a
 // statement of each title's key ORDEM_CHAVE and the column's value
 // ORDEM_VALOR, over the titles and only the joins the value and the list's

@@ -5,7 +5,10 @@
 #include "frame/TeclaAtalho.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
+#include "platform/db/oracle/Dialect.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
@@ -73,6 +76,8 @@ TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(QWidget *parent) : TF_EntryGrid2(
         Estado.id_adiantamento_fornecedor = 0;
         Detalhe = new TF_Titulo_Receber_Novo_Detalhe(this, this);
         Detalhe->create();
+        if (const db::Database *base = Q_Titulo_Receber.database(); base && base->connected())
+            Q_Titulo_Receber.sql().setLines(TituloReceberSql::Lista(base->connection().dialect().inlinesTableFunctions()));
         sql_anterior = Q_Titulo_Receber.sql().text();
         Q_Empresa.open();
         DBLookupComboBox1->reloadList();

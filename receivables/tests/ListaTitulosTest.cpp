@@ -57,6 +57,50 @@ protected:
         q.open();
         return chaves(q);
     }
+    // Titles overdue, with a fine, interest, a discount in force or past,
+    // received in part or whole, cancelled in part, settled, in dollars, in a
+    // currency the configuration does not list, with a rebate; returns each
+    // one's updated amount today by key - 1.
+    QList<double> titulosComMovimentos() {
+        struct Titulo {
+            int vence;   // days from today
+            const char *extra;
+            double atualizado;
+        };
+        const Titulo titulos[] = {
+            // 1000.05 + 0.115 × 7 is 1000.855, a double just below: cents as the engine rounds
+            {-7, "VALOR = 1000.05, MORA_DIARIA = 0.115", 1000.86},
+            {5, "VALOR = 1000.85", 1000.85},
+            {-10, "VALOR = 200, MULTA = 2, MORA_DIARIA = 1.5", 219},                              // 200 + 2% + 10 × 1.5
+            {10, "DESCONTO = 30, DATA_DESCONTO = TRUNC(SYSDATE) + 2", 70},                         // discount in force
+            {10, "DESCONTO = 30, DATA_DESCONTO = TRUNC(SYSDATE) - 1", 100},                        // discount past
+            {10, "VALOR = 300", 300 - 120.5 - 50.25 - 10.1 - 20.2 - 30.3},                         // received in part
+            {-3, "MULTA = 10", 55},                                                                // 50 cancelled, + 10%
+            {-30, "DATA_BAIXA = TRUNC(SYSDATE) - 1, MORA_DIARIA = 2", 0},                          // settled
+            {-3, "VALOR = 40, MORA_DIARIA = 2", 0},                                                // received whole
+            {-2, "CODIGO_INDICE = 2, VALOR = 80, MORA_DIARIA = 0.5", 81},                          // dollars, its own rule
+            {-2, "CODIGO_INDICE = 4, VALOR = 20, MORA_DIARIA = 9", (20 - 2) * 5.5},                // unlisted currency
+            {3, "ABATIMENTO = 15", 85},
+            {3, "ABATIMENTO = 150", 0},
+        };
+        for (int i = 0; i < int(std::size(titulos)); ++i)
+            titulo(i + 1, titulos[i].vence, {}, QString::fromLatin1(titulos[i].extra));
+        exec(QStringLiteral(
+            "INSERT INTO KAVRA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (4, 'Euro', 'EUR');"
+            "INSERT INTO KAVRA_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (4, TRUNC(SYSDATE) - 1, 5.5);"
+            "INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, TIPO) VALUES (9, 'N');"
+            "INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, TIPO) VALUES (1, 'L');"
+            "INSERT INTO KAVRA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, TIPO, VALOR)"
+            " SELECT 1, 6, TRUNC(SYSDATE) - 2, 'R', 120.5 FROM DUAL UNION ALL SELECT 2, 6, TRUNC(SYSDATE) - 1, NULL, 10.1 FROM DUAL"
+            " UNION ALL SELECT 3, 6, TRUNC(SYSDATE), 'R', 20.2 FROM DUAL UNION ALL SELECT 4, 6, TRUNC(SYSDATE) + 3, 'R', 30.3 FROM DUAL"
+            " UNION ALL SELECT 5, 7, TRUNC(SYSDATE) - 1, 'C', 40 FROM DUAL UNION ALL SELECT 6, 9, TRUNC(SYSDATE) - 1, 'R', 40 FROM DUAL"
+            " UNION ALL SELECT 7, 11, TRUNC(SYSDATE) - 1, 'R', 2 FROM DUAL UNION ALL SELECT 8, 11, TRUNC(SYSDATE) + 1, 'R', 3 FROM DUAL;"
+            "INSERT INTO KAVRA_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO, CODIGO_TIPO_BAIXA)"
+            " SELECT 1, 6, TRUNC(SYSDATE), 50.25, 1 FROM DUAL UNION ALL SELECT 2, 7, TRUNC(SYSDATE), 10, 9 FROM DUAL;"));
+        QList<double> atualizados;
+        for (const Titulo &t : titulos) atualizados << t.atualizado;
+        return atualizados;
+    }
 };
 
 // Read a page at a time, the list over the demo data holds what one reading
@@ -515,41 +559,7 @@ TEST_F(ListaTitulosTest, SalesOrderSortFollowsEveryWrite) {
 // statement: the order agrees with every value shown, whatever branch of the
 // rule gives it, and each value is the rule's.
 TEST_F(ListaTitulosTest, UpdatedAmountSortsByTheValueShown) {
-    struct Titulo {
-        int vence;   // days from today
-        const char *extra;
-        double atualizado;
-    };
-    const Titulo titulos[] = {
-        // 1000.05 + 0.115 × 7 is 1000.855, a double just below: cents as the engine rounds
-        {-7, "VALOR = 1000.05, MORA_DIARIA = 0.115", 1000.86},
-        {5, "VALOR = 1000.85", 1000.85},
-        {-10, "VALOR = 200, MULTA = 2, MORA_DIARIA = 1.5", 219},                              // 200 + 2% + 10 × 1.5
-        {10, "DESCONTO = 30, DATA_DESCONTO = TRUNC(SYSDATE) + 2", 70},                         // discount in force
-        {10, "DESCONTO = 30, DATA_DESCONTO = TRUNC(SYSDATE) - 1", 100},                        // discount past
-        {10, "VALOR = 300", 300 - 120.5 - 50.25 - 10.1 - 20.2 - 30.3},                         // received in part
-        {-3, "MULTA = 10", 55},                                                                // 50 cancelled, + 10%
-        {-30, "DATA_BAIXA = TRUNC(SYSDATE) - 1, MORA_DIARIA = 2", 0},                          // settled
-        {-3, "VALOR = 40, MORA_DIARIA = 2", 0},                                                // received whole
-        {-2, "CODIGO_INDICE = 2, VALOR = 80, MORA_DIARIA = 0.5", 81},                          // dollars, its own rule
-        {-2, "CODIGO_INDICE = 4, VALOR = 20, MORA_DIARIA = 9", (20 - 2) * 5.5},                // unlisted currency
-        {3, "ABATIMENTO = 15", 85},
-        {3, "ABATIMENTO = 150", 0},
-    };
-    for (int i = 0; i < int(std::size(titulos)); ++i)
-        titulo(i + 1, titulos[i].vence, {}, QString::fromLatin1(titulos[i].extra));
-    exec(QStringLiteral(
-        "INSERT INTO KAVRA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (4, 'Euro', 'EUR');"
-        "INSERT INTO KAVRA_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (4, TRUNC(SYSDATE) - 1, 5.5);"
-        "INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, TIPO) VALUES (9, 'N');"
-        "INSERT INTO KAVRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, TIPO) VALUES (1, 'L');"
-        "INSERT INTO KAVRA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, TIPO, VALOR)"
-        " SELECT 1, 6, TRUNC(SYSDATE) - 2, 'R', 120.5 FROM DUAL UNION ALL SELECT 2, 6, TRUNC(SYSDATE) - 1, NULL, 10.1 FROM DUAL"
-        " UNION ALL SELECT 3, 6, TRUNC(SYSDATE), 'R', 20.2 FROM DUAL UNION ALL SELECT 4, 6, TRUNC(SYSDATE) + 3, 'R', 30.3 FROM DUAL"
-        " UNION ALL SELECT 5, 7, TRUNC(SYSDATE) - 1, 'C', 40 FROM DUAL UNION ALL SELECT 6, 9, TRUNC(SYSDATE) - 1, 'R', 40 FROM DUAL"
-        " UNION ALL SELECT 7, 11, TRUNC(SYSDATE) - 1, 'R', 2 FROM DUAL UNION ALL SELECT 8, 11, TRUNC(SYSDATE) + 1, 'R', 3 FROM DUAL;"
-        "INSERT INTO KAVRA_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO, CODIGO_TIPO_BAIXA)"
-        " SELECT 1, 6, TRUNC(SYSDATE), 50.25, 1 FROM DUAL UNION ALL SELECT 2, 7, TRUNC(SYSDATE), 10, 9 FROM DUAL;"));
+    const QList<double> atualizados = titulosComMovimentos();
     auto *form = abre();
     for (QCheckBox *c : {form->cbAbertos, form->cbLiquidados, form->cbVencidos}) c->setChecked(true);
     db::Query &q = form->Q_Titulo_Receber;
@@ -563,15 +573,44 @@ TEST_F(ListaTitulosTest, UpdatedAmountSortsByTheValueShown) {
             const int chave = q.fieldByName(QStringLiteral("CHAVE")).asInteger();
             const double valor = q.fieldByName(QStringLiteral("VALOR_ATUALIZADO")).asFloat();
             vistas << std::pair{valor, chave};
-            ASSERT_TRUE(chave >= 1 && chave <= int(std::size(titulos)));
-            EXPECT_DOUBLE_EQ(valor, titulos[chave - 1].atualizado) << "title " << chave;
+            ASSERT_TRUE(chave >= 1 && chave <= atualizados.size());
+            EXPECT_DOUBLE_EQ(valor, atualizados[chave - 1]) << "title " << chave;
         }
-        ASSERT_EQ(vistas.size(), qsizetype(std::size(titulos)));
+        ASSERT_EQ(vistas.size(), atualizados.size());
         QList<std::pair<double, int>> ordenadas = vistas;
         std::sort(ordenadas.begin(), ordenadas.end());
         if (descendente) std::reverse(ordenadas.begin(), ordenadas.end());
         EXPECT_EQ(vistas, ordenadas);
     }
+}
+
+// Each amount the list shows is the package's own for that title, however
+// the engine works the list's amounts out (a call per amount, or one
+// function joined beside each title).
+TEST_F(ListaTitulosTest, EveryAmountShownIsThePackagesOwn) {
+    titulosComMovimentos();
+    auto *form = abre();
+    for (QCheckBox *c : {form->cbAbertos, form->cbLiquidados, form->cbVencidos}) c->setChecked(true);
+    db::Query &q = form->Q_Titulo_Receber;
+    form->B_PesquisaClick();
+    const QString pacote = QStringLiteral(
+        "SELECT KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(:K), KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO(:K),"
+        " KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(:K, TRUNC(SYSDATE), NULL),"
+        " KAVRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(:K, TRUNC(SYSDATE)) FROM DUAL");
+    int vistos = 0;
+    for (q.first(); !q.eof(); q.next(), ++vistos) {
+        const int chave = q.fieldByName(QStringLiteral("CHAVE")).asInteger();
+        SCOPED_TRACE(chave);
+        db::Cursor c = connection->query(pacote, {{QStringLiteral("K"), chave}});
+        ASSERT_TRUE(c.next());
+        EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("VALOR_CANCELADO")).asFloat(), c.toDouble(1));
+        EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("VALOR_RECEBIDO_GRID")).asFloat(), c.toDouble(2));
+        // A currency the configuration does not list shows what is left of its value instead.
+        if (q.fieldByName(QStringLiteral("CODIGO_INDICE")).asInteger() == 4) continue;
+        EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("VALOR_ABERTO")).asFloat(), c.toDouble(0));
+        EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("VALOR_ATUALIZADO")).asFloat(), c.toDouble(3));
+    }
+    EXPECT_EQ(vistos, 13);
 }
 
 // Every column the grid sorts by orders the demo's titles by the value it

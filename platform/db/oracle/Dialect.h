@@ -58,6 +58,10 @@ public:
     // (the engine loops over that side first), so rows read by keys listed in
     // order need no ORDER BY of their own.
     virtual bool crossJoinKeepsLeftOrder() const { return false; }
+    // Whether a SQL function returning a table, joined beside each row of a
+    // statement, is written into the statement's own plan (the server runs
+    // its query with the statement's rather than once per row).
+    virtual bool inlinesTableFunctions() const { return false; }
     // Whether SELECT ... FOR UPDATE is kept: a server with many writers locks
     // the rows; one writer needs no locks.
     virtual bool locksRows() const { return false; }

@@ -64,6 +64,8 @@ void markTables(Nodes &nodes, Context &ctx) {
         if (n.isWord("DUAL") && !expectTable) continue;
         if (n.isWord("FROM")) { expectTable = true; fromMode = true; continue; }
         if (n.isWord("JOIN")) { expectTable = true; continue; }
+        // TABLE(f(...)) as a FROM item: the call stands where a table would.
+        if (n.isWord("TABLE") && expectTable && i + 1 < nodes.size() && nodes[i + 1].isGroup()) continue;
         if (n.isWord("INTO") || n.isWord("UPDATE") || n.isWord("TABLE") || n.isWord("REFERENCES")
             || n.isWord("VIEW") || n.isWord("DELETE") || (indexStatement && (n.isWord("INDEX") || n.isWord("ON")))) {
             expectTable = true;

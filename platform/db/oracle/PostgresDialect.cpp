@@ -85,6 +85,7 @@ public:
     // An index lives in its table's schema and is named without one.
     QString indexName(const QString &stored) const override { return stored.section(u'.', -1); }
     bool locksRows() const override { return true; }
+    bool inlinesTableFunctions() const override { return true; }
     QString parameter(int n) const override { return u'$' + QString::number(n); }
     bool bindsEachUse() const override { return true; }
     // Any value reads as text, and only its being NULL is asked.

@@ -585,6 +585,24 @@ void processSubqueries(Nodes &nodes, Context &ctx) {
     }
 }
 
+void unwrapTableFunctions(Nodes &nodes) {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        Node &n = nodes[i];
+        if (n.isGroup()) {
+            unwrapTableFunctions(n.kids);
+            continue;
+        }
+        const bool fromItem = i > 0 && (nodes[i - 1].isWord("FROM") || nodes[i - 1].isWord("JOIN") || nodes[i - 1].isOp(","));
+        if (!fromItem || !n.isWord("TABLE") || i + 1 >= nodes.size() || !nodes[i + 1].isGroup() || nodes[i + 1].isSubquery())
+            continue;
+        Nodes call = std::move(nodes[i + 1].kids);
+        unwrapTableFunctions(call);
+        nodes.erase(nodes.begin() + long(i), nodes.begin() + long(i) + 2);
+        nodes.insert(nodes.begin() + long(i), call.begin(), call.end());
+        i += call.size() - 1;
+    }
+}
+
 void processQuery(Nodes &nodes, Context &ctx, bool top) {
     if (nodes.empty()) return;
     if (nodes[0].isWord("WITH")) {

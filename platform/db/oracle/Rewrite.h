@@ -130,6 +130,9 @@ Node wrapCall(const QString &function, Node arg);
 // Passes (Queries.cpp)
 void processQuery(Nodes &nodes, Context &ctx, bool top);
 void processSubqueries(Nodes &nodes, Context &ctx);
+// A function in FROM written TABLE(f(...)): the call alone, which both
+// engines take as a table of its rows (lateral to the tables before it).
+void unwrapTableFunctions(Nodes &nodes);
 Scope scopeOf(const std::vector<Nodes> &fromItems);
 bool hasOuterMark(const Nodes &nodes);
 Node opNode(const char *op);

@@ -335,7 +335,10 @@ void translateStatement(Nodes nodes, bool inBlock, const QString &sql, const Cat
     resolveNames(nodes, ctx, st.kind == StatementKind::Call);
     rewriteFunctions(nodes, ctx);
     switch (st.kind) {
-    case StatementKind::Query: processQuery(nodes, ctx, true); break;
+    case StatementKind::Query:
+        processQuery(nodes, ctx, true);
+        unwrapTableFunctions(nodes);
+        break;
     case StatementKind::Dml: processDml(nodes, ctx); break;
     case StatementKind::Ddl: processDdl(nodes, ctx, before); break;
     case StatementKind::Call:

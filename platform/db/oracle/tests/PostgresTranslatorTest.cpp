@@ -65,6 +65,20 @@ TEST_F(PostgresStatements, NumberColumnsHoldTheirDeclaredDecimals) {
               u"timestamp without time zone");
 }
 
+// A function returning a table, written TABLE(f(...)) in FROM, is joined
+// beside each row before it, as an ANSI join or after a comma.
+TEST_F(PostgresStatements, TableFunctionJoinsBesideEachRow) {
+    exec(QStringLiteral("CREATE FUNCTION KAVRA_FIN.PKG_TESTE__METADE(v numeric) RETURNS TABLE (METADE numeric) "
+                        "LANGUAGE sql STABLE AS $$ SELECT trunc(v / 2) WHERE v IS NOT NULL $$"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT T.ID, M.METADE FROM KAVRA_FIN.TITULO T "
+                                  "LEFT JOIN TABLE(KAVRA_FIN.PKG_TESTE.METADE(T.VALOR + :MAIS)) M ON 1 = 1 ORDER BY T.ID"),
+                   {{"MAIS", 1}}),
+              (QStringList{QStringLiteral("1|50"), QStringLiteral("2|100"), QStringLiteral("3|NULL"), QStringLiteral("4|25")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT M.METADE, T.NUMERO FROM TABLE(PKG_TESTE.METADE(7)) M, KAVRA_FIN.TITULO T "
+                                  "WHERE T.ID = M.METADE - 2")),
+              QStringList{QStringLiteral("3|A1")});
+}
+
 // SELECT ... FOR UPDATE NOWAIT of a row another clerk holds fails at once,
 // and takes the row once the first clerk's transaction ends.
 TEST_F(PostgresStatements, SecondClerkCannotLockAHeldRow) {

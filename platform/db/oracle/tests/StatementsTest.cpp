@@ -101,6 +101,14 @@ TEST_F(Statements, ProcedureCallsWithAndWithoutArguments) {
 
 // A linked name reads the attached database: tables, sequences and
 // functions of their own.
+// TABLE(f(...)) in FROM is the call alone, a table of its rows, and the
+// tables after it are still tables.
+TEST_F(Statements, TableFunctionInFrom) {
+    EXPECT_EQ(rows(S("SELECT J.VALUE, T.NUMERO FROM TABLE(JSON_EACH('[1,2]')) J, KAVRA_FIN.TITULO T "
+                     "WHERE T.ID = J.VALUE ORDER BY 1")),
+              (QStringList{S("1|A1"), S("2|A2")}));
+}
+
 TEST_F(Statements, DatabaseLinkNamesTheAttachedDatabase) {
     EXPECT_EQ(translate(S("SELECT L.PESO FROM KAVRA_VEN.ITEM_PEDIDO_LOTE@MASTER L"), catalog).statements[0].sql,
               u"SELECT L.PESO FROM MASTER.KAVRA_VEN__ITEM_PEDIDO_LOTE L");

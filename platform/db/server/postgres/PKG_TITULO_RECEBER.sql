@@ -5,71 +5,61 @@
 DROP FUNCTION IF EXISTS KAVRA_FIN.PKG_TITULO_RECEBER__SOMA(numeric, boolean, timestamp);
 DROP FUNCTION IF EXISTS KAVRA_FIN.PKG_TITULO_RECEBER__MOVIMENTOS(numeric);
 
--- Each function is one query, its sums index reads by the title's key, and calls none of the others: the
--- server plans a function's query once for a whole list, but one called from inside another's query is
--- planned again on every row (about 2 ms a title).
-
--- VALOR_ABERTO(title): value less rebate, receipts and cancellations; 0 once settled; NULL for no title.
-CREATE OR REPLACE FUNCTION KAVRA_FIN.PKG_TITULO_RECEBER__VALOR_ABERTO(titulo numeric) RETURNS numeric
+-- VALORES(title, day): every amount of the title from one read of its movements, as a table of one row
+-- (none for no title). A list joins it beside each title: a SQL function of one SELECT returning a table
+-- is written into the list's own plan, its sums index reads by the title's key, where a call per amount
+-- per row (8 a title) ran a query of its own each. The amounts one at a time below are read from it.
+--   ABERTO: value less rebate, receipts and cancellations; 0 once settled.
+--   ATUALIZADO: the open amount on the day (today when NULL) with late charges (MULTA a percentage once,
+--     MORA_DIARIA an amount per day late), or less the discount until its date.
+--   CANCELADO: receipts of TIPO C and settlements of a type starting with N.
+--   LIQUIDADO: the rest of the receipts and settlements, up to the day (every day when NULL).
+CREATE OR REPLACE FUNCTION KAVRA_FIN.PKG_TITULO_RECEBER__VALORES(titulo numeric, em timestamp)
+RETURNS TABLE (ABERTO numeric, ATUALIZADO numeric, CANCELADO numeric, LIQUIDADO numeric)
 LANGUAGE sql STABLE AS $$
-  SELECT (SELECT CASE WHEN T.DATA_BAIXA IS NOT NULL THEN 0
-                      ELSE GREATEST(0, COALESCE(T.VALOR, 0) - COALESCE(T.ABATIMENTO, 0)
-                           - (SELECT COALESCE(SUM(R.VALOR), 0) FROM KAVRA_FIN.RECEBIMENTO_TITULO R
-                               WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)
-                           - (SELECT COALESCE(SUM(F.VALOR_BRUTO), 0) FROM KAVRA_FIN.RECEBIMENTO_FATURA F
-                               WHERE F.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)) END
-            FROM KAVRA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = titulo)
+  SELECT A.ABERTO,
+         CASE WHEN A.ABERTO <= 0 THEN 0
+              WHEN T.DATA_VENCIMENTO IS NOT NULL AND A.DIA > date_trunc('day', T.DATA_VENCIMENTO)
+                THEN round(A.ABERTO + A.ABERTO * COALESCE(T.MULTA, 0) / 100
+                           + COALESCE(T.MORA_DIARIA, 0) * (A.DIA::date - T.DATA_VENCIMENTO::date), 2)
+              WHEN T.DATA_DESCONTO IS NOT NULL AND A.DIA <= date_trunc('day', T.DATA_DESCONTO)
+                THEN GREATEST(0, A.ABERTO - COALESCE(T.DESCONTO, 0))
+              ELSE A.ABERTO END,
+         M.CANCELADO, M.LIQUIDADO
+    FROM KAVRA_FIN.TITULO_RECEBER T
+   CROSS JOIN LATERAL (
+     SELECT COALESCE(SUM(V.VALOR), 0) TOTAL,
+            COALESCE(SUM(V.VALOR) FILTER (WHERE V.CANCELADO), 0) CANCELADO,
+            COALESCE(SUM(V.VALOR) FILTER (WHERE NOT V.CANCELADO
+                                            AND (em IS NULL OR date_trunc('day', V.DATA) <= date_trunc('day', em))), 0) LIQUIDADO
+       FROM (SELECT R.VALOR, COALESCE(R.TIPO = 'C', false) CANCELADO, R.DATA_RECEBIMENTO DATA
+               FROM KAVRA_FIN.RECEBIMENTO_TITULO R WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
+             UNION ALL
+             SELECT F.VALOR_BRUTO, COALESCE(B.TIPO LIKE 'N%', false), F.DATA
+               FROM KAVRA_FIN.RECEBIMENTO_FATURA F
+               LEFT JOIN KAVRA_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = F.CODIGO_TIPO_BAIXA
+              WHERE F.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) V) M
+   CROSS JOIN LATERAL (
+     SELECT CASE WHEN T.DATA_BAIXA IS NOT NULL THEN 0
+                 ELSE GREATEST(0, COALESCE(T.VALOR, 0) - COALESCE(T.ABATIMENTO, 0) - M.TOTAL) END ABERTO,
+            date_trunc('day', COALESCE(em, KAVRA_ORA.SYSDATE())) DIA) A
+   WHERE T.SEQUENCIAL_TITULO_RECEBER = titulo
 $$;
 
--- VALOR_LIQUIDADO(title, date, index): what was received of the title up to the date (every day when NULL).
+-- VALOR_ABERTO(title), VALOR_LIQUIDADO(title, date, index: the title's own, not needed), VALOR_CANCELADO(title),
+-- VALOR_ATUALIZADO(title[, date]): one amount of VALORES; NULL for no title.
+CREATE OR REPLACE FUNCTION KAVRA_FIN.PKG_TITULO_RECEBER__VALOR_ABERTO(titulo numeric) RETURNS numeric
+LANGUAGE sql STABLE AS $$ SELECT (SELECT V.ABERTO FROM KAVRA_FIN.PKG_TITULO_RECEBER__VALORES(titulo, NULL) V) $$;
 CREATE OR REPLACE FUNCTION KAVRA_FIN.PKG_TITULO_RECEBER__VALOR_LIQUIDADO(titulo numeric, ate timestamp, indice numeric)
 RETURNS numeric LANGUAGE sql STABLE AS $$
-  SELECT (SELECT (SELECT COALESCE(SUM(R.VALOR), 0) FROM KAVRA_FIN.RECEBIMENTO_TITULO R
-                   WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER AND R.TIPO IS DISTINCT FROM 'C'
-                     AND (ate IS NULL OR date_trunc('day', R.DATA_RECEBIMENTO) <= date_trunc('day', ate)))
-               + (SELECT COALESCE(SUM(F.VALOR_BRUTO), 0)
-                    FROM KAVRA_FIN.RECEBIMENTO_FATURA F
-                    LEFT JOIN KAVRA_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = F.CODIGO_TIPO_BAIXA
-                   WHERE F.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER AND NOT COALESCE(B.TIPO LIKE 'N%', false)
-                     AND (ate IS NULL OR date_trunc('day', F.DATA) <= date_trunc('day', ate)))
-            FROM KAVRA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = titulo)
+  SELECT (SELECT V.LIQUIDADO FROM KAVRA_FIN.PKG_TITULO_RECEBER__VALORES(titulo, ate) V)
 $$;
-
--- VALOR_CANCELADO(title): the amount of the title that was cancelled (receipts of TIPO C, settlements of
--- a type starting with N).
 CREATE OR REPLACE FUNCTION KAVRA_FIN.PKG_TITULO_RECEBER__VALOR_CANCELADO(titulo numeric) RETURNS numeric
-LANGUAGE sql STABLE AS $$
-  SELECT (SELECT (SELECT COALESCE(SUM(R.VALOR), 0) FROM KAVRA_FIN.RECEBIMENTO_TITULO R
-                   WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER AND R.TIPO = 'C')
-               + (SELECT COALESCE(SUM(F.VALOR_BRUTO), 0)
-                    FROM KAVRA_FIN.RECEBIMENTO_FATURA F
-                    JOIN KAVRA_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = F.CODIGO_TIPO_BAIXA
-                   WHERE F.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER AND B.TIPO LIKE 'N%')
-            FROM KAVRA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = titulo)
-$$;
-
--- VALOR_ATUALIZADO(title[, date]): the open amount today (or on the date) with late charges (MULTA a
--- percentage once, MORA_DIARIA an amount per day late), or less the discount until its date. PL/pgSQL keeps
--- its queries' plans, and VALOR_ABERTO's, for the session.
+LANGUAGE sql STABLE AS $$ SELECT (SELECT V.CANCELADO FROM KAVRA_FIN.PKG_TITULO_RECEBER__VALORES(titulo, NULL) V) $$;
 CREATE OR REPLACE FUNCTION KAVRA_FIN.PKG_TITULO_RECEBER__VALOR_ATUALIZADO(titulo numeric, em timestamp)
-RETURNS numeric LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  t KAVRA_FIN.TITULO_RECEBER%ROWTYPE;
-  aberto numeric := KAVRA_FIN.PKG_TITULO_RECEBER__VALOR_ABERTO(titulo);
-  dia timestamp := date_trunc('day', COALESCE(em, KAVRA_ORA.SYSDATE()));
-BEGIN
-  IF aberto IS NULL THEN RETURN NULL; END IF;
-  IF aberto <= 0 THEN RETURN 0; END IF;
-  SELECT * INTO t FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = titulo;
-  IF t.DATA_VENCIMENTO IS NOT NULL AND dia > date_trunc('day', t.DATA_VENCIMENTO) THEN
-    RETURN round(aberto + aberto * COALESCE(t.MULTA, 0) / 100
-                 + COALESCE(t.MORA_DIARIA, 0) * (dia::date - t.DATA_VENCIMENTO::date), 2);
-  END IF;
-  IF t.DATA_DESCONTO IS NOT NULL AND dia <= date_trunc('day', t.DATA_DESCONTO) THEN
-    RETURN GREATEST(0, aberto - COALESCE(t.DESCONTO, 0));
-  END IF;
-  RETURN aberto;
-END $$;
+RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT (SELECT V.ATUALIZADO FROM KAVRA_FIN.PKG_TITULO_RECEBER__VALORES(titulo, em) V)
+$$;
 CREATE OR REPLACE FUNCTION KAVRA_FIN.PKG_TITULO_RECEBER__VALOR_ATUALIZADO(titulo numeric) RETURNS numeric
 LANGUAGE sql STABLE AS $$ SELECT KAVRA_FIN.PKG_TITULO_RECEBER__VALOR_ATUALIZADO(titulo, NULL::timestamp) $$;
 
