@@ -811,9 +811,11 @@ TEST_F(ListaTitulosTest, ChangingATitleInItsDialog) {
 }
 
 // The list reads its titles a page at a time, here in due-date order. Saving
-// a title in its dialog while titles remain unread reads them first: the
-// update lands, and every title is listed once, the saved one with its new
-// due date (a statement still walking the dates would meet it again).
+// a title in its dialog while titles remain unread: the update lands, and
+// every title is listed once, the saved one with its new amount. The embedded
+// engine's statement still walking the dates would meet the moved title
+// again, so there the save reads the rest first; the server's list reads on
+// its own snapshot, which the save does not change, and stays on demand.
 TEST_F(ListaTitulosTest, SavingATitleWhileTitlesRemainUnread) {
     for (int chave = 1; chave <= 12; ++chave) titulo(chave, chave);
     auto *form = abre();
@@ -836,7 +838,7 @@ TEST_F(ListaTitulosTest, SavingATitleWhileTitlesRemainUnread) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT VALOR FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(chave)).toDouble(),
               321.5);
-    EXPECT_TRUE(q.allFetched());
+    EXPECT_EQ(q.allFetched(), !kavra::db::testing::onServer());
     QList<double> esperadas;
     for (int i = 1; i <= 12; ++i) esperadas << i;
     EXPECT_EQ(chaves(q), esperadas);

@@ -329,6 +329,12 @@ void convertComparisons(Nodes &nodes, Context &ctx, const Scope &scope) {
     auto alone = [&](int before, int after) {
         return (before < 0 || !isArithmetic(nodes[before])) && (after >= count || !isArithmetic(nodes[after]));
     };
+    // A text column meeting a number column or literal is read as a number,
+    // so '900' < 1000 and a text that is no number fails as Oracle's does.
+    auto textColumn = [&](const Node &n) { return n.kind == Node::Name && isTextType(columnType(n, ctx, scope)); };
+    auto number = [&](const Node &n) {
+        return n.kind == Node::Number || (n.kind == Node::Name && isNumericType(columnType(n, ctx, scope)));
+    };
     for (int k = 1; k + 1 < count; ++k) {
         if (isComparison(nodes[k])) {
             if (isValueNode(nodes[k + 1]) && (k + 2 >= count || !isArithmetic(nodes[k + 2]))) {
@@ -338,6 +344,9 @@ void convertComparisons(Nodes &nodes, Context &ctx, const Scope &scope) {
                 int e = k + 2;
                 if (nodes[k + 1].kind == Node::Name && e < count && nodes[e].isGroup()) ++e;
                 if (alone(-1, e)) convert(nodes[k - 1], kindOf(k + 1, e));
+            } else if (alone(k - 2, k + 2) && (k + 2 >= count || !nodes[k + 2].isGroup())) {
+                if (textColumn(nodes[k - 1]) && number(nodes[k + 1])) convert(nodes[k - 1], 1);
+                else if (textColumn(nodes[k + 1]) && number(nodes[k - 1])) convert(nodes[k + 1], 1);
             }
         } else if (nodes[k].isWord("BETWEEN") && k + 3 < count && nodes[k + 2].isWord("AND")) {
             const int s = leftStart(k);

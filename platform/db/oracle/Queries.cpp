@@ -479,6 +479,24 @@ void namesAndDates(Core &c, Context &ctx, const Scope &scope, bool top) {
     }
 }
 
+// Each ON's condition compares as a WHERE's does.
+void convertJoinConditions(Nodes &from, Context &ctx, const Scope &scope) {
+    auto joinWord = [](const Node &n) {
+        return n.isWord("JOIN") || n.isWord("INNER") || n.isWord("LEFT") || n.isWord("RIGHT") || n.isWord("FULL")
+               || n.isWord("CROSS") || n.isWord("NATURAL");
+    };
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (!from[i].isWord("ON")) continue;
+        size_t end = i + 1;
+        while (end < from.size() && !joinWord(from[end])) ++end;
+        Nodes condition(from.begin() + long(i) + 1, from.begin() + long(end));
+        convertComparisons(condition, ctx, scope);
+        from.erase(from.begin() + long(i) + 1, from.begin() + long(end));
+        from.insert(from.begin() + long(i) + 1, condition.begin(), condition.end());
+        i += condition.size();
+    }
+}
+
 void processCore(Nodes &nodes, Context &ctx, bool top, bool inCompound) {
     processSubqueries(nodes, ctx);
     Core c = parseCore(nodes, ctx);
@@ -491,6 +509,7 @@ void processCore(Nodes &nodes, Context &ctx, bool top, bool inCompound) {
                 item.push_back(Node::name(QStringLiteral("KAVRA_DERIVADA%1").arg(++unnamed), 0, 0));
     }
     const Scope scope = scopeOf(c.from);
+    if (c.ansi) convertJoinConditions(c.from[0], ctx, scope);
     for (Nodes &w : c.where) {
         convertComparisons(w, ctx, scope);
         rewriteConcat(w, ctx, scope);

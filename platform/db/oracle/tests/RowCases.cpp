@@ -9,12 +9,65 @@ namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
-} // namespace
+// Oracle reads a text as a number wherever it meets a number, in WHERE and in
+// joins alike: accounts 900, 1000 and 3200 (KAVRA_VEN.CONTA holds each as a
+// number, a VARCHAR2 and a CHAR) compared with 1000 in every form and by every
+// operator. Compared as texts, '900' would be the greatest.
+std::vector<RowCase> textMeetsNumberCases() {
+    const struct {
+        const char *op, *mirrored, *word;   // account op 1000 == 1000 mirrored account
+        QStringList holds;                  // the accounts for which it holds
+    } operators[] = {
+        {"=", "=", "equal", {"1000"}},
+        {"<>", "<>", "not equal", {"900", "3200"}},
+        {"!=", "!=", "not equal (!=)", {"900", "3200"}},
+        {"<", ">", "less", {"900"}},
+        {"<=", ">=", "less or equal", {"900", "1000"}},
+        {">", "<", "greater", {"3200"}},
+        {">=", "<=", "greater or equal", {"1000", "3200"}},
+    };
+    const struct {
+        const char *construct;
+        const char *sql;   // OP: the operator with the account on its left, MIRRORED: on its right
+    } forms[] = {
+        {"text column before a number", "SELECT C.NUMERO FROM KAVRA_VEN.CONTA C WHERE C.CODIGO OP 1000 ORDER BY 1"},
+        {"number before a text column", "SELECT C.NUMERO FROM KAVRA_VEN.CONTA C WHERE 1000 MIRRORED C.CODIGO ORDER BY 1"},
+        {"text column before a number column",
+         "SELECT C.NUMERO FROM KAVRA_VEN.CONTA C, KAVRA_VEN.CONTA K WHERE K.NUMERO = 1000 AND C.CODIGO OP K.NUMERO "
+         "ORDER BY 1"},
+        {"number column before a text column, and a CHAR column before a number, in JOIN ON",
+         "SELECT C.NUMERO FROM KAVRA_VEN.CONTA K INNER JOIN KAVRA_VEN.CONTA C ON K.NUMERO MIRRORED C.CODIGO "
+         "AND C.SIGLA OP 1000 WHERE K.CODIGO = '1000' ORDER BY 1"},
+        {"CHAR column before a number column",
+         "SELECT C.NUMERO FROM KAVRA_VEN.CONTA C, KAVRA_VEN.CONTA K WHERE K.NUMERO = 1000 AND (C.SIGLA OP K.NUMERO) "
+         "ORDER BY 1"},
+        {"number column before a text", "SELECT C.NUMERO FROM KAVRA_VEN.CONTA C WHERE C.NUMERO OP '1000' ORDER BY 1"},
+    };
+    std::vector<RowCase> cases;
+    for (const auto &f : forms)
+        for (const auto &o : operators)
+            cases.push_back({std::string(f.construct) + ", " + o.word,
+                             QString::fromLatin1(f.sql)
+                                 .replace(QLatin1String("MIRRORED"), QLatin1String(o.mirrored))
+                                 .replace(QLatin1String("OP"), QLatin1String(o.op))
+                                 .toStdString(),
+                             o.holds});
+    cases.push_back({"text column outer joined to a number column",
+                     "SELECT K.NUMERO, C.NUMERO FROM KAVRA_VEN.CONTA K, KAVRA_VEN.CONTA C "
+                     "WHERE C.SIGLA(+) = K.NUMERO AND C.NUMERO(+) < 3200 ORDER BY 1",
+                     {"900|900", "1000|1000", "3200|NULL"}});
+    cases.push_back({"text that is no number against a number column",
+                     "SELECT COUNT(*) FROM KAVRA_FIN.TITULO T, KAVRA_VEN.CONTA C WHERE T.NUMERO = C.NUMERO", {}, {},
+                     "ORA-01722"});
+    cases.push_back({"text that is no number against a number", "SELECT COUNT(*) FROM KAVRA_FIN.TITULO WHERE NUMERO > 0",
+                     {}, {}, "ORA-01722"});
+    return cases;
+}
 
 // One row per construct: the Oracle text, run through the translation on the
 // fixture, must give these rows.
-const std::vector<RowCase> &rowCases() {
-    static const std::vector<RowCase> cases = {
+std::vector<RowCase> constructCases() {
+    return {
         {"schema table with alias", "select t.numero from kavra_fin.titulo t where t.id = 1", {"A1"}},
         {"schema.table.column", "SELECT KAVRA_FIN.TITULO.NUMERO FROM KAVRA_FIN.TITULO WHERE KAVRA_FIN.TITULO.ID = 2", {"A2"}},
         {"bare table name qualifies columns", "SELECT TITULO.NUMERO FROM KAVRA_FIN.TITULO WHERE TITULO.ID = 2", {"A2"}},
@@ -194,6 +247,16 @@ const std::vector<RowCase> &rowCases() {
                                 "KAVRA_FIN.TITULO T WHERE T.CLIENTE = C.CODIGO AND T.VALOR > 150)", {"BETA"}},
         {"FOR UPDATE NOWAIT", "SELECT NUMERO FROM KAVRA_FIN.TITULO WHERE ID = 1 FOR UPDATE NOWAIT", {"A1"}},
     };
+}
+
+} // namespace
+
+const std::vector<RowCase> &rowCases() {
+    static const std::vector<RowCase> cases = [] {
+        std::vector<RowCase> all = constructCases();
+        for (RowCase &c : textMeetsNumberCases()) all.push_back(std::move(c));
+        return all;
+    }();
     return cases;
 }
 
@@ -205,6 +268,7 @@ QString fixtureTables() {
         " VENCIMENTO DATE, CLIENTE NUMBER(10), ANEXO BLOB, OBS CLOB, PRIMARY KEY (ID),"
         " CONSTRAINT FK_TITULO_CLIENTE FOREIGN KEY (CLIENTE) REFERENCES KAVRA_FIN.CLIENTE (CODIGO));"
         "CREATE TABLE KAVRA_VEN.CIDADE (CODIGO NUMBER(5), NOME VARCHAR2(40), UF VARCHAR2(2));"
+        "CREATE TABLE KAVRA_VEN.CONTA (NUMERO NUMBER(15), CODIGO VARCHAR2(20), SIGLA CHAR(6));"
         "CREATE UNIQUE INDEX KAVRA_FIN.IX_TITULO_NUMERO ON KAVRA_FIN.TITULO (NUMERO);"
         "CREATE SEQUENCE KAVRA_FIN.SQ_TITULO START WITH 100 INCREMENT BY 5 NOCACHE;");
 }
@@ -216,6 +280,9 @@ QString fixtureRows() {
         "INSERT INTO KAVRA_FIN.CLIENTE (CODIGO, NOME) VALUES (30, 'GAMA');"
         "INSERT INTO KAVRA_VEN.CIDADE VALUES (1, 'CUIABÁ', 'MT');"
         "INSERT INTO KAVRA_VEN.CIDADE VALUES (3, 'SANTOS', 'SP');"
+        "INSERT INTO KAVRA_VEN.CONTA VALUES (900, '900', '900');"
+        "INSERT INTO KAVRA_VEN.CONTA VALUES (1000, '1000', '1000');"
+        "INSERT INTO KAVRA_VEN.CONTA VALUES (3200, '3200', '3200');"
         "INSERT INTO KAVRA_FIN.TITULO (ID, NUMERO, VALOR, VENCIMENTO, CLIENTE)"
         " VALUES (1, 'A1', 100.5, TO_DATE('31/01/2024', 'DD/MM/YYYY'), 10);"
         "INSERT INTO KAVRA_FIN.TITULO (ID, NUMERO, VALOR, VENCIMENTO, CLIENTE)"
@@ -227,18 +294,20 @@ QString fixtureRows() {
 
 void expectRows(const RowCase &c, const std::function<QStringList(const QString &, const QVariantMap &)> &run,
                 const std::function<QString(const QString &)> &translated) {
-    const QString oracle = QString::fromUtf8(c.oracle);
+    const QString oracle = QString::fromStdString(c.oracle);
     QStringList got;
     try {
         got = run(oracle, c.params);
     } catch (const std::exception &e) {
+        if (c.error && std::string(e.what()).find(c.error) != std::string::npos) return;
         FAIL() << c.construct << ": " << e.what() << "\n" << translated(oracle).toStdString();
     }
+    if (c.error) FAIL() << c.construct << ": no " << c.error << "\n" << translated(oracle).toStdString();
     EXPECT_EQ(got, c.expected) << c.construct << "\n" << c.oracle << "\n" << translated(oracle).toStdString();
 }
 
 std::string rowCaseName(const RowCase &c, size_t index) {
-    QString n = QString::fromUtf8(c.construct);
+    QString n = QString::fromStdString(c.construct);
     for (QChar &ch : n)
         if (!ch.isLetterOrNumber() || ch.unicode() > 127) ch = u'_';
     return QString::number(index).rightJustified(2, u'0').toStdString() + "_" + n.toStdString();

@@ -12,10 +12,11 @@
 namespace kavra::db::oracle::testing {
 
 struct RowCase {
-    const char *construct;
-    const char *oracle;
+    std::string construct;
+    std::string oracle;
     QStringList expected;
     QVariantMap params = {};
+    const char *error = nullptr;   // the Oracle error the statement must fail with instead
 };
 
 // Test listings name the construct, not the case's bytes.

@@ -593,6 +593,9 @@ LANGUAGE sql IMMUTABLE AS $$ SELECT (extract(epoch from a) - extract(epoch from 
 -- ---- numbers with text --------------------------------------------------------------
 -- As Oracle does, the text is read as a number: a NULL select item of a derived
 -- table is text here, and a text column may be compared with or added to a number.
+-- VARCHAR and CHAR operands reach the text side, integer ones (COUNT, ROW_NUMBER)
+-- the numeric side, by the server's own implicit casts; the translator reads a
+-- text column it knows as a number itself, these serve what it cannot type.
 CREATE OR REPLACE FUNCTION KAVRA_ORA_OPS.NUM_EQ_TEXT(a numeric, b text) RETURNS boolean
 LANGUAGE sql IMMUTABLE AS $$ SELECT a = KAVRA_ORA.AS_NUMBER(b) $$;
 CREATE OR REPLACE FUNCTION KAVRA_ORA_OPS.TEXT_EQ_NUM(a text, b numeric) RETURNS boolean

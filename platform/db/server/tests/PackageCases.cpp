@@ -68,6 +68,8 @@ const std::vector<PackageCase> &packageCases() {
         {"budget's account in a row", "SELECT CC.DESCRICAO FROM KAVRA_FIS.CONTA_CONTABIL CC "
          "WHERE CC.CONTA = KAVRA_FIN.PROCURA_CONTA_EMPENHO('3301', 1, NULL)", QStringLiteral("Juros e multas recebidos")},
         {"account with no child", "SELECT KAVRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(71) FROM DUAL", 0.0},
+        {"account with a child", "SELECT KAVRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CODIGO_CONTA_CONTABIL) "
+         "FROM KAVRA_FIS.CONTA_CONTABIL WHERE CODIGO_CONTA_CONTABIL = 72", 1.0},
         {"supplier's state", "SELECT KAVRA_MAT.SITUACAO_FORNECEDOR(1002) FROM DUAL", QStringLiteral("A")},
         {"no supplier", "SELECT KAVRA_MAT.SITUACAO_FORNECEDOR(-1) FROM DUAL", QVariant()},
         // Calls made alone of functions the server computes through their twins.
@@ -141,7 +143,7 @@ const std::vector<PackageCase> &packageCases() {
 
 namespace {
 
-// Rows the demo lacks that the cases of rights by list, prices and holidays need.
+// Rows the demo lacks that the cases of rights by list, prices, holidays and a parent account need.
 const char *const packageFixture[] = {
     "INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA_USUARIO (CODIGO_INSTRUCAO_COBRANCA, USERNAME) VALUES (9, 'OUTRO')",
     "INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA_USUARIO (CODIGO_INSTRUCAO_COBRANCA, USERNAME) VALUES (7, 'OUTRO')",
@@ -153,6 +155,8 @@ const char *const packageFixture[] = {
     "INSERT INTO KAVRA_VEN.ITEM_PRECO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_MINIMO, PRECO_BASE) "
     "VALUES (90, 1, 10, 12.5)",
     "INSERT INTO KAVRA_FIN.FERIADO (DATA, DESCRICAO) VALUES (TO_DATE('07/09/2026', 'DD/MM/YYYY'), 'Independência')",
+    "INSERT INTO KAVRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CONTA, DESCRICAO, CODIGO_EMPRESA, CONTA_PAI) "
+    "VALUES (90, 330201, 'Descontos de vendas', 1, 72)",
 };
 
 } // namespace
