@@ -299,7 +299,7 @@ void TDetailGridProtocol::FormClose(QObject *, ui::CloseAction &Action) {
     if (inserting ? NO_Insert : NO_Update) return;
     const db::DataSetState state = MainTable->state();
     if (m_generation5 && (state == db::DataSetState::Insert || state == db::DataSetState::Edit)) ExecutaOnExit();
-    if (!MainTable->cachedUpdates || !(MainTable->updatesPending() || RegistroAlterado(MainTable))) return;
+    if (!MainTable->cachedUpdates || !AlteracoesAGravar(MainTable)) return;
     const int answer = ui::Application::instance().dialogs().confirm(
         saveQuestion(), ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
     if (answer == ui::mrYes) {

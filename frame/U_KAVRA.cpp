@@ -5,12 +5,16 @@
 #include "platform/core/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/Param.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataControls.h"
 
 #include <QAbstractButton>
+#include <QSet>
+#include <functional>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -701,13 +705,17 @@ void AlternaBlocosSQL(Query &Target, const QStringList &Tags, bool Enable) {
     Target.sql().setText(text);
 }
 
-bool RegistroAlterado(kavra::db::DataSet *Target) {
+namespace {
+// Whether a field of the current record counts as changed; `conta` leaves
+// fields out.
+bool registroAlterado(kavra::db::DataSet *Target, const std::function<bool(const kavra::db::Field &)> &conta) {
     using kavra::db::DataSetState;
     if (!Target || !Target->isActive() || (Target->isEmpty() && Target->state() != DataSetState::Insert))
         return false;
     const DataSetState state = Target->state();
     for (int i = 0; i < Target->fieldCount(); ++i) {
         const kavra::db::Field &f = Target->field(i);
+        if (!conta(f)) continue;
         if (f.dataType() == kavra::db::FieldType::Blob) {
             // A blob counts once something was loaded into it.
             if (state == DataSetState::Edit && f.value() != f.oldValue())
@@ -725,6 +733,32 @@ bool RegistroAlterado(kavra::db::DataSet *Target) {
         }
     }
     return false;
+}
+} // namespace
+
+bool RegistroAlterado(kavra::db::DataSet *Target) {
+    return registroAlterado(Target, [](const kavra::db::Field &) { return true; });
+}
+
+bool AlteracoesAGravar(kavra::db::DataSet *Target) {
+    using kavra::db::DataSetState;
+    if (!Target || !Target->isActive()) return false;
+    if (Target->postedUpdatesPending()) return true;
+    const kavra::db::UpdateSql *update = Target->updateObject;
+    const QString sql = !update ? QString()
+                        : Target->state() == DataSetState::Insert ? update->insertSql
+                                                                   : update->modifySql;
+    if (sql.isEmpty()) return RegistroAlterado(Target);
+    QSet<QString> gravados;
+    for (const QString &nome : kavra::db::parseParamNames(sql))
+        if (!nome.startsWith(u"OLD_"_qs, Qt::CaseInsensitive)) gravados.insert(nome.toUpper());
+    return registroAlterado(Target, [&](const kavra::db::Field &f) { return gravados.contains(f.fieldName().toUpper()); });
+}
+
+bool ValorInformado(const kavra::db::Field &Field) {
+    const kavra::db::DataSet *dados = Field.dataSet();
+    if (dados && dados->state() == kavra::db::DataSetState::Insert) return true;
+    return kavra::db::variantText(Field.value()) != kavra::db::variantText(Field.oldValue());
 }
 
 bool PermissaoImpressao(const QString &) { return true; }

@@ -79,6 +79,7 @@ void MostraMensagemLog(QTextEdit *Log, const QString &Text, const QColor &Colour
 namespace kavra::db {
 class DataSet;
 class Database;
+class Field;
 class ParamList;
 class Query;
 } // namespace kavra::db
@@ -139,4 +140,13 @@ void SubstituiTextoSQL(kavra::db::Query &Query, const QString &Find, const QStri
 void AlternaBlocosSQL(kavra::db::Query &Query, const QStringList &Tags, bool Enable);
 // Whether the current record being edited or inserted has a changed field.
 bool RegistroAlterado(kavra::db::DataSet *Query);
+// Whether leaving a record window has something to save: changes posted to
+// the cache, or a current record whose stored fields (those its update
+// object writes; all when it has none) differ from what was read. A name or
+// figure shown beside a code, or a value written back as it was, is none.
+bool AlteracoesAGravar(kavra::db::DataSet *Query);
+// Whether the user gave the field its value: a new record, or a value other
+// than the one read. Defaults and figures that follow a field follow it only
+// then, so a record merely looked at is left as it was read.
+bool ValorInformado(const kavra::db::Field &Field);
 bool PermissaoImpressao(const QString &FormName);

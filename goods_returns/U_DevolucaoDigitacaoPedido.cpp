@@ -302,7 +302,7 @@ void TF_DevolucaoDigitacaoPedido::montaItens() {
     tsObservacoes = new QWidget(PageControl1);
     auto *obs = new QFormLayout(tsObservacoes);
     auto memo = [&](const char *campo) {
-        auto *m = new ui::DBMemo(tsObservacoes);
+        auto *m = new ui::DBMemo(tsObservacoes, QStringLiteral("DBMemo_") + QString::fromLatin1(campo));
         m->setDataSource(&m_pedido.DS_Pedido);
         m->setDataField(QString::fromLatin1(campo));
         return m;

@@ -479,7 +479,7 @@ void TF_Titulo_Pagar_Detalhe::mostraTitulo() {
 
 void TF_Titulo_Pagar_Detalhe::fechamentoRetorno() {
     db::Query &t = titulo();
-    if (!t.isActive() || !t.cachedUpdates || !(t.updatesPending() || RegistroAlterado(&t))) return;
+    if (!t.isActive() || !t.cachedUpdates || !AlteracoesAGravar(&t)) return;
     if (ui::Application::instance().dialogs().confirm(saveQuestion(), ui::Button::Yes | ui::Button::No) == ui::mrYes) Gravar();
     // Leaving without saving drops what was typed, so the closing checks
     // judge what is stored: a payable never stored is no payable.
@@ -502,7 +502,7 @@ bool TF_Titulo_Pagar_Detalhe::fechamento() {
             m_lista->Word_Search->clear();
             m_lista->B_PesquisaClick();
         }
-        if (t.isActive() && (t.updatesPending() || RegistroAlterado(&t))) {
+        if (t.isActive() && AlteracoesAGravar(&t)) {
             auto p = AbreConsulta(QStringLiteral("SELECT /*PRG #4044*/ DIAS_MINIMO_VENCIMENTO, TRUNC(:data_vencimento) - TRUNC(:data_emissao) DIAS "
                                                  "FROM KAVRA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :EMPRESA"),
                                   {{QStringLiteral("data_vencimento"), t.fieldByName(QStringLiteral("DATA_VENCIMENTO")).value()},

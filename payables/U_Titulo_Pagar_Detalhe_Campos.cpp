@@ -275,8 +275,10 @@ void TF_Titulo_Pagar_Detalhe::DBEdit7Exit() {
     db::Query &t = titulo();
     GeraCustoTituloPagar();
     if (!editando()) return;
-    for (const auto &[perc, valor] : {std::pair{"JUROS_MULTA", "MULTA"}, std::pair{"JUROS_MORA", "MORA_DIARIA"}})
-        if (campo(t, perc).asFloat() > 0) campo(t, valor).setAsFloat(campo(t, perc).asFloat() * campo(t, "VALOR").asFloat() / 100);
+    // The amounts follow a value the clerk gave, not one merely passed over.
+    if (ValorInformado(campo(t, "VALOR")))
+        for (const auto &[perc, valor] : {std::pair{"JUROS_MULTA", "MULTA"}, std::pair{"JUROS_MORA", "MORA_DIARIA"}})
+            if (campo(t, perc).asFloat() > 0) campo(t, valor).setAsFloat(campo(t, perc).asFloat() * campo(t, "VALOR").asFloat() / 100);
     if (t.state() == db::DataSetState::Insert) {
         const QVariant indice = campo(t, "CODIGO_INDICE").value();
         const QString origem = RG_Origem->values().value(RG_Origem->itemIndex());
@@ -339,14 +341,16 @@ void TF_Titulo_Pagar_Detalhe::DBDateEdit3Exit() {
 void TF_Titulo_Pagar_Detalhe::dbMultaPercExit() {
     db::Query &t = titulo();
     if (campo(t, "JUROS_MULTA").asFloat() <= 0 || !editando()) return;
-    campo(t, "MULTA").setAsFloat(campo(t, "JUROS_MULTA").asFloat() * campo(t, "VALOR").asFloat() / 100);
+    if (ValorInformado(campo(t, "JUROS_MULTA")) || ValorInformado(campo(t, "VALOR")))
+        campo(t, "MULTA").setAsFloat(campo(t, "JUROS_MULTA").asFloat() * campo(t, "VALOR").asFloat() / 100);
     Calcula_Valor_Liquido();
 }
 
 void TF_Titulo_Pagar_Detalhe::dbMoraPercExit() {
     db::Query &t = titulo();
     if (!editando()) return;
-    if (campo(t, "JUROS_MORA").asFloat() > 0) campo(t, "MORA_DIARIA").setAsFloat(campo(t, "JUROS_MORA").asFloat() * campo(t, "VALOR").asFloat() / 100);
+    if (campo(t, "JUROS_MORA").asFloat() > 0 && (ValorInformado(campo(t, "JUROS_MORA")) || ValorInformado(campo(t, "VALOR"))))
+        campo(t, "MORA_DIARIA").setAsFloat(campo(t, "JUROS_MORA").asFloat() * campo(t, "VALOR").asFloat() / 100);
     // Daily interest and a fixed interest amount exclude each other.
     if (campo(t, "MORA_DIARIA").asFloat() != 0 && campo(t, "VALOR_JUROS").asFloat() != 0) campo(t, "VALOR_JUROS").setAsFloat(0);
     Calcula_Valor_Liquido();

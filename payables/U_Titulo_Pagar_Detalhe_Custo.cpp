@@ -148,7 +148,7 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(QWidget *parent, TF
     onClose = [this, close = onClose](QObject *s, ui::CloseAction &a) {
         if (m_detalhe->RetornoDevolucao()) {
             db::DataSet &l = linha();
-            if (MainTable && MainTable->cachedUpdates && (MainTable->updatesPending() || RegistroAlterado(MainTable))
+            if (MainTable && MainTable->cachedUpdates && AlteracoesAGravar(MainTable)
                 && ui::Application::instance().dialogs().confirm(saveQuestion(), ui::Button::Yes | ui::Button::No) == ui::mrYes) {
                 if (l.state() != db::DataSetState::Browse) l.post();
                 MainTable->applyUpdates();

@@ -881,7 +881,10 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit2Exit() {
             BuscaValor(QStringLiteral("KAVRA_FIN.CLIENTE"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_CLIENTE"), cliente));
     Label32->setText(BuscaValor(QStringLiteral("KAVRA_FIN.CLIENTE"), QStringLiteral("CGC"), QStringLiteral("CODIGO_CLIENTE"), cliente).toString());
     recusa(DBEdit2, Regras::ParteInativa("Cliente", QStringLiteral("KAVRA_FIN.CLIENTE"), QStringLiteral("CODIGO_CLIENTE"), cliente), true);
-    if (valor(t, "CODIGO_CEDENTE") == 0) t.fieldByName(QStringLiteral("CODIGO_CEDENTE")).setValue(cliente);
+    // The payee defaults to the client given to a new title or a changed
+    // client; a stored title merely tabbed through keeps its row as stored.
+    if (ValorInformado(t.fieldByName(QStringLiteral("CODIGO_CLIENTE"))) && valor(t, "CODIGO_CEDENTE") == 0)
+        t.fieldByName(QStringLiteral("CODIGO_CEDENTE")).setValue(cliente);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::ajustaDataDesconto() {
@@ -1044,7 +1047,10 @@ void TF_Titulo_Receber_Novo_Detalhe::atualizaBotoesInstrucao() {
 
 void TF_Titulo_Receber_Novo_Detalhe::gravaAntesDaInstrucao() {
     db::Query &t = titulo();
-    if ((t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) && !TituloDevolucao::Ativo()) Grava();
+    // Only a title with something to save is saved first: saving an
+    // unchanged one would write its defaults into a row the clerk only looked at.
+    const bool inserindo = t.state() == db::DataSetState::Insert;
+    if ((inserindo || (t.state() == db::DataSetState::Edit && AlteracoesAGravar(&t))) && !TituloDevolucao::Ativo()) Grava();
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::editaInstrucao(bool Nova) {
@@ -1064,7 +1070,10 @@ void TF_Titulo_Receber_Novo_Detalhe::b_parcelaClick() {
                                                       int(ui::Button::Ok));
         return;
     }
-    if ((t.state() == db::DataSetState::Edit || t.state() == db::DataSetState::Insert) && !TituloDevolucao::Ativo()) Grava();
+    // Only a title with something to save is saved first: saving an
+    // unchanged one would write its defaults into a row the clerk only looked at.
+    const bool inserindo = t.state() == db::DataSetState::Insert;
+    if ((inserindo || (t.state() == db::DataSetState::Edit && AlteracoesAGravar(&t))) && !TituloDevolucao::Ativo()) Grava();
     TF_GerarParcelasContasReceber &p = *F_GerarParcelas;
     p.DataBase = t.fieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).asDateTime();
     p.Label3->setText(t.fieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).isNull() ? QString() : p.DataBase.date().toString(QStringLiteral("dd/MM/yyyy")));

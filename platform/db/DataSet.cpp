@@ -604,6 +604,8 @@ bool DataSet::updatesPending() const {
     return m_rows.anyChanged() || (isEditing(m_state) && m_modified);
 }
 
+bool DataSet::postedUpdatesPending() const { return m_rows.anyChanged(); }
+
 RowStatus DataSet::updateStatus() const {
     if (m_state == DataSetState::Insert) return RowStatus::Inserted;
     return hasRow() ? m_rows.status(m_current) : RowStatus::Unmodified;

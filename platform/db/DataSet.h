@@ -122,6 +122,9 @@ public:
     bool cachedUpdates = false;
     UpdateSql *updateObject = nullptr;
     bool updatesPending() const;
+    // Changes posted to the cache and not applied yet; the edit buffer's
+    // are not among them.
+    bool postedUpdatesPending() const;
     void applyUpdates();    // runs the update object; on error raises and keeps the cache
     void commitUpdates();   // the applied changes become the rows' own values
     void cancelUpdates();   // every cached change undone
