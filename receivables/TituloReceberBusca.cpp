@@ -203,10 +203,6 @@ QStringList porChaves(const Chaves &chaves, const QStringList &lista, const QStr
 // The narrow statement of a column whose value it gives (see
 // TituloReceberSql::OrdemDasChaves) over the list's conditions, and the way
 // the column runs; nothing for any other ordering.
-// How far along an index of the column's value the first page is looked for
-// before the titles are read whole instead: some milliseconds of seeks.
-constexpr int kPercurso = 2000;
-
 struct Estreita {
     QString sql;
     QString sentido;    // " DESC" or empty
@@ -219,7 +215,7 @@ std::optional<Estreita> estreita(const QStringList &lista, const QString &Ordena
     if (!coluna || where < 0) return std::nullopt;
     const bool descendente = Ordenacao.trimmed().endsWith(u" DESC"_qs, Qt::CaseInsensitive);
     Estreita e{TituloReceberSql::OrdemDasChaves(*coluna, lista.mid(where + 1)), descendente ? QStringLiteral(" DESC") : QString(),
-               TituloReceberSql::PercursoDasChaves(*coluna, lista.mid(where + 1), descendente, kPercurso)};
+               TituloReceberSql::PercursoDasChaves(*coluna, lista.mid(where + 1), descendente, PercursoMaximo)};
     if (e.sql.isEmpty()) return std::nullopt;
     return e;
 }
