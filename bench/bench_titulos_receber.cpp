@@ -293,13 +293,14 @@ void BM_GravarRelacionamento(benchmark::State &state, Motor motor) {
         return;
     }
     auto c = db::server::openDatabase(where);
-    static int written = 0;   // the ids stay new across the library's runs
+    // The ids stay new across the library's runs and a kept database's.
+    qlonglong written = c->scalar(QStringLiteral("SELECT NVL(MAX(ID_RELACIONAMENTO_TITULO), 0) FROM KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER")).toLongLong();
     const QString insert = QStringLiteral(
         "INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO) "
         "VALUES (:I, :T, :P)");
     for (auto _ : state) {
-        const int title = ++written * 7919 % titles + 1;
-        c->execute(insert, {{QStringLiteral("I"), 2000000 + written}, {QStringLiteral("T"), title},
+        const qlonglong title = ++written * 7919 % titles + 1;
+        c->execute(insert, {{QStringLiteral("I"), written}, {QStringLiteral("T"), title},
                             {QStringLiteral("P"), (title + 2) / 3}});
     }
 }

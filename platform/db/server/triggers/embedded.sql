@@ -2,14 +2,22 @@
 -- schema's tables. Each is dropped and made again, so a newer build replaces an older one.
 
 -- KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA follows every write to what it is worked out from. A title written into
--- KAVRA_FIN__TITULO_RECEBER_OV_RECALCULO has its row deleted and written again from the view (none once the title
--- is gone); the triggers of the titles and the four tables write there the titles a row reaches, before and after.
+-- KAVRA_FIN__TITULO_RECEBER_OV_RECALCULO has its row written again from the view when it differs from it (none once
+-- the title is gone), and left alone otherwise, so a write that changes nothing of it (a later relationship) touches
+-- none of its indexes; the triggers of the titles and the four tables write there the titles a row reaches, before
+-- and after.
 DROP VIEW IF EXISTS KAVRA_FIN__TITULO_RECEBER_OV_RECALCULO;
 CREATE VIEW KAVRA_FIN__TITULO_RECEBER_OV_RECALCULO AS SELECT NULL SEQUENCIAL_TITULO_RECEBER WHERE 0;
 CREATE TRIGGER KAVRA_FIN__TRO_RECALCULO INSTEAD OF INSERT ON KAVRA_FIN__TITULO_RECEBER_OV_RECALCULO
 BEGIN
-  DELETE FROM KAVRA_FIN__TITULO_RECEBER_ORDEM_VENDA WHERE SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER;
-  INSERT INTO KAVRA_FIN__TITULO_RECEBER_ORDEM_VENDA
+  DELETE FROM KAVRA_FIN__TITULO_RECEBER_ORDEM_VENDA
+   WHERE SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER
+     AND NOT EXISTS (SELECT 1 FROM KAVRA_FIN__V_TITULO_RECEBER_ORDEM_VENDA V
+                      WHERE V.SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER
+                        AND V.ID_ORDEM_VENDA IS KAVRA_FIN__TITULO_RECEBER_ORDEM_VENDA.ID_ORDEM_VENDA
+                        AND V.NUMERO_REFERENCIA_FRIGORIFICO IS KAVRA_FIN__TITULO_RECEBER_ORDEM_VENDA.NUMERO_REFERENCIA_FRIGORIFICO
+                        AND V.NUMERO_REFERENCIA_CLIENTE IS KAVRA_FIN__TITULO_RECEBER_ORDEM_VENDA.NUMERO_REFERENCIA_CLIENTE);
+  INSERT OR IGNORE INTO KAVRA_FIN__TITULO_RECEBER_ORDEM_VENDA
   SELECT * FROM KAVRA_FIN__V_TITULO_RECEBER_ORDEM_VENDA WHERE SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER;
 END;
 
