@@ -25,13 +25,17 @@ TF_PesquisaGlobal *PesquisaGlobal(QWidget *Dono, std::unique_ptr<TF_PesquisaGlob
 
 void MostraColunas(ui::DBGrid *Grid, db::DataSet &DataSet, const QStringList &hidden) {
     QList<ui::GridColumn> columns;
+    int shown = 0;
     for (const QString &name : DataSet.fieldNames()) {
         ui::GridColumn column;
         column.fieldName = name;
         column.visible = !hidden.contains(name.toUpper());
+        shown += column.visible ? 1 : 0;
         columns << column;
     }
     Grid->setColumns(columns);
+    // A few columns share the window rather than cutting a description short.
+    Grid->setFitToWidth(shown <= 3);
 }
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : Form(parent) {
@@ -62,8 +66,10 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : Form(parent) {
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(u"Word_Search"_qs);
     B_Pesquisa = new ui::SpeedButton(Panel1, u"B_Pesquisa"_qs, u"&Pesquisar"_qs);
+    // The words typed are what the clerk reads most here: never squeezed by the buttons beside them.
+    Word_Search->setMinimumWidth(160);
     for (QWidget *w : std::initializer_list<QWidget *>{RadioButton1, RadioButton2, RadioButton3, Word_Search, B_Pesquisa})
-        panel->addWidget(w);
+        panel->addWidget(w, w == Word_Search ? 1 : 0);
     layout->addWidget(Panel1);
 
     DBGrid1 = new ui::DBGrid(this, u"DBGrid1"_qs);

@@ -34,7 +34,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QDateEdit>
 #include <QComboBox>
 
@@ -444,8 +443,6 @@ TEST_F(DemoAssistenteTest, AClerksDaySettlements) {
 TEST_F(DemoAssistenteTest, AClerksDayBoleto) {
     const QDate hoje = QDate::currentDate();
     // The boleto of the demo's Bradesco title, from its detail's Boleto tab.
-    QTemporaryDir pasta;
-    qputenv("TMPDIR", pasta.path().toUtf8());
     QStringList pdfs;
     auto *lista = ui::Application::instance().createForm<TF_Titulo_Receber_Novo>();
     lista->edtDataInicial->setDate(hoje.addDays(-400));
@@ -477,7 +474,6 @@ TEST_F(DemoAssistenteTest, AClerksDayBoleto) {
     EXPECT_TRUE(boleto.contains(u"FRIGORÍFICO CAMPO ALEGRE ALIMENTOS LTDA"_qs)) << boleto.toStdString();
     EXPECT_TRUE(boleto.contains(u"CNPJ: 12.345.678/0001-95"_qs)) << boleto.toStdString();
     EXPECT_TRUE(boleto.contains(u"2372-8/000061534-1"_qs)) << boleto.toStdString();
-    qunsetenv("TMPDIR");
     shown();
 }
 
