@@ -13,6 +13,7 @@
 #include "bench/ServerDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/SequenceStore.h"
 #include "platform/db/server/Server.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -122,22 +124,31 @@ void preenche(db::Connection &c, int titles, Motor motor) {
 
 // The database of `titles` titles, built once per run: a file (write-ahead
 // mode, as a site runs it), or a database of its own on the server. Empty
-// when there is no server, `why` saying so.
+// when there is no server, `why` saying so. KAVRA_BENCH_DIR names a folder
+// whose files are kept and used again by later runs (a file made by an
+// older build is brought up to the schema on opening, as a site's is).
 QString database(int titles, Motor motor, std::string &why) {
-    static QTemporaryDir dir;
+    static QTemporaryDir temporary;
+    static const QString dir = qEnvironmentVariableIsEmpty("KAVRA_BENCH_DIR") ? temporary.path() : qEnvironmentVariable("KAVRA_BENCH_DIR");
     static std::map<std::pair<int, Motor>, QString> made;
     static std::map<int, std::unique_ptr<bench::ServerDatabase>> servers;
     if (const auto it = made.find({titles, motor}); it != made.end()) return it->second;
-    QString where = dir.filePath(QStringLiteral("titulos-%1.db").arg(titles));
+    QString where = QDir(dir).filePath(QStringLiteral("titulos-%1.db").arg(titles));
     if (motor == Motor::Servidor) {
         auto &server = servers[titles];
         server = std::make_unique<bench::ServerDatabase>(("titulos_" + std::to_string(titles)).c_str());
         why = server->why();
         where = server->url();
         if (where.isEmpty()) return where;
+    } else if (QFile::exists(where + u".pronto"_qs)) {
+        db::server::openDatabase(where);
+        made[{titles, motor}] = where;
+        return where;
+    } else {
+        for (const QString &file : {where, db::SequenceStore::fileFor(where)}) QFile::remove(file);   // a run stopped halfway
     }
-    auto c = db::server::openDatabase(where);
-    preenche(*c, titles, motor);
+    preenche(*db::server::openDatabase(where), titles, motor);
+    if (motor == Motor::Embutido) QFile(where + u".pronto"_qs).open(QIODevice::WriteOnly);
     made[{titles, motor}] = where;
     return where;
 }
@@ -282,13 +293,14 @@ void BM_GravarRelacionamento(benchmark::State &state, Motor motor) {
         return;
     }
     auto c = db::server::openDatabase(where);
-    static int written = 0;   // the ids stay new across the library's runs
+    // The ids stay new across the library's runs and a kept database's.
+    qlonglong written = c->scalar(QStringLiteral("SELECT NVL(MAX(ID_RELACIONAMENTO_TITULO), 0) FROM KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER")).toLongLong();
     const QString insert = QStringLiteral(
         "INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO) "
         "VALUES (:I, :T, :P)");
     for (auto _ : state) {
-        const int title = ++written * 7919 % titles + 1;
-        c->execute(insert, {{QStringLiteral("I"), 2000000 + written}, {QStringLiteral("T"), title},
+        const qlonglong title = ++written * 7919 % titles + 1;
+        c->execute(insert, {{QStringLiteral("I"), written}, {QStringLiteral("T"), title},
                             {QStringLiteral("P"), (title + 2) / 3}});
     }
 }

@@ -205,33 +205,50 @@ QStringList porChaves(const Chaves &chaves, const QStringList &lista, const QStr
 // the column runs; nothing for any other ordering.
 struct Estreita {
     QString sql;
-    QString sentido;   // " DESC" or empty
+    QString sentido;    // " DESC" or empty
+    QString percurso;   // the bounded walk (TituloReceberSql::PercursoDasChaves), or empty
     QString ordem() const { return u"ORDEM_VALOR"_qs + sentido + u", ORDEM_CHAVE"_qs + sentido; }
 };
 std::optional<Estreita> estreita(const QStringList &lista, const QString &Ordenacao) {
     const std::optional<QString> coluna = colunaUnica(Ordenacao);
     const qsizetype where = lista.indexOf(QStringLiteral(" WHERE 1 = 1"));
     if (!coluna || where < 0) return std::nullopt;
-    Estreita e{TituloReceberSql::OrdemDasChaves(*coluna, lista.mid(where + 1)),
-               Ordenacao.trimmed().endsWith(u" DESC"_qs, Qt::CaseInsensitive) ? QStringLiteral(" DESC") : QString()};
+    const bool descendente = Ordenacao.trimmed().endsWith(u" DESC"_qs, Qt::CaseInsensitive);
+    Estreita e{TituloReceberSql::OrdemDasChaves(*coluna, lista.mid(where + 1)), descendente ? QStringLiteral(" DESC") : QString(),
+               TituloReceberSql::PercursoDasChaves(*coluna, lista.mid(where + 1), descendente, PercursoMaximo)};
     if (e.sql.isEmpty()) return std::nullopt;
     return e;
 }
 
 // The first `pagina` keys come from a bounded top-N read of the narrow
 // statement, the rest from sorting it whole only once the grid reads past
-// them. Ties go by the key, running the column's way.
+// them. Ties go by the key, running the column's way. A column with an index
+// to walk takes its first page from the walk when the walk holds a page, so
+// the titles are read whole only when the list's filters keep few near the
+// top of the order.
 std::optional<Chaves> ordenadaPeloValor(const QStringList &lista, const QString &Ordenacao, int pagina) {
     const std::optional<Estreita> e = estreita(lista, Ordenacao);
     if (!e) return std::nullopt;
     const QString ordem = e->ordem();
     const QString n = QString::number(std::max(1, pagina));
-    return Chaves{{u"SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (SELECT ORDEM_CHAVE, ORDEM_VALOR FROM ("_qs, e->sql,
-                   u"ORDER BY "_qs + ordem + u") WHERE ROWNUM <= "_qs + n + u')', QStringLiteral("UNION ALL"),
-                   u"SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (SELECT ORDEM_CHAVE, ORDEM_VALOR, ROW_NUMBER() OVER (ORDER BY "_qs + ordem
-                       + u") ORDEM_LINHA FROM ("_qs,
-                   e->sql, u")) WHERE ORDEM_LINHA > "_qs + n},
-                  u"ORDEM.ORDEM_VALOR"_qs + e->sentido + u", ORDEM.ORDEM_CHAVE"_qs + e->sentido};
+    const auto primeiros = [&](const QString &sql) {
+        return QStringList{u"SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (SELECT ORDEM_CHAVE, ORDEM_VALOR FROM ("_qs, sql,
+                           u"ORDER BY "_qs + ordem + u") WHERE ROWNUM <= "_qs + n + u')'};
+    };
+    QStringList sql;
+    if (e->percurso.isEmpty()) {
+        sql << primeiros(e->sql);
+    } else {
+        const QString achados = u"(SELECT COUNT(*) FROM ("_qs + primeiros(e->percurso).join(u'\n') + u"))"_qs;
+        sql << QStringLiteral("SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (") << primeiros(e->percurso) << u") WHERE "_qs + achados + u" >= "_qs + n
+            << QStringLiteral("UNION ALL") << QStringLiteral("SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (") << primeiros(e->sql)
+            << u") WHERE "_qs + achados + u" < "_qs + n;
+    }
+    sql << QStringLiteral("UNION ALL")
+        << u"SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (SELECT ORDEM_CHAVE, ORDEM_VALOR, ROW_NUMBER() OVER (ORDER BY "_qs + ordem
+               + u") ORDEM_LINHA FROM ("_qs
+        << e->sql << u")) WHERE ORDEM_LINHA > "_qs + n;
+    return Chaves{sql, u"ORDEM.ORDEM_VALOR"_qs + e->sentido + u", ORDEM.ORDEM_CHAVE"_qs + e->sentido};
 }
 
 // On a server the keys are joined into the list itself, first of its

@@ -65,6 +65,10 @@ struct Pesquisa {
 void PreparaAbertura(kavra::db::Query &Query, const Pesquisa &Pesquisa, const QString &Ordenacao);
 // The ordering step alone: the placeholder line kept, replaced by the ORDER BY.
 void AplicaOrdenacao(kavra::db::Query &Query, const QString &Ordenacao);
+// How far along an index of a column's value the first page of a sort by it
+// is looked for before the titles are read whole instead: some milliseconds
+// of seeks.
+inline constexpr int PercursoMaximo = 2000;
 // The grid's sorted columns as the server ordering: "NAME ASC,OTHER DESC ".
 QString Ordenacao(const QList<std::pair<QString, bool>> &ColunasDescendentes);
 

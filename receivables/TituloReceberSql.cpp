@@ -222,7 +222,7 @@ constexpr Juncao kJuncoes[] = {
      "              INNER JOIN KAVRA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = END_.SEQUENCIAL_NOTA_ENTRADA\n"
      "              GROUP BY ND.SEQUENCIAL_NOTA_SAIDA) DEV ON DEV.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA\n"},
     // The sales order and its references of each title's first relationship,
-    // as the database's triggers keep them: one seek a title, not four.
+    // as the database's triggers keep them: one row a title.
     {"TOV", "", "",
      "  LEFT JOIN KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA TOV\n"
      "         ON TOV.SEQUENCIAL_TITULO_RECEBER = TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER\n",
@@ -262,10 +262,13 @@ QString juncoes(Keep keep) {
 }
 
 // The columns the list sorts by their value alone: a narrow statement over
-// the titles and only the joins the value names gives the order.
+// the titles and only the joins the value names gives the order. A column of
+// the titles' sales orders (TOV) has an index of its value with the key after
+// it holding every title, which a sort walks.
 struct Ordenavel {
     const char *coluna;
     QString expressao;
+    bool indiceTov = false;
 };
 const std::vector<Ordenavel> &ordenaveis() {
     static const std::vector<Ordenavel> table{
@@ -275,9 +278,9 @@ const std::vector<Ordenavel> &ordenaveis() {
         {"CIDADE_CLIENTE", QStringLiteral("CIDADE.DESCRICAO")},
         {"CIFRA", QStringLiteral("INDICE.CIFRA")},
         {"DESCRICAO_ESPECIE_COBRANCA", QStringLiteral("ESPECIE_COBRANCA.DESCRICAO")},
-        {"NUMERO_ORDEM_VENDA", QStringLiteral("TOV.ID_ORDEM_VENDA")},
-        {"NUMERO_REFERENCIA_FRIGORIFICO", QStringLiteral("TOV.NUMERO_REFERENCIA_FRIGORIFICO")},
-        {"NUMERO_REFERENCIA_CLIENTE", QStringLiteral("TOV.NUMERO_REFERENCIA_CLIENTE")},
+        {"NUMERO_ORDEM_VENDA", QStringLiteral("TOV.ID_ORDEM_VENDA"), true},
+        {"NUMERO_REFERENCIA_FRIGORIFICO", QStringLiteral("TOV.NUMERO_REFERENCIA_FRIGORIFICO"), true},
+        {"NUMERO_REFERENCIA_CLIENTE", QStringLiteral("TOV.NUMERO_REFERENCIA_CLIENTE"), true},
         {"GERADO", QStringLiteral("CASE WHEN INCONSISTENTE.SEQ IS NULL AND COM_BOLETO.SEQ IS NOT NULL THEN 'Sim' ELSE 'Não' END")},
         {"VALOR_LIQUIDO", kValorLiquido},
         {"VALOR_CANCELADO", somaRecebimentos(true, QString())},
@@ -287,14 +290,28 @@ const std::vector<Ordenavel> &ordenaveis() {
     return table;
 }
 
-// The aliases a text names before a dot, comments left out.
-QSet<QString> aliases(QString text) {
+QString semComentarios(QString text) {
     static const QRegularExpression comment(QStringLiteral(R"(/\*.*?\*/)"), QRegularExpression::DotMatchesEverythingOption);
+    return text.remove(comment);
+}
+
+// The aliases a text names before a dot, comments left out.
+QSet<QString> aliases(const QString &sql) {
     static const QRegularExpression alias(QStringLiteral(R"(\b([A-Za-z_][A-Za-z0-9_]*)\s*\.)"));
-    text.remove(comment);
+    const QString text = semComentarios(sql);
     QSet<QString> found;
     for (auto it = alias.globalMatch(text); it.hasNext();) found.insert(it.next().captured(1).toUpper());
     return found;
+}
+
+// Whether the conditions are only the list's company and status blocks,
+// which keep a good share of the titles: walking an index in a column's order
+// then meets a page's worth of them at once. Under any other (a number, a
+// client, a date) the titles that pass may lie anywhere along it.
+bool soEmpresaESituacao(QString condicoes) {
+    static const QRegularExpression amplo(QStringLiteral(R"(/\*CRITERIO-([A-G])\(I\)\*/.*?/\*CRITERIO-\1\(F\)\*/)"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    return semComentarios(condicoes.remove(amplo)).trimmed().isEmpty();
 }
 
 } // namespace
@@ -364,23 +381,60 @@ QStringList Lista(bool valoresJuntados) {
     return text.split(u'\n');
 }
 
-QString OrdemDasChaves(const QString &Coluna, const QStringList &Condicoes) {
+namespace {
+
+const Ordenavel *ordenavel(const QString &Coluna) {
     const auto &table = ordenaveis();
     const auto it = std::find_if(table.begin(), table.end(),
                                  [&](const Ordenavel &o) { return Coluna.compare(QLatin1String(o.coluna), Qt::CaseInsensitive) == 0; });
-    if (it == table.end()) return {};
-    const QString condicoes = Condicoes.join(u'\n');
-    QSet<QString> usadas = aliases(it->expressao) + aliases(condicoes);
-    // A join needs the one its condition names; the table lists that one first.
-    for (auto j = std::rbegin(kJuncoes); j != std::rend(kJuncoes); ++j)
-        if (usadas.contains(QLatin1String(j->alias)) && *j->apos) usadas.insert(QLatin1String(j->apos));
-    const auto usada = [&](const Juncao &j) { return usadas.contains(QLatin1String(j.alias)); };
+    return it == table.end() ? nullptr : &*it;
+}
+
+// The joins a value and the conditions name (a join brings the one its
+// condition names), and the tests of the joins that only filter, for those
+// not joined.
+struct JuncoesUsadas {
+    QSet<QString> usadas;
     QString testes;
+    bool usada(const Juncao &j) const { return usadas.contains(QLatin1String(j.alias)); }
+};
+JuncoesUsadas juncoesDe(const QString &expressao, const QString &condicoes) {
+    JuncoesUsadas r{aliases(expressao) + aliases(condicoes), {}};
+    // The table lists the one a join needs first.
+    for (auto j = std::rbegin(kJuncoes); j != std::rend(kJuncoes); ++j)
+        if (r.usada(*j) && *j->apos) r.usadas.insert(QLatin1String(j->apos));
     for (const Juncao &j : kJuncoes)
-        if (*j.filtro && !usada(j)) testes += u"   AND "_qs + QLatin1String(j.filtro) + u'\n';
-    return u"SELECT "_qs + kChave + u" ORDEM_CHAVE, "_qs + it->expressao + u" ORDEM_VALOR\n"
+        if (*j.filtro && !r.usada(j)) r.testes += u"   AND "_qs + QLatin1String(j.filtro) + u'\n';
+    return r;
+}
+
+} // namespace
+
+QString OrdemDasChaves(const QString &Coluna, const QStringList &Condicoes) {
+    const Ordenavel *o = ordenavel(Coluna);
+    if (!o) return {};
+    const QString condicoes = Condicoes.join(u'\n');
+    const JuncoesUsadas j = juncoesDe(o->expressao, condicoes);
+    return u"SELECT "_qs + kChave + u" ORDEM_CHAVE, "_qs + o->expressao + u" ORDEM_VALOR\n"
            "  FROM KAVRA_FIN.TITULO_RECEBER TITULO_RECEBER\n"_qs
-           + juncoes(usada) + u" WHERE 1 = 1\n"_qs + testes + condicoes;
+           + juncoes([&](const Juncao &x) { return j.usada(x); }) + u" WHERE 1 = 1\n"_qs + j.testes + condicoes;
+}
+
+QString PercursoDasChaves(const QString &Coluna, const QStringList &Condicoes, bool Descendente, int Limite) {
+    const Ordenavel *o = ordenavel(Coluna);
+    const QString condicoes = Condicoes.join(u'\n');
+    if (!o || !o->indiceTov || !soEmpresaESituacao(condicoes)) return {};
+    const JuncoesUsadas j = juncoesDe(QString(), condicoes);
+    const QString sentido = Descendente ? u" DESC"_qs : QString();
+    // Each title of the walk is looked up by its key in a test of its own:
+    // joined, the engine would rather index every title than seek one.
+    return u"SELECT PERCURSO.ORDEM_CHAVE, PERCURSO.ORDEM_VALOR FROM (\n"
+           "SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (SELECT TOV.SEQUENCIAL_TITULO_RECEBER ORDEM_CHAVE, "_qs
+           + o->expressao + u" ORDEM_VALOR\n  FROM KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA TOV ORDER BY ORDEM_VALOR"_qs + sentido
+           + u", ORDEM_CHAVE"_qs + sentido + u") WHERE ROWNUM <= "_qs + QString::number(Limite) + u"\n) PERCURSO\n"
+           " WHERE EXISTS (SELECT 1 FROM KAVRA_FIN.TITULO_RECEBER TITULO_RECEBER\n"_qs
+           + juncoes([&](const Juncao &x) { return j.usada(x); })
+           + u" WHERE TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER = PERCURSO.ORDEM_CHAVE\n"_qs + j.testes + condicoes + u')';
 }
 
 QStringList Empresas() {

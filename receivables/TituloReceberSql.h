@@ -21,6 +21,13 @@ QStringList Lista(bool valoresJuntados = false);
 // `Condicoes` (its lines after " WHERE 1 = 1") name. Empty for a column
 // sorted otherwise.
 QString OrdemDasChaves(const QString &Coluna, const QStringList &Condicoes);
+// The same keys and values for the first `Limite` titles along an index of
+// the column's value with the key after it, run `Descendente` or not, less
+// those the conditions drop: a bounded walk whose rows, once ordered, begin
+// the whole order. Empty for a column without such an index, or under
+// conditions that may keep few titles along it (only the list's company and
+// status blocks allow it).
+QString PercursoDasChaves(const QString &Coluna, const QStringList &Condicoes, bool Descendente, int Limite);
 // The companies the user may see, with the row 0 "<Todas>".
 QStringList Empresas();
 // The statements that write a row of the list to KAVRA_FIN.TITULO_RECEBER.

@@ -476,6 +476,49 @@ TEST_F(ListaTitulosTest, SalesOrderColumnsSortByTheFirstRelationship) {
     }
 }
 
+// The first page of a sort by the sales order comes from walking an index of
+// the order as far as PercursoMaximo titles; when the list's status keeps too
+// few of those, it comes from all the titles. Either way the list holds every
+// title it keeps, in order: here the walk ascending meets only open titles
+// with no order before its end, and descending it meets the settled ones.
+TEST_F(ListaTitulosTest, SalesOrderSortBeyondTheWalk) {
+    QStringList digitos;
+    for (int d = 0; d < 10; ++d) digitos << QStringLiteral("SELECT %1 N FROM DUAL").arg(d);
+    const QString digito = u"("_qs + digitos.join(u" UNION ALL "_qs) + u')';
+    exec(QStringLiteral(
+        "INSERT INTO KAVRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, NUMERO_TITULO,"
+        " DATA_EMISSAO, DATA_VENCIMENTO, VALOR, CODIGO_EMPENHO, SEQUENCIAL_ESPECIE_TITULO, ID_ESPECIE_COBRANCA, CODIGO_INDICE,"
+        " ORIGEM, USUARIO_CRIACAO) SELECT K, 1, 1, 'T' || K, TRUNC(SYSDATE) - 10, TRUNC(SYSDATE) + 5, 100, '3101', 1, 1, 1,"
+        " 'F', 'KAVRA' FROM (SELECT 1 + A.N + 10 * B.N + 100 * C.N + 1000 * D.N K FROM %2 A, %2 B, %2 C, %2 D) WHERE K <= %1;")
+             .arg(Busca::PercursoMaximo + 1)
+             .arg(digito));
+    for (int chave : {9001, 9002, 9003}) titulo(chave, -5, 1);
+    exec(QStringLiteral(
+        "INSERT INTO KAVRA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA) SELECT 501 FROM DUAL UNION ALL SELECT 502 FROM DUAL;"
+        "INSERT INTO KAVRA_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA) SELECT 601, 501 FROM DUAL UNION ALL SELECT 602, 502 FROM DUAL;"
+        "INSERT INTO KAVRA_VEN.CONTAINER (SEQUENCIAL_PEDIDO, ID_INVOICE) SELECT 701, 601 FROM DUAL UNION ALL SELECT 702, 602 FROM DUAL;"
+        "INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO)"
+        " SELECT 1, 9001, 702 FROM DUAL UNION ALL SELECT 2, 9002, 701 FROM DUAL;"));
+    auto *form = abre();
+    form->cbAbertos->setChecked(false);
+    form->cbLiquidados->setChecked(true);
+    form->cbVencidos->setChecked(false);
+    db::Query &q = form->Q_Titulo_Receber;
+    q.fetchSize = 2;
+    form->B_PesquisaClick();
+    const bool nulosEmbaixo = nulosAbaixo(*connection);
+    for (const bool descendente : {false, true}) {
+        SCOPED_TRACE(descendente ? "DESC" : "ASC");
+        form->OrdenaColunas({{QStringLiteral("NUMERO_ORDEM_VENDA"), descendente}});
+        QList<int> chaves;
+        for (q.first(); !q.eof(); q.next()) chaves << q.fieldByName(QStringLiteral("CHAVE")).asInteger();
+        // 9003 has no order: first ascending where empty values sort first.
+        QList<int> esperadas = nulosEmbaixo ? QList<int>{9003, 9002, 9001} : QList<int>{9002, 9001, 9003};
+        if (descendente) std::reverse(esperadas.begin(), esperadas.end());
+        EXPECT_EQ(chaves, esperadas);
+    }
+}
+
 // The sales order and its references sort by what the database keeps beside
 // each title: after every kind of write to the relationships, containers,
 // invoices and orders, each column sorts in the order of the values the grid
@@ -517,6 +560,9 @@ TEST_F(ListaTitulosTest, SalesOrderSortFollowsEveryWrite) {
          "NUMERO_REFERENCIA_FRIGORIFICO", "C00"},
         {"DELETE FROM KAVRA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 503", 2, "NUMERO_REFERENCIA_CLIENTE", ""},
         {"DELETE FROM KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 6", 6, "NUMERO_ORDEM_VENDA", ""},
+        // a title's key changed: its relationships stay with the old key
+        {"UPDATE KAVRA_FIN.TITULO_RECEBER SET SEQUENCIAL_TITULO_RECEBER = 7 WHERE SEQUENCIAL_TITULO_RECEBER = 4", 7,
+         "NUMERO_REFERENCIA_CLIENTE", ""},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.escrita);

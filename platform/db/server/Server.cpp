@@ -132,14 +132,19 @@ void applyTriggers(Connection &connection, PostgresConnection *server, const QSt
     connection.refreshCatalog();
 }
 
-// Tables the triggers keep, filled once when a database made before them
-// has none of their rows yet.
+// Tables the triggers keep, brought into line with their sources when the
+// schema changes: a database made before them, or before they held a row for
+// every title, gets the rows it lacks and loses those of titles gone.
 void fillDerivedTables(Connection &connection) {
+    connection.execute(QStringLiteral(
+        "DELETE FROM KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA WHERE SEQUENCIAL_TITULO_RECEBER NOT IN "
+        "(SELECT SEQUENCIAL_TITULO_RECEBER FROM KAVRA_FIN.TITULO_RECEBER)"));
     connection.execute(QStringLiteral(
         "INSERT INTO KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA (SEQUENCIAL_TITULO_RECEBER, ID_ORDEM_VENDA, "
         "NUMERO_REFERENCIA_FRIGORIFICO, NUMERO_REFERENCIA_CLIENTE) "
         "SELECT V.SEQUENCIAL_TITULO_RECEBER, V.ID_ORDEM_VENDA, V.NUMERO_REFERENCIA_FRIGORIFICO, V.NUMERO_REFERENCIA_CLIENTE "
-        "FROM KAVRA_FIN.V_TITULO_RECEBER_ORDEM_VENDA V WHERE NOT EXISTS (SELECT 1 FROM KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA)"));
+        "FROM KAVRA_FIN.V_TITULO_RECEBER_ORDEM_VENDA V WHERE NOT EXISTS "
+        "(SELECT 1 FROM KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA D WHERE D.SEQUENCIAL_TITULO_RECEBER = V.SEQUENCIAL_TITULO_RECEBER)"));
 }
 
 } // namespace

@@ -42,13 +42,17 @@ double dia(const QVariant &v) {
 // calls these functions several times per row, so a title is read once and
 // kept while nothing changes. At most about kKeep are kept, so a list walked
 // to its end, sorted or exported holds no memory per title. A walk in key
-// order (a whole list read in the table's order) reads the next kKeep keys
-// at once instead of a lookup each.
+// order (a whole list read in the table's order) reads the next keys at once
+// instead of a lookup each: a few at first, twice as many on each further
+// step up to kKeep, so a list in another order whose titles come a few
+// neighbours at a time (a sales order's) reads only a few more than it shows.
 struct Titulos {
     static constexpr qlonglong kKeep = 4096;
+    static constexpr qlonglong kFirstStep = 16;
     DataVersion version;
     QHash<qlonglong, std::optional<Titulo>> rows;   // nullopt: no such title
     qlonglong lastMiss = -1;
+    qlonglong step = kFirstStep;
 
     const Titulo *find(Connection &c, const QVariant &key) {
         if (version.changed(c)) {
@@ -60,8 +64,10 @@ struct Titulos {
         if (it == rows.constEnd()) {
             const bool walking = lastMiss >= 0 && id > lastMiss && id - lastMiss < kKeep;
             lastMiss = id;
-            if (walking || rows.size() >= kKeep) rows.clear();
-            load(c, id, walking ? id + kKeep - 1 : id);
+            if (rows.size() >= kKeep) rows.clear();
+            const qlonglong last = walking ? id + step - 1 : id;
+            step = walking ? std::min(step * 2, kKeep) : kFirstStep;
+            load(c, id, last);
             it = rows.constFind(id);
             if (it == rows.constEnd()) it = rows.insert(id, std::nullopt);
         }

@@ -109,38 +109,59 @@ TEST(Server, UpgradesADatabaseOfAnEarlierSchema) {
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'KAVRA_FIN__IX_ITEM_PAGAMENTO_MODALIDADE'")).toInt(), 1);
 }
 
-// The titles' sales orders the triggers keep: a database made before them
-// has them filled from its relationships on opening, and the triggers keep
-// them from then on.
-TEST(Server, FillsTheTitlesSalesOrdersOfAnEarlierDatabase) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("erp.db"));
-    const QString ordem = QStringLiteral(
-        "SELECT ID_ORDEM_VENDA || '/' || NUMERO_REFERENCIA_CLIENTE FROM KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA WHERE SEQUENCIAL_TITULO_RECEBER = 1");
-    {
-        auto db = server::openDatabase(path);
-        db->execute(QStringLiteral("UPDATE KAVRA_ENGINE SET VALUE = 'anterior' WHERE NAME = 'SCHEMA'"));
-        // an earlier schema: no table, no triggers
-        QStringList drops;
+// The titles' sales orders the triggers keep: a database made before them,
+// or while they held a row only for a title with a relationship, has them
+// brought into line on opening (a row for every title, none for a title
+// gone), and the triggers keep them from then on.
+TEST(Server, BringsTheTitlesSalesOrdersOfAnEarlierDatabaseIntoLine) {
+    for (const bool comTabela : {false, true}) {
+        SCOPED_TRACE(comTabela ? "table of the earlier rule" : "no table");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("erp.db"));
+        const auto linhas = [](Connection &db) {
+            QStringList rows;
+            db::Cursor c = db.query(QStringLiteral(
+                "SELECT SEQUENCIAL_TITULO_RECEBER || ':' || ID_ORDEM_VENDA || '/' || NUMERO_REFERENCIA_CLIENTE"
+                "  FROM KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA ORDER BY SEQUENCIAL_TITULO_RECEBER"));
+            while (c.next()) rows << c.toString(0);
+            return rows.join(u' ');
+        };
         {
-            db::Cursor triggers = db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
-            while (triggers.next()) drops << u"DROP TRIGGER "_qs + triggers.toString(0);
+            auto db = server::openDatabase(path);
+            db->execute(QStringLiteral("UPDATE KAVRA_ENGINE SET VALUE = 'anterior' WHERE NAME = 'SCHEMA'"));
+            // an earlier schema: no triggers, and no table or one with the earlier rule's rows
+            QStringList drops;
+            {
+                db::Cursor triggers = db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+                while (triggers.next()) drops << u"DROP TRIGGER "_qs + triggers.toString(0);
+            }
+            if (!comTabela) drops << QStringLiteral("DROP TABLE KAVRA_FIN__TITULO_RECEBER_ORDEM_VENDA");
+            drops << QStringLiteral("DROP VIEW KAVRA_FIN__TITULO_RECEBER_OV_RECALCULO");
+            for (const QString &drop : drops)
+                ASSERT_EQ(sqlite3_exec(db->handle(), drop.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << drop.toStdString();
+            db->executeScript(QStringLiteral(
+                "INSERT INTO KAVRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER) VALUES (1);"
+                "INSERT INTO KAVRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER) VALUES (2);"
+                "INSERT INTO KAVRA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, NUMERO_REFERENCIA_CLIENTE) VALUES (501, 'C1');"
+                "INSERT INTO KAVRA_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA) VALUES (601, 501);"
+                "INSERT INTO KAVRA_VEN.CONTAINER (SEQUENCIAL_PEDIDO, ID_INVOICE) VALUES (701, 601);"
+                "INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO)"
+                " VALUES (10, 1, 701);"
+                "INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO)"
+                " VALUES (30, 3, 701);"));
+            if (comTabela)   // a row a relationship names, title or not; none for title 2
+                db->executeScript(QStringLiteral(
+                    "INSERT INTO KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA (SEQUENCIAL_TITULO_RECEBER, ID_ORDEM_VENDA, NUMERO_REFERENCIA_CLIENTE)"
+                    " VALUES (1, 501, 'C1');"
+                    "INSERT INTO KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA (SEQUENCIAL_TITULO_RECEBER, ID_ORDEM_VENDA, NUMERO_REFERENCIA_CLIENTE)"
+                    " VALUES (3, 501, 'C1');"));
         }
-        drops << QStringLiteral("DROP TABLE KAVRA_FIN__TITULO_RECEBER_ORDEM_VENDA")
-              << QStringLiteral("DROP VIEW KAVRA_FIN__TITULO_RECEBER_OV_RECALCULO");
-        for (const QString &drop : drops)
-            ASSERT_EQ(sqlite3_exec(db->handle(), drop.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << drop.toStdString();
-        db->executeScript(QStringLiteral(
-            "INSERT INTO KAVRA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, NUMERO_REFERENCIA_CLIENTE) VALUES (501, 'C1');"
-            "INSERT INTO KAVRA_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA) VALUES (601, 501);"
-            "INSERT INTO KAVRA_VEN.CONTAINER (SEQUENCIAL_PEDIDO, ID_INVOICE) VALUES (701, 601);"
-            "INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO)"
-            " VALUES (10, 1, 701);"));
+        auto db = server::openDatabase(path);
+        EXPECT_EQ(linhas(*db), u"1:501/C1 2:/");
+        db->execute(QStringLiteral("UPDATE KAVRA_VEN.ORDEM_VENDA SET NUMERO_REFERENCIA_CLIENTE = 'C2' WHERE ID_ORDEM_VENDA = 501"));
+        db->execute(QStringLiteral("DELETE FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 2"));
+        EXPECT_EQ(linhas(*db), u"1:501/C2");
     }
-    auto db = server::openDatabase(path);
-    EXPECT_EQ(db->scalar(ordem).toString(), u"501/C1");
-    db->execute(QStringLiteral("UPDATE KAVRA_VEN.ORDEM_VENDA SET NUMERO_REFERENCIA_CLIENTE = 'C2' WHERE ID_ORDEM_VENDA = 501"));
-    EXPECT_EQ(db->scalar(ordem).toString(), u"501/C2");
 }
 
 // Every statement the frame and the remittance jobs run prepares and runs on

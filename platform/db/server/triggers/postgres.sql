@@ -2,16 +2,15 @@
 -- so a newer build replaces an older one.
 
 -- KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA follows every write to what it is worked out from: the titles a row reaches,
--- before and after the write, have their row written again from the view, or deleted when a title has no
--- relationship left. Written over rather than deleted and inserted, so two clerks writing one title's rows at once
--- do not collide on its key.
+-- before and after the write, have their row written again from the view, or deleted once a title is gone. Written
+-- over rather than deleted and inserted, so two clerks writing one title's rows at once do not collide on its key.
 CREATE OR REPLACE FUNCTION KAVRA_FIN.TITULO_RECEBER_OV_RECALCULO(titulos numeric[]) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
   DELETE FROM KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA D
    WHERE D.SEQUENCIAL_TITULO_RECEBER = ANY(titulos)
-     AND NOT EXISTS (SELECT 1 FROM KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER RT
-                      WHERE RT.SEQUENCIAL_TITULO_RECEBER = D.SEQUENCIAL_TITULO_RECEBER);
+     AND NOT EXISTS (SELECT 1 FROM KAVRA_FIN.TITULO_RECEBER T
+                      WHERE T.SEQUENCIAL_TITULO_RECEBER = D.SEQUENCIAL_TITULO_RECEBER);
   INSERT INTO KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA
   SELECT * FROM KAVRA_FIN.V_TITULO_RECEBER_ORDEM_VENDA WHERE SEQUENCIAL_TITULO_RECEBER = ANY(titulos)
   ON CONFLICT (SEQUENCIAL_TITULO_RECEBER) DO UPDATE
@@ -21,7 +20,8 @@ BEGIN
 END
 $$;
 
--- OLD is null on an insert and NEW on a delete, so each row gives what it names before and after.
+-- OLD is null on an insert and NEW on a delete, so each row gives what it names before and after; a title's own
+-- row and a relationship's both name the title as SEQUENCIAL_TITULO_RECEBER.
 CREATE OR REPLACE FUNCTION KAVRA_FIN.TRO_RELACIONAMENTO() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
@@ -60,6 +60,9 @@ BEGIN
 END
 $$;
 
+CREATE OR REPLACE TRIGGER TITULO_RECEBER_ORDEM_VENDA
+AFTER INSERT OR DELETE OR UPDATE OF SEQUENCIAL_TITULO_RECEBER
+ON KAVRA_FIN.TITULO_RECEBER FOR EACH ROW EXECUTE FUNCTION KAVRA_FIN.TRO_RELACIONAMENTO();
 CREATE OR REPLACE TRIGGER TITULO_RECEBER_ORDEM_VENDA
 AFTER INSERT OR DELETE OR UPDATE OF ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO
 ON KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER FOR EACH ROW EXECUTE FUNCTION KAVRA_FIN.TRO_RELACIONAMENTO();
