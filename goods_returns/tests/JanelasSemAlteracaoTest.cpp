@@ -142,6 +142,15 @@ protected:
         });
     }
 
+    // Runs `antes` on the window of type Detalhe once it shows.
+    template <class Detalhe> void quandoAbrir(const std::function<void(Detalhe &)> &antes) {
+        if (!antes) return;
+        driver.then([this, antes](ui::Form *f) {
+            auto *detalhe = qobject_cast<Detalhe *>(f);
+            ASSERT_NE(detalhe, nullptr);
+            depois(detalhe, [detalhe, antes] { antes(*detalhe); });
+        });
+    }
     Abertura tituloReceber(double chave, const std::function<void(TF_Titulo_Receber_Novo_Detalhe &)> &antes = {}) {
         return [this, chave, antes](const std::function<void(ui::Form *)> &naJanela) {
             auto *lista = ui::Application::instance().createForm<TF_Titulo_Receber_Novo>();
@@ -151,13 +160,7 @@ protected:
             q.paramByName(QStringLiteral("CHAVE")).setAsFloat(chave);
             for (const char *p : {"ABERTO", "LIQUIDADO", "VENCIDO"}) q.paramByName(QString::fromLatin1(p)).setAsString(QStringLiteral("S"));
             q.open();
-            if (antes) {
-                driver.then([this, antes](ui::Form *f) {
-                    auto *detalhe = qobject_cast<TF_Titulo_Receber_Novo_Detalhe *>(f);
-                    ASSERT_NE(detalhe, nullptr);
-                    depois(detalhe, [detalhe, antes] { antes(*detalhe); });
-                });
-            }
+            quandoAbrir(antes);
             driver.then(naJanela);
             lista->B_AlteraClick(nullptr);
         };
@@ -171,13 +174,7 @@ protected:
             for (const char *p : {"ABERTO", "LIQUIDADO", "VENCIDO"}) q.paramByName(QString::fromLatin1(p)).setAsString(QStringLiteral("S"));
             q.paramByName(QStringLiteral("RETORNO_PAGFOR")).setAsFloat(0);
             q.open();
-            if (antes) {
-                driver.then([this, antes](ui::Form *f) {
-                    auto *detalhe = qobject_cast<TF_Titulo_Pagar_Detalhe *>(f);
-                    ASSERT_NE(detalhe, nullptr);
-                    depois(detalhe, [detalhe, antes] { antes(*detalhe); });
-                });
-            }
+            quandoAbrir(antes);
             driver.then(naJanela);
             lista->B_AlteraClick(nullptr);
         };
@@ -187,13 +184,7 @@ protected:
             auto *lista = ui::Application::instance().createForm<TF_Banco>();
             lista->Q_Banco.open();
             ASSERT_TRUE(lista->Q_Banco.locate(QStringLiteral("CODIGO_BANCO"), codigo));
-            if (antes) {
-                driver.then([this, antes](ui::Form *f) {
-                    auto *detalhe = qobject_cast<TF_Banco_Detalhe *>(f);
-                    ASSERT_NE(detalhe, nullptr);
-                    depois(detalhe, [detalhe, antes] { antes(*detalhe); });
-                });
-            }
+            quandoAbrir(antes);
             driver.then(naJanela);
             lista->B_AlteraClick(nullptr);
         };
