@@ -1,6 +1,7 @@
 #include "host/EmissaoBoletoHost.h"
 
 #include "host_api/EmissaoBoletoExports.h"
+#include "platform/core/ArquivoInteiro.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Connection.h"
 
@@ -36,8 +37,9 @@ int boletos(HostContext &context) {
     context.proc<host_api::GeraBoletoTituloProc>(host_api::kGeraBoletoTitulo)(chave, caminho);
     const QString destino = valor(context.arguments, "--pdf");
     if (!destino.isEmpty()) {
-        QFile::remove(destino);
-        if (!QFile::copy(caminho, destino)) throw Exception(QStringLiteral("Não foi possível gravar %1.").arg(destino));
+        QFile origem(caminho);
+        if (!origem.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Não foi possível ler o boleto %1.").arg(caminho));
+        arquivo::gravaInteiro(destino, origem.readAll());
         caminho = QFileInfo(destino).absoluteFilePath();
     }
     db::Cursor t = context.connection.query(
