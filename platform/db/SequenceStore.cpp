@@ -5,7 +5,11 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
+
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace kavra::db {
 namespace {
@@ -60,6 +64,11 @@ SequenceStore::SequenceStore(const QString &databaseFile, int busyTimeoutMs) : m
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    struct stat opened {};
+    if (!m_file.isEmpty() && ::stat(QFile::encodeName(m_file).constData(), &opened) == 0) {
+        m_inode = opened.st_ino;
+        m_device = opened.st_dev;
+    }
     try {
         // As the database itself: a commit costs no flush to disk.
         if (!m_file.isEmpty()) exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
@@ -73,7 +82,17 @@ SequenceStore::SequenceStore(const QString &databaseFile, int busyTimeoutMs) : m
 
 SequenceStore::~SequenceStore() { sqlite3_close_v2(m_db); }
 
+// The engine goes on writing into a file removed under it, and those values
+// would be lost with it: a store whose file is gone or replaced refuses.
+void SequenceStore::checkFileInPlace() {
+    if (m_file.isEmpty()) return;
+    struct stat now {};
+    if (::stat(QFile::encodeName(m_file).constData(), &now) != 0 || now.st_ino != m_inode || now.st_dev != m_device)
+        failOn(m_db, m_file, "file moved", SQLITE_READONLY_DBMOVED);
+}
+
 qint64 SequenceStore::next(const QByteArray &name, qint64 floor, qint64 increment) {
+    checkFileInPlace();
     exec("BEGIN IMMEDIATE");
     try {
         qint64 last = floor;

@@ -33,8 +33,10 @@ public:
 
 private:
     void exec(const char *sql);
+    void checkFileInPlace();
 
     QString m_file;
+    quint64 m_inode = 0, m_device = 0;   // the file the store opened
     sqlite3 *m_db = nullptr;
 };
 
