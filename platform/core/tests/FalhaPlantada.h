@@ -19,9 +19,11 @@ namespace kavra::arquivo::testing {
 
 class FalhaPlantada {
 public:
-    FalhaPlantada(Etapa etapa, int erro) {
+    // Only the writes of `destino`, when one is given.
+    FalhaPlantada(Etapa etapa, int erro, const QString &destino = {}) {
         s_etapa = etapa;
         s_erro = erro;
+        s_destino = destino;
         falhaPlantada = &planta;
     }
     ~FalhaPlantada() { falhaPlantada = nullptr; }
@@ -29,9 +31,12 @@ public:
     FalhaPlantada &operator=(const FalhaPlantada &) = delete;
 
 private:
-    static int planta(Etapa etapa, const QString &) { return etapa == s_etapa ? s_erro : 0; }
+    static int planta(Etapa etapa, const QString &destino) {
+        return etapa == s_etapa && (s_destino.isEmpty() || destino == s_destino) ? s_erro : 0;
+    }
     static inline Etapa s_etapa = Etapa::Abrir;
     static inline int s_erro = 0;
+    static inline QString s_destino;
 };
 
 // Each step with a failure a disk gives there, and the clerk's words for it.
@@ -69,7 +74,8 @@ inline QMap<QString, QByteArray> conteudo(const QString &pasta) {
 }
 
 // `grava` writes `destino` and gives back what the clerk was told on a
-// failure (empty when it went through). Failing each step in turn, every run
+// failure (empty when it went through). Failing each step of that file's
+// write in turn (other files the writer needs go through), every run
 // must tell a Portuguese message naming the file and the cause, and leave
 // the folder as it was: no file under the final name, no temporary beside it.
 inline void confereCadaEtapa(const QString &destino, const std::function<QString()> &grava) {
@@ -79,7 +85,7 @@ inline void confereCadaEtapa(const QString &destino, const std::function<QString
         const QMap<QString, QByteArray> antes = conteudo(pasta);
         QString mensagem;
         {
-            const FalhaPlantada falha(c.etapa, c.erro);
+            const FalhaPlantada falha(c.etapa, c.erro, destino);
             mensagem = grava();
         }
         EXPECT_TRUE(mensagem.contains(QFileInfo(destino).fileName())) << mensagem.toStdString();
