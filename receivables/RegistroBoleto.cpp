@@ -17,7 +17,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTemporaryFile>
 #include <QUrl>
 
 #include <limits>
