@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QUrl>
@@ -354,7 +355,8 @@ QString Cliente::SolicitaImpressaoLote(kavra::db::DataSet &titulos, const QStrin
         throw kavra::Exception(u"O serviço de registro não devolveu um PDF dos boletos.\n%1"_qs.arg(problema));
     // A new private file each time: a shared fixed name could be read or
     // replaced by another session. Gone at exit at the latest.
-    const QString caminho = kavra::arquivo::reservaTemporario(u"BoletosRegistrados.pdf"_qs);
+    const QString caminho = kavra::arquivo::reservaTemporario(
+        u"BoletosRegistrados_%1.pdf"_qs.arg(QRandomGenerator::system()->generate64() & 0xffffffffffULL, 10, 36));
     kavra::arquivo::gravaInteiro(caminho, *documento, kavra::arquivo::Acesso::Privado);
     if (acao == u"Open") AbreArquivo(caminho);
     else if (acao == u"Print") ImprimeArquivo(caminho);
