@@ -47,7 +47,9 @@ int boletos(HostContext &context) {
                        "(SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER_BOLETO B WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) "
                        "FROM KAVRA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = :CHAVE"),
         {{QStringLiteral("CHAVE"), chave}});
-    context.out << "Boleto emitido e armazenado: " << caminho << "\n";
+    // Without --pdf the copy in the temporary folder goes when the program ends.
+    if (destino.isEmpty()) context.out << "Boleto emitido e armazenado no banco de dados.\n";
+    else context.out << "Boleto emitido e armazenado: " << caminho << "\n";
     if (t.next()) {
         context.out << "título " << t.toString(0) << ": nosso número " << t.toString(1) << ", " << t.toString(3)
                     << " boleto(s) armazenado(s)\n"

@@ -95,6 +95,8 @@ QString pastaTemporaria() {
                          motivo.toUtf8().constData(), kPastaDoSistema);
             }
             pasta = kPastaDoSistema;
+            // The rest of the process (Qt's own folders, libraries) goes there too.
+            qputenv("TMPDIR", pasta);
         }
     } else {
         pasta = kPastaDoSistema;

@@ -9,7 +9,8 @@ namespace kavra::arquivo {
 
 // The user's temporary folder, with its final separator: TMPDIR when it
 // names a folder the user can write in; otherwise the system's, with a log
-// line saying why. Never the root folder.
+// line saying why, and TMPDIR is set to it for the rest of the process.
+// Never the root folder.
 QString pastaTemporaria();
 
 // An unnamed private file in the temporary folder, open for reading and

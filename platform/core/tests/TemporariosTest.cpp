@@ -50,6 +50,7 @@ TEST_F(Temporarios, AFolderThatCannotHoldThemFallsBackToTheSystemsWithALogLine) 
         EXPECT_EQ(arquivo::pastaTemporaria(), c.esperada);
         EXPECT_EQ(avisos.size(), c.avisa ? 1 : 0) << avisos.join(u'\n').toStdString();
         if (c.avisa) EXPECT_TRUE(avisos.value(0).contains(c.tmpdir)) << avisos.value(0).toStdString();
+        if (c.avisa) EXPECT_EQ(qgetenv("TMPDIR"), "/tmp");   // Qt and the libraries follow
         // A return's rows never land in the root folder.
         retorno::RegistrosTemporarios linhas;
         linhas.Acrescenta("linha");
