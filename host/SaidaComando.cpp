@@ -12,10 +12,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <QVBoxLayout>
 
