@@ -6,6 +6,7 @@
 #include "boleto/kbBoleto5SemRegistro.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
+#include "platform/core/Temporarios.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/report/PdfFile.h"
 #include "platform/report/Preview.h"
@@ -98,20 +99,10 @@ QString NomeArquivoPDF(const TkbTitulo &Titulo, DateTime Momento) {
 
 QString GerarPDF(TkbTitulo &Titulo, const QString &Operacao, const QString &OrigemGeracao,
                  QStringList &MensagemInstrucao) {
-    const QDir pasta(desktop::tempFolder());
-    const QString nome = NomeArquivoPDF(Titulo, DateTime::now());
-
     // The name is taken by creating the file, so two boletos of the same
-    // second never write over each other.
-    QString caminho = pasta.filePath(nome);
-    QFile reserva(caminho);
-    for (int n = 2; !reserva.open(QIODevice::WriteOnly | QIODevice::NewOnly); ++n) {
-        if (!reserva.exists() || n > 9999)
-            throw Exception(u"Não foi possível criar o arquivo "_qs + caminho);
-        caminho = pasta.filePath(nome.chopped(4) + u'_' + QString::number(n) + u".pdf"_qs);
-        reserva.setFileName(caminho);
-    }
-    reserva.close();
+    // second never write over each other. It holds the payer's data: the
+    // owner's alone, and removed once used (at exit at the latest).
+    const QString caminho = arquivo::reservaTemporario(NomeArquivoPDF(Titulo, DateTime::now()));
 
     try {
         std::unique_ptr<TkbLeiauteBoleto> leiaute = CriarLeiauteBoleto(Titulo);
@@ -120,7 +111,7 @@ QString GerarPDF(TkbTitulo &Titulo, const QString &Operacao, const QString &Orig
         if (!instrucoes.isEmpty()) MensagemInstrucao = instrucoes.split(u'\n');
         Document documento = leiaute->Preparar();
         leiaute.reset();
-        writePdfFile(documento, caminho);
+        writePdfFile(documento, caminho, arquivo::Acesso::Privado);
 
         const QChar operacao = Operacao.isEmpty() ? QChar() : Operacao.at(0);
         if (operacao == u'I') {
@@ -138,7 +129,7 @@ QString GerarPDF(TkbTitulo &Titulo, const QString &Operacao, const QString &Orig
             visualizar(std::move(documento));
         }
     } catch (...) {
-        QFile::remove(caminho);
+        arquivo::descartaTemporario(caminho);
         throw;
     }
     return caminho;

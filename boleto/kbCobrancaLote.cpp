@@ -2,15 +2,16 @@
 
 #include "boleto/kbArquivoCobranca.h"
 
+#include "platform/core/ArquivoInteiro.h"
 #include "platform/core/Cp1252.h"
 #include "platform/core/Exception.h"
 #include "platform/core/LeitorLinhas.h"
 #include "platform/core/QuadroRetorno.h"
+#include "platform/core/Temporarios.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryFile>
@@ -73,11 +74,7 @@ void gravarArquivo(const QString &nome, const QStringList &linhas) {
         dados += kavra::cp1252::encode(l);
         dados += "\r\n";
     }
-    // Written aside and renamed over the old file, so a failure leaves no half file.
-    QSaveFile arquivo(nome);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(dados) != dados.size() || !arquivo.commit())
-        throw kavra::Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                   .arg(nome, arquivo.errorString()));
+    kavra::arquivo::gravaInteiro(nome, dados);
 }
 
 [[noreturn]] void naoERetorno(const QString &nome, const char *leiaute) {
@@ -138,7 +135,7 @@ std::unique_ptr<QTemporaryFile> copiaUtf8(const QString &Caminho) {
     if (!original.open(QIODevice::ReadOnly)) return nullptr;   // the reader says why
     const std::optional<QStringConverter::Encoding> codificacao = QStringConverter::encodingForData(original.peek(4));
     if (!codificacao || *codificacao == QStringConverter::Utf8) return nullptr;
-    auto copia = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/kavra-retorno-XXXXXX"));
+    auto copia = std::make_unique<QTemporaryFile>(kavra::arquivo::pastaTemporaria() + QStringLiteral("kavra-retorno-XXXXXX"));
     if (!copia->open())
         throw kavra::Exception(QStringLiteral("Não foi possível criar o arquivo temporário do retorno: %1")
                                    .arg(copia->errorString()));

@@ -2,8 +2,10 @@
 
 #include "frame/U_Preview.h"
 #include "frame/U_RelatorioExportar.h"
+#include "platform/core/ArquivoInteiro.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
+#include "platform/core/Temporarios.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/desktop/Desktop.h"
@@ -31,22 +33,50 @@ namespace {
 
 ui::Dialogs &dialogs() { return ui::Application::instance().dialogs(); }
 
-// A workbook being written; closed (and so saved) once.
+// The library's reasons in the clerk's words.
+QString motivo(lxw_error error) {
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("memória insuficiente");
+    case LXW_ERROR_CREATING_XLSX_FILE: return QStringLiteral("não foi possível criar o arquivo");
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("falha num arquivo temporário da pasta ") + arquivo::pastaTemporaria();
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: return QStringLiteral("falha ao compactar a planilha (disco cheio ou sem permissão)");
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED: return QStringLiteral("um texto passa do tamanho máximo de uma célula");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE: return QStringLiteral("os dados passam do limite de linhas ou colunas da planilha");
+    default: return QStringLiteral("erro %1 da biblioteca de planilhas").arg(int(error));
+    }
+}
+
+// A workbook being written; closed (and so saved) once. The library writes
+// it in a private scratch file of the temporary folder; the clerk's file gets
+// it whole, or is left as it was.
 class Pasta {
 public:
-    explicit Pasta(const QString &path) : m_path(path) {
-        m_book = workbook_new(QFile::encodeName(path).constData());
-        if (!m_book) throw Exception(QStringLiteral("Não foi possível criar o arquivo ") + path);
+    explicit Pasta(const QString &path)
+        : m_path(path), m_rascunho(arquivo::reservaTemporario(QStringLiteral("kavra-planilha.xlsx"))),
+          m_pastaTemporaria(QFile::encodeName(arquivo::pastaTemporaria())) {
+        lxw_workbook_options opcoes{};
+        opcoes.tmpdir = m_pastaTemporaria.data();
+        m_book = workbook_new_opt(QFile::encodeName(m_rascunho).constData(), &opcoes);
+        if (!m_book) {
+            arquivo::descartaTemporario(m_rascunho);
+            throw Exception(QStringLiteral("Não foi possível criar a planilha ") + path + QStringLiteral(": memória insuficiente"));
+        }
         m_date = workbook_add_format(m_book);
         format_set_num_format(m_date, "dd/mm/yyyy");
         m_dateTime = workbook_add_format(m_book);
         format_set_num_format(m_dateTime, "dd/mm/yyyy hh:mm:ss");
     }
-    // A workbook left unsaved by a failure leaves no file behind.
+    // A workbook left unsaved by a failure leaves nothing behind.
     ~Pasta() {
-        if (!m_book) return;
-        workbook_close(m_book);
-        QFile::remove(m_path);
+        if (m_book) workbook_close(m_book);
+        arquivo::descartaTemporario(m_rascunho);
     }
     Pasta(const Pasta &) = delete;
     Pasta &operator=(const Pasta &) = delete;
@@ -67,19 +97,25 @@ public:
         const bool time = value.days() != value.dateOnly().days();
         check(worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(col), value.days(), time ? m_dateTime : m_date));
     }
-    void salva(const QString &path) {
+    void salva() {
         const lxw_error error = workbook_close(m_book);
         m_book = nullptr;
         if (error != LXW_NO_ERROR)
-            throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + path + QStringLiteral(": ") +
-                            QString::fromUtf8(lxw_strerror(error)));
+            throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + m_path + QStringLiteral(": ") +
+                            motivo(error));
+        QFile rascunho(m_rascunho);
+        if (!rascunho.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + m_path + QStringLiteral(": ") +
+                            motivo(LXW_ERROR_READING_TMPFILE));
+        arquivo::gravaInteiro(m_path, rascunho.readAll());
     }
     static void check(lxw_error error) {
-        if (error != LXW_NO_ERROR) throw Exception(QString::fromUtf8(lxw_strerror(error)));
+        if (error != LXW_NO_ERROR) throw Exception(QStringLiteral("Não foi possível gravar a planilha: ") + motivo(error));
     }
 
 private:
-    QString m_path;
+    QString m_path, m_rascunho;
+    QByteArray m_pastaTemporaria;   // the library keeps the pointer
     lxw_workbook *m_book = nullptr;
     lxw_format *m_date = nullptr;
     lxw_format *m_dateTime = nullptr;
@@ -198,7 +234,7 @@ void TF_Print_Form5::exportar_excel(db::DataSet &Q_Registro, const QString &cami
             }
         }
     }
-    pasta.salva(caminho);
+    pasta.salva();
     dialogs().information(QStringLiteral("Relatório exportado com sucesso"));
 }
 
@@ -230,7 +266,7 @@ void TF_Print_Form5::exportar_excel2(db::DataSet &Q_Registro, const QString &cam
                     }
                 }
             }
-            pasta.salva(caminho);
+            pasta.salva();
         }
         if (dialogs().message(ui::MessageKind::Confirmation,
                               QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?"),
@@ -238,9 +274,12 @@ void TF_Print_Form5::exportar_excel2(db::DataSet &Q_Registro, const QString &cam
             AbrePlanilha(caminho);
     } catch (const Abort &) {
         throw;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // The clerk also reads which file failed and why.
+        const auto *nossa = dynamic_cast<const Exception *>(&e);
         dialogs().information(QStringLiteral(
-            "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice."));
+            "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.") +
+                              (nossa ? u"\n"_qs + nossa->message() : QString()));
     }
 }
 

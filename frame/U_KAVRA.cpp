@@ -3,6 +3,7 @@
 #include "frame/Rotinas.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
+#include "platform/core/Temporarios.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Param.h"
@@ -243,7 +244,9 @@ QString PastaDadosComuns() { return kavra::desktop::commonAppDataFolder(); }
 
 QString MesclaPDF(const QStringList &Files, const QString &OutName) {
     const QString output = kavra::desktop::tempFolder() + OutName;
-    kavra::desktop::mergePdfFiles(Files, output);
+    // The boletos of a run: the owner's alone, and gone at exit at the latest.
+    kavra::arquivo::removeAoSair(output);
+    kavra::desktop::mergePdfFiles(Files, output, kavra::arquivo::Acesso::Privado);
     return output;
 }
 

@@ -1,6 +1,7 @@
 #include "host/EmissaoBoletoHost.h"
 
 #include "host_api/EmissaoBoletoExports.h"
+#include "platform/core/ArquivoInteiro.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Connection.h"
 
@@ -36,8 +37,9 @@ int boletos(HostContext &context) {
     context.proc<host_api::GeraBoletoTituloProc>(host_api::kGeraBoletoTitulo)(chave, caminho);
     const QString destino = valor(context.arguments, "--pdf");
     if (!destino.isEmpty()) {
-        QFile::remove(destino);
-        if (!QFile::copy(caminho, destino)) throw Exception(QStringLiteral("Não foi possível gravar %1.").arg(destino));
+        QFile origem(caminho);
+        if (!origem.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Não foi possível ler o boleto %1.").arg(caminho));
+        arquivo::gravaInteiro(destino, origem.readAll());
         caminho = QFileInfo(destino).absoluteFilePath();
     }
     db::Cursor t = context.connection.query(
@@ -45,7 +47,9 @@ int boletos(HostContext &context) {
                        "(SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER_BOLETO B WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) "
                        "FROM KAVRA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = :CHAVE"),
         {{QStringLiteral("CHAVE"), chave}});
-    context.out << "Boleto emitido e armazenado: " << caminho << "\n";
+    // Without --pdf the copy in the temporary folder goes when the program ends.
+    if (destino.isEmpty()) context.out << "Boleto emitido e armazenado no banco de dados.\n";
+    else context.out << "Boleto emitido e armazenado: " << caminho << "\n";
     if (t.next()) {
         context.out << "título " << t.toString(0) << ": nosso número " << t.toString(1) << ", " << t.toString(3)
                     << " boleto(s) armazenado(s)\n"

@@ -3,6 +3,7 @@
 #include "host/SaidaComando.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/Temporarios.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
@@ -68,7 +69,7 @@ int executaItem(const ItemMenu &item, HostContext &context, const QList<HostComm
     for (const HostCommand &c : comandos)
         if (c.name == item.comando) comando = &c;
     if (!comando) throw Exception(u"Comando desconhecido: "_qs + item.comando);
-    SaidaLimitada saida(QDir::tempPath());
+    SaidaLimitada saida(arquivo::pastaTemporaria());
     QTextStream escrita(&saida);
     HostContext local{context.connection, context.library, *argumentos, escrita, context.confirmed};
     const int rc = comando->run(local);

@@ -1,5 +1,7 @@
 #include "host/SaidaComando.h"
 
+#include "platform/core/Exception.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
@@ -10,10 +12,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -27,35 +29,64 @@ SaidaLimitada::SaidaLimitada(const QString &pasta, int primeiras, int ultimas)
 }
 
 qint64 SaidaLimitada::writeData(const char *data, qint64 len) {
+    grava(data, len);
     const char *fim = data + len;
     for (const char *p = data; p < fim;) {
         const char *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(fim - p)));
         const char *ate = nl ? nl : fim;
         const QByteArray pedaco = QByteArray::fromRawData(p, qsizetype(ate - p));
-        if (m_arquivo.isOpen()) grava(pedaco);
         const qsizetype cabe = kLarguraMaxima - m_parcial.size();
         if (pedaco.size() > cabe) m_parcialCortada = true;
         m_parcial.append(pedaco.left(qMax<qsizetype>(cabe, 0)));
         if (!nl) break;
-        if (m_arquivo.isOpen()) grava("\n");
         linhaCompleta();
         p = nl + 1;
     }
     return len;
 }
 
-void SaidaLimitada::fecha() {
-    if (!m_parcial.isEmpty() || m_parcialCortada) {
-        if (m_arquivo.isOpen()) grava("\n");
-        linhaCompleta();
+// The log takes the bytes as they come; a log that cannot be written costs
+// the clerk only the log, never the command's output on screen.
+void SaidaLimitada::grava(const char *dados, qint64 tamanho) {
+    if (tamanho == 0 || !m_erroArquivo.isEmpty()) return;
+    try {
+        if (!m_arquivo) {
+            const QString nome = u"kavra-saida-"_qs + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_qs) + u'-' +
+                                 QString::number(QRandomGenerator::system()->generate64() & 0xffffff, 16) + u".log"_qs;
+            m_arquivo = std::make_unique<arquivo::ArquivoInteiro>(QDir(m_pasta).filePath(nome), arquivo::Acesso::Privado);
+        }
+        m_arquivo->grava(QByteArrayView(dados, tamanho));
+    } catch (const Exception &e) {
+        m_erroArquivo = e.message();
+        m_arquivo.reset();
     }
-    if (m_arquivo.isOpen()) m_arquivo.flush();
 }
 
+void SaidaLimitada::fecha() {
+    if (!m_parcial.isEmpty() || m_parcialCortada) linhaCompleta();
+    if (!m_arquivo) return;
+    if (inteira()) {
+        m_arquivo.reset();   // the window shows it all: no log left behind
+        return;
+    }
+    try {
+        m_arquivo->conclui();
+        m_nomeArquivo = m_arquivo->destino();
+    } catch (const Exception &e) {
+        m_erroArquivo = e.message();
+    }
+    m_arquivo.reset();
+}
+
+// What the window shows may be cleaned (no CR, bad bytes replaced, long
+// lines cut); the log keeps the bytes.
 void SaidaLimitada::linhaCompleta() {
     if (m_parcial.endsWith('\r')) m_parcial.chop(1);
     QString linha = QString::fromUtf8(m_parcial);
-    if (m_parcialCortada) linha += u" …"_qs;
+    if (m_parcialCortada) {
+        linha += u" …"_qs;
+        m_algumaCortada = true;
+    }
     m_parcial.clear();
     m_parcialCortada = false;
     ++m_linhas;
@@ -64,40 +95,7 @@ void SaidaLimitada::linhaCompleta() {
         return;
     }
     m_ultimas.push_back(linha);
-    if (qsizetype(m_ultimas.size()) <= m_maxUltimas) return;
-    // A line is dropped for the first time: from here on the whole output
-    // goes to the log file, starting with every line seen so far (the
-    // dropped one is still at the front of the tail).
-    if (!m_arquivo.isOpen() && m_erroArquivo.isEmpty()) abreArquivo();
-    m_ultimas.pop_front();
-}
-
-void SaidaLimitada::abreArquivo() {
-    QTemporaryFile arquivo(QDir(m_pasta).filePath(
-        u"kavra-saida-"_qs + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_qs) + u"-XXXXXX.log"_qs));
-    arquivo.setAutoRemove(false);
-    if (!arquivo.open()) {
-        m_erroArquivo = arquivo.errorString();
-        return;
-    }
-    const QString nome = arquivo.fileName();
-    arquivo.close();
-    m_arquivo.setFileName(nome);
-    if (!m_arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_erroArquivo = m_arquivo.errorString();
-        return;
-    }
-    for (const QString &l : std::as_const(m_primeiras)) grava(l.toUtf8() + '\n');
-    for (const QString &l : m_ultimas) grava(l.toUtf8() + '\n');
-    // The line being written when the limit was reached is already whole in
-    // m_ultimas; what follows it streams straight in.
-}
-
-void SaidaLimitada::grava(const QByteArray &bytes) {
-    if (m_arquivo.write(bytes) != bytes.size() && m_erroArquivo.isEmpty()) {
-        m_erroArquivo = m_arquivo.errorString();
-        m_arquivo.close();
-    }
+    if (qsizetype(m_ultimas.size()) > m_maxUltimas) m_ultimas.pop_front();
 }
 
 QString SaidaLimitada::texto() const {
@@ -111,7 +109,7 @@ QString SaidaLimitada::texto() const {
 namespace {
 
 QString notaArquivo(const SaidaLimitada &saida) {
-    if (saida.omitidas() == 0) return {};
+    if (saida.inteira()) return {};
     if (!saida.arquivo().isEmpty())
         return u"A saída completa (%1 linhas) está no arquivo %2"_qs.arg(saida.linhas()).arg(saida.arquivo());
     return u"A saída completa (%1 linhas) não pôde ser gravada em arquivo: %2"_qs.arg(saida.linhas())

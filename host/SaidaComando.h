@@ -1,19 +1,22 @@
 #pragma once
+#include "platform/core/ArquivoInteiro.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QIODevice>
 #include <QString>
 
 #include <deque>
+#include <memory>
 
 namespace kavra::host {
 
 // Where a command run from the menu prints. Keeps only what a clerk can read:
 // the first and the last lines, with "… N linhas omitidas …" in between, so
-// memory stays flat however much the command prints. Once lines are dropped,
-// the whole output goes to a log file in `pasta` that the window names.
+// memory stays flat however much the command prints. Every byte also goes,
+// as written, to a private log file in `pasta`; it is kept, and the window
+// names it, when the window cannot show the whole output (lines dropped or
+// cut), and removed otherwise.
 class SaidaLimitada : public QIODevice {
 public:
     static constexpr int kPrimeiras = 200;
@@ -26,9 +29,11 @@ public:
     QString texto() const;
     qint64 linhas() const { return m_linhas; }
     qint64 omitidas() const { return m_linhas - qint64(m_primeiras.size() + m_ultimas.size()); }
-    // The log file with the whole output; empty while nothing was dropped, or
-    // when the file could not be written.
-    QString arquivo() const { return m_arquivo.isOpen() ? m_arquivo.fileName() : QString(); }
+    // Whether the window shows the whole output (no line dropped or cut).
+    bool inteira() const { return omitidas() == 0 && !m_algumaCortada; }
+    // The log file with the whole output, byte for byte; empty while the
+    // window shows it whole, or when the file could not be written.
+    const QString &arquivo() const { return m_nomeArquivo; }
     // A line that the log file could not take, or empty.
     const QString &erroArquivo() const { return m_erroArquivo; }
 
@@ -41,18 +46,18 @@ protected:
 
 private:
     void linhaCompleta();
-    void abreArquivo();
-    void grava(const QByteArray &bytes);
+    void grava(const char *dados, qint64 tamanho);
 
     QString m_pasta;
     int m_maxPrimeiras, m_maxUltimas;
     qint64 m_linhas = 0;
     QByteArray m_parcial;    // the line being written, up to kLarguraMaxima bytes
     bool m_parcialCortada = false;
+    bool m_algumaCortada = false;
     QStringList m_primeiras;
     std::deque<QString> m_ultimas;
-    QFile m_arquivo;
-    QString m_erroArquivo;
+    std::unique_ptr<arquivo::ArquivoInteiro> m_arquivo;   // while the output is written
+    QString m_nomeArquivo, m_erroArquivo;
 };
 
 // The output window: read-only, scrollable, sized to the screen, opened at

@@ -6,6 +6,7 @@
 #include "host/TelaLotesPagamento.h"
 #include "host_api/ModuleExports.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Temporarios.h"
 #include "platform/db/server/Server.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ConsoleDialogs.h"
@@ -279,6 +280,9 @@ int main(int argc, char **argv) {
         usage(err);
         return 2;
     }
+    // Settled before Qt reads TMPDIR for folders of its own: an unusable one
+    // would otherwise have them made in the root folder.
+    arquivo::pastaTemporaria();
     QApplication app(argc, argv);
     const host::HostCommand *command = nullptr;
     if (!o.command.isEmpty() && o.command != u"init") {

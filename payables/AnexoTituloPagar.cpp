@@ -3,6 +3,7 @@
 #include "frame/U_KAVRA.h"
 #include "payables/Mensagens.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Temporarios.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -104,12 +105,8 @@ QString ExtraiArquivo(const QVariant &IdAnexo, const QString &Tipo) {
                                                   " WHERE ID_TITULO_PAGAR_ANEXOS = :ID"),
                           {{QStringLiteral("ID"), IdAnexo}});
     if (q->isEmpty()) return {};
-    const QString caminho = CaminhoTemporario(q->fieldByName(QStringLiteral("NOME_ARQUIVO")).asString());
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw kavra::Exception(u"Não foi possível gravar o arquivo "_qs + caminho + u": "_qs + f.errorString());
-    f.write(q->fieldByName(QStringLiteral("ARQUIVO")).value().toByteArray());
-    return caminho;
+    return kavra::arquivo::gravaTemporario(CaminhoTemporario(q->fieldByName(QStringLiteral("NOME_ARQUIVO")).asString()),
+                                          q->fieldByName(QStringLiteral("ARQUIVO")).value().toByteArray());
 }
 
 void AbreArquivo(const QVariant &IdAnexo, const QString &Tipo) {

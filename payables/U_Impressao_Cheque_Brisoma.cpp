@@ -11,8 +11,10 @@
 #include "payables/U_Impressao_Cheque_Modifica_Brisoma.h"
 #include "payables/U_Rel_Cheque_Emitido.h"
 #include "payables/U_Relatorio_Recibo.h"
+#include "platform/core/ArquivoInteiro.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
+#include "platform/core/Temporarios.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
@@ -404,10 +406,12 @@ void TF_Impressao_Cheque_Brisoma::ImprimeCopia(const std::vector<EmissaoCheque::
         if (auto c = TrabalhoCheque::CopiaDoMovimento(l.SequencialMovimento, banco(), Edit1->text(), l.Valor))
             copias.push_back(std::move(*c));
     const QByteArray bytes = CopiaCheque::ArquivoCopias(copias, int(inicial_copia));
-    QFile arquivo(QDir(PastaCopia).filePath(QStringLiteral("Cheque.txt")));
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(bytes) != bytes.size())
-        throw Exception(arquivo.fileName() + u": "_qs + arquivo.errorString());
-    arquivo.close();
+    // Payees and amounts: the owner's alone; in the temporary folder, gone at exit.
+    const QString copia = QDir(PastaCopia).filePath(QStringLiteral("Cheque.txt"));
+    if (QDir(PastaCopia) == QDir(kavra::arquivo::pastaTemporaria()))
+        kavra::arquivo::gravaTemporario(QStringLiteral("Cheque.txt"), bytes);
+    else
+        kavra::arquivo::gravaInteiro(copia, bytes, kavra::arquivo::Acesso::Privado);
     RDprint1.EnviaBruto(bytes);
 }
 

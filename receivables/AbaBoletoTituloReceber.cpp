@@ -4,6 +4,7 @@
 #include "frame/U_Notify.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
+#include "platform/core/Temporarios.h"
 #include "platform/db/Database.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/ui/Application.h"
@@ -183,13 +184,8 @@ void AbaBoletoTituloReceber::btnEnviaClick() {
     if (dialogs().confirm(QStringLiteral("Deseja Gerar Notificação para o Título Selecionado?")) != ui::mrYes) return;
     qryTituloReceberBoleto.first();
     const QString nome = QFileInfo(qryTituloReceberBoleto.fieldByName(QStringLiteral("NOME_ARQUIVO")).asString().trimmed()).fileName();
-    const QString caminho = desktop::tempFolder() + nome;
-    {
-        QFile arquivo(caminho);
-        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Exception(u"Não foi possível gravar o arquivo "_qs + caminho);
-        arquivo.write(qryTituloReceberBoleto.fieldByName(QStringLiteral("BOLETO_IMPRESSO")).value().toByteArray());
-    }
+    const QString caminho = arquivo::gravaTemporario(
+        nome, qryTituloReceberBoleto.fieldByName(QStringLiteral("BOLETO_IMPRESSO")).value().toByteArray());
     db::Query &t = linha();
     TF_Notify composer(m_detalhe);
     composer.create();

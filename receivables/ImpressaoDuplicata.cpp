@@ -3,6 +3,7 @@
 #include "frame/Extenso.h"
 #include "frame/Rotinas.h"
 #include "host_api/TF_Nota_Fiscal_Saida.h"
+#include "platform/core/ArquivoInteiro.h"
 #include "platform/core/Cp1252.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
-#include <QSaveFile>
 
 #include <vector>
 
@@ -143,9 +143,7 @@ void ImprimeDuplicataQuarnel(kavra::host_api::TF_Nota_Fiscal_Saida &Form) {
 
     QByteArray bytes;
     for (const QString &l : linhas) bytes += kavra::cp1252::encode(l) + "\r\n";
-    QSaveFile dup(arquivo);
-    if (!dup.open(QIODevice::WriteOnly) || dup.write(bytes) != bytes.size() || !dup.commit())
-        throw kavra::Exception(QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, dup.errorString()));
+    kavra::arquivo::gravaInteiro(arquivo, bytes);
     try {
         Form.Impressora.EnviaBruto(bytes);
     } catch (const kavra::Exception &e) {

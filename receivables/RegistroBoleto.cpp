@@ -1,7 +1,9 @@
 #include "receivables/RegistroBoleto.h"
 
 #include "frame/U_KAVRA.h"
+#include "platform/core/ArquivoInteiro.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Temporarios.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/desktop/Desktop.h"
@@ -13,9 +15,9 @@
 
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTemporaryFile>
 #include <QUrl>
 
 #include <limits>
@@ -351,13 +353,11 @@ QString Cliente::SolicitaImpressaoLote(kavra::db::DataSet &titulos, const QStrin
         throw kavra::Exception(u"Os boletos ainda não ficaram prontos no serviço de registro. Peça a impressão novamente em instantes."_qs);
     if (documento->isEmpty())
         throw kavra::Exception(u"O serviço de registro não devolveu um PDF dos boletos.\n%1"_qs.arg(problema));
-    // A new file each time: a shared fixed name could be read or replaced by another session.
-    QTemporaryFile arquivo(kavra::desktop::tempFolder() + u"BoletosRegistrados_XXXXXX.pdf"_qs);
-    arquivo.setAutoRemove(false);
-    if (!arquivo.open() || arquivo.write(*documento) != documento->size())
-        throw kavra::Exception(u"Não foi possível gravar o arquivo %1."_qs.arg(arquivo.fileName()));
-    arquivo.close();
-    const QString caminho = arquivo.fileName();
+    // A new private file each time: a shared fixed name could be read or
+    // replaced by another session. Gone at exit at the latest.
+    const QString caminho = kavra::arquivo::reservaTemporario(
+        u"BoletosRegistrados_%1.pdf"_qs.arg(QRandomGenerator::system()->generate64() & 0xffffffffffULL, 10, 36));
+    kavra::arquivo::gravaInteiro(caminho, *documento, kavra::arquivo::Acesso::Privado);
     if (acao == u"Open") AbreArquivo(caminho);
     else if (acao == u"Print") ImprimeArquivo(caminho);
     return caminho;

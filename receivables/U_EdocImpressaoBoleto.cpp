@@ -5,6 +5,7 @@
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
+#include "platform/core/Temporarios.h"
 #include "platform/db/Database.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/desktop/Desktop.h"
@@ -171,6 +172,14 @@ bool TF_eDocImpressaoBoleto::ExisteBoletoArmazenado(double Titulo) {
 bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &Operacao, int OpcaoValor, DateTime DataBase,
                                          const QString &Justificativa, bool regerar, bool Enviar, bool SomenteLinhaDigitavel) {
     QStringList boletos;
+    // Every PDF of the run holds a payer's data: once stored, mailed and
+    // merged for print, it goes, also when the run stops midway.
+    struct Descarta {
+        QStringList usados;
+        ~Descarta() {
+            for (const QString &c : usados) arquivo::descartaTemporario(c);
+        }
+    } descarta;
     bool imprimirNoFim = false;
     bool resultado = true;
     Falhas.clear();
@@ -222,6 +231,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
                 FalhaTitulo(titulo, QString::fromUtf8(e.what()));
             }
         }
+        if (!caminho.isEmpty()) descarta.usados << caminho;
         if (Falhas.size() > falhasAntes) {
             resultado = false;
             continue;
@@ -361,11 +371,7 @@ QString TF_eDocImpressaoBoleto::carregarBoleto(double SequencialTitulo) {
                    + ptbr::formatDateTime(QStringLiteral("ddmmyyyyhhnnss"), DateTime::now()) + u".pdf"_qs;
         // A stored name is the module's own, but it is still only a name.
         nome = QFileInfo(nome).fileName();
-        const QString caminho = desktop::tempFolder() + nome;
-        QFile arquivo(caminho);
-        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
-        arquivo.write(q->field(0).value().toByteArray());
-        return caminho;
+        return arquivo::gravaTemporario(nome, q->field(0).value().toByteArray());
     } catch (const std::exception &) {
         return {};
     }

@@ -2,7 +2,9 @@
 // listing, the inconsistency log and the manual-title report.
 #include "frame/U_KAVRA.h"
 #include "frame/U_Relatorio_Default.h"
+#include "platform/core/ArquivoInteiro.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Temporarios.h"
 #include "platform/core/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -152,10 +154,9 @@ void TF_Titulo_Receber_Novo::b_exportarClick(QObject *) {
         dialogs().information(QStringLiteral("Não há dados para serem gerados !"));
         throw Abort();
     }
-    QFile file(TituloReceberCsv::NomeArquivo(*chosen));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw Exception(file.errorString());
+    arquivo::ArquivoInteiro file(TituloReceberCsv::NomeArquivo(*chosen));
     TituloReceberCsv::Escreve(Q_Titulo_Receber, file);
-    file.close();
+    file.conclui();
     dialogs().information(QStringLiteral("Arquivo gerado !"));
 }
 
@@ -311,13 +312,18 @@ void TF_Titulo_Receber_Novo::GeraRelatorio(double Chave, DateTime Data, int Gera
     }
     // Written to the temporary folder, archived with the title, then removed.
     const QString nome = q.fieldByName(QStringLiteral("ARQUIVO")).asString() + u".PDF"_qs;
-    const QString caminho = QDir::temp().filePath(nome);
-    relatorio.ExportaPDF(caminho);
-    QFile pdf(caminho);
-    if (!pdf.open(QIODevice::ReadOnly)) throw Exception(pdf.errorString());
-    const QByteArray bytes = pdf.readAll();
-    pdf.close();
-    QFile::remove(caminho);
+    const QString caminho = arquivo::reservaTemporario(nome);
+    QByteArray bytes;
+    try {
+        relatorio.ExportaPDF(caminho);
+        QFile pdf(caminho);
+        if (!pdf.open(QIODevice::ReadOnly)) throw Exception(u"Não foi possível ler o relatório gerado "_qs + caminho);
+        bytes = pdf.readAll();
+    } catch (...) {
+        arquivo::descartaTemporario(caminho);
+        throw;
+    }
+    arquivo::descartaTemporario(caminho);
     // Kept as its own unit of work, as the approval request expects.
     db::Database *database = db::Database::find(QStringLiteral("Data_Base"));
     const bool own = !database->inTransaction();

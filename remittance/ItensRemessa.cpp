@@ -1,8 +1,10 @@
 #include "remittance/ItensRemessa.h"
 
+#include "platform/core/ArquivoInteiro.h"
 #include "platform/core/Cp1252.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Registro.h"
+#include "platform/core/Temporarios.h"
 #include "platform/db/Field.h"
 
 #include <algorithm>
@@ -152,7 +154,7 @@ bool ItensRemessa::Disponivel(size_t Bytes) {
 }
 
 QString ItensRemessa::ErroDeLeitura() const {
-    return QStringLiteral("Erro ao ler os pagamentos guardados em ") + (m_relendo ? m_relendo->fileName() : QString());
+    return QStringLiteral("Erro ao ler os pagamentos guardados na pasta temporária ") + kavra::arquivo::pastaTemporaria();
 }
 
 namespace {
@@ -352,19 +354,21 @@ void ItensRemessa::Fecha() {
 }
 
 void ItensRemessa::Guarda(const QString &Chave) {
-    std::unique_ptr<QTemporaryFile> &arquivo = m_guardados[Chave];
+    std::unique_ptr<QFile> &arquivo = m_guardados[Chave];
     if (!arquivo) {
-        arquivo = std::make_unique<QTemporaryFile>();
-        if (!arquivo->open())
-            throw kavra::Exception(QStringLiteral("Não foi possível criar o arquivo temporário ") + arquivo->fileTemplate());
-        // Nameless while it is open: a run cut short leaves no payee's data behind.
-        arquivo->setAutoRemove(false);
-        ::unlink(QFile::encodeName(arquivo->fileName()).constData());
+        // Nameless: a run cut short leaves no payee's data behind.
+        const int fd = kavra::arquivo::abreTemporarioAnonimo();
+        arquivo = std::make_unique<QFile>();
+        if (!arquivo->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            throw kavra::Exception(QStringLiteral("Não foi possível abrir o arquivo temporário dos pagamentos."));
+        }
     }
     const quint32 tamanho = quint32(m_tamanhoLinha);
     if (arquivo->write(reinterpret_cast<const char *>(&tamanho), sizeof tamanho) != sizeof tamanho ||
         arquivo->write(m_linha.data(), m_tamanhoLinha) != m_tamanhoLinha)
-        throw kavra::Exception(QStringLiteral("Erro ao guardar os pagamentos em ") + arquivo->fileName());
+        throw kavra::Exception(QStringLiteral("Erro ao guardar os pagamentos na pasta temporária ") +
+                               kavra::arquivo::pastaTemporaria() + QStringLiteral(": ") + kavra::arquivo::causa(errno));
 }
 
 bool ItensRemessa::Rele(const QString &Chave) {

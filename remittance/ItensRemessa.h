@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryFile>
+#include <QFile>
 
 #include <functional>
 #include <map>
@@ -175,9 +175,9 @@ private:
         std::vector<quint32> lidoEm;      // the row number each cell was read on
     };
     mutable Complemento m_complemento;
-    std::map<QString, std::unique_ptr<QTemporaryFile>> m_guardados;
+    std::map<QString, std::unique_ptr<QFile>> m_guardados;
     // The file read again, into m_bloco a chunk at a time.
-    QTemporaryFile *m_relendo = nullptr;
+    QFile *m_relendo = nullptr;
     qint64 m_lidosGuardados = 0;
     static constexpr size_t kLeituraGuardados = 256 * 1024;
 };

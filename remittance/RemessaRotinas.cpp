@@ -3,6 +3,7 @@
 #include "frame/Rotinas.h"
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
+#include "platform/core/ArquivoInteiro.h"
 #include "platform/core/Cp1252.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
@@ -33,25 +34,17 @@ namespace {
 constexpr qsizetype kBlock = 1 << 16;
 constexpr size_t kBlocosAtras = 4;   // blocks of lines waiting for the disk, at most
 
-// The clerk reads the cause, not the system's own (English) words.
-QString erroDoSistema(int erro) {
-    switch (erro) {
-    case ENOENT: return QStringLiteral("a pasta não existe");
-    case ENOTDIR: return QStringLiteral("o caminho da pasta passa por algo que não é uma pasta");
-    case EACCES:
-    case EPERM: return QStringLiteral("sem permissão para gravar na pasta");
-    case EROFS: return QStringLiteral("a pasta só permite leitura");
-    case ENOSPC:
-    case EDQUOT: return QStringLiteral("não há espaço no disco");
-    case ENAMETOOLONG: return QStringLiteral("o nome do arquivo é longo demais");
-    case EIO: return QStringLiteral("falha de leitura ou gravação no disco");
-    case EEXIST: return QStringLiteral("já existe um arquivo com esse nome");
-    default: return QStringLiteral("erro ") + QString::number(erro) + QStringLiteral(" do sistema");
-    }
+[[noreturn]] void falhaArquivo(const QString &acao, const QString &path, int erro) {
+    throw kavra::Exception(acao + path + QStringLiteral(": ") + kavra::arquivo::causa(erro));
 }
 
-[[noreturn]] void falhaArquivo(const QString &acao, const QString &path, int erro) {
-    throw kavra::Exception(acao + path + QStringLiteral(": ") + erroDoSistema(erro));
+[[noreturn]] void falhaEtapa(kavra::arquivo::Etapa etapa, const QString &path, int erro) {
+    throw kavra::Exception(kavra::arquivo::mensagemFalha(etapa, path, erro));
+}
+
+// A test's planted failure of a step, as the system would report it.
+int plantada(kavra::arquivo::Etapa etapa, const QString &path) {
+    return kavra::arquivo::falhaPlantada ? kavra::arquivo::falhaPlantada(etapa, path) : 0;
 }
 
 QByteArray nativo(const QString &path) { return QFile::encodeName(path); }
@@ -96,9 +89,11 @@ void TArquivoRemessa::Rewrite() {
     m_linhas.Reinicia();
     m_resumo.emplace();
     m_publicado = false;
+    if (const int erro = plantada(kavra::arquivo::Etapa::Abrir, m_path))
+        falhaEtapa(kavra::arquivo::Etapa::Abrir, m_path, erro);
     m_fd = ::open(nativo(m_temporario).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     // The temporary name is ours alone: the clerk knows the file by its final one.
-    if (m_fd < 0) falhaArquivo(QStringLiteral("Não foi possível criar o arquivo "), m_path, errno);
+    if (m_fd < 0) falhaEtapa(kavra::arquivo::Etapa::Abrir, m_path, errno);
     if (!travaArquivo(m_fd)) {
         const int erro = errno;
         Descarta();
@@ -134,11 +129,13 @@ void TArquivoRemessa::flush() {
 void TArquivoRemessa::GravaBloco(const std::string &Bloco) {
     const char *p = Bloco.data();
     qsizetype falta = qsizetype(Bloco.size());
+    if (const int erro = plantada(kavra::arquivo::Etapa::Gravar, m_path))
+        falhaEtapa(kavra::arquivo::Etapa::Gravar, m_path, erro);
     while (falta > 0) {
         const ssize_t n = ::write(m_fd, p, size_t(falta));
         if (n < 0) {
             if (errno == EINTR) continue;
-            falhaArquivo(QStringLiteral("Erro ao gravar o arquivo "), m_path, errno);
+            falhaEtapa(kavra::arquivo::Etapa::Gravar, m_path, errno);
         }
         m_resumo->addData(QByteArrayView(p, n));
         m_linhas.Acrescenta(p, n);
@@ -166,7 +163,9 @@ void TArquivoRemessa::CloseFile() {
         throw;
     }
     TerminaGravacao(true);
-    if (::fsync(m_fd) != 0) falhaArquivo(QStringLiteral("Erro ao gravar o arquivo "), m_path, errno);
+    if (const int erro = plantada(kavra::arquivo::Etapa::Fechar, m_path))
+        falhaEtapa(kavra::arquivo::Etapa::Fechar, m_path, erro);
+    if (::fsync(m_fd) != 0) falhaEtapa(kavra::arquivo::Etapa::Fechar, m_path, errno);
 }
 
 void LinhasGravadas::Reinicia() { *this = LinhasGravadas(); }
@@ -282,6 +281,8 @@ QString TArquivoRemessa::Resumo() const {
 bool TArquivoRemessa::Publica() {
     assert(m_fd >= 0 && !m_aberto);
     const QByteArray de = nativo(m_temporario), para = nativo(m_path);
+    if (const int erro = plantada(kavra::arquivo::Etapa::Renomear, m_path))
+        falhaEtapa(kavra::arquivo::Etapa::Renomear, m_path, erro);
     // A hard link fails when the name exists; where the file system has no
     // links, a rename that refuses to replace does the same.
     if (::link(de.constData(), para.constData()) != 0) {
@@ -289,7 +290,7 @@ bool TArquivoRemessa::Publica() {
         if (erro == EEXIST) return false;
         if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) != 0) {
             if (errno == EEXIST) return false;
-            falhaArquivo(QStringLiteral("Não foi possível dar o nome final ao arquivo "), m_path, errno);
+            falhaEtapa(kavra::arquivo::Etapa::Renomear, m_path, errno);
         }
     }
     m_publicado = true;

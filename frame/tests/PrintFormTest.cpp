@@ -8,6 +8,7 @@
 #include "frame/U_RelatorioExportar.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
+#include "platform/core/tests/FalhaPlantada.h"
 #include "platform/db/Query.h"
 #include "platform/report/BandReport.h"
 #include "platform/report/Preview.h"
@@ -193,7 +194,8 @@ TEST_F(ExportTest, SpreadsheetByFieldTypeKeepsCodesAsText) {
     EXPECT_EQ(dialogs->takeRecords(),
               (QList<ui::DialogRecord>{{ui::DialogKind::Information, u"Informação"_qs,
                                         u"Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: "
-                                        "Office ou OpenOffice."_qs}}));
+                                        "Office ou OpenOffice.\nNão foi possível criar o arquivo "_qs +
+                                            path(u"nao/existe/titulos.xlsx"_qs) + u": a pasta não existe"_qs}}));
     EXPECT_FALSE(QFile::exists(path(u"nao/existe/titulos.xlsx"_qs)));
 
     // Opening a spreadsheet that is not there warns.
@@ -202,6 +204,16 @@ TEST_F(ExportTest, SpreadsheetByFieldTypeKeepsCodesAsText) {
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].caption, u".:: Advertência ::."_qs);
     EXPECT_EQ(shown[0].kind, ui::DialogKind::Warning);
+}
+
+// A spreadsheet that fails at any step of its write says which file and
+// why, and leaves no half file.
+TEST_F(ExportTest, SpreadsheetFailingAtAnyStepSaysWhyAndLeavesNoHalfFile) {
+    printtest::Dialogs dialogs;
+    const QString file = path(u"falha.xlsx"_qs);
+    arquivo::testing::confereCadaEtapa(
+        file, [&] { return arquivo::testing::mensagemDe([&] { form->exportar_excel(query, file, 0); }); });
+    EXPECT_TRUE(dialogs->takeRecords().isEmpty());
 }
 
 TEST_F(ExportTest, SpreadsheetFromTextsAsksBeforeOverwriting) {

@@ -3,6 +3,7 @@
 // whole of it in a log file, and every menu entry goes through it.
 #include "host/MenuPrincipal.h"
 #include "host/SaidaComando.h"
+#include "platform/core/tests/FalhaPlantada.h"
 #include "platform/ui/tests/UiTest.h"
 
 #include <QDialog>
@@ -83,6 +84,55 @@ TEST(SaidaLimitada, CutsAnEndlessLineAndTakesALastLineWithoutItsEnd) {
     ASSERT_EQ(vistas.size(), 2);
     EXPECT_EQ(vistas[0], QString(SaidaLimitada::kLarguraMaxima, u'x') + u" …"_qs);
     EXPECT_EQ(vistas[1], u"fim sem quebra"_qs);
+}
+
+// The window may clean what it shows; the log keeps the bytes as written:
+// long lines, bytes that are no UTF-8, carriage returns, in the head and in
+// the tail alike. A line cut on screen is enough to keep the log.
+TEST(SaidaLimitada, TheLogHoldsTheOutputByteForByte) {
+    QByteArray bytes = QByteArray(5000, 'x') + "\r\n" + "n\xe3o \xff utf-8\n" + "com\rretorno\n";
+    const struct Caso {
+        const char *nome;
+        int linhas;   // plain lines after the odd ones
+    } casos[] = {{"linha cortada na tela", 0}, {"linhas omitidas", 5000}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QByteArray escrito = bytes;
+        for (int i = 0; i < c.linhas; ++i) escrito += "linha " + QByteArray::number(i) + "\xe7\n";
+        escrito += "fim sem quebra \xc3";
+        QTemporaryDir pasta;
+        SaidaLimitada saida(pasta.path(), 10, 10);
+        for (qsizetype i = 0; i < escrito.size(); i += 777) saida.write(escrito.mid(i, 777));
+        saida.fecha();
+        EXPECT_FALSE(saida.inteira());
+        QFile log(saida.arquivo());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << saida.erroArquivo().toStdString();
+        EXPECT_TRUE(log.readAll() == escrito);
+        EXPECT_EQ(log.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+}
+
+// A log that cannot be written costs only the log: the window shows the
+// output and says, in Portuguese, which file failed and why.
+TEST(SaidaLimitada, ALogThatCannotBeWrittenIsNamedWithItsCause) {
+    for (const arquivo::testing::CasoEtapa &c : arquivo::testing::kEtapas) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir pasta;
+        SaidaLimitada saida(pasta.path(), 4, 5);
+        {
+            const arquivo::testing::FalhaPlantada falha(c.etapa, c.erro);
+            QTextStream out(&saida);
+            escreve(out, 100);
+            out.flush();
+            saida.fecha();
+        }
+        EXPECT_TRUE(saida.arquivo().isEmpty());
+        EXPECT_TRUE(saida.erroArquivo().contains(u"kavra-saida-"_qs)) << saida.erroArquivo().toStdString();
+        EXPECT_TRUE(saida.erroArquivo().contains(QString::fromUtf16(c.causa))) << saida.erroArquivo().toStdString();
+        EXPECT_TRUE(saida.texto().endsWith(u"Resumo: 100 registros lidos"_qs));
+        EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
 
 class MenuSaidaTest : public ui::test::UiTest {

@@ -11,6 +11,7 @@
 #include "payables/U_Impressao_Cheque_Modifica_Brisoma.h"
 #include "payables/U_Rel_Cheque_Emitido.h"
 #include "payables/U_Relatorio_Recibo.h"
+#include "platform/core/tests/FalhaPlantada.h"
 #include "platform/db/server/Server.h"
 #include "platform/db/server/tests/FreshDatabase.h"
 #include "platform/textprint/Cp850.h"
@@ -456,6 +457,21 @@ TEST_F(ImpressaoChequeTelaTest, CopyFileOfPrintedChequesFromTheDatabase) {
     confereGolden(copia, QStringLiteral("Cheque.txt"));
     // The printer got the same bytes.
     EXPECT_TRUE(leArquivo(dir.filePath(QStringLiteral("cheques.prn"))).endsWith(copia));
+
+    // A copy the disk refuses at any step: the clerk reads which file and
+    // why, nothing is printed, and the copy before stays as it was.
+    kavra::arquivo::testing::confereCadaEtapa(dir.filePath(QStringLiteral("Cheque.txt")), [&] {
+        driver.then([](ui::Form *f) {
+            auto *numero = qobject_cast<TF_Impressao_Cheque_Brisoma_Numero *>(f);
+            ASSERT_NE(numero, nullptr);
+            numero->Edit1->setText(QStringLiteral("21"));
+            numero->B_OK->click();
+        });
+        errors.clear();
+        tela->SpeedButton1->click();
+        return errors.join(u'\n');
+    });
+    errors.clear();
 
     // Cancelled number: nothing written.
     QFile::remove(dir.filePath(QStringLiteral("Cheque.txt")));

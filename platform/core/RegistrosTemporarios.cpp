@@ -1,8 +1,12 @@
 #include "platform/core/RegistrosTemporarios.h"
 
+#include "platform/core/ArquivoInteiro.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Temporarios.h"
 
-#include <QDir>
+#include <cerrno>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <limits>
@@ -64,11 +68,13 @@ void Leitor::data(kavra::DateTime &V) {
     V = kavra::DateTime(dias);
 }
 
-RegistrosTemporarios::RegistrosTemporarios(qint64 Previstas)
-    : m_arquivo(QDir::tempPath() + QStringLiteral("/kavra-retorno-XXXXXX")) {
-    if (!m_arquivo.open())
-        throw kavra::Exception(QStringLiteral("Não foi possível criar o arquivo temporário do retorno: %1")
-                                   .arg(m_arquivo.errorString()));
+RegistrosTemporarios::RegistrosTemporarios(qint64 Previstas) {
+    // Unnamed: the rows leave nothing on disk, however the program ends.
+    const int fd = kavra::arquivo::abreTemporarioAnonimo();
+    if (!m_arquivo.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw kavra::Exception(QStringLiteral("Não foi possível abrir o arquivo temporário do retorno."));
+    }
     m_inicios.reserve(size_t(std::clamp<qint64>(Previstas, 0, std::numeric_limits<int>::max())));
 }
 
@@ -84,8 +90,9 @@ void RegistrosTemporarios::Conclui() {
 }
 
 void RegistrosTemporarios::FalhaGravacao() const {
-    throw kavra::Exception(QStringLiteral("Não foi possível gravar o arquivo temporário do retorno %1: %2")
-                               .arg(m_arquivo.fileName(), m_arquivo.errorString()));
+    const int erro = errno;   // what the failed write left, before anything else runs
+    throw kavra::Exception(QStringLiteral("Não foi possível gravar o arquivo temporário do retorno na pasta %1: %2")
+                               .arg(kavra::arquivo::pastaTemporaria(), kavra::arquivo::causa(erro ? erro : EIO)));
 }
 
 bool RegistrosTemporarios::Le(int Row, QByteArray &Bytes) const {

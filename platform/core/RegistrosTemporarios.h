@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QTemporaryFile>
+#include <QFile>
 
 #include <cstring>
 #include <optional>
@@ -68,7 +68,7 @@ public:
 private:
     [[noreturn]] void FalhaGravacao() const;
 
-    mutable QTemporaryFile m_arquivo;
+    mutable QFile m_arquivo;
     std::vector<qint64> m_inicios;   // where each row starts in the file
 };
 

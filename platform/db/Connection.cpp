@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include "platform/core/DateTime.h"
+#include "platform/db/FalhaArquivoBanco.h"
 #include "platform/db/OracleFunctions.h"
 #include "platform/db/PostgresConnection.h"
 #include "platform/db/oracle/Dialect.h"
@@ -319,8 +320,12 @@ std::unique_ptr<Connection> Connection::open(const QString &path, const OpenOpti
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        const int extended = db ? sqlite3_extended_errcode(db) : rc;
+        const QString file = falhaDoArquivo(extended, db ? sqlite3_system_errno(db) : 0,
+                                                            QStringLiteral("O arquivo do banco de dados"), path);
         sqlite3_close_v2(db);
-        throw DatabaseError(msg + u" ("_qs + path + u")"_qs, {}, {}, rc);
+        const QString engine = msg + u" ("_qs + path + u")"_qs;
+        throw DatabaseError(file.isEmpty() ? engine : comTextoDoMotor(file, engine), {}, {}, rc);
     }
     std::unique_ptr<Connection> conn(new Connection(db, path));
     configure(db, options.busyTimeoutMs);
@@ -587,7 +592,12 @@ void Connection::bind(sqlite3_stmt *stmt, const oracle::Statement &st, const Par
 void Connection::fail(const QString &sql, int rc) {
     const QString raw = QString::fromUtf8(sqlite3_errmsg(m_db));
     const int extended = rc ? rc : sqlite3_extended_errcode(m_db);
-    throw DatabaseError(readableMessage(raw), sql, oraCodeFor(extended, raw, sql), extended ? extended : SQLITE_ERROR);
+    QString message = readableMessage(raw);
+    // A failure of the database's file says which file and what is wrong with it.
+    const QString file = falhaDoArquivo(extended, sqlite3_system_errno(m_db),
+                                                        QStringLiteral("O arquivo do banco de dados"), m_path);
+    if (!file.isEmpty()) message = comTextoDoMotor(file, message);
+    throw DatabaseError(message, sql, oraCodeFor(extended, raw, sql), extended ? extended : SQLITE_ERROR);
 }
 
 const oracle::Statement &Connection::translatedStatement(const QString &sql, int index, int &count) {

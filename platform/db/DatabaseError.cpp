@@ -1,6 +1,11 @@
 #include "platform/db/DatabaseError.h"
+#include "platform/db/FalhaArquivoBanco.h"
+
+#include "platform/core/ArquivoInteiro.h"
 
 #include <sqlite3.h>
+
+#include <cerrno>
 
 #include <QRegularExpression>
 
@@ -68,9 +73,43 @@ constexpr EngineText kEngineTexts[] = {
     {SQLITE_INTERRUPT, u"Operação do banco de dados interrompida."},
 };
 
+// Between the system's words and the engine's own in one message.
+constexpr const char16_t *kEngineTextMark = u"\n[motor] ";
+
 } // namespace
 
+QString comTextoDoMotor(const QString &textoDoSistema, const QString &textoDoMotor) {
+    return textoDoSistema + QString::fromUtf16(kEngineTextMark) + textoDoMotor;
+}
+
+QString falhaDoArquivo(int engineCode, int systemError, const QString &subject, const QString &file) {
+    QString reason;
+    switch (engineCode & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: reason = QStringLiteral("está danificado"); break;
+    case SQLITE_READONLY:
+        reason = engineCode == SQLITE_READONLY_DBMOVED
+                     ? QStringLiteral("foi apagado ou movido com o programa aberto; feche e abra o programa novamente")
+                     : QStringLiteral("não permite gravação: verifique as permissões do arquivo e da sua pasta");
+        break;
+    case SQLITE_CANTOPEN:
+        reason = QStringLiteral("não pôde ser aberto: ") +
+                 (systemError ? arquivo::causa(systemError) : QStringLiteral("verifique se a pasta existe e as permissões"));
+        break;
+    case SQLITE_IOERR:
+        reason = QStringLiteral("não pôde ser lido ou gravado: ") + arquivo::causa(systemError ? systemError : EIO);
+        break;
+    case SQLITE_FULL: reason = QStringLiteral("não pôde ser gravado: não há espaço no disco"); break;
+    case SQLITE_PERM:
+    case SQLITE_AUTH: reason = QStringLiteral("não pôde ser usado: sem permissão"); break;
+    default: return {};
+    }
+    return subject + u' ' + file + u' ' + reason + u'.';
+}
+
 QString DatabaseError::userText(const QString &oraCode, const QString &engineMessage, int engineCode) {
+    const qsizetype mark = engineMessage.indexOf(QString::fromUtf16(kEngineTextMark));
+    if (mark >= 0) return engineMessage.left(mark);
     static const QRegularExpression codeForm(QStringLiteral(R"(^ORA-(\d{5})$)"));
     const auto m = codeForm.match(oraCode);
     if (m.hasMatch()) {

@@ -22,7 +22,8 @@ public:
     SequenceStore &operator=(const SequenceStore &) = delete;
 
     // Waits for another writer like any writer does, up to the busy time;
-    // past it, throws a kavra::Exception that says nothing was stored.
+    // past it, throws a kavra::Exception that says nothing was stored. Any
+    // other failure names the store's file and what is wrong with it.
     qint64 next(const QByteArray &name, qint64 floor, qint64 increment);
     // The last value handed out, nothing when none was.
     std::optional<qint64> handedOut(const QByteArray &name);
@@ -31,6 +32,11 @@ public:
     static QString busyMessage();
 
 private:
+    void exec(const char *sql);
+    void checkFileInPlace();
+
+    QString m_file;
+    quint64 m_inode = 0, m_device = 0;   // the file the store opened
     sqlite3 *m_db = nullptr;
 };
 

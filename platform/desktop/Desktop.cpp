@@ -1,5 +1,7 @@
 #include "platform/desktop/Desktop.h"
 
+#include "platform/core/Temporarios.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -8,8 +10,11 @@
 namespace kavra::desktop {
 namespace {
 
+// A temporary file of ours goes once the program has had time to read it.
 bool startDetached(const QString &program, const QString &path) {
-    return QProcess::startDetached(program, {QFileInfo(path).absoluteFilePath()});
+    if (!QProcess::startDetached(program, {QFileInfo(path).absoluteFilePath()})) return false;
+    arquivo::descartaTemporarioDepois(path);
+    return true;
 }
 
 } // namespace
@@ -18,12 +23,7 @@ bool openFile(const QString &path) { return startDetached(QStringLiteral("xdg-op
 
 bool printFile(const QString &path) { return startDetached(QStringLiteral("lp"), path); }
 
-QString tempFolder() {
-    QString dir = QDir::tempPath();
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return dir;
-}
+QString tempFolder() { return arquivo::pastaTemporaria(); }
 
 QString commonAppDataFolder() {
     const QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/core/ArquivoInteiro.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,8 @@ namespace kavra::desktop {
 bool openFile(const QString &path);
 bool printFile(const QString &path);
 
-// The user's temporary folder, with its final separator.
+// The user's temporary folder, with its final separator (see
+// kavra::arquivo::pastaTemporaria).
 QString tempFolder();
 
 // The machine-wide application-data folder: the first of XDG_DATA_DIRS
@@ -22,9 +25,10 @@ QString commonAppDataFolder();
 // The computer's network name as the system reports it.
 QString computerName();
 
-// Writes the pages of every input, in list order, into one PDF file.
-// Throws kavra::Exception with the library's text when an input cannot be
-// read or the output cannot be written.
-void mergePdfFiles(const QStringList &inputs, const QString &output);
+// Writes the pages of every input, in list order, into one PDF file, whole.
+// Throws kavra::Exception naming the input that cannot be read or the
+// output that cannot be written (the library's own text goes to the log).
+void mergePdfFiles(const QStringList &inputs, const QString &output,
+                   arquivo::Acesso acesso = arquivo::Acesso::Padrao);
 
 } // namespace kavra::desktop

@@ -14,7 +14,7 @@
 
 namespace kavra::desktop {
 
-void mergePdfFiles(const QStringList &inputs, const QString &output) {
+void mergePdfFiles(const QStringList &inputs, const QString &output, arquivo::Acesso acesso) {
     try {
         // Sources must outlive the writer: pages copied from them are read lazily.
         std::list<std::unique_ptr<QPDF>> sources;
@@ -25,20 +25,28 @@ void mergePdfFiles(const QStringList &inputs, const QString &output) {
             auto source = std::make_unique<QPDF>();
             source->setSuppressWarnings(true); // a file that cannot be read raises instead
             const QByteArray inputName = QFile::encodeName(input);
-            source->processFile(inputName.constData());
+            try {
+                source->processFile(inputName.constData());
+            } catch (const std::exception &e) {
+                // The library's own words go to the log; the clerk reads which file.
+                qWarning("kavra: %s", e.what());
+                throw kavra::Exception(QStringLiteral("Não foi possível juntar os PDFs: o arquivo ") + input +
+                                       QStringLiteral(" não existe ou não é um PDF legível."));
+            }
             for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(*source).getAllPages())
                 target.addPage(page, false);
             sources.push_back(std::move(source));
         }
-        // The writer keeps the name's pointer until it has written: the
-        // bytes must live as long as the writer.
-        const QByteArray outputName = QFile::encodeName(output);
-        QPDFWriter writer(merged, outputName.constData());
+        QPDFWriter writer(merged);
+        writer.setOutputMemory();
         writer.write();
+        const std::shared_ptr<Buffer> bytes = writer.getBufferSharedPointer();
+        arquivo::gravaInteiro(output, QByteArrayView(bytes->getBuffer(), qsizetype(bytes->getSize())), acesso);
     } catch (const kavra::Exception &) {
         throw;
     } catch (const std::exception &e) {
-        throw kavra::Exception(QString::fromLocal8Bit(e.what()));
+        qWarning("kavra: %s", e.what());
+        throw kavra::Exception(QStringLiteral("Não foi possível juntar os PDFs em ") + output + u'.');
     }
 }
 

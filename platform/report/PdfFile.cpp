@@ -54,8 +54,8 @@ struct PdfFile::Writer {
 
     QString path;
     QString title;
-    std::FILE *file = nullptr;
-    std::vector<char> fileBuffer = std::vector<char>(1 << 16);
+    arquivo::ArquivoInteiro file;
+    std::string fileBuffer;                    // bytes on their way to the file
     unsigned long long offset = 0;
     std::vector<unsigned long long> offsets = std::vector<unsigned long long>(kFirstFree, 0);   // by object number
     std::vector<int> pageObjects;
@@ -64,7 +64,6 @@ struct PdfFile::Writer {
     std::vector<int> images;                   // object numbers, /Im1 first
     QHash<qint64, int> imageByKey;             // a picture's cache key -> index in images
     QHash<QByteArray, int> imageByContent;     // its pixels, for copies loaded apart
-    bool failed = false;
 
     std::string content;                       // the page being written
     std::string compressed;
@@ -72,25 +71,24 @@ struct PdfFile::Writer {
     GraphicsState state;
     bool inText = false;
 
-    Writer(const QString &p, const QString &t) : path(p), title(t) {
+    Writer(const QString &p, const QString &t, arquivo::Acesso acesso) : path(p), title(t), file(p, acesso) {
         if (deflateInit(&zip, Z_BEST_SPEED) != Z_OK) throw Exception(QStringLiteral("Sem memória para gravar ") + path);
-        file = std::fopen(QFile::encodeName(path).constData(), "wb");
-        if (!file) {
-            deflateEnd(&zip);
-            throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + path);
-        }
-        std::setvbuf(file, fileBuffer.data(), _IOFBF, fileBuffer.size());
         write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     }
 
-    ~Writer() {
-        deflateEnd(&zip);
-        if (file) std::fclose(file);
-    }
+    ~Writer() { deflateEnd(&zip); }
+
+    static constexpr size_t kBlock = 1 << 16;
 
     void write(std::string_view bytes) {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) failed = true;
+        fileBuffer += bytes;
         offset += bytes.size();
+        if (fileBuffer.size() >= kBlock) flushFile();
+    }
+
+    void flushFile() {
+        file.grava(fileBuffer);
+        fileBuffer.clear();
     }
 
     int newObject() {
@@ -466,7 +464,8 @@ struct PdfFile::Writer {
     }
 };
 
-PdfFile::PdfFile(const QString &path, const QString &title) : m_writer(new Writer(path, title)) {}
+PdfFile::PdfFile(const QString &path, const QString &title, arquivo::Acesso acesso)
+    : m_writer(new Writer(path, title, acesso)) {}
 
 PdfFile::~PdfFile() = default;
 
@@ -479,15 +478,14 @@ void PdfFile::finish() {
     if (w.pageObjects.empty())
         throw Exception(QStringLiteral("O relatório não tem páginas para gravar em ") + w.path);
     w.finish();
-    const bool closed = std::fclose(w.file) == 0;
-    w.file = nullptr;
-    if (w.failed || !closed) throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + w.path);
+    w.flushFile();
+    w.file.conclui();
 }
 
-void writePdfFile(const Document &document, const QString &path) {
+void writePdfFile(const Document &document, const QString &path, arquivo::Acesso acesso) {
     if (document.pages.empty())
         throw Exception(QStringLiteral("O relatório não tem páginas para gravar em ") + path);
-    PdfFile pdf(path, document.title);
+    PdfFile pdf(path, document.title, acesso);
     for (const Page &page : document.pages) pdf.addPage(page);
     pdf.finish();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/ArquivoInteiro.h"
 #include "platform/report/Document.h"
 
 #include <QString>
@@ -20,7 +21,8 @@ namespace kavra::report {
 class PdfFile {
 public:
     // Throws kavra::Exception when the file cannot be opened for writing.
-    PdfFile(const QString &path, const QString &title);
+    // The file takes its name only once finished.
+    PdfFile(const QString &path, const QString &title, arquivo::Acesso acesso = arquivo::Acesso::Padrao);
     ~PdfFile();
     PdfFile(const PdfFile &) = delete;
     PdfFile &operator=(const PdfFile &) = delete;
@@ -37,6 +39,6 @@ private:
 };
 
 // A whole document through PdfFile.
-void writePdfFile(const Document &document, const QString &path);
+void writePdfFile(const Document &document, const QString &path, arquivo::Acesso acesso = arquivo::Acesso::Padrao);
 
 } // namespace kavra::report

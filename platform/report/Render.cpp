@@ -1,5 +1,6 @@
 #include "platform/report/Render.h"
 
+#include "platform/core/ArquivoInteiro.h"
 #include "platform/core/Exception.h"
 
 #include <QFontMetricsF>
@@ -231,7 +232,8 @@ void renderPage(const Page &page, QPainter &painter, double scale) {
 }
 
 struct PdfStream::State {
-    explicit State(const QString &path) : writer(path) {}
+    explicit State(const QString &path) : file(path), writer(&file) {}
+    arquivo::ArquivoInteiro file;
     QPdfWriter writer;
     QPainter painter;
 };
@@ -261,7 +263,11 @@ void PdfStream::addPage(const Page &page) {
 
 void PdfStream::finish() {
     if (m_pages == 0) throw Exception(QStringLiteral("O relatório não tem páginas para gravar em ") + m_path);
-    if (!m_state->painter.end()) throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + m_path);
+    const bool painted = m_state->painter.end();
+    // A refused write says why; the painter alone would not.
+    m_state->file.confereGravacoes();
+    if (!painted) throw Exception(QStringLiteral("Não foi possível gravar o arquivo ") + m_path);
+    m_state->file.conclui();
 }
 
 void writePdf(const Document &document, const QString &path) {

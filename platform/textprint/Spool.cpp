@@ -1,10 +1,10 @@
 #include "platform/textprint/Spool.h"
 
+#include "platform/core/ArquivoInteiro.h"
 #include "platform/core/Exception.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 
 namespace kavra::textprint {
 
@@ -16,16 +16,16 @@ QStringList argumentosSpool(const Destino &destino) {
 
 namespace {
 
+// What the file held, then the new pages, written whole: a failure leaves
+// the earlier pages as they were.
 void acrescentaArquivo(const QByteArray &bytes, const QString &caminho) {
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::Append) || arquivo.write(bytes) != bytes.size() || !arquivo.flush())
-        throw Exception(QStringLiteral("Não foi possível gravar a impressão em %1: %2").arg(caminho, arquivo.errorString()));
-}
-
-void gravaArquivo(const QByteArray &bytes, const QString &caminho) {
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit())
-        throw Exception(QStringLiteral("Não foi possível gravar a impressão em %1: %2").arg(caminho, arquivo.errorString()));
+    QFile anterior(caminho);
+    if (anterior.exists() && !anterior.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Não foi possível ler o arquivo de impressão ") + caminho);
+    arquivo::ArquivoInteiro arquivo(caminho);
+    while (anterior.isOpen() && !anterior.atEnd()) arquivo.grava(anterior.read(1 << 20));
+    arquivo.grava(bytes);
+    arquivo.conclui();
 }
 
 void enviaSpool(const QByteArray &bytes, const Destino &destino) {
@@ -52,7 +52,7 @@ void entrega(const QByteArray &bytes, const Destino &destino) {
     if (destino.tipo == Destino::Tipo::Arquivo && destino.acrescenta)
         acrescentaArquivo(bytes, destino.arquivo);
     else if (destino.tipo == Destino::Tipo::Arquivo)
-        gravaArquivo(bytes, destino.arquivo);
+        arquivo::gravaInteiro(destino.arquivo, bytes);
     else
         enviaSpool(bytes, destino);
 }

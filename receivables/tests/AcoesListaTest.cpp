@@ -1,6 +1,7 @@
 #include "ReceivablesFixture.h"
 
 #include "platform/core/Cp1252.h"
+#include "platform/core/tests/FalhaPlantada.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBGrid.h"
 #include "receivables/EmissaoBoleto.h"
@@ -78,6 +79,16 @@ VALUES (2, 1, 1, 'AV0002', TO_DATE('05/11/2026', 'DD/MM/YYYY'), TO_DATE('05/01/2
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
     EXPECT_EQ(bytes, golden.readAll()) << bytes.toStdString();
+
+    // A disk that fails at any step (a full one at the close above all): the
+    // clerk reads which file and why, never "Arquivo gerado !", and the file
+    // exported before stays as it was.
+    dialogs->takeRecords();
+    kavra::arquivo::testing::confereCadaEtapa(chosen, [&] {
+        dialogs->answerFile(chosen);
+        return kavra::arquivo::testing::mensagemDe([&] { form->b_exportarClick(nullptr); });
+    });
+    EXPECT_FALSE(shown().contains(QStringLiteral("Arquivo gerado !")));
 
     EXPECT_EQ(TituloReceberCsv::NomeArquivo(QStringLiteral("/tmp/lista")), u"/tmp/lista.csv");
     EXPECT_EQ(TituloReceberCsv::NomeArquivo(QStringLiteral("/tmp/lista.CSV")), u"/tmp/lista.CSV");

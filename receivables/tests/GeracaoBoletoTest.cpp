@@ -5,6 +5,7 @@
 #include "boleto/kbBoletoSaida.h"
 #include "boleto/kbCobranca.h"
 #include "frame/U_KAVRA.h"
+#include "platform/core/Temporarios.h"
 #include "frame/tests/FormsFixture.h"
 #include "receivables/ComponenteBoleto.h"
 #include "receivables/FaixaNossoNumero.h"
@@ -52,6 +53,33 @@ TEST_F(GeracaoBoleto, CadaTituloNumeradoArmazenadoSemHerdarODoAnterior) {
     EXPECT_EQ(notificacoes(), 2);
     EXPECT_EQ(impressos, QStringList{"Merge.pdf"});
     EXPECT_TRUE(abertos.isEmpty());
+}
+
+// A boleto's PDF holds the payer's name, tax id and amount: the owner's
+// alone while it is used, gone once the run has stored, mailed and merged it;
+// the merged file handed to print goes at exit at the latest.
+TEST_F(GeracaoBoleto, TemporaryPdfsArePrivateAndGoneAfterUse) {
+    const auto soDoDono = [](const QString &c) {
+        return (QFile::permissions(c) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)) ==
+               QFile::Permissions();
+    };
+    QStringList gerados;
+    gerador->GeraPDF = [&](TkbTitulo &t, const QString &op, const QString &origem, QStringList &mensagem) {
+        const QString c = kavra::boleto::GerarPDF(t, op, origem, mensagem);
+        gerados << c;
+        EXPECT_TRUE(c.startsWith(kavra::arquivo::pastaTemporaria())) << c.toStdString();
+        EXPECT_TRUE(soDoDono(c)) << c.toStdString();
+        return c;
+    };
+    lista({12, 11});
+    EXPECT_TRUE(gera());
+    ASSERT_EQ(gerados.size(), 2);
+    for (const QString &c : gerados) EXPECT_FALSE(QFile::exists(c)) << c.toStdString();
+    EXPECT_EQ(impressos, QStringList{"Merge.pdf"});
+    const QString mesclado = kavra::arquivo::pastaTemporaria() + u"Merge.pdf"_qs;
+    EXPECT_TRUE(soDoDono(mesclado));
+    kavra::arquivo::removeTemporarios();   // as the program's exit does
+    EXPECT_FALSE(QFile::exists(mesclado));
 }
 
 // regerar × operation × stored × origin: what a title of the run gets.

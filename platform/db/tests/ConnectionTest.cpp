@@ -96,7 +96,8 @@ TEST_F(ConnectionTest, FailuresReadPortugueseAndKeepTheEngineWordsForTheTechnici
     EXPECT_EQ(errorOf([&] { db->startTransaction(); }).message(), u"Já existe uma transação ativa nesta conexão."_qs);
     db->rollback();
     const auto missing = errorOf([] { Connection::open(u"/nao/existe/kavra.db"_qs); });
-    EXPECT_EQ(missing.message(), u"Não foi possível abrir o arquivo do banco de dados."_qs);
+    EXPECT_EQ(missing.message().toStdString(),
+              "O arquivo do banco de dados /nao/existe/kavra.db não pôde ser aberto: a pasta não existe.");
     EXPECT_TRUE(missing.technicalText().contains(u"/nao/existe/kavra.db"_qs));
 }
 

@@ -2,6 +2,8 @@
 #include "platform/db/server/SequenceKeys.h"
 #include "platform/db/server/Server.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -176,4 +178,54 @@ TEST(Sequences, TheDemoLeavesEverySequenceAboveItsKeys) {
     while (sequences.next())
         if (!mapped.contains(sequences.toString(0))) unmapped << sequences.toString(0);
     EXPECT_EQ(unmapped, QStringList{u"SQ_HISTOR_CONCILIACAO_EXTRATO"_qs});   // its table is not in this schema
+}
+
+// A store that cannot hand out a value says which file and what is wrong
+// with it; the technical text keeps the engine's own words.
+TEST(Sequences, AFailingStoreNamesItsFileAndTheCause) {
+    const struct Caso {
+        const char *nome;
+        bool comOProgramaAberto;   // spoiled after the store was first used
+        std::function<void(const QString &)> estraga;
+        const char16_t *motivo;
+    } casos[] = {
+        {"danificado", false,
+         [](const QString &seq) {
+             for (const char *resto : {"-wal", "-shm"}) QFile::remove(seq + QLatin1String(resto));
+             QFile f(seq);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(QByteArray(8192, 'x'));
+         },
+         u"está danificado."},
+        {"uma pasta no seu lugar", false,
+         [](const QString &seq) {
+             for (const char *resto : {"", "-wal", "-shm"}) QFile::remove(seq + QLatin1String(resto));
+             ASSERT_TRUE(QDir().mkdir(seq));
+         },
+         u"não pôde ser aberto"},
+        {"apagado com o programa aberto", true,
+         [](const QString &seq) {
+             for (const char *resto : {"", "-wal", "-shm"}) QFile::remove(seq + QLatin1String(resto));
+         },
+         u"foi apagado ou movido com o programa aberto; feche e abra o programa novamente."},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("erp.db"));
+        const QString seq = path + QStringLiteral("-seq");
+        std::unique_ptr<Connection> db = server::openDatabase(path);
+        next(*db);
+        if (!c.comOProgramaAberto) db.reset();
+        c.estraga(seq);
+        try {
+            if (!db) db = server::openDatabase(path);
+            next(*db);
+            ADD_FAILURE() << "a value was handed out";
+        } catch (const DatabaseError &e) {
+            EXPECT_TRUE(e.message().startsWith(u"O arquivo de sequenciais "_qs + seq + u' ')) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf16(c.motivo))) << e.message().toStdString();
+            EXPECT_TRUE(e.technicalText().contains(u"sequence store"_qs)) << e.technicalText().toStdString();
+        }
+    }
 }
