@@ -98,7 +98,7 @@ void TF_EntryGrid2::filter(const QString &extra, bool hidden) {
     QString result, criterion, order, condition;
     QList<TF_FiltroGlobal::ParameterValue> parameters;
     {
-        TF_FiltroGlobal dialog(ui::Application::instance().window());
+        TF_FiltroGlobal dialog(ui::Application::instance().activeWindow());
         dialog.SQL_MAINTABLE = SQL_INICIAL_Filtro;
         dialog.setCriterion(ULTIMO_CRITERIO_Filtro);
         dialog.CONDICAO_EXTRA = extra;

@@ -193,6 +193,12 @@ void TDetailGridProtocol::Cancela() { MainTable->cancelUpdates(); }
 
 void TDetailGridProtocol::saveRecord() {
     if (!m_generation5) ExecutaOnExit();
+    // Saving what was only looked at writes nothing and runs no save rule:
+    // the record goes back to browsing as it was stored.
+    if (MainTable->cachedUpdates && MainTable->state() == db::DataSetState::Edit && !AlteracoesAGravar(MainTable)) {
+        MainTable->cancel();
+        return;
+    }
     db::Database *database = MainTable->database();
     if (!database) throw Exception(u"A consulta "_qs + MainTable->name + u" não está ligada a um banco de dados"_qs);
     if (!database->inTransaction()) database->startTransaction();

@@ -226,18 +226,37 @@ bool avisaSemPrograma(const QString &FileName, const QString &acao) {
     return false;
 }
 
+// ... and when it started but then failed, with its reason: the clerk would
+// otherwise wait for a window that never comes.
+kavra::desktop::FailureReport avisaFalha(const QString &FileName, const QString &acao) {
+    const QString caminho = QFileInfo(FileName).absoluteFilePath();
+    return [caminho, acao](const QString &programa, int codigo, const QString &erro) {
+        const QString fim = codigo < 0 ? QStringLiteral("terminou de forma anormal")
+                                       : QStringLiteral("terminou com o código %1").arg(codigo);
+        kavra::ui::Application::instance().guard([&] {
+            kavra::ui::Application::instance().dialogs().message(
+                kavra::ui::MessageKind::Warning,
+                QStringLiteral("Não foi possível %1 o arquivo \"%2\": o programa do sistema (%3) %4%5")
+                    .arg(acao, caminho, programa, fim, erro.isEmpty() ? u"."_qs : u": "_qs + erro),
+                QString(), int(kavra::ui::Button::Ok));
+        });
+    };
+}
+
 } // namespace
 
 bool AbreArquivo(const QString &FileName, QWidget *) {
     if (!QFileInfo::exists(FileName))
         return false;
-    return kavra::desktop::openFile(FileName) || avisaSemPrograma(FileName, QStringLiteral("abrir"));
+    const QString acao = QStringLiteral("abrir");
+    return kavra::desktop::openFile(FileName, avisaFalha(FileName, acao)) || avisaSemPrograma(FileName, acao);
 }
 
 bool ImprimeArquivo(const QString &FileName, QWidget *) {
     if (!QFileInfo::exists(FileName))
         return false;
-    return kavra::desktop::printFile(FileName) || avisaSemPrograma(FileName, QStringLiteral("imprimir"));
+    const QString acao = QStringLiteral("imprimir");
+    return kavra::desktop::printFile(FileName, avisaFalha(FileName, acao)) || avisaSemPrograma(FileName, acao);
 }
 
 QString PastaDadosComuns() { return kavra::desktop::commonAppDataFolder(); }

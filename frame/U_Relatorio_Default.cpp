@@ -105,7 +105,7 @@ void TRelatorioBanda::Imprime() {
     Document document = Gera();
     if (document.pageCount() == 0) return;
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, kavra::ui::Application::instance().window());
+    QPrintDialog dialog(&printer, kavra::ui::Application::instance().activeWindow());
     dialog.setMinMax(1, document.pageCount());
     if (dialog.exec() != QDialog::Accepted) return;
     printDocument(document, printer);

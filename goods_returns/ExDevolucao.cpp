@@ -11,8 +11,9 @@ using namespace kavra;
 
 namespace {
 
-// The company's latest return and what came back of its sale, as the
-// return screen would hand them over.
+// The company's latest return that brought products back and what came
+// back of its sale, as the return screen would hand them over; a later
+// return without products (an ordinary one) does not hide it.
 DadosDevolucao devolucaoDaEmpresa() {
     DadosDevolucao d;
     d.CodigoEmpresa = EmpresaAtual().toDouble();
@@ -21,7 +22,10 @@ DadosDevolucao devolucaoDaEmpresa() {
         "SELECT D.ID_DEVOLUCAO_PEDIDO, I.SEQUENCIAL_PRODUTO, I.QUANTIDADE_DEVOLVIDA, I.TIPO_UNIDADE_MEDIDA, I.VALOR_UNITARIO, "
         "I.VALOR_UNITARIO_TABELA, R.PLACA_VEICULO, R.NUMERO_LACRE FROM KAVRA_VEN.DEVOLUCAO_PEDIDO D, KAVRA_VEN.ITEM_PEDIDO I, "
         "KAVRA_VEN.PEDIDO P, KAVRA_VEN.ROMANEIO R WHERE D.CODIGO_EMPRESA = :EMPRESA "
-        "AND D.ID_DEVOLUCAO_PEDIDO = (SELECT MAX(ID_DEVOLUCAO_PEDIDO) FROM KAVRA_VEN.DEVOLUCAO_PEDIDO WHERE CODIGO_EMPRESA = :EMPRESA) "
+        "AND D.ID_DEVOLUCAO_PEDIDO = (SELECT MAX(X.ID_DEVOLUCAO_PEDIDO) FROM KAVRA_VEN.DEVOLUCAO_PEDIDO X, "
+        "KAVRA_VEN.DEVOLUCAO_PEDIDO_REFATURADO XR, KAVRA_VEN.ITEM_PEDIDO XI WHERE X.CODIGO_EMPRESA = :EMPRESA "
+        "AND XR.ID_DEVOLUCAO_PEDIDO = X.ID_DEVOLUCAO_PEDIDO AND XI.SEQUENCIAL_PEDIDO = XR.SEQUENCIAL_PEDIDO "
+        "AND NVL(XI.QUANTIDADE_DEVOLVIDA, 0) > 0) "
         "AND P.SEQUENCIAL_PEDIDO IN (SELECT SEQUENCIAL_PEDIDO FROM KAVRA_VEN.DEVOLUCAO_PEDIDO_REFATURADO "
         "WHERE ID_DEVOLUCAO_PEDIDO = D.ID_DEVOLUCAO_PEDIDO) AND I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO "
         "AND NVL(I.QUANTIDADE_DEVOLVIDA, 0) > 0 AND R.SEQUENCIAL_ROMANEIO(+) = P.SEQUENCIAL_ROMANEIO"));

@@ -53,3 +53,11 @@ $<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_cobranca_banco_desconhecido PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   PASS_REGULAR_EXPRESSION "Processamento de arquivos remessa / retorno para o banco 999 não está disponível")
+# A bank without a collection file says so first, not after the report.
+add_test(NAME host_cobranca_banco_sem_arquivo
+  COMMAND sh -c "rm -rf cobranca_sem && mkdir cobranca_sem && cd cobranca_sem && \
+$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
+! ${KAVRA_COBRANCA_HOST} remessa --banco 237 --layout 400 --saida x.rem && test ! -e x.rem"
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(host_cobranca_banco_sem_arquivo PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  PASS_REGULAR_EXPRESSION "O banco 237 não gera arquivo de remessa de cobrança no leiaute 400\n=+\n\nNome do arquivo")

@@ -34,11 +34,10 @@ int cobranca(HostContext &context) {
         QStringList relatorio;
         const bool gerou = context.proc<host_api::CobrancaRemessaProc>(host_api::kCobrancaGeraRemessa)(
             banco, leiaute, saida, relatorio);
+        // A refusal comes first, not below the whole report.
+        if (!gerou) context.out << "O banco " << banco << " não gera arquivo de remessa de cobrança no leiaute " << leiaute << "\n";
         imprimir(context.out, relatorio);
-        if (!gerou) {
-            context.out << "O banco " << banco << " não gera arquivo de remessa de cobrança\n";
-            return 1;
-        }
+        if (!gerou) return 1;
         context.out << "Arquivo " << QFileInfo(saida).absoluteFilePath() << " gerado !\n";
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "host/Devolucao.h"
 
+#include "host/NumeroVisivel.h"
 #include "host_api/DevolucaoExports.h"
 #include "host_api/TF_DevolucaoMercadoria.h"
 #include "platform/db/Connection.h"
@@ -37,27 +38,29 @@ int pedido(HostContext &context) {
 }
 
 int detalhes(HostContext &context) {
-    if (semTela(context, "detalhes da devolução")) return 2;
     if (context.arguments.isEmpty()) {
-        context.out << "Informe o sequencial do título a receber.\n";
+        context.out << "Informe o título a receber: detalhes-devolucao <sequencial> ou --numero <número do título>.\n";
         return 2;
     }
+    const QString numero = context.option("--numero");
+    const double titulo = numero.isEmpty() ? chave(context) : ChavePeloNumero(context, Documento::TituloReceber, numero);
+    if (semTela(context, "detalhes da devolução")) return 2;
     ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
-    context.proc<host_api::DetalhesDevolucaoProc>(host_api::kDetalhesDevolucao)(chave(context));
+    context.proc<host_api::DetalhesDevolucaoProc>(host_api::kDetalhesDevolucao)(titulo);
     return 0;
 }
 
 // The host's return screen on an invoice, then the wizard over it.
 int assistente(HostContext &context) {
-    const int i = context.arguments.indexOf(u"--nota"_qs);
-    if (i < 0 || i + 1 >= context.arguments.size()) {
-        context.out << "Informe a nota fiscal devolvida: devolucao --nota <sequencial da nota>.\n";
+    if (context.option("--nota").isEmpty() && context.option("--numero").isEmpty()) {
+        context.out << "Informe a nota fiscal devolvida: devolucao --numero <número da nota> ou --nota <sequencial da nota>.\n";
         return 2;
     }
+    const double nota = ChaveDoDocumento(context, Documento::NotaSaida, "--nota");
     if (semTela(context, "devolução de produtos")) return 2;
     ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
     TF_DevolucaoMercadoria tela;
-    tela.CarregaNota(context.arguments[i + 1].toDouble(), context.connection.session().company);
+    tela.CarregaNota(nota, context.connection.session().company);
     if (tela.showModal() != ui::mrOk) {
         context.out << "Devolução cancelada.\n";
         return 0;
@@ -73,7 +76,8 @@ int assistente(HostContext &context) {
 
 HostCommand ComandoAssistenteDevolucao() {
     return {QStringLiteral("devolucao"),
-            QStringLiteral("--nota <nota> conduz a devolução de uma nota pelo assistente (precisa de uma tela gráfica)"),
+            QStringLiteral("--numero <número da nota> | --nota <sequencial> conduz a devolução de uma nota pelo assistente "
+                           "(precisa de uma tela gráfica)"),
             assistente};
 }
 
@@ -84,7 +88,8 @@ HostCommand ComandoPedidoDevolucao() {
 
 HostCommand ComandoDetalhesDevolucao() {
     return {QStringLiteral("detalhes-devolucao"),
-            QStringLiteral("<título> mostra os detalhes da devolução de um título a receber (precisa de uma tela gráfica)"),
+            QStringLiteral("<título> | --numero <número do título> mostra os detalhes da devolução de um título a receber "
+                           "(precisa de uma tela gráfica)"),
             detalhes};
 }
 

@@ -1,5 +1,6 @@
 #include "host/EmissaoBoletoHost.h"
 
+#include "host/NumeroVisivel.h"
 #include "host_api/EmissaoBoletoExports.h"
 #include "platform/core/ArquivoInteiro.h"
 #include "platform/core/Exception.h"
@@ -27,10 +28,9 @@ QString codigoDeBarras(const QString &linha) {
 }
 
 int boletos(HostContext &context) {
-    bool ok = false;
-    const double chave = valor(context.arguments, "--titulo").toDouble(&ok);
-    if (!ok) {
-        context.out << "uso: boletos --titulo CHAVE [--pdf ARQUIVO]\n";
+    const double chave = ChaveDoDocumento(context, Documento::TituloReceber, "--titulo");
+    if (chave <= 0) {
+        context.out << "uso: boletos --titulo CHAVE | --numero NÚMERO [--pdf ARQUIVO]\n";
         return 2;
     }
     QString caminho;
@@ -62,7 +62,7 @@ int boletos(HostContext &context) {
 } // namespace
 
 HostCommand ComandoBoletos() {
-    return {QStringLiteral("boletos"), QStringLiteral("emite e armazena o boleto de um título a receber (--titulo CHAVE [--pdf ARQUIVO])"), boletos};
+    return {QStringLiteral("boletos"), QStringLiteral("emite e armazena o boleto de um título a receber (--titulo CHAVE | --numero NÚMERO [--pdf ARQUIVO])"), boletos};
 }
 
 } // namespace kavra::host

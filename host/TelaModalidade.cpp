@@ -1,5 +1,6 @@
 #include "host/TelaModalidade.h"
 
+#include "host/NumeroVisivel.h"
 #include "host_api/ModalidadeExports.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -9,11 +10,9 @@
 namespace kavra::host {
 
 int TelaModalidade(HostContext &context) {
-    const qsizetype i = context.arguments.indexOf(QStringLiteral("--titulo"));
-    bool ok = false;
-    const double titulo = i >= 0 ? context.arguments.value(i + 1).toDouble(&ok) : 0;
-    if (!ok || titulo <= 0) {
-        context.out << "Uso: tela modalidade --titulo <sequencial do título a pagar>\n";
+    const double titulo = ChaveDoDocumento(context, Documento::TituloPagar, "--titulo");
+    if (titulo <= 0) {
+        context.out << "Uso: tela modalidade --titulo <sequencial do título a pagar> | --numero <número do título a pagar>\n";
         return 2;
     }
     if (QGuiApplication::platformName() == u"offscreen") {

@@ -10,6 +10,7 @@
 #include "platform/db/server/Server.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ConsoleDialogs.h"
+#include "platform/ui/Translation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -284,6 +285,8 @@ int main(int argc, char **argv) {
     // would otherwise have them made in the root folder.
     arquivo::pastaTemporaria();
     QApplication app(argc, argv);
+    // The host's own dialogs speak Portuguese before a module sets its language.
+    ui::TranslationDispatcher::loadQtTexts(ui::Language::Portuguese);
     const host::HostCommand *command = nullptr;
     if (!o.command.isEmpty() && o.command != u"init") {
         for (const host::HostCommand &c : host::hostCommands())

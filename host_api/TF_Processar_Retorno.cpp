@@ -129,6 +129,7 @@ TF_Processar_Retorno::TF_Processar_Retorno(QWidget *parent, kavra::db::Database 
 
     b_processa = new kavra::ui::SpeedButton(this, QStringLiteral("b_processa"), QStringLiteral("&Processa Retorno"));
     b_processa->setEnabled(false);
+    b_processa->onClick = [](QObject *) { InformaProcessamento(); };
 
     lbResumo = new QLabel(this);
     lbResumo->setObjectName(QStringLiteral("lbResumo"));
@@ -158,6 +159,15 @@ void TF_Processar_Retorno::MostraResumo() {
 TF_Processar_Retorno::~TF_Processar_Retorno() {
     // The grid lets go of its source before the source and query go.
     DBGrid1->setDataSource(nullptr);
+}
+
+void TF_Processar_Retorno::InformaProcessamento() {
+    kavra::ui::Application::instance().dialogs().information(MensagemProcessamento());
+}
+
+QString TF_Processar_Retorno::MensagemProcessamento() {
+    return QStringLiteral("A baixa dos títulos a pagar a partir destas linhas é feita pelo próprio ERP. "
+                          "Esta tela apenas lê o arquivo de retorno e mostra o que o banco informou; nada foi gravado.");
 }
 
 void TF_Processar_Retorno::escolheArquivo() {

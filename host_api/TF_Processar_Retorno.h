@@ -61,6 +61,10 @@ public:
     static QString SQLRetorno();
     // The open dialog's filter as the user sees it.
     static QString FiltroArquivo();
+    // What "Processa Retorno" tells the clerk: settling the payables from the
+    // rows is the ERP's own work, so the button explains instead of doing nothing.
+    static QString MensagemProcessamento();
+    static void InformaProcessamento();
 
 private:
     void escolheArquivo();

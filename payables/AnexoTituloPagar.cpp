@@ -111,7 +111,7 @@ QString ExtraiArquivo(const QVariant &IdAnexo, const QString &Tipo) {
 
 void AbreArquivo(const QVariant &IdAnexo, const QString &Tipo) {
     const QString caminho = ExtraiArquivo(IdAnexo, Tipo);
-    if (!caminho.isEmpty()) kavra::desktop::openFile(caminho);
+    if (!caminho.isEmpty()) ::AbreArquivo(caminho);
 }
 
 } // namespace AnexoTituloPagar

@@ -68,9 +68,11 @@ QString numeroTexto(double v) {
     return s;
 }
 
+// An empty column shows empty, so that saving the grid back stores no 0.
 QString valorGrade(const Field &campo) {
+    if (campo.isNull()) return {};
     if (campo.dataType() == FieldType::Float || campo.dataType() == FieldType::Integer) return numeroTexto(campo.asFloat());
-    return campo.isNull() ? QString() : campo.value().toString();
+    return campo.value().toString();
 }
 
 double tipoCodBar(DataSet &Modalidade) {

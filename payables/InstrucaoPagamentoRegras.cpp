@@ -147,8 +147,11 @@ void verificaContaBradesco(DataSet &d) {
     if (conta.contains(u'.') || conta.contains(u'-'))
         Mensagens::Recusa(MessageKind::Warning, u"Atenção! A Conta Corrente informada("_qs + conta
                                                     + u") possui caracteres especiais. Verifique o cadastro de Entidades!"_qs);
-    grava(d, "DIGITO_AGENCIA_FORNECEDOR", DigitoModulo11Sete(texto(d, "CODIGO_AGENCIA_FORNECEDOR")));
-    grava(d, "DIGITO_CONTA_CORRENTE", DigitoModulo11Sete(conta));
+    // An empty agency or account has no digit: '0' would go to the bank file
+    // as if it were the payee's.
+    const QString agencia = texto(d, "CODIGO_AGENCIA_FORNECEDOR");
+    if (!agencia.trimmed().isEmpty()) grava(d, "DIGITO_AGENCIA_FORNECEDOR", DigitoModulo11Sete(agencia));
+    if (!conta.trimmed().isEmpty()) grava(d, "DIGITO_CONTA_CORRENTE", DigitoModulo11Sete(conta));
 }
 
 // Transfer kinds that some banks allow only within themselves or only to others.

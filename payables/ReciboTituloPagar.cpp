@@ -281,7 +281,7 @@ bool SolicitacaoCheque(const QList<double> &Selecionados, const std::function<bo
 
 bool ImprimeNaImpressora(const kavra::report::Document &Documento) {
     QPrinter impressora(QPrinter::HighResolution);
-    QPrintDialog dialogo(&impressora, kavra::ui::Application::instance().window());
+    QPrintDialog dialogo(&impressora, kavra::ui::Application::instance().activeWindow());
     if (dialogo.exec() != QDialog::Accepted) return false;
     kavra::report::printDocument(Documento, impressora);
     return impressora.printerState() != QPrinter::Error;

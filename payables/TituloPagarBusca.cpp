@@ -8,16 +8,17 @@
 namespace TituloPagarBusca {
 namespace {
 
+// The clerk reads display labels, never column names.
 constexpr Campo kCampos[] = {
-    {"Numero_Titulo", "NUMERO_TITULO", Tipo::Texto},
-    {"Sequencial_Titulo_Pagar", "CHAVE", Tipo::Numero},
-    {"Codigo_Especie", "CODIGO_ESPECIE", Tipo::Texto},
-    {"Numero_Titulo_Banco", "NUMERO_TITULO_BANCO", Tipo::Texto},
+    {"Número Título", "NUMERO_TITULO", Tipo::Texto},
+    {"Sequencial Título", "CHAVE", Tipo::Numero},
+    {"Espécie", "CODIGO_ESPECIE", Tipo::Texto},
+    {"Número Título Banco", "NUMERO_TITULO_BANCO", Tipo::Texto},
     {"Favorecido", "FAVORECIDO", Tipo::Texto},
-    {"Nome_Fantasia_Fornecedor", "NOME_FANTASIA", Tipo::Texto},
-    {"Data_Emissao", "DATA_EMISSAO", Tipo::Data},
-    {"Data_Vencimento", "DATA_VENCIMENTO", Tipo::Data},
-    {"Data_Baixa", "DATA_BAIXA", Tipo::Data},
+    {"Nome Fantasia Fornecedor", "NOME_FANTASIA", Tipo::Texto},
+    {"Data Emissão", "DATA_EMISSAO", Tipo::Data},
+    {"Data Vencimento", "DATA_VENCIMENTO", Tipo::Data},
+    {"Data Baixa", "DATA_BAIXA", Tipo::Data},
     {"Valor", "VALOR", Tipo::Numero},
     {"Código Fornecedor", "CODIGO_FORNECEDOR", Tipo::Texto},
     {"No. Ordem Venda", "NUMERO_ORDEM_VENDA", Tipo::Texto},

@@ -181,7 +181,9 @@ void TF_Titulo_Pagar::ligaEventos() {
 
     Q_TituloPagar.beforeOpen = [this](db::DataSet &) { Busca::PreparaAbertura(Q_TituloPagar, PesquisaAtual()); };
     Q_TituloPagar.afterOpen = [](db::DataSet &q) {
-        for (const char *f : {"VALOR", "VALOR_PAGO", "VALOR_TITULO", "VALOR_ATUALIZADO", "VALOR_ABERTO", "VALOR_LIQUIDO", "MULTA", "DESCONTO"})
+        // Every amount in the one money format, so no "0" stands beside a "0,00".
+        for (const char *f : {"VALOR", "VALOR_PAGO", "VALOR_TITULO", "VALOR_ATUALIZADO", "VALOR_ABERTO", "VALOR_LIQUIDO", "MULTA", "DESCONTO",
+                              "MORA_DIARIA", "VALOR_JUROS", "DESCONTO_DIARIO", "DESPESAS", "ABATIMENTO", "TAXA_BOLETO"})
             if (db::Field *field = q.findField(QString::fromLatin1(f))) field->setDisplayFormat(QStringLiteral(",0.00"));
         for (const char *f : {"VALOR_FECHAMENTO_CAMBIO", "VALOR_CAMBIO", "COTACAO_HOJE"})
             if (db::Field *field = q.findField(QString::fromLatin1(f))) field->setDisplayFormat(QStringLiteral(",0.0000"));

@@ -128,14 +128,25 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::carregaFormas() {
         for (; !q->eof(); q->next())
             cbFormaLancamento->addItem(q->fieldByName(QStringLiteral("DESCRICAO_MODALIDADE")).asString(),
                                        q->fieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).asString());
-        cbFormaLancamento->setCurrentIndex(cbFormaLancamento->findData(forma()));
-        return;
-    }
-    if (const FormasLancamento::ListaBanco *lista = FormasLancamento::ListaDoBanco(b, leiaute_pagfor))
+    } else if (const FormasLancamento::ListaBanco *lista = FormasLancamento::ListaDoBanco(b, leiaute_pagfor)) {
         for (const FormasLancamento::Forma &f : lista->formas) cbFormaLancamento->addItem(f.descricao, f.codigo);
-    // A stored caption finds its item character for character, or none.
-    cbFormaLancamento->setCurrentIndex(cbFormaLancamento->findText(linha().fieldByName(QStringLiteral("DESCRICAO_MODALIDADE")).asString(),
-                                                                   Qt::MatchExactly | Qt::MatchCaseSensitive));
+    }
+    mostraFormaGravada();
+}
+
+// The stored kind shows as stored: its caption character for character,
+// else its code, else the stored caption itself (a list may have changed
+// since it was stored). Showing it writes nothing.
+void TF_Titulo_Pagar_Detalhe_Modalidade::mostraFormaGravada() {
+    if (!MainTable || !MainTable->isActive()) return;
+    const QString descricao = linha().fieldByName(QStringLiteral("DESCRICAO_MODALIDADE")).asString();
+    int i = cbFormaLancamento->findText(descricao, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i < 0 && !forma().isEmpty()) i = cbFormaLancamento->findData(forma());
+    if (i < 0 && !descricao.isEmpty()) {
+        cbFormaLancamento->addItem(descricao, forma());
+        i = cbFormaLancamento->count() - 1;
+    }
+    cbFormaLancamento->setCurrentIndex(i);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco() {

@@ -155,6 +155,7 @@ private:
                                    const QStringList &valores, int colunas = 1);
     kavra::ui::SpeedButton *botaoCadastroBancos(QWidget *pai, const char *nome);
     void carregaFormas();
+    void mostraFormaGravada();
     void mostraGrade();
     void mostraNomes();
     void abreLeitor();

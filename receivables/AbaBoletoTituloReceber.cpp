@@ -235,12 +235,8 @@ void AbaBoletoTituloReceber::atualizarInterativo() {
     db::Query &t = linha();
     const double titulo = chave();
     VerificaSituacaoNota(titulo);
-    if (Regras::PossuiRecebimentos(titulo)) {
-        dialogs().information(Regras::kRecusaRecebimentos);
-        return;
-    }
-    if (Regras::ValorModificadoAposBoleto(titulo)) {
-        dialogs().information(Regras::kRecusaValorModificado);
+    if (const std::optional<QString> recusa = Regras::RecusaNovoBoleto(titulo)) {
+        dialogs().information(*recusa);
         return;
     }
     const double conta = Regras::ContaDoBoleto(t.fieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).value(),
@@ -288,9 +284,8 @@ void AbaBoletoTituloReceber::atualizarLote() {
             registra(*recusa);
             emite = false;
         }
-        // These two stop the whole run.
-        if (Regras::PossuiRecebimentos(titulo)) throw Exception(Regras::kRecusaRecebimentos);
-        if (Regras::ValorModificadoAposBoleto(titulo)) throw Exception(Regras::kRecusaValorModificado);
+        // These stop the whole run.
+        if (const std::optional<QString> recusa = Regras::RecusaNovoBoleto(titulo)) throw Exception(*recusa);
         vErroHomologacao = false;
         const double conta = Regras::ContaDoBoleto(t.fieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).value(),
                                                    t.fieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).value());

@@ -58,6 +58,12 @@ bool PossuiRetiradaBanco(double Titulo) {
            == 1;
 }
 
+std::optional<QString> RecusaNovoBoleto(double Titulo) {
+    if (PossuiRecebimentos(Titulo)) return kRecusaRecebimentos;
+    if (ValorModificadoAposBoleto(Titulo)) return kRecusaValorModificado;
+    return std::nullopt;
+}
+
 int QuantidadeBoletos(double Titulo) {
     return int(consulta(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = "
                                        ":SEQUENCIAL_TITULO_RECEBER"),

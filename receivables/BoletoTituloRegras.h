@@ -28,6 +28,16 @@ inline const QString kRecusaRecebimentos = QStringLiteral(
 inline const QString kRecusaValorModificado = QStringLiteral(
     "Operação não permitida porque o valor original do título já foi modificado. Por favor utilize a opção Substituir ou Complementar!");
 
+// Why a new boleto ("Atualizar") may not be issued for the title, in the
+// order the title screen checks: receipts, then a value changed after a
+// boleto. None when it may.
+std::optional<QString> RecusaNovoBoleto(double Titulo);
+// Asked before a new boleto on a title that already has one, outside the
+// title screen (whose list shows the stored boletos).
+inline const QString kPerguntaNovoBoleto = QStringLiteral(
+    "O título já possui boleto emitido. Deseja emitir um novo boleto?\n"
+    "Para substituir ou complementar o boleto emitido, utilize as opções Substituir ou Complementar do título.");
+
 // Substituir (true) and Complementar (false), checked in order.
 struct Decisao {
     enum Tipo { Abre, Informacao, Erro, Nada } tipo = Nada;

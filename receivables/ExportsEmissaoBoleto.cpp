@@ -2,6 +2,9 @@
 #include "frame/U_KAVRA.h"
 #include "host_api/EmissaoBoletoExports.h"
 #include "platform/core/Exception.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "receivables/BoletoTituloRegras.h"
 #include "receivables/U_EdocImpressaoBoleto.h"
 
 #include <cmath>
@@ -9,6 +12,11 @@
 #define KAVRA_EMISSAO_EXPORT extern "C" __attribute__((visibility("default")))
 
 KAVRA_EMISSAO_EXPORT void ex_gera_boleto_titulo(double Chave, QString &Caminho) {
+    // The title screen's own refusals; a second boleto only when the clerk says so.
+    if (const std::optional<QString> recusa = BoletoTituloRegras::RecusaNovoBoleto(Chave)) throw kavra::Exception(*recusa);
+    if (BoletoTituloRegras::QuantidadeBoletos(Chave) > 0 &&
+        kavra::ui::Application::instance().dialogs().confirm(BoletoTituloRegras::kPerguntaNovoBoleto) != kavra::ui::mrYes)
+        throw kavra::Abort();
     LimpaClausulaIn(10);
     InsereClausulaIn(10, Chave);
     TF_eDocImpressaoBoleto gerador;

@@ -255,9 +255,11 @@ void TF_Titulo_Receber_Novo::ligaEventos() {
     };
     Q_Titulo_Receber.afterOpen = [this](db::DataSet &q) {
         Selecao.clear();   // the rows read again are other rows
+        // Every amount in the one money format, so no "0" stands beside a "0,00".
         for (const char *f : {"VALOR", "VALOR_CONVERTIDO", "VALOR_CANCELADO", "VALOR_RECEBIDO", "VALOR_LUCRO_PERDA", "ABATIMENTO",
-                              "DESCONTO", "MULTA", "VALOR_ATUALIZADO", "VALOR_ABERTO", "VALOR_RECEBIDO_GRID",
-                              "VALOR_TOTAL_CONVERTIDO", "VALOR_ATUALIZADO_DOLAR", "VALOR_ABERTO_DOLAR"})
+                              "DESCONTO", "MULTA", "DESPESAS", "VALOR_ATUALIZADO", "VALOR_ABERTO", "VALOR_RECEBIDO_GRID",
+                              "VALOR_TOTAL_CONVERTIDO", "VALOR_ATUALIZADO_DOLAR", "VALOR_ABERTO_DOLAR", "VALOR_BRUTO",
+                              "VALOR_LIQUIDO", "VALOR_LIQUIDADO"})
             if (db::Field *field = q.findField(QString::fromLatin1(f))) field->setDisplayFormat(QStringLiteral(",0.00"));
         for (const char *f : {"MORA_DIARIA", "VALOR_FECHAMENTO_CAMBIO", "VALOR_CAMBIO", "COTACAO_HOJE"})
             if (db::Field *field = q.findField(QString::fromLatin1(f))) field->setDisplayFormat(QStringLiteral(",0.0000"));

@@ -37,8 +37,6 @@ ui::DBGrid *grade(QWidget *Pai, const char *Nome, db::DataSource *Ds, std::initi
         ui::GridColumn gc;
         gc.fieldName = QString::fromUtf8(c.campo);
         gc.title = QString::fromUtf8(c.titulo);
-        // Long captions are read whole.
-        if (gc.title.size() > 12) gc.width = int(gc.title.size()) * 7 + 16;
         if (c.valor) {
             gc.displayFormat = kValor;
             if (Totaliza) gc.summary = ui::Summary::Sum, gc.summaryFormat = kValor;

@@ -137,6 +137,35 @@ TEST_F(ShellTest, MissingFileRunsNothing) {
     EXPECT_FALSE(QFile::exists(logPath()));
 }
 
+// The opener starts, then fails (no viewer for the type): the clerk is told
+// why, in Portuguese, with the opener's own words; a printer that refuses too.
+TEST_F(ShellTest, AViewerOrPrinterThatStartsAndFailsIsToldWithItsReason) {
+    for (const char *name : {"xdg-open", "lp"}) {
+        QFile script(bin.filePath(name));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("#!/bin/sh\necho \"sem programa para application/pdf\" >&2\nexit 3\n");
+    }
+    const QString file = makeFile("boleto.pdf");
+    auto scripted = std::make_unique<kavra::ui::ScriptedDialogs>();
+    kavra::ui::ScriptedDialogs *dialogs = scripted.get();
+    kavra::ui::Application::instance().setDialogs(std::move(scripted));
+    EXPECT_TRUE(AbreArquivo(file));
+    EXPECT_TRUE(ImprimeArquivo(file));
+    for (int i = 0; i < 500 && dialogs->records().size() < 2; ++i) QTest::qWait(20);
+    QStringList textos;
+    for (const kavra::ui::DialogRecord &r : dialogs->records()) {
+        EXPECT_EQ(r.kind, kavra::ui::DialogKind::Warning);
+        textos << r.text;
+    }
+    textos.sort();
+    EXPECT_EQ(textos, (QStringList{
+                          QStringLiteral("Não foi possível abrir o arquivo \"%1\": o programa do sistema (xdg-open) terminou "
+                                         "com o código 3: sem programa para application/pdf").arg(file),
+                          QStringLiteral("Não foi possível imprimir o arquivo \"%1\": o programa do sistema (lp) terminou "
+                                         "com o código 3: sem programa para application/pdf").arg(file)}));
+    kavra::ui::Application::instance().setDialogs(nullptr);
+}
+
 TEST_F(ShellTest, AMissingViewerOrPrinterIsTold) {
     const QString file = makeFile("boleto.pdf");
     path.reset();

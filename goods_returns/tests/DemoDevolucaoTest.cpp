@@ -24,6 +24,10 @@ protected:
 };
 
 TEST_F(DemoDevolucaoTest, ANewOrderForTheDemoReturnIsTypedAndSaved) {
+    // A later return that brought no products back (an ordinary one) leaves
+    // the demo's return the one the order is typed for.
+    exec(u"INSERT INTO KAVRA_VEN.DEVOLUCAO_PEDIDO (ID_DEVOLUCAO_PEDIDO, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO, DATA) "
+         "VALUES (9, 1, 1, TRUNC(SYSDATE));"_qs);
     driver.then([&](ui::Form *) {
         TF_DevolucaoDigitacaoPedido &tela = *F_DevolucaoDigitacaoPedido;
         db::Query &p = *tela.MainTable;

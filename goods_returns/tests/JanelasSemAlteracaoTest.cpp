@@ -1,7 +1,7 @@
 // Every record window of the module, opened on an existing record of the
 // demo database: a clerk who only looks (each tab, each field in Tab order)
-// and leaves is asked nothing and nothing is written; one who types into a
-// field is asked once.
+// and leaves, or saves what was only looked at, is asked nothing and nothing
+// is written; one who types into a field is asked once.
 #include "GoodsReturnsFixture.h"
 
 #include "goods_returns/ExDevolucao.h"
@@ -101,6 +101,9 @@ protected:
         // A payment instruction on the invoice's payable, whose distribution is whole.
         exec(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, CODIGO_BANCO, "
                             "MODALIDADE_PAGAMENTO, DESCRICAO_MODALIDADE, VALOR) VALUES (7290, 7205, 237, '01', 'Crédito em Conta Corrente', 1000);"));
+        // The Bradesco boleto payable's cost distribution, whole, so that only its instruction is looked at.
+        exec(QStringLiteral("INSERT INTO KAVRA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, "
+                            "ORIGEM, VALOR) VALUES (7590, 7502, 3101, 'M', 1875.40);"));
         // A comment of the clerk's own: only its author may change it.
         exec(QStringLiteral("INSERT INTO KAVRA_FIN.COMENTARIO_TITULO_RECEBER (ID_COMENTARIO_TITULO_RECEBER, SEQUENCIAL_TITULO_RECEBER, "
                             "COMENTARIO, DATA_PROX_OCORRENCIA, DATA_CRIACAO, USUARIO_CRIACAO) VALUES (950, 1, 'Ligar na segunda.', "
@@ -179,6 +182,15 @@ protected:
             lista->B_AlteraClick(nullptr);
         };
     }
+    // The payable's payment instruction, from its tab's "Modifica".
+    Abertura instrucaoPagamento(double titulo) {
+        return tituloPagar(titulo, [](TF_Titulo_Pagar_Detalhe &d) {
+            auto *aba = d.findChild<AbaModalidadePagamento *>();
+            ASSERT_NE(aba, nullptr);
+            mostra(aba->SpeedButton2);
+            aba->SpeedButton2->click();
+        });
+    }
     Abertura banco(int codigo, const std::function<void(TF_Banco_Detalhe &)> &antes = {}) {
         return [this, codigo, antes](const std::function<void(ui::Form *)> &naJanela) {
             auto *lista = ui::Application::instance().createForm<TF_Banco>();
@@ -198,7 +210,10 @@ TEST_F(JanelasSemAlteracaoTest, LookingAsksNothingAndWritesNothing) {
         const char *nome;
         Abertura abre;
         QStringList tabelas;   // what the window edits
-        QString campo, texto;  // the change typed in the second round
+        QString campo, texto;  // the change typed in the last round
+        // Its "Grava" effectuates rather than saves (the re-invoiced order
+        // makes its shipping manifest), so it is not pressed on a look.
+        bool efetiva = false;
     };
     const double liquidado = scalar(u"SELECT SEQUENCIAL_TITULO_RECEBER FROM KAVRA_FIN.TITULO_RECEBER WHERE NUMERO_TITULO = '10003'"_qs).toDouble();
     const Janela janelas[] = {
@@ -229,14 +244,10 @@ TEST_F(JanelasSemAlteracaoTest, LookingAsksNothingAndWritesNothing) {
                          d.b_modifica->click();
                      }),
          {u"KAVRA_FIN.CUSTO_TITULO_PAGAR"_qs, u"KAVRA_FIN.TITULO_PAGAR"_qs}, u"DBEdit1"_qs, u"1"_qs},
-        {"payment instruction",
-         tituloPagar(7205,
-                     [](TF_Titulo_Pagar_Detalhe &d) {
-                         auto *aba = d.findChild<AbaModalidadePagamento *>();
-                         ASSERT_NE(aba, nullptr);
-                         mostra(aba->SpeedButton2);
-                         aba->SpeedButton2->click();
-                     }),
+        {"payment instruction", instrucaoPagamento(7205), {u"KAVRA_FIN.TITULO_PAGAR_MODALIDADE"_qs, u"KAVRA_FIN.TITULO_PAGAR"_qs},
+         u"DBEdit1"_qs, u"1"_qs},
+        // A Bradesco boleto payment stored without the payee's agency and account.
+        {"payment instruction, boleto", instrucaoPagamento(7502),
          {u"KAVRA_FIN.TITULO_PAGAR_MODALIDADE"_qs, u"KAVRA_FIN.TITULO_PAGAR"_qs}, u"DBEdit1"_qs, u"1"_qs},
         {"bank", banco(1), {u"KAVRA_FIN.BANCO"_qs}, u"DBEdit3"_qs, u"x"_qs},
         {"barcode type",
@@ -266,13 +277,15 @@ TEST_F(JanelasSemAlteracaoTest, LookingAsksNothingAndWritesNothing) {
              driver.then(naJanela);
              ExDevolucaoDigitacaoPedido(2);
          },
-         {u"KAVRA_VEN.PEDIDO"_qs, u"KAVRA_VEN.ITEM_PEDIDO"_qs}, u"DBMemo_OBSERVACAO"_qs, u"x"_qs},
+         {u"KAVRA_VEN.PEDIDO"_qs, u"KAVRA_VEN.ITEM_PEDIDO"_qs}, u"DBMemo_OBSERVACAO"_qs, u"x"_qs, true},
     };
+    enum class Volta { Olha, Grava, Altera };
     for (const Janela &j : janelas) {
         SCOPED_TRACE(j.nome);
         const QStringList antes = conteudo(j.tabelas);
-        for (const bool altera : {false, true}) {
-            SCOPED_TRACE(altera ? "changed" : "looked at");
+        for (const Volta volta : {Volta::Olha, Volta::Grava, Volta::Altera}) {
+            const bool altera = volta == Volta::Altera;
+            SCOPED_TRACE(volta == Volta::Olha ? "looked at" : volta == Volta::Grava ? "saved unchanged" : "changed");
             QString aberta;
             j.abre([&](ui::Form *janela) {
                 aberta = QString::fromLatin1(janela->metaObject()->className());
@@ -281,7 +294,10 @@ TEST_F(JanelasSemAlteracaoTest, LookingAsksNothingAndWritesNothing) {
                     digita(janela, j.campo, j.texto);
                     dialogs->answer(ui::mrNo);
                 }
-                sai(janela);
+                // Saving what was only looked at stores what was stored.
+                auto *grava = janela->findChild<QAbstractButton *>(QStringLiteral("B_Grava"));
+                if (volta == Volta::Grava && !j.efetiva && grava && grava->isVisible() && grava->isEnabled()) grava->click();
+                if (janela->isVisible()) sai(janela);
                 EXPECT_FALSE(janela->isVisible());
                 if (janela->isVisible()) janela->hide();
             });

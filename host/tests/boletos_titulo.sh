@@ -16,3 +16,7 @@ lido=$(zbarimg --quiet --raw -Sdisable -Si25.enable pagina.png 2>/dev/null | hea
 texto=$(pdftotext -layout boleto.pdf - | tr -s ' ')
 echo "$texto" | grep -q "SUPERMERCADOS BOM PREÇO LTDA" && echo "$texto" | grep -q "4.850,75" \
   && echo "$texto" | grep -q "7001-01" && echo "texto confere"
+# A second boleto on the title is issued only when the clerk says so.
+if "$HOST" --db demo.db --module "$MODULE" --no boletos --numero 7001/01 > segunda.txt 2>&1; then echo "segundo boleto sem pergunta"; fi
+grep -q "O título já possui boleto emitido. Deseja emitir um novo boleto?" segunda.txt && echo "pergunta antes do segundo"
+"$HOST" --db demo.db --module "$MODULE" --yes boletos --numero 7001/01 | sed -n 's/.*, \([0-9]*\) boleto(s) armazenado(s)$/\1 boletos/p'

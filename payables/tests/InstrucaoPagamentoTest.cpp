@@ -149,6 +149,13 @@ TEST_F(InstrucaoPagamentoTest, ChecksThatChangeTheRow) {
     EXPECT_EQ(f("DIGITO_AGENCIA_FORNECEDOR").asString(), DigitoModulo11Sete(u"1234"_qs));
     EXPECT_EQ(f("DIGITO_CONTA_CORRENTE").asString(), DigitoModulo11Sete(u"56789"_qs));
     q.cancel();
+    // ... and none made up where no agency or account was given
+    nova(104, u"31"_qs);
+    f("CODIGO_BANCO_FORNECEDOR").setValue(237);
+    EXPECT_EQ(verifica(), QString());
+    EXPECT_TRUE(f("DIGITO_AGENCIA_FORNECEDOR").isNull());
+    EXPECT_TRUE(f("DIGITO_CONTA_CORRENTE").isNull());
+    q.cancel();
     // paying bank 33 clears the barcode of a transfer, keeps it for a bill
     nova(33, u"01"_qs);
     f("CODIGO_BARRA_BOLETO").setValue(u"03399000000000000000000000000000000000000000"_qs);

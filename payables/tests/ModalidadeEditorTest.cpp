@@ -180,6 +180,31 @@ TEST_F(ModalidadeEditorTest, AbrirNaoAlteraALinha) {
     EXPECT_EQ(gravado("CONTA_CORRENTE"), u"999");
 }
 
+// The stored kind shows as stored, whether its caption is the list's, only
+// its code is, or neither any more; showing it changes nothing.
+TEST_F(ModalidadeEditorTest, AFormaGravadaApareceComoGravada) {
+    const struct {
+        const char *codigo, *descricao, *mostrada;
+    } casos[] = {
+        {"45", "Pix Transferência", "Pix Transferência"},
+        {"45", "PIX TRANSFERENCIA", "Pix Transferência"},   // the code finds the list's item
+        {"ZZ", "Forma de outro tempo", "Forma de outro tempo"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        exec(u"DELETE FROM KAVRA_FIN.TITULO_PAGAR_MODALIDADE;"_qs);
+        guarda(u"CODIGO_BANCO, MODALIDADE_PAGAMENTO, DESCRICAO_MODALIDADE, CODIGO_BANCO_FORNECEDOR"_qs,
+               u"237, '%1', '%2', 237"_qs.arg(QLatin1String(c.codigo), QString::fromUtf8(c.descricao)));
+        driver.then([&](ui::Form *) {
+            EXPECT_EQ(editor->cbFormaLancamento->currentText(), QString::fromUtf8(c.mostrada));
+            EXPECT_FALSE(RegistroAlterado(&q));
+            editor->B_Sair->click();
+        });
+        editor->AlteraRegistro(q);
+        EXPECT_EQ(gravado("DESCRICAO_MODALIDADE"), QString::fromUtf8(c.descricao));
+    }
+}
+
 // Each showing starts clean: a payable with a separate payee locks the payee
 // fields; the next payable without one finds them editable again.
 TEST_F(ModalidadeEditorTest, CadaExibicaoComecaLimpa) {

@@ -4,15 +4,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The workstation's desktop services as the module needs them on Linux.
 namespace kavra::desktop {
+
+// How a started command ended when it failed: its name, exit code (-1: it
+// crashed) and the end of what it wrote on its error output.
+using FailureReport = std::function<void(const QString &program, int exitCode, const QString &errorOutput)>;
 
 // Hands a file to the desktop's opener (xdg-open) or to the print spooler (lp).
 // No shell is involved: the path travels as one argument, made absolute so it
 // can never be taken for an option. Returns whether the command could be
-// started; what it then does with the file is not followed.
-bool openFile(const QString &path);
-bool printFile(const QString &path);
+// started. With a report, the command is followed to its end (from the event
+// loop, never blocking) and a failure is handed to the report; a command still
+// running when the program ends is left running.
+bool openFile(const QString &path, const FailureReport &onFailure = {});
+bool printFile(const QString &path, const FailureReport &onFailure = {});
 
 // The user's temporary folder, with its final separator (see
 // kavra::arquivo::pastaTemporaria).

@@ -90,6 +90,12 @@ QWidget *Application::window() {
 
 void Application::setWindow(QWidget *window) { m_window = window; }
 
+QWidget *Application::activeWindow() {
+    if (QWidget *modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget *active = QApplication::activeWindow()) return active;
+    return window();
+}
+
 void Application::adoptForm(Form *form) { m_owned.push_back({form, nullptr}); }
 
 void Application::releaseOwned() {

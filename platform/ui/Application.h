@@ -54,6 +54,10 @@ public:
     // --- window handle: the parent of modal work inside the loaded library
     QWidget *window();
     void setWindow(QWidget *window);   // the host's window; nullptr: our own hidden one
+    // The parent of a box or dialog about what the clerk is looking at: the
+    // modal or active window when there is one, else window(), so a box is
+    // never hidden behind the detail it speaks of.
+    QWidget *activeWindow();
 
     // --- ownership
     // A form created and owned by the application (its create event runs).

@@ -104,9 +104,12 @@ void DBGrid::applyColumns() {
     for (int c = 0; c < columnCount(); ++c) {
         const GridColumn &column = m_model->column(c);
         setColumnHidden(c, !column.visible);
-        // Never narrower than the caption, in the header's own font.
-        if (!m_fitToWidth && column.width > 0)
-            setColumnWidth(c, std::max(column.width, horizontalHeader()->sectionSizeHint(c)));
+        // Never narrower than the caption, in the header's own font, whether
+        // the column's width was given or left to the default.
+        if (m_fitToWidth) continue;
+        const int caption = horizontalHeader()->sectionSizeHint(c);
+        if (column.width > 0) setColumnWidth(c, std::max(column.width, caption));
+        else if (columnWidth(c) < caption) setColumnWidth(c, caption);
     }
     horizontalHeader()->setSectionResizeMode(m_fitToWidth ? QHeaderView::Stretch : QHeaderView::Interactive);
 }

@@ -114,7 +114,7 @@ int QtDialogs::message(MessageKind kind, const QString &text, const QString &cap
     static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
                                               QMessageBox::Critical, QMessageBox::Question};
     QMessageBox box(icons[int(kind)], caption.isEmpty() ? defaultCaption(kind) : caption, text,
-                    QMessageBox::NoButton, Application::instance().window());
+                    QMessageBox::NoButton, Application::instance().activeWindow());
     const ProgressAside aside(*this);
     QList<int> results = buttonResults(buttons);
     if (results.isEmpty()) results << mrOk;
@@ -135,7 +135,7 @@ int QtDialogs::message(MessageKind kind, const QString &text, const QString &cap
 
 std::optional<QString> QtDialogs::input(const QString &caption, const QString &prompt, const QString &value) {
     const ProgressAside aside(*this);
-    QInputDialog dialog(Application::instance().window());
+    QInputDialog dialog(Application::instance().activeWindow());
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
@@ -152,7 +152,7 @@ std::optional<QString> runFileDialog(const FileDialogOptions &options, QFileDial
     const QFileInfo proposed(options.fileName);
     const bool proposedWithFolder = !options.fileName.isEmpty() && options.fileName.contains(u'/');
     const QString folder = options.initialDir.isEmpty() && proposedWithFolder ? proposed.absolutePath() : options.initialDir;
-    QFileDialog dialog(Application::instance().window(), options.title, folder, options.filter);
+    QFileDialog dialog(Application::instance().activeWindow(), options.title, folder, options.filter);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!options.defaultExt.isEmpty()) dialog.setDefaultSuffix(options.defaultExt);
@@ -172,7 +172,7 @@ std::optional<QString> QtDialogs::saveFile(const FileDialogOptions &options) {
     return runFileDialog(options, QFileDialog::AcceptSave);
 }
 
-void QtDialogs::preview(PreviewDocument &document) { document.showPreview(Application::instance().window()); }
+void QtDialogs::preview(PreviewDocument &document) { document.showPreview(Application::instance().activeWindow()); }
 
 void QtDialogs::beginWait() {
     Dialogs::beginWait();

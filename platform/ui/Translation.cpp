@@ -76,16 +76,47 @@ TranslationDispatcher &TranslationDispatcher::instance() {
 }
 
 namespace {
+// Texts Qt's catalogues of this release lack although its dialogs show them
+// (the type column of the file dialog).
+struct TextoQt {
+    const char *context, *source, *portuguese, *spanish;
+};
+constexpr TextoQt kFaltamNoCatalogo[] = {
+    {"QAbstractFileIconProvider", "Folder", "Pasta", "Carpeta"},
+    {"QAbstractFileIconProvider", "File", "Arquivo", "Archivo"},
+    {"QAbstractFileIconProvider", "Drive", "Unidade", "Unidad"},
+    {"QAbstractFileIconProvider", "%1 File", "Arquivo %1", "Archivo %1"},
+};
+
+class Complemento : public QTranslator {
+public:
+    Complemento(Language language, QObject *parent) : QTranslator(parent), m_language(language) {}
+    QString translate(const char *context, const char *source, const char *, int) const override {
+        for (const TextoQt &t : kFaltamNoCatalogo)
+            if (qstrcmp(t.context, context) == 0 && qstrcmp(t.source, source) == 0)
+                return QString::fromUtf8(m_language == Language::Spanish ? t.spanish : t.portuguese);
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    Language m_language;
+};
+} // namespace
+
 // Qt's own texts (file dialogs, standard buttons, context menus) follow the
 // module's language; English needs no catalogue.
-void loadQtCatalogue(Language language) {
-    static QPointer<QTranslator> installed;
+void TranslationDispatcher::loadQtTexts(Language language) {
+    static QPointer<QTranslator> installed, complemento;
     if (!QCoreApplication::instance()) return;
-    if (installed) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
-    }
+    for (QPointer<QTranslator> *t : {&installed, &complemento})
+        if (*t) {
+            QCoreApplication::removeTranslator(*t);
+            delete t->data();
+        }
     if (language == Language::English) return;
+    complemento = new Complemento(language, QCoreApplication::instance());
+    QCoreApplication::installTranslator(complemento);
     auto *translator = new QTranslator(QCoreApplication::instance());
     const QString name = language == Language::Spanish ? QStringLiteral("qtbase_es") : QStringLiteral("qtbase_pt_BR");
     if (translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -95,11 +126,10 @@ void loadQtCatalogue(Language language) {
         delete translator;
     }
 }
-} // namespace
 
 void TranslationDispatcher::setLanguage(Language language) {
     m_language = language;
-    loadQtCatalogue(language);
+    loadQtTexts(language);
     const auto all = m_translations;
     for (Translation *t : all) t->apply(language);
 }

@@ -52,6 +52,9 @@ public:
     Language language() const { return m_language; }
     void setLanguage(Language language);
     void setLanguage(int code);   // anything but 2 or 3 is Portuguese
+    // Qt's own texts in the language (standard dialogs and buttons); the host
+    // loads them for its own windows before any module is attached.
+    static void loadQtTexts(Language language);
 
 private:
     friend class Translation;

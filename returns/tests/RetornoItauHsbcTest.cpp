@@ -94,6 +94,11 @@ TEST_F(RetornoItauHsbcTest, ItauReadsEverySegmentAtItsOwnPositions) {
     EXPECT_EQ(tela->TipoArquivoRetorno, 0);
     EXPECT_EQ(tela->Label8->text(), u"Confirmação de Pagamentos");
     EXPECT_TRUE(tela->b_processa->isEnabled());
+    // The enabled button tells the clerk where the rows are applied.
+    dialogs->takeRecords();
+    tela->b_processa->click();
+    ASSERT_EQ(dialogs->records().size(), 1);
+    EXPECT_EQ(dialogs->records().first().text, TF_Processar_Retorno::MensagemProcessamento());
 }
 
 TEST_F(RetornoItauHsbcTest, ItauTellsTheFileKindFromTheCodesOfAllItsRecords) {

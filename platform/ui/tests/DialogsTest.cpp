@@ -3,6 +3,7 @@
 #include "platform/ui/ConsoleDialogs.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -150,8 +151,16 @@ TEST_F(DialogsTest, QtsOwnTextsFollowTheLanguage) {
     TranslationDispatcher::instance().setLanguage(Language::Spanish);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancelar"_qs);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Save"), u"Guardar"_qs);
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), u"Carpeta"_qs);
+    TranslationDispatcher::instance().setLanguage(Language::Portuguese);
+    // The file dialog's type column, which the catalogue lacks.
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), u"Pasta"_qs);
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "%1 File").arg(u"PDF"_qs), u"Arquivo PDF"_qs);
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), u"Procurar em:"_qs);
     TranslationDispatcher::instance().setLanguage(Language::English);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Save"), u"Save"_qs);
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), u"Folder"_qs);
+    TranslationDispatcher::instance().setLanguage(Language::Portuguese);
 }
 
 TEST_F(DialogsTest, QtMessageBoxHasPortugueseButtonsAndReturnsTheirResults) {
@@ -174,6 +183,34 @@ TEST_F(DialogsTest, QtMessageBoxHasPortugueseButtonsAndReturnsTheirResults) {
     EXPECT_EQ(captions, (QStringList{u"&Não"_qs, u"&Sim"_qs, u"Cancelar"_qs}));
     EXPECT_EQ(int(mrYes), 6);
     EXPECT_EQ(int(mrNo), 7);
+}
+
+// A box about a detail window comes up over that detail, not over the list
+// behind it (the application's window).
+TEST_F(DialogsTest, QtBoxesAreParentedOnTheWindowTheClerkIsIn) {
+    Application::instance().setDialogs(std::make_unique<QtDialogs>());
+    QDialog detalhe(Application::instance().window());
+    detalhe.setWindowModality(Qt::ApplicationModal);
+    detalhe.show();
+    QWidget *parentOfBox = nullptr, *parentOfInput = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            parentOfBox = box->parentWidget();
+            box->accept();
+        }
+    });
+    Application::instance().dialogs().information(u"Registro gravado."_qs);
+    QTimer::singleShot(0, [&] {
+        if (auto *input = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            parentOfInput = input->parentWidget();
+            input->reject();
+        }
+    });
+    Application::instance().dialogs().input(u"Título"_qs, u"Número:"_qs, {});
+    EXPECT_EQ(parentOfBox, &detalhe);
+    EXPECT_EQ(parentOfInput, &detalhe);
+    detalhe.hide();
+    EXPECT_EQ(Application::instance().activeWindow() == &detalhe, false);
 }
 
 // A message during long work (the send job's "Arquivo ... gerado!" inside its

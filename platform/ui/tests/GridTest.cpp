@@ -52,6 +52,20 @@ TEST_F(GridTest, ShowsTheRowsWithTitlesFormatsAndTheFooterTotal) {
     EXPECT_TRUE(grid->footerText(1).isEmpty());
 }
 
+// A caption longer than the default width is not cut, given a width or not.
+TEST_F(GridTest, ColumnsAreNeverNarrowerThanTheirCaptions) {
+    GridColumn semLargura, estreita;
+    semLargura.fieldName = u"NOME"_qs;
+    semLargura.title = u"Nome Fornecedor do Título a Pagar"_qs;
+    estreita.fieldName = u"ID"_qs;
+    estreita.title = u"Banco Fornecedor"_qs;
+    estreita.width = 10;
+    grid->setColumns({semLargura, estreita});
+    const QFontMetrics metrics(grid->horizontalHeader()->font());
+    for (int c = 0; c < 2; ++c)
+        EXPECT_GT(grid->columnWidth(c), metrics.horizontalAdvance(grid->column(c).title)) << c;
+}
+
 // A total wider than its column borrows room on its left and is shown whole.
 TEST_F(GridTest, AFooterTotalWiderThanItsColumnIsShownWhole) {
     grid->setFooterVisible(true);
