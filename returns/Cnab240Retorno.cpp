@@ -3,6 +3,7 @@
 #include "frame/Rotinas.h"
 #include "platform/core/Cp1252.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Format.h"
 
 #include <algorithm>
 
@@ -45,7 +46,20 @@ VariacaoCnab240 VariacaoCnab240::Padrao() {
         {u'N', {18, 37}, {58, 87}, {1, 3}, kNenhum, kNenhum, kNenhum, kNenhum, Forma::Conta,
          {96, 110}, {96, 110}, {88, 95}, {88, 95}},
     };
+    // The amount each item adds to its lote trailer's total (24-41).
+    v.totalLote = {24, 41};
+    SomaNoLotePadrao(v);
     return v;
+}
+
+void SomaNoLotePadrao(VariacaoCnab240 &V) {
+    SomaNoLote(V, {{u'A', {120, 134}}, {u'J', {153, 167}}, {u'O', {108, 122}}, {u'N', {96, 110}}, {u'I', {113, 127}}});
+}
+
+void SomaNoLote(VariacaoCnab240 &V, std::initializer_list<std::pair<QChar, Campo>> Valores) {
+    for (SegmentoCnab240 &s : V.segmentos)
+        for (const auto &[letra, campo] : Valores)
+            if (s.letra == letra && !s.tributo) s.valorLote = campo;
 }
 
 std::optional<ChaveItem> ChaveDigitos(const QString &Chave) {
@@ -55,7 +69,7 @@ std::optional<ChaveItem> ChaveDigitos(const QString &Chave) {
 }
 
 Cnab240Retorno::Cnab240Retorno(TF_Processar_Retorno **Tela, VariacaoCnab240 Variacao)
-    : RetornoJob(Tela), m_variacao(std::move(Variacao)) {
+    : RetornoJob(Tela), m_variacao(std::move(Variacao)), m_quadro({'C', false, m_variacao.numeracaoPorItem}) {
     if (!m_variacao.sqlLocaliza.isEmpty()) SqlLocaliza = m_variacao.sqlLocaliza;
     if (!m_variacao.sqlTransferencia.isEmpty()) SqlTransferencia = m_variacao.sqlTransferencia;
 }
@@ -109,10 +123,74 @@ bool Cnab240Retorno::J52(const LinhaArquivo &Linha) {
     return Linha.Bruto({18, 19}) == u"52";
 }
 
-const SegmentoCnab240 *Cnab240Retorno::Segmento(QChar Letra) const {
+const SegmentoCnab240 *Cnab240Retorno::Segmento(QChar Letra, QStringView Tributo) const {
     for (const SegmentoCnab240 &s : m_variacao.segmentos)
-        if (s.letra == Letra) return &s;
+        if (s.letra == Letra && (!s.tributo || QLatin1StringView(s.tributo) == Tributo)) return &s;
     return nullptr;
+}
+
+const SegmentoCnab240 *Cnab240Retorno::Segmento(const LinhaArquivo &Linha) const {
+    return Segmento(Linha.Posicao(14), Linha.Bruto(m_variacao.codigoTributo));
+}
+
+void Cnab240Retorno::VerificaQuadro(QByteArrayView R, qint64 Numero) {
+    m_quadro.Linha(R, Numero);
+    const char tipo = R.at(7);
+    if (tipo == '3' && m_variacao.codigoTributo.existe()) {
+        // A tax form the reader does not know would have its amounts read from fields of another kind.
+        const QChar letra = QLatin1Char(R.at(13));
+        const Campo c = m_variacao.codigoTributo;
+        const QString codigo = QString::fromLatin1(R.sliced(c.primeiro - 1, c.ultimo - c.primeiro + 1));
+        const bool porTributo = std::any_of(m_variacao.segmentos.begin(), m_variacao.segmentos.end(),
+                                            [letra](const SegmentoCnab240 &s) { return s.letra == letra && s.tributo; });
+        if (porTributo && !Segmento(letra, codigo))
+            kavra::retorno::FalhaLinha(Numero, QStringLiteral("segmento %1 do tributo \"%2\" (posições %3 a %4), "
+                                                              "que este leiaute não tem; seus valores não podem ser lidos.")
+                                                   .arg(letra).arg(codigo).arg(c.primeiro).arg(c.ultimo));
+    }
+    if (m_variacao.totalLote.existe()) SomaLote(R, Numero);
+}
+
+// Each item adds the amount of the record that opens it; the J of a PIX
+// paid by QR code, after its A, is the same item.
+void Cnab240Retorno::SomaLote(QByteArrayView R, qint64 Numero) {
+    using kavra::retorno::FalhaLinha;
+    using kavra::retorno::NumeroEm;
+    const char tipo = R.at(7);
+    if (tipo == '1') {
+        m_somaLote = 0;
+        m_inicioItem = m_anterior = 0;
+        m_loteTributos = false;
+        return;
+    }
+    if (tipo == '3') {
+        const char letra = R.at(13);
+        if (letra == 'J' && R.sliced(17, 2) == "52") return;
+        const bool complemento = letra == 'J' && m_inicioItem == 'A' && (m_anterior == 'A' || m_anterior == 'B');
+        m_anterior = letra;
+        const Campo c = m_variacao.codigoTributo;
+        const SegmentoCnab240 *seg =
+            Segmento(QLatin1Char(letra), c.existe() ? QString::fromLatin1(R.sliced(c.primeiro - 1, c.ultimo - c.primeiro + 1)) : QString());
+        if (complemento || !seg || !seg->valorLote.existe()) return;
+        m_inicioItem = letra;
+        m_loteTributos = seg->tributo != nullptr;
+        const qint64 valor = NumeroEm(R, seg->valorLote.primeiro, seg->valorLote.ultimo);
+        if (valor < 0)
+            FalhaLinha(Numero, QStringLiteral("o valor do segmento %1 (posições %2 a %3) não é um número")
+                                   .arg(QLatin1Char(letra)).arg(seg->valorLote.primeiro).arg(seg->valorLote.ultimo));
+        m_somaLote += valor;
+        return;
+    }
+    if (tipo != '5') return;
+    const Campo total = m_loteTributos && m_variacao.totalLoteTributos.existe() ? m_variacao.totalLoteTributos : m_variacao.totalLote;
+    const qint64 somado = NumeroEm(R, total.primeiro, total.ultimo);
+    if (somado != m_somaLote)
+        FalhaLinha(Numero, QStringLiteral("o trailer do lote %1 soma %2 (posições %3 a %4), os pagamentos do lote somam %5")
+                               .arg(NumeroEm(R, 4, 7))
+                               .arg(somado < 0 ? u'"' + QString::fromLatin1(R.sliced(total.primeiro - 1, total.ultimo - total.primeiro + 1)) + u'"'
+                                               : kavra::ptbr::formatMoney(somado / 100.0))
+                               .arg(total.primeiro).arg(total.ultimo)
+                               .arg(kavra::ptbr::formatMoney(m_somaLote / 100.0)));
 }
 
 void Cnab240Retorno::Registro(const LinhaArquivo &Linha) {
@@ -124,7 +202,7 @@ void Cnab240Retorno::Registro(const LinhaArquivo &Linha) {
     if (tipo != u'3') return;
     const QChar letra = Linha.Posicao(14);
     if (letra == u'J' && J52(Linha)) return;
-    const SegmentoCnab240 *seg = Segmento(letra);
+    const SegmentoCnab240 *seg = Segmento(Linha);
     if (!seg) return;
 
     LinhaRetorno row;

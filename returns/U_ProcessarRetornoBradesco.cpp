@@ -20,7 +20,10 @@ const QString kModalidadeRastreamento = QStringLiteral("30");
 
 class RetornoPagFor : public RetornoDetalhes {
 public:
-    explicit RetornoPagFor(TF_Processar_Retorno **Tela) : RetornoDetalhes(Tela, 500, "Pag-For") {}
+    explicit RetornoPagFor(TF_Processar_Retorno **Tela) : RetornoDetalhes(Tela, 500, "Pag-For") {
+        // The trailer counts every record (2-7) and sums the paid amounts (8-24).
+        ConfereTrailer({{2, 7}, {8, 24}, {kUnidadesPagamento.primeiro, kCentavosPagamento.ultimo}});
+    }
 
 protected:
     void VerificaCabecalho(const LinhaArquivo &Linha) override {

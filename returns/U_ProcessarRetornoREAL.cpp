@@ -17,5 +17,7 @@ void ProcessarRetornoREAL(TF_Processar_Retorno **Tela) {
     SegmentoCnab240 &a = v.segmentos.front();
     a.valorDocumento = a.valorPagamento = {120, 134};
     a.pagamento = {94, 101};
+    // Its lote trailer sums a bill's document amount.
+    SomaNoLote(v, {{u'J', {100, 114}}});
     Cnab240Retorno(Tela, std::move(v)).Executa();
 }

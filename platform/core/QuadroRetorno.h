@@ -30,6 +30,9 @@ public:
     struct Regras {
         char operacao;          // lote header position 9: 'C' payments, 'T' collection
         bool segmentoU = false; // each T detail followed by its U
+        // Details numbered per item: the records that complete an item (any
+        // segment but A, I, J, N, O; the J-52 complement) repeat its number.
+        bool numeracaoPorItem = false;
     };
     explicit Quadro240(Regras R) : m_regras(R) {}
     // Every record in order, with its physical line number.
@@ -64,14 +67,26 @@ class QuadroSequencial {
 public:
     QuadroSequencial(int Largura, const char *TiposDetalhe, bool Numerados = true)
         : m_largura(Largura), m_tipos(TiposDetalhe), m_numerados(Numerados) {}
+    // Where the trailer counts the file's records and sums the details'
+    // amounts (1-based positions; first 0 when the layout has none).
+    struct Trailer {
+        int contagem[2] = {0, 0};
+        int total[2] = {0, 0};
+        int valor[2] = {0, 0};   // of each detail
+    };
+    void ConfereTrailer(Trailer T) { m_trailer = T; }
     void Linha(QByteArrayView Registro, qint64 Numero);
     void Fim(qint64 UltimaLinha) const;
 
 private:
+    void ConfereTotais(QByteArrayView R, qint64 Numero) const;
+
     int m_largura;
     const char *m_tipos;
     bool m_numerados;
+    Trailer m_trailer;
     qint64 m_registros = 0;
+    qint64 m_soma = 0;   // cents of the details
     bool m_fim = false;
 };
 
