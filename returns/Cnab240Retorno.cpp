@@ -160,14 +160,20 @@ void Cnab240Retorno::SomaLote(QByteArrayView R, qint64 Numero) {
     if (tipo == '1') {
         m_somaLote = 0;
         m_inicioItem = m_anterior = 0;
+        m_sequenciaAnterior = 0;
         m_loteTributos = false;
         return;
     }
     if (tipo == '3') {
         const char letra = R.at(13);
         if (letra == 'J' && R.sliced(17, 2) == "52") return;
-        const bool complemento = letra == 'J' && m_inicioItem == 'A' && (m_anterior == 'A' || m_anterior == 'B');
+        // A layout that numbers per item repeats the A's number on its J;
+        // the others write the J after the A's B.
+        const qint64 sequencia = NumeroEm(R, 9, 13);
+        const bool complemento = letra == 'J' && m_inicioItem == 'A' &&
+                                 (m_variacao.numeracaoPorItem ? sequencia == m_sequenciaAnterior : m_anterior == 'B');
         m_anterior = letra;
+        m_sequenciaAnterior = sequencia;
         const Campo c = m_variacao.codigoTributo;
         const SegmentoCnab240 *seg =
             Segmento(QLatin1Char(letra), c.existe() ? QString::fromLatin1(R.sliced(c.primeiro - 1, c.ultimo - c.primeiro + 1)) : QString());
@@ -175,16 +181,15 @@ void Cnab240Retorno::SomaLote(QByteArrayView R, qint64 Numero) {
         m_inicioItem = letra;
         m_loteTributos = seg->tributo != nullptr;
         const qint64 valor = NumeroEm(R, seg->valorLote.primeiro, seg->valorLote.ultimo);
-        if (valor < 0)
-            FalhaLinha(Numero, QStringLiteral("o valor do segmento %1 (posições %2 a %3) não é um número")
-                                   .arg(QLatin1Char(letra)).arg(seg->valorLote.primeiro).arg(seg->valorLote.ultimo));
-        m_somaLote += valor;
+        // An amount that is no number leaves nothing to compare; reading it names the field.
+        if (valor < 0) m_somaLote = -1;
+        else if (m_somaLote >= 0) m_somaLote += valor;
         return;
     }
     if (tipo != '5') return;
     const Campo total = m_loteTributos && m_variacao.totalLoteTributos.existe() ? m_variacao.totalLoteTributos : m_variacao.totalLote;
     const qint64 somado = NumeroEm(R, total.primeiro, total.ultimo);
-    if (somado != m_somaLote)
+    if (m_somaLote >= 0 && somado != m_somaLote)
         FalhaLinha(Numero, QStringLiteral("o trailer do lote %1 soma %2 (posições %3 a %4), os pagamentos do lote somam %5")
                                .arg(NumeroEm(R, 4, 7))
                                .arg(somado < 0 ? u'"' + QString::fromLatin1(R.sliced(total.primeiro - 1, total.ultimo - total.primeiro + 1)) + u'"'

@@ -113,7 +113,8 @@ private:
 
     const VariacaoCnab240 m_variacao;
     kavra::retorno::Quadro240 m_quadro;
-    qint64 m_somaLote = 0;          // cents of the open lote's items
+    qint64 m_somaLote = 0;          // cents of the open lote's items; -1: not all amounts are numbers
+    qint64 m_sequenciaAnterior = 0;
     char m_inicioItem = 0, m_anterior = 0;   // segments of the open lote
     bool m_loteTributos = false;
     std::optional<LinhaArquivo> m_headerLote;

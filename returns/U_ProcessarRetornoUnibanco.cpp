@@ -86,19 +86,19 @@ private:
     // record numbers to check; lines of other types are passed over.
     kavra::retorno::QuadroSequencial m_quadro{500, "12345678", false};
     int m_registros = 0;
-    // Payment records of a known form with their amounts in digits, and the
-    // other detail lines: another bank's file of the same width has none of
-    // the first.
+    // Lines of the payment types that are payments of a known form with
+    // their amounts in digits, and those that are not: another bank's file
+    // of the same width has none of the first.
     qint64 m_doLeiaute = 0, m_outros = 0;
 };
 
 void RetornoUnibanco::VerificaQuadro(QByteArrayView R, qint64 Numero) {
     m_quadro.Linha(R, Numero);
     const char tipo = R.at(0);
-    if (tipo == '0' || tipo == '9') return;
+    if (tipo != '1' && tipo != '2') return;
     const FormaUnibanco *f = forma(QLatin1Char(tipo), R.at(64) == ' ' ? QChar() : QLatin1Char(R.at(64)));
     auto valor = [R](Campo C) { return kavra::retorno::NumeroEm(R, C.primeiro, C.ultimo) >= 0; };
-    if ((tipo == '1' || tipo == '2') && f && valor(f->valorDocumento) && valor(f->valorPagamento)) ++m_doLeiaute;
+    if (f && valor(f->valorDocumento) && valor(f->valorPagamento)) ++m_doLeiaute;
     else ++m_outros;
 }
 

@@ -171,11 +171,9 @@ void QuadroSequencial::Linha(QByteArrayView R, qint64 Numero) {
                                .arg(texto(R, m_largura - 5, m_largura)).arg(m_registros)
                                .arg(m_largura - 5).arg(m_largura));
     if (m_registros > 1 && tipo != '9' && m_trailer.valor[0]) {
+        // An amount that is no number leaves no total to compare; reading it names the field.
         const qint64 valor = NumeroEm(R, m_trailer.valor[0], m_trailer.valor[1]);
-        if (valor < 0)
-            FalhaLinha(Numero, QStringLiteral("o valor do detalhe (posições %1 a %2) não é um número")
-                                   .arg(m_trailer.valor[0]).arg(m_trailer.valor[1]));
-        m_soma += valor;
+        m_soma = valor < 0 || m_soma < 0 ? -1 : m_soma + valor;
     }
     m_fim = tipo == '9';
     if (m_fim) ConfereTotais(R, Numero);
@@ -187,7 +185,7 @@ void QuadroSequencial::ConfereTotais(QByteArrayView R, qint64 Numero) const {
         FalhaLinha(Numero, QStringLiteral("o trailer conta %1 registros (posições %2 a %3), o arquivo tem %4")
                                .arg(texto(R, contagemDe, contagemAte)).arg(contagemDe).arg(contagemAte).arg(m_registros));
     const auto [totalDe, totalAte] = m_trailer.total;
-    if (totalDe && NumeroEm(R, totalDe, totalAte) != m_soma)
+    if (totalDe && m_soma >= 0 && NumeroEm(R, totalDe, totalAte) != m_soma)
         FalhaLinha(Numero, QStringLiteral("o trailer soma %1 (posições %2 a %3), os detalhes somam %4")
                                .arg(texto(R, totalDe, totalAte)).arg(totalDe).arg(totalAte)
                                .arg(QString::number(m_soma).rightJustified(totalAte - totalDe + 1, u'0')));

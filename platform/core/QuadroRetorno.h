@@ -86,7 +86,7 @@ private:
     bool m_numerados;
     Trailer m_trailer;
     qint64 m_registros = 0;
-    qint64 m_soma = 0;   // cents of the details
+    qint64 m_soma = 0;   // cents of the details; -1: not all are numbers
     bool m_fim = false;
 };
 

@@ -70,7 +70,8 @@ inline QList<Registro> fechado(const QList<Registro> &registros) {
         }
         saida << r.num(4, 7, lote).num(9, 13, ++sequencia);
         soma += r.soma();
-        tributos = tributos || r.texto().at(13) == u'N';
+        // Itaú's trailer follows the kind of the lote's last item.
+        if (r.soma()) tributos = r.texto().at(13) == u'N';
         ++noLote;
     }
     fechaLote();

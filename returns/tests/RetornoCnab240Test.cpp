@@ -165,7 +165,7 @@ TEST_F(RetornoCnab240Test, RealTakesTheKeyAsItStandsAndPaysOnTheScheduledDate) {
 
 TEST_F(RetornoCnab240Test, SantanderJudgesEveryCodeAndReadsSegmentI) {
     auto segmentoI = [](const QString &chave, const QString &codigos) {
-        return detalhe(33, 1, 'I', codigos).txt(33, 72, QStringLiteral("PREFEITURA")).num(113, 127, 2500)
+        return detalhe(33, 1, 'I', codigos).txt(33, 72, QStringLiteral("PREFEITURA")).num(113, 127, 2500).soma(2500)
             .txt(128, 135, QStringLiteral("18122026")).txt(136, 155, chave);
     };
     A credito{.bancoFavorecido = 33, .agencia = QStringLiteral("2211"), .digitoAgencia = QStringLiteral(""),

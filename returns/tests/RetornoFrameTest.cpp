@@ -277,7 +277,9 @@ TEST_F(RetornoFrameTest, AFileReplacedBetweenThePassesIsNeverRead) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(outro);
             f.close();
-            if (!t.noLugar) ASSERT_TRUE(QFile::remove(Caminho) && QFile::rename(destino, Caminho));
+            if (!t.noLugar) {
+                ASSERT_TRUE(QFile::remove(Caminho) && QFile::rename(destino, Caminho));
+            }
         });
         if (t.noLugar) {
             EXPECT_EQ(falha(ProcessarRetornoBrasil),
