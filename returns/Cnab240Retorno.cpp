@@ -6,6 +6,7 @@
 #include "platform/core/Format.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -37,8 +38,9 @@ VariacaoCnab240 VariacaoCnab240::Padrao() {
     // letter, key, payee, bank, branch, digit, account, digit, CAMPO_TOTAL,
     // document amount, paid amount, due date, payment date
     v.segmentos = {
+        // A: the amount asked for (120-134) and the amount the bank paid (163-177).
         {u'A', {74, 93}, {44, 73}, {21, 23}, {24, 28}, {29, 29}, {30, 41}, {42, 42}, Forma::Conta,
-         {163, 177}, {163, 177}, {94, 101}, {155, 162}},
+         {120, 134}, {163, 177}, {94, 101}, {155, 162}},
         {u'J', {183, 202}, {62, 91}, {18, 20}, kNenhum, kNenhum, kNenhum, kNenhum, Forma::Nome,
          {153, 167}, {153, 167}, {92, 99}, {145, 152}},
         {u'O', {123, 142}, {62, 91}, {18, 20}, {38, 41}, kNenhum, {42, 48}, kNenhum, Forma::ContaNoBancoDaConta,
@@ -69,7 +71,8 @@ std::optional<ChaveItem> ChaveDigitos(const QString &Chave) {
 }
 
 Cnab240Retorno::Cnab240Retorno(TF_Processar_Retorno **Tela, VariacaoCnab240 Variacao)
-    : RetornoJob(Tela), m_variacao(std::move(Variacao)), m_quadro({'C', false, m_variacao.numeracaoPorItem}) {
+    : RetornoJob(Tela), m_variacao(std::move(Variacao)), m_quadro({'C', false, m_variacao.numeracaoPorItem}),
+      m_itensQuadro(m_variacao.numeracaoPorItem), m_itens(m_variacao.numeracaoPorItem) {
     if (!m_variacao.sqlLocaliza.isEmpty()) SqlLocaliza = m_variacao.sqlLocaliza;
     if (!m_variacao.sqlTransferencia.isEmpty()) SqlTransferencia = m_variacao.sqlTransferencia;
 }
@@ -151,34 +154,33 @@ void Cnab240Retorno::VerificaQuadro(QByteArrayView R, qint64 Numero) {
     if (m_variacao.totalLote.existe()) SomaLote(R, Numero);
 }
 
-// Each item adds the amount of the record that opens it; the J of a PIX
-// paid by QR code, after its A, is the same item.
+bool ItensDoLote::AbreItem(char Segmento, bool J52, qint64 Sequencia) {
+    const bool complemento = J52 || (Segmento == 'J' && m_inicio == 'A' && (m_porItem ? Sequencia == m_sequencia : m_anterior == 'B'));
+    if (!J52) m_anterior = Segmento;
+    m_sequencia = Sequencia;
+    const bool abre = !complemento && Segmento && std::strchr("AIJNO", Segmento);
+    if (abre) m_inicio = Segmento;
+    return abre;
+}
+
+// Each item adds the amount of the record that opens it.
 void Cnab240Retorno::SomaLote(QByteArrayView R, qint64 Numero) {
     using kavra::retorno::FalhaLinha;
     using kavra::retorno::NumeroEm;
     const char tipo = R.at(7);
     if (tipo == '1') {
         m_somaLote = 0;
-        m_inicioItem = m_anterior = 0;
-        m_sequenciaAnterior = 0;
         m_loteTributos = false;
+        m_itensQuadro.NovoLote();
         return;
     }
     if (tipo == '3') {
         const char letra = R.at(13);
-        if (letra == 'J' && R.sliced(17, 2) == "52") return;
-        // A layout that numbers per item repeats the A's number on its J;
-        // the others write the J after the A's B.
-        const qint64 sequencia = NumeroEm(R, 9, 13);
-        const bool complemento = letra == 'J' && m_inicioItem == 'A' &&
-                                 (m_variacao.numeracaoPorItem ? sequencia == m_sequenciaAnterior : m_anterior == 'B');
-        m_anterior = letra;
-        m_sequenciaAnterior = sequencia;
+        if (!m_itensQuadro.AbreItem(letra, R.sliced(17, 2) == "52", NumeroEm(R, 9, 13))) return;
         const Campo c = m_variacao.codigoTributo;
         const SegmentoCnab240 *seg =
             Segmento(QLatin1Char(letra), c.existe() ? QString::fromLatin1(R.sliced(c.primeiro - 1, c.ultimo - c.primeiro + 1)) : QString());
-        if (complemento || !seg || !seg->valorLote.existe()) return;
-        m_inicioItem = letra;
+        if (!seg || !seg->valorLote.existe()) return;
         m_loteTributos = seg->tributo != nullptr;
         const qint64 valor = NumeroEm(R, seg->valorLote.primeiro, seg->valorLote.ultimo);
         // An amount that is no number leaves nothing to compare; reading it names the field.
@@ -202,11 +204,12 @@ void Cnab240Retorno::Registro(const LinhaArquivo &Linha) {
     const QChar tipo = Linha.Posicao(8);
     if (tipo == u'1') {
         m_headerLote = Linha;
+        m_itens.NovoLote();
         return;
     }
     if (tipo != u'3') return;
     const QChar letra = Linha.Posicao(14);
-    if (letra == u'J' && J52(Linha)) return;
+    if (!m_itens.AbreItem(letra.toLatin1(), J52(Linha), Linha.Numero({9, 13}, "NUMERO_REGISTRO").value_or(0))) return;
     const SegmentoCnab240 *seg = Segmento(Linha);
     if (!seg) return;
 

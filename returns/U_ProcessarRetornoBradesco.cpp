@@ -86,7 +86,8 @@ void RetornoPagFor::Detalhe(const LinhaArquivo &Linha, int Id) {
 }
 
 std::optional<RetornoPagFor::Achado> RetornoPagFor::Localiza(const LinhaArquivo &Linha, QChar Tipo, bool Rastreamento) {
-    const Campo numero = Tipo == u'D' || Tipo == u'T' ? kNumeroItem : kNumeroCompleto;
+    // A tracking code is the whole field, whatever letter it begins with (a DDA code begins with D).
+    const Campo numero = !Rastreamento && (Tipo == u'D' || Tipo == u'T') ? kNumeroItem : kNumeroCompleto;
     if (Tipo == u'T') {
         const auto chave = ChaveTexto(Linha.Texto(numero));
         if (!chave || !LocalizaTransferencia(chave->numero)) return std::nullopt;
