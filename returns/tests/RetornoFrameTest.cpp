@@ -256,43 +256,52 @@ TEST_F(RetornoFrameTest, EveryCnab240ReaderRefusesADamagedFileWhole) {
 // and the screen stays empty.
 TEST_F(RetornoFrameTest, AFileReplacedBetweenThePassesIsNeverRead) {
     for (int i = 11; i <= 12; ++i) item(i, 5000 + i, 7000 + i);
-    auto retorno = [](const char *Chave) {
-        QByteArray bytes;
-        for (const Registro &r : fechado({headerArquivo(1), headerLote(1, 1, 41),
-                                          segmentoA(1, 1, A{.nome = u"JOSE"_qs, .chave = QLatin1String(Chave), .valor = 100}, u"00"_qs)}))
-            bytes += r.texto().toLatin1() + "\r\n";
-        return bytes;
-    };
-    const QByteArray outro = retorno("12");
+    const struct {
+        const char *leiaute;
+        void (*job)(TF_Processar_Retorno **);
+        int banco;
+    } leitores[] = {{"Brasil", ProcessarRetornoBrasil, 1},       {"CNAB240", ProcessarRetornoCNAB240, 104},
+                    {"Bradesco", ProcessarRetornoBradescoCNAB240, 237}, {"REAL", ProcessarRetornoREAL, 356},
+                    {"Santander", ProcessarRetornoSantander, 33}, {"Itau", ProcessarRetornoItau, 341},
+                    {"HSBC", ProcessarRetornoHSBC, 399}};
     const struct {
         const char *caso;
-        bool noLugar;
+        bool noLugar;   // rewritten in place, not renamed over
     } trocas[] = {{"another file renamed over it", false}, {"rewritten in place", true}};
-    for (const auto &t : trocas) {
-        SCOPED_TRACE(t.caso);
-        const QString caminho = bruto(retorno("11"));
-        kavra::retorno::ArquivoRetorno::DefineEntrePassagens([&](const QString &Caminho) {
-            const QString destino = t.noLugar ? Caminho : dir.filePath(u"novo.ret"_qs);
-            QFile f(destino);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(outro);
-            f.close();
-            if (!t.noLugar) {
-                ASSERT_TRUE(QFile::remove(Caminho) && QFile::rename(destino, Caminho));
+    for (const auto &l : leitores)
+        for (const auto &t : trocas) {
+            SCOPED_TRACE(std::string(l.leiaute) + ": " + t.caso);
+            auto retorno = [&l](const char *Chave) {
+                QByteArray bytes;
+                for (const Registro &r : fechado({headerArquivo(l.banco).txt(181, 181, u"0"_qs), headerLote(l.banco, 1, 41),
+                                                  segmentoA(l.banco, 1, A{.nome = u"JOSE"_qs, .chave = QLatin1String(Chave), .valor = 100},
+                                                            u"00"_qs)}))
+                    bytes += r.texto().toLatin1() + "\r\n";
+                return bytes;
+            };
+            const QByteArray outro = retorno("12");
+            const QString caminho = bruto(retorno("11"));
+            kavra::retorno::ArquivoRetorno::DefineEntrePassagens([&](const QString &Caminho) {
+                const QString destino = t.noLugar ? Caminho : dir.filePath(u"novo.ret"_qs);
+                QFile f(destino);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(outro);
+                f.close();
+                if (!t.noLugar) {
+                    ASSERT_TRUE(QFile::remove(Caminho) && QFile::rename(destino, Caminho));
+                }
+            });
+            if (t.noLugar) {
+                EXPECT_EQ(falha(l.job), u"O arquivo de retorno "_qs + caminho +
+                                            u" foi alterado durante a leitura; nada foi lido dele. Processe o arquivo novamente."_qs);
+                EXPECT_TRUE(tela->Q_Retorno->isEmpty());
+                EXPECT_FALSE(tela->b_processa->isEnabled());
+            } else {
+                l.job(&variavel);
+                EXPECT_EQ(grade({u"NUMERO_PAGAMENTO"_qs}), QStringList{u"11"_qs});
             }
-        });
-        if (t.noLugar) {
-            EXPECT_EQ(falha(ProcessarRetornoBrasil),
-                      u"O arquivo de retorno "_qs + caminho +
-                          u" foi alterado durante a leitura; nada foi lido dele. Processe o arquivo novamente."_qs);
-            EXPECT_TRUE(tela->Q_Retorno->isEmpty());
-            EXPECT_FALSE(tela->b_processa->isEnabled());
-        } else {
-            ProcessarRetornoBrasil(&variavel);
-            EXPECT_EQ(grade({u"NUMERO_PAGAMENTO"_qs}), QStringList{u"11"_qs});
+            kavra::retorno::ArquivoRetorno::DefineEntrePassagens({});
         }
-        kavra::retorno::ArquivoRetorno::DefineEntrePassagens({});
-    }
 }
 
 // The same records however the file's lines end, with blanks past the
