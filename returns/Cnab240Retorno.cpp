@@ -6,7 +6,6 @@
 #include "platform/core/Format.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -28,6 +27,11 @@ bool temCodigo(const LinhaRetorno &Row, QStringView Codigo) {
 }
 
 bool temCodigo00(const LinhaRetorno &Row) { return temCodigo(Row, u"00"); }
+
+// The text of a field of a record's bytes; empty for a field the layout does not have.
+QString textoEm(QByteArrayView R, Campo C) {
+    return C.existe() ? QString::fromLatin1(R.sliced(C.primeiro - 1, C.ultimo - C.primeiro + 1)) : QString();
+}
 
 } // namespace
 
@@ -138,34 +142,25 @@ const SegmentoCnab240 *Cnab240Retorno::Segmento(const LinhaArquivo &Linha) const
 
 void Cnab240Retorno::VerificaQuadro(QByteArrayView R, qint64 Numero) {
     m_quadro.Linha(R, Numero);
-    const char tipo = R.at(7);
-    if (tipo == '3' && m_variacao.codigoTributo.existe()) {
-        // A tax form the reader does not know would have its amounts read from fields of another kind.
+    const SegmentoCnab240 *seg = nullptr;
+    if (R.at(7) == '3') {
         const QChar letra = QLatin1Char(R.at(13));
-        const Campo c = m_variacao.codigoTributo;
-        const QString codigo = QString::fromLatin1(R.sliced(c.primeiro - 1, c.ultimo - c.primeiro + 1));
+        const QString codigo = textoEm(R, m_variacao.codigoTributo);
+        seg = Segmento(letra, codigo);
+        // A tax form the reader does not know would have its amounts read from fields of another kind.
         const bool porTributo = std::any_of(m_variacao.segmentos.begin(), m_variacao.segmentos.end(),
                                             [letra](const SegmentoCnab240 &s) { return s.letra == letra && s.tributo; });
-        if (porTributo && !Segmento(letra, codigo))
+        if (!seg && porTributo)
             kavra::retorno::FalhaLinha(Numero, QStringLiteral("segmento %1 do tributo \"%2\" (posições %3 a %4), "
                                                               "que este leiaute não tem; seus valores não podem ser lidos.")
-                                                   .arg(letra).arg(codigo).arg(c.primeiro).arg(c.ultimo));
+                                                   .arg(letra).arg(codigo).arg(m_variacao.codigoTributo.primeiro)
+                                                   .arg(m_variacao.codigoTributo.ultimo));
     }
-    if (m_variacao.totalLote.existe()) SomaLote(R, Numero);
-}
-
-bool ItensDoLote::AbreItem(char Segmento, bool J52, qint64 Sequencia) {
-    const bool complemento = J52 || (Segmento == 'J' && m_inicio == 'A' && (m_porItem ? Sequencia == m_sequencia : m_anterior == 'B'));
-    if (!J52) m_anterior = Segmento;
-    m_sequencia = Sequencia;
-    const bool abre = !complemento && Segmento && std::strchr("AIJNO", Segmento);
-    if (abre) m_inicio = Segmento;
-    return abre;
+    if (m_variacao.totalLote.existe()) SomaLote(R, Numero, seg);
 }
 
 // Each item adds the amount of the record that opens it.
-void Cnab240Retorno::SomaLote(QByteArrayView R, qint64 Numero) {
-    using kavra::retorno::FalhaLinha;
+void Cnab240Retorno::SomaLote(QByteArrayView R, qint64 Numero, const SegmentoCnab240 *Seg) {
     using kavra::retorno::NumeroEm;
     const char tipo = R.at(7);
     if (tipo == '1') {
@@ -175,29 +170,25 @@ void Cnab240Retorno::SomaLote(QByteArrayView R, qint64 Numero) {
         return;
     }
     if (tipo == '3') {
-        const char letra = R.at(13);
-        if (!m_itensQuadro.AbreItem(letra, R.sliced(17, 2) == "52", NumeroEm(R, 9, 13))) return;
-        const Campo c = m_variacao.codigoTributo;
-        const SegmentoCnab240 *seg =
-            Segmento(QLatin1Char(letra), c.existe() ? QString::fromLatin1(R.sliced(c.primeiro - 1, c.ultimo - c.primeiro + 1)) : QString());
-        if (!seg || !seg->valorLote.existe()) return;
-        m_loteTributos = seg->tributo != nullptr;
-        const qint64 valor = NumeroEm(R, seg->valorLote.primeiro, seg->valorLote.ultimo);
+        if (!m_itensQuadro.AbreItem(R.at(13), R.sliced(17, 2) == "52", NumeroEm(R, 9, 13))) return;
+        if (!Seg || !Seg->valorLote.existe()) return;
+        m_loteTributos = Seg->tributo != nullptr;
+        const qint64 valor = NumeroEm(R, Seg->valorLote.primeiro, Seg->valorLote.ultimo);
         // An amount that is no number leaves nothing to compare; reading it names the field.
-        if (valor < 0) m_somaLote = -1;
-        else if (m_somaLote >= 0) m_somaLote += valor;
+        m_somaLote = valor < 0 || m_somaLote < 0 ? -1 : m_somaLote + valor;
         return;
     }
     if (tipo != '5') return;
     const Campo total = m_loteTributos && m_variacao.totalLoteTributos.existe() ? m_variacao.totalLoteTributos : m_variacao.totalLote;
     const qint64 somado = NumeroEm(R, total.primeiro, total.ultimo);
     if (m_somaLote >= 0 && somado != m_somaLote)
-        FalhaLinha(Numero, QStringLiteral("o trailer do lote %1 soma %2 (posições %3 a %4), os pagamentos do lote somam %5")
-                               .arg(NumeroEm(R, 4, 7))
-                               .arg(somado < 0 ? u'"' + QString::fromLatin1(R.sliced(total.primeiro - 1, total.ultimo - total.primeiro + 1)) + u'"'
-                                               : kavra::ptbr::formatMoney(somado / 100.0))
-                               .arg(total.primeiro).arg(total.ultimo)
-                               .arg(kavra::ptbr::formatMoney(m_somaLote / 100.0)));
+        kavra::retorno::FalhaLinha(
+            Numero, QStringLiteral("o trailer do lote %1 soma %2 (posições %3 a %4), os pagamentos do lote somam %5")
+                        .arg(NumeroEm(R, 4, 7))
+                        .arg(somado < 0 ? u'"' + textoEm(R, total) + u'"' : kavra::ptbr::formatMoney(somado / 100.0))
+                        .arg(total.primeiro)
+                        .arg(total.ultimo)
+                        .arg(kavra::ptbr::formatMoney(m_somaLote / 100.0)));
 }
 
 void Cnab240Retorno::Registro(const LinhaArquivo &Linha) {

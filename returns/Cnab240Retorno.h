@@ -82,21 +82,6 @@ void SomaNoLotePadrao(VariacaoCnab240 &V);
 // The template's key: its digits, leading zeros kept in the text.
 std::optional<ChaveItem> ChaveDigitos(const QString &Chave);
 
-// Which details of a lote open a payment item: A, I, J, N, O, but not the
-// J-52 complement nor the J that completes a PIX credit by QR code (after
-// the A's B, or, where the layout numbers per item, under the A's number).
-class ItensDoLote {
-public:
-    explicit ItensDoLote(bool NumeracaoPorItem) : m_porItem(NumeracaoPorItem) {}
-    void NovoLote() { m_inicio = m_anterior = 0, m_sequencia = 0; }
-    bool AbreItem(char Segmento, bool J52, qint64 Sequencia);
-
-private:
-    bool m_porItem;
-    char m_inicio = 0, m_anterior = 0;   // the open item's first segment, the last detail's
-    qint64 m_sequencia = 0;
-};
-
 // The reader of the CNAB 240 returns: lote headers give the payment form of
 // the details that follow; eligible details are matched with their items.
 class Cnab240Retorno : public RetornoJob {
@@ -120,7 +105,7 @@ private:
     const SegmentoCnab240 *Segmento(QChar Letra, QStringView Tributo) const;
     const SegmentoCnab240 *Segmento(const LinhaArquivo &Linha) const;
     // First pass: the items' amounts against the lote trailer's total.
-    void SomaLote(QByteArrayView R, qint64 Numero);
+    void SomaLote(QByteArrayView R, qint64 Numero, const SegmentoCnab240 *Seg);
     bool LoteTransferencia() const;
     void TipoDoRegistro(const LinhaRetorno &Row);
     bool Localiza(const LinhaArquivo &Linha, const SegmentoCnab240 &Seg, LinhaRetorno &Row);
@@ -130,7 +115,7 @@ private:
     kavra::retorno::Quadro240 m_quadro;
     qint64 m_somaLote = 0;          // cents of the open lote's items; -1: not all amounts are numbers
     bool m_loteTributos = false;
-    ItensDoLote m_itensQuadro, m_itens;   // of the first and of the second pass
+    kavra::retorno::ItensDoLote m_itensQuadro, m_itens;   // of the first and of the second pass
     std::optional<LinhaArquivo> m_headerLote;
     int m_elegiveis = 0;
     bool m_pagamentoVisto = false;

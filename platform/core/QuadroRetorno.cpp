@@ -52,6 +52,17 @@ qint64 NumeroEm(QByteArrayView R, int Primeiro, int Ultimo) {
     return n;
 }
 
+// ---------------------------------------------------------------- ItensDoLote
+
+bool ItensDoLote::AbreItem(char Segmento, bool J52, qint64 Sequencia) {
+    const bool complemento = J52 || (Segmento == 'J' && m_inicio == 'A' && (m_porItem ? Sequencia == m_sequencia : m_anterior == 'B'));
+    if (!J52) m_anterior = Segmento;
+    m_sequencia = Sequencia;
+    const bool abre = !complemento && Segmento && std::strchr("AIJNO", Segmento);
+    if (abre) m_inicio = Segmento;
+    return abre;
+}
+
 // ---------------------------------------------------------------- Quadro240
 
 void Quadro240::Linha(QByteArrayView R, qint64 Numero) {
@@ -98,6 +109,7 @@ void Quadro240::HeaderLote(QByteArrayView R, qint64 Numero) {
     }
     m_lotes = int(lote);
     m_loteAberto = true;
+    m_itens.NovoLote();
     m_sequencia = 0;
     m_registrosLote = 1;
 }
@@ -108,7 +120,7 @@ void Quadro240::Detalhe(QByteArrayView R, qint64 Numero) {
         FalhaLinha(Numero, QStringLiteral("detalhe do lote %1 dentro do lote %2").arg(texto(R, 4, 7)).arg(m_lotes));
     const qint64 sequencia = NumeroEm(R, 9, 13);
     const char segmento = R.at(13);
-    const bool abreItem = segmento && std::strchr("AIJNO", segmento) && !(segmento == 'J' && R.sliced(17, 2) == "52");
+    const bool abreItem = m_itens.AbreItem(segmento, R.sliced(17, 2) == "52", sequencia);
     const bool completaItem = m_regras.numeracaoPorItem && !abreItem && m_sequencia > 0 && sequencia == m_sequencia;
     if (!completaItem && sequencia != m_sequencia + 1)
         FalhaLinha(Numero, QStringLiteral("detalhe número %1 onde se esperava o %2 (posições 9 a 13); "

@@ -22,6 +22,24 @@ int LarguraDoHeader(QStringView Linha);
 // Whole number at 1-based positions; -1 when they are not all digits.
 qint64 NumeroEm(QByteArrayView Registro, int Primeiro, int Ultimo);
 
+// Which details of a lote open a payment item: A, I, J, N, O, but not the
+// J-52 complement nor the J that completes a PIX credit by QR code (after
+// the A's B, or, where the layout numbers per item, under the A's number).
+class ItensDoLote {
+public:
+    explicit ItensDoLote(bool NumeracaoPorItem) : m_porItem(NumeracaoPorItem) {}
+    void NovoLote() {
+        m_inicio = m_anterior = 0;
+        m_sequencia = 0;
+    }
+    bool AbreItem(char Segmento, bool J52, qint64 Sequencia);
+
+private:
+    bool m_porItem;
+    char m_inicio = 0, m_anterior = 0;   // the open item's first segment, the last detail's
+    qint64 m_sequencia = 0;
+};
+
 // CNAB 240: the file header first, then lotes (a lote header, its details
 // numbered from 1, a lote trailer counting them) numbered from 1, then the
 // file trailer counting lotes and records; every record of the header's bank.
@@ -30,8 +48,8 @@ public:
     struct Regras {
         char operacao;          // lote header position 9: 'C' payments, 'T' collection
         bool segmentoU = false; // each T detail followed by its U
-        // Details numbered per item: the records that complete an item (any
-        // segment but A, I, J, N, O; the J-52 complement) repeat its number.
+        // Details numbered per item: the records that complete an item (see
+        // ItensDoLote) repeat its number.
         bool numeracaoPorItem = false;
     };
     explicit Quadro240(Regras R) : m_regras(R) {}
@@ -49,6 +67,7 @@ private:
     void TrailerArquivo(QByteArrayView R, qint64 Numero);
 
     Regras m_regras;
+    ItensDoLote m_itens{m_regras.numeracaoPorItem};
     QByteArray m_banco;
     qint64 m_registros = 0;   // of the file, trailer included
     int m_lotes = 0;
