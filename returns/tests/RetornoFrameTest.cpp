@@ -87,6 +87,16 @@ TEST(LinhaArquivo, DateFormsOfTheLayouts) {
 
 class RetornoFrameTest : public RetornoTest {};
 
+// The CNAB 240 payment readers and a bank of each.
+const struct {
+    const char *leiaute;
+    void (*job)(TF_Processar_Retorno **);
+    int banco;
+} kLeitoresCnab240[] = {{"Brasil", ProcessarRetornoBrasil, 1},       {"CNAB240", ProcessarRetornoCNAB240, 104},
+                        {"Bradesco", ProcessarRetornoBradescoCNAB240, 237}, {"REAL", ProcessarRetornoREAL, 356},
+                        {"Santander", ProcessarRetornoSantander, 33}, {"Itau", ProcessarRetornoItau, 341},
+                        {"HSBC", ProcessarRetornoHSBC, 399}};
+
 // Files that are no return of the layout are refused with a message that
 // says where, and the screen is left empty with nothing to process.
 TEST_F(RetornoFrameTest, BadFilesAreRefusedWithAClearMessageAndLeaveTheScreenEmpty) {
@@ -152,15 +162,7 @@ TEST_F(RetornoFrameTest, BadFilesAreRefusedWithAClearMessageAndLeaveTheScreenEmp
 // bank's file, a remittance or a collection file. Nothing reaches the grid.
 TEST_F(RetornoFrameTest, EveryCnab240ReaderRefusesADamagedFileWhole) {
     for (int i = 11; i <= 14; ++i) item(i, 5000 + i, 7000 + i);
-    const struct {
-        const char *leiaute;
-        void (*job)(TF_Processar_Retorno **);
-        int banco;
-    } leitores[] = {{"Brasil", ProcessarRetornoBrasil, 1},       {"CNAB240", ProcessarRetornoCNAB240, 104},
-                    {"Bradesco", ProcessarRetornoBradescoCNAB240, 237}, {"REAL", ProcessarRetornoREAL, 356},
-                    {"Santander", ProcessarRetornoSantander, 33}, {"Itau", ProcessarRetornoItau, 341},
-                    {"HSBC", ProcessarRetornoHSBC, 399}};
-    for (const auto &l : leitores) {
+    for (const auto &l : kLeitoresCnab240) {
         SCOPED_TRACE(l.leiaute);
         auto file = [&](int Banco) {
             QStringList linhas;
@@ -257,18 +259,10 @@ TEST_F(RetornoFrameTest, EveryCnab240ReaderRefusesADamagedFileWhole) {
 TEST_F(RetornoFrameTest, AFileReplacedBetweenThePassesIsNeverRead) {
     for (int i = 11; i <= 12; ++i) item(i, 5000 + i, 7000 + i);
     const struct {
-        const char *leiaute;
-        void (*job)(TF_Processar_Retorno **);
-        int banco;
-    } leitores[] = {{"Brasil", ProcessarRetornoBrasil, 1},       {"CNAB240", ProcessarRetornoCNAB240, 104},
-                    {"Bradesco", ProcessarRetornoBradescoCNAB240, 237}, {"REAL", ProcessarRetornoREAL, 356},
-                    {"Santander", ProcessarRetornoSantander, 33}, {"Itau", ProcessarRetornoItau, 341},
-                    {"HSBC", ProcessarRetornoHSBC, 399}};
-    const struct {
         const char *caso;
         bool noLugar;   // rewritten in place, not renamed over
     } trocas[] = {{"another file renamed over it", false}, {"rewritten in place", true}};
-    for (const auto &l : leitores)
+    for (const auto &l : kLeitoresCnab240)
         for (const auto &t : trocas) {
             SCOPED_TRACE(std::string(l.leiaute) + ": " + t.caso);
             auto retorno = [&l](const char *Chave) {
