@@ -105,9 +105,8 @@ void RetornoUnibanco::VerificaQuadro(QByteArrayView R, qint64 Numero) {
 void RetornoUnibanco::VerificaFim(qint64 UltimaLinha) {
     m_quadro.Fim(UltimaLinha);
     if (m_outros && !m_doLeiaute)
-        throw kavra::Exception(QStringLiteral("O arquivo de retorno não é um retorno do Unibanco: nenhum dos seus %1 "
-                                              "registros é um pagamento no leiaute do banco.")
-                                   .arg(m_outros));
+        throw kavra::Exception(QStringLiteral("O arquivo de retorno não é um retorno do Unibanco: nenhuma das suas linhas "
+                                              "de pagamento (tipos 1 e 2) está no leiaute do banco."));
 }
 
 void RetornoUnibanco::Registro(const LinhaArquivo &Linha) {

@@ -118,8 +118,8 @@ TEST_F(RetornoUnibancoTest, AFileWithNoRecordOfTheLayoutIsNoUnibancoReturn) {
         .num(205, 219, 358590).txt(266, 273, u"20261218"_qs).txt(279, 288, u"BW"_qs)
         .txt(416, 450, u"DUPLICATA 000124-2/3 VENCIMENTO DEZ"_qs);
     arquivo(numerado({Registro(500).txt(1, 1, u"0"_qs), pagFor, pagFor, Registro(500).txt(1, 1, u"9"_qs)}));
-    EXPECT_EQ(falha(ProcessarRetornoUnibanco), u"O arquivo de retorno não é um retorno do Unibanco: nenhum dos seus 2 "
-                                               u"registros é um pagamento no leiaute do banco."_qs);
+    EXPECT_EQ(falha(ProcessarRetornoUnibanco), u"O arquivo de retorno não é um retorno do Unibanco: nenhuma das suas linhas "
+                                               u"de pagamento (tipos 1 e 2) está no leiaute do banco."_qs);
     EXPECT_TRUE(tela->Q_Retorno->isEmpty());
     EXPECT_FALSE(tela->b_processa->isEnabled());
 }
