@@ -74,7 +74,7 @@ QString makeFile(const QString &dir, int records, int first) {
     put(header, 143, "2");
     put(header, 181, "0");
     f.write(header + "\r\n");
-    qint64 written = 1;
+    qint64 written = 1, soma = 0;
     for (int i = 0; i < records; ++i) {
         const int lote = i / kPorLote + 1;
         if (i % kPorLote == 0) {
@@ -97,9 +97,14 @@ QString makeFile(const QString &dir, int records, int first) {
         put(a, 231, i % 3 ? "00" : "BD");
         f.write(a + "\r\n");
         ++written;
+        soma += 10000 + i % 1000;
         if (i % kPorLote == kPorLote - 1 || i == records - 1) {
             QByteArray t = record('5', lote);
             put(t, 18, zeros(i % kPorLote + 3, 6));
+            // The lote's total where the bank keeps it.
+            if (Bank == 399) put(t, 27, zeros(soma, 15));
+            else put(t, 24, zeros(soma, 18));
+            soma = 0;
             f.write(t + "\r\n");
             ++written;
         }
@@ -131,6 +136,7 @@ QString makeFilePagFor(const QString &dir, int records, int first) {
     put(d, 250, "01");
     put(d, 264, "3120261218");
     put(d, 279, "BW");
+    qint64 soma = 0;
     for (int i = 0; i < records; ++i) {
         put(d, 120, "D" + QByteArray::number(first + i).rightJustified(15, '0'));
         const QByteArray valor = QByteArray::number(10000 + i % 1000);
@@ -138,9 +144,12 @@ QString makeFilePagFor(const QString &dir, int records, int first) {
         put(d, 205, valor.rightJustified(15, '0'));
         put(d, 495, zeros(i + 2, 6));
         f.write(d + "\r\n");
+        soma += 10000 + i % 1000;
     }
     QByteArray trailer(500, ' ');
     put(trailer, 1, "9");
+    put(trailer, 2, zeros(records + 2, 6));
+    put(trailer, 8, zeros(soma, 17));
     put(trailer, 495, zeros(records + 2, 6));
     f.write(trailer + "\r\n");
     return path;

@@ -88,7 +88,7 @@ void gravarArquivo(const QString &nome, const QStringList &linhas) {
 class RegistrosDoArquivo {
 public:
     // Nome is the file as the clerk named it, for messages.
-    RegistrosDoArquivo(const QString &Caminho, const QString &Nome) : m_nome(Nome), m_leitor(Caminho, 400) {}
+    RegistrosDoArquivo(kavra::retorno::ArquivoRetorno &Arquivo, const QString &Nome) : m_nome(Nome), m_leitor(Arquivo, 400) {}
 
     // The next record, numbered from 1; false at the end.
     bool Proximo(QString &Registro) {
@@ -130,9 +130,8 @@ private:
 // A file in UTF-16 or UTF-32 (its byte-order mark says so) is read from a
 // UTF-8 copy, so that reading it line by line sees its line ends; null for
 // any other file.
-std::unique_ptr<QTemporaryFile> copiaUtf8(const QString &Caminho) {
-    QFile original(Caminho);
-    if (!original.open(QIODevice::ReadOnly)) return nullptr;   // the reader says why
+std::unique_ptr<QTemporaryFile> copiaUtf8(kavra::retorno::ArquivoRetorno &Arquivo) {
+    QFile &original = Arquivo.Inicio();
     const std::optional<QStringConverter::Encoding> codificacao = QStringConverter::encodingForData(original.peek(4));
     if (!codificacao || *codificacao == QStringConverter::Utf8) return nullptr;
     auto copia = std::make_unique<QTemporaryFile>(kavra::arquivo::pastaTemporaria() + QStringLiteral("kavra-retorno-XXXXXX"));
@@ -202,14 +201,18 @@ bool TkbCobranca::LerRetorno() {
     if (!QFileInfo(NomeArquivo).isFile())
         throw kavra::Exception(QStringLiteral("O arquivo %1 não foi localizado").arg(NomeArquivo));
 
-    const std::unique_ptr<QTemporaryFile> copia = copiaUtf8(NomeArquivo);
-    const QString caminho = copia ? copia->fileName() : NomeArquivo;
+    // Opened once: both passes read the same open file (or its private copy).
+    kavra::retorno::ArquivoRetorno original(NomeArquivo);
+    const std::unique_ptr<QTemporaryFile> copia = copiaUtf8(original);
+    std::optional<kavra::retorno::ArquivoRetorno> daCopia;
+    if (copia) daCopia.emplace(copia->fileName());
+    kavra::retorno::ArquivoRetorno &lido = daCopia ? *daCopia : original;
 
     // First pass: the header says what the file is, then the whole frame.
     QString header, registro;
     qint64 registros = 0;
     {
-        RegistrosDoArquivo arquivo(caminho, NomeArquivo);
+        RegistrosDoArquivo arquivo(lido, NomeArquivo);
         if (!arquivo.Proximo(header))
             throw kavra::Exception(QStringLiteral("O retorno está vazio. Não há dados para processar"));
         if (header.size() == 240) {
@@ -240,7 +243,7 @@ bool TkbCobranca::LerRetorno() {
                 if (!regra.LerRetorno(this, {header})) LancarErroDespacho(kErrosLerRetorno.semOperacao, banco);
                 return;
             }
-            RegistrosDoArquivo arquivo(caminho, NomeArquivo);
+            RegistrosDoArquivo arquivo(lido, NomeArquivo);
             arquivo.Proximo(registro);
             leitor->Linha(TkbLinhaRetorno(registro, 1));
             const qint64 fim = registros - leitor->Trailers();

@@ -3,6 +3,7 @@
 #include "frame/Rotinas.h"
 #include "platform/core/Cp1252.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Format.h"
 
 #include <algorithm>
 
@@ -27,6 +28,11 @@ bool temCodigo(const LinhaRetorno &Row, QStringView Codigo) {
 
 bool temCodigo00(const LinhaRetorno &Row) { return temCodigo(Row, u"00"); }
 
+// The text of a field of a record's bytes; empty for a field the layout does not have.
+QString textoEm(QByteArrayView R, Campo C) {
+    return C.existe() ? QString::fromLatin1(R.sliced(C.primeiro - 1, C.ultimo - C.primeiro + 1)) : QString();
+}
+
 } // namespace
 
 VariacaoCnab240 VariacaoCnab240::Padrao() {
@@ -36,8 +42,9 @@ VariacaoCnab240 VariacaoCnab240::Padrao() {
     // letter, key, payee, bank, branch, digit, account, digit, CAMPO_TOTAL,
     // document amount, paid amount, due date, payment date
     v.segmentos = {
+        // A: the amount asked for (120-134) and the amount the bank paid (163-177).
         {u'A', {74, 93}, {44, 73}, {21, 23}, {24, 28}, {29, 29}, {30, 41}, {42, 42}, Forma::Conta,
-         {163, 177}, {163, 177}, {94, 101}, {155, 162}},
+         {120, 134}, {163, 177}, {94, 101}, {155, 162}},
         {u'J', {183, 202}, {62, 91}, {18, 20}, kNenhum, kNenhum, kNenhum, kNenhum, Forma::Nome,
          {153, 167}, {153, 167}, {92, 99}, {145, 152}},
         {u'O', {123, 142}, {62, 91}, {18, 20}, {38, 41}, kNenhum, {42, 48}, kNenhum, Forma::ContaNoBancoDaConta,
@@ -45,7 +52,20 @@ VariacaoCnab240 VariacaoCnab240::Padrao() {
         {u'N', {18, 37}, {58, 87}, {1, 3}, kNenhum, kNenhum, kNenhum, kNenhum, Forma::Conta,
          {96, 110}, {96, 110}, {88, 95}, {88, 95}},
     };
+    // The amount each item adds to its lote trailer's total (24-41).
+    v.totalLote = {24, 41};
+    SomaNoLotePadrao(v);
     return v;
+}
+
+void SomaNoLotePadrao(VariacaoCnab240 &V) {
+    SomaNoLote(V, {{u'A', {120, 134}}, {u'J', {153, 167}}, {u'O', {108, 122}}, {u'N', {96, 110}}, {u'I', {113, 127}}});
+}
+
+void SomaNoLote(VariacaoCnab240 &V, std::initializer_list<std::pair<QChar, Campo>> Valores) {
+    for (SegmentoCnab240 &s : V.segmentos)
+        for (const auto &[letra, campo] : Valores)
+            if (s.letra == letra && !s.tributo) s.valorLote = campo;
 }
 
 std::optional<ChaveItem> ChaveDigitos(const QString &Chave) {
@@ -55,7 +75,8 @@ std::optional<ChaveItem> ChaveDigitos(const QString &Chave) {
 }
 
 Cnab240Retorno::Cnab240Retorno(TF_Processar_Retorno **Tela, VariacaoCnab240 Variacao)
-    : RetornoJob(Tela), m_variacao(std::move(Variacao)) {
+    : RetornoJob(Tela), m_variacao(std::move(Variacao)), m_quadro({'C', false, m_variacao.numeracaoPorItem}),
+      m_itensQuadro(m_variacao.numeracaoPorItem), m_itens(m_variacao.numeracaoPorItem) {
     if (!m_variacao.sqlLocaliza.isEmpty()) SqlLocaliza = m_variacao.sqlLocaliza;
     if (!m_variacao.sqlTransferencia.isEmpty()) SqlTransferencia = m_variacao.sqlTransferencia;
 }
@@ -109,22 +130,78 @@ bool Cnab240Retorno::J52(const LinhaArquivo &Linha) {
     return Linha.Bruto({18, 19}) == u"52";
 }
 
-const SegmentoCnab240 *Cnab240Retorno::Segmento(QChar Letra) const {
+const SegmentoCnab240 *Cnab240Retorno::Segmento(QChar Letra, QStringView Tributo) const {
     for (const SegmentoCnab240 &s : m_variacao.segmentos)
-        if (s.letra == Letra) return &s;
+        if (s.letra == Letra && (!s.tributo || QLatin1StringView(s.tributo) == Tributo)) return &s;
     return nullptr;
+}
+
+const SegmentoCnab240 *Cnab240Retorno::Segmento(const LinhaArquivo &Linha) const {
+    return Segmento(Linha.Posicao(14), Linha.Bruto(m_variacao.codigoTributo));
+}
+
+void Cnab240Retorno::VerificaQuadro(QByteArrayView R, qint64 Numero) {
+    m_quadro.Linha(R, Numero);
+    const SegmentoCnab240 *seg = nullptr;
+    if (R.at(7) == '3') {
+        const QChar letra = QLatin1Char(R.at(13));
+        const QString codigo = textoEm(R, m_variacao.codigoTributo);
+        seg = Segmento(letra, codigo);
+        // A tax form the reader does not know would have its amounts read from fields of another kind.
+        const bool porTributo = std::any_of(m_variacao.segmentos.begin(), m_variacao.segmentos.end(),
+                                            [letra](const SegmentoCnab240 &s) { return s.letra == letra && s.tributo; });
+        if (!seg && porTributo)
+            kavra::retorno::FalhaLinha(Numero, QStringLiteral("segmento %1 do tributo \"%2\" (posições %3 a %4), "
+                                                              "que este leiaute não tem; seus valores não podem ser lidos.")
+                                                   .arg(letra).arg(codigo).arg(m_variacao.codigoTributo.primeiro)
+                                                   .arg(m_variacao.codigoTributo.ultimo));
+    }
+    if (m_variacao.totalLote.existe()) SomaLote(R, Numero, seg);
+}
+
+// Each item adds the amount of the record that opens it.
+void Cnab240Retorno::SomaLote(QByteArrayView R, qint64 Numero, const SegmentoCnab240 *Seg) {
+    using kavra::retorno::NumeroEm;
+    const char tipo = R.at(7);
+    if (tipo == '1') {
+        m_somaLote = 0;
+        m_loteTributos = false;
+        m_itensQuadro.NovoLote();
+        return;
+    }
+    if (tipo == '3') {
+        if (!m_itensQuadro.AbreItem(R.at(13), R.sliced(17, 2) == "52", NumeroEm(R, 9, 13))) return;
+        if (!Seg || !Seg->valorLote.existe()) return;
+        m_loteTributos = Seg->tributo != nullptr;
+        const qint64 valor = NumeroEm(R, Seg->valorLote.primeiro, Seg->valorLote.ultimo);
+        // An amount that is no number leaves nothing to compare; reading it names the field.
+        m_somaLote = valor < 0 || m_somaLote < 0 ? -1 : m_somaLote + valor;
+        return;
+    }
+    if (tipo != '5') return;
+    const Campo total = m_loteTributos && m_variacao.totalLoteTributos.existe() ? m_variacao.totalLoteTributos : m_variacao.totalLote;
+    const qint64 somado = NumeroEm(R, total.primeiro, total.ultimo);
+    if (m_somaLote >= 0 && somado != m_somaLote)
+        kavra::retorno::FalhaLinha(
+            Numero, QStringLiteral("o trailer do lote %1 soma %2 (posições %3 a %4), os pagamentos do lote somam %5")
+                        .arg(NumeroEm(R, 4, 7))
+                        .arg(somado < 0 ? u'"' + textoEm(R, total) + u'"' : kavra::ptbr::formatMoney(somado / 100.0))
+                        .arg(total.primeiro)
+                        .arg(total.ultimo)
+                        .arg(kavra::ptbr::formatMoney(m_somaLote / 100.0)));
 }
 
 void Cnab240Retorno::Registro(const LinhaArquivo &Linha) {
     const QChar tipo = Linha.Posicao(8);
     if (tipo == u'1') {
         m_headerLote = Linha;
+        m_itens.NovoLote();
         return;
     }
     if (tipo != u'3') return;
     const QChar letra = Linha.Posicao(14);
-    if (letra == u'J' && J52(Linha)) return;
-    const SegmentoCnab240 *seg = Segmento(letra);
+    if (!m_itens.AbreItem(letra.toLatin1(), J52(Linha), Linha.Numero({9, 13}, "NUMERO_REGISTRO").value_or(0))) return;
+    const SegmentoCnab240 *seg = Segmento(Linha);
     if (!seg) return;
 
     LinhaRetorno row;

@@ -17,6 +17,11 @@ struct SegmentoCnab240 {
     int bancoDaConta = 356;
     // When set, the amount fields hold units and this field the hundredths.
     Campo centavos;
+    // The amount the lote trailer sums, for the record that opens an item.
+    Campo valorLote;
+    // When set, the segment is read this way only for this code at the
+    // layout's tax-code positions (a tax form of its own).
+    const char *tributo = nullptr;
 };
 
 using RegraChave = std::optional<ChaveItem> (*)(const QString &Chave);
@@ -57,10 +62,22 @@ struct VariacaoCnab240 {
     QStringList sqlLocaliza;             // empty: the frame's statement
     QStringList sqlTransferencia;        // empty: the frame's statement
     std::vector<SegmentoCnab240> segmentos;
+    // Where the lote trailer keeps the sum of its items (none: not compared);
+    // a lote of taxes may keep it elsewhere.
+    Campo totalLote, totalLoteTributos;
+    // Where a segment with tax forms keeps its tax code.
+    Campo codigoTributo;
+    // Every record of an item carries the item's number (not one per record).
+    bool numeracaoPorItem = false;
 
     // Banco do Brasil's return, which the other banks vary.
     static VariacaoCnab240 Padrao();
 };
+
+// Sets the amount each segment letter adds to its lote's total.
+void SomaNoLote(VariacaoCnab240 &V, std::initializer_list<std::pair<QChar, Campo>> Valores);
+// The standard's amounts: A 120-134, J 153-167, O 108-122, N 96-110, I 113-127.
+void SomaNoLotePadrao(VariacaoCnab240 &V);
 
 // The template's key: its digits, leading zeros kept in the text.
 std::optional<ChaveItem> ChaveDigitos(const QString &Chave);
@@ -75,7 +92,7 @@ protected:
     int LarguraLinha() const override { return 240; }
     void VerificaLinha(QByteArrayView Linha, qint64 Numero) const override;
     void VerificaCabecalho(const LinhaArquivo &Linha) override;
-    void VerificaQuadro(QByteArrayView Registro, qint64 Numero) override { m_quadro.Linha(Registro, Numero); }
+    void VerificaQuadro(QByteArrayView Registro, qint64 Numero) override;
     void VerificaFim(qint64 UltimaLinha) override { m_quadro.Fim(UltimaLinha); }
     void Inicia() override;
     bool Cabecalho(const LinhaArquivo &Linha) override;
@@ -83,14 +100,22 @@ protected:
 
 private:
     static bool J52(const LinhaArquivo &Linha);
-    const SegmentoCnab240 *Segmento(QChar Letra) const;
+    // The segment's fields; for a letter read by tax form, none when the
+    // record's code is not one of its forms.
+    const SegmentoCnab240 *Segmento(QChar Letra, QStringView Tributo) const;
+    const SegmentoCnab240 *Segmento(const LinhaArquivo &Linha) const;
+    // First pass: the items' amounts against the lote trailer's total.
+    void SomaLote(QByteArrayView R, qint64 Numero, const SegmentoCnab240 *Seg);
     bool LoteTransferencia() const;
     void TipoDoRegistro(const LinhaRetorno &Row);
     bool Localiza(const LinhaArquivo &Linha, const SegmentoCnab240 &Seg, LinhaRetorno &Row);
     void Situacao(const LinhaArquivo &Linha, const SegmentoCnab240 &Seg, LinhaRetorno &Row);
 
     const VariacaoCnab240 m_variacao;
-    kavra::retorno::Quadro240 m_quadro{{'C'}};
+    kavra::retorno::Quadro240 m_quadro;
+    qint64 m_somaLote = 0;          // cents of the open lote's items; -1: not all amounts are numbers
+    bool m_loteTributos = false;
+    kavra::retorno::ItensDoLote m_itensQuadro, m_itens;   // of the first and of the second pass
     std::optional<LinhaArquivo> m_headerLote;
     int m_elegiveis = 0;
     bool m_pagamentoVisto = false;

@@ -212,9 +212,10 @@ void RetornoJob::Executa() {
     const QString caminho = Tela().Edit2->text();
     try {
         Inicia();
-        const qint64 linhas = VerificaArquivo(caminho);
+        kavra::retorno::ArquivoRetorno arquivo(caminho);
+        const qint64 linhas = VerificaArquivo(arquivo);
         Tela().update();
-        LeRegistros(caminho, linhas);
+        LeRegistros(arquivo, linhas);
     } catch (...) {
         // Nothing of a failed run may look processable, nor the previous file's rows.
         LimpaTela();
@@ -240,8 +241,8 @@ void RetornoJob::MantemTipoDaTela() {
     Legenda.reset();
 }
 
-qint64 RetornoJob::VerificaArquivo(const QString &Caminho) {
-    LeitorLinhas leitor(Caminho, LarguraLinha());
+qint64 RetornoJob::VerificaArquivo(kavra::retorno::ArquivoRetorno &Arquivo) {
+    LeitorLinhas leitor(Arquivo, LarguraLinha());
     QByteArrayView linha;
     bool primeira = true;
     while (leitor.Proxima(linha)) {
@@ -264,8 +265,8 @@ qint64 RetornoJob::VerificaArquivo(const QString &Caminho) {
     return leitor.Numero();
 }
 
-void RetornoJob::LeRegistros(const QString &Caminho, qint64 Linhas) {
-    LeitorLinhas leitor(Caminho, LarguraLinha());
+void RetornoJob::LeRegistros(kavra::retorno::ArquivoRetorno &Arquivo, qint64 Linhas) {
+    LeitorLinhas leitor(Arquivo, LarguraLinha());
     kavra::ui::Progress progresso(QStringLiteral("Lendo o arquivo de retorno (linhas)"), 0);
     // Every record looks its item up: one snapshot for the whole file.
     const kavra::db::Connection::ReadSnapshot leitura(*m_conexao);

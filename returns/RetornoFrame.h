@@ -112,8 +112,8 @@ struct ItemPagamento {
 using kavra::retorno::LeitorLinhas;
 
 // The steps every return job follows: check the whole file and its frame
-// (first pass), then read its records (second pass) matching each with its
-// payment item straight into the host's return screen. Any failure leaves
+// (first pass), then read its records (second pass, over the same open file)
+// matching each with its payment item straight into the host's return screen. Any failure leaves
 // the screen empty with nothing to process.
 class RetornoJob {
 public:
@@ -187,8 +187,8 @@ protected:
 
 private:
     // The number of lines read.
-    qint64 VerificaArquivo(const QString &Caminho);
-    void LeRegistros(const QString &Caminho, qint64 Linhas);
+    qint64 VerificaArquivo(kavra::retorno::ArquivoRetorno &Arquivo);
+    void LeRegistros(kavra::retorno::ArquivoRetorno &Arquivo, qint64 Linhas);
     void LimpaTela();
     void TerminaTela();
     void Resume();
@@ -224,6 +224,8 @@ protected:
     void Registro(const LinhaArquivo &Linha) final;
     // One detail; Id counts the details up to it.
     virtual void Detalhe(const LinhaArquivo &Linha, int Id) = 0;
+    // The counts and totals the layout's trailer keeps.
+    void ConfereTrailer(kavra::retorno::QuadroSequencial::Trailer T) { m_quadro.ConfereTrailer(T); }
 
 private:
     int m_largura;

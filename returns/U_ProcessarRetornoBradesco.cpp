@@ -20,7 +20,10 @@ const QString kModalidadeRastreamento = QStringLiteral("30");
 
 class RetornoPagFor : public RetornoDetalhes {
 public:
-    explicit RetornoPagFor(TF_Processar_Retorno **Tela) : RetornoDetalhes(Tela, 500, "Pag-For") {}
+    explicit RetornoPagFor(TF_Processar_Retorno **Tela) : RetornoDetalhes(Tela, 500, "Pag-For") {
+        // The trailer counts every record (2-7) and sums the paid amounts (8-24).
+        ConfereTrailer({{2, 7}, {8, 24}, {kUnidadesPagamento.primeiro, kCentavosPagamento.ultimo}});
+    }
 
 protected:
     void VerificaCabecalho(const LinhaArquivo &Linha) override {
@@ -83,7 +86,8 @@ void RetornoPagFor::Detalhe(const LinhaArquivo &Linha, int Id) {
 }
 
 std::optional<RetornoPagFor::Achado> RetornoPagFor::Localiza(const LinhaArquivo &Linha, QChar Tipo, bool Rastreamento) {
-    const Campo numero = Tipo == u'D' || Tipo == u'T' ? kNumeroItem : kNumeroCompleto;
+    // A tracking code is the whole field, whatever letter it begins with (a DDA code begins with D).
+    const Campo numero = !Rastreamento && (Tipo == u'D' || Tipo == u'T') ? kNumeroItem : kNumeroCompleto;
     if (Tipo == u'T') {
         const auto chave = ChaveTexto(Linha.Texto(numero));
         if (!chave || !LocalizaTransferencia(chave->numero)) return std::nullopt;

@@ -33,5 +33,10 @@ void ProcessarRetornoHSBC(TF_Processar_Retorno **Tela) {
         {u'J', {183, 202}, {62, 91}, {18, 20}, nenhum, nenhum, nenhum, nenhum, Forma::Nome,
          {155, 165}, {155, 165}, {92, 99}, {145, 152}, 0, {166, 167}},
     };
+    // Every record of an item carries the item's number; the lote trailer
+    // sums the items at 27-41.
+    v.numeracaoPorItem = true;
+    v.totalLote = {27, 41};
+    SomaNoLote(v, {{u'A', {122, 134}}, {u'J', {155, 167}}});
     Cnab240Retorno(Tela, std::move(v)).Executa();
 }

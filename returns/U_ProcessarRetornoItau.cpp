@@ -2,6 +2,18 @@
 
 #include "returns/Cnab240Retorno.h"
 
+namespace {
+
+// A tax form of segment N: its amounts and dates; the lote trailer sums the
+// total to pay.
+SegmentoCnab240 N(const char *Tributo, Campo Documento, Campo Pago, Campo Vencimento, Campo Pagamento) {
+    constexpr Campo nenhum{};
+    return {u'N', {196, 215}, {166, 195}, {1, 3}, nenhum, nenhum, nenhum, nenhum, SegmentoCnab240::Forma::Conta,
+            Documento, Pago, Vencimento, Pagamento, 341, nenhum, Pago, Tributo};
+}
+
+} // namespace
+
 // The records tell the file kind: one code "00" makes it a payment
 // confirmation, otherwise it confirms schedulings; "00" or "BD" in any code
 // accepts a record.
@@ -29,10 +41,19 @@ void ProcessarRetornoItau(TF_Processar_Retorno **Tela) {
          {100, 114}, {153, 167}, {92, 99}, {145, 152}},
         {u'O', {175, 194}, {66, 95}, {18, 20}, {38, 41}, nenhum, {42, 48}, nenhum, Forma::ContaNoBancoDaConta,
          {122, 136}, {122, 136}, {96, 103}, {137, 144}, 341},
-        // Amounts of fourteen digits, where the remittance writes them: the
-        // paid amount ends at 99, the date begins at 100.
-        {u'N', {196, 215}, {166, 195}, {1, 3}, nenhum, nenhum, nenhum, nenhum, Forma::Conta,
-         {44, 57}, {86, 99}, {100, 107}, {100, 107}},
+        // Taxes, by the code at 18-19, where the remittance writes each form:
+        // the principal as the document amount, the total to pay as paid.
+        // GPS has no due date: its payment date stands in.
+        N("01", {44, 57}, {86, 99}, {100, 107}, {100, 107}),    // GPS
+        N("02", {64, 77}, {106, 119}, {120, 127}, {128, 135}),  // DARF
+        N("03", {64, 77}, {106, 119}, {120, 127}, {128, 135}),  // DARF Simples
+        N("05", {83, 96}, {125, 138}, {139, 146}, {147, 154}),  // GARE-SP ICMS
+        N("07", {67, 80}, {95, 108}, {109, 116}, {117, 124}),   // IPVA
+        N("08", {67, 80}, {95, 108}, {109, 116}, {117, 124}),   // DPVAT
     };
+    v.codigoTributo = {18, 19};
+    v.totalLote = {24, 41};
+    v.totalLoteTributos = {24, 37};
+    SomaNoLote(v, {{u'A', {120, 134}}, {u'J', {153, 167}}, {u'O', {122, 136}}});
     Cnab240Retorno(Tela, std::move(v)).Executa();
 }

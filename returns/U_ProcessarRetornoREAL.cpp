@@ -2,6 +2,8 @@
 
 #include "returns/Cnab240Retorno.h"
 
+#include <algorithm>
+
 void ProcessarRetornoREAL(TF_Processar_Retorno **Tela) {
     VariacaoCnab240 v = VariacaoCnab240::Padrao();
     v.cabecalho = VariacaoCnab240::Cabecalho::Descartado;
@@ -17,5 +19,9 @@ void ProcessarRetornoREAL(TF_Processar_Retorno **Tela) {
     SegmentoCnab240 &a = v.segmentos.front();
     a.valorDocumento = a.valorPagamento = {120, 134};
     a.pagamento = {94, 101};
+    // A bill's amount is the document's (100-114), which its lote trailer sums.
+    std::find_if(v.segmentos.begin(), v.segmentos.end(), [](const SegmentoCnab240 &s) { return s.letra == u'J'; })
+        ->valorDocumento = {100, 114};
+    SomaNoLote(v, {{u'J', {100, 114}}});
     Cnab240Retorno(Tela, std::move(v)).Executa();
 }

@@ -28,5 +28,6 @@ void ProcessarRetornoSantander(TF_Processar_Retorno **Tela) {
         {u'N', {18, 37}, {58, 87}, {1, 3}, nenhum, nenhum, nenhum, nenhum, Forma::Conta,
          {96, 110}, {96, 110}, {88, 95}, {88, 95}},
     };
+    SomaNoLotePadrao(v);
     Cnab240Retorno(Tela, std::move(v)).Executa();
 }

@@ -1,6 +1,7 @@
 #include "returns/U_ProcessarRetornoUnibanco.h"
 
 #include "host_api/TF_Processar_Retorno.h"
+#include "platform/core/Exception.h"
 #include "returns/RetornoFrame.h"
 
 #include <algorithm>
@@ -69,12 +70,13 @@ public:
 
 protected:
     int LarguraLinha() const override { return 500; }
-    void VerificaQuadro(QByteArrayView Registro, qint64 Numero) override { m_quadro.Linha(Registro, Numero); }
-    void VerificaFim(qint64 UltimaLinha) override { m_quadro.Fim(UltimaLinha); }
+    void VerificaQuadro(QByteArrayView Registro, qint64 Numero) override;
+    void VerificaFim(qint64 UltimaLinha) override;
     // This layout does not tell schedulings from payments.
     void Inicia() override {
         MantemTipoDaTela();
         m_registros = 0;
+        m_doLeiaute = m_outros = 0;
     }
     bool Cabecalho(const LinhaArquivo &) override { return true; }
     void Registro(const LinhaArquivo &Linha) override;
@@ -84,7 +86,28 @@ private:
     // record numbers to check; lines of other types are passed over.
     kavra::retorno::QuadroSequencial m_quadro{500, "12345678", false};
     int m_registros = 0;
+    // Lines of the payment types that are payments of a known form with
+    // their amounts in digits, and those that are not: another bank's file
+    // of the same width has none of the first.
+    qint64 m_doLeiaute = 0, m_outros = 0;
 };
+
+void RetornoUnibanco::VerificaQuadro(QByteArrayView R, qint64 Numero) {
+    m_quadro.Linha(R, Numero);
+    const char tipo = R.at(0);
+    if (tipo != '1' && tipo != '2') return;
+    const FormaUnibanco *f = forma(QLatin1Char(tipo), R.at(64) == ' ' ? QChar() : QLatin1Char(R.at(64)));
+    auto valor = [R](Campo C) { return kavra::retorno::NumeroEm(R, C.primeiro, C.ultimo) >= 0; };
+    if (f && valor(f->valorDocumento) && valor(f->valorPagamento)) ++m_doLeiaute;
+    else ++m_outros;
+}
+
+void RetornoUnibanco::VerificaFim(qint64 UltimaLinha) {
+    m_quadro.Fim(UltimaLinha);
+    if (m_outros && !m_doLeiaute)
+        throw kavra::Exception(QStringLiteral("O arquivo de retorno não é um retorno do Unibanco: nenhuma das suas linhas "
+                                              "de pagamento (tipos 1 e 2) está no leiaute do banco."));
+}
 
 void RetornoUnibanco::Registro(const LinhaArquivo &Linha) {
     const QString tipo = Linha.Texto({1, 1});

@@ -7,6 +7,7 @@
 #include "boleto/kbCobrancaLote.h"
 #include "boleto/kbTitulosRetorno.h"
 #include "platform/core/Cp1252.h"
+#include "platform/core/LeitorLinhas.h"
 #include "platform/core/tests/ArquivosDanificados.h"
 #include "platform/db/Connection.h"
 #include "platform/db/server/Server.h"
@@ -703,6 +704,47 @@ TEST_F(Lote, HarmlessVariantsOfAReturnReadAlike) {
         SCOPED_TRACE(v.caso);
         ASSERT_TRUE(lerRetorno(v.bytes));
         EXPECT_EQ(titulos(), original);
+    }
+}
+
+// The file is opened once: one put in its place between the check and the
+// reading is never read; the same file rewritten in place is refused.
+TEST_F(Lote, AReturnReplacedBetweenItsPassesIsNeverRead) {
+    const QStringList itau = numerado({header400("341", "020326", "1"), detalheItau("06", "01", "030326"),
+                                       detalheItau("02", "  ", "000000"), kTrailer400});
+    const QByteArray outro =
+        arquivo(numerado({header400("104", "010170", "00003"), detalheCaixa400("21"), kTrailer400}));
+    auto nossosNumeros = [&] {
+        QStringList t;
+        for (int i = 0; i < lote.Titulos.Count(); ++i) t << lote.Titulos[i].NossoNumero;
+        return t;
+    };
+    ASSERT_TRUE(lerRetorno(arquivo(itau)));
+    const QStringList original = nossosNumeros();
+    ASSERT_EQ(original.size(), 2);
+    const struct {
+        const char *caso;
+        bool noLugar;   // rewritten in place, not renamed over
+    } trocas[] = {{"another file renamed over it", false}, {"rewritten in place", true}};
+    for (const auto &t : trocas) {
+        SCOPED_TRACE(t.caso);
+        kavra::retorno::ArquivoRetorno::DefineEntrePassagens([&](const QString &Caminho) {
+            if (t.noLugar) {
+                gravarBytes(Caminho, outro);
+                return;
+            }
+            const QString novo = caminho("novo.ret");
+            gravarBytes(novo, outro);
+            ASSERT_TRUE(QFile::remove(Caminho) && QFile::rename(novo, Caminho));
+        });
+        if (t.noLugar) {
+            EXPECT_THROW(lerRetorno(arquivo(itau)), kavra::Exception);
+            EXPECT_EQ(lote.Titulos.Count(), 0);
+        } else {
+            ASSERT_TRUE(lerRetorno(arquivo(itau)));
+            EXPECT_EQ(nossosNumeros(), original);
+        }
+        kavra::retorno::ArquivoRetorno::DefineEntrePassagens({});
     }
 }
 

@@ -52,6 +52,17 @@ qint64 NumeroEm(QByteArrayView R, int Primeiro, int Ultimo) {
     return n;
 }
 
+// ---------------------------------------------------------------- ItensDoLote
+
+bool ItensDoLote::AbreItem(char Segmento, bool J52, qint64 Sequencia) {
+    const bool complemento = J52 || (Segmento == 'J' && m_inicio == 'A' && (m_porItem ? Sequencia == m_sequencia : m_anterior == 'B'));
+    if (!J52) m_anterior = Segmento;
+    m_sequencia = Sequencia;
+    const bool abre = !complemento && Segmento && std::strchr("AIJNO", Segmento);
+    if (abre) m_inicio = Segmento;
+    return abre;
+}
+
 // ---------------------------------------------------------------- Quadro240
 
 void Quadro240::Linha(QByteArrayView R, qint64 Numero) {
@@ -98,6 +109,7 @@ void Quadro240::HeaderLote(QByteArrayView R, qint64 Numero) {
     }
     m_lotes = int(lote);
     m_loteAberto = true;
+    m_itens.NovoLote();
     m_sequencia = 0;
     m_registrosLote = 1;
 }
@@ -107,13 +119,15 @@ void Quadro240::Detalhe(QByteArrayView R, qint64 Numero) {
     if (NumeroEm(R, 4, 7) != m_lotes)
         FalhaLinha(Numero, QStringLiteral("detalhe do lote %1 dentro do lote %2").arg(texto(R, 4, 7)).arg(m_lotes));
     const qint64 sequencia = NumeroEm(R, 9, 13);
-    if (sequencia != m_sequencia + 1)
+    const char segmento = R.at(13);
+    const bool abreItem = m_itens.AbreItem(segmento, R.sliced(17, 2) == "52", sequencia);
+    const bool completaItem = m_regras.numeracaoPorItem && !abreItem && m_sequencia > 0 && sequencia == m_sequencia;
+    if (!completaItem && sequencia != m_sequencia + 1)
         FalhaLinha(Numero, QStringLiteral("detalhe número %1 onde se esperava o %2 (posições 9 a 13); "
                                           "falta ou sobra um registro")
                                .arg(texto(R, 9, 13)).arg(m_sequencia + 1));
     m_sequencia = int(sequencia);
     ++m_registrosLote;
-    const char segmento = R.at(13);
     if (!m_regras.segmentoU) return;
     if (segmento == 'U' && !m_linhaT) FalhaLinha(Numero, QStringLiteral("segmento U sem o segmento T que o antecede"));
     m_linhaT = segmento == 'T' ? Numero : 0;
@@ -168,7 +182,25 @@ void QuadroSequencial::Linha(QByteArrayView R, qint64 Numero) {
                                           "falta ou sobra um registro")
                                .arg(texto(R, m_largura - 5, m_largura)).arg(m_registros)
                                .arg(m_largura - 5).arg(m_largura));
+    if (m_registros > 1 && tipo != '9' && m_trailer.valor[0]) {
+        // An amount that is no number leaves no total to compare; reading it names the field.
+        const qint64 valor = NumeroEm(R, m_trailer.valor[0], m_trailer.valor[1]);
+        m_soma = valor < 0 || m_soma < 0 ? -1 : m_soma + valor;
+    }
     m_fim = tipo == '9';
+    if (m_fim) ConfereTotais(R, Numero);
+}
+
+void QuadroSequencial::ConfereTotais(QByteArrayView R, qint64 Numero) const {
+    const auto [contagemDe, contagemAte] = m_trailer.contagem;
+    if (contagemDe && NumeroEm(R, contagemDe, contagemAte) != m_registros)
+        FalhaLinha(Numero, QStringLiteral("o trailer conta %1 registros (posições %2 a %3), o arquivo tem %4")
+                               .arg(texto(R, contagemDe, contagemAte)).arg(contagemDe).arg(contagemAte).arg(m_registros));
+    const auto [totalDe, totalAte] = m_trailer.total;
+    if (totalDe && m_soma >= 0 && NumeroEm(R, totalDe, totalAte) != m_soma)
+        FalhaLinha(Numero, QStringLiteral("o trailer soma %1 (posições %2 a %3), os detalhes somam %4")
+                               .arg(texto(R, totalDe, totalAte)).arg(totalDe).arg(totalAte)
+                               .arg(QString::number(m_soma).rightJustified(totalAte - totalDe + 1, u'0')));
 }
 
 void QuadroSequencial::Fim(qint64 UltimaLinha) const {

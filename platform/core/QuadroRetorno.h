@@ -22,6 +22,24 @@ int LarguraDoHeader(QStringView Linha);
 // Whole number at 1-based positions; -1 when they are not all digits.
 qint64 NumeroEm(QByteArrayView Registro, int Primeiro, int Ultimo);
 
+// Which details of a lote open a payment item: A, I, J, N, O, but not the
+// J-52 complement nor the J that completes a PIX credit by QR code (after
+// the A's B, or, where the layout numbers per item, under the A's number).
+class ItensDoLote {
+public:
+    explicit ItensDoLote(bool NumeracaoPorItem) : m_porItem(NumeracaoPorItem) {}
+    void NovoLote() {
+        m_inicio = m_anterior = 0;
+        m_sequencia = 0;
+    }
+    bool AbreItem(char Segmento, bool J52, qint64 Sequencia);
+
+private:
+    bool m_porItem;
+    char m_inicio = 0, m_anterior = 0;   // the open item's first segment, the last detail's
+    qint64 m_sequencia = 0;
+};
+
 // CNAB 240: the file header first, then lotes (a lote header, its details
 // numbered from 1, a lote trailer counting them) numbered from 1, then the
 // file trailer counting lotes and records; every record of the header's bank.
@@ -30,6 +48,9 @@ public:
     struct Regras {
         char operacao;          // lote header position 9: 'C' payments, 'T' collection
         bool segmentoU = false; // each T detail followed by its U
+        // Details numbered per item: the records that complete an item (see
+        // ItensDoLote) repeat its number.
+        bool numeracaoPorItem = false;
     };
     explicit Quadro240(Regras R) : m_regras(R) {}
     // Every record in order, with its physical line number.
@@ -46,6 +67,7 @@ private:
     void TrailerArquivo(QByteArrayView R, qint64 Numero);
 
     Regras m_regras;
+    ItensDoLote m_itens{m_regras.numeracaoPorItem};
     QByteArray m_banco;
     qint64 m_registros = 0;   // of the file, trailer included
     int m_lotes = 0;
@@ -64,14 +86,26 @@ class QuadroSequencial {
 public:
     QuadroSequencial(int Largura, const char *TiposDetalhe, bool Numerados = true)
         : m_largura(Largura), m_tipos(TiposDetalhe), m_numerados(Numerados) {}
+    // Where the trailer counts the file's records and sums the details'
+    // amounts (1-based positions; first 0 when the layout has none).
+    struct Trailer {
+        int contagem[2] = {0, 0};
+        int total[2] = {0, 0};
+        int valor[2] = {0, 0};   // of each detail
+    };
+    void ConfereTrailer(Trailer T) { m_trailer = T; }
     void Linha(QByteArrayView Registro, qint64 Numero);
     void Fim(qint64 UltimaLinha) const;
 
 private:
+    void ConfereTotais(QByteArrayView R, qint64 Numero) const;
+
     int m_largura;
     const char *m_tipos;
     bool m_numerados;
+    Trailer m_trailer;
     qint64 m_registros = 0;
+    qint64 m_soma = 0;   // cents of the details; -1: not all are numbers
     bool m_fim = false;
 };
 

@@ -28,15 +28,27 @@ inline Registro detalhe(int banco, int lote, char segmento, const QString &codig
 // The file as a bank sends it: the records given (a file header first,
 // lote headers opening lotes; details before any lote get a lote header
 // without payment form), each lote numbered and closed by its trailer with
-// its count, details numbered in their lote, the file trailer last with
-// its counts. Trailers among the records given are laid anew.
+// its count and the sum of its items (where the bank keeps it: HSBC at
+// 27-41, Itaú's tax lotes at 24-37, the others at 24-41), details numbered
+// in their lote, the file trailer last with its counts. Trailers among the
+// records given are laid anew.
 inline QList<Registro> fechado(const QList<Registro> &registros) {
     QList<Registro> saida;
     const int banco = registros.first().texto().left(3).toInt();
     int lote = 0, noLote = 0, sequencia = 0;
+    qint64 soma = 0;
+    bool tributos = false;
     auto fechaLote = [&] {
-        if (noLote) saida << trailerLote(banco, lote).num(18, 23, noLote + 1);
+        if (noLote) {
+            Registro trailer = trailerLote(banco, lote).num(18, 23, noLote + 1);
+            if (banco == 399) trailer.num(27, 41, soma);
+            else if (banco == 341 && tributos) trailer.num(24, 37, soma);
+            else trailer.num(24, 41, soma);
+            saida << trailer;
+        }
         noLote = 0;
+        soma = 0;
+        tributos = false;
     };
     for (Registro r : registros) {
         const QChar tipo = r.texto().at(7);
@@ -57,6 +69,9 @@ inline QList<Registro> fechado(const QList<Registro> &registros) {
             continue;
         }
         saida << r.num(4, 7, lote).num(9, 13, ++sequencia);
+        soma += r.soma();
+        // Itaú's trailer follows the kind of the lote's last item.
+        if (r.soma()) tributos = r.texto().at(13) == u'N';
         ++noLote;
     }
     fechaLote();
@@ -81,7 +96,7 @@ inline Registro segmentoA(int banco, int lote, const A &a, const QString &codigo
         .num(18, 20, 18).num(21, 23, a.bancoFavorecido).txt(24, 28, a.agencia).txt(29, 29, a.digitoAgencia)
         .txt(30, 41, a.conta).txt(42, 42, a.digitoConta).txt(44, 73, a.nome).txt(74, 93, a.chave)
         .txt(94, 101, a.agendada).txt(102, 104, QStringLiteral("BRL")).num(120, 134, a.valor)
-        .txt(155, 162, a.efetiva).num(163, 177, a.valorEfetivo < 0 ? a.valor : a.valorEfetivo);
+        .txt(155, 162, a.efetiva).num(163, 177, a.valorEfetivo < 0 ? a.valor : a.valorEfetivo).soma(a.valor);
 }
 inline Registro segmentoB(int banco, int lote) {
     return detalhe(banco, lote, 'B', QString()).num(18, 18, 2).num(19, 32, 12873495000142);
@@ -100,7 +115,7 @@ inline Registro segmentoJ(int banco, int lote, const Barras &b, const QString &c
     return detalhe(banco, lote, 'J', codigos)
         .txt(18, 61, b.codigo).txt(62, 91, b.nome).txt(92, 99, b.vencimento).num(100, 114, b.valorTitulo)
         .num(115, 144, 0).txt(145, 152, b.pagamento).num(153, 167, b.valorPago).num(168, 182, 0)
-        .txt(183, 202, b.chave).txt(223, 224, QStringLiteral("09"));
+        .txt(183, 202, b.chave).txt(223, 224, QStringLiteral("09")).soma(b.valorPago);
 }
 // The J-52 complement: payer and beneficiary; position 15 is the movement kind.
 inline Registro segmentoJ52(int banco, int lote, const QString &posicao15 = QStringLiteral(" ")) {
@@ -110,12 +125,12 @@ inline Registro segmentoJ52(int banco, int lote, const QString &posicao15 = QStr
 inline Registro segmentoO(int banco, int lote, const Barras &b, const QString &codigos) {
     return detalhe(banco, lote, 'O', codigos)
         .txt(18, 61, b.codigo).txt(62, 91, b.nome).txt(92, 99, b.vencimento).txt(100, 107, b.pagamento)
-        .num(108, 122, b.valorPago).txt(123, 142, b.chave);
+        .num(108, 122, b.valorPago).txt(123, 142, b.chave).soma(b.valorPago);
 }
 // A tax without barcode: the key first, one date for due and payment.
 inline Registro segmentoN(int banco, int lote, const QString &chave, const QString &nome, const QString &data,
                              qint64 valor, const QString &codigos) {
-    return detalhe(banco, lote, 'N', codigos).txt(18, 37, chave).txt(58, 87, nome).txt(88, 95, data).num(96, 110, valor);
+    return detalhe(banco, lote, 'N', codigos).txt(18, 37, chave).txt(58, 87, nome).txt(88, 95, data).num(96, 110, valor).soma(valor);
 }
 
 } // namespace cnab

@@ -165,7 +165,7 @@ TEST_F(RetornoCnab240Test, RealTakesTheKeyAsItStandsAndPaysOnTheScheduledDate) {
 
 TEST_F(RetornoCnab240Test, SantanderJudgesEveryCodeAndReadsSegmentI) {
     auto segmentoI = [](const QString &chave, const QString &codigos) {
-        return detalhe(33, 1, 'I', codigos).txt(33, 72, QStringLiteral("PREFEITURA")).num(113, 127, 2500)
+        return detalhe(33, 1, 'I', codigos).txt(33, 72, QStringLiteral("PREFEITURA")).num(113, 127, 2500).soma(2500)
             .txt(128, 135, QStringLiteral("18122026")).txt(136, 155, chave);
     };
     A credito{.bancoFavorecido = 33, .agencia = QStringLiteral("2211"), .digitoAgencia = QStringLiteral(""),
@@ -235,7 +235,7 @@ TEST_F(RetornoCnab240Test, ABadFieldNamesItsLineAndLeavesTheScreenEmpty) {
         const char *mensagem;
     } casos[] = {
         {ProcessarRetornoBrasil, 1, segmentoA(1, 1, bom, QStringLiteral("00")).txt(163, 177, QStringLiteral("0000000001A0000")),
-         "Linha 3 do arquivo de retorno, campo VALOR_DOCUMENTO (posições 163 a 177): \"0000000001A0000\" não é um valor"},
+         "Linha 3 do arquivo de retorno, campo VALOR_PAGAMENTO (posições 163 a 177): \"0000000001A0000\" não é um valor"},
         {ProcessarRetornoBrasil, 1, segmentoA(1, 1, bom, QStringLiteral("00")).txt(155, 162, QStringLiteral("31022026")),
          "Linha 3 do arquivo de retorno, campo DATA_PAGAMENTO (posições 155 a 162): \"31022026\" não é uma data"},
         {ProcessarRetornoBrasil, 1, segmentoA(1, 1, bom, QStringLiteral("00")).txt(30, 41, QStringLiteral("12.345")),

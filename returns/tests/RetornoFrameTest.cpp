@@ -87,6 +87,16 @@ TEST(LinhaArquivo, DateFormsOfTheLayouts) {
 
 class RetornoFrameTest : public RetornoTest {};
 
+// The CNAB 240 payment readers and a bank of each.
+const struct {
+    const char *leiaute;
+    void (*job)(TF_Processar_Retorno **);
+    int banco;
+} kLeitoresCnab240[] = {{"Brasil", ProcessarRetornoBrasil, 1},       {"CNAB240", ProcessarRetornoCNAB240, 104},
+                        {"Bradesco", ProcessarRetornoBradescoCNAB240, 237}, {"REAL", ProcessarRetornoREAL, 356},
+                        {"Santander", ProcessarRetornoSantander, 33}, {"Itau", ProcessarRetornoItau, 341},
+                        {"HSBC", ProcessarRetornoHSBC, 399}};
+
 // Files that are no return of the layout are refused with a message that
 // says where, and the screen is left empty with nothing to process.
 TEST_F(RetornoFrameTest, BadFilesAreRefusedWithAClearMessageAndLeaveTheScreenEmpty) {
@@ -152,15 +162,7 @@ TEST_F(RetornoFrameTest, BadFilesAreRefusedWithAClearMessageAndLeaveTheScreenEmp
 // bank's file, a remittance or a collection file. Nothing reaches the grid.
 TEST_F(RetornoFrameTest, EveryCnab240ReaderRefusesADamagedFileWhole) {
     for (int i = 11; i <= 14; ++i) item(i, 5000 + i, 7000 + i);
-    const struct {
-        const char *leiaute;
-        void (*job)(TF_Processar_Retorno **);
-        int banco;
-    } leitores[] = {{"Brasil", ProcessarRetornoBrasil, 1},       {"CNAB240", ProcessarRetornoCNAB240, 104},
-                    {"Bradesco", ProcessarRetornoBradescoCNAB240, 237}, {"REAL", ProcessarRetornoREAL, 356},
-                    {"Santander", ProcessarRetornoSantander, 33}, {"Itau", ProcessarRetornoItau, 341},
-                    {"HSBC", ProcessarRetornoHSBC, 399}};
-    for (const auto &l : leitores) {
+    for (const auto &l : kLeitoresCnab240) {
         SCOPED_TRACE(l.leiaute);
         auto file = [&](int Banco) {
             QStringList linhas;
@@ -181,7 +183,14 @@ TEST_F(RetornoFrameTest, EveryCnab240ReaderRefusesADamagedFileWhole) {
 
         QList<kavra::testes::Danificado> casos =
             kavra::testes::Danificados(sadio, [](const QString &Linha) { return Linha.at(7) == u'3'; });
+        // Each lote's items add up to its trailer's total (HSBC keeps it at 27-41): R$ 1,00 more is damage.
+        auto somaMaisUm = [&](int Linha, qint64 Soma) {
+            return l.banco == 399 ? Alterado(sadio, Linha, 27, QString::number(Soma + 100).rightJustified(15, u'0'))
+                                  : Alterado(sadio, Linha, 24, QString::number(Soma + 100).rightJustified(18, u'0'));
+        };
         casos << kavra::testes::Danificado{u"lote trailer count"_qs, Alterado(sadio, 4, 18, u"000005"_qs)}
+              << kavra::testes::Danificado{u"credit lote total + R$ 1,00"_qs, somaMaisUm(4, 300)}
+              << kavra::testes::Danificado{u"bill lote total + R$ 1,00"_qs, somaMaisUm(8, 100)}
               << kavra::testes::Danificado{u"file trailer lotes"_qs, Alterado(sadio, 9, 18, u"000003"_qs)}
               << kavra::testes::Danificado{u"file trailer records"_qs, Alterado(sadio, 9, 24, u"000011"_qs)}
               << kavra::testes::Danificado{u"lotes out of order"_qs, Alterado(Alterado(sadio, 5, 4, u"0003"_qs), 6, 4, u"0003"_qs)}
@@ -229,6 +238,8 @@ TEST_F(RetornoFrameTest, EveryCnab240ReaderRefusesADamagedFileWhole) {
          "Linha 3 do arquivo de retorno: detalhe número 00002 onde se esperava o 1 (posições 9 a 13); falta ou sobra um registro"},
         {Alterado(sadio, 3, 18, u"000004"_qs),
          "Linha 4 do arquivo de retorno: o trailer do lote 1 conta 000004 registros (posições 18 a 23), o lote tem 3"},
+        {Alterado(sadio, 3, 24, u"000000000000000200"_qs),
+         "Linha 4 do arquivo de retorno: o trailer do lote 1 soma 2,00 (posições 24 a 41), os pagamentos do lote somam 1,00"},
         {Alterado(sadio, 1, 9, u"T"_qs), "Linha 2 do arquivo de retorno: é um arquivo de cobrança, não de pagamentos"},
         {Alterado(sadio, 0, 1, u"237"_qs),
          "Linha 1 do arquivo de retorno, campo CODIGO_BANCO (posições 1 a 3): é um arquivo do banco 237; este retorno é do banco 001"},
@@ -240,6 +251,51 @@ TEST_F(RetornoFrameTest, EveryCnab240ReaderRefusesADamagedFileWhole) {
         bruto(bytes);
         EXPECT_EQ(falha(ProcessarRetornoBrasil), QString::fromUtf8(m.mensagem));
     }
+}
+
+// Every reader checks and reads one open file: one put in its place between
+// the passes is never read, the same file rewritten in place is refused,
+// and the screen stays empty.
+TEST_F(RetornoFrameTest, AFileReplacedBetweenThePassesIsNeverRead) {
+    for (int i = 11; i <= 12; ++i) item(i, 5000 + i, 7000 + i);
+    const struct {
+        const char *caso;
+        bool noLugar;   // rewritten in place, not renamed over
+    } trocas[] = {{"another file renamed over it", false}, {"rewritten in place", true}};
+    for (const auto &l : kLeitoresCnab240)
+        for (const auto &t : trocas) {
+            SCOPED_TRACE(std::string(l.leiaute) + ": " + t.caso);
+            auto retorno = [&l](const char *Chave) {
+                QByteArray bytes;
+                for (const Registro &r : fechado({headerArquivo(l.banco).txt(181, 181, u"0"_qs), headerLote(l.banco, 1, 41),
+                                                  segmentoA(l.banco, 1, A{.nome = u"JOSE"_qs, .chave = QLatin1String(Chave), .valor = 100},
+                                                            u"00"_qs)}))
+                    bytes += r.texto().toLatin1() + "\r\n";
+                return bytes;
+            };
+            const QByteArray outro = retorno("12");
+            const QString caminho = bruto(retorno("11"));
+            kavra::retorno::ArquivoRetorno::DefineEntrePassagens([&](const QString &Caminho) {
+                const QString destino = t.noLugar ? Caminho : dir.filePath(u"novo.ret"_qs);
+                QFile f(destino);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(outro);
+                f.close();
+                if (!t.noLugar) {
+                    ASSERT_TRUE(QFile::remove(Caminho) && QFile::rename(destino, Caminho));
+                }
+            });
+            if (t.noLugar) {
+                EXPECT_EQ(falha(l.job), u"O arquivo de retorno "_qs + caminho +
+                                            u" foi alterado durante a leitura; nada foi lido dele. Processe o arquivo novamente."_qs);
+                EXPECT_TRUE(tela->Q_Retorno->isEmpty());
+                EXPECT_FALSE(tela->b_processa->isEnabled());
+            } else {
+                l.job(&variavel);
+                EXPECT_EQ(grade({u"NUMERO_PAGAMENTO"_qs}), QStringList{u"11"_qs});
+            }
+            kavra::retorno::ArquivoRetorno::DefineEntrePassagens({});
+        }
 }
 
 // The same records however the file's lines end, with blanks past the

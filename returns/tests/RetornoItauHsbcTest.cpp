@@ -1,5 +1,6 @@
 #include "Cnab240Fixtures.h"
 
+#include "platform/core/tests/ArquivosDanificados.h"
 #include "returns/U_ProcessarRetornoHSBC.h"
 #include "returns/U_ProcessarRetornoItau.h"
 
@@ -13,13 +14,13 @@ namespace {
 Registro oItau(const QString &barras, const QString &nome, const QString &chave, const QString &vencimento,
                const QString &pagamento, qint64 valor, const QString &codigos) {
     return detalhe(341, 1, 'O', codigos).txt(18, 61, barras).txt(66, 95, nome).txt(96, 103, vencimento)
-        .num(122, 136, valor).txt(137, 144, pagamento).txt(175, 194, chave);
+        .num(122, 136, valor).txt(137, 144, pagamento).txt(175, 194, chave).soma(valor);
 }
 Registro nItau(const QString &chave, const QString &nome, qint64 documento, qint64 pago, const QString &data,
                const QString &codigos) {
-    // Where the remittance writes them: fourteen-digit amounts, the date after the paid one.
-    return detalhe(341, 2, 'N', codigos).num(44, 57, documento).num(86, 99, pago).txt(100, 107, data)
-        .txt(166, 195, nome).txt(196, 215, chave);
+    // A GPS where the remittance writes it: fourteen-digit amounts, the date after the paid one.
+    return detalhe(341, 2, 'N', codigos).txt(18, 19, u"01"_qs).num(44, 57, documento).num(86, 99, pago).txt(100, 107, data)
+        .txt(166, 195, nome).txt(196, 215, chave).soma(pago);
 }
 Registro headerHsbc(const char *tipo) { return headerArquivo(399).txt(181, 181, QLatin1String(tipo)); }
 Registro loteHsbc(int lote, int servico, int forma) {
@@ -213,6 +214,39 @@ TEST_F(RetornoItauHsbcTest, HsbcConsistencyFileAcceptsSchedulingsAndLeavesNothin
     EXPECT_FALSE(tela->b_processa->isEnabled());
     EXPECT_EQ(tela->Label8->text(), u"antes");
     EXPECT_EQ(tela->TipoArquivoRetorno, 1);
+}
+
+} // namespace
+
+namespace {
+
+// HSBC numbers every record of an item with the item's number: read as
+// sound; an item that repeats the number of the one before lost a record.
+TEST_F(RetornoItauHsbcTest, HsbcNumbersEveryRecordOfAnItemAsTheItem) {
+    using kavra::testes::Alterado;
+    QStringList registros;
+    for (const Registro &r : fechado({headerHsbc("0"), loteHsbc(1, 20, 41), segmentoA(399, 1, credito(u"30"_qs), u"00"_qs),
+                                      segmentoB(399, 1), segmentoA(399, 1, credito(u"31"_qs), u"00"_qs), segmentoB(399, 1)}))
+        registros << r.texto();
+    registros = Alterado(Alterado(Alterado(registros, 3, 9, u"00001"_qs), 4, 9, u"00002"_qs), 5, 9, u"00002"_qs);
+    linhas(registros);
+    ProcessarRetornoHSBC(&variavel);
+    EXPECT_EQ(grade({u"NUMERO_PAGAMENTO"_qs}), (QStringList{u"30"_qs, u"31"_qs}));
+
+    linhas(Alterado(registros, 4, 9, u"00001"_qs));
+    EXPECT_EQ(falha(ProcessarRetornoHSBC), u"Linha 5 do arquivo de retorno: detalhe número 00001 onde se esperava o 2 "
+                                           u"(posições 9 a 13); falta ou sobra um registro"_qs);
+    EXPECT_TRUE(tela->Q_Retorno->isEmpty());
+}
+
+// An Itaú tax form the reader does not know is refused, never read at
+// another form's positions.
+TEST_F(RetornoItauHsbcTest, ItauRefusesATaxFormItDoesNotKnow) {
+    arquivo(fechado({headerArquivo(341), headerLote(341, 1, 22),
+                     nItau(u"25"_qs, u"FRIGORIFICO SAO JOAO"_qs, 150000, 150000, u"18122026"_qs, u"00"_qs).txt(18, 19, u"04"_qs)}));
+    EXPECT_EQ(falha(ProcessarRetornoItau), u"Linha 3 do arquivo de retorno: segmento N do tributo \"04\" (posições 18 a 19), "
+                                           u"que este leiaute não tem; seus valores não podem ser lidos."_qs);
+    EXPECT_TRUE(tela->Q_Retorno->isEmpty());
 }
 
 } // namespace

@@ -10,7 +10,7 @@ Registro header(const char *tipoArquivo, const char *remessa = "1") {
     return Registro(500).txt(1, 1, u"0"_qs).num(2, 9, 4521).num(10, 24, 47385216000186)
         .txt(25, 64, u"FRIGORIFICO SAO JOAO"_qs).txt(68, 68, QLatin1String(tipoArquivo)).txt(106, 106, QLatin1String(remessa));
 }
-Registro trailer() { return Registro(500).txt(1, 1, u"9"_qs).num(2, 7, 3); }
+Registro trailer() { return Registro(500).txt(1, 1, u"9"_qs); }
 
 struct Pagamento {
     QString numero;                       // 120-135: "D"/"T" and the key, or a tracking code
@@ -24,7 +24,15 @@ Registro detalhe(const Pagamento &p) {
         .txt(18, 47, u"CURTUME VALE VERDE LTDA"_qs).num(96, 98, 237).num(99, 103, 1784).txt(104, 104, u"0"_qs)
         .num(105, 117, 204518).txt(118, 119, u"6"_qs).txt(120, 135, p.numero).txt(166, 173, u"20261216"_qs)
         .num(195, 204, p.documento).num(205, 219, p.pago).num(250, 251, 1).txt(264, 265, p.modalidade)
-        .txt(266, 273, p.pagamento).txt(279, 288, p.codigos).txt(416, 450, u"DUPLICATA 000124-2/3 VENCIMENTO DEZ"_qs);
+        .txt(266, 273, p.pagamento).txt(279, 288, p.codigos).txt(416, 450, u"DUPLICATA 000124-2/3 VENCIMENTO DEZ"_qs)
+        .soma(p.pago);
+}
+// Numbered, the trailer counting the records (2-7) and summing the paid amounts (8-24).
+QList<Registro> fechado(QList<Registro> registros) {
+    qint64 soma = 0;
+    for (const Registro &r : registros) soma += r.soma();
+    registros.last().num(2, 7, registros.size()).num(8, 24, soma);
+    return numerado(registros);
 }
 
 class RetornoPagForTest : public RetornoTest {
@@ -43,7 +51,7 @@ protected:
 };
 
 TEST_F(RetornoPagForTest, PaymentConfirmationMatchesItemsTransfersAndTrackingCodes) {
-    arquivo(numerado({header("2"),
+    arquivo(fechado({header("2"),
              detalhe({.numero = u"D000000000012345"_qs, .codigos = u"BW"_qs}),
              detalhe({.numero = u"0000000000000077"_qs, .codigos = u"BD"_qs}),   // no letter: the whole field
              detalhe({.numero = u"T000000000000060"_qs, .codigos = u"BW"_qs}),
@@ -90,7 +98,7 @@ TEST_F(RetornoPagForTest, SchedulingConfirmationJudgesTheSchedulingCodesUnlessTh
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.codigos);
-        arquivo(numerado({header("1"), detalhe({.numero = u"D000000000012345"_qs, .codigos = QLatin1String(c.codigos)}), trailer()}));
+        arquivo(fechado({header("1"), detalhe({.numero = u"D000000000012345"_qs, .codigos = QLatin1String(c.codigos)}), trailer()}));
         ProcessarRetornoBradesco(&variavel);
         EXPECT_EQ(grade({u"SITUACAO"_qs, u"DATA_PAGAMENTO"_qs}), QStringList{QString::fromLatin1(c.esperado)});
         EXPECT_EQ(tela->TipoArquivoRetorno, 1);
@@ -102,7 +110,7 @@ TEST_F(RetornoPagForTest, SchedulingConfirmationJudgesTheSchedulingCodesUnlessTh
 TEST_F(RetornoPagForTest, ARemittanceOrABadFieldLeavesTheGridEmptyAndTheFileKindAsItWas) {
     tela->Label8->setText(u"antes"_qs);
     tela->TipoArquivoRetorno = 0;
-    arquivo(numerado({header("1", "0"), detalhe({.numero = u"D000000000012345"_qs, .codigos = u"BD"_qs}), trailer()}));
+    arquivo(fechado({header("1", "0"), detalhe({.numero = u"D000000000012345"_qs, .codigos = u"BD"_qs}), trailer()}));
     EXPECT_THROW(ProcessarRetornoBradesco(&variavel), kavra::Abort);
     ASSERT_EQ(dialogs->records().size(), 1);
     EXPECT_EQ(dialogs->records().first().text, u"Atenção! Não pode ser processado no Retorno um arquivo de Remessa!");
@@ -110,7 +118,7 @@ TEST_F(RetornoPagForTest, ARemittanceOrABadFieldLeavesTheGridEmptyAndTheFileKind
     EXPECT_EQ(tela->TipoArquivoRetorno, 0);
     EXPECT_EQ(tela->Label8->text(), u"antes");
 
-    arquivo(numerado({header("2"), detalhe({.numero = u"D000000000012345"_qs, .codigos = u"BW"_qs}), trailer()}));
+    arquivo(fechado({header("2"), detalhe({.numero = u"D000000000012345"_qs, .codigos = u"BW"_qs}), trailer()}));
     ProcessarRetornoBradesco(&variavel);
     ASSERT_EQ(tela->Q_Retorno->recordCount(), 1);
     const struct {
@@ -130,7 +138,7 @@ TEST_F(RetornoPagForTest, ARemittanceOrABadFieldLeavesTheGridEmptyAndTheFileKind
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.mensagem);
-        arquivo(numerado({c.cabecalho, c.registro, trailer()}));
+        arquivo(fechado({c.cabecalho, c.registro, trailer()}));
         EXPECT_EQ(falha(ProcessarRetornoBradesco), QString::fromUtf8(c.mensagem));
         EXPECT_TRUE(tela->Q_Retorno->isEmpty());
         EXPECT_FALSE(tela->b_processa->isEnabled());
@@ -142,7 +150,7 @@ TEST_F(RetornoPagForTest, ARemittanceOrABadFieldLeavesTheGridEmptyAndTheFileKind
 // kind of file: refused whole, nothing in the grid.
 TEST_F(RetornoPagForTest, ADamagedFileIsRefusedWhole) {
     QStringList sadio;
-    for (const Registro &r : numerado({header("2"), detalhe({.numero = u"D000000000012345"_qs, .codigos = u"BW"_qs}),
+    for (const Registro &r : fechado({header("2"), detalhe({.numero = u"D000000000012345"_qs, .codigos = u"BW"_qs}),
                                        detalhe({.numero = u"0000000000000077"_qs, .codigos = u"BW"_qs}), trailer()}))
         sadio << r.texto();
     linhas(sadio);
@@ -153,7 +161,9 @@ TEST_F(RetornoPagForTest, ADamagedFileIsRefusedWhole) {
     auto casos = kavra::testes::Danificados(sadio, [](const QString &Linha) { return Linha.at(0) == u'1'; });
     casos << kavra::testes::Danificado{u"a record's number"_qs, Alterado(sadio, 2, 495, u"000004"_qs)}
           << kavra::testes::Danificado{u"the trailer first"_qs, QStringList{sadio.last()} + sadio.first(3)}
-          << kavra::testes::Danificado{u"a CNAB 240 file"_qs, QStringList{QString(240, u'0')}};
+          << kavra::testes::Danificado{u"a CNAB 240 file"_qs, QStringList{QString(240, u'0')}}
+          << kavra::testes::Danificado{u"the trailer's count + 1"_qs, Alterado(sadio, 3, 2, u"000005"_qs)}
+          << kavra::testes::Danificado{u"the trailer's total + R$ 1,00"_qs, Alterado(sadio, 3, 8, u"00000000000717280"_qs)};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso.toStdString());
         linhas(c.linhas);

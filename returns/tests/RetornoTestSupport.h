@@ -39,9 +39,16 @@ public:
         return txt(primeiro, ultimo, QString::number(valor).rightJustified(largura, u'0', true));
     }
     const QString &texto() const { return m_texto; }
+    // The amount (cents) this record adds to its lote's or file's total.
+    Registro &soma(qint64 valor) {
+        m_soma = valor;
+        return *this;
+    }
+    qint64 soma() const { return m_soma; }
 
 private:
     QString m_texto;
+    qint64 m_soma = 0;
 };
 
 // Records of the layouts that number every record in their last six

@@ -104,11 +104,24 @@ TEST_F(RetornoUnibancoTest, AnAmountOrAnAcceptedDateThatDoesNotConvertStopsTheRu
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.mensagem);
-        arquivo({Registro(500).txt(1, 1, u"0"_qs), c.registro, Registro(500).txt(1, 1, u"9"_qs)});
+        arquivo({Registro(500).txt(1, 1, u"0"_qs), c.registro, tipo2('3', u"203"_qs, u"52"_qs), Registro(500).txt(1, 1, u"9"_qs)});
         EXPECT_EQ(falha(ProcessarRetornoUnibanco), QString::fromUtf8(c.mensagem));
         EXPECT_TRUE(tela->Q_Retorno->isEmpty());
         EXPECT_FALSE(tela->b_processa->isEnabled());
     }
+}
+
+// Another bank's file of the same width (a Pag-For return) holds no payment
+// record of this layout: refused saying so, not read as "0 registros".
+TEST_F(RetornoUnibancoTest, AFileWithNoRecordOfTheLayoutIsNoUnibancoReturn) {
+    const Registro pagFor = Registro(500).txt(1, 1, u"1"_qs).txt(120, 135, u"D000000000000200"_qs).num(195, 204, 356000)
+        .num(205, 219, 358590).txt(266, 273, u"20261218"_qs).txt(279, 288, u"BW"_qs)
+        .txt(416, 450, u"DUPLICATA 000124-2/3 VENCIMENTO DEZ"_qs);
+    arquivo(numerado({Registro(500).txt(1, 1, u"0"_qs), pagFor, pagFor, Registro(500).txt(1, 1, u"9"_qs)}));
+    EXPECT_EQ(falha(ProcessarRetornoUnibanco), u"O arquivo de retorno não é um retorno do Unibanco: nenhuma das suas linhas "
+                                               u"de pagamento (tipos 1 e 2) está no leiaute do banco."_qs);
+    EXPECT_TRUE(tela->Q_Retorno->isEmpty());
+    EXPECT_FALSE(tela->b_processa->isEnabled());
 }
 
 // The layout numbers no record: a file cut short, without its header or
