@@ -53,8 +53,8 @@ private:
 };
 
 // Runs `caso` in a child process; it sets itself up, starts the clock and
-// returns its own figure. Throws when the child failed.
-inline Medida EmProcessoProprio(const std::function<double(Cronometro &)> &caso) {
+// stops it before it tears down. Throws when the child failed.
+inline Medida EmProcessoProprio(const std::function<Medida(Cronometro &)> &caso) {
     int canal[2];
     if (pipe(canal) != 0) throw std::runtime_error("pipe");
     const pid_t filho = fork();
@@ -64,9 +64,7 @@ inline Medida EmProcessoProprio(const std::function<double(Cronometro &)> &caso)
         Medida m{-1, -1, 0, 0, 0};
         try {
             Cronometro c;
-            c.inicia();
-            const double proprio = caso(c);
-            m = c.para(proprio);
+            m = caso(c);
         } catch (...) {
         }
         const ssize_t escrito = write(canal[1], &m, sizeof m);

@@ -138,7 +138,7 @@ void Piso(db::Connection &Conexao, const QString &Sql, const QByteArray &Arquivo
     db::Cursor c = Conexao.query(Sql, parametrosLote());
     qint64 escrito = 0, linhas = 0;
     const qint64 parte = 64 * 1024;
-    bench::PercorreCru(c, [&](qint64) {
+    bench::PercorreCru(c, [&] {
         const qint64 ate = std::min<qint64>(Arquivo.size(), ++linhas * Arquivo.size() / std::max(1, Itens));
         if (ate - escrito < parte) return;
         saida.write(Arquivo.constData() + escrito, ate - escrito);

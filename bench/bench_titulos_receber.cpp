@@ -220,7 +220,8 @@ void noProcessoProprio(benchmark::State &state, Motor motor, const Caso &caso, b
         const bench::Medida m = bench::EmProcessoProprio([&](bench::Cronometro &c) {
             Screen s(where);
             s.open();
-            return caso(s, c);
+            const double proprio = caso(s, c);
+            return c.para(proprio);
         });
         state.SetIterationTime(m.wall);
         soma = {soma.cpu + m.cpu, soma.wall + m.wall, soma.heapMb + m.heapMb, std::max(soma.picoMb, m.picoMb), m.proprio};
@@ -231,7 +232,7 @@ void noProcessoProprio(benchmark::State &state, Motor motor, const Caso &caso, b
             db::Query &q = s.form->Q_Titulo_Receber;
             db::Cursor cursor = s.connection->query(q.sql().text(), q.params().bindings());
             c.inicia();
-            return double(bench::PercorreCru(cursor));
+            return c.para(double(bench::PercorreCru<false>(cursor)));
         });
         somaPiso.cpu += p.cpu;
         somaPiso.wall += p.wall;

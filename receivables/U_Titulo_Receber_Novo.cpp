@@ -252,7 +252,11 @@ void TF_Titulo_Receber_Novo::ligaEventos() {
     Q_Titulo_Receber.beforeOpen = [this](db::DataSet &) {
         // Every opening composes the statement again from the stored one.
         if (!sql_anterior.isEmpty()) Q_Titulo_Receber.sql().setText(sql_anterior);
-        Busca::PreparaAbertura(Q_Titulo_Receber, PesquisaAtual(), OrdenacaoCxGrid);
+        // The conditions are taken before the ordering rewrites the statement.
+        Busca::PreparaAbertura(Q_Titulo_Receber, PesquisaAtual(), QString());
+        const std::optional<QStringList> condicoes = Busca::Condicoes(Q_Titulo_Receber.sql().lines());
+        sqlResumo = condicoes ? TituloReceberSql::ResumoDasChaves(*condicoes) : QString();
+        Busca::AplicaOrdenacao(Q_Titulo_Receber, OrdenacaoCxGrid);
     };
     Q_Titulo_Receber.afterOpen = [this](db::DataSet &q) {
         Selecao.clear();   // the rows read again are other rows
@@ -431,11 +435,14 @@ TF_Titulo_Receber_Novo::ResumoMarcados TF_Titulo_Receber_Novo::Marcados() {
     ResumoMarcados r;
     db::Query &q = Q_Titulo_Receber;
     if (!q.isActive() || Selecao.none()) return r;
-    std::optional<db::DataSet::Totals> todos;
+    bool todos = false;
     if (Selecao.all() && !q.allFetched()) {
-        todos = q.totals({QStringLiteral("VALOR"), QStringLiteral("CASE WHEN NVL(QTDE_BOLETOS, 0) = 0 THEN 1 ELSE 0 END")});
-        if (todos) r = {todos->rows, qint64(todos->sums[1]), todos->sums[0]};
-        else q.fetchAll();   // a statement the aggregate cannot wrap
+        if (!sqlResumo.isEmpty()) {
+            db::Cursor c = q.database()->connection().query(sqlResumo, q.params().bindings());
+            todos = c.next();
+            if (todos) r = {c.toInt64(0), c.toInt64(2), c.toDouble(1)};
+        }
+        if (!todos) q.fetchAll();
     }
     // The rows read: those ticked off taken from the whole, or the ticked ones added up.
     const int valor = q.fieldByName(QStringLiteral("VALOR")).index();

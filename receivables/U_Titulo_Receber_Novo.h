@@ -118,6 +118,8 @@ private:
     void montaGrade();
     void ligaEventos();
     void selecaoMudou();
+    // The count and sums of the whole list's titles, composed at each opening.
+    QString sqlResumo;
     TituloReceberRegras::Detalhe detalhe() const;
 };
 
