@@ -793,6 +793,8 @@ TEST_F(ListaTitulosTest, TicksAndSelectionButtonsPostNoSave) {
 // titles an action walks are those rows, in the list's order.
 TEST_F(ListaTitulosTest, ASelectionAddsUpAsItsTickedRowsReadWhole) {
     for (int k = 1; k <= 9; ++k) titulo(k, k, {}, QStringLiteral("VALOR = %1.25").arg(k * 100));
+    titulo(10, -5);     // overdue and
+    titulo(11, 3, 1);   // settled: neither listed, nor counted
     for (int k : {2, 3, 7})
         exec(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER) VALUES (%1, %1);")
                  .arg(k));
