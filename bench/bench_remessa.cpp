@@ -42,7 +42,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <iterator>
 
 #include <benchmark/benchmark.h>
