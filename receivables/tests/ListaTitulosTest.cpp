@@ -769,7 +769,7 @@ TEST_F(ListaTitulosTest, TicksAndSelectionButtonsPostNoSave) {
 
     form->b_SelecionarTodosClick();
     EXPECT_TRUE(marcado(0) && marcado(1));
-    EXPECT_EQ(form->QuantidadeTitulosMarcados(), 3);   // the third read only now
+    EXPECT_EQ(form->QuantidadeTitulosMarcados(), 3);   // the third counted, not read
     form->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), 1.0);
     const int linha = form->Q_Titulo_Receber.recNo() - 1;
     ASSERT_TRUE(grade->setData(grade->index(linha, gerar), int(Qt::Unchecked), Qt::CheckStateRole));
