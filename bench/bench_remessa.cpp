@@ -3,14 +3,20 @@
 // read, validated, written, checked), timed by the wall clock: the job reads
 // its batch and writes its file on threads of their own besides the one it
 // runs on. job_peak_MB is what the job itself holds at its peak, beyond what
-// the process held before it started. floor_ratio is the job's time over the
-// floor's, in the same run on the same data: the host's items statement
-// stepped through the raw C API, every cell read as text, as the engine's
-// shell prints a query.
+// the process held before it started (the heap earlier cases freed given
+// back first). The floor, in the same run on the same data: the very
+// statement the layout reads (its own columns, as the job narrows it)
+// stepped through the engine's C API with every cell read as text, as the
+// engine's shell prints a query, while the job's file is written again, its
+// bytes as the rows go, then synced to disk as the job syncs it.
+// cpu_ratio is the job's process CPU (every thread) over the floor's,
+// wall_ratio the same by the wall clock.
 #include "host/RemittanceQueries.h"
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
 #include "bench/PeakMemory.h"
+#include "bench/PisoDaLeitura.h"
+#include "bench/ProcessoProprio.h"
 #include "bench/ServerDatabase.h"
 #include "remittance/ItensRemessa.h"
 #include "platform/core/Clock.h"
@@ -32,15 +38,15 @@
 #include "remittance/U_GeraPagamentoEletronicoUnibanco.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <iterator>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace kavra;
 
@@ -114,47 +120,43 @@ std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items, const L
     return db;
 }
 
-long peakKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 const db::Params &parametrosLote() {
     static const db::Params params{{u"SEQUENCIAL_PAGAMENTO"_qs, 1.0},
                                    {u"DATA_PAGAMENTO"_qs, QVariant::fromValue(kDia)}};
     return params;
 }
 
-double segundosDesde(std::chrono::steady_clock::time_point Inicio) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Inicio).count();
+// The floor: the layout's statement, prepared and bound once, stepped to
+// its end, the job's file written again as the rows go (its bytes in even
+// parts of 64 KB or more), then synced. Adds its process CPU and wall time.
+void Piso(db::Connection &Conexao, const QString &Sql, const QByteArray &Arquivo, int Itens, const QString &Onde,
+          double &Cpu, double &Wall) {
+    const double cpu = bench::cpuSegundos(), wall = bench::wallSegundos();
+    QFile saida(Onde);
+    if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("floor file");
+    db::Cursor c = Conexao.query(Sql, parametrosLote());
+    qint64 escrito = 0, linhas = 0;
+    const qint64 parte = 64 * 1024;
+    bench::PercorreCru(c, [&] {
+        const qint64 ate = std::min<qint64>(Arquivo.size(), ++linhas * Arquivo.size() / std::max(1, Itens));
+        if (ate - escrito < parte) return;
+        saida.write(Arquivo.constData() + escrito, ate - escrito);
+        escrito = ate;
+    });
+    saida.write(Arquivo.constData() + escrito, Arquivo.size() - escrito);
+    saida.flush();
+    fsync(saida.handle());
+    Cpu += bench::cpuSegundos() - cpu;
+    Wall += bench::wallSegundos() - wall;
 }
 
-// The floor: the batch's items statement, prepared and bound once, stepped
-// to its end with every cell read as text. Returns the seconds it took.
-double LeituraCrua(db::Connection &Conexao, const QString &Sql) {
-    db::Cursor c = Conexao.query(Sql, parametrosLote());
-    sqlite3_stmt *st = c.handle();
-    if (!st) {
-        // A server's rows, through the cursor: every cell's bytes as they came.
-        qint64 bytes = 0;
-        const auto inicio = std::chrono::steady_clock::now();
-        while (c.next())
-            for (int i = 0; i < c.columnCount(); ++i) bytes += c.bytes(i).size();
-        benchmark::DoNotOptimize(bytes);
-        return segundosDesde(inicio);
+// The file the job wrote in `Dir`.
+QByteArray ArquivoDoJob(const QString &Dir) {
+    for (const QFileInfo &f : QDir(Dir).entryInfoList({u"*.REM"_qs, u"*.TXT"_qs}, QDir::Files, QDir::Time)) {
+        QFile arquivo(f.filePath());
+        if (arquivo.open(QIODevice::ReadOnly)) return arquivo.readAll();
     }
-    const int colunas = sqlite3_column_count(st);
-    qint64 bytes = 0;
-    const auto inicio = std::chrono::steady_clock::now();
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int i = 0; i < colunas; ++i) {
-            benchmark::DoNotOptimize(sqlite3_column_text(st, i));
-            bytes += sqlite3_column_bytes(st, i);
-        }
-    const double segundos = segundosDesde(inicio);
-    benchmark::DoNotOptimize(bytes);
-    return segundos;
+    return {};
 }
 
 void RodaRemessa(benchmark::State &state, const Leiaute &l, const QString &onde) {
@@ -166,8 +168,8 @@ void RodaRemessa(benchmark::State &state, const Leiaute &l, const QString &onde)
     auto dialogs = std::make_unique<ui::ScriptedDialogs>();
     auto *scripted = dialogs.get();
     ui::Application::instance().setDialogs(std::move(dialogs));
-    double picoJob = 0, segundosJob = 0, segundosPiso = 0;
-    const QString sqlItens = host::SQLArquivoPagamento();
+    double picoJob = 0, cpuJob = 0, wallJob = 0, cpuPiso = 0, wallPiso = 0;
+    qint64 bytesArquivo = 0;
     for (auto _ : state) {
         state.PauseTiming();
         connection->execute(u"UPDATE KAVRA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL"_qs);
@@ -177,27 +179,39 @@ void RodaRemessa(benchmark::State &state, const Leiaute &l, const QString &onde)
         TF_Enviar_Pagamento_Banco_Senha senha;
         TF_Enviar_Pagamento_Banco *variavel = &envio;
         host::PreparaEnvioPagamento(envio, 1);
+        // The statement the layout reads its batch with, as the job asks for it.
+        QString sqlLeiaute = envio.SQLArquivo;
+        envio.SQLArquivoColunas = [&sqlLeiaute](const QStringList &Colunas, bool UmItem) {
+            QString sql = host::SQLArquivoPagamento(Colunas, UmItem);
+            if (!UmItem) sqlLeiaute = sql;
+            return sql;
+        };
         bench::resetPeak();
         const double antes = bench::peakMb();
         state.ResumeTiming();
-        const auto inicio = std::chrono::steady_clock::now();
+        const double cpu = bench::cpuSegundos(), wall = bench::wallSegundos();
         l.job(&variavel, &senha);
-        segundosJob += segundosDesde(inicio);
+        cpuJob += bench::cpuSegundos() - cpu;
+        wallJob += bench::wallSegundos() - wall;
         state.PauseTiming();
         picoJob = std::max(picoJob, bench::peakMb() - antes);
-        segundosPiso += LeituraCrua(*connection, sqlItens);
         if (connection->scalar(u"SELECT SITUACAO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO"_qs).toString() != u"E") {
             QStringList told;
             for (const auto &r : scripted->records()) told << r.text;
             state.SkipWithError(told.join(u" | "_qs).toStdString().c_str());
             break;
         }
+        const QByteArray arquivo = ArquivoDoJob(dir.path());
+        bytesArquivo = arquivo.size();
+        Piso(*connection, sqlLeiaute, arquivo, items, dir.filePath(u"piso.out"_qs), cpuPiso, wallPiso);
         state.ResumeTiming();
     }
     state.counters["items_per_s"] = benchmark::Counter(double(items), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["peak_rss_MB"] = double(peakKb()) / 1024.0;
+    state.counters["job_cpu_us_per_item"] = benchmark::Counter(cpuJob * 1e6 / items, benchmark::Counter::kAvgIterations);
     state.counters["job_peak_MB"] = picoJob;
-    state.counters["floor_ratio"] = segundosPiso > 0 ? segundosJob / segundosPiso : 0;
+    state.counters["file_MB"] = double(bytesArquivo) / (1024 * 1024);
+    state.counters["cpu_ratio"] = cpuPiso > 0 ? cpuJob / cpuPiso : 0;
+    state.counters["wall_ratio"] = wallPiso > 0 ? wallJob / wallPiso : 0;
     ui::Application::instance().setDialogs(nullptr);
 }
 

@@ -1,15 +1,22 @@
 // The receivable titles list over 10,000, 100,000 and 1,000,000 titles in a database
-// file (write-ahead mode, as a site runs it), each figure next to its goal:
-// "Selecionar Todos", scrolling to the end (peak memory as a counter), one
-// write on the connection while the list is open, the first opening after a
-// write, the CSV export, one relationship row written (what the triggers
-// behind the sales-order columns cost a write), and sorting by a column no
-// index orders and by one an index orders, then by every column the grid
-// sorts by. Each name ends with the number of titles. The same operations
-// with the titles on a PostgreSQL server (KAVRA_BENCH_PG,
-// bench/ServerDatabase.h) end their name's first part with "Postgres"; their
-// memory counters are the workstation's.
+// file (write-ahead mode, as a site runs it). What a clerk waits for runs as
+// the first thing in a process of its own (forked once the database is
+// there): "Selecionar Todos" alone and followed by each thing done with the
+// selection ("Boleto" up to its question, the titles a run walks, the CSV
+// export), scrolling to the end, the CSV export, and the first click on each
+// column the grid sorts by; the figures are that process's CPU, wall time,
+// heap held and resident peak. The whole-list readings carry their ratio to
+// the list's own statement stepped through the engine, in another fresh
+// process. A write on the connection while the list is open, the first
+// opening after a write and one relationship row written (what the triggers
+// behind the sales-order columns cost a write) are timed loops. Each name
+// ends with the number of titles. The same operations with the titles on a
+// PostgreSQL server (KAVRA_BENCH_PG, bench/ServerDatabase.h) end their
+// name's first part with "Postgres"; their memory counters are the
+// workstation's.
 #include "bench/PeakMemory.h"
+#include "bench/PisoDaLeitura.h"
+#include "bench/ProcessoProprio.h"
 #include "bench/ServerDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -17,6 +24,7 @@
 #include "platform/db/server/Server.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/ScriptedDialogs.h"
 #include "receivables/TituloReceberCsv.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 
@@ -193,50 +201,135 @@ std::unique_ptr<Screen> tela(benchmark::State &state, Motor motor) {
     return std::make_unique<Screen>(where);
 }
 
-void BM_SelecionarTodos(benchmark::State &state, Motor motor) {
-    const auto s = tela(state, motor);
-    if (!s) return;
-    s->open();
-    const double before = bench::rssMb();
-    bench::resetPeak();
-    for (auto _ : state) {
-        s->form->b_SelecionarTodosClick();
-        benchmark::DoNotOptimize(s->model->data(s->model->index(0, 0), Qt::CheckStateRole));
+// A case of its own process (bench/ProcessoProprio.h) on the screen over
+// the benchmark's titles, opened before the clock starts; with `piso`, the
+// floor beside it in another process: the list's own statement, with the
+// parameters it opened with, stepped to its end through the engine
+// (bench/PisoDaLeitura.h). The time is the case's wall time; cpu_ms its
+// process CPU; heap_MB what it holds at its end; peak_MB its resident peak.
+using Caso = std::function<double(Screen &, bench::Cronometro &)>;
+void noProcessoProprio(benchmark::State &state, Motor motor, const Caso &caso, bool piso = false) {
+    std::string why;
+    const QString where = database(int(state.range(0)), motor, why);
+    if (where.isEmpty()) {
+        state.SkipWithError(why.c_str());
+        return;
     }
-    state.counters["peak_growth_MB"] = bench::peakMb() - before;
-    state.SetLabel("goal < 0.5 s, < +32 MB");
+    bench::Medida soma, somaPiso;
+    for (auto _ : state) {
+        const bench::Medida m = bench::EmProcessoProprio([&](bench::Cronometro &c) {
+            Screen s(where);
+            s.open();
+            const double proprio = caso(s, c);
+            return c.para(proprio);
+        });
+        state.SetIterationTime(m.wall);
+        soma = {soma.cpu + m.cpu, soma.wall + m.wall, soma.heapMb + m.heapMb, std::max(soma.picoMb, m.picoMb), m.proprio};
+        if (!piso) continue;
+        const bench::Medida p = bench::EmProcessoProprio([&](bench::Cronometro &c) {
+            Screen s(where);
+            s.open();
+            db::Query &q = s.form->Q_Titulo_Receber;
+            db::Cursor cursor = s.connection->query(q.sql().text(), q.params().bindings());
+            c.inicia();
+            return c.para(double(bench::PercorreCru<false>(cursor)));
+        });
+        somaPiso.cpu += p.cpu;
+        somaPiso.wall += p.wall;
+    }
+    const double n = double(state.iterations());
+    state.counters["cpu_ms"] = soma.cpu * 1000 / n;
+    state.counters["heap_MB"] = soma.heapMb / n;
+    state.counters["peak_MB"] = soma.picoMb;
+    state.counters["shown"] = soma.proprio;
+    if (piso) {
+        state.counters["floor_cpu_ratio"] = somaPiso.cpu > 0 ? soma.cpu / somaPiso.cpu : 0;
+        state.counters["floor_wall_ratio"] = somaPiso.wall > 0 ? soma.wall / somaPiso.wall : 0;
+    }
+}
+
+// The "Gerar" tick of the grid's row.
+bool marcado(Screen &s, int row) {
+    const int gerar = s.form->grd_TituloReceber->columnOf(QStringLiteral("CHECK"));
+    return s.model->data(s.model->index(row, gerar), Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
+// "Selecionar Todos", the first row's "Gerar" tick read after it.
+double selecionarTodos(Screen &s, bench::Cronometro &c) {
+    c.inicia();
+    s.form->b_SelecionarTodosClick();
+    if (!marcado(s, 0)) throw std::runtime_error("not ticked");
+    return s.model->rowCount();
+}
+
+// "Selecionar Todos" and one title ticked off in "Gerar", then "Boleto" up to
+// its question (answered no): the count the question needs.
+double selecionarTodosEBoleto(Screen &s, bench::Cronometro &c) {
+    auto dialogs = std::make_unique<ui::ScriptedDialogs>();
+    ui::ScriptedDialogs *respostas = dialogs.get();
+    ui::Application::instance().setDialogs(std::move(dialogs));
+    respostas->answer(ui::mrNo);
+    c.inicia();
+    s.form->b_SelecionarTodosClick();
+    s.model->setData(s.model->index(0, s.form->grd_TituloReceber->columnOf(QStringLiteral("CHECK"))), int(Qt::Unchecked),
+                     Qt::CheckStateRole);
+    s.form->b_BoletoClick(nullptr);
+    if (respostas->pendingAnswers() != 0) throw std::runtime_error("no question");
+    return s.form->Q_Titulo_Receber.fetchedCount();
+}
+
+// "Selecionar Todos", then the titles a batch run walks: every ticked one
+// streamed with what the run reads of it.
+double selecionarTodosEPercorrer(Screen &s, bench::Cronometro &c) {
+    c.inicia();
+    s.form->b_SelecionarTodosClick();
+    qint64 titulos = 0;
+    s.form->ParaCadaMarcado({QStringLiteral("CHAVE"), QStringLiteral("QTDE_BOLETOS"), QStringLiteral("CODIGO_EMPRESA"),
+                             QStringLiteral("TIPO_COBRANCA"), QStringLiteral("DATA_BAIXA")},
+                            [&titulos](const QVariantList &) { ++titulos; });
+    return double(titulos);
+}
+
+// "Selecionar Todos", then the CSV export of the list (a temporary file).
+double selecionarTodosEExportar(Screen &s, bench::Cronometro &c) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("titulos.csv")));
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    c.inicia();
+    s.form->b_SelecionarTodosClick();
+    TituloReceberCsv::Escreve(s.form->Q_Titulo_Receber, file);
+    return double(file.size());
 }
 
 // The grid scrolled to its last row: every page read as the view asks.
-void BM_RolarAteOFim(benchmark::State &state, Motor motor) {
-    const auto s = tela(state, motor);
-    if (!s) return;
-    double growth = 0;
-    int rows = 0;
-    for (auto _ : state) {
-        s->open();
-        const double before = bench::rssMb();
-        bench::resetPeak();
-        while (s->model->canFetchMore({})) s->model->fetchMore({});
-        rows = s->model->rowCount();
-        benchmark::DoNotOptimize(s->model->data(s->model->index(rows - 1, 3), Qt::DisplayRole));
-        growth = bench::peakMb() - before;
-    }
-    state.counters["rows"] = rows;
-    state.counters["peak_growth_MB"] = growth;
-    state.counters["KB_per_row"] = growth * 1024 / std::max(1, rows);
-    state.SetLabel("goal: memory O(rows on screen + typed rows)");
+double rolarAteOFim(Screen &s, bench::Cronometro &c) {
+    c.inicia();
+    while (s.model->canFetchMore({})) s.model->fetchMore({});
+    const int rows = s.model->rowCount();
+    benchmark::DoNotOptimize(s.model->data(s.model->index(rows - 1, 3), Qt::DisplayRole));
+    return rows;
+}
+
+// The CSV export of the whole list, its rows streamed to the file.
+double exportarCsv(Screen &s, bench::Cronometro &c) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("titulos.csv")));
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    c.inicia();
+    TituloReceberCsv::Escreve(s.form->Q_Titulo_Receber, file);
+    return double(file.size());
 }
 
 void BM_GravarComListaAberta(benchmark::State &state, Motor motor) {
     const auto s = tela(state, motor);
     if (!s) return;
     s->open();
-    const double before = bench::rssMb();
     bench::resetPeak();
+    const double before = bench::rssMb(), heapBefore = bench::heapMb();
     int key = 0;
     for (auto _ : state) s->write(++key % 1000 + 1);
-    state.counters["peak_growth_MB"] = bench::peakMb() - before;
+    state.counters["peak_MB"] = bench::peakMb() - before;
+    state.counters["heap_MB"] = bench::heapMb() - heapBefore;
     state.counters["list_rows_read"] = s->form->Q_Titulo_Receber.fetchedCount();
     state.SetLabel("goal < 50 ms, no growth");
 }
@@ -256,29 +349,6 @@ void BM_PrimeiraAbertura(benchmark::State &state, Motor motor) {
     }
     state.counters["shown"] = s->model->rowCount();
     state.SetLabel("goal < 100 ms");
-}
-
-// The CSV export of the whole list, its rows streamed to the file.
-void BM_ExportarCsv(benchmark::State &state, Motor motor) {
-    const auto s = tela(state, motor);
-    if (!s) return;
-    s->open();
-    QTemporaryDir dir;
-    const double before = bench::rssMb();
-    const double anonBefore = bench::anonMb();
-    bench::resetPeak();
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        QFile file(dir.filePath(QStringLiteral("titulos.csv")));
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        TituloReceberCsv::Escreve(s->form->Q_Titulo_Receber, file);
-        bytes = file.size();
-    }
-    state.counters["peak_growth_MB"] = bench::peakMb() - before;
-    state.counters["anon_growth_MB"] = bench::anonMb() - anonBefore;
-    state.counters["file_MB"] = double(bytes) / (1024 * 1024);
-    state.counters["list_rows_read"] = s->form->Q_Titulo_Receber.fetchedCount();
-    state.SetLabel("goal: one pass, memory flat in the rows");
 }
 
 // One relationship row written as the sales module writes it, in a
@@ -305,23 +375,16 @@ void BM_GravarRelacionamento(benchmark::State &state, Motor motor) {
     }
 }
 
-// A click on a column's title: the first screen of the list in that order.
-void sortBy(benchmark::State &state, Motor motor, const QString &campo) {
-    const auto s = tela(state, motor);
-    if (!s) return;
-    s->open();
-    for (auto _ : state) {
-        s->form->OrdenaColunas({{campo, false}});
-        s->model->sync();
-    }
-    state.counters["shown"] = s->model->rowCount();
-    state.SetLabel("goal < 1 s");
+// A click on a column's title, the first in the process: the first screen
+// of the list in that order.
+Caso ordenaPor(const QString &campo) {
+    return [campo](Screen &s, bench::Cronometro &c) {
+        c.inicia();
+        s.form->OrdenaColunas({{campo, false}});
+        s.model->sync();
+        return double(s.model->rowCount());
+    };
 }
-// A click on "Favorecido": the client's name, which no index of the titles
-// orders.
-void BM_OrdenarSemIndice(benchmark::State &state, Motor motor) { sortBy(state, motor, QStringLiteral("DESCRICAO_TITULO")); }
-// A click on "Vencimento", which an index of the titles orders.
-void BM_OrdenarComIndice(benchmark::State &state, Motor motor) { sortBy(state, motor, QStringLiteral("DATA_VENCIMENTO")); }
 
 // Every column the grid offers for sorting, by how its order is worked out:
 // an index of the titles walked, or a narrow top-N read of the column's
@@ -346,20 +409,35 @@ struct Operacao {
     int iteracoesNoServidor;
 };
 constexpr Operacao kOperacoes[] = {
-    {"BM_SelecionarTodos", BM_SelecionarTodos, 100},   {"BM_RolarAteOFim", BM_RolarAteOFim, 1},
-    {"BM_GravarComListaAberta", BM_GravarComListaAberta, 100}, {"BM_PrimeiraAbertura", BM_PrimeiraAbertura, 1},
-    {"BM_ExportarCsv", BM_ExportarCsv, 1},             {"BM_OrdenarSemIndice", BM_OrdenarSemIndice, 1},
-    {"BM_OrdenarComIndice", BM_OrdenarComIndice, 1},   {"BM_GravarRelacionamento", BM_GravarRelacionamento, 100},
+    {"BM_GravarComListaAberta", BM_GravarComListaAberta, 100},
+    {"BM_PrimeiraAbertura", BM_PrimeiraAbertura, 1},
+    {"BM_GravarRelacionamento", BM_GravarRelacionamento, 100},
+};
+// The cases run once a process, each in its own: one iteration a run (for
+// medians, --benchmark_repetitions).
+struct CasoProprio {
+    const char *nome;
+    double (*caso)(Screen &, bench::Cronometro &);
+    bool piso;
+};
+constexpr CasoProprio kCasos[] = {
+    {"BM_SelecionarTodos", selecionarTodos, false},
+    {"BM_SelecionarTodosEBoleto", selecionarTodosEBoleto, false},
+    {"BM_SelecionarTodosEPercorrer", selecionarTodosEPercorrer, true},
+    {"BM_SelecionarTodosEExportar", selecionarTodosEExportar, true},
+    {"BM_RolarAteOFim", rolarAteOFim, true},
+    {"BM_ExportarCsv", exportarCsv, true},
 };
 
 // Each operation on the embedded engine, and beside it on the server.
 void registra(const std::string &nome, const std::string &variante, int iteracoesNoServidor,
-              const std::function<void(benchmark::State &, Motor)> &roda) {
+              const std::function<void(benchmark::State &, Motor)> &roda, bool processoProprio = false) {
     for (const auto &[sufixo, motor] : {std::pair{"", Motor::Embutido}, std::pair{"Postgres", Motor::Servidor}}) {
         auto *b = benchmark::RegisterBenchmark((nome + sufixo + variante).c_str(),
                                                [roda, motor](benchmark::State &state) { roda(state, motor); });
         b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-        if (motor == Motor::Servidor) b->Iterations(iteracoesNoServidor);
+        if (processoProprio) b->Iterations(1)->UseManualTime();
+        else if (motor == Motor::Servidor) b->Iterations(iteracoesNoServidor);
     }
 }
 
@@ -368,11 +446,16 @@ void registra(const std::string &nome, const std::string &variante, int iteracoe
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    ui::Application::instance().setDialogs(std::make_unique<ui::ScriptedDialogs>());
     for (const Operacao &o : kOperacoes) registra(o.nome, {}, o.iteracoesNoServidor, o.roda);
+    for (const CasoProprio &c : kCasos)
+        registra(c.nome, {}, 1, [c](benchmark::State &state, Motor motor) { noProcessoProprio(state, motor, c.caso, c.piso); }, true);
     for (const char *coluna : kColunasOrdenaveis)
         registra("BM_OrdenarPor", std::string("/") + coluna, 1,
-                 [coluna](benchmark::State &state, Motor motor) { sortBy(state, motor, QString::fromLatin1(coluna)); });
+                 [coluna](benchmark::State &state, Motor motor) {
+                     noProcessoProprio(state, motor, ordenaPor(QString::fromLatin1(coluna)));
+                 },
+                 true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

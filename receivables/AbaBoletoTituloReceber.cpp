@@ -259,10 +259,9 @@ void AbaBoletoTituloReceber::atualizarLote() {
     dialogo->create();
     // The marked rows without a boleto, read before anything moves.
     QList<double> chaves;
-    const int boletos = t.fieldByName(QStringLiteral("QTDE_BOLETOS")).index();
-    const int chaveDaLinha = t.fieldByName(QStringLiteral("CHAVE")).index();
-    for (int row : m_lista->LinhasMarcadas())
-        if (t.valueAt(row, boletos).toDouble() == 0) chaves << t.valueAt(row, chaveDaLinha).toDouble();
+    m_lista->ParaCadaMarcado({QStringLiteral("CHAVE"), QStringLiteral("QTDE_BOLETOS")}, [&chaves](const QVariantList &v) {
+        if (v[1].toDouble() == 0) chaves << v[0].toDouble();
+    });
     bool houveErroHomologacao = false;
     for (double titulo : chaves) {
         if (!t.locate(QStringLiteral("CHAVE"), titulo)) continue;

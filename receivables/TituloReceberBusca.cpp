@@ -289,6 +289,13 @@ bool ordemExplicita(const kavra::db::Query &Query) {
 
 } // namespace
 
+std::optional<QStringList> Condicoes(const QStringList &Linhas) {
+    const std::optional<QStringList> lista = listaInterna(Linhas, Linhas.indexOf(QStringLiteral("/*ORDENACAO*/")));
+    const qsizetype where = lista ? lista->indexOf(QStringLiteral(" WHERE 1 = 1")) : -1;
+    if (where < 0) return std::nullopt;
+    return lista->mid(where + 1);
+}
+
 void AplicaOrdenacao(kavra::db::Query &Query, const QString &Ordenacao) {
     const QString marker = QStringLiteral("/*ORDENACAO*/");
     QStringList lines = Query.sql().lines();

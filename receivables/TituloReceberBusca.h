@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <span>
 
 namespace kavra::db {
@@ -63,6 +64,9 @@ struct Pesquisa {
 // ABERTO, LIQUIDADO and VENCIDO are set: blocks, HOJE, USUARIO, the field and
 // the ordering (empty: none). Raises for a value that does not convert.
 void PreparaAbertura(kavra::db::Query &Query, const Pesquisa &Pesquisa, const QString &Ordenacao);
+// The list's conditions in a statement composed with no ordering: the lines
+// after " WHERE 1 = 1" of its inner list; nothing for another statement.
+std::optional<QStringList> Condicoes(const QStringList &Linhas);
 // The ordering step alone: the placeholder line kept, replaced by the ORDER BY.
 void AplicaOrdenacao(kavra::db::Query &Query, const QString &Ordenacao);
 // How far along an index of a column's value the first page of a sort by it

@@ -21,6 +21,10 @@ QStringList Lista(bool valoresJuntados = false);
 // `Condicoes` (its lines after " WHERE 1 = 1") name. Empty for a column
 // sorted otherwise.
 QString OrdemDasChaves(const QString &Coluna, const QStringList &Condicoes);
+// One row over the titles the list's `Condicoes` keep, with only the joins
+// they name: their number TITULOS, the sum of their VALOR and how many have
+// no boleto SEM_BOLETO.
+QString ResumoDasChaves(const QStringList &Condicoes);
 // The same keys and values for the first `Limite` titles along an index of
 // the column's value with the key after it, run `Descendente` or not, less
 // those the conditions drop: a bounded walk whose rows, once ordered, begin

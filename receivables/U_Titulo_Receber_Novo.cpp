@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 using namespace kavra;
@@ -251,7 +252,11 @@ void TF_Titulo_Receber_Novo::ligaEventos() {
     Q_Titulo_Receber.beforeOpen = [this](db::DataSet &) {
         // Every opening composes the statement again from the stored one.
         if (!sql_anterior.isEmpty()) Q_Titulo_Receber.sql().setText(sql_anterior);
-        Busca::PreparaAbertura(Q_Titulo_Receber, PesquisaAtual(), OrdenacaoCxGrid);
+        // The conditions are taken before the ordering rewrites the statement.
+        Busca::PreparaAbertura(Q_Titulo_Receber, PesquisaAtual(), QString());
+        const std::optional<QStringList> condicoes = Busca::Condicoes(Q_Titulo_Receber.sql().lines());
+        sqlResumo = condicoes ? TituloReceberSql::ResumoDasChaves(*condicoes) : QString();
+        Busca::AplicaOrdenacao(Q_Titulo_Receber, OrdenacaoCxGrid);
     };
     Q_Titulo_Receber.afterOpen = [this](db::DataSet &q) {
         Selecao.clear();   // the rows read again are other rows
@@ -428,21 +433,67 @@ void TF_Titulo_Receber_Novo::MostraInconsistencias() {
 
 bool TF_Titulo_Receber_Novo::habilitarDataEmissao(db::DataSet &dataSet) { return TituloReceberRegras::HabilitarDataEmissao(dataSet); }
 
-QList<int> TF_Titulo_Receber_Novo::LinhasMarcadas() {
-    QList<int> linhas;
-    if (!Q_Titulo_Receber.isActive() || Selecao.none()) return linhas;
-    // Rows not read yet are ticked only by the base.
-    if (Selecao.all()) Q_Titulo_Receber.fetchAll();
-    for (int row = 0, n = Q_Titulo_Receber.fetchedCount(); row < n; ++row)
-        if (Selecao.contains(Q_Titulo_Receber.bookmarkAt(row))) linhas << row;
-    return linhas;
+TF_Titulo_Receber_Novo::ResumoMarcados TF_Titulo_Receber_Novo::Marcados() {
+    ResumoMarcados r;
+    db::Query &q = Q_Titulo_Receber;
+    if (!q.isActive() || Selecao.none()) return r;
+    bool todos = false;
+    if (Selecao.all() && !q.allFetched()) {
+        if (!sqlResumo.isEmpty()) {
+            db::Cursor c = q.database()->connection().query(sqlResumo, q.params().bindings());
+            todos = c.next();
+            if (todos) r = {c.toInt64(0), c.toInt64(2), c.toDouble(1)};
+        }
+        if (!todos) q.fetchAll();
+    }
+    // The rows read: those ticked off taken from the whole, or the ticked ones added up.
+    const int valor = q.fieldByName(QStringLiteral("VALOR")).index();
+    const int boletos = q.fieldByName(QStringLiteral("QTDE_BOLETOS")).index();
+    for (int row = 0, n = q.fetchedCount(); row < n; ++row) {
+        const bool marcado = Selecao.contains(q.bookmarkAt(row));
+        if (marcado == bool(todos)) continue;
+        const int sinal = marcado ? 1 : -1;
+        r.titulos += sinal;
+        r.valor += sinal * q.valueAt(row, valor).toDouble();
+        r.semBoleto += sinal * (q.valueAt(row, boletos).toDouble() == 0);
+    }
+    return r;
 }
 
-int TF_Titulo_Receber_Novo::QuantidadeTitulosMarcados() { return int(LinhasMarcadas().size()); }
-
-int TF_Titulo_Receber_Novo::QuantidadeBoletosNovos() {
-    db::Field *boletos = Q_Titulo_Receber.findField(QStringLiteral("QTDE_BOLETOS"));
-    int n = 0;
-    for (int row : LinhasMarcadas()) n += boletos && Q_Titulo_Receber.valueAt(row, boletos->index()).toDouble() == 0;
-    return n;
+void TF_Titulo_Receber_Novo::ParaCadaMarcado(const QStringList &Campos, const std::function<void(const QVariantList &)> &Titulo) {
+    db::Query &q = Q_Titulo_Receber;
+    if (!q.isActive() || Selecao.none()) return;
+    const int lidas = q.fetchedCount();
+    if (!Selecao.all() || q.allFetched()) {
+        QList<int> indices;
+        for (const QString &c : Campos) indices << q.fieldByName(c).index();
+        for (int row = 0; row < lidas; ++row) {
+            if (!Selecao.contains(q.bookmarkAt(row))) continue;
+            QVariantList valores;
+            for (int i : indices) valores << q.valueAt(row, i);
+            Titulo(valores);
+        }
+        return;
+    }
+    const int chave = q.fieldByName(QStringLiteral("CHAVE")).index();
+    QSet<double> desmarcados;
+    for (int row = 0; row < lidas; ++row)
+        if (!Selecao.contains(q.bookmarkAt(row))) desmarcados.insert(q.valueAt(row, chave).toDouble());
+    QList<int> colunas;
+    int chaveNaLeitura = -1;
+    q.forEachRow([&](const db::Cursor &c) {
+        if (chaveNaLeitura < 0) {
+            auto coluna = [&c](const QString &nome) {
+                for (int i = 0; i < c.columnCount(); ++i)
+                    if (c.columnName(i).compare(nome, Qt::CaseInsensitive) == 0) return i;
+                throw Exception(u"Campo "_qs + nome + u" não encontrado"_qs);
+            };
+            for (const QString &nome : Campos) colunas << coluna(nome);
+            chaveNaLeitura = coluna(QStringLiteral("CHAVE"));
+        }
+        if (desmarcados.contains(c.toDouble(chaveNaLeitura))) return;
+        QVariantList valores;
+        for (int i : colunas) valores << c.value(i);
+        Titulo(valores);
+    });
 }

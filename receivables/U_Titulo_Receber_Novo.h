@@ -88,11 +88,21 @@ public:
     // Part of the list's query protocol, public for the detail and others.
     bool habilitarDataEmissao(kavra::db::DataSet &dataSet);
     void InsereInconsistencia(double sequencial_titulo_receber, const QString &msg);
-    // The ticked rows (0-based positions in the list), reading the rest of
-    // the list when a whole-list tick reaches rows not read yet.
-    QList<int> LinhasMarcadas();
-    int QuantidadeTitulosMarcados();
-    int QuantidadeBoletosNovos();
+    // What the ticked titles add up to. After a whole-list tick it is one
+    // aggregate of the list's statement less the rows ticked off: the rows
+    // not read yet stay unread.
+    struct ResumoMarcados {
+        qint64 titulos = 0;
+        qint64 semBoleto = 0;   // QTDE_BOLETOS 0
+        double valor = 0;       // the sum of VALOR
+    };
+    ResumoMarcados Marcados();
+    int QuantidadeTitulosMarcados() { return int(Marcados().titulos); }
+    int QuantidadeBoletosNovos() { return int(Marcados().semBoleto); }
+    // The named fields of each ticked title, in the list's order: from the
+    // rows read, or from one pass over the statement that keeps no row when
+    // a whole-list tick reaches rows not read yet.
+    void ParaCadaMarcado(const QStringList &Campos, const std::function<void(const QVariantList &Valores)> &Titulo);
 
     // The toolbar actions.
     void b_BoletoClick(QObject *Sender);
@@ -108,6 +118,8 @@ private:
     void montaGrade();
     void ligaEventos();
     void selecaoMudou();
+    // The count and sums of the whole list's titles, composed at each opening.
+    QString sqlResumo;
     TituloReceberRegras::Detalhe detalhe() const;
 };
 

@@ -61,27 +61,31 @@ void TF_Titulo_Receber_Novo::InsereInconsistencia(double sequencial_titulo_receb
 
 void TF_Titulo_Receber_Novo::b_BoletoClick(QObject *) {
     grd_TituloReceber->gridModel()->sync();
-    const int marcados = QuantidadeTitulosMarcados();
-    if (marcados == 0) {
+    const ResumoMarcados marcados = Marcados();
+    if (marcados.titulos == 0) {
         dialogs().warning(QStringLiteral("Nenhum título foi selecionado."));
         return;
     }
-    const QString s = marcados > 1 ? QStringLiteral("s") : QString();
+    const QString s = marcados.titulos > 1 ? QStringLiteral("s") : QString();
     if (dialogs().confirm(u"Confirma a geração do"_qs + s + u" boleto"_qs + s + u" do"_qs + s + u" Título"_qs + s + u" selecionado"_qs
                           + s + u"?"_qs)
         != ui::mrYes)
         return;
     EmissaoBoletoLote *boletos = EmissaoBoletoLote::Atual();
-    // The ticked titles that have a boleto, in the list's order, read before anything moves.
-    QList<double> chaves;
-    {
-        db::Field &chave = Q_Titulo_Receber.fieldByName(QStringLiteral("CHAVE"));
-        db::Field &boletosDoTitulo = Q_Titulo_Receber.fieldByName(QStringLiteral("QTDE_BOLETOS"));
-        for (int row : LinhasMarcadas())
-            if (Q_Titulo_Receber.valueAt(row, boletosDoTitulo.index()).toDouble() != 0)
-                chaves << Q_Titulo_Receber.valueAt(row, chave.index()).toDouble();
-    }
-    BoletosNovos = QuantidadeBoletosNovos();
+    // The ticked titles that have a boleto, in the list's order, read before
+    // anything moves: only what the run looks at of each.
+    struct Titulo {
+        double chave, empresa;
+        bool cobranca, liquidado;
+    };
+    std::vector<Titulo> titulos;
+    ParaCadaMarcado({QStringLiteral("CHAVE"), QStringLiteral("QTDE_BOLETOS"), QStringLiteral("CODIGO_EMPRESA"),
+                     QStringLiteral("TIPO_COBRANCA"), QStringLiteral("DATA_BAIXA")},
+                    [&titulos](const QVariantList &v) {
+                        if (v[1].toDouble() != 0)
+                            titulos.push_back({v[0].toDouble(), v[2].toDouble(), v[3].toString() == u"CO", !v[4].isNull()});
+                    });
+    BoletosNovos = int(marcados.semBoleto);
     bool mostrouDialogo = false;
     auto reabre = [this] {
         Q_Titulo_Receber.close();
@@ -91,35 +95,35 @@ void TF_Titulo_Receber_Novo::b_BoletoClick(QObject *) {
         Congela congela(Q_Titulo_Receber);
         if (BoletosNovos > 0 && boletos) boletos->EmiteNovos(*this);
         Q_Titulo_Receber.first();
-        for (const double chave : chaves) {
-            if (!Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), chave)) continue;
+        for (const Titulo &t : titulos) {
             try {
                 db::Query apaga(QStringLiteral("Data_Base"));
                 apaga.sql().setText(QStringLiteral("DELETE FROM KAVRA_FIN.TITULO_RECEB_INCONSISTENCIA WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE"));
-                apaga.paramByName(QStringLiteral("CHAVE")).setAsFloat(chave);
+                apaga.paramByName(QStringLiteral("CHAVE")).setAsFloat(t.chave);
                 apaga.execSql();
-                if (Q_Titulo_Receber.fieldByName(QStringLiteral("TIPO_COBRANCA")).asString() != u"CO") {
-                    InsereInconsistencia(chave, QStringLiteral("Somente é permitido gerar boletos para títulos de Espécie Cobrança do Tipo Cobrança!"));
+                if (!t.cobranca) {
+                    InsereInconsistencia(t.chave, QStringLiteral("Somente é permitido gerar boletos para títulos de Espécie Cobrança do Tipo Cobrança!"));
                     continue;
                 }
-                if (!Q_Titulo_Receber.fieldByName(QStringLiteral("DATA_BAIXA")).isNull()) {
-                    InsereInconsistencia(chave, QStringLiteral("Não é permitido gerar boleto de títulos liquidados!"));
+                if (t.liquidado) {
+                    InsereInconsistencia(t.chave, QStringLiteral("Não é permitido gerar boleto de títulos liquidados!"));
                     continue;
                 }
                 if (!boletos) throw Exception(QStringLiteral("A emissão de boletos não está disponível nesta instalação."));
                 if (mostrouDialogo) {
-                    boletos->ImprimeBoletoGerado(chave, Q_Titulo_Receber.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat(),
-                                                 ImprimeVisualiza == u"V" ? QStringLiteral("V") : QStringLiteral("I"));
+                    boletos->ImprimeBoletoGerado(t.chave, t.empresa, ImprimeVisualiza == u"V" ? QStringLiteral("V") : QStringLiteral("I"));
                 } else {
-                    boletos->MostraDialogo(*this, chave, BoletosNovos > 0);
+                    // The dialog works on the list's row of its title.
+                    if (!Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), t.chave)) continue;
+                    boletos->MostraDialogo(*this, t.chave, BoletosNovos > 0);
                     mostrouDialogo = true;
                 }
             } catch (const Abort &) {
-                InsereInconsistencia(chave, QStringLiteral("Operação cancelada."));
+                InsereInconsistencia(t.chave, QStringLiteral("Operação cancelada."));
             } catch (const Exception &e) {
-                InsereInconsistencia(chave, e.message());
+                InsereInconsistencia(t.chave, e.message());
             } catch (const std::exception &e) {
-                InsereInconsistencia(chave, QString::fromUtf8(e.what()));
+                InsereInconsistencia(t.chave, QString::fromUtf8(e.what()));
             }
         }
         if (boletos && boletos->ErroHomologacao()) ImprimeDivergenciasHomologacao();

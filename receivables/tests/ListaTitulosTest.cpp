@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <functional>
+
 using namespace kavra;
 namespace Busca = TituloReceberBusca;
 
@@ -767,7 +769,7 @@ TEST_F(ListaTitulosTest, TicksAndSelectionButtonsPostNoSave) {
 
     form->b_SelecionarTodosClick();
     EXPECT_TRUE(marcado(0) && marcado(1));
-    EXPECT_EQ(form->QuantidadeTitulosMarcados(), 3);   // the third read only now
+    EXPECT_EQ(form->QuantidadeTitulosMarcados(), 3);   // the third counted, not read
     form->Q_Titulo_Receber.locate(QStringLiteral("CHAVE"), 1.0);
     const int linha = form->Q_Titulo_Receber.recNo() - 1;
     ASSERT_TRUE(grade->setData(grade->index(linha, gerar), int(Qt::Unchecked), Qt::CheckStateRole));
@@ -784,6 +786,79 @@ TEST_F(ListaTitulosTest, TicksAndSelectionButtonsPostNoSave) {
     form->b_InverterSelecaoClick();
     form->B_PesquisaClick();   // a new search starts with nothing ticked
     EXPECT_EQ(form->QuantidadeTitulosMarcados(), 0);
+}
+
+// A selection's count, total and titles without a boleto, after whole-list
+// ticks with rows not read yet, are those of the ticked rows read whole; the
+// titles an action walks are those rows, in the list's order.
+TEST_F(ListaTitulosTest, ASelectionAddsUpAsItsTickedRowsReadWhole) {
+    for (int k = 1; k <= 9; ++k) titulo(k, k, {}, QStringLiteral("VALOR = %1.25").arg(k * 100));
+    titulo(10, -5);     // overdue and
+    titulo(11, 3, 1);   // settled: neither listed, nor counted
+    for (int k : {2, 3, 7})
+        exec(QStringLiteral("INSERT INTO KAVRA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER) VALUES (%1, %1);")
+                 .arg(k));
+    auto *form = abre();
+    db::Query &q = form->Q_Titulo_Receber;
+    ui::DatasetModel *grade = form->grd_TituloReceber->gridModel();
+    const int gerar = form->grd_TituloReceber->columnOf(QStringLiteral("CHECK"));
+    auto desmarca = [&](double chave) {
+        ASSERT_TRUE(q.locate(QStringLiteral("CHAVE"), chave));
+        ASSERT_TRUE(grade->setData(grade->index(q.recNo() - 1, gerar), int(Qt::Unchecked), Qt::CheckStateRole));
+    };
+    struct Caso {
+        const char *nome;
+        std::function<void()> marca;
+    };
+    const Caso casos[] = {
+        {"all", [&] { form->b_SelecionarTodosClick(); }},
+        {"all, then two of the rows read ticked off",
+         [&] {
+             form->b_SelecionarTodosClick();
+             desmarca(1);
+             desmarca(3);
+         }},
+        {"inverted after ticking one off",
+         [&] {
+             form->b_DesmarcarTodosClick();
+             form->b_InverterSelecaoClick();
+             desmarca(2);
+             form->b_InverterSelecaoClick();
+             form->b_InverterSelecaoClick();
+         }},
+        {"one ticked, the rest inverted away", [&] {
+             form->b_SelecionarTodosClick();
+             desmarca(4);
+             form->b_InverterSelecaoClick();
+         }},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        q.fetchSize = 4;
+        form->B_PesquisaClick();
+        caso.marca();
+        ASSERT_FALSE(q.allFetched());
+        const TF_Titulo_Receber_Novo::ResumoMarcados resumo = form->Marcados();
+        QList<double> percorridas;
+        form->ParaCadaMarcado({QStringLiteral("CHAVE")}, [&](const QVariantList &v) { percorridas << v[0].toDouble(); });
+        EXPECT_FALSE(q.allFetched());
+        // The same rows read whole.
+        q.fetchAll();
+        TF_Titulo_Receber_Novo::ResumoMarcados lidos;
+        QList<double> marcadas;
+        for (q.first(); !q.eof(); q.next()) {
+            if (!form->Marcado()) continue;
+            marcadas << q.fieldByName(QStringLiteral("CHAVE")).asFloat();
+            ++lidos.titulos;
+            lidos.valor += q.fieldByName(QStringLiteral("VALOR")).asFloat();
+            lidos.semBoleto += q.fieldByName(QStringLiteral("QTDE_BOLETOS")).asFloat() == 0;
+        }
+        EXPECT_GT(lidos.titulos, 0);
+        EXPECT_EQ(resumo.titulos, lidos.titulos);
+        EXPECT_NEAR(resumo.valor, lidos.valor, 1e-6);
+        EXPECT_EQ(resumo.semBoleto, lidos.semBoleto);
+        EXPECT_EQ(percorridas, marcadas);
+    }
 }
 
 // The export's screen over the demo data: shown modeless with the open titles
@@ -828,6 +903,8 @@ TEST_F(ListaTitulosTest, TheExportShowsTheScreenOverTheDemoData) {
 
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <functional>
 
 namespace {
 
