@@ -110,6 +110,8 @@ TEST_F(RemessaBrasilTest, NamesAreFoldedBeforeTheyAreCutAndAnOverlongStateIsRefu
     EXPECT_EQ(pos(b1, 33, 62), u"RUA FIGUEIRA FLORES 1234 - SAL"_qs);
     EXPECT_EQ(pos(a2, 44, 73), u"JOAO SSSS AEBELO OEUVRE STRASS"_qs);
 
+    // A server's column refuses a third letter; the embedded engine keeps it.
+    if (kavra::db::testing::onServer()) return;
     exec(u"UPDATE KAVRA_MAT.FORNECEDOR SET UF = 'MST' WHERE CODIGO_FORNECEDOR = 1002"_qs);
     exec(u"UPDATE KAVRA_FIN.PAGAMENTO_ELETRONICO SET NOME_ARQUIVO = NULL, SITUACAO = 'A' WHERE SEQUENCIAL_PAGAMENTO = 10"_qs);
     dialogs->takeRecords();
