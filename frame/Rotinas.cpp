@@ -287,6 +287,47 @@ bool ValidaCodigoBarras(const QString &Barcode) {
     return kavra::barcodeGeneralDigit(digits) == digits[4];
 }
 
+namespace {
+
+int moduloArrecadacao(QChar IdentificadorValor) { return IdentificadorValor == u'6' || IdentificadorValor == u'7' ? 10 : 11; }
+
+bool soDigitos(const QString &S) {
+    return !S.isEmpty() && std::all_of(S.begin(), S.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
+
+ConferenciaArrecadacao ConfereCodigoArrecadacao(const QString &Codigo) {
+    ConferenciaArrecadacao r;
+    r.codigoBarras = Codigo;
+    if (!soDigitos(Codigo)) r.falha = FalhaArrecadacao::NaoNumerico;
+    else if (Codigo.size() != 44) r.falha = FalhaArrecadacao::Tamanho;
+    else if (Codigo.at(0) != u'8') r.falha = FalhaArrecadacao::NaoArrecadacao;
+    else if (DigitoModulo(Codigo.left(3) + Codigo.mid(4), moduloArrecadacao(Codigo.at(2))) != Codigo.at(3).digitValue())
+        r.falha = FalhaArrecadacao::DigitoGeral;
+    return r;
+}
+
+ConferenciaArrecadacao ConfereLinhaArrecadacao(const QString &Linha) {
+    ConferenciaArrecadacao r;
+    if (!soDigitos(Linha)) r.falha = FalhaArrecadacao::NaoNumerico;
+    else if (Linha.size() != 48) r.falha = FalhaArrecadacao::Tamanho;
+    else if (Linha.at(0) != u'8') r.falha = FalhaArrecadacao::NaoArrecadacao;
+    if (r.falha != FalhaArrecadacao::Nenhuma) return r;
+    const int modulo = moduloArrecadacao(Linha.at(2));
+    for (int b = 0; b < 4; ++b) {
+        const QString bloco = Linha.mid(b * 12, 11);
+        r.codigoBarras += bloco;
+        if (r.bloco == 0 && DigitoModulo(bloco, modulo) != Linha.at(b * 12 + 11).digitValue()) r.bloco = b + 1;
+    }
+    if (r.bloco) {
+        r.falha = FalhaArrecadacao::DigitoBloco;
+        return r;
+    }
+    r.falha = ConfereCodigoArrecadacao(r.codigoBarras).falha;
+    return r;
+}
+
 // Only the three field check digits are checked: positions 1 to 32 are read.
 bool ValidaLinhaDigitavel(const QString &Line) {
     const int expected1 = mod10Expected(fieldSum(Line, 1, 9, 2));

@@ -48,3 +48,16 @@ QString DigitoModulo11Sete(const QString &S);
 // Whether position 5 of a 44-digit boleto barcode is its general check digit.
 bool ValidaCodigoBarras(const QString &Barcode);
 bool ValidaLinhaDigitavel(const QString &Line);
+
+// Bills and taxes paid by barcode: 44 digits, the first "8", the third
+// naming the modulus of every check digit (6 or 7: 10, otherwise 11), the
+// fourth the general check digit; the typed line is the barcode in four
+// blocks of 11 digits, each followed by its own check digit.
+enum class FalhaArrecadacao { Nenhuma, NaoNumerico, Tamanho, NaoArrecadacao, DigitoBloco, DigitoGeral };
+struct ConferenciaArrecadacao {
+    FalhaArrecadacao falha = FalhaArrecadacao::Nenhuma;
+    int bloco = 0;        // the typed line's block (1-4) whose digit fails
+    QString codigoBarras; // the 44 digits (from the line, its blocks' digits dropped)
+};
+ConferenciaArrecadacao ConfereCodigoArrecadacao(const QString &Codigo);
+ConferenciaArrecadacao ConfereLinhaArrecadacao(const QString &Linha);

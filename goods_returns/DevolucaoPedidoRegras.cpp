@@ -82,7 +82,7 @@ Descontos AplicaDescontos(db::DataSet &Pedido) {
 
 double ValorTotalItem(const QString &Unidade, double Quantidade, double PesoLiquido, double Unitario) {
     const bool unidades = Unidade == u"U" || Unidade == u"UN";
-    return roundHalfAwayFromZero(unidades ? Quantidade * PesoLiquido * Unitario : Quantidade * Unitario, 2);
+    return roundHalfEven(unidades ? Quantidade * PesoLiquido * Unitario : Quantidade * Unitario, 2);
 }
 
 QStringList SqlItensPedido() {

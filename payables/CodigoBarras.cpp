@@ -224,10 +224,9 @@ void SetaValorCampoBoleto(DataSet &Modalidade, const Grade &Campos, int Linha) {
 TCodBarFEBRABAN DecompoeCodBarraArrecadacao(const QString &CodigoBarra, kavra::DateTime DataEmissao) {
     const QString codigo = CodigoBarra.trimmed();
     if (codigo.size() != 44) recusa(QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!"));
-    if (!soDigitos(codigo) || codigo.at(0) != u'8') recusa(QStringLiteral("Atenção! Dígito Verificador não confere!"));
-    const int modulo = moduloDoValor(codigo.at(2));
-    if (DigitoModulo(codigo.left(3) + codigo.mid(4), modulo) != codigo.mid(3, 1).toInt())
+    if (ConfereCodigoArrecadacao(codigo).falha != FalhaArrecadacao::Nenhuma)
         recusa(QStringLiteral("Atenção! Dígito Verificador não confere!"));
+    const int modulo = moduloDoValor(codigo.at(2));
     TCodBarFEBRABAN r;
     r.codigoBarra = codigo;
     for (int i = 0; i < 4; ++i) {

@@ -83,6 +83,8 @@ enum class FormaTributo {
     VeiculoItau,
     ContaComBarras,     // a bill or tax paid by its barcode, FGTS's seal after it
     ContaComBarrasNumericas,
+    ContaComLinhaDigitavel,   // a bill paid by its typed 48-digit line
+    Contribuinte,       // segment N's contributor alone
     Inss,
 };
 
@@ -238,7 +240,7 @@ protected:
     // What the checks every layout applies (the table and the payee's bank)
     // refused the current item for: a layout's own rule on the same thing
     // then stays silent, so that each fault is one log line.
-    enum class Verificacao { Valor, DocumentoFavorecido, ContaFavorecido, CodigoBarras, ChavePix, Tributo };
+    enum class Verificacao { Valor, DocumentoFavorecido, ContaFavorecido, CodigoBarras, ChavePix, Tributo, UfFavorecido };
     bool RecusadoNaTabela(Verificacao V) const { return m_recusasDaTabela & (1u << unsigned(V)); }
     // The form, the service and, for bills, the typeable line an item must
     // have, in the wording of the layouts that check them together.
@@ -281,6 +283,7 @@ private:
     QString ErroCodigoBarrasItem() const;
     QString ErroChavePix() const;
     QString ErroTributo() const;
+    QString ErroUfFavorecido() const;
     void Passo3RelatorioECancela();
     void Passo4NomeiaEAbre();
     void Passo5a7();

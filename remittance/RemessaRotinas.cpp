@@ -516,8 +516,10 @@ struct NomesLatin1 {
         const auto um = [](const QString &s) { return s.size() == 1 ? s.at(0).unicode() : char16_t(0); };
         for (char16_t c = 0; c < 256; ++c) {
             const QString s(QChar{c});
-            maiusculaSemAcento[c] = um(RemoveAcentos(s.toUpper()));
-            semAcentoMaiuscula[c] = um(RemoveAcentos(s).toUpper());
+            // A letter the bank spells as two (Æ) takes the general path.
+            const bool soletrada = SoletraLetras(s).size() != 1;
+            maiusculaSemAcento[c] = soletrada ? char16_t(0) : um(RemoveAcentos(s.toUpper()));
+            semAcentoMaiuscula[c] = soletrada ? char16_t(0) : um(RemoveAcentos(s).toUpper());
         }
     }
 };
@@ -533,11 +535,13 @@ struct PorTabela {
     char16_t operator()(char16_t c) const { return c < 256 ? tabela[c] : char16_t(0); }
 };
 
+// Spelt out and in capitals before the cut: a letter that is two (ß, ﬁ)
+// or whose capital is must not lengthen the field once it has its width.
 QString NomeCampoGeral(const QString &S, int N) {
-    return RemoveAcentos(CompletaEspacosDireita(Primeiros(S, N).toUpper(), N));
+    return RemoveAcentos(CompletaEspacosDireita(Primeiros(SoletraLetras(S).toUpper(), N), N));
 }
 QString NomeCampoAccGeral(const QString &S, int N) {
-    return CompletaEspacosDireita(Primeiros(RemoveAcentos(S), N).toUpper(), N);
+    return CompletaEspacosDireita(Primeiros(RemoveAcentos(SoletraLetras(S)).toUpper(), N), N);
 }
 using Geral = QString (*)(const QString &, int);
 

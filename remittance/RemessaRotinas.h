@@ -132,9 +132,11 @@ void VerificaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha &Senha, TF_Enviar_Pa
 void VerificaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha &Senha, int Banco, const QString &Leiaute);
 
 // A name or address the way the layouts write it, filled to N with blanks:
-// cut to N, upper-cased, filled, then accents removed ("first n, up, A, acc")
+// upper case without accents, cut to N ("first n, up, A, acc"). A letter
+// spelt as two (ß → SS, ﬁ → FI) is spelt out before the cut, so the field
+// keeps its width.
 QString NomeCampo(const QString &S, int N);
-// or accents removed first, then cut, upper-cased and filled ("acc, first n, up, A").
+// The same where the layout removes the accents first ("acc, first n, up, A").
 QString NomeCampoAcc(const QString &S, int N);
 // The same written straight into a record (as L writes a text).
 Registro &NomeCampo(Registro &R, const QString &S, int N);

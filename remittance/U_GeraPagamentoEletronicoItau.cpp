@@ -123,12 +123,14 @@ void TRemessaItau::ValidaItem() {
 }
 
 // Its segment N: a 4-character revenue code, a 1-digit contributor type, the
-// INSS payment code for GPS. Its bills (13, 19, 28) have their own rule.
+// INSS payment code for GPS. Its bills (13, 19, 28) by their typed line.
 FormaTributo TRemessaItau::Tributo(const QString &Modalidade) const {
     static const QHash<QString, FormaTributo> formas{
         {QStringLiteral("16"), FormaTributo::DarfItau}, {QStringLiteral("17"), FormaTributo::GpsItau},
         {QStringLiteral("18"), FormaTributo::DarfSimplesItau}, {QStringLiteral("22"), FormaTributo::GareItau},
         {QStringLiteral("25"), FormaTributo::VeiculoItau}, {QStringLiteral("27"), FormaTributo::VeiculoItau},
+        {QStringLiteral("13"), FormaTributo::ContaComLinhaDigitavel}, {QStringLiteral("19"), FormaTributo::ContaComLinhaDigitavel},
+        {QStringLiteral("28"), FormaTributo::ContaComLinhaDigitavel},
     };
     return formas.value(Modalidade, FormaTributo::Nenhuma);
 }
@@ -412,7 +414,7 @@ QString TRemessaItau::Segmento(const QString &Codigo) {
         });
         Registro r = InicioSegmento(QStringLiteral("341"), Codigo);
         return EscreveCampos(r, kSegmento, u"000", Corta(Item(QStringLiteral("linha_digitavel_boleto")), 48),
-                             Corta(Item(QStringLiteral("nome_contribuinte")), 30), vencimento, u"REA",
+                             Nome{Item(QStringLiteral("nome_contribuinte"))}, vencimento, u"REA",
                              EmCentavos{m_aPagar}, EmCentavos{m_aPagar}, pagamento, SemValor{}, SemValor{}, chave,
                              SemValor{})
             .texto();

@@ -55,6 +55,11 @@ QString digitos(const QString &S, int n) { return Primeiros(SomenteNumeros(S), n
 TRemessaReal::TRemessaReal(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha)
     : Cnab240Job(Envio, Senha, variacao()) {}
 
+// Its form 19 writes segment N with the contributor and no tax block.
+FormaTributo TRemessaReal::Tributo(const QString &Modalidade) const {
+    return Modalidade == u"19" ? FormaTributo::Contribuinte : Cnab240Job::Tributo(Modalidade);
+}
+
 const QStringList &TRemessaReal::SegmentosDaModalidade(const QString &Modalidade, bool PagamentoFgts) {
     static const QStringList j{QStringLiteral("J")}, o{QStringLiteral("O")}, ow{QStringLiteral("O"), QStringLiteral("W")},
         n{QStringLiteral("N")}, ab{QStringLiteral("A"), QStringLiteral("B")};

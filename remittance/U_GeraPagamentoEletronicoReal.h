@@ -16,6 +16,7 @@ protected:
     QString CodigoBarrasItem() const override { return CodigoBarrasMontado(ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"))); }
     void AntesDeValidar() override;
     bool ModalidadeAceita(const QString &) const override { return true; }
+    FormaTributo Tributo(const QString &Modalidade) const override;
     void PreparaItem() override;
     double ValorLoteItem() override { return m_documento; }
     QString HeaderArquivo() override;

@@ -220,7 +220,7 @@ QString TRemessaSantander::SegmentoN() {
     };
     Registro r = InicioSegmento(QStringLiteral("033"), QStringLiteral("N"));
     return EscreveCampos(r, kSegmento, u"0", u"00", Nome{Item(QStringLiteral("sequencial_item_pagamento"))},
-                         Identificacao(), Corta(Item(QStringLiteral("nome_contribuinte")), 30), pagamento,
+                         Identificacao(), Nome{Item(QStringLiteral("nome_contribuinte"))}, pagamento,
                          EmCentavos{ValorPago}, Corta(Item(QStringLiteral("codigo_receita_tributo")), 6),
                          forma == u"17" ? Primeiros(SomenteNumeros(contribuinte), 2) : Primeiros(contribuinte, 2),
                          item(QStringLiteral("id_contribuinte"), 14), tributo, SemValor{})
@@ -278,7 +278,7 @@ QString TRemessaSantander::Segmento(const QString &Codigo) {
         });
         Registro r = InicioSegmento(QStringLiteral("033"), Codigo);
         return EscreveCampos(r, kSegmento, u"0", u"00", Corta(Item(QStringLiteral("CODIGO_BARRA_BOLETO")), 44),
-                             Corta(Item(QStringLiteral("razao_social_favorecido")), 30), vencimento,
+                             Nome{Item(QStringLiteral("razao_social_favorecido"))}, vencimento,
                              EmCentavos{m_documento}, SemValor{}, SemValor{},
                              ItemData(QStringLiteral("data_pagamento_sem_formato")), EmCentavos{ValorPago},
                              EmCentavos{m_documento}, Nome{chave}, Identificacao(), SemValor{})
@@ -292,7 +292,7 @@ QString TRemessaSantander::Segmento(const QString &Codigo) {
         });
         Registro r = InicioSegmento(QStringLiteral("033"), Codigo);
         return EscreveCampos(r, kSegmento, u"0", u"00", Corta(Item(QStringLiteral("CODIGO_BARRA_BOLETO")), 44),
-                             Corta(Item(QStringLiteral("nome_contribuinte")), 30), vencimento, pagamento,
+                             Nome{Item(QStringLiteral("nome_contribuinte"))}, vencimento, pagamento,
                              EmCentavos{ValorPago}, Nome{chave}, Identificacao(), SemValor{})
             .texto();
     }

@@ -154,7 +154,7 @@ QString TRemessaUnibanco::Header() const {
         {37, 30, 'A'}, {67, 18, 'A'}, {85, 6, 'N'}, {91, 224, 'A'}, {315, 6, 'N'},
     });
     return MontaRegistro(kHeader, u"0", u"1", u"REMESSA", u"08", u"CONTAS A PAGAR", m_contaEmpresa,
-                         maiusculo(Primeiros(Texto(Parametro(), QStringLiteral("razao_social_empresa")), 30)),
+                         NomeCampo(Texto(Parametro(), QStringLiteral("razao_social_empresa")), 30),
                          u"409UNIBANCO", ddmmyy(kavra::DateTime::today()), SemValor{}, u"000001");
 }
 
@@ -195,15 +195,15 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesConta(const QString &Modalidad
     const QStringView banco = Corta(Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), 4);
     const QStringView agencia = Corta(Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), 4);
     const QStringView chave = QStringView(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))).trimmed();
-    const auto favorecido = [this] { return maiusculo(Primeiros(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30)); };
+    const auto favorecido = [this] { return NomeCampo(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30); };
     const auto titulo = [this] { return Primeiros(maiusculo(Item(QStringLiteral("NUMERO_TITULO"))), 15); };
     const QStringView pessoa = Item(QStringLiteral("TIPO_PESSOA_FAVORECIDO")) == u"F" ? u"01" : u"02";
     const SoDigitos inscricao{Item(QStringLiteral("CNPJ_FAVORECIDO"))};
     const auto digitoConta = [&digito] { return Primeiros(maiusculo(digito), 1); };
     const auto endereco = [this, &cep](Registro &R, int) {
-        EscreveCampos(R, kEndereco, maiusculo(Primeiros(Item(QStringLiteral("ENDERECO_FORNECEDOR")), 30)),
-                      maiusculo(Primeiros(Item(QStringLiteral("CIDADE_FORNECEDOR")), 15)),
-                      maiusculo(Primeiros(Item(QStringLiteral("UF_FORNECEDOR")), 2)), Corta(cep, 5));
+        EscreveCampos(R, kEndereco, NomeCampo(Item(QStringLiteral("ENDERECO_FORNECEDOR")), 30),
+                      NomeCampo(Item(QStringLiteral("CIDADE_FORNECEDOR")), 15),
+                      NomeCampo(Item(QStringLiteral("UF_FORNECEDOR")), 2), Corta(cep, 5));
     };
 
     Partes2 p;
@@ -277,7 +277,7 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesTributo(const QString &Modalid
     static constexpr LeiauteRegistro k13a50Darf({{13, 20, 'A'}, {33, 17, 'N'}, {50, 1, 'A'}});
 
     const SoDigitos contribuinte{Item(QStringLiteral("ID_CONTRIBUINTE"))};
-    const QString nome = maiusculo(Primeiros(Item(QStringLiteral("NOME_CONTRIBUINTE")), 30));
+    const QString nome = NomeCampo(Item(QStringLiteral("NOME_CONTRIBUINTE")), 30);
     const QStringView receita = Corta(Item(QStringLiteral("CODIGO_RECEITA_TRIBUTO")), 4);
     const QStringView chave11 = Corta(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")), 11);
 
@@ -341,7 +341,7 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesBoleto() const {
     p.de13a50 = MontaRegistro(k13a50, SemValor{}, banco, SemValor{});
     p.de68a82 = MontaRegistro(k68a82, QStringView(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))).trimmed());
     p.de95a234 = MontaRegistro(
-        k95a234, maiusculo(Primeiros(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30)), banco, u"9",
+        k95a234, NomeCampo(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30), banco, u"9",
         Corta(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1), Item(QStringLiteral("FATOR_VENCIMENTO")),
         EmCentavos{ItemValor(QStringLiteral("VALOR_DOCUMENTO"))}, maiusculo(Item(QStringLiteral("CAMPO_LIVRE"))),
         SemValor{}, Corta(Item(QStringLiteral("NOSSO_NUMERO")), 20), SemValor{},

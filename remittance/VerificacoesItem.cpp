@@ -12,6 +12,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -115,6 +116,7 @@ void RemessaJob::VerificaItem() {
         {Verificacao::CodigoBarras, escrita && Boleto(modalidade), &RemessaJob::ErroCodigoBarrasItem},
         {Verificacao::ChavePix, pix && !pixPorConta, &RemessaJob::ErroChavePix},
         {Verificacao::Tributo, escrita && Tributo(modalidade) != FormaTributo::Nenhuma, &RemessaJob::ErroTributo},
+        {Verificacao::UfFavorecido, true, &RemessaJob::ErroUfFavorecido},
     };
     for (const Linha &v : verificacoes)
         if (v.aplica)
@@ -168,6 +170,17 @@ QString RemessaJob::ErroCodigoBarrasItem() const {
     return {};
 }
 
+// Every layout writes the payee's state in two positions: anything else
+// would be cut to another state or move every later field.
+QString RemessaJob::ErroUfFavorecido() const {
+    const QString uf = Item(QStringLiteral("UF_FORNECEDOR")).trimmed();
+    const bool letras = std::all_of(uf.begin(), uf.end(), [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    });
+    if (uf.isEmpty() || (uf.size() == 2 && letras)) return {};
+    return QStringLiteral("UF do favorecido \"") + uf + QStringLiteral("\" não cabe no campo (2 letras)!");
+}
+
 QString RemessaJob::ErroChavePix() const {
     const QString tipo = Item(QStringLiteral("TIPO_CHAVE")).trimmed();
     const QString chave = Item(QStringLiteral("CHAVE_PIX")).trimmed();
@@ -190,6 +203,8 @@ struct Exigencia {
         Numero,    // written as it stands into numeric positions: digits only
         Digitos,   // its digits are written, the rest skipped: some digits
         Texto,     // written as text: present
+        CodigoArrecadacao,   // a bill's 44-digit barcode, its check digit right
+        LinhaArrecadacao,    // a bill's 48-digit typed line, every check digit right
     };
     QStringView coluna;
     QStringView nome;   // as the log line names it
@@ -215,7 +230,7 @@ constexpr Exigencia kInscricaoDarj{u"INSCRICAO_ESTADUAL_TRIBUTO", u"inscrição 
 constexpr Exigencia kInscricaoGare{u"INSCRICAO_ESTADUAL_TRIBUTO", u"inscrição estadual", R::Digitos, false, 12};
 constexpr Exigencia kDividaAtiva{u"CODIGO_DIVIDA_ATIVA", u"dívida ativa", R::Digitos, false, 13};
 constexpr Exigencia kParcela{u"NUMERO_PARCELA_NOTIFICACAO", u"parcela/notificação", R::Digitos, false, 13};
-constexpr Exigencia kBarras{u"CODIGO_BARRA_BOLETO", u"código de barras", R::Texto, true};
+constexpr Exigencia kBarras{u"CODIGO_BARRA_BOLETO", u"código de barras", R::CodigoArrecadacao, true};
 
 constexpr Exigencia kDarf[]{kReceita, kTipo, kContribuinte, kApuracao8, kReferencia};
 constexpr Exigencia kDarfItau[]{kReceitaItau, kTipoItau, kContribuinte, kApuracao8, kReferencia};
@@ -242,8 +257,19 @@ constexpr Exigencia kVeiculo[]{kTipo, kContribuinte, kExercicio4, kRenavam, kMun
 constexpr Exigencia kVeiculoItau[]{kTipoItau, kContribuinte, kExercicio4, kRenavam, kMunicipio, kPlaca, kNovoRenavam};
 constexpr Exigencia kLacre{u"NUMERO_LACRE_CONECT_SOCIAL", u"lacre do FGTS", R::Numero, true, 9, true};
 constexpr Exigencia kDigitoLacre{u"DIGITO_LACRE_CONECT_SOCIAL", u"dígito do lacre do FGTS", R::Numero, true, 2, true};
-constexpr Exigencia kContaComBarras[]{kBarras, kLacre, kDigitoLacre};
-constexpr Exigencia kContaComBarrasNumericas[]{{u"CODIGO_BARRA_BOLETO", u"código de barras", R::Numero, true}};
+// Segment W: the FGTS contributor besides the seal.
+constexpr Exigencia kContaComBarras[]{
+    kBarras,
+    {u"CODIGO_RECEITA_TRIBUTO", u"código da receita", R::Texto, true, 6, true},
+    {u"TIPO_CONTRIBUINTE", u"tipo do contribuinte", R::Texto, true, 2, true},
+    {u"ID_CONTRIBUINTE", u"identificação do contribuinte", R::Digitos, true, 14, true},
+    kLacre,
+    kDigitoLacre};
+constexpr Exigencia kContaComBarrasNumericas[]{kBarras};
+constexpr Exigencia kSoContribuinte[]{kReceitaTexto, kTipo, kContribuinte};
+// A missing line is the layout's own rule, in its own words.
+constexpr Exigencia kContaComLinhaDigitavel[]{
+    {u"LINHA_DIGITAVEL_BOLETO", u"linha digitável", R::LinhaArrecadacao, false}};
 constexpr Exigencia kInss[]{{u"CODIGO_PARAMETRO_PAG_INSS", u"código de pagamento do INSS", R::Numero, true, 4}};
 
 // A form's rows, and how its log line begins.
@@ -270,6 +296,8 @@ TabelaTributo tabela(FormaTributo Forma) {
     case FormaTributo::VeiculoItau: return {u"Tributo do veículo", kVeiculoItau};
     case FormaTributo::ContaComBarras: return {u"Conta/tributo", kContaComBarras};
     case FormaTributo::ContaComBarrasNumericas: return {u"Conta/tributo", kContaComBarrasNumericas};
+    case FormaTributo::ContaComLinhaDigitavel: return {u"Conta/tributo", kContaComLinhaDigitavel};
+    case FormaTributo::Contribuinte: return {u"Tributo", kSoContribuinte};
     case FormaTributo::Inss: return {u"INSS", kInss};
     case FormaTributo::Nenhuma: break;
     }
@@ -277,6 +305,25 @@ TabelaTributo tabela(FormaTributo Forma) {
 }
 
 QString entreAspas(const QString &S) { return u'"' + S + u'"'; }
+
+// Why a bill's barcode or typed line is not one the bank takes; empty when
+// it is.
+QString erroArrecadacao(const Exigencia &E, const QString &Valor) {
+    const bool linha = E.regra == Exigencia::LinhaArrecadacao;
+    const ConferenciaArrecadacao c = linha ? ConfereLinhaArrecadacao(Valor) : ConfereCodigoArrecadacao(Valor);
+    const QString campo = E.nome.toString() + u' ' + entreAspas(Valor);
+    switch (c.falha) {
+    case FalhaArrecadacao::Nenhuma: return {};
+    case FalhaArrecadacao::NaoNumerico: return campo + QStringLiteral(" deve ter só dígitos");
+    case FalhaArrecadacao::Tamanho: return campo + (linha ? QStringLiteral(" não tem 48 dígitos") : QStringLiteral(" não tem 44 dígitos"));
+    case FalhaArrecadacao::NaoArrecadacao: return campo + QStringLiteral(" não começa com 8 (conta ou tributo)");
+    case FalhaArrecadacao::DigitoBloco:
+        return campo + QStringLiteral(": dígito do bloco ") + QString::number(c.bloco) + QStringLiteral(" não confere");
+    case FalhaArrecadacao::DigitoGeral:
+        return campo + QStringLiteral(": dígito verificador geral não confere");
+    }
+    return {};
+}
 
 } // namespace
 
@@ -293,7 +340,19 @@ QString RemessaJob::ErroTributo() const {
         const QString largura = e.largura ? QStringLiteral(" (até ") + QString::number(e.largura) + QStringLiteral(")") : QString();
         switch (e.regra) {
         case Exigencia::Texto:
-            if (e.obrigatoria && valor.isEmpty()) erros << QStringLiteral("sem ") + nome;
+            if (valor.isEmpty()) {
+                if (e.obrigatoria) erros << QStringLiteral("sem ") + nome;
+            } else if (e.largura && valor.size() > e.largura) {
+                erros << nome + u' ' + entreAspas(valor) + QStringLiteral(" tem mais caracteres que o campo") + largura;
+            }
+            break;
+        case Exigencia::CodigoArrecadacao:
+        case Exigencia::LinhaArrecadacao:
+            if (valor.isEmpty()) {
+                if (e.obrigatoria) erros << QStringLiteral("sem ") + nome;
+            } else if (const QString erro = erroArrecadacao(e, valor); !erro.isEmpty()) {
+                erros << erro;
+            }
             break;
         case Exigencia::Numero:
             if (valor.isEmpty()) {

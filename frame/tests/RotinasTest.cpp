@@ -124,6 +124,45 @@ TEST(Rotinas, DigitoModulo) {
     EXPECT_EQ(DigitoModulo("123", 7), 0);
 }
 
+// Bills by barcode and by typed line. The valid codes' digits were checked
+// against an outside computation of the modulus 10 and 11 rules.
+TEST(Rotinas, BillBarcodesAndTypedLines) {
+    using F = FalhaArrecadacao;
+    struct Caso {
+        const char *codigo;
+        F falha;
+        int bloco = 0;
+    };
+    const Caso barras[] = {
+        {"85800000083124000180040478538520261112000019", F::Nenhuma},       // third digit 8: modulus 11
+        {"82610000003184201230000123456789020261130000", F::Nenhuma},       // 6: modulus 10
+        {"83680000009332180038007412345678901234567890", F::Nenhuma},
+        {"85810000083124000180040478538520261112000019", F::DigitoGeral},
+        {"82650000003184201230000123456789020261130000", F::DigitoGeral},
+        {"8580000008312400018004047853852026111200001", F::Tamanho},
+        {"23791166700001875400345090000001902000784510", F::NaoArrecadacao},   // a boleto's
+        {"8580000008312400018004047853852026111200001X", F::NaoNumerico},
+        {"", F::NaoNumerico},
+    };
+    for (const Caso &c : barras)
+        EXPECT_EQ(ConfereCodigoArrecadacao(QString::fromLatin1(c.codigo)).falha, c.falha) << c.codigo;
+    const Caso linhas[] = {
+        {"858000000836124000180045047853852029611120000192", F::Nenhuma},
+        {"826100000031184201230002012345678903202611300007", F::Nenhuma},
+        {"858000000836124000180045047853852028611120000192", F::DigitoBloco, 3},
+        // Every block's digit right, the general one wrong.
+        {"858100000838124000180045047853852029611120000192", F::DigitoGeral},
+        {"85800000083124000180040478538520261112000019", F::Tamanho},   // the barcode where the line goes
+    };
+    for (const Caso &c : linhas) {
+        const ConferenciaArrecadacao r = ConfereLinhaArrecadacao(QString::fromLatin1(c.codigo));
+        EXPECT_EQ(r.falha, c.falha) << c.codigo;
+        EXPECT_EQ(r.bloco, c.bloco) << c.codigo;
+    }
+    EXPECT_EQ(ConfereLinhaArrecadacao(u"858000000836124000180045047853852029611120000192"_qs).codigoBarras,
+              u"85800000083124000180040478538520261112000019"_qs);
+}
+
 TEST(Rotinas, DigitoModulo11Sete) {
     EXPECT_EQ(DigitoModulo11Sete("1"), "9");       // 0000001: sum 2 -> 11-2
     EXPECT_EQ(DigitoModulo11Sete("0"), "0");

@@ -180,6 +180,10 @@ TEST_F(DigitacaoPedidoTest, TheItemLimitRefusesOnlyANewItemPastIt) {
 TEST_F(DigitacaoPedidoTest, TheRowTotalAgreesBeforeAndAfterAReopen) {
     EXPECT_EQ(Regras::ValorTotalItem(u"UN"_qs, 4, 5, 19.9), 398.0);
     EXPECT_EQ(Regras::ValorTotalItem(u"KG"_qs, 20.5, 5, 60), 1230.0);
+    // An exact half-cent goes to the even cent, either way.
+    EXPECT_EQ(Regras::ValorTotalItem(u"KG"_qs, 0.5, 5, 0.25), 0.12);
+    EXPECT_EQ(Regras::ValorTotalItem(u"KG"_qs, 0.5, 5, 0.35), 0.18);
+    EXPECT_EQ(Regras::ValorTotalItem(u"UN"_qs, 0.5, 1, 0.25), 0.12);
     novoPedido([&](TF_DevolucaoDigitacaoPedido &tela) {
         db::Query &itens = tela.Q_Item_Pedido;
         itens.locate(u"SEQUENCIAL_PRODUTO"_qs, 2);

@@ -58,6 +58,38 @@ char16_t CaractereBancarioForaAscii(char16_t c) {
     return u' ';
 }
 
+namespace {
+
+// The letters a bank spells as two or three.
+QStringView letrasDe(char16_t c) {
+    switch (c) {
+    case u'ß': case u'\u1E9E': return u"SS";
+    case u'Æ': case u'æ': return u"AE";
+    case u'Œ': case u'œ': return u"OE";
+    case u'\u0132': case u'\u0133': return u"IJ";
+    case u'\uFB00': return u"FF";
+    case u'\uFB01': return u"FI";
+    case u'\uFB02': return u"FL";
+    case u'\uFB03': return u"FFI";
+    case u'\uFB04': return u"FFL";
+    case u'\uFB05': case u'\uFB06': return u"ST";
+    default: return {};
+    }
+}
+
+} // namespace
+
+QString SoletraLetras(QStringView S) {
+    QString texto;
+    texto.reserve(S.size());
+    for (const QChar c : S) {
+        const QStringView letras = c.unicode() < 0x80 ? QStringView() : letrasDe(c.unicode());
+        if (letras.isEmpty()) texto += c;
+        else texto += letras;
+    }
+    return texto;
+}
+
 QString TextoBancario(QStringView S) {
     QString texto(S.size(), Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(texto.data());

@@ -22,6 +22,11 @@ inline char16_t CaractereBancario(char16_t c) {
     return CaractereBancarioForaAscii(c);
 }
 QString TextoBancario(QStringView S);
+// The letters a bank spells as two or three (ß → SS, Æ → AE, Œ → OE and
+// the ligatures such as ﬁ → FI) spelt out in capitals, every other character
+// as it stands: a field's text goes through it before it is cut, so that
+// nothing done after the cut makes the field longer.
+QString SoletraLetras(QStringView S);
 
 // One fixed-length record built field by field, left to right. N fills with
 // "0" on the left, A with blanks on the right; neither cuts, so a source that

@@ -93,6 +93,32 @@ TEST_F(RemessaBrasilTest, OneCreditGivesSixLines) {
     EXPECT_EQ(l[5].mid(17, 12), u"000001000006"_qs);
 }
 
+// Letters a bank spells as two are spelt out before a field is cut, so every
+// line keeps its width; a state that cannot fit its two positions is refused
+// naming the item and the field.
+TEST_F(RemessaBrasilTest, NamesAreFoldedBeforeTheyAreCutAndAnOverlongStateIsRefused) {
+    somenteItens(u"101, 102"_qs);
+    exec(u"UPDATE KAVRA_MAT.FORNECEDOR SET RAZAO_SOCIAL = 'Großhandel Weiß Straße Rinderzucht', "
+         u"ENDERECO = 'Rua ﬁgueira ﬂores 1234 - Sala ﬃ 12' WHERE CODIGO_FORNECEDOR = 1001"_qs);
+    exec(u"UPDATE KAVRA_MAT.FORNECEDOR SET RAZAO_SOCIAL = 'João ßß Æbelø Œuvre Straße Pereira' WHERE CODIGO_FORNECEDOR = 1002"_qs);
+    ASSERT_TRUE(gera());
+    const QStringList l = linhas(u"PG151200.REM"_qs);
+    for (const QString &line : l) EXPECT_EQ(line.size(), 240) << line.toStdString();
+    const QString a1 = linha(l, u"0010001300001A"_qs), b1 = linha(l, u"0010001300002B"_qs);
+    const QString a2 = linha(l, u"0010002300001A"_qs);
+    EXPECT_EQ(pos(a1, 44, 73), u"GROSSHANDEL WEISS STRASSE RIND"_qs);
+    EXPECT_EQ(pos(b1, 33, 62), u"RUA FIGUEIRA FLORES 1234 - SAL"_qs);
+    EXPECT_EQ(pos(a2, 44, 73), u"JOAO SSSS AEBELO OEUVRE STRASS"_qs);
+
+    // A server's column refuses a third letter; the embedded engine keeps it.
+    if (kavra::db::testing::onServer()) return;
+    exec(u"UPDATE KAVRA_MAT.FORNECEDOR SET UF = 'MST' WHERE CODIGO_FORNECEDOR = 1002"_qs);
+    exec(u"UPDATE KAVRA_FIN.PAGAMENTO_ELETRONICO SET NOME_ARQUIVO = NULL, SITUACAO = 'A' WHERE SEQUENCIAL_PAGAMENTO = 10"_qs);
+    dialogs->takeRecords();
+    EXPECT_FALSE(gera());
+    EXPECT_EQ(rejeicoes(), QStringList{u"5002: UF do favorecido \"MST\" não cabe no campo (2 letras)!"_qs});
+}
+
 TEST_F(RemessaBrasilTest, RejectedItemsAreReportedAndNothingChanges) {
     exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR SET DATA_BAIXA = TO_DATE('10/12/2026','DD/MM/YYYY') WHERE SEQUENCIAL_TITULO_PAGAR = 5002"_qs);
     exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 7017"_qs);

@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         Campo{"FgtsSealFollowsItsBill", Leiaute::Generico, "0410007300002W", 177, u"0112345678907"_qs},
         Campo{"BillWithoutFgtsHasNoSeal", Leiaute::Generico, "0410007300003O", 123, u"D212"_qs},
         Campo{"BillBarcodeWrittenWhole", Leiaute::Generico, "0410007300003O", 18,
-              u"83620000009332180038007412345678901234567890CAIXA"_qs},
+              u"83680000009332180038007412345678901234567890CAIXA"_qs},
         Campo{"GpsZeros", Leiaute::Generico, "0410005300001N", 171, QString(15, u'0')},
         Campo{"SimplesShareInHundredthsOfAPercent", Leiaute::Generico, "0410006300001N", 158, u"0000150"_qs},
         Campo{"SimplesWithoutRevenueWritesAZeroShare", Leiaute::Generico, "0410006300001N", 143,

@@ -27,20 +27,25 @@ TEST(RemessaFill, CentsMasksRoundHalfAwayAndKeepTheSign) {
     EXPECT_EQ(r.texto(), u"0012x    00015002012026"_qs);
 }
 
-// Names and addresses against the plain composition of the text routines:
-// cut, capitals, fill and accents in the two orders the layouts use.
+// Names and addresses against the plain composition of the text routines,
+// in the two orders the layouts use: letters spelt out and capitals taken
+// before the cut, so that a letter that is two (ß, ﬁ, Œ) never makes the
+// field longer than its width.
 TEST(RemessaFill, NamesAsTheLayoutsWriteThem) {
     const auto nomeCampo = [](const QString &s, int n) {
-        return RemoveAcentos(CompletaEspacosDireita(s.left(n).toUpper(), n));
+        return RemoveAcentos(CompletaEspacosDireita(SoletraLetras(s).toUpper().left(n), n));
     };
     const auto nomeCampoAcc = [](const QString &s, int n) {
-        return CompletaEspacosDireita(RemoveAcentos(s).left(n).toUpper(), n);
+        return CompletaEspacosDireita(RemoveAcentos(SoletraLetras(s)).toUpper().left(n), n);
     };
+    EXPECT_EQ(NomeCampo(u"Großhandel ﬁgo"_qs, 12), u"GROSSHANDEL "_qs);
+    EXPECT_EQ(NomeCampoAcc(u"ﬁm da Straße"_qs, 11), u"FIM DA STRA"_qs);
     const QString textos[] = {
         u"Frigorífico São João Ltda"_qs,
         u"AÇÚCAR MASCAVO Nº 2"_qs,
         u"rua d'ajuda, 12 \"fundos\""_qs,
         u"Straße"_qs,        // "ß" has two capitals
+        u"Æbleskiver ø"_qs,  // a Latin-1 letter spelt as two
         u"µ-ÿ ð÷þ"_qs,       // capitals outside Latin-1, and the letters no table changes
         u"Œuvre Ž ž ƒ"_qs,
         u"Αθήνα"_qs,
@@ -50,11 +55,10 @@ TEST(RemessaFill, NamesAsTheLayoutsWriteThem) {
         QString(),
     };
     for (const QString &t : textos) {
-        // At the text's own length: in capitals, then without accents.
-        EXPECT_EQ(NomeCampo(t, int(t.size())), RemoveAcentos(t.toUpper())) << t.toStdString();
         for (const int n : {0, 1, 3, 10, 30}) {
             EXPECT_EQ(NomeCampo(t, n), nomeCampo(t, n)) << t.toStdString() << " " << n;
             EXPECT_EQ(NomeCampoAcc(t, n), nomeCampoAcc(t, n)) << t.toStdString() << " " << n;
+            EXPECT_EQ(NomeCampo(t, n).size(), n);
             // Straight into a record, as L would write them.
             Registro r, esperado;
             NomeCampoAcc(NomeCampo(r, t, n), t, n);

@@ -31,7 +31,7 @@
 namespace {
 
 // What the checks tell apart; Qualquer is any payable of the batch.
-enum class Classe { Qualquer, Conta, Boleto, PixChave, Tributo, Veiculo, ContaComBarras };
+enum class Classe { Qualquer, Conta, Boleto, PixChave, Tributo, Veiculo, ContaComBarras, ContaComLinha };
 
 struct Leiaute {
     const char *nome;
@@ -40,6 +40,7 @@ struct Leiaute {
     double lote;
     // The forms of payment of each class in the layout's own codes.
     QStringList conta, boleto, pixChave, tributo, veiculo, contaComBarras;
+    QStringList contaComLinha = {};   // bills paid by their typed line
     const QStringList &formas(Classe c) const {
         static const QStringList nenhuma;
         switch (c) {
@@ -49,6 +50,7 @@ struct Leiaute {
         case Classe::Tributo: return tributo;
         case Classe::Veiculo: return veiculo;
         case Classe::ContaComBarras: return contaComBarras;
+        case Classe::ContaComLinha: return contaComLinha;
         case Classe::Qualquer: break;
         }
         return nenhuma;
@@ -69,7 +71,8 @@ const Leiaute kLeiautes[] = {
     {"Bradesco CNAB 240", GeraPagamentoEletronicoBradescoCNAB240, "cnab240_lote.sql", 30, {u"01"_qs, u"03"_qs, u"41"_qs, u"43"_qs}, kBoletos, {u"45"_qs}, kTributos, {}, kContas},
     // Its INSS payment (34) carries the payment code in segment D.
     {"HSBC", GeraPagamentoEletronicoHSBC, "hsbc_lote.sql", 10, {u"01"_qs, u"03"_qs, u"05"_qs}, kBoletos, {}, {u"34"_qs}, {}, {}},
-    {"Itau", GeraPagamentoEletronicoItau, "itau_lote.sql", 10, {u"01"_qs, u"03"_qs, u"41"_qs}, kBoletos, {u"45"_qs}, kTributos, kVeiculos, {}},
+    {"Itau", GeraPagamentoEletronicoItau, "itau_lote.sql", 10, {u"01"_qs, u"03"_qs, u"41"_qs}, kBoletos, {u"45"_qs}, kTributos, kVeiculos, {},
+     {u"13"_qs, u"19"_qs, u"28"_qs}},
     {"Pag-For", GeraPagamentoEletronicoBradesco, "bradesco_pagfor_lote.sql", 20, {u"01"_qs, u"03"_qs, u"05"_qs, u"07"_qs, u"08"_qs}, kBoletos, {}, {}, {}, {}},
     {"Santander", GeraPagamentoEletronicoSantander, "santander_lote.sql", 10, {u"01"_qs, u"03"_qs, u"05"_qs}, kBoletos, {}, kTributos, kVeiculos, kContas},
     {"Real", GeraPagamentoEletronicoReal, "real_lote.sql", 10, {u"01"_qs, u"03"_qs, u"05"_qs}, kBoletos, {}, kTributos, kVeiculos, kContas},
@@ -129,6 +132,18 @@ const Defeito kDefeitos[] = {
     {"bill without barcode", Classe::ContaComBarras, "CODIGO_BARRA_BOLETO = NULL", nullptr, "sem código de barras"},
     {"FGTS bill without its seal", Classe::ContaComBarras, "NUMERO_LACRE_CONECT_SOCIAL = NULL", nullptr,
      "sem lacre do fgts", "M.PAGAMENTO_FGTS = 1"},
+    // Segment W names the contributor and the revenue code.
+    {"FGTS bill without contributor", Classe::ContaComBarras, "ID_CONTRIBUINTE = NULL, CODIGO_RECEITA_TRIBUTO = '  '", nullptr,
+     "sem código da receita, sem identificação do contribuinte", "M.PAGAMENTO_FGTS = 1"},
+    {"bill barcode general digit", Classe::ContaComBarras,
+     "CODIGO_BARRA_BOLETO = SUBSTR(CODIGO_BARRA_BOLETO, 1, 3) || MOD(SUBSTR(CODIGO_BARRA_BOLETO, 4, 1) + 1, 10) || "
+     "SUBSTR(CODIGO_BARRA_BOLETO, 5)",
+     nullptr, "dígito verificador geral não confere"},
+    // The second block's own digit one off.
+    {"bill typed line block digit", Classe::ContaComLinha,
+     "LINHA_DIGITAVEL_BOLETO = SUBSTR(LINHA_DIGITAVEL_BOLETO, 1, 23) || MOD(SUBSTR(LINHA_DIGITAVEL_BOLETO, 24, 1) + 1, 10) || "
+     "SUBSTR(LINHA_DIGITAVEL_BOLETO, 25)",
+     nullptr, "dígito do bloco 2 não confere"},
     {"amount rounding to zero", Classe::Qualquer, nullptr, "VALOR_BRUTO = 0.004", "valor do pagamento"},
     {"amount wider than its field", Classe::Qualquer, nullptr, "VALOR_BRUTO = 12345678901234.56", "valor do pagamento",
      nullptr, true},
@@ -156,6 +171,23 @@ protected:
         return Alvo{qint64(c.toDouble(0)), qint64(c.toDouble(1)), qint64(c.toDouble(2))};
     }
     QStringList arquivosNaPasta() { return QDir(pasta()).entryList(QDir::Files | QDir::Hidden); }
+    // The layout's batch as its fixture loads it, in the same database: a
+    // fresh database for each case costs more than the case on the server.
+    void recarregaLote(const Leiaute &L) {
+        static const char *const tabelas[] = {
+            "KAVRA_FIN.LOG_REMESSA_PAGFOR",   "KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE",
+            "KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA", "KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO",
+            "KAVRA_FIN.PAGAMENTO_ELETRONICO", "KAVRA_FIN.TITULO_PAGAR_MODALIDADE",
+            "KAVRA_FIN.TITULO_PAGAR",         "KAVRA_MAT.FORNECEDOR",
+            "KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO", "KAVRA_FIN.CONTA_CORRENTE",
+            "KAVRA_FIN.BANCO",                "KAVRA_FIS.EMPRESA",
+        };
+        for (const char *t : tabelas) exec(u"DELETE FROM "_qs + QString::fromLatin1(t));
+        for (const QString &f : arquivosNaPasta()) QFile::remove(pasta() + f);
+        lote = L.lote;
+        carregaLote(QStringLiteral(KAVRA_REMITTANCE_DATA "/") + QString::fromLatin1(L.fixture));
+        dialogs->takeRecords();
+    }
 };
 
 class LeiauteTest : public VerificacoesItemTest, public ::testing::WithParamInterface<Leiaute> {};
@@ -168,11 +200,7 @@ TEST_P(LeiauteTest, RefusesEveryKindOfBadItem) {
         for (const Defeito &d : kDefeitos) {
             SCOPED_TRACE(std::string(l.nome) + ": " + d.nome);
             if (d.soEmbutido && kavra::db::testing::onServer()) continue;
-            TearDown();
-            SetUp();
-            for (const QString &f : arquivosNaPasta()) QFile::remove(pasta() + f);
-            lote = l.lote;
-            carregaLote(QStringLiteral(KAVRA_REMITTANCE_DATA "/") + QString::fromLatin1(l.fixture));
+            recarregaLote(l);
             const std::optional<Alvo> a = alvo(l, d.classe, d.filtro);
             if (!a) continue;   // the layout's batch has no item of the kind
             ++casos;
