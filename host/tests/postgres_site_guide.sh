@@ -7,7 +7,7 @@
 # a payment batch but not drop a table.
 # Where the guide names the site, the test puts loopback only: `servidor` is
 # localhost, the site's network 127.0.0.1/32, and the server listens on
-# localhost at a free port. Passwords are set with SQL rather than typed at
+# 127.0.0.1 at a free port. Passwords are set with SQL rather than typed at
 # --pwprompt's prompt.
 # usage: postgres_site_guide.sh KAVRA_HOST MODULE
 set -u
@@ -39,7 +39,7 @@ grep -q '^host' "$conf/pg_hba.conf" || { echo "o cluster não tem linhas host"; 
 chmod 600 "$conf/server.key"
 # Step 3: encryption on (listening on loopback only here).
 cat >> "$conf/postgresql.conf" <<EOF
-listen_addresses = '$servidor'
+listen_addresses = '127.0.0.1'
 port = $port
 unix_socket_directories = '$work'
 fsync = off
