@@ -37,6 +37,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <cassert>
 #include <functional>
 #include <map>
 #include <memory>
@@ -135,11 +136,23 @@ void preenche(db::Connection &c, int titles, Motor motor) {
 // when there is no server, `why` saying so. KAVRA_BENCH_DIR names a folder
 // whose files are kept and used again by later runs (a file made by an
 // older build is brought up to the schema on opening, as a site's is).
+// What the runs made, owned by main: it goes before the process's exit
+// handlers run, the TLS library's cleanup among them, so the server
+// databases are dropped while the client library can still reach the server
+// (a static here was dropped after that cleanup, and crashed there).
+struct Feitos {
+    QTemporaryDir temporary;
+    std::map<std::pair<int, Motor>, QString> made;
+    std::map<int, std::unique_ptr<bench::ServerDatabase>> servers;
+};
+Feitos *g_feitos = nullptr;
+
 QString database(int titles, Motor motor, std::string &why) {
-    static QTemporaryDir temporary;
-    static const QString dir = qEnvironmentVariableIsEmpty("KAVRA_BENCH_DIR") ? temporary.path() : qEnvironmentVariable("KAVRA_BENCH_DIR");
-    static std::map<std::pair<int, Motor>, QString> made;
-    static std::map<int, std::unique_ptr<bench::ServerDatabase>> servers;
+    assert(g_feitos);
+    const QString dir = qEnvironmentVariableIsEmpty("KAVRA_BENCH_DIR") ? g_feitos->temporary.path()
+                                                                       : qEnvironmentVariable("KAVRA_BENCH_DIR");
+    auto &made = g_feitos->made;
+    auto &servers = g_feitos->servers;
     if (const auto it = made.find({titles, motor}); it != made.end()) return it->second;
     QString where = QDir(dir).filePath(QStringLiteral("titulos-%1.db").arg(titles));
     if (motor == Motor::Servidor) {
@@ -456,8 +469,11 @@ int main(int argc, char **argv) {
                      noProcessoProprio(state, motor, ordenaPor(QString::fromLatin1(coluna)));
                  },
                  true);
+    Feitos feitos;
+    g_feitos = &feitos;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_feitos = nullptr;
     return 0;
 }

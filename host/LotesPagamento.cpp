@@ -6,6 +6,7 @@
 #include "platform/core/Exception.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 
 #include <QDir>
@@ -139,7 +140,15 @@ ResultadoEnvio EnviaLote(HostContext &context, const LotePagamento &lote, bool r
     exporta(&variavel, &senha);
 
     envio->Q_Pagamento->close();
-    envio->Q_Pagamento->open();
+    try {
+        envio->Q_Pagamento->open();
+    } catch (const db::DatabaseError &e) {
+        if (!e.connectionLost()) throw;
+        // The job ended well, so its one transaction marked the batch: only
+        // the reading back is lost.
+        return {{}, 0, u"Aviso: "_qs + e.message() +
+                           u" O arquivo já tinha sido gerado e o lote marcado como enviado."_qs, true};
+    }
     const QString arquivo = envio->Q_Pagamento->fieldByName(QStringLiteral("NOME_ARQUIVO")).asString();
     if (arquivo.isEmpty() || envio->Q_Pagamento->fieldByName(QStringLiteral("SITUACAO")).asString() != u"E")
         return {{}, 0, QStringLiteral("Arquivo não gerado.")};
@@ -196,6 +205,10 @@ int remessa(HostContext &context) {
     if (!resultado.gerado()) {
         context.out << resultado.mensagem << "\n";
         return 1;
+    }
+    if (resultado.enviadoSemLeitura) {
+        context.out << resultado.mensagem << "\n";
+        return 0;
     }
     context.out << resultado.arquivo << "\n" << resultado.linhas << " linhas\n";
     return 0;

@@ -33,10 +33,13 @@ QStringList LeiautesDisponiveis(const HostContext &context);
 
 // What a send gave.
 struct ResultadoEnvio {
-    QString arquivo;   // the file written, empty when none
+    QString arquivo;   // the file written, empty when none or not read back
     int linhas = 0;
-    QString mensagem;  // why there is no file
-    bool gerado() const { return !arquivo.isEmpty(); }
+    QString mensagem;  // why there is no file, or the warning of a send not read back
+    // The job ended well, but the server was lost before the host read back
+    // what it wrote: the batch is sent, the clerk is warned.
+    bool enviadoSemLeitura = false;
+    bool gerado() const { return !arquivo.isEmpty() || enviadoSemLeitura; }
 };
 
 // Sends the batch through its layout's export; a batch already sent only

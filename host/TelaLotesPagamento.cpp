@@ -117,7 +117,8 @@ void TelaLotesPagamento::EnviaSelecionado() {
     QString situacao;
     try {
         const ResultadoEnvio resultado = EnviaLote(m_context, lote, lote.enviado());
-        situacao = resultado.gerado() ? u"Pagamento "_qs + numero + u": arquivo "_qs + resultado.arquivo + u" ("_qs +
+        situacao = resultado.enviadoSemLeitura ? u"Pagamento "_qs + numero + u": "_qs + resultado.mensagem
+                   : resultado.gerado() ? u"Pagamento "_qs + numero + u": arquivo "_qs + resultado.arquivo + u" ("_qs +
                                             QString::number(resultado.linhas) + u" linhas)."_qs
                                       : u"Pagamento "_qs + numero + u": "_qs + resultado.mensagem;
     } catch (const Abort &) {

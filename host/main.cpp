@@ -7,6 +7,7 @@
 #include "host_api/ModuleExports.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Temporarios.h"
+#include "platform/db/PostgresConnection.h"
 #include "platform/db/server/Server.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ConsoleDialogs.h"
@@ -49,7 +50,10 @@ void usage(QTextStream &out) {
            "                [--language 1|2|3] [--yes|--no|--cancel] [--input=TEXTO] [--file=ARQUIVO]\n"
            "                [COMANDO ...]\n"
            "comandos:\n"
-           "  init [--demo]   cria o banco de dados (com --demo, os dados de demonstração) e mostra o que contém\n";
+           "  init [--demo] [--usuarios PAPEL]\n"
+           "                  cria o banco de dados (com --demo, os dados de demonstração e as pastas de remessa;\n"
+           "                  num servidor, --usuarios dá ao papel dos usuários os direitos de que o módulo precisa)\n"
+           "                  e mostra o que contém\n";
     for (const host::HostCommand &c : host::hostCommands())
         out << "  " << c.name.leftJustified(15) << ' ' << c.help << '\n';
     out << "sem comando, com uma tela: a janela principal\n";
@@ -139,14 +143,42 @@ void printContents(db::Connection &connection, QTextStream &out) {
     out << "  (" << empty << " outras tabelas vazias)\n";
 }
 
+// The folders the demo's payment accounts write into, relative to where
+// the commands run, so its batches can be sent at once.
+void createDemoPaymentFolders(db::Connection &connection, QTextStream &out) {
+    db::Cursor folders = connection.query(QStringLiteral(
+        "SELECT DISTINCT DIRETORIO_ARQUIVO_REMESSA FROM KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO "
+        "WHERE DIRETORIO_ARQUIVO_REMESSA IS NOT NULL ORDER BY 1"));
+    while (folders.next()) {
+        const QString folder = folders.toString(0);
+        if (!QFileInfo::exists(folder) && QDir().mkpath(folder)) out << "Pasta de remessa criada: " << folder << "\n";
+    }
+}
+
 int init(const Options &o, QTextStream &out) {
-    const bool demo = o.commandArguments.contains(u"--demo"_qs);
+    QStringList args = o.commandArguments;
+    const bool demo = args.removeAll(u"--demo"_qs) > 0;
+    QString clerks;
+    if (const qsizetype at = args.indexOf(u"--usuarios"_qs); at >= 0) {
+        if (at + 1 >= args.size()) throw Exception(QStringLiteral("Falta o valor de --usuarios"));
+        clerks = args.at(at + 1);
+        args.remove(at, 2);
+    }
+    if (!args.isEmpty()) throw Exception(u"Opção desconhecida do init: "_qs + args.first());
     const bool server = db::Connection::isServerUrl(o.db);
     if (!server)
         QDir().mkpath(QFileInfo(o.db).absolutePath());
-    const bool existed = server || QFileInfo::exists(o.db);
-    auto connection = db::server::openDatabase(o.db);
-    out << (existed ? "Aberto " : "Criado ") << o.db << "\n";
+    bool created = !server && !QFileInfo::exists(o.db);
+    db::OpenOptions options;
+    options.created = &created;
+    auto connection = db::server::openDatabase(o.db, options);
+    // Also on a database made before: only its owner sets it up again.
+    if (auto *owner = dynamic_cast<db::PostgresConnection *>(connection.get())) owner->requireOwner();
+    out << (created ? "Criado " : "Aberto ") << o.db << "\n";
+    if (!clerks.isEmpty()) {
+        db::server::setClerksRole(*connection, clerks);
+        out << "Direitos do papel " << clerks << " concedidos\n";
+    }
     if (demo) {
         if (connection->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIS.EMPRESA")).toInt() > 0)
             out << "Os dados de demonstração já estão no banco.\n";
@@ -164,7 +196,9 @@ int init(const Options &o, QTextStream &out) {
             db::server::loadMasterDemoData(*connection);
             db::server::attachMaster(*connection, db::server::masterDatabase(*connection));
             out << "Banco MASTER de demonstração: " << db::server::masterDatabase(*connection) << "\n";
+            db::server::grantClerks(*connection);
         }
+        createDemoPaymentFolders(*connection, out);
     }
     printContents(*connection, out);
     return 0;

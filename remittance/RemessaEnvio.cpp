@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cassert>
 #include <optional>
 
 using kavra::db::Query;
@@ -80,6 +81,9 @@ Situacao situacaoDoLote(double pagamento) {
     return {q.fieldByName(QStringLiteral("SITUACAO")).asString(), q.fieldByName(QStringLiteral("NOME_ARQUIVO")).asString()};
 }
 
+// Long enough for a server to notice a workstation that just died.
+constexpr int kEsperaTravaMs = 2000;
+
 QString retomado(double pagamento) {
     return QStringLiteral("O envio do lote de pagamento ") + QString::number(pagamento) +
            QStringLiteral(" foi retomado por outra execução; nenhum arquivo foi gerado. Tente novamente!");
@@ -116,11 +120,32 @@ void RemessaJob::RecusaLoteEnviado() const {
                QStringLiteral("! Para gerá-lo novamente, confirme o reenvio."));
 }
 
+// Held by the session for the whole send, on the server or beside the
+// embedded database, so every workstation sees it whatever folder it writes
+// into; the session's end, its process's death included, lets go of it.
+void RemessaJob::TravaEnvio() {
+    const double pagamento = SequencialPagamento();
+    Q_ASSERT(pagamento >= 0 && pagamento < kLotesPorTrava);
+    const qint64 chave = kTravaEnvio + qint64(pagamento);
+    if (!Conexao().holdSessionLock(chave, kEsperaTravaMs)) Recusa(emAndamento(pagamento));
+    m_trava = chave;
+}
+
+void RemessaJob::LiberaEnvio() noexcept {
+    if (!m_trava) return;
+    try {
+        Conexao().releaseSessionLock(*m_trava);
+    } catch (...) {
+        // The session's end lets go of it.
+    }
+    m_trava.reset();
+}
+
+// Runs only under the batch's lock: a reservation found is a dead run's.
 bool RemessaJob::AssentaEnvioInterrompido() {
+    assert(m_trava);
     const std::optional<ArquivoPendente> anterior = lePendente(SequencialPagamento());
     if (!anterior) return false;
-    // Its writer still holds the lock: that send is alive, not cut short.
-    if (ArquivoEmUso(anterior->Temporario)) Recusa(emAndamento(anterior->Pagamento));
     if (!anterior->Resumo.isEmpty() && ResumoDoArquivo(anterior->Caminho) == anterior->Resumo) {
         // The checked file reached its final name: only the mark is missing.
         QFile::remove(anterior->Temporario);

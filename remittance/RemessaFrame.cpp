@@ -13,6 +13,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "remittance/RemessaRotinas.h"
@@ -39,7 +40,7 @@ RemessaJob::RemessaJob(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Ba
                        VariacaoRemessa Variacao)
     : m_variacao(std::move(Variacao)), m_envio(Envio), m_senha(Senha) {}
 
-RemessaJob::~RemessaJob() = default;
+RemessaJob::~RemessaJob() { LiberaEnvio(); }
 
 Query &RemessaJob::Pagamento() const { return *Envio().Q_Pagamento; }
 Query &RemessaJob::Parametro() const { return *Envio().Q_Parametro; }
@@ -231,6 +232,7 @@ bool RemessaJob::AbreItens() {
 
 void RemessaJob::Executa() {
     RecusaDentroDeTransacao();
+    TravaEnvio();
     if (AssentaEnvioInterrompido()) return;
     RecusaLoteEnviado();
     Passo1AbreItens();
@@ -529,6 +531,8 @@ void RemessaJob::Passo5a7() {
         if (m_variacao.protecao == P::FinallySilenciosa) {
             try {
                 GravaRegistros();
+            } catch (const kavra::db::DatabaseError &e) {
+                if (e.connectionLost()) throw;
             } catch (...) {
                 // Writing stops at the failing field; the check reports the
                 // incomplete file.
@@ -536,6 +540,11 @@ void RemessaJob::Passo5a7() {
         } else {
             GravaRegistros();
         }
+    } catch (const kavra::db::DatabaseError &e) {
+        // With the server gone, the file's check would only tell the clerk
+        // of a missing trailer: the lost connection is the one thing to say.
+        if (e.connectionLost()) throw;
+        falha = std::current_exception();
     } catch (...) {
         falha = std::current_exception();
     }

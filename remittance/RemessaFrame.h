@@ -295,8 +295,12 @@ private:
     [[noreturn]] void Recusa(const QString &Mensagem) const;
     void RecusaDentroDeTransacao() const;
     void RecusaLoteEnviado() const;
-    // Settles what an earlier run of this batch left; true when that run's
-    // file was complete and the batch is now marked as sent.
+    // The batch's send lock for this session, or the clerk told another
+    // send of it is alive; LiberaEnvio gives it back.
+    void TravaEnvio();
+    void LiberaEnvio() noexcept;
+    // Settles what an earlier, dead run of this batch left; true when that
+    // run's file was complete and the batch is now marked as sent.
     bool AssentaEnvioInterrompido();
     bool CaminhoOcupado(const QString &Caminho) const;
     // Whether a batch was sent under this name or holds its path reserved.
@@ -337,6 +341,10 @@ private:
     int m_linhasGravadas = 0;   // for the progress shown while writing
     ArquivoPendente m_pendente;
     bool m_reservado = false;
+    std::optional<qint64> m_trava;   // the batch's send lock, while held
+    // The send locks' keys: one range of the session locks, one key a batch.
+    static constexpr qint64 kTravaEnvio = qint64(0x52454d) << 36;
+    static constexpr qint64 kLotesPorTrava = qint64(1) << 36;
 };
 
 // A form of payment of a CNAB 240 layout: the lote layout version its lote

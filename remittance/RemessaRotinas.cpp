@@ -34,10 +34,6 @@ namespace {
 constexpr qsizetype kBlock = 1 << 16;
 constexpr size_t kBlocosAtras = 4;   // blocks of lines waiting for the disk, at most
 
-[[noreturn]] void falhaArquivo(const QString &acao, const QString &path, int erro) {
-    throw kavra::Exception(acao + path + QStringLiteral(": ") + kavra::arquivo::causa(erro));
-}
-
 [[noreturn]] void falhaEtapa(kavra::arquivo::Etapa etapa, const QString &path, int erro) {
     throw kavra::Exception(kavra::arquivo::mensagemFalha(etapa, path, erro));
 }
@@ -48,15 +44,6 @@ int plantada(kavra::arquivo::Etapa etapa, const QString &path) {
 }
 
 QByteArray nativo(const QString &path) { return QFile::encodeName(path); }
-
-// A write lock on the whole file, owned by the open file rather than the
-// process, so that it ends with the writer however the writer ends.
-bool travaArquivo(int fd) {
-    struct flock trava {};
-    trava.l_type = F_WRLCK;
-    trava.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &trava) == 0;
-}
 
 // The folder's entries reach the disk, not only the file's bytes.
 void sincronizaPasta(const QString &path) {
@@ -94,11 +81,6 @@ void TArquivoRemessa::Rewrite() {
     m_fd = ::open(nativo(m_temporario).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     // The temporary name is ours alone: the clerk knows the file by its final one.
     if (m_fd < 0) falhaEtapa(kavra::arquivo::Etapa::Abrir, m_path, errno);
-    if (!travaArquivo(m_fd)) {
-        const int erro = errno;
-        Descarta();
-        falhaArquivo(QStringLiteral("Não foi possível travar o arquivo "), m_path, erro);
-    }
     m_aberto = true;
     m_falhaGravacao = nullptr;
     m_blocos.emplace(kBlocosAtras);
@@ -327,14 +309,6 @@ QString ResumoDoArquivo(const QString &path) {
         resumo.addData(bloco.constData(), size_t(lidos));
     }
     return resumo.hexResult();
-}
-
-bool ArquivoEmUso(const QString &path) {
-    const int fd = ::open(nativo(path).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool livre = travaArquivo(fd);
-    ::close(fd);
-    return !livre;
 }
 
 void GravaLogRemessaPagfor(TF_Enviar_Pagamento_Banco_Senha &, const QString &Mensagem, double Sequencial,

@@ -52,8 +52,7 @@ private:
 // the bank's code page (Windows-1252). It is written under a temporary name
 // beside its final one and only gets that name, never replacing a file, once
 // it is complete, synced and checked; until then nothing under the final name
-// can be mistaken for a file to send. The temporary file stays locked while
-// its writer lives, so a later run can tell a live send from a dead one.
+// can be mistaken for a file to send.
 // The bytes reach the disk, the digest and the line check on a thread of
 // their own, a few blocks behind the lines written; a failure there is
 // thrown by the next line written past it and by CloseFile.
@@ -68,11 +67,11 @@ public:
     void AssignFile(const QString &path);
     const QString &FileName() const { return m_path; }
     const QString &NomeTemporario() const { return m_temporario; }
-    // Creates the temporary file (never an existing one) and locks it.
+    // Creates the temporary file (never an existing one).
     void Rewrite();
     void WriteLine(const QString &line);
     // Writes out what is buffered and syncs the content to disk; the file
-    // keeps its temporary name and lock.
+    // keeps its temporary name and stays open.
     void CloseFile();
     bool IsOpen() const { return m_aberto; }
     // The lines that reached the disk since Rewrite.
@@ -84,9 +83,9 @@ public:
     bool Publica();
     // Removes the temporary name of a published file.
     void RemoveTemporario();
-    // Drops an unpublished file and the lock.
+    // Drops an unpublished file and closes it.
     void Descarta();
-    // Ends the run's hold on the file (the lock); the file stays.
+    // Closes the file; it stays on disk.
     void Libera();
 
 private:
@@ -112,9 +111,6 @@ private:
 
 // SHA-256 (hex) of a file's content; empty when it cannot be read.
 QString ResumoDoArquivo(const QString &path);
-// Whether a live process holds the lock a writer takes on its temporary
-// file. False when the file does not exist.
-bool ArquivoEmUso(const QString &path);
 
 // State shared by every remittance job and the file check, one job at a time.
 extern TArquivoRemessa ArquivoRemessa;

@@ -25,7 +25,7 @@ check first_send 0 "PG[0-9]*00.REM" -- run remessa --banco BRASIL --numero 2
 check resend_refused 1 "já foi enviado ao banco" -- run remessa --banco BRASIL --lote 2
 check resend_confirmed 0 "PG[0-9]*01.REM" -- run --yes remessa --banco BRASIL --lote 2
 check bad_batch_text 1 "Lote de pagamento inválido: 2x" -- run remessa --banco BRASIL --lote 2x
-files=$(ls var/remessa | wc -l)
+files=$(find var/remessa -maxdepth 1 -type f | wc -l)   # init --demo made the per-bank folders beside them
 if [ "$files" != 2 ]; then failed=$((failed + 1)); echo "FAIL files: $files in var/remessa, wanted 2"; fi
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -292,6 +292,7 @@ Connection::~Connection() {
         if (const auto reader = weak.lock()) reader->abandon();
     d.reset();   // finalizes the cached statements first
     sqlite3_close_v2(m_db);
+    closeSessionLocks();
 }
 
 namespace {

@@ -89,6 +89,7 @@ private:
 struct OpenOptions {
     int busyTimeoutMs = 5000;
     bool createIfMissing = true;
+    bool *created = nullptr;   // set when this opening created the database
 };
 
 // One open database: the "handle" the host passes to the module. Runs the
@@ -188,6 +189,18 @@ public:
     void registerProcedure(const QString &name, Procedure procedure);
     void callProcedure(const QString &name, QVariantMap &params);
 
+    // A lock of this session on `key` (0 to 2^62), held until released or
+    // until the session ends, however it ends: a process that dies lets go
+    // with its connection, so a lock found taken is a live session's. True
+    // when taken (or already held here); false at once when another session
+    // holds it. Every process sharing the database sees it: the server keeps
+    // it, the embedded engine keeps it beside the database file.
+    virtual bool tryHoldSessionLock(qint64 key);
+    virtual void releaseSessionLock(qint64 key);
+    // Tries for up to `waitMs`: a server lets go of a dead session's locks
+    // only once it has noticed the death, a moment after it.
+    bool holdSessionLock(qint64 key, int waitMs);
+
     const oracle::Catalog &catalog();
     void refreshCatalog();   // after DDL; also drops cached translations
 
@@ -241,10 +254,12 @@ private:
     void bind(sqlite3_stmt *stmt, const oracle::Statement &st, const Params &params, const QString &sql);
     int runStatement(const QString &sql, int index, const Params &params);
     void afterText();
+    void closeSessionLocks();
     [[noreturn]] void fail(const QString &sql, int rc = 0);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    int m_sessionLocks = -1;   // the embedded engine's lock file, open while a lock may be held
     Session m_session;
     std::unique_ptr<Impl> d;
 };

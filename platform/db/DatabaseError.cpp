@@ -124,7 +124,7 @@ QString DatabaseError::userText(const QString &oraCode, const QString &engineMes
                 if (c.hasMatch()) text = u"Campo obrigatório não informado: "_qs + c.captured(1).section(u'.', -1) + u'.';
                 return text;
             }
-    } else if (engineCode == 0) {
+    } else if (engineCode == 0 || engineCode == kConnectionLost) {
         return engineMessage;   // the system's own text
     }
     for (const EngineText &t : kEngineTexts)
@@ -136,6 +136,12 @@ DatabaseError::DatabaseError(const QString &engineMessage, const QString &statem
                              int engineCode)
     : DatabaseError(engineMessage, withoutPasswords(statement), oraCode, engineCode,
                     technical(engineMessage, withoutPasswords(statement), oraCode)) {}
+
+DatabaseError DatabaseError::ofConnection(const QString &userText, const QString &libraryText,
+                                          const QString &statement, bool lost) {
+    const QString clean = withoutPasswords(statement);
+    return DatabaseError(userText, clean, {}, lost ? kConnectionLost : 0, technical(libraryText, clean, {}));
+}
 
 DatabaseError::DatabaseError(const QString &engineMessage, const QString &statement, const QString &oraCode,
                              int engineCode, const QString &technicalText)

@@ -20,12 +20,20 @@ public:
     int engineCode() const { return m_engineCode; }
     const QString &technicalText() const { return m_technical; }
 
+    // A failure of the connection itself: `userText` is all the clerk reads;
+    // the client library's own words stay in technicalText, for the log.
+    static DatabaseError ofConnection(const QString &userText, const QString &libraryText, const QString &statement,
+                                      bool lost);
+    // The connection to a server went away while working (not at opening).
+    bool connectionLost() const { return m_engineCode == kConnectionLost; }
+
     // What the user reads for a failure: the known Oracle codes and engine
     // failures in Portuguese; the server's own application errors
     // (ORA-20000 to ORA-20999) and the system's own texts as they are.
     static QString userText(const QString &oraCode, const QString &engineMessage, int engineCode = 0);
 
 private:
+    static constexpr int kConnectionLost = 0x4c00;   // no engine's code
     DatabaseError(const QString &engineMessage, const QString &statement, const QString &oraCode, int engineCode,
                   const QString &technicalText);
     QString m_engineMessage, m_statement, m_oraCode, m_technical;

@@ -7,6 +7,7 @@
 #include <libpq-fe.h>
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <charconv>
@@ -61,12 +62,29 @@ constexpr SqlState kStates[] = {
     {"23", nullptr, kEngineConstraint},
 };
 
+// Off unless the site asks for it (QT_LOGGING_RULES="kavra.db.server.info=true").
+Q_LOGGING_CATEGORY(lcServer, "kavra.db.server", QtWarningMsg)
+
 QString text(const char *s) { return QString::fromUtf8(s ? s : ""); }
+
+constexpr const char16_t *kConexaoPerdida =
+    u"A conexão com o servidor do banco de dados foi perdida: o servidor parou ou a rede caiu. "
+    u"O que não foi concluído não foi gravado; verifique o servidor e tente novamente.";
+
+// The server's notices (a WARNING of a function, a NOTICE of DDL) are the
+// log's, never the clerk's console.
+void logNotice(void *, const char *message) { qCInfo(lcServer).noquote() << text(message).trimmed(); }
 
 DatabaseError serverError(const PGresult *r, PGconn *pg, const QString &sql) {
     const QString state = text(r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr);
     QString message = text(r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr);
     if (message.isEmpty()) message = text(PQerrorMessage(pg)).trimmed();
+    // The server stopped, ended the session or could not be reached: that is
+    // all the clerk is told, whatever the statement was.
+    if (PQstatus(pg) != CONNECTION_OK || state.startsWith(u"08"_qs) || state.startsWith(u"57P"_qs)) {
+        qCInfo(lcServer).noquote() << "conexão perdida:" << message;
+        return DatabaseError::ofConnection(QString::fromUtf16(kConexaoPerdida), message, sql, true);
+    }
     // The rules' own failures carry Oracle's code in their text.
     if (message.startsWith(u"ORA-"_qs)) {
         const QString code = message.left(9);
@@ -81,8 +99,6 @@ DatabaseError serverError(const PGresult *r, PGconn *pg, const QString &sql) {
                                                                            : QStringLiteral("ORA-02291");
         return DatabaseError(message, sql, code, s.engineCode);
     }
-    if (PQstatus(pg) != CONNECTION_OK)
-        return DatabaseError(u"A conexão com o servidor PostgreSQL caiu: "_qs + message, sql, {}, 0);
     return DatabaseError(message, sql, {}, kEngineError);
 }
 
@@ -341,16 +357,52 @@ bool plainName(const QString &name) {
     return true;
 }
 
-// Why a connection failed, in the clerk's words.
-QString connectFailure(const QString &url, const QString &user, const QString &database, const QString &detail) {
+// Why a connection failed, in the clerk's words; the library's own text
+// stays for the log.
+DatabaseError connectFailure(const QString &url, const QString &user, const QString &database,
+                             const QString &detail) {
     const QString &where = url;   // holds no password: open() refuses one
+    QString why;
     if (detail.contains(u"password authentication failed"_qs) || detail.contains(u"no password supplied"_qs)
         || detail.contains(u"28P01"_qs))
-        return QStringLiteral("O servidor PostgreSQL recusou a senha do usuário %1 (%2). A senha vem de ~/.pgpass, "
-                              "do arquivo de serviço ou de PGPASSWORD.").arg(user, where);
-    if (detail.contains(u"does not exist"_qs) && detail.contains(u"database"_qs))
-        return QStringLiteral("O banco %1 não existe no servidor PostgreSQL (%2).").arg(database, where);
-    return QStringLiteral("Não foi possível conectar ao servidor PostgreSQL (%1): %2").arg(where, detail);
+        why = QStringLiteral("O servidor PostgreSQL recusou a senha do usuário %1 (%2). A senha vem de ~/.pgpass, "
+                             "do arquivo de serviço ou de PGPASSWORD.").arg(user, where);
+    else if (detail.contains(u"does not exist"_qs) && detail.contains(u"database"_qs))
+        why = QStringLiteral("O banco %1 não existe no servidor PostgreSQL (%2).").arg(database, where);
+    else if (detail.contains(u"no pg_hba.conf entry"_qs) || detail.contains(u"SSL"_qs, Qt::CaseSensitive)
+             || detail.contains(u"certificate"_qs))
+        why = QStringLiteral("O servidor PostgreSQL (%1) não aceitou a conexão cifrada do usuário %2: confira o "
+                             "certificado do servidor, o da autoridade no posto (~/.postgresql/root.crt) e a linha "
+                             "hostssl do pg_hba.conf.").arg(where, user);
+    else
+        why = QStringLiteral("Não foi possível conectar ao servidor PostgreSQL (%1): o servidor não respondeu. "
+                             "Verifique se ele está no ar e se a rede o alcança.").arg(where);
+    qCInfo(lcServer).noquote() << "conexão recusada:" << detail;
+    return DatabaseError::ofConnection(why, detail, {}, false);
+}
+
+// Where the connection goes and how: a TCP host (any host that is not a
+// socket folder, or an address) and the SSL mode in force, the URL's or
+// else the environment's.
+struct Destino {
+    bool tcp = false;
+    QString sslmode;
+};
+
+Destino destino(const PQconninfoOption *url) {
+    QHash<QByteArray, QString> values;
+    PQconninfoOption *defaults = PQconndefaults();
+    for (const PQconninfoOption *o = defaults; o && o->keyword; ++o)
+        if (o->val && *o->val) values.insert(o->keyword, text(o->val));
+    PQconninfoFree(defaults);
+    for (const PQconninfoOption *o = url; o->keyword; ++o)
+        if (o->val && *o->val) values.insert(o->keyword, text(o->val));
+    Destino d;
+    d.sslmode = values.value("sslmode", QStringLiteral("prefer"));
+    if (!values.value("hostaddr").isEmpty()) d.tcp = true;
+    for (const QString &host : values.value("host").split(u',', Qt::SkipEmptyParts))
+        if (!host.startsWith(u'/') && !host.startsWith(u'@')) d.tcp = true;
+    return d;
 }
 
 // The one row of a call a function's twin answered.
@@ -623,12 +675,25 @@ std::unique_ptr<Connection> PostgresConnection::open(const QString &url, const O
         if (key == "user") user = text(o->val);
         if (key == "dbname") database = text(o->val);
     }
-    PQconninfoFree(parsed);
     // A password written on the command line would be seen by every user of
     // the workstation and kept in shell histories.
-    if (password)
+    if (password) {
+        PQconninfoFree(parsed);
         throw DatabaseError(QStringLiteral("A senha não pode fazer parte do endereço do banco. Guarde-a em ~/.pgpass, "
                                            "no arquivo de serviço ou em PGPASSWORD."), {}, {}, 0);
+    }
+
+    // Over a network the password and every amount would cross it readable:
+    // clear text is for the server machine's own socket only.
+    const Destino para = destino(parsed);
+    PQconninfoFree(parsed);
+    static const QStringList cifrados{QStringLiteral("require"), QStringLiteral("verify-ca"),
+                                      QStringLiteral("verify-full")};
+    if (para.tcp && !cifrados.contains(para.sslmode))
+        throw DatabaseError(QStringLiteral("A conexão com o servidor PostgreSQL por rede precisa ser cifrada: acrescente "
+                                           "?sslmode=verify-full ao endereço (%1). Sem cifra, só pelo soquete local do "
+                                           "servidor.").arg(url),
+                            {}, {}, 0);
 
     const char *keys[] = {"connect_timeout", "application_name", "client_encoding", "dbname", nullptr};
     const char *values[] = {"10", "kavra-fin", "UTF8", urlBytes.constData(), nullptr};
@@ -638,8 +703,9 @@ std::unique_ptr<Connection> PostgresConnection::open(const QString &url, const O
         if (user.isEmpty()) user = text(PQuser(pg));
         if (database.isEmpty()) database = text(PQdb(pg));
         PQfinish(pg);
-        throw DatabaseError(connectFailure(url, user, database, detail), {}, {}, 0);
+        throw connectFailure(url, user, database, detail);
     }
+    PQsetNoticeProcessor(pg, logNotice, nullptr);
     std::unique_ptr<PostgresConnection> c(new PostgresConnection(pg, url, options.busyTimeoutMs, link));
     // A linked database's engine table and sequences come before the main one's.
     const QByteArray own = link.isEmpty() ? QByteArray("public") : link.toLower().toLatin1();
@@ -661,6 +727,8 @@ std::unique_ptr<Connection> PostgresConnection::open(const QString &url, const O
             throw DatabaseError(QStringLiteral("O banco %1 do servidor PostgreSQL não tem o esquema do KAVRA. Crie-o "
                                                "com: kavra-host --db %2 init").arg(text(PQdb(pg)), url),
                                 {}, {}, 0);
+        c->requireOwner();
+        if (options.created) *options.created = true;
         if (!rules) c->control(rulesScript().toUtf8());
         if (!engine) c->control(engineTables(own));
         c->control(setup);
@@ -678,6 +746,40 @@ PostgresConnection::~PostgresConnection() {
 
 const oracle::Dialect &PostgresConnection::dialect() const {
     return m_link.isEmpty() ? oracle::postgresDialect() : oracle::postgresLinkedDialect();
+}
+
+bool PostgresConnection::ownsDatabase() {
+    ResultPtr r(PQexec(m_pg, "SELECT pg_catalog.pg_has_role(d.datdba, 'MEMBER') FROM pg_catalog.pg_database d "
+                             "WHERE d.datname = pg_catalog.current_database()"));
+    if (!r.ok()) throw serverError(r.r, m_pg, QStringLiteral("pg_database"));
+    return QByteArrayView(PQgetvalue(r.r, 0, 0)) == "t";
+}
+
+void PostgresConnection::requireOwner() {
+    if (ownsDatabase()) return;
+    throw Exception(QStringLiteral("O usuário %1 não é o dono do banco %2 do servidor PostgreSQL: criar ou atualizar o "
+                                   "esquema do KAVRA (init) só o papel dono do banco pode. Rode o init como ele.")
+                        .arg(text(PQuser(m_pg)), text(PQdb(m_pg))));
+}
+
+bool PostgresConnection::tryHoldSessionLock(qint64 key) {
+    Q_ASSERT(key >= 0);
+    // Taken once per session: a second take would need a second release.
+    if (m_sessionLocks.contains(key)) return true;
+    const QByteArray number = QByteArray::number(key);
+    const char *params[] = {number.constData()};
+    ResultPtr r(PQexecParams(m_pg, "SELECT pg_try_advisory_lock($1::bigint)", 1, nullptr, params, nullptr, nullptr, 0));
+    if (!r.ok()) throw serverError(r.r, m_pg, QStringLiteral("pg_try_advisory_lock"));
+    if (QByteArrayView(PQgetvalue(r.r, 0, 0)) != "t") return false;
+    m_sessionLocks.insert(key);
+    return true;
+}
+
+void PostgresConnection::releaseSessionLock(qint64 key) {
+    if (!m_sessionLocks.remove(key) || PQstatus(m_pg) != CONNECTION_OK) return;
+    const QByteArray number = QByteArray::number(key);
+    const char *params[] = {number.constData()};
+    ResultPtr r(PQexecParams(m_pg, "SELECT pg_advisory_unlock($1::bigint)", 1, nullptr, params, nullptr, nullptr, 0));
 }
 
 void PostgresConnection::runServerScript(const QString &sql) {

@@ -49,8 +49,17 @@ public:
     // alone (SELECT PKG.F(:x) FROM DUAL, a block calling a procedure) of a
     // function the server does not have.
     void registerFunction(const QString &name, int argCount, Function function) override;
+    // An advisory lock of the server session: the server drops it when the
+    // session ends, a workstation that died included.
+    bool tryHoldSessionLock(qint64 key) override;
+    void releaseSessionLock(qint64 key) override;
 
     PGconn *server() const { return m_pg; }
+    // Whether the session's role owns the database (or is a member of its
+    // owner): what creating, upgrading and granting the schemas takes.
+    bool ownsDatabase();
+    // Throws the clerk's message when it does not.
+    void requireOwner();
     // "MASTER__" on a connection that builds the MASTER database, else empty.
     QString linkedPrefix() const { return m_link.isEmpty() ? QString() : m_link + QStringLiteral("__"); }
     // Server SQL run as written, untranslated (the package scripts).
@@ -102,6 +111,7 @@ private:
     int m_lockTimeoutMs = 5000;
     QString m_link;          // set on a connection that builds a linked database
     QStringList m_links;     // databases reached as obj@LINK
+    QSet<qint64> m_sessionLocks;   // advisory locks this session holds
     QHash<QString, QList<Twin>> m_twins;   // by the name the server would have, SCHEMA.PACKAGE__MEMBER
     QSet<QString> m_serverFunctions;       // "SCHEMA.NAME/argument count", read with the catalog
     QByteArray m_outerSavepoint;   // a savepoint that opened the transaction: releasing it commits

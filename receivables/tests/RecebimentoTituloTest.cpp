@@ -3,6 +3,8 @@
 
 #include "platform/db/DatabaseError.h"
 
+#include <optional>
+
 using kavra::DateTime;
 namespace R = RecebimentoTitulo;
 
@@ -360,4 +362,46 @@ TEST_F(BaixaTest, BaixaPorCheques) {
                   + conta(QStringLiteral("KAVRA_FIN.LINK_RECEBIMENTO_CHEQUE")),
               0);
     EXPECT_FALSE(liquidado(10));
+}
+
+// The server lost before a settlement, during its commit, and right after
+// it: the clerk is told of the lost connection alone, and the title is
+// settled exactly when the commit landed.
+TEST_F(BaixaTest, ServidorPerdidoAntesDuranteEDepoisDaBaixa) {
+    if (!kavra::db::testing::onServer()) GTEST_SKIP() << "the embedded engine has no connection to lose";
+    const QString url = connection->path();
+    auto servidor = kavra::db::Connection::open(url);
+    const auto reconecta = [&] {
+        database.detach();
+        connection = kavra::db::server::openDatabase(url);
+        database.attach(connection.get());
+        R::CriaTabelaTrabalho();
+    };
+    enum class Quando { Antes, NoCommit, Depois };
+    for (const Quando quando : {Quando::Antes, Quando::NoCommit, Quando::Depois}) {
+        SCOPED_TRACE(int(quando));
+        trabalho(10, 1, 100, 100);
+        std::optional<kavra::db::testing::PlantedLoss> perda;
+        if (quando == Quando::Antes) kavra::db::testing::endOtherSessions(*servidor);
+        if (quando == Quando::NoCommit) perda.emplace(*servidor, u"KAVRA_FIN.RECEBIMENTO_FATURA"_qs, true);
+        std::optional<kavra::db::DatabaseError> erro;
+        try {
+            R::GravaRecebimentoFatura(10);
+            if (quando == Quando::Depois) {
+                kavra::db::testing::endOtherSessions(*servidor);
+                R::TotalLiquidoTrabalho();
+            }
+        } catch (const kavra::db::DatabaseError &e) {
+            erro = e;
+        }
+        perda.reset();
+        ASSERT_TRUE(erro.has_value());
+        EXPECT_TRUE(erro->connectionLost()) << erro->technicalText().toStdString();
+        EXPECT_TRUE(erro->message().startsWith(u"A conexão com o servidor do banco de dados foi perdida"_qs))
+            << erro->message().toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        reconecta();
+        EXPECT_EQ(liquidado(10), quando == Quando::Depois);
+        EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.RECEBIMENTO_FATURA")), quando == Quando::Depois ? 1 : 0);
+    }
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include <sys/resource.h>
@@ -41,6 +42,14 @@ void pausaNoAlvo(EtapaEnvio e) {
     if (e != g_alvo) return;
     char c = 'x';
     if (::write(g_avisa, &c, 1) != 1 || ::read(g_espera, &c, 1) != 1) ::_exit(kFalhou);
+}
+
+// A session of the test's own that ends every other, as a server stopping
+// would, when the send reaches g_alvo.
+kavra::db::Connection *g_servidor = nullptr;
+
+void derrubaNoAlvo(EtapaEnvio e) {
+    if (e == g_alvo) kavra::db::testing::endOtherSessions(*g_servidor);
 }
 
 // From the reservation on, no file of the process may grow past 1 KB: the
@@ -118,15 +127,17 @@ protected:
         return kGerado;
     }
 
-    // Runs the job in a child process on a connection of its own; the child
-    // waits for a byte on `barreira` first when one is given.
-    pid_t geraEmFilho(int lote, void (*gancho)(EtapaEnvio) = nullptr, int barreira = -1) {
+    // Runs the job in a child process on a connection of its own, working in
+    // `pasta` when one is given (a workstation of its own); the child waits
+    // for a byte on `barreira` first when one is given.
+    pid_t geraEmFilho(int lote, void (*gancho)(EtapaEnvio) = nullptr, int barreira = -1, const QString &pasta = {}) {
         const pid_t pid = ::fork();
         if (pid != 0) return pid;
         int rc = kFalhou;
         try {
             char c;
             if (barreira >= 0 && ::read(barreira, &c, 1) != 1) ::_exit(kFalhou);
+            if (!pasta.isEmpty() && !QDir::setCurrent(pasta)) ::_exit(kFalhou);
             database.detach();
             auto propria = kavra::db::server::openDatabase(kavra::db::testing::freshDatabase(arquivoBanco()));
             database.attach(propria.get());
@@ -172,12 +183,12 @@ protected:
     }
     // Batch 10 sent by a child that stops, alive, at `etapa`; returns once
     // it is there (-1 when it never got there).
-    pid_t geraPausadoEm(EtapaEnvio etapa) {
+    pid_t geraPausadoEm(EtapaEnvio etapa, const QString &pasta = {}) {
         if (::pipe(m_avisa) != 0 || ::pipe(m_segue) != 0) return -1;
         g_alvo = etapa;
         g_avisa = m_avisa[1];
         g_espera = m_segue[0];
-        const pid_t filho = geraEmFilho(10, pausaNoAlvo);
+        const pid_t filho = geraEmFilho(10, pausaNoAlvo, -1, pasta);
         char c;
         return ::read(m_avisa[0], &c, 1) == 1 ? filho : -1;
     }
@@ -350,28 +361,115 @@ TEST_F(EnvioSeguroTest, ALiveSendOfTheBatchIsNotTakenOver) {
     EXPECT_EQ(contador(), 5);
 }
 
-// A send whose reservation is taken over just before its final transaction:
-// when the other run confirmed this very file, the send ends well; when the
-// reservation was dropped, its file goes and the batch stays unsent.
-TEST_F(EnvioSeguroTest, ASendWhoseReservationWasTakenOverKeepsOneFileAtMost) {
-    for (const bool confirmadoPorOutro : {true, false}) {
-        SCOPED_TRACE(confirmadoPorOutro);
+// Two workstations, each writing into a folder of its own (the site's
+// directory is relative): while the first holds its published file
+// unconfirmed, the second is told a send of the batch is alive and writes
+// nothing; the first then confirms its file.
+TEST_F(EnvioSeguroTest, AnotherWorkstationsLiveSendIsNotTakenOver) {
+    exec(u"UPDATE KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = 'remessa/'"_qs);
+    const QString a = dir.path() + u"/a/"_qs, b = dir.path() + u"/b/"_qs;
+    ASSERT_TRUE(QDir().mkpath(a + u"remessa"_qs) && QDir().mkpath(b + u"remessa"_qs));
+    const auto arquivosEm = [](const QString &pasta) {
+        return QDir(pasta + u"remessa"_qs).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    g_recusasEsperadas = {u"Outro envio do lote de pagamento 10 está em andamento! Aguarde o seu término."_qs};
+    const pid_t primeira = geraPausadoEm(EtapaEnvio::Publicado, a);
+    ASSERT_GT(primeira, 0);
+    ASSERT_EQ(arquivosEm(a), QStringList{u"PG151200.REM"_qs});
+
+    EXPECT_EQ(espera(geraEmFilho(10, nullptr, -1, b)), kCancelado);
+    EXPECT_EQ(arquivosEm(b), QStringList{});
+    EXPECT_EQ(situacao(10), u"A"_qs);
+
+    EXPECT_EQ(solta(primeira), kGerado);
+    EXPECT_EQ(arquivosEm(a), QStringList{u"PG151200.REM"_qs});
+    EXPECT_EQ(situacao(10), u"E"_qs);
+    EXPECT_EQ(contador(), 5);
+    EXPECT_EQ(pendentes(), 0);
+}
+
+// A send whose reservation was dropped behind its back before its final
+// transaction removes its file and leaves the batch unsent.
+TEST_F(EnvioSeguroTest, ASendWhoseReservationWasDroppedKeepsNoFile) {
+    const pid_t filho = geraPausadoEm(EtapaEnvio::TemporarioRemovido);
+    ASSERT_GT(filho, 0);
+    exec(u"DELETE FROM KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE"_qs);
+    EXPECT_EQ(solta(filho), kCancelado);
+    EXPECT_EQ(arquivos(), QStringList{});
+    EXPECT_EQ(situacao(10), u"A"_qs);
+    EXPECT_EQ(contador(), 4);
+}
+
+// The server lost before the send, while its file is written, just before
+// the transaction that marks the batch, and after it. Until that transaction
+// the clerk is told of the lost connection alone (no complaint about the
+// file), nothing is marked, and a run on a new connection sends the batch
+// once; after it the send ends well.
+TEST_F(EnvioSeguroTest, ALostServerIsTheOneThingSaid) {
+    if (!kavra::db::testing::onServer()) GTEST_SKIP() << "the embedded engine has no connection to lose";
+    const QString url = connection->path();
+    struct Caso {
+        const char *nome;
+        std::optional<EtapaEnvio> etapa;   // none: before the job
+        bool perdida;                      // the job ends on the lost connection
+        bool enviado;                      // the batch is marked when it ends
+    };
+    const Caso casos[] = {
+        {"antes", std::nullopt, true, false},
+        {"gravando", EtapaEnvio::Reservado, true, false},
+        {"na marca", EtapaEnvio::Publicado, true, false},
+        {"depois", EtapaEnvio::Confirmado, false, true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
         reabre(10);
         apagaArquivos();
+        exec(u"DELETE FROM KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE"_qs);
         exec(u"UPDATE KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGA_ELETRONICO = 4"_qs);
-        const pid_t filho = geraPausadoEm(EtapaEnvio::TemporarioRemovido);
-        ASSERT_GT(filho, 0);
-
-        if (confirmadoPorOutro) {
-            EXPECT_EQ(gera(10), kGerado);   // finds the file complete and confirms it
+        auto servidor = kavra::db::Connection::open(url);
+        g_servidor = servidor.get();
+        dialogs->takeRecords();
+        if (c.etapa) {
+            g_alvo = *c.etapa;
+            AoChegarEtapaEnvio = derrubaNoAlvo;
         } else {
-            exec(u"DELETE FROM KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE"_qs);
+            kavra::db::testing::endOtherSessions(*servidor);
         }
-        EXPECT_EQ(solta(filho), confirmadoPorOutro ? kGerado : kCancelado);
+        std::optional<kavra::db::DatabaseError> erro;
+        int fim = -1;
+        try {
+            fim = gera(10);
+        } catch (const kavra::db::DatabaseError &e) {
+            erro = e;
+        }
+        AoChegarEtapaEnvio = nullptr;
+        g_servidor = nullptr;
+        EXPECT_EQ(erro.has_value(), c.perdida) << (erro ? erro->technicalText().toStdString() : std::string());
+        if (erro) {
+            EXPECT_TRUE(erro->connectionLost());
+            EXPECT_TRUE(erro->message().startsWith(u"A conexão com o servidor do banco de dados foi perdida"_qs))
+                << erro->message().toStdString();
+            EXPECT_FALSE(erro->technicalText().isEmpty());   // the library's words, for the log
+        } else {
+            EXPECT_EQ(fim, kGerado);
+        }
+        for (const auto &r : dialogs->takeRecords())
+            EXPECT_NE(r.kind, DialogKind::Error) << r.text.toStdString();
 
-        EXPECT_EQ(arquivos(), confirmadoPorOutro ? QStringList{u"PG151200.REM"_qs} : QStringList{});
-        EXPECT_EQ(situacao(10), confirmadoPorOutro ? u"E"_qs : u"A"_qs);
-        EXPECT_EQ(contador(), confirmadoPorOutro ? 5 : 4);
+        // A new session, as the clerk's next try.
+        envio.reset();
+        database.detach();
+        connection = kavra::db::server::openDatabase(url);
+        database.attach(connection.get());
+        envio = std::make_unique<TF_Enviar_Pagamento_Banco>(nullptr, &database);
+        variavel = envio.get();
+        EXPECT_EQ(situacao(10) == u"E", c.enviado);
+        EXPECT_EQ(gera(10), c.enviado ? kCancelado : kGerado);
+        EXPECT_EQ(arquivos(), QStringList{u"PG151200.REM"_qs});
+        EXPECT_EQ(situacao(10), u"E"_qs);
+        EXPECT_EQ(contador(), 5);
+        EXPECT_EQ(pendentes(), 0);
+        envio->Q_Pagamento->close();
     }
 }
 

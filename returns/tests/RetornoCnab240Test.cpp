@@ -1,6 +1,7 @@
 #include "Cnab240Fixtures.h"
 
 #include "platform/core/Exception.h"
+#include "platform/db/DatabaseError.h"
 #include "returns/U_ProcessarRetornoBradescoCNAB240.h"
 #include "returns/U_ProcessarRetornoBrasil.h"
 #include "returns/U_ProcessarRetornoCNAB240.h"
@@ -119,6 +120,25 @@ TEST_F(RetornoCnab240Test, BrasilReadsEverySegmentIntoTheGrid) {
     // The any-bank job is the same reading; a second run shows only its rows.
     ProcessarRetornoCNAB240(&variavel);
     EXPECT_EQ(grade(kColunas), kEsperadoBrasil);
+}
+
+// The server lost before a return is read (its first look-up): the clerk is
+// told that alone, never a complaint about the file, and nothing is shown.
+TEST_F(RetornoCnab240Test, ALostServerIsTheOneThingSaid) {
+    if (!kavra::db::testing::onServer()) GTEST_SKIP() << "the embedded engine has no connection to lose";
+    arquivo(fechado(retornoBrasil()));
+    auto servidor = kavra::db::Connection::open(connection->path());
+    kavra::db::testing::endOtherSessions(*servidor);
+    try {
+        ProcessarRetornoBrasil(&variavel);
+        ADD_FAILURE() << "read with the server gone";
+    } catch (const kavra::db::DatabaseError &e) {
+        EXPECT_TRUE(e.connectionLost()) << e.technicalText().toStdString();
+        EXPECT_TRUE(e.message().startsWith(u"A conexão com o servidor do banco de dados foi perdida"_qs))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(dialogs->records(), QList<kavra::ui::DialogRecord>{});
+    EXPECT_FALSE(tela->b_processa->isEnabled());
 }
 
 TEST_F(RetornoCnab240Test, J52IsToldByItsCodeAloneAndBradescoShowsTheKeyAsANumber) {

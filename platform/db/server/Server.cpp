@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace kavra::db::server {
 namespace {
@@ -169,6 +170,8 @@ void applySchema(Connection &connection) {
     const QString sqlVersion = QStringLiteral("SELECT VALUE FROM KAVRA_ENGINE WHERE NAME = 'SCHEMA'");
     const QVariant applied = connection.scalar(sqlVersion);
     if (applied.toString() == version) return;
+    // A clerk's role never changes the schema: the owner's init does.
+    if (server) server->requireOwner();
     const bool fresh = !applied.isValid();
     connection.startTransaction();
     try {
@@ -187,6 +190,55 @@ void applySchema(Connection &connection) {
         connection.rollback();
         throw;
     }
+    if (server) grantClerks(connection);
+}
+
+void setClerksRole(Connection &connection, const QString &role) {
+    PostgresConnection *server = serverOf(connection);
+    if (!server) throw Exception(QStringLiteral("Os papéis dos usuários só existem num servidor PostgreSQL."));
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!plain.match(role).hasMatch())
+        throw Exception(QStringLiteral("Nome de papel inválido: %1 (letras, dígitos e _).").arg(role));
+    server->requireOwner();
+    connection.startTransaction();
+    try {
+        connection.execute(QStringLiteral("DELETE FROM KAVRA_ENGINE WHERE NAME = 'USUARIOS'"));
+        connection.execute(QStringLiteral("INSERT INTO KAVRA_ENGINE (NAME, VALUE) VALUES ('USUARIOS', :v)"),
+                           {{QStringLiteral("v"), role}});
+        connection.commit();
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+    grantClerks(connection);
+}
+
+// The clerks' role may read and write the rows of every schema of the
+// module and call its functions: no DDL, no TRUNCATE, nothing it could drop.
+void grantClerks(Connection &connection) {
+    PostgresConnection *server = serverOf(connection);
+    if (!server) return;
+    server->runServerScript(QStringLiteral(R"sql(DO $grant$
+DECLARE
+  r text;
+  s text;
+BEGIN
+  SELECT value INTO r FROM public.kavra_engine WHERE name = 'USUARIOS';
+  IF r IS NULL THEN
+    RETURN;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = r) THEN
+    RAISE EXCEPTION 'ORA-20001: O papel % dos usuários não existe no servidor: crie-o (createuser) e rode o init de novo.', r;
+  END IF;
+  FOR s IN SELECT nspname FROM pg_catalog.pg_namespace
+            WHERE nspname LIKE 'kavra%' OR nspname LIKE 'master%' OR nspname = 'public' LOOP
+    EXECUTE format('GRANT USAGE ON SCHEMA %I TO %I', s, r);
+    EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO %I', s, r);
+    EXECUTE format('GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %I TO %I', s, r);
+    EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO %I', s, r);
+  END LOOP;
+END
+$grant$)sql"));
 }
 
 void loadDemoData(Connection &connection) { loadDemoData(connection, QStringLiteral("demo")); }

@@ -10,8 +10,15 @@ namespace kavra::db::server {
 // registers the server packages on the connection.
 std::unique_ptr<Connection> openDatabase(const QString &path, const OpenOptions &options = {});
 
-// Applies the schema files that the database does not have yet.
+// Applies the schema files that the database does not have yet. On a
+// server only the database's owner may, and the clerks' role gets the
+// rights on what was made.
 void applySchema(Connection &connection);
+// On a server: the role the clerks log in with (or a group of their logins),
+// kept in the database; it gets the rights the module's statements need
+// and no other. Only the database's owner may set it.
+void setClerksRole(Connection &connection, const QString &role);
+void grantClerks(Connection &connection);
 // The demo company, suppliers, banks and payables.
 void loadDemoData(Connection &connection);
 // The package functions and the session's temporary tables, on a

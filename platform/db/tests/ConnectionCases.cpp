@@ -211,4 +211,20 @@ void expectParametersTakeTheTypeOfEachPlace(Connection &db) {
               2);
 }
 
+void expectSessionLocksAreOneSessions(const std::function<std::unique_ptr<Connection>()> &open) {
+    auto first = open(), second = open();
+    constexpr qint64 kKey = (qint64(1) << 40) + 7;
+    ASSERT_TRUE(first->tryHoldSessionLock(kKey));
+    EXPECT_TRUE(first->tryHoldSessionLock(kKey)) << "held already";
+    EXPECT_FALSE(second->tryHoldSessionLock(kKey));
+    EXPECT_TRUE(second->tryHoldSessionLock(kKey + 1)) << "another key is free";
+    first->releaseSessionLock(kKey);
+    EXPECT_TRUE(second->tryHoldSessionLock(kKey));
+    EXPECT_FALSE(first->tryHoldSessionLock(kKey));
+    // A session that ends, however it ends, lets go of its locks.
+    second.reset();
+    EXPECT_TRUE(first->holdSessionLock(kKey, 2000));
+    EXPECT_TRUE(first->holdSessionLock(kKey + 1, 2000));
+}
+
 } // namespace kavra::db::testing

@@ -31,4 +31,9 @@ void expectHugeWholeNumbersReadAsReals(Connection &db);
 // takes the type of each place.
 void expectParametersTakeTheTypeOfEachPlace(Connection &db);
 
+// A session lock is one session's: another session of the same database
+// is refused it at once, and gets it once the holder releases it or closes.
+// `open` gives a new session of the database.
+void expectSessionLocksAreOneSessions(const std::function<std::unique_ptr<Connection>()> &open);
+
 } // namespace kavra::db::testing

@@ -225,6 +225,13 @@ TEST(ConnectionFile, LockedDatabaseFailsCleanly) {
     EXPECT_EQ(first->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA.T")).toInt(), 1);
 }
 
+// Sessions of one file, as processes sharing it are.
+TEST(ConnectionFile, SessionLocksAreOneSessions) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("travas.db"));
+    kavra::db::testing::expectSessionLocksAreOneSessions([&] { return Connection::open(path); });
+}
+
 TEST_F(ConnectionTest, EngineKeepsOracleRules) {
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.CONTA WHERE NOME LIKE 'caixa%'")).toInt(), 0)
         << "LIKE tells case";

@@ -361,6 +361,10 @@ TEST_F(PostgresConnectionTest, ARowAnotherClerkHoldsIsRefusedAfterTheWait) {
     EXPECT_EQ(saldo(), 2.0);
 }
 
+TEST_F(PostgresConnectionTest, SessionLocksAreOneSessions) {
+    kavra::db::testing::expectSessionLocksAreOneSessions([&] { return Connection::open(serverUrl(database)); });
+}
+
 // Connecting fails with the clerk's words and never leaves an empty
 // database behind; the password comes only from the client's own sources.
 TEST_F(PostgresConnectionTest, ConnectingFailsInPortuguese) {
@@ -381,12 +385,32 @@ TEST_F(PostgresConnectionTest, ConnectingFailsInPortuguese) {
         {serverUrl(QStringLiteral("nao_existe")), u"O banco nao_existe não existe no servidor PostgreSQL"},
         {QStringLiteral("postgresql://kavra@/%1?host=%2&porta=1").arg(database, socket),
          u"Endereço do servidor PostgreSQL inválido"},
+        // Clear text to a host over the network is refused before connecting
+        // (nothing listens there: no connection is ever tried).
+        {QStringLiteral("postgresql://kavra@127.0.0.1:1/%1").arg(database),
+         u"A conexão com o servidor PostgreSQL por rede precisa ser cifrada"},
+        {QStringLiteral("postgresql://kavra@127.0.0.1:1/%1?sslmode=disable").arg(database),
+         u"A conexão com o servidor PostgreSQL por rede precisa ser cifrada"},
+        {QStringLiteral("postgresql://kavra@/%1?host=%2,127.0.0.1&sslmode=allow").arg(database, socket),
+         u"A conexão com o servidor PostgreSQL por rede precisa ser cifrada"},
+        {QStringLiteral("postgresql://kavra@/%1?hostaddr=127.0.0.1&port=1&sslmode=prefer").arg(database),
+         u"A conexão com o servidor PostgreSQL por rede precisa ser cifrada"},
     };
     for (const Case &c : cases) {
         const auto e = errorOf([&] { Connection::open(c.url); });
         EXPECT_TRUE(e.message().startsWith(QString::fromUtf16(c.starts))) << e.message().toStdString();
         EXPECT_FALSE(e.message().contains(u"segredo"_qs));
+        // The client library's own words are for the log only.
+        EXPECT_FALSE(e.message().contains(u"failed"_qs) || e.message().contains(u"running"_qs))
+            << e.message().toStdString();
     }
+    // Encrypted to a host over the network, or clear text through the local socket, goes on to connect.
+    EXPECT_TRUE(errorOf([&] { Connection::open(QStringLiteral("postgresql://kavra@127.0.0.1:1/%1?sslmode=verify-full")
+                                                   .arg(database)); })
+                    .message()
+                    .startsWith(u"Não foi possível conectar ao servidor PostgreSQL"_qs));
+    EXPECT_NE(Connection::open(QStringLiteral("postgresql://kavra@/%1?host=%2&sslmode=disable").arg(database, socket)),
+              nullptr);
 
     // A database without the module's tables is refused unless it is being set up.
     const QString bare = QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128);

@@ -7,6 +7,7 @@
 #include "platform/db/server/Server.h"
 
 #include <QFileInfo>
+#include <cassert>
 #include <QHash>
 #include <QUuid>
 
@@ -119,6 +120,31 @@ void PlantedFailure::remove() {
         runEngineSql(connection, u"DROP TRIGGER %1 ON %2; DROP FUNCTION public.%1()"_qs.arg(m_name, m_table));
     else
         runEngineSql(connection, u"DROP TRIGGER temp.%1"_qs.arg(m_name));
+}
+
+void endOtherSessions(Connection &by) {
+    runEngineSql(by, QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
+                                    "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+}
+
+PlantedLoss::PlantedLoss(Connection &by, const QString &table, bool atCommit)
+    : m_by(&by), m_table(storedTable(by, table)) {
+    assert(dynamic_cast<PostgresConnection *>(&by));
+    static int serial = 0;
+    m_name = QStringLiteral("KAVRA_PERDA_%1").arg(++serial);
+    runEngineSql(by, u"CREATE FUNCTION public.%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                     "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$; "
+                     "CREATE CONSTRAINT TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE ON %2 %3 "
+                     "FOR EACH ROW EXECUTE FUNCTION public.%1()"_qs
+                         .arg(m_name, m_table, atCommit ? u"DEFERRABLE INITIALLY DEFERRED"_qs : QString()));
+}
+
+PlantedLoss::~PlantedLoss() {
+    try {
+        runEngineSql(*m_by, u"DROP TRIGGER %1 ON %2; DROP FUNCTION public.%1()"_qs.arg(m_name, m_table));
+    } catch (const Exception &) {
+        // the test's database goes with it
+    }
 }
 
 bool onServer() { return !socketFolder().isEmpty(); }

@@ -42,4 +42,23 @@ private:
     QString m_name, m_table;
 };
 
+// The server lost while a session works, on a test server only. Through
+// `by`, a session of the test's own: endOtherSessions ends every other
+// session of the database at once, as a server stopping would; a
+// PlantedLoss makes the session that writes `table` end itself at that
+// write, or (`atCommit`) when its transaction commits, so the commit never
+// lands. It goes with the object.
+void endOtherSessions(Connection &by);
+class PlantedLoss {
+public:
+    PlantedLoss(Connection &by, const QString &table, bool atCommit);
+    ~PlantedLoss();
+    PlantedLoss(const PlantedLoss &) = delete;
+    PlantedLoss &operator=(const PlantedLoss &) = delete;
+
+private:
+    Connection *m_by;
+    QString m_name, m_table;
+};
+
 } // namespace kavra::db::testing
