@@ -12,16 +12,8 @@ namespace kavra::host {
 
 namespace {
 
-// A screen needs a display; the console gets a plain refusal instead.
-bool semTela(HostContext &context, const char *tela) {
-    if (QGuiApplication::platformName() != u"offscreen") return false;
-    context.out << "A tela de " << tela << " precisa de uma tela gráfica (DISPLAY).\n";
-    return true;
-}
-
 int motivos(HostContext &context) {
-    if (semTela(context, "motivos de devolução")) return 2;
-    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    if (!podeAbrirTela(context, "motivos de devolução")) return 2;
     context.proc<host_api::MotivoDevolucaoProc>(host_api::kMotivoDevolucao)(nullptr, true);
     return 0;
 }
@@ -30,19 +22,17 @@ int motivos(HostContext &context) {
 double chave(const HostContext &context) { return context.arguments.isEmpty() ? 0 : context.arguments.first().toDouble(); }
 
 int pedido(HostContext &context) {
-    if (semTela(context, "digitação de pedido de devolução")) return 2;
-    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    if (!podeAbrirTela(context, "digitação de pedido de devolução")) return 2;
     context.proc<host_api::DevolucaoDigitacaoPedidoProc>(host_api::kDevolucaoDigitacaoPedido)(chave(context));
     return 0;
 }
 
 int detalhes(HostContext &context) {
-    if (semTela(context, "detalhes da devolução")) return 2;
+    if (!podeAbrirTela(context, "detalhes da devolução")) return 2;
     if (context.arguments.isEmpty()) {
         context.out << "Informe o sequencial do título a receber.\n";
         return 2;
     }
-    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
     context.proc<host_api::DetalhesDevolucaoProc>(host_api::kDetalhesDevolucao)(chave(context));
     return 0;
 }
@@ -54,8 +44,7 @@ int assistente(HostContext &context) {
         context.out << "Informe a nota fiscal devolvida: devolucao --nota <sequencial da nota>.\n";
         return 2;
     }
-    if (semTela(context, "devolução de produtos")) return 2;
-    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    if (!podeAbrirTela(context, "devolução de produtos")) return 2;
     TF_DevolucaoMercadoria tela;
     tela.CarregaNota(context.arguments[i + 1].toDouble(), context.connection.session().company);
     if (tela.showModal() != ui::mrOk) {

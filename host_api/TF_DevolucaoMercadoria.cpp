@@ -112,7 +112,7 @@ TF_DevolucaoMercadoria::TF_DevolucaoMercadoria(QWidget *parent)
     B_Confirmar->setObjectName(QStringLiteral("B_Confirmar"));
     B_Confirmar->setDefault(true);
     QObject::connect(B_Confirmar, &QPushButton::clicked, this, [this] { setModalResult(ui::mrOk); });
-    B_Cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    B_Cancelar = new QPushButton(QStringLiteral("Ca&ncelar"), this);   // Alt+C confirms
     B_Cancelar->setObjectName(QStringLiteral("B_Cancelar"));
     QObject::connect(B_Cancelar, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
 

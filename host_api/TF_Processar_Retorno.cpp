@@ -105,6 +105,7 @@ TF_Processar_Retorno::TF_Processar_Retorno(QWidget *parent, kavra::db::Database 
     Edit2->setObjectName(QStringLiteral("Edit2"));
     b_arquivo = new kavra::ui::SpeedButton(this, QStringLiteral("b_arquivo"), QStringLiteral("..."));
     b_arquivo->onClick = [this](QObject *) { escolheArquivo(); };
+    b_arquivo->setFocusPolicy(Qt::StrongFocus);   // the file is picked from the keyboard too
     topo->addWidget(new QLabel(QStringLiteral("Banco"), this), 0, 0);
     topo->addWidget(edtBanco, 0, 1);
     topo->addWidget(new QLabel(QStringLiteral("Arquivo"), this), 1, 0);
@@ -146,6 +147,11 @@ TF_Processar_Retorno::TF_Processar_Retorno(QWidget *parent, kavra::db::Database 
     layout->addWidget(lbResumo);
     layout->addWidget(b_processa, 0, Qt::AlignRight);
     MostraResumo();
+    // Esc leaves the screen, as every other screen.
+    auto *menu = new kavra::ui::PopupMenu(this, QStringLiteral("PopupMenu1"));
+    kavra::ui::MenuItem *sair = menu->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape));
+    sair->onClick = [this](QObject *) { close(); };
+    setPopupMenu(menu);
 }
 
 void TF_Processar_Retorno::MostraResumo() {
