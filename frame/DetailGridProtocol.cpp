@@ -3,6 +3,7 @@
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Database.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BaseFormTexts.h"
@@ -102,6 +103,8 @@ void TDetailGridProtocol::NovoRegistro(db::Query &MTable) {
     if (!m_generation5) MainTable = &MTable;
     m_saveObjectsNow = false;
     m_verificarAoSair = false;
+    m_novoComoAberto.clear();
+    m_fotografarNovo = true;
     novoAction();
     showModal();
     cancelPending(MainTable);
@@ -291,7 +294,17 @@ void TDetailGridProtocol::FormShow(QObject *) {
         FirstTabField->setFocus();
 }
 
+static QVariantList valoresDoRegistro(db::Query &query) {
+    QVariantList valores;
+    for (int i = 0; i < query.fieldCount(); ++i) valores << query.field(i).value();
+    return valores;
+}
+
 void TDetailGridProtocol::FormActivate(QObject *) {
+    if (m_fotografarNovo && MainTable && MainTable->state() == db::DataSetState::Insert) {
+        m_novoComoAberto = valoresDoRegistro(*MainTable);
+        m_fotografarNovo = false;
+    }
     if (m_saveObjectsNow) saveAndDisable();
 }
 
@@ -324,6 +337,9 @@ void TDetailGridProtocol::perguntaAoSair(ui::CloseAction &Action) {
     if (m_generation5 && (state == db::DataSetState::Insert || state == db::DataSetState::Edit))
         recusado = !ui::Application::instance().guard([this] { ExecutaOnExit(); });
     if (!MainTable->cachedUpdates || (!recusado && !AlteracoesAGravar(MainTable))) return;
+    if (!recusado && MainTable->state() == db::DataSetState::Insert && !m_novoComoAberto.isEmpty()
+        && valoresDoRegistro(*MainTable) == m_novoComoAberto)
+        return;
     const int answer = ui::Application::instance().dialogs().confirm(
         saveQuestion(), ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
     if (answer == ui::mrYes) {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QVariantList>
 
 #include <functional>
 
@@ -106,6 +107,10 @@ private:
     QList<TSavedObject> m_saved;
     bool m_saveObjectsNow = false;
     bool m_verificarAoSair = false;
+    // A new record as the window first showed it (its defaults): left as it
+    // was, it is no change of the clerk's and asks nothing.
+    QVariantList m_novoComoAberto;
+    bool m_fotografarNovo = false;
 };
 
 // The refusals of the record-edit dialogs.

@@ -1,5 +1,7 @@
 #include "host_api/TF_Processar_Retorno.h"
 
+#include "host_api/SaidaPorEsc.h"
+
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
@@ -147,11 +149,7 @@ TF_Processar_Retorno::TF_Processar_Retorno(QWidget *parent, kavra::db::Database 
     layout->addWidget(lbResumo);
     layout->addWidget(b_processa, 0, Qt::AlignRight);
     MostraResumo();
-    // Esc leaves the screen, as every other screen.
-    auto *menu = new kavra::ui::PopupMenu(this, QStringLiteral("PopupMenu1"));
-    kavra::ui::MenuItem *sair = menu->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape));
-    sair->onClick = [this](QObject *) { close(); };
-    setPopupMenu(menu);
+    kavra::host_api::SaidaPorEsc(this, [this] { close(); });
 }
 
 void TF_Processar_Retorno::MostraResumo() {

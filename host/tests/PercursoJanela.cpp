@@ -1,6 +1,7 @@
 #include "PercursoJanela.h"
 
 #include "platform/ui/Components.h"
+#include "platform/ui/OrdemVisual.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -29,42 +30,6 @@ namespace kavra::host::testing {
 namespace {
 
 bool naJanela(const QWidget *w, const QWidget *janela) { return w && w->window() == janela; }
-
-// One step of the visual order: the row a child stands in within its
-// container, then its left edge.
-struct Posicao {
-    int linha, x;
-    auto operator<=>(const Posicao &) const = default;
-};
-
-bool contemEditavel(const QWidget *w, const QSet<const QWidget *> &editaveis) {
-    for (const QWidget *e : editaveis)
-        if (w == e || w->isAncestorOf(e)) return true;
-    return false;
-}
-
-// The rows of a container's children that hold editable controls: sorted by
-// their top, a child joins the row when it overlaps the row's first child by
-// half the smaller height.
-QHash<const QWidget *, Posicao> linhasDe(const QWidget *pai, const QSet<const QWidget *> &editaveis) {
-    QList<const QWidget *> filhos;
-    for (QObject *o : pai->children())
-        if (auto *w = qobject_cast<QWidget *>(o); w && w->isVisible() && !w->isWindow() && contemEditavel(w, editaveis))
-            filhos << w;
-    std::stable_sort(filhos.begin(), filhos.end(), [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
-    QHash<const QWidget *, Posicao> out;
-    int linha = -1;
-    const QWidget *primeiro = nullptr;
-    for (const QWidget *w : filhos) {
-        const int sobra = primeiro ? std::min(primeiro->y() + primeiro->height(), w->y() + w->height()) - w->y() : 0;
-        if (!primeiro || sobra * 2 < std::min(primeiro->height(), w->height())) {
-            ++linha;
-            primeiro = w;
-        }
-        out.insert(w, {linha, w->x()});
-    }
-    return out;
-}
 
 QString mnemonico(const QString &texto) {
     for (int i = 0; i + 1 < texto.size(); ++i) {
@@ -105,28 +70,7 @@ bool editavel(const QWidget *w) {
            || qobject_cast<const QComboBox *>(w) || qobject_cast<const QCheckBox *>(w);
 }
 
-QList<QWidget *> ordemVisual(QWidget *janela) {
-    QList<QWidget *> editaveis;
-    for (QWidget *w : janela->findChildren<QWidget *>())
-        if (naJanela(w, janela) && editavel(w)) editaveis << w;
-    const QSet<const QWidget *> conjunto(editaveis.cbegin(), editaveis.cend());
-    QHash<const QWidget *, QHash<const QWidget *, Posicao>> linhas;
-    QHash<const QWidget *, QList<Posicao>> chaves;
-    for (QWidget *w : editaveis) {
-        QList<Posicao> chave;
-        for (const QWidget *c = w; c != janela && c->parentWidget(); c = c->parentWidget()) {
-            const QWidget *pai = c->parentWidget();
-            if (!linhas.contains(pai)) linhas.insert(pai, linhasDe(pai, conjunto));
-            chave.prepend(linhas[pai].value(c));
-        }
-        chaves.insert(w, chave);
-    }
-    std::stable_sort(editaveis.begin(), editaveis.end(), [&](QWidget *a, QWidget *b) {
-        const QList<Posicao> &ca = chaves[a], &cb = chaves[b];
-        return std::lexicographical_compare(ca.cbegin(), ca.cend(), cb.cbegin(), cb.cend());
-    });
-    return editaveis;
-}
+QList<QWidget *> ordemVisual(QWidget *janela) { return ui::visualOrder(janela, editavel); }
 
 QList<QPointer<QWidget>> percorreTab(QWidget *janela, int limite) {
     QList<QPointer<QWidget>> vistos;
@@ -154,8 +98,10 @@ QList<QPointer<QWidget>> percorreTab(QWidget *janela, int limite) {
 }
 
 QStringList faltasTab(QWidget *janela) {
-    const QList<QWidget *> visual = ordemVisual(janela);
     const QList<QPointer<QWidget>> vistos = percorreTab(janela);
+    // What Tab must reach is judged as the walk leaves the window: a field
+    // an exit handler filled and locked on the way is no longer the clerk's.
+    const QList<QWidget *> visual = ordemVisual(janela);
     QStringList faltas;
     QList<QWidget *> alcancados;
     for (const QPointer<QWidget> &w : vistos) {
@@ -165,18 +111,27 @@ QStringList faltasTab(QWidget *janela) {
     }
     for (QWidget *w : visual)
         if (!alcancados.contains(w)) faltas << u"o Tab nunca chega a "_qs + descreve(w);
-    if (alcancados.isEmpty()) return faltas;
     // The order seen, from the control the walk started at.
     QList<QWidget *> esperado;
     for (QWidget *w : visual)
         if (alcancados.contains(w)) esperado << w;
-    std::rotate(esperado.begin(), std::find(esperado.begin(), esperado.end(), alcancados.first()), esperado.end());
+    if (!alcancados.isEmpty())
+        std::rotate(esperado.begin(), std::find(esperado.begin(), esperado.end(), alcancados.first()), esperado.end());
     for (int i = 0; i < alcancados.size(); ++i)
         if (alcancados[i] != esperado[i]) {
             faltas << u"fora da ordem visual: depois de "_qs + (i ? descreve(alcancados[i - 1]) : u"o início"_qs) + u" vem "_qs
                           + descreve(alcancados[i]) + u" em vez de "_qs + descreve(esperado[i]);
             break;
         }
+    if (!faltas.isEmpty()) {
+        // The two orders in full, to see where they part.
+        QStringList tab, vista;
+        for (const QPointer<QWidget> &w : vistos) tab << (w ? descreve(w) : QString());
+        for (QWidget *w : visual) vista << w->objectName();
+        QStringList paradas;
+        for (QWidget *w : ui::tabStops(janela)) paradas << descreve(w) + QStringLiteral(" @%1,%2 %3x%4").arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height());
+        faltas << u"  Tab: "_qs + tab.join(u", "_qs) << u"  visual: "_qs + vista.join(u", "_qs) << u"  paradas: "_qs + paradas.join(u", "_qs);
+    }
     return faltas;
 }
 

@@ -16,10 +16,7 @@ namespace kavra::host::testing {
 // and reached by Tab.
 bool editavel(const QWidget *w);
 
-// The window's editable controls as seen: rows top to bottom, then left to
-// right, each container taken whole where it stands within its own
-// container (a tab page, a group, a panel). Controls whose vertical centres
-// are within half a control's height share a row.
+// The window's editable controls in the order they are seen (ui::visualOrder).
 QList<QWidget *> ordemVisual(QWidget *janela);
 
 // Tabs through the window from the control that has the focus until the

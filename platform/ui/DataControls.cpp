@@ -6,6 +6,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/OrdemVisual.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -143,8 +144,12 @@ void DataControl::exitControl() {
     if (!guard([this] { onExit(m_self); })) return;
     QWidget *now = QApplication::focusWidget();
     if (!destination || now == destination || now == m_self) return;
-    if (destination->isVisible() && destination->isEnabled() && destination->window() == m_self->window())
-        destination->setFocus(Qt::OtherFocusReason);
+    if (destination->window() != m_self->window()) return;
+    // The handler disabled where the clerk was going (a field it filled):
+    // on to the control after the one left.
+    QWidget *to = destination;
+    if (!to->isVisible() || !to->isEnabled()) to = nextTabStop(m_self->window(), m_self, true);
+    if (to && to != now) to->setFocus(Qt::TabFocusReason);
 }
 
 void DataControl::checkCode() const {
