@@ -244,6 +244,7 @@ void TF_Titulo_Pagar_Detalhe::montaCabecalho(QWidget *page) {
         colunas[l]->setContentsMargins(0, 0, 0, 0);
         colunas[l]->setAlignment(Qt::AlignTop);
         colunas[l]->setColumnStretch(3, 1);
+        lado->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);   // never narrower than its fields
         grid->addWidget(lado, 0, l * 4, 1, 4);
     }
     int linha = 0;

@@ -284,6 +284,7 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
         colunas[l] = new QGridLayout(lados[l]);
         colunas[l]->setContentsMargins(0, 0, 0, 0);
         colunas[l]->setAlignment(Qt::AlignTop);
+        lados[l]->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);   // never narrower than its fields
         grid->addWidget(lados[l], 0, l * 4, 1, 4);
     }
     int linha[2] = {0, 0};
