@@ -1,5 +1,6 @@
 #include "frame/CampoColuna.h"
 
+#include "frame/U_KAVRA.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Components.h"
 
@@ -33,4 +34,10 @@ WidgetsCampo CriaCampoColuna(QWidget *Pagina, const CampoColuna &Campo, db::Data
         w.nome->setFocusPolicy(Qt::NoFocus);
     }
     return w;
+}
+
+void ExigeCadastro(ui::DataControl *Controle, const QString &Rotulo, const QString &Tabela, const QString &Chave) {
+    Controle->setCodeLookup({QString(Rotulo).remove(u'&'), [Tabela, Chave](const QVariant &codigo) {
+                                 return !BuscaValor(Tabela, Chave, Chave, codigo).isNull();
+                             }});
 }

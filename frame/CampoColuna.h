@@ -6,8 +6,10 @@ namespace kavra::db {
 class DataSource;
 }
 namespace kavra::ui {
+class DataControl;
 class DBEdit;
 }
+class QString;
 
 // A field of a detail screen bound to one column of its row: the edit (a
 // date edit for the DATA_* columns), its label, and optionally the lookup
@@ -24,3 +26,8 @@ struct WidgetsCampo {
 };
 
 WidgetsCampo CriaCampoColuna(QWidget *Pagina, const CampoColuna &Campo, kavra::db::DataSource *Dados, int Largura);
+
+// The control's code must be a row of Tabela (its column Chave): one typed
+// and not found is refused on leaving the control and on saving the record,
+// the message naming the field by Rotulo.
+void ExigeCadastro(kavra::ui::DataControl *Controle, const QString &Rotulo, const QString &Tabela, const QString &Chave);

@@ -3,6 +3,7 @@
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Database.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BaseFormTexts.h"
@@ -101,6 +102,9 @@ void TDetailGridProtocol::NovoRegistro(db::Query &MTable) {
     restoreSavedObjects();
     if (!m_generation5) MainTable = &MTable;
     m_saveObjectsNow = false;
+    m_verificarAoSair = false;
+    m_novoComoAberto.clear();
+    m_fotografarNovo = true;
     novoAction();
     showModal();
     cancelPending(MainTable);
@@ -111,6 +115,7 @@ void TDetailGridProtocol::AlteraRegistro(db::Query &MTable) {
     readRights();
     if (!onShow && !m_saved.isEmpty()) onShow = m_saved.first().OnShow;
     m_saveObjectsNow = NO_Update;
+    m_verificarAoSair = false;
     Altera();
     showModal();
     cancelPending(MainTable);
@@ -199,6 +204,7 @@ void TDetailGridProtocol::saveRecord() {
         MainTable->cancel();
         return;
     }
+    ui::checkCodes(this);
     db::Database *database = MainTable->database();
     if (!database) throw Exception(u"A consulta "_qs + MainTable->name + u" não está ligada a um banco de dados"_qs);
     if (!database->inTransaction()) database->startTransaction();
@@ -213,6 +219,7 @@ void TDetailGridProtocol::saveRecord() {
         throw;
     }
     MainTable->commitUpdates();
+    registroGravado();
 }
 
 void TDetailGridProtocol::deleteRecord(db::Query &MTable, bool ask, int answer) {
@@ -293,19 +300,52 @@ void TDetailGridProtocol::FormShow(QObject *) {
         FirstTabField->setFocus();
 }
 
+static QVariantList valoresDoRegistro(db::Query &query) {
+    QVariantList valores;
+    for (int i = 0; i < query.fieldCount(); ++i) valores << query.field(i).value();
+    return valores;
+}
+
 void TDetailGridProtocol::FormActivate(QObject *) {
+    if (m_fotografarNovo && MainTable && MainTable->state() == db::DataSetState::Insert) {
+        m_novoComoAberto = valoresDoRegistro(*MainTable);
+        m_fotografarNovo = false;
+    }
     if (m_saveObjectsNow) saveAndDisable();
 }
 
 void TDetailGridProtocol::FormClose(QObject *, ui::CloseAction &Action) {
+    perguntaAoSair(Action);
+    verificaAoSair(Action);
+}
+
+void TDetailGridProtocol::verificaAoSair(ui::CloseAction &Action) {
+    if (Action == ui::CloseAction::None || !m_verificarAoSair || !VerificaAoSair) return;
+    m_verificarAoSair = false;
+    try {
+        VerificaAoSair();
+    } catch (...) {
+        Action = ui::CloseAction::None;
+        throw;
+    }
+}
+
+// Changed data: save, discard or stay. A field whose exit refuses what was
+// typed counts as changed, so "No" still drops it and leaves.
+void TDetailGridProtocol::perguntaAoSair(ui::CloseAction &Action) {
     if (!MainTable || !MainTable->isActive()) return;
     // Whoever may not save this record is never asked: an insert needs the
     // insert right, a change the update right.
     const bool inserting = MainTable->updateStatus() == db::RowStatus::Inserted;
     if (inserting ? NO_Insert : NO_Update) return;
     const db::DataSetState state = MainTable->state();
-    if (m_generation5 && (state == db::DataSetState::Insert || state == db::DataSetState::Edit)) ExecutaOnExit();
-    if (!MainTable->cachedUpdates || !AlteracoesAGravar(MainTable)) return;
+    bool recusado = false;
+    if (m_generation5 && (state == db::DataSetState::Insert || state == db::DataSetState::Edit))
+        recusado = !ui::Application::instance().guard([this] { ExecutaOnExit(); });
+    if (!MainTable->cachedUpdates || (!recusado && !AlteracoesAGravar(MainTable))) return;
+    if (!recusado && MainTable->state() == db::DataSetState::Insert && !m_novoComoAberto.isEmpty()
+        && valoresDoRegistro(*MainTable) == m_novoComoAberto)
+        return;
     const int answer = ui::Application::instance().dialogs().confirm(
         saveQuestion(), ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
     if (answer == ui::mrYes) {

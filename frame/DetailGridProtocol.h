@@ -4,6 +4,9 @@
 
 #include <QList>
 #include <QPointer>
+#include <QVariantList>
+
+#include <functional>
 
 namespace kavra::db {
 class Query;
@@ -49,6 +52,11 @@ public:
     // is applied.
     kavra::ui::Event<int> OnCommit;
     kavra::ui::Event<int> OnCancel;
+    // Rules a stored record must meet when the clerk leaves (a payable's cost
+    // distribution, say). They run once after each save of the showing: a
+    // refusal keeps the window open, and leaving again is not refused, so
+    // no rule ever traps the clerk in the window.
+    std::function<void()> VerificaAoSair;
 
     void NovoRegistro(kavra::db::Query &MTable);
     void AlteraRegistro(kavra::db::Query &MTable);
@@ -85,13 +93,24 @@ protected:
     static void requireRight(bool denied, const QString &message);
     QString deleteQuestion() const;
     QString saveQuestion() const;
+    // A save of the record during this showing: the leaving rules run again.
+    void registroGravado() { m_verificarAoSair = true; }
+    // Runs VerificaAoSair when a save is still unchecked; a refusal sets
+    // Action to None and is raised again.
+    void verificaAoSair(kavra::ui::CloseAction &Action);
 
 private:
+    void perguntaAoSair(kavra::ui::CloseAction &Action);
     void restoreSavedObjects();
     void saveAndDisable();
     bool m_generation5;
     QList<TSavedObject> m_saved;
     bool m_saveObjectsNow = false;
+    bool m_verificarAoSair = false;
+    // A new record as the window first showed it (its defaults): left as it
+    // was, it is no change of the clerk's and asks nothing.
+    QVariantList m_novoComoAberto;
+    bool m_fotografarNovo = false;
 };
 
 // The refusals of the record-edit dialogs.

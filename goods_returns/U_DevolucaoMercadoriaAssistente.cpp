@@ -56,31 +56,32 @@ struct BotaoPagina {
     const char *nome;
     const char *legenda;
 };
-// Every page's buttons; the "&Cancelar" ones share the common cancel.
+// Every page's buttons; the "Ca&ncelar" ones share the common cancel (Alt+C is
+// each page's "&Concluir", Alt+A its "&Avançar >").
 const BotaoPagina kBotoes[] = {
-    {0, "B_GerarPedido", "&Atualiza Pedido Devolvido"}, {0, "SpeedButton1", "< &Voltar"}, {0, "SpeedButton2", "&Avançar >"},
-    {0, "SpeedButton25", "&Cancelar"},
+    {0, "B_GerarPedido", "A&tualiza Pedido Devolvido"}, {0, "SpeedButton1", "< &Voltar"}, {0, "SpeedButton2", "&Avançar >"},
+    {0, "SpeedButton25", "Ca&ncelar"},
     {1, "B_Instrucao", "&Instrução"}, {1, "SpeedButton5", "< &Voltar"}, {1, "SpeedButton3", "&Concluir"},
-    {1, "SpeedButton26", "&Cancelar"},
+    {1, "SpeedButton26", "Ca&ncelar"},
     {2, "SpeedButton6", "&Instrução"}, {2, "SpeedButton9", "< &Voltar"}, {2, "SpeedButton7", "&Avançar >"},
-    {2, "SpeedButton28", "&Cancelar"},
+    {2, "SpeedButton28", "Ca&ncelar"},
     {3, "B_BaixaTitulo", "&Baixa Título"}, {3, "SpeedButton12", "< &Voltar"}, {3, "SpeedButton10", "&Concluir"},
-    {3, "SpeedButton29", "&Cancelar"},
+    {3, "SpeedButton29", "Ca&ncelar"},
     {4, "b_Pedido", "&Gerar Pedido"}, {4, "SpeedButton16", "< &Voltar"}, {4, "SpeedButton15", "&Avançar >"},
-    {4, "SpeedButton27", "&Cancelar"},
+    {4, "SpeedButton27", "Ca&ncelar"},
     {5, "SpeedButton4", "&Instrução"}, {5, "SpeedButton11", "< &Voltar"}, {5, "SpeedButton8", "&Concluir"},
-    {5, "SpeedButton30", "&Cancelar"},
+    {5, "SpeedButton30", "Ca&ncelar"},
     {6, "SpeedButton17", "..."}, {6, "SpeedButton21", "Motivos"}, {6, "SpeedButton14", "&Avançar>"},
-    {6, "SpeedButton13", "&Cancelar"},
+    {6, "SpeedButton13", "Ca&ncelar"},
     {7, "SpeedButton20", "&Título a Receber"}, {7, "SpeedButton19", "< &Voltar"}, {7, "SpeedButton18", "&Concluir"},
-    {7, "SpeedButton31", "&Cancelar"},
+    {7, "SpeedButton31", "Ca&ncelar"},
     {8, "SpeedButton22", "Exportação dos Produtos Expedidos"}, {8, "b_ExpManual", "Exportação dos Produtos - Manual"},
-    {8, "SpeedButton24", "< &Voltar"}, {8, "SpeedButton23", "&Avançar >"}, {8, "SpeedButton32", "&Cancelar"},
+    {8, "SpeedButton24", "< &Voltar"}, {8, "SpeedButton23", "&Avançar >"}, {8, "SpeedButton32", "Ca&ncelar"},
     {9, "SpeedButton33", "&Instrução"}, {9, "SpeedButton37", "&Título Pagar"}, {9, "SpeedButton35", "< &Voltar"},
-    {9, "SpeedButton34", "&Concluir"}, {9, "SpeedButton36", "&Cancelar"},
+    {9, "SpeedButton34", "&Concluir"}, {9, "SpeedButton36", "Ca&ncelar"},
     {10, "SpeedButton38", "..."}, {10, "SpeedButton40", "< &Voltar"}, {10, "SpeedButton39", "&Avançar >"},
-    {10, "SpeedButton41", "&Cancelar"},
-    {11, "SpeedButton43", "< &Voltar"}, {11, "SpeedButton42", "&Avançar >"}, {11, "SpeedButton44", "&Cancelar"},
+    {10, "SpeedButton41", "Ca&ncelar"},
+    {11, "SpeedButton43", "< &Voltar"}, {11, "SpeedButton42", "&Avançar >"}, {11, "SpeedButton44", "Ca&ncelar"},
 };
 
 } // namespace
@@ -145,7 +146,7 @@ void TF_DevolucaoMercadoriaAssistente::montaPaginas() {
     }
     auto liga = [this](const char *nome, std::function<void()> f) { botao(QString::fromLatin1(nome))->onClick = [f](QObject *) { f(); }; };
     for (const BotaoPagina &b : kBotoes)
-        if (QByteArray(b.legenda) == "&Cancelar") liga(b.nome, [this, b] { Cancela(QByteArray(b.nome) != "SpeedButton13"); });
+        if (QByteArray(b.legenda) == "Ca&ncelar") liga(b.nome, [this, b] { Cancela(QByteArray(b.nome) != "SpeedButton13"); });
     liga("B_GerarPedido", [this] { B_GerarPedidoClick(); });
     liga("SpeedButton1", [this] { vaiPara(6); });
     liga("SpeedButton2", [this] { SpeedButton2Click(); });

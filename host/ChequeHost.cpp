@@ -35,9 +35,7 @@ int demonstracao(HostContext &context) {
 int cheques(HostContext &context) {
     const QStringList &args = context.arguments;
     if (args.isEmpty()) {
-        if (QGuiApplication::platformName() == u"offscreen") return demonstracao(context);
-        // A screen talks to its user through windows, not the console.
-        ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+        if (!telasVisiveis()) return demonstracao(context);
         context.proc<host_api::ImpressaoChequeProc>(host_api::kImpressaoCheque)(nullptr, true);
         return 0;
     }

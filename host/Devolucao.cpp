@@ -13,16 +13,8 @@ namespace kavra::host {
 
 namespace {
 
-// A screen needs a display; the console gets a plain refusal instead.
-bool semTela(HostContext &context, const char *tela) {
-    if (QGuiApplication::platformName() != u"offscreen") return false;
-    context.out << "A tela de " << tela << " precisa de uma tela gráfica (DISPLAY).\n";
-    return true;
-}
-
 int motivos(HostContext &context) {
-    if (semTela(context, "motivos de devolução")) return 2;
-    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    if (!podeAbrirTela(context, "motivos de devolução")) return 2;
     context.proc<host_api::MotivoDevolucaoProc>(host_api::kMotivoDevolucao)(nullptr, true);
     return 0;
 }
@@ -31,8 +23,7 @@ int motivos(HostContext &context) {
 double chave(const HostContext &context) { return context.arguments.isEmpty() ? 0 : context.arguments.first().toDouble(); }
 
 int pedido(HostContext &context) {
-    if (semTela(context, "digitação de pedido de devolução")) return 2;
-    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    if (!podeAbrirTela(context, "digitação de pedido de devolução")) return 2;
     context.proc<host_api::DevolucaoDigitacaoPedidoProc>(host_api::kDevolucaoDigitacaoPedido)(chave(context));
     return 0;
 }
@@ -44,8 +35,7 @@ int detalhes(HostContext &context) {
     }
     const QString numero = context.option("--numero");
     const double titulo = numero.isEmpty() ? chave(context) : ChavePeloNumero(context, Documento::TituloReceber, numero);
-    if (semTela(context, "detalhes da devolução")) return 2;
-    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    if (!podeAbrirTela(context, "detalhes da devolução")) return 2;
     context.proc<host_api::DetalhesDevolucaoProc>(host_api::kDetalhesDevolucao)(titulo);
     return 0;
 }
@@ -57,8 +47,7 @@ int assistente(HostContext &context) {
         return 2;
     }
     const double nota = ChaveDoDocumento(context, Documento::NotaSaida, "--nota");
-    if (semTela(context, "devolução de produtos")) return 2;
-    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    if (!podeAbrirTela(context, "devolução de produtos")) return 2;
     TF_DevolucaoMercadoria tela;
     tela.CarregaNota(nota, context.connection.session().company);
     if (tela.showModal() != ui::mrOk) {

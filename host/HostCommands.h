@@ -39,4 +39,17 @@ struct HostCommand {
 
 const QList<HostCommand> &hostCommands();
 
+// The session rows the module takes over at DBSync, and the connection's
+// own user and company.
+void escreveSessao(kavra::db::Connection &connection, const QString &user, const QString &company,
+                   const QString &language);
+
+// Whether a command may open its screen: the dialogs in use already show
+// windows (the main window's), or there is a display, and then the dialogs
+// become windows too (a screen talks to its user through windows, not the
+// console).
+bool telasVisiveis();
+// The same; without, prints "A tela de <tela> precisa de uma tela gráfica".
+bool podeAbrirTela(HostContext &context, const char *tela);
+
 } // namespace kavra::host

@@ -11,11 +11,7 @@ namespace kavra::host {
 namespace {
 
 int liquidacao(HostContext &context) {
-    if (QGuiApplication::platformName() == u"offscreen") {
-        context.out << "A tela de liquidação de títulos precisa de uma tela gráfica (DISPLAY).\n";
-        return 2;
-    }
-    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    if (!podeAbrirTela(context, "liquidação de títulos")) return 2;
     context.proc<host_api::RecebimentoTituloProc>(host_api::kRecebimentoTitulo)(nullptr, true);
     return 0;
 }

@@ -70,13 +70,24 @@ int retorno(HostContext &context) {
     base.attach(&context.connection);
     TF_Processar_Retorno tela(nullptr, &base);
     TF_Processar_Retorno *variavel = &tela;
-    const bool janela = QGuiApplication::platformName() != u"offscreen";
-    // Picking a file runs the job of the bank on the screen, as the host does.
+    const bool janela = telasVisiveis();
+    // A file picked or typed runs the job of the bank on the screen, as the
+    // host does; the same file is read once.
+    QString lido;
+    auto processa = [&] {
+        const QString caminho = tela.Edit2->text().trimmed();
+        if (caminho.isEmpty() || caminho == lido || !tela.isVisible()) return;
+        lido = caminho;
+        exportacao(context, tela.edtBanco->text())(&variavel);
+    };
     auto escolhe = tela.b_arquivo->onClick;
     tela.b_arquivo->onClick = [&](QObject *sender) {
         escolhe(sender);
-        if (!tela.Edit2->text().isEmpty()) exportacao(context, tela.edtBanco->text())(&variavel);
+        lido.clear();
+        processa();
     };
+    QObject::connect(tela.Edit2, &QLineEdit::editingFinished, &tela,
+                     [&] { ui::Application::instance().guard(processa); });
     tela.edtBanco->setText(leiaute);
     tela.Edit2->setText(arquivo);
     if (leiaute.isEmpty() || arquivo.isEmpty()) {

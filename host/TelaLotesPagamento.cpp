@@ -1,5 +1,7 @@
 #include "host/TelaLotesPagamento.h"
 
+#include "host_api/SaidaPorEsc.h"
+
 #include "host/LotesPagamento.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Connection.h"
@@ -80,6 +82,7 @@ TelaLotesPagamento::TelaLotesPagamento(QWidget *parent, HostContext &context)
     connect(B_Enviar, &QPushButton::clicked, this, [this] { guard([this] { EnviaSelecionado(); }); });
     connect(B_Atualizar, &QPushButton::clicked, this, [this] { guard([this] { Atualiza(); }); });
     connect(B_Fechar, &QPushButton::clicked, this, &QDialog::reject);
+    host_api::SaidaPorEsc(this, [this] { B_Fechar->click(); });
     Grade->onDblClick = [this](QObject *) { EnviaSelecionado(); };
     resize(900, 420);
 

@@ -15,11 +15,7 @@ int TelaModalidade(HostContext &context) {
         context.out << "Uso: tela modalidade --titulo <sequencial do título a pagar> | --numero <número do título a pagar>\n";
         return 2;
     }
-    if (QGuiApplication::platformName() == u"offscreen") {
-        context.out << "A tela de modalidade de pagamento precisa de uma tela gráfica (DISPLAY).\n";
-        return 2;
-    }
-    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    if (!podeAbrirTela(context, "modalidade de pagamento")) return 2;
     context.proc<host_api::ModalidadeTituloPagarProc>(host_api::kModalidadeTituloPagar)(nullptr, titulo);
     return 0;
 }

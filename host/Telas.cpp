@@ -34,12 +34,7 @@ int tela(HostContext &context) {
         context.out << "Tela desconhecida: " << nome << "\n";
         return 2;
     }
-    if (QGuiApplication::platformName() == u"offscreen") {
-        context.out << "A tela de " << escolhida->descricao << " precisa de uma tela gráfica (DISPLAY).\n";
-        return 2;
-    }
-    // A screen talks to its user through windows, not the console.
-    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    if (!podeAbrirTela(context, escolhida->descricao)) return 2;
     if (escolhida->comModal) context.proc<host_api::TituloPagarProc>(escolhida->exportacao)(nullptr, true);
     else context.proc<host_api::CadastroBancoProc>(escolhida->exportacao)(nullptr);
     return 0;

@@ -11,12 +11,7 @@ namespace kavra::host {
 namespace {
 
 int titulos(HostContext &context) {
-    if (QGuiApplication::platformName() == u"offscreen") {
-        context.out << "A tela de títulos a receber precisa de uma tela gráfica (DISPLAY).\n";
-        return 2;
-    }
-    // A screen talks to its user through windows, not the console.
-    ui::Application::instance().setDialogs(std::make_unique<ui::QtDialogs>());
+    if (!podeAbrirTela(context, "títulos a receber")) return 2;
     context.proc<host_api::TituloReceberProc>(host_api::kTituloReceber)(nullptr, true);
     return 0;
 }

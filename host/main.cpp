@@ -2,8 +2,7 @@
 // rows for the module, loads it, hands over the connection with DBSync, runs
 // one command (or the main window), and says goodbye with LibExit.
 #include "host/HostCommands.h"
-#include "host/MenuPrincipal.h"
-#include "host/TelaLotesPagamento.h"
+#include "host/JanelaPrincipal.h"
 #include "host_api/ModuleExports.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Temporarios.h"
@@ -17,9 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QMap>
 #include <QLabel>
-#include <QMenuBar>
 #include <QStatusBar>
 #include <QTextStream>
 
@@ -206,21 +203,7 @@ int init(const Options &o, QTextStream &out) {
 
 // The rows the module takes over at DBSync.
 void writeSession(db::Connection &connection, const Options &o) {
-    connection.session().userName = o.user.toUpper();
-    bool ok = false;
-    const double company = o.company.toDouble(&ok);
-    if (ok)
-        connection.session().company = company;
-    const QList<std::pair<QString, QString>> rows{{QStringLiteral("LANGUAGE"), o.language},
-                                                  {QStringLiteral("DEFAULT COMPANY"), o.company},
-                                                  {QStringLiteral("USER NAME"), o.user.toUpper()}};
-    int order = 0;
-    for (const auto &[name, value] : rows)
-        connection.execute(QStringLiteral("INSERT INTO KAVRA.KAVRA_SESSION (NAME, C_VALUE, N_VALUE) "
-                                          "VALUES (:NAME, :C_VALUE, :N_VALUE)"),
-                           {{QStringLiteral("NAME"), u"*BDE*"_qs + name},
-                            {QStringLiteral("C_VALUE"), value},
-                            {QStringLiteral("N_VALUE"), ++order}});
+    host::escreveSessao(connection, o.user, o.company, o.language);
 }
 
 class Library {
@@ -250,26 +233,7 @@ int mainWindow(host::HostContext &context, const Options &o) {
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("KAVRA - Financeiro"));
     window.resize(900, 560);
-    auto run = [](const std::function<void()> &action) { ui::Application::instance().guard(action); };
-
-    QMenu *arquivo = window.menuBar()->addMenu(QStringLiteral("&Arquivo"));
-    QMenu *pagamentos = window.menuBar()->addMenu(QStringLiteral("&Pagamentos"));
-    QObject::connect(pagamentos->addAction(QStringLiteral("&Enviar pagamento eletrônico ao banco...")),
-                     &QAction::triggered, &window, [&] {
-                         run([&] {
-                             host::TelaLotesPagamento tela(&window, context);
-                             tela.showModal();
-                         });
-                     });
-    QMap<QString, QMenu *> menus{{pagamentos->title(), pagamentos}};
-    for (const host::ItemMenu &item : host::itensMenu()) {
-        QMenu *&menu = menus[item.menu];
-        if (!menu)
-            menu = window.menuBar()->addMenu(item.menu);
-        QObject::connect(menu->addAction(item.rotulo), &QAction::triggered, &window,
-                         [&run, &context, item] { run([&] { host::executaItem(item, context); }); });
-    }
-    QObject::connect(arquivo->addAction(QStringLiteral("&Sair")), &QAction::triggered, &window, &QWidget::close);
+    host::montaMenus(window, context);
 
     auto *boasVindas = new QLabel(&window);
     boasVindas->setAlignment(Qt::AlignCenter);

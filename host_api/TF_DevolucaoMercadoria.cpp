@@ -1,5 +1,7 @@
 #include "host_api/TF_DevolucaoMercadoria.h"
 
+#include "host_api/SaidaPorEsc.h"
+
 #include "platform/core/Exception.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -112,9 +114,10 @@ TF_DevolucaoMercadoria::TF_DevolucaoMercadoria(QWidget *parent)
     B_Confirmar->setObjectName(QStringLiteral("B_Confirmar"));
     B_Confirmar->setDefault(true);
     QObject::connect(B_Confirmar, &QPushButton::clicked, this, [this] { setModalResult(ui::mrOk); });
-    B_Cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    B_Cancelar = new QPushButton(QStringLiteral("Ca&ncelar"), this);   // Alt+C confirms
     B_Cancelar->setObjectName(QStringLiteral("B_Cancelar"));
     QObject::connect(B_Cancelar, &QPushButton::clicked, this, [this] { setModalResult(ui::mrCancel); });
+    kavra::host_api::SaidaPorEsc(this, [this] { B_Cancelar->click(); });
 
     auto *opcoes = new QVBoxLayout;
     opcoes->addWidget(AdrockRadioGroup1);

@@ -1,5 +1,7 @@
 #include "host_api/TF_Processar_Retorno.h"
 
+#include "host_api/SaidaPorEsc.h"
+
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
@@ -105,6 +107,7 @@ TF_Processar_Retorno::TF_Processar_Retorno(QWidget *parent, kavra::db::Database 
     Edit2->setObjectName(QStringLiteral("Edit2"));
     b_arquivo = new kavra::ui::SpeedButton(this, QStringLiteral("b_arquivo"), QStringLiteral("..."));
     b_arquivo->onClick = [this](QObject *) { escolheArquivo(); };
+    b_arquivo->setFocusPolicy(Qt::StrongFocus);   // the file is picked from the keyboard too
     topo->addWidget(new QLabel(QStringLiteral("Banco"), this), 0, 0);
     topo->addWidget(edtBanco, 0, 1);
     topo->addWidget(new QLabel(QStringLiteral("Arquivo"), this), 1, 0);
@@ -147,6 +150,7 @@ TF_Processar_Retorno::TF_Processar_Retorno(QWidget *parent, kavra::db::Database 
     layout->addWidget(lbResumo);
     layout->addWidget(b_processa, 0, Qt::AlignRight);
     MostraResumo();
+    kavra::host_api::SaidaPorEsc(this, [this] { close(); });
 }
 
 void TF_Processar_Retorno::MostraResumo() {

@@ -49,6 +49,7 @@ TF_Impressao_Cheque_Adiciona_Brisoma::TF_Impressao_Cheque_Adiciona_Brisoma(QWidg
     filtro->addWidget(new QLabel(QStringLiteral("a"), this));
     filtro->addWidget(DateEdit2);
     b_executa = new ui::SpeedButton(this, QStringLiteral("b_executa"), QStringLiteral("Executa a consulta"));
+    b_executa->setFocusPolicy(Qt::StrongFocus);   // the only way to the list: the keyboard reaches it too
     filtro->addWidget(b_executa);
     filtro->addStretch();
     FormLayout->addLayout(filtro);

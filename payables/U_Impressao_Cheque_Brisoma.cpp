@@ -130,6 +130,8 @@ TF_Impressao_Cheque_Brisoma::TF_Impressao_Cheque_Brisoma(QWidget *parent) : TF_S
     numeracaoLayout->addWidget(AdrockSpinEdit4);
     conta->addWidget(numeracao, 0, 4, 3, 1);
     b_executa = botao(this, "b_executa", QStringLiteral("Executa a consulta"));
+    // The only way to the list: the keyboard reaches it too.
+    b_executa->setFocusPolicy(Qt::StrongFocus);
     conta->addWidget(b_executa, 3, 4);
     FormLayout->addLayout(conta);
 

@@ -90,7 +90,7 @@ void TF_Titulo_Pagar::montaTela() {
     auto *topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(6, 4, 6, 4);
     auto *empresaBox = new QVBoxLayout;
-    auto *lEmpresa = new QLabel(QStringLiteral("E&mpresa"), top);
+    auto *lEmpresa = new QLabel(QStringLiteral("Emp&resa"), top);   // Alt+M is "&Maiúsculas"
     Combo_Empresa = new ui::DBLookupComboBox(top, QStringLiteral("Combo_Empresa"));
     Combo_Empresa->keyField = QStringLiteral("CODIGO_EMPRESA");
     Combo_Empresa->listField = QStringLiteral("RAZAO_SOCIAL");
@@ -114,7 +114,7 @@ void TF_Titulo_Pagar::montaTela() {
     for (const Busca::Campo &c : Busca::Campos()) campos << QString::fromUtf8(c.legenda);
     const PainelPesquisa busca = CriaPainelPesquisa(
         top, campos, Busca::Operadores(0),
-        {QStringLiteral("Co&nteúdo"), QStringLiteral("Mi&núsculas"), QStringLiteral("&Idêntico")});
+        {QStringLiteral("Con&teúdo"), QStringLiteral("Minúsc&ulas"), QStringLiteral("I&dêntico")});
     ComboBox1 = busca.campo, ComboBox2 = busca.operador, Word_Search = busca.conteudo;
     RadioMaiuscula = busca.maiusculas, RadioMinuscula = busca.minusculas, RadioIdentico = busca.identico;
     B_Pesquisa = busca.pesquisar;

@@ -46,6 +46,18 @@ const Campo kCabecalho[] = {
     {"dbdtDocumento", "DOCUMENTO", "Documento", nullptr, "b_Matricula"},
     {"edtOrdemExp", "ID_ORDEM_VENDA", "Ordem de Venda", nullptr, "btnOrdemVenda"},
 };
+// The header's codes that must be on file: column, its table and key.
+struct Cadastro {
+    const char *coluna, *tabela, *chave;
+};
+const Cadastro kCadastros[] = {
+    {"CODIGO_EMPRESA_LOCAL", "KAVRA_FIS.EMPRESA", "CODIGO_EMPRESA"},
+    {"CODIGO_EMPRESA", "KAVRA_FIS.EMPRESA", "CODIGO_EMPRESA"},
+    {"CODIGO_ESPECIE", "KAVRA_FIN.ESPECIE_TITULO", "CODIGO_ESPECIE"},
+    {"CODIGO_FORNECEDOR", "KAVRA_MAT.FORNECEDOR", "CODIGO_FORNECEDOR"},
+    {"CODIGO_INDICE", "KAVRA_FIN.INDICE", "CODIGO_INDICE"},
+    {"CODIGO_BANCO", "KAVRA_FIN.BANCO", "CODIGO_BANCO"},
+};
 const Campo kDocumento[] = {
     {"DBDateEdit1", "DATA_EMISSAO", "Emissão", nullptr, nullptr},
     {"DBDateEdit2", "DATA_VENCIMENTO_ORIGINAL", "Vencimento Original", nullptr, nullptr},
@@ -192,10 +204,19 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget *parent, TF_Titulo_Paga
         mostraTitulo();
         if (show) show(s);
     };
+    // The distribution is judged when the clerk leaves a title just stored;
+    // leaving an unchanged title runs no rule.
+    VerificaAoSair = [this] {
+        if (AtivaOuDesativa) Verifica_Rateio();
+    };
     onClose = [this](QObject *s, ui::CloseAction &a) {
         try {
-            if (RetornoDevolucao()) fechamentoRetorno();
-            else TDetailGridProtocol::FormClose(s, a);
+            if (RetornoDevolucao()) {
+                fechamentoRetorno();
+                verificaAoSair(a);
+            } else {
+                TDetailGridProtocol::FormClose(s, a);
+            }
             if (a != ui::CloseAction::None && !fechamento()) a = ui::CloseAction::None;
         } catch (const Abort &) {
             a = ui::CloseAction::None;
@@ -213,21 +234,34 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget *parent, TF_Titulo_Paga
 void TF_Titulo_Pagar_Detalhe::montaCabecalho(QWidget *page) {
     auto *grid = new QGridLayout(page);
     grid->setContentsMargins(6, 2, 6, 2);
+    // Two columns of five fields, each a panel of its own so that Tab runs
+    // down one, then the other.
+    QGridLayout *colunas[2];
+    for (int l = 0; l < 2; ++l) {
+        auto *lado = new QWidget(page);
+        lado->setObjectName(l ? u"PanelCabecalho2"_qs : u"PanelCabecalho1"_qs);
+        colunas[l] = new QGridLayout(lado);
+        colunas[l]->setContentsMargins(0, 0, 0, 0);
+        colunas[l]->setAlignment(Qt::AlignTop);
+        colunas[l]->setColumnStretch(3, 1);
+        lado->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);   // never narrower than its fields
+        grid->addWidget(lado, 0, l * 4, 1, 4);
+    }
     int linha = 0;
     for (const Campo &c : kCabecalho) {
-        const WidgetsCampo w = CriaCampoColuna(page, c, &m_lista->DS_TituloPagar, 110);
-        m_campos.insert(QString::fromLatin1(c.coluna), w.edit);
-        const int col = linha < 5 ? 0 : 4;
+        QGridLayout *g = colunas[linha < 5 ? 0 : 1];
         const int row = linha < 5 ? linha : linha - 5;
-        grid->addWidget(w.rotulo, row, col);
-        grid->addWidget(w.edit, row, col + 1);
+        const WidgetsCampo w = CriaCampoColuna(g->parentWidget(), c, &m_lista->DS_TituloPagar, 110);
+        m_campos.insert(QString::fromLatin1(c.coluna), w.edit);
+        g->addWidget(w.rotulo, row, 0);
+        g->addWidget(w.edit, row, 1);
         if (QPushButton *b = w.botao) {
             Botoes.insert(b->objectName(), b);
             m_botaoDoCampo.insert(w.edit, b);
-            grid->addWidget(b, row, col + 2);
+            g->addWidget(b, row, 2);
             connect(b, &QPushButton::clicked, this, [this, nome = b->objectName()] { guard([this, nome] { pesquisa(nome); }); });
         }
-        if (w.nome) grid->addWidget(w.nome, row, col + 3);
+        if (w.nome) g->addWidget(w.nome, row, 3);
         ++linha;
     }
     grid->setColumnStretch(3, 3);
@@ -236,11 +270,15 @@ void TF_Titulo_Pagar_Detalhe::montaCabecalho(QWidget *page) {
     DBEdit13 = edit("CODIGO_EMPRESA_LOCAL"), DBEdit20 = edit("CODIGO_EMPRESA"), DBEdit15 = edit("CODIGO_ESPECIE");
     DBEdit1 = edit("NUMERO_TITULO"), DBEdit2 = edit("CODIGO_FORNECEDOR"), DBEdit4 = edit("CODIGO_INDICE"), DBEdit10 = edit("CODIGO_BANCO");
     DBEdit18 = edit("ID_CONTRATO"), dbdtDocumento = edit("DOCUMENTO"), edtOrdemExp = edit("ID_ORDEM_VENDA");
+    for (const Cadastro &c : kCadastros)
+        for (const Campo &campo : kCabecalho)
+            if (!qstrcmp(campo.coluna, c.coluna))
+                ExigeCadastro(edit(c.coluna), QString::fromUtf8(campo.rotulo), QString::fromLatin1(c.tabela), QString::fromLatin1(c.chave));
     // The sales order's description beside its number.
-    lblOrdemVenda = new QLabel(page);
+    lblOrdemVenda = new QLabel(colunas[1]->parentWidget());
     lblOrdemVenda->setObjectName(QStringLiteral("lblOrdemVenda"));
     LabelOrdemVenda = page->findChild<QLabel *>(QStringLiteral("Label_ID_ORDEM_VENDA"));
-    grid->addWidget(lblOrdemVenda, 5, 7);
+    colunas[1]->addWidget(lblOrdemVenda, 4, 3);
     LabelContrato = page->findChild<QLabel *>(QStringLiteral("Label_ID_CONTRATO"));
     LabelDocumento = page->findChild<QLabel *>(QStringLiteral("Label_DOCUMENTO"));
 
@@ -259,7 +297,7 @@ void TF_Titulo_Pagar_Detalhe::montaCabecalho(QWidget *page) {
     auto *linhaOrigens = new QHBoxLayout(RG_Origem);
     for (QRadioButton *b : origens) linhaOrigens->addWidget(b);
     linhaOrigens->addStretch(1);
-    grid->addWidget(RG_Origem, 5, 0, 1, 8);
+    grid->addWidget(RG_Origem, 1, 0, 1, 8);
     RG_Origem->onEnter = [this](QObject *) { oldOrigem = RG_Origem->itemIndex(); };
     RG_Origem->onChange = [this](QObject *) { RG_OrigemClick(); };
 }
@@ -489,7 +527,6 @@ void TF_Titulo_Pagar_Detalhe::fechamentoRetorno() {
 bool TF_Titulo_Pagar_Detalhe::fechamento() {
     db::Query &t = titulo();
     if (AtivaOuDesativa) {
-        Verifica_Rateio();
         if (gerou_parcela == 1) {
             // The list shows the generated payables from the start.
             t.close();
@@ -543,6 +580,7 @@ bool TF_Titulo_Pagar_Detalhe::fechamento() {
 
 void TF_Titulo_Pagar_Detalhe::Gravar(const std::function<void()> &Extra) {
     db::Query &t = titulo();
+    ui::checkCodes(this);
     db::Database *database = t.database();
     // The store and what goes with it are one transaction: all or nothing.
     const bool propria = !database->inTransaction();
@@ -561,6 +599,7 @@ void TF_Titulo_Pagar_Detalhe::Gravar(const std::function<void()> &Extra) {
         throw;
     }
     t.commitUpdates();
+    registroGravado();
     t.edit();
 }
 

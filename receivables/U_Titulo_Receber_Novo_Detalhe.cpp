@@ -121,6 +121,13 @@ const Nome kNomes[] = {
     {"CODIGO_INDICE", "DESCRICAO_INDICE", "KAVRA_FIN.INDICE", "DESCRICAO", "CODIGO_INDICE"},
 };
 
+// The caption a field shows, which names it in a refusal.
+QString rotuloDe(const char *coluna) {
+    for (const CampoColuna &c : kDocumento)
+        if (!qstrcmp(c.coluna, coluna)) return QString::fromUtf8(c.rotulo);
+    return QString::fromLatin1(coluna);
+}
+
 // Exits only write what changed, so leaving a field is no change of the row.
 void atribui(db::Field &f, const QVariant &v) {
     if (f.isNull() && v.isNull()) return;
@@ -267,25 +274,39 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
         c->setDataSource(ds);
         c->setDataField(coluna);
     };
-    // Two columns of fields: codes on the left, dates and amounts on the right.
+    // Two columns of fields: codes on the left, dates and amounts on the
+    // right, each a panel of its own so that Tab runs down one, then the other.
+    QWidget *lados[2];
+    QGridLayout *colunas[2];
+    for (int l = 0; l < 2; ++l) {
+        lados[l] = new QWidget(page);
+        lados[l]->setObjectName(l ? u"PanelValores"_qs : u"PanelCodigos"_qs);
+        colunas[l] = new QGridLayout(lados[l]);
+        colunas[l]->setContentsMargins(0, 0, 0, 0);
+        colunas[l]->setAlignment(Qt::AlignTop);
+        lados[l]->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);   // never narrower than its fields
+        grid->addWidget(lados[l], 0, l * 4, 1, 4);
+    }
     int linha[2] = {0, 0};
     for (const CampoColuna &c : kDocumento) {
         const QString coluna = QString::fromLatin1(c.coluna);
         const int lado = coluna.startsWith(u"DATA_") || QStringList{u"VALOR"_qs, u"MULTA"_qs, u"MORA_DIARIA"_qs, u"DESCONTO"_qs,
                                                                      u"DESPESAS"_qs, u"NUMERO_TITULO_BANCO"_qs}.contains(coluna) ? 1 : 0;
-        const int col = lado * 4;
-        const WidgetsCampo w = CriaCampoColuna(page, c, ds, lado ? 130 : 90);
+        const WidgetsCampo w = CriaCampoColuna(lados[lado], c, ds, lado ? 130 : 90);
         m_campos.insert(coluna, w.edit);
-        grid->addWidget(w.rotulo, linha[lado], col);
-        grid->addWidget(w.edit, linha[lado], col + 1);
+        QGridLayout *g = colunas[lado];
+        g->addWidget(w.rotulo, linha[lado], 0);
+        g->addWidget(w.edit, linha[lado], 1);
         if (QPushButton *b = w.botao) {
             Botoes.insert(b->objectName(), b);
             m_botaoDoCampo.insert(w.edit, b);
-            grid->addWidget(b, linha[lado], col + 2);
+            g->addWidget(b, linha[lado], 2);
         }
-        if (w.nome) grid->addWidget(w.nome, linha[lado], col + 3);
+        if (w.nome) g->addWidget(w.nome, linha[lado], 3);
         ++linha[lado];
     }
+    colunas[0]->setColumnStretch(3, 1);
+    colunas[1]->setColumnStretch(3, 1);
     grid->setColumnStretch(3, 3);
     grid->setColumnStretch(7, 1);
     auto edit = [&](const char *n) { return qobject_cast<ui::DBEdit *>(m_campos.value(QString::fromLatin1(n))); };
@@ -318,11 +339,11 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
     Label4 = page->findChild<QLabel *>(QStringLiteral("Label_CODIGO_EMPENHO"));
     Label5 = page->findChild<QLabel *>(QStringLiteral("Label_DATA_EMISSAO"));
 
-    const int fim = std::max(linha[0], linha[1] + 1);
-    Label32 = new QLabel(page);
+    const int fim = 1;
+    Label32 = new QLabel(lados[1]);
     Label32->setObjectName(QStringLiteral("Label32"));   // the client's CNPJ
-    grid->addWidget(new QLabel(QStringLiteral("CNPJ"), page), linha[1], 4);
-    grid->addWidget(Label32, linha[1], 5, 1, 3);
+    colunas[1]->addWidget(new QLabel(QStringLiteral("CNPJ"), lados[1]), linha[1], 0);
+    colunas[1]->addWidget(Label32, linha[1], 1, 1, 3);
     // The chosen account of a bank that collects through a correspondent.
     Panel8 = new QWidget(page);
     auto *p8 = new QHBoxLayout(Panel8);
@@ -378,6 +399,7 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
                      [this] { guard([this] { b_objeto_custoClick(); }); });
     for (const Nome &n : kNomes) {
         auto *e = qobject_cast<ui::DBEdit *>(m_campos.value(QString::fromLatin1(n.coluna)));
+        ExigeCadastro(e, rotuloDe(n.coluna), QString::fromLatin1(n.tabela), QString::fromLatin1(n.chave));
         e->onExit = [this, &n](QObject *) {
             db::Query &t = titulo();
             if (t.state() != db::DataSetState::Edit && t.state() != db::DataSetState::Insert) return;
@@ -398,6 +420,14 @@ void TF_Titulo_Receber_Novo_Detalhe::montaDocumento(QWidget *page) {
             if (!qstrcmp(n.coluna, "CODIGO_OBJETO_CUSTO") && !codigo.isNull()) recusa(DBEdit15, Regras::VerificaObjetoCusto(codigo));
         };
     }
+    // Codes whose exits fill more than a name are checked all the same.
+    const std::tuple<ui::DBEdit *, const char *, const char *, const char *> outrosCodigos[] = {
+        {DBEdit2, "CODIGO_CLIENTE", "KAVRA_FIN.CLIENTE", "CODIGO_CLIENTE"},
+        {DBEdit27, "CODIGO_BANCO", "KAVRA_FIN.BANCO", "CODIGO_BANCO"},
+        {DBEdit8, "ID_ESPECIE_COBRANCA", "KAVRA_FIN.ESPECIE_COBRANCA", "ID_ESPECIE_COBRANCA"},
+    };
+    for (const auto &[edit, coluna, tabela, chave] : outrosCodigos)
+        ExigeCadastro(edit, rotuloDe(coluna), QString::fromLatin1(tabela), QString::fromLatin1(chave));
     // The company decides whether its titles carry a cost object.
     DBEdit30->onExit = [this, nome = DBEdit30->onExit](QObject *o) {
         nome(o);

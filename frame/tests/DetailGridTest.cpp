@@ -9,6 +9,7 @@
 #include <QImage>
 #include <gtest/gtest-spi.h>
 #include <QPixmap>
+#include <QTest>
 #include <QVBoxLayout>
 
 using namespace kavra;
@@ -214,6 +215,61 @@ TEST_F(DetailGridTest, TheCloseQuestionFollowsTheRightOfWhatIsSaved) {
         EXPECT_EQ(query.state(), db::DataSetState::Browse);
         EXPECT_FALSE(query.updatesPending());
     }
+}
+
+// A rule the stored record must meet on leaving (a cost distribution, say)
+// judges a save once: unchanged data leaves with no rule, a refusal after a
+// save keeps the window open, and leaving again is let through.
+TEST_F(DetailGridTest, LeavingRulesJudgeASaveOnceAndNeverTrapTheClerk) {
+    int verificacoes = 0;
+    dialog->VerificaAoSair = [&] {
+        ++verificacoes;
+        ui::Application::instance().dialogs().error(u"O total não confere."_qs);
+        throw Abort();
+    };
+    query.locate(u"ID"_qs, 1);
+    driver.then([&](ui::Form *form) {
+        dialog->B_Sair->click();   // unchanged: no question, no rule
+        EXPECT_FALSE(form->isVisible());
+    });
+    dialog->AlteraRegistro(query);
+    EXPECT_EQ(verificacoes, 0);
+    EXPECT_EQ(shown(), QStringList{});
+
+    driver.then([&](ui::Form *form) {
+        query.fieldByName(u"NOME"_qs).setValue(u"Caixa Nova"_qs);
+        dialog->B_Grava->click();   // saved, then judged: the window stays
+        EXPECT_TRUE(form->isVisible());
+        dialog->B_Sair->click();    // nothing left to save: the clerk leaves
+        EXPECT_FALSE(form->isVisible());
+    });
+    dialog->AlteraRegistro(query);
+    EXPECT_EQ(verificacoes, 1);
+    EXPECT_EQ(nome(1), u"Caixa Nova"_qs);
+    EXPECT_EQ(shown(), QStringList{u"O total não confere."_qs});
+}
+
+// Generation 5 commits the field being edited on closing: an exit handler
+// that refuses the value still lets the clerk discard it and leave.
+TEST_F(DetailGridTest, AnExitRefusalOnClosingStillOffersToDiscard) {
+    auto *five = ui::Application::instance().createForm<Dialog5>();
+    five->bind(&source);
+    five->Edit_Nome->onExit = [](QObject *) {
+        ui::Application::instance().dialogs().warning(u"Nome recusado."_qs);
+        throw Abort();
+    };
+    query.locate(u"ID"_qs, 1);
+    driver.then([&](ui::Form *form) {
+        five->Edit_Nome->setFocus();
+        QTest::keyClicks(five->Edit_Nome, u"X"_qs);
+        dialogs->answer(ui::mrNo);
+        five->B_Sair->click();
+        EXPECT_FALSE(form->isVisible());
+    });
+    five->AlteraRegistro(query);
+    EXPECT_EQ(shown(), (QStringList{u"Nome recusado."_qs, u"Dados alterados. Deseja gravar o registro?"_qs}));
+    EXPECT_EQ(nome(1), u"Caixa"_qs);
+    EXPECT_EQ(query.state(), db::DataSetState::Browse);
 }
 
 TEST_F(DetailGridTest, CancelAtTheQuestionKeepsTheDialogOpen) {

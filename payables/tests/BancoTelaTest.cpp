@@ -46,8 +46,7 @@ TEST_F(BancosTest, KeyFieldsLockWhileABoletoConfigurationIsHomologated) {
                     detalhe->PageControl1->setCurrentIndex(aba);
                     detalhe->grab().save(QDir(dir).filePath(QStringLiteral("banco_detalhe_%1.png").arg(aba)));
                 }
-            if (!c.banco) dialogs->answer(ui::mrNo);   // a new row holds its defaults: "Dados alterados..."
-            detalhe->B_Sair->click();
+            detalhe->B_Sair->click();   // a new row left with only its defaults asks nothing
         });
         if (c.banco) {
             ASSERT_TRUE(lista->Q_Banco.locate(QStringLiteral("CODIGO_BANCO"), c.banco));

@@ -230,8 +230,7 @@ TEST_F(ModalidadeEditorTest, CadaExibicaoComecaLimpa) {
     driver.then([&](ui::Form *) {
         EXPECT_FALSE(ui::isReadOnly(editor->edtRazaoFavorecido));
         EXPECT_TRUE(editor->B_AtualizaCadForn->isEnabled());
-        dialogs->answer(ui::mrNo);
-        editor->B_Sair->click();
+        editor->B_Sair->click();   // left as it opened: no question
     });
     editor->NovoRegistro(q);
 }
@@ -512,8 +511,7 @@ TEST_F(ModalidadeEditorTest, ConfiguracaoDoLeitor) {
             EXPECT_FALSE(editor->PortaLeitor()->isOpen());
             EXPECT_TRUE(shown().value(0).startsWith(u"Problemas ao abrir conexão com o leitor de CodBar!"_qs));
             EXPECT_EQ(editor->lblLeitor->text(), u"Leitor CodBar desativado");
-            dialogs->answer(ui::mrNo);
-            editor->B_Sair->click();
+            editor->B_Sair->click();   // the reader is no change of the record: no question
         });
     });
     editor->NovoRegistro(q);
@@ -907,8 +905,7 @@ TEST_F(ModalidadeEditorTest, ValorDaFormaPagforEHsbc) {
     editor->NovoRegistro(q);
     driver.then([&](ui::Form *) {
         EXPECT_FALSE(ui::isReadOnly(editor->edtValor)) << "each showing starts from an editable amount";
-        dialogs->answer(ui::mrNo);
-        editor->B_Sair->click();
+        editor->B_Sair->click();   // left as it opened: no question
     });
     editor->NovoRegistro(q);
 }

@@ -76,6 +76,35 @@ TEST_F(TelaTituloPagar, ApprovedPayableOpensToLookAtIt) {
 
 namespace {
 
+// A duplicata whose distribution is not whole: looked at and left, no rule
+// runs; saved, the distribution is judged and the detail stays; left again,
+// it goes (the clerk is never kept in the window).
+TEST_F(TelaTituloPagar, AnIncompleteDistributionIsJudgedAfterASaveAndNeverTraps) {
+    titulo(1, 5, {}, QStringLiteral("VALOR = 1000, SEQUENCIAL_ESPECIE_TITULO = 1, SITUACAO_APROVACAO = 'N'"));
+    auto *lista = abreLista(1);
+    TF_Titulo_Pagar_Detalhe *d = lista->F_Titulo_Pagar_Detalhe;
+    const QString recusa = QStringLiteral("O total do rateio custo ( 0,00 ) não confere com o \nvalor do título ( 1.000,00 ) !");
+    driver.then([&](kavra::ui::Form *f) {
+        ASSERT_TRUE(d->AtivaOuDesativa);
+        d->B_Sair->click();
+        EXPECT_FALSE(f->isVisible());
+    });
+    lista->B_AlteraClick(nullptr);
+    EXPECT_EQ(shown(), QStringList{});
+    driver.then([&](kavra::ui::Form *f) {
+        lista->Q_TituloPagar.fieldByName(QStringLiteral("OBSERVACAO")).setAsString(QStringLiteral("Conferido"));
+        d->B_Grava->click();
+        EXPECT_TRUE(f->isVisible());
+        d->B_Sair->click();
+        EXPECT_FALSE(f->isVisible());
+    });
+    lista->B_AlteraClick(nullptr);
+    EXPECT_EQ(shown(), QStringList{recusa});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT OBSERVACAO FROM KAVRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 1")).toString(),
+              QStringLiteral("Conferido"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // The demo's payables list and an incoming invoice's payable with its distribution.
 TEST_F(TelaTituloPagar, DemoPayables) {
     database.detach();

@@ -123,6 +123,9 @@ void DBGrid::setSelectedIndex(int column) {
 
 void DBGrid::setReadOnly(bool readOnly) {
     m_model->readOnly = readOnly;
+    // Tab steps through the cells only where they are typed into: a list's
+    // Tab goes on to the next control (arrows move within it).
+    setTabKeyNavigation(!readOnly);
     setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                    | QAbstractItemView::AnyKeyPressed);

@@ -6,6 +6,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/OrdemVisual.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QGridLayout>
 #include <QVBoxLayout>
+#include <QPointer>
 
 namespace kavra::ui {
 
@@ -116,12 +118,60 @@ void DataControl::updateRecord() {
 }
 
 void DataControl::exitControl() {
-    if (!guard([this] { updateRecord(); })) {
+    const bool typed = m_modified;
+    // Where the clerk sent the focus (a click, Tab): an exit handler that
+    // moves it elsewhere must not override that.
+    QPointer<QWidget> destination = QApplication::focusWidget();
+    if (destination == m_self) destination = nullptr;
+    bool codeRefused = false;
+    const bool written = guard([&] {
+        updateRecord();
+        if (!typed) return;
+        try {
+            checkCode();
+        } catch (...) {
+            codeRefused = true;
+            throw;
+        }
+    });
+    if (!written) {
+        if (codeRefused) m_modified = true;   // the next exit judges the code again
         m_self->setFocus(Qt::OtherFocusReason);
         if (auto *edit = qobject_cast<QLineEdit *>(m_self)) edit->selectAll();
         return;
     }
-    guard([this] { onExit(m_self); });
+    // A handler that refuses keeps the focus where it put it.
+    if (!guard([this] { onExit(m_self); })) return;
+    QWidget *now = QApplication::focusWidget();
+    if (!destination || now == destination || now == m_self) return;
+    if (destination->window() != m_self->window()) return;
+    // The handler disabled where the clerk was going (a field it filled):
+    // on to the control after the one left.
+    QWidget *to = destination;
+    if (!to->isVisible() || !to->isEnabled()) to = nextTabStop(m_self->window(), m_self, true);
+    if (to && to != now) to->setFocus(Qt::TabFocusReason);
+}
+
+void DataControl::checkCode() const {
+    if (!m_lookup.exists) return;
+    db::Field *f = field();
+    if (!f || f->isNull() || f->asString().trimmed().isEmpty() || m_lookup.exists(f->value())) return;
+    throw Exception(QStringLiteral("%1: o código %2 não está cadastrado.").arg(m_lookup.caption, f->asString()));
+}
+
+void checkCodes(QWidget *form) {
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        auto *control = dynamic_cast<DataControl *>(w);
+        if (!control || !control->codeLookup().exists) continue;
+        db::Field *f = control->field();
+        if (!f || f->isNull() || sameKey(f->value(), f->oldValue())) continue;
+        try {
+            control->checkCode();
+        } catch (...) {
+            if (w->isVisible() && w->isEnabled()) w->setFocus(Qt::OtherFocusReason);
+            throw;
+        }
+    }
 }
 
 void DataControl::enterControl() { guard([this] { onEnter(m_self); }); }
@@ -254,7 +304,30 @@ void DBEdit::focusInEvent(QFocusEvent *event) {
             blockSignals(blocked);
         }
     }
-    if (isExit(event->reason())) enterControl();
+    // Entered from the keyboard, what is typed replaces the value (setting
+    // the text above put the cursor past the mask, where digits are lost).
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
+        if (!inputMask().isEmpty() && !hasTypedText()) cursorToFirstBlank();
+        else selectAll();
+    }
+    if (isExit(reason)) enterControl();
+}
+
+bool DBEdit::hasTypedText() const {
+    for (const QChar c : text())
+        if (c.isLetterOrNumber()) return true;
+    return false;
+}
+
+void DBEdit::cursorToFirstBlank() {
+    deselect();
+    setCursorPosition(0);
+}
+
+void DBEdit::mousePressEvent(QMouseEvent *event) {
+    QLineEdit::mousePressEvent(event);
+    if (!inputMask().isEmpty() && !hasTypedText()) cursorToFirstBlank();
 }
 
 void DBEdit::focusOutEvent(QFocusEvent *event) {

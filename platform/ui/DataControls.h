@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class QButtonGroup;
 
 namespace kavra::db {
@@ -42,6 +44,19 @@ public:
 
     NotifyEvent onEnter, onExit, onChange;
 
+    // A code with a lookup: the caption names the field in the refusal and
+    // `exists` says whether a typed code is on file. A code typed here and
+    // not found is refused when the control is left (before its exit
+    // handler) and when the record is saved (checkCodes).
+    struct CodeLookup {
+        QString caption;
+        std::function<bool(const QVariant &code)> exists;
+    };
+    void setCodeLookup(CodeLookup lookup) { m_lookup = std::move(lookup); }
+    const CodeLookup &codeLookup() const { return m_lookup; }
+    // Raises the refusal when the field holds a code its lookup does not find.
+    void checkCode() const;
+
     bool modified() const { return m_modified; }
     // Writes what the user typed to the field (nothing when unmodified).
     void updateRecord();
@@ -69,10 +84,15 @@ private:
     QWidget *m_self;
     db::SourceLink m_source;
     QString m_fieldName;
+    CodeLookup m_lookup;
     bool m_modified = false;
     bool m_loading = false;
     bool m_writing = false;
 };
+
+// Every code of `form`'s controls whose field was changed and whose lookup
+// does not find it: the first one is refused, its control focused.
+void checkCodes(QWidget *form);
 
 // Single-line edit. The mask uses the legacy notation ("!99/99/9999;1;_":
 // 0 digit, 9 optional digit, L letter, A letter or digit, C any character,
@@ -90,9 +110,13 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     virtual QString textForField(db::Field *field, bool focused) const;
 
 private:
+    // A masked edit with nothing typed takes digits from its first position.
+    bool hasTypedText() const;
+    void cursorToFirstBlank();
     QString m_legacyMask;
     bool m_saveLiterals = true;
 };

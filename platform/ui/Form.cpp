@@ -3,8 +3,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/OrdemVisual.h"
 #include "platform/core/Exception.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -177,6 +179,24 @@ bool Form::previewKey(QWidget *target, QKeyEvent *event) {
     if (key == 0 || key == Qt::Key_unknown || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt)
         return false;
 
+    // Tab goes through the controls in the order they are seen, whatever
+    // order they were made in; a grid typed into and a memo that keeps its
+    // Tabs take the key themselves.
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
+        auto *grid = qobject_cast<QAbstractItemView *>(target);
+        auto *plain = qobject_cast<QPlainTextEdit *>(target);
+        auto *rich = qobject_cast<QTextEdit *>(target);
+        const bool keeps = (grid && grid->tabKeyNavigation()) || (plain && !plain->tabChangesFocus())
+                           || (rich && !rich->tabChangesFocus());
+        if (!keeps) {
+            const bool forward = key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier);
+            if (QWidget *next = nextTabStop(this, target, forward)) {
+                next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+    }
+
     // Shortcuts of the popup menus of the control and of its parents, the
     // form's own last.
     const QKeySequence sequence(QKeyCombination(modifiers, Qt::Key(key)));
@@ -231,7 +251,12 @@ void Form::applyEnterKey(QChar &key, EnterKey convention) {
 
 // ---------------------------------------------------------------- focus and components
 
-void Form::selectNext(bool forward) { focusNextPrevChild(forward); }
+void Form::selectNext(bool forward) {
+    QWidget *from = focusWidget();
+    QWidget *next = from ? nextTabStop(this, from, forward) : nullptr;
+    if (next) next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    else focusNextPrevChild(forward);
+}
 
 void Form::setActiveControl(QWidget *control) {
     if (control) {

@@ -147,6 +147,101 @@ TEST_F(DataControlsTest, ExitHandlersCanBeParkedWhileTheActiveControlIsCleared) 
     EXPECT_EQ(screen->DBEdit_Nome->text(), u"Caixa"_qs);
 }
 
+// An exit handler that moves the focus (to the field it expects next) never
+// overrides where the clerk sent it, by Tab or by a click; one that refuses
+// keeps the focus where it put it.
+TEST_F(DataControlsTest, AnExitHandlerNeverTakesTheFocusFromWhereTheClerkSentIt) {
+    bool recusa = false;
+    screen->DBEdit_Nome->onExit = [&](QObject *) {
+        screen->DBMemo1->setFocus();
+        if (recusa) throw Abort();
+    };
+    typeInto(screen->DBEdit_Nome, u"Caixa Geral"_qs);
+    QTest::keyClick(screen->DBEdit_Nome, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), screen->DBEdit_Valor);
+    typeInto(screen->DBEdit_Nome, u"Caixa Central"_qs);
+    QTest::mouseClick(screen->DBDateEdit1, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), screen->DBDateEdit1);
+    EXPECT_EQ(query->fieldByName(u"NOME"_qs).asString(), u"Caixa Central"_qs);
+    recusa = true;
+    typeInto(screen->DBEdit_Nome, u"Caixa"_qs);
+    QTest::keyClick(screen->DBEdit_Nome, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), screen->DBMemo1);
+    query->cancel();
+}
+
+// A date field entered by Tab or by a click anywhere in it takes the digits
+// typed from its first position; a plain field entered by Tab has its text
+// selected, so typing replaces it.
+TEST_F(DataControlsTest, AFieldEnteredByTabOrClickTakesWhatIsTyped) {
+    screen->DBEdit_Valor->setFocus();
+    for (const bool clique : {false, true}) {
+        SCOPED_TRACE(clique ? "click" : "Tab");
+        if (clique) QTest::mouseClick(screen->DBDateEdit1, Qt::LeftButton, {}, QPoint(screen->DBDateEdit1->width() - 4, 5));
+        else QTest::keyClick(screen->DBEdit_Valor, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), screen->DBDateEdit1);
+        QTest::keyClicks(screen->DBDateEdit1, u"31122024"_qs);
+        QTest::keyClick(screen->DBDateEdit1, Qt::Key_Return);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_EQ(ptbr::formatDate(query->fieldByName(u"VENCIMENTO"_qs).asDateTime()), u"31/12/2024"_qs);
+        query->cancel();
+        screen->DBEdit_Valor->setFocus();
+    }
+    screen->DBEdit_Nome->setFocus();
+    QTest::keyClick(screen->DBEdit_Nome, Qt::Key_Tab);
+    QTest::keyClicks(screen->DBEdit_Valor, u"7"_qs);
+    QTest::keyClick(screen->DBEdit_Valor, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(query->fieldByName(u"VALOR"_qs).asFloat(), 7);
+    query->cancel();
+}
+
+// A code with a lookup is refused where it is typed (the message names the
+// field, the focus stays, the exit handler does not run) and on saving; a
+// code that came stored is not the clerk's to answer for.
+TEST_F(DataControlsTest, ACodeNotOnFileIsRefusedWhereTypedAndOnSave) {
+    auto *banco = new DBEdit(screen, u"DBEdit_Banco"_qs);
+    screen->layout()->addWidget(banco);
+    banco->setDataSource(source.get());
+    banco->setDataField(u"BANCO"_qs);
+    banco->show();
+    banco->setCodeLookup({u"Banco"_qs, [this](const QVariant &codigo) {
+                              return conn->scalar(u"SELECT COUNT(*) FROM KAVRA.BANCO WHERE CODIGO = :C"_qs, {{u"C"_qs, codigo}}).toInt() > 0;
+                          }});
+    int saidas = 0;
+    banco->onExit = [&](QObject *) { ++saidas; };
+    const QString recusa = u"Banco: o código 999 não está cadastrado."_qs;
+
+    typeInto(banco, u"999"_qs);
+    QTest::keyClick(banco, Qt::Key_Tab);
+    EXPECT_EQ(errors, QStringList{recusa});
+    EXPECT_EQ(QApplication::focusWidget(), banco);
+    EXPECT_EQ(saidas, 0);
+    EXPECT_THROW(checkCodes(screen), Exception);
+    typeInto(banco, u"341"_qs);
+    QTest::keyClick(banco, Qt::Key_Tab);
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(saidas, 1);
+    EXPECT_NO_THROW(checkCodes(screen));
+    query->cancel();
+
+    // Set by code rather than typed: the save still refuses it, naming the field.
+    query->edit();
+    query->fieldByName(u"BANCO"_qs).setValue(999);
+    try {
+        checkCodes(screen);
+        ADD_FAILURE() << "no refusal";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), recusa);
+    }
+    query->cancel();
+    conn->execute(u"UPDATE KAVRA.T SET BANCO = 999 WHERE ID = 1"_qs);
+    query->close();
+    query->open();
+    query->edit();
+    EXPECT_NO_THROW(checkCodes(screen)) << "a stored code is not refused";
+    query->cancel();
+}
+
 TEST_F(DataControlsTest, ChoiceControlsWriteTheirValuesAtOnce) {
     screen->DBCheckBox1->click();
     EXPECT_EQ(query->fieldByName(u"ATIVO"_qs).asString(), u"0"_qs);
