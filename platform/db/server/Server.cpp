@@ -48,9 +48,10 @@ const QStringList &sessionTableStatements() {
     return statements;
 }
 
+// One script, so the catalog is read again once, not once a table.
 void createSessionTables(Connection &connection) {
-    for (const QString &statement : sessionTableStatements())
-        connection.executeScript(statement, alreadyThere);
+    static const QString script = sessionTableStatements().join(u";\n"_qs) + u";\n"_qs;
+    connection.executeScript(script, alreadyThere);
 }
 
 // A list an older schema kept as a stored table, shared by every connection,
