@@ -58,7 +58,7 @@ QString withoutComments(const QString &statement) {
 }
 
 // The items of a parenthesised list, split at its own commas.
-QStringList listItems(const QString &text, qsizetype open, qsizetype *end) {
+QStringList listItems(const QString &text, qsizetype open) {
     QStringList items;
     QString current;
     int depth = 0;
@@ -67,7 +67,6 @@ QStringList listItems(const QString &text, qsizetype open, qsizetype *end) {
         if (c == u'(' && depth++ == 0) continue;
         if (c == u')' && --depth == 0) {
             items << current.trimmed();
-            *end = i;
             return items;
         }
         if (c == u',' && depth == 1) {
@@ -77,7 +76,6 @@ QStringList listItems(const QString &text, qsizetype open, qsizetype *end) {
             current += c;
         }
     }
-    *end = text.size();
     return items;
 }
 
@@ -101,8 +99,7 @@ std::optional<DeclaredObject> declaredTable(const QString &statement) {
     const QRegularExpressionMatch m = head.match(text);
     if (!m.hasMatch()) return std::nullopt;
     DeclaredObject table{m.captured(1).toUpper(), m.captured(2).toUpper(), {}, statement};
-    qsizetype end = 0;
-    for (const QString &item : listItems(text, m.capturedEnd() - 1, &end)) {
+    for (const QString &item : listItems(text, m.capturedEnd() - 1)) {
         const QString first = item.section(u' ', 0, 0).simplified().toUpper();
         if (first.isEmpty() || constraints.contains(first)) continue;
         const QString declared = type.match(item.simplified()).captured(1);
