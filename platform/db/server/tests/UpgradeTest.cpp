@@ -117,8 +117,15 @@ TEST(Upgrade, AnEarlierReleasesDatabaseKeepsEveryRowAndANewerOneIsRefused) {
         ASSERT_FALSE(Logged::lines.isEmpty());
         EXPECT_EQ(Logged::lines.first(), u"Atualizando o esquema do banco da versão 0 para a %1."_qs.arg(server::schemaVersion()));
         EXPECT_TRUE(Logged::lines.contains(u"Coluna KAVRA_FIN.CONTRATO_CAMBIO.VALOR_CAMBIO acrescentada."_qs)) << Logged::lines.join(u'\n').toStdString();
-        const QString numeric = db::testing::onServer() ? u"NUMERIC(15,0)"_qs : u"NUMBER(15)"_qs;
-        EXPECT_TRUE(Logged::lines.contains(u"Coluna KAVRA_FIN.BANCO.NUMERO_BOLETO convertida de %1 para VARCHAR2(20)."_qs.arg(numeric)));
+        // the types changed since, each in the engine's words, and nothing else made again
+        const bool server = db::testing::onServer();
+        const QString numero = server ? u"NUMERIC(15,0)"_qs : u"NUMBER(15)"_qs, texto = server ? u"CHARACTER VARYING(10)"_qs : u"VARCHAR2(10)"_qs;
+        QStringList convertidas;
+        for (const char *coluna : {"KAVRA_FIN.BANCO.NUMERO_BOLETO", "KAVRA_FIN.CONTA_CORRENTE.NUMERO_BOLETO",
+                                   "KAVRA_FIN.CONTA_CORRENTE.NOSSO_NUMERO_FIM", "KAVRA_FIN.CONTA_CORRENTE.NOSSO_NUMERO_INI"})
+            convertidas << u"Coluna %1 convertida de %2 para VARCHAR2(20)."_qs.arg(QLatin1String(coluna), numero);
+        convertidas.prepend(u"Coluna KAVRA.CONFIG_KAVRA.CALCULO_FATURAMENTO convertida de %1 para VARCHAR2(20)."_qs.arg(texto));
+        EXPECT_EQ(Logged::lines.filter(u" convertida de "_qs), convertidas);
         EXPECT_EQ(Logged::lines.last(), u"Esquema do banco atualizado para a versão %1."_qs.arg(server::schemaVersion()));
         // a newer program's database: a version past this one, its schema unknown here
         db->execute(QStringLiteral("UPDATE KAVRA_ENGINE SET VALUE = :v WHERE NAME = 'VERSAO'"),
