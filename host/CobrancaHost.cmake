@@ -15,7 +15,7 @@ $<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
 ${KAVRA_COBRANCA_HOST} retorno --arquivo ${PROJECT_SOURCE_DIR}/boleto/demo/retorno_caixa_cnab240.ret"
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_cobranca_retorno PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-  PASS_REGULAR_EXPRESSION "\n06 \\| nosso número 00000000000000300 .*Tipo ocorrência  : O título foi liquidado")
+  PASS_REGULAR_EXPRESSION "(^|\n)06 \\| nosso número 00000000000000300 .*Tipo ocorrência  : O título foi liquidado")
 # Each title is looked up among the demo's receivables: the ones found name
 # their title, the one that is not there is listed by its nosso número, and
 # the summary, the output's last line, counts and totals them per occurrence.

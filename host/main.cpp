@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QLabel>
@@ -21,6 +22,8 @@
 #include <QTextStream>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -251,6 +254,20 @@ int mainWindow(host::HostContext &context, const Options &o) {
     return rc;
 }
 
+// Qt keeps its runtime files in the user's runtime folder and warns on the
+// console when the session names none (a service, a cron job, a container):
+// one of the user's own is made, private, in the temporary folder.
+void ensureRuntimeFolder() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    const QByteArray dir = QFile::encodeName(QDir::tempPath()) + "/kavra-runtime-" + QByteArray::number(::getuid());
+    ::mkdir(dir.constData(), 0700);
+    struct stat st {};
+    // someone else's folder, or a link planted there, is not used
+    if (::lstat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return;
+    if ((st.st_mode & 0777) != 0700 && ::chmod(dir.constData(), 0700) != 0) return;
+    qputenv("XDG_RUNTIME_DIR", dir);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -282,6 +299,7 @@ int main(int argc, char **argv) {
     // Settled before Qt reads TMPDIR for folders of its own: an unusable one
     // would otherwise have them made in the root folder.
     arquivo::pastaTemporaria();
+    ensureRuntimeFolder();
     QApplication app(argc, argv);
     // The host's own dialogs speak Portuguese before a module sets its language.
     ui::TranslationDispatcher::loadQtTexts(ui::Language::Portuguese);

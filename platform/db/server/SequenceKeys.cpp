@@ -57,16 +57,13 @@ const std::vector<SequenceKey> &sequenceKeys() {
 
 namespace {
 
-// The last value a sequence handed out. The embedded engine hands values out
-// from a store of its own, running ahead of the floor KAVRA_SEQUENCE keeps; a
-// server's sequence is its own record. Null when the database has no such
-// sequence.
-QVariant handedOut(Connection &connection, const QString &sequence) {
-    const Params name{{QStringLiteral("n"), sequence}};
-    const QVariant floor = connection.scalar(QStringLiteral("SELECT LAST_VALUE FROM KAVRA_SEQUENCE WHERE NAME = :n"), name);
-    if (!connection.handle() || floor.isNull()) return floor;
-    const QVariant store = connection.scalar(QStringLiteral("SELECT KAVRA_HANDED_OUT(:n) FROM DUAL"), name);
-    return store.isNull() ? floor : QVariant(std::max(floor.toLongLong(), store.toLongLong()));
+// What a sequence of the embedded engine handed out from its own store,
+// which runs ahead of the floor KAVRA_SEQUENCE keeps; a server's sequence is
+// its own record.
+qint64 handedOut(Connection &connection, const QString &sequence, qint64 floor) {
+    if (!connection.handle()) return floor;
+    const QVariant store = connection.scalar(QStringLiteral("SELECT KAVRA_HANDED_OUT(:n) FROM DUAL"), {{QStringLiteral("n"), sequence}});
+    return store.isNull() ? floor : std::max(floor, store.toLongLong());
 }
 
 } // namespace
@@ -76,23 +73,43 @@ int alignSequences(Connection &connection, bool logged) {
     const bool own = !connection.inTransaction();
     if (own) connection.startTransaction();
     try {
+        // Every floor in one reading and every table's highest key in another:
+        // an opening costs two round trips on a server, not two per sequence.
+        QHash<QString, qint64> floors;
+        {
+            Cursor c = connection.query(QStringLiteral("SELECT NAME, LAST_VALUE FROM KAVRA_SEQUENCE"));
+            while (c.next()) floors.insert(c.toString(0).toUpper(), c.toInt64(1));
+        }
+        QList<const SequenceKey *> present;   // the sequences this database has
+        QStringList highest;
         for (const SequenceKey &k : sequenceKeys()) {
-            const QString sequence = QString::fromLatin1(k.sequence);
-            const QVariant last = handedOut(connection, sequence);
-            if (!last.isValid() || last.isNull()) continue;   // not in this database
-            const QVariant highest = connection.scalar(
-                QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(k.column), QLatin1String(k.table)));
-            if (highest.isNull() || highest.toLongLong() <= last.toLongLong()) continue;
-            connection.execute(QStringLiteral("UPDATE KAVRA_SEQUENCE SET LAST_VALUE = :v WHERE NAME = :n"),
-                               {{QStringLiteral("v"), highest.toLongLong()}, {QStringLiteral("n"), sequence}});
-            if (logged)
-                qCInfo(lcSequences).noquote()
-                    << QStringLiteral("Sequência %1 movida de %2 para %3, a maior chave de %4.%5")
-                           .arg(sequence)
-                           .arg(last.toLongLong())
-                           .arg(highest.toLongLong())
-                           .arg(QLatin1String(k.table), QLatin1String(k.column));
-            ++moved;
+            if (!floors.contains(QLatin1String(k.sequence))) continue;
+            present << &k;
+            highest << QStringLiteral("(SELECT MAX(%1) FROM %2)").arg(QLatin1String(k.column), QLatin1String(k.table));
+        }
+        if (!present.isEmpty()) {
+            Cursor keys = connection.query(u"SELECT "_qs + highest.join(u", "_qs) + u" FROM DUAL"_qs);
+            keys.next();
+            for (int i = 0; i < present.size(); ++i) {
+                const SequenceKey &k = *present[i];
+                const QString sequence = QString::fromLatin1(k.sequence);
+                if (keys.isNull(i)) continue;
+                const qint64 top = qint64(keys.toDouble(i));
+                const qint64 floor = floors.value(sequence);
+                if (top <= floor) continue;
+                const qint64 last = handedOut(connection, sequence, floor);
+                if (top <= last) continue;
+                connection.execute(QStringLiteral("UPDATE KAVRA_SEQUENCE SET LAST_VALUE = :v WHERE NAME = :n"),
+                                   {{QStringLiteral("v"), top}, {QStringLiteral("n"), sequence}});
+                if (logged)
+                    qCInfo(lcSequences).noquote()
+                        << QStringLiteral("Sequência %1 movida de %2 para %3, a maior chave de %4.%5")
+                               .arg(sequence)
+                               .arg(last)
+                               .arg(top)
+                               .arg(QLatin1String(k.table), QLatin1String(k.column));
+                ++moved;
+            }
         }
         if (own) connection.commit();
     } catch (...) {

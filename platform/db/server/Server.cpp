@@ -1,4 +1,5 @@
 #include "platform/db/server/Server.h"
+#include "platform/db/server/SchemaUpgrade.h"
 #include "platform/db/server/SequenceKeys.h"
 #include "platform/db/server/packages/Packages.h"
 #include "platform/db/PostgresConnection.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace kavra::db::server {
 namespace {
@@ -46,9 +49,10 @@ const QStringList &sessionTableStatements() {
     return statements;
 }
 
+// One script, so the catalog is read again once, not once a table.
 void createSessionTables(Connection &connection) {
-    for (const QString &statement : sessionTableStatements())
-        connection.executeScript(statement, alreadyThere);
+    static const QString script = sessionTableStatements().join(u";\n"_qs) + u";\n"_qs;
+    connection.executeScript(script, alreadyThere);
 }
 
 // A list an older schema kept as a stored table, shared by every connection,
@@ -133,21 +137,6 @@ void applyTriggers(Connection &connection, PostgresConnection *server, const QSt
     connection.refreshCatalog();
 }
 
-// Tables the triggers keep, brought into line with their sources when the
-// schema changes: a database made before them, or before they held a row for
-// every title, gets the rows it lacks and loses those of titles gone.
-void fillDerivedTables(Connection &connection) {
-    connection.execute(QStringLiteral(
-        "DELETE FROM KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA WHERE SEQUENCIAL_TITULO_RECEBER NOT IN "
-        "(SELECT SEQUENCIAL_TITULO_RECEBER FROM KAVRA_FIN.TITULO_RECEBER)"));
-    connection.execute(QStringLiteral(
-        "INSERT INTO KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA (SEQUENCIAL_TITULO_RECEBER, ID_ORDEM_VENDA, "
-        "NUMERO_REFERENCIA_FRIGORIFICO, NUMERO_REFERENCIA_CLIENTE) "
-        "SELECT V.SEQUENCIAL_TITULO_RECEBER, V.ID_ORDEM_VENDA, V.NUMERO_REFERENCIA_FRIGORIFICO, V.NUMERO_REFERENCIA_CLIENTE "
-        "FROM KAVRA_FIN.V_TITULO_RECEBER_ORDEM_VENDA V WHERE NOT EXISTS "
-        "(SELECT 1 FROM KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA D WHERE D.SEQUENCIAL_TITULO_RECEBER = V.SEQUENCIAL_TITULO_RECEBER)"));
-}
-
 } // namespace
 
 QStringList schemaFiles() { return sqlResources(QStringLiteral("schema")); }
@@ -168,24 +157,35 @@ void applySchema(Connection &connection) {
     hash.addData(triggers.toUtf8());
     const QString version = QString::fromLatin1(hash.result().toHex());
     const QString sqlVersion = QStringLiteral("SELECT VALUE FROM KAVRA_ENGINE WHERE NAME = 'SCHEMA'");
+    refuseNewerDatabase(connection);
     const QVariant applied = connection.scalar(sqlVersion);
-    if (applied.toString() == version) return;
+    const int stored = storedSchemaVersion(connection);
+    if (applied.toString() == version && stored == schemaVersion()) return;
     // A clerk's role never changes the schema: the owner's init does.
     if (server) server->requireOwner();
     const bool fresh = !applied.isValid();
+    std::optional<ForeignKeysOff> keysOff;
+    if (!fresh) keysOff.emplace(connection);
     connection.startTransaction();
     try {
+        if (!fresh) {
+            qCInfo(lcSchema).noquote() << u"Atualizando o esquema do banco da versão %1 para a %2."_qs.arg(stored).arg(schemaVersion());
+            prepareUpgrade(connection, scripts);
+        }
         const auto skip = [fresh](const DatabaseError &e) { return !fresh && alreadyThere(e); };
         if (server) applyOnServer(*server, scripts, serverScripts, skip);
         else
             for (const QString &script : std::as_const(scripts)) connection.executeScript(script, skip);
         applyTriggers(connection, server, triggers);
-        if (!fresh) fillDerivedTables(connection);
+        if (!fresh) applySteps(connection, stored);
         if (!fresh && !server) dropStoredCopiesOfSessionTables(connection);
+        recordSchemaVersion(connection);
         connection.execute(QStringLiteral("DELETE FROM KAVRA_ENGINE WHERE NAME = 'SCHEMA'"));
         connection.execute(QStringLiteral("INSERT INTO KAVRA_ENGINE (NAME, VALUE) VALUES ('SCHEMA', :v)"),
                            {{QStringLiteral("v"), version}});
+        if (keysOff) keysOff->checkAll();
         connection.commit();
+        if (!fresh) qCInfo(lcSchema).noquote() << u"Esquema do banco atualizado para a versão %1."_qs.arg(schemaVersion());
     } catch (...) {
         connection.rollback();
         throw;

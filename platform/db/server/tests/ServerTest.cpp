@@ -129,6 +129,7 @@ TEST(Server, BringsTheTitlesSalesOrdersOfAnEarlierDatabaseIntoLine) {
         {
             auto db = server::openDatabase(path);
             db->execute(QStringLiteral("UPDATE KAVRA_ENGINE SET VALUE = 'anterior' WHERE NAME = 'SCHEMA'"));
+            db->execute(QStringLiteral("DELETE FROM KAVRA_ENGINE WHERE NAME = 'VERSAO'"));
             // an earlier schema: no triggers, and no table or one with the earlier rule's rows
             QStringList drops;
             {
