@@ -36,6 +36,16 @@ bool nulosAbaixo(db::Connection &connection) {
 class ListaTitulosTest : public ReceivablesTest {
 protected:
     TF_Titulo_Receber_Novo *abre() { return ui::Application::instance().createForm<TF_Titulo_Receber_Novo>(); }
+    // The list opened under these status boxes, read two rows at a time.
+    TF_Titulo_Receber_Novo *abreEmPaginasDeDois(bool aberto, bool liquidado, bool vencido) {
+        auto *form = abre();
+        form->cbAbertos->setChecked(aberto);
+        form->cbLiquidados->setChecked(liquidado);
+        form->cbVencidos->setChecked(vencido);
+        form->Q_Titulo_Receber.fetchSize = 2;
+        form->B_PesquisaClick();
+        return form;
+    }
     static QList<double> chaves(db::Query &q) {
         QList<double> out;
         for (q.first(); !q.eof(); q.next()) out << q.fieldByName(QStringLiteral("CHAVE")).asFloat();
@@ -501,13 +511,8 @@ TEST_F(ListaTitulosTest, SalesOrderSortBeyondTheWalk) {
         "INSERT INTO KAVRA_VEN.CONTAINER (SEQUENCIAL_PEDIDO, ID_INVOICE) SELECT 701, 601 FROM DUAL UNION ALL SELECT 702, 602 FROM DUAL;"
         "INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO)"
         " SELECT 1, 9001, 702 FROM DUAL UNION ALL SELECT 2, 9002, 701 FROM DUAL;"));
-    auto *form = abre();
-    form->cbAbertos->setChecked(false);
-    form->cbLiquidados->setChecked(true);
-    form->cbVencidos->setChecked(false);
+    auto *form = abreEmPaginasDeDois(false, true, false);
     db::Query &q = form->Q_Titulo_Receber;
-    q.fetchSize = 2;
-    form->B_PesquisaClick();
     const bool nulosEmbaixo = nulosAbaixo(*connection);
     for (const bool descendente : {false, true}) {
         SCOPED_TRACE(descendente ? "DESC" : "ASC");
@@ -548,13 +553,8 @@ TEST_F(ListaTitulosTest, JoinedColumnSortsFirstPageUnderTheStatus) {
                    .arg(QString::fromLatin1(t.cliente))
                    .arg(t.especie));
     }
-    auto *form = abre();
-    form->cbAbertos->setChecked(true);
-    form->cbLiquidados->setChecked(false);
-    form->cbVencidos->setChecked(false);
+    auto *form = abreEmPaginasDeDois(true, false, false);
     db::Query &q = form->Q_Titulo_Receber;
-    q.fetchSize = 2;
-    form->B_PesquisaClick();
     const bool nulosEmbaixo = nulosAbaixo(*connection);
     struct Caso {
         const char *coluna;
