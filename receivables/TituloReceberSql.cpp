@@ -443,9 +443,9 @@ QString PercursoDasChaves(const QString &Coluna, const QStringList &Condicoes, b
     if (!o || o->percurso == Percurso::Nenhum || !soEmpresaESituacao(condicoes)) return {};
     const JuncoesUsadas j = juncoesDe(QString(), condicoes);
     const QString sentido = Descendente ? u" DESC"_qs : QString();
-    // Every title with its value, no condition tested: the walk's first rows
-    // begin the order of any list, which keeps the walked titles it passes.
-    // The joins' own tests are left to the conditions too.
+    // Every title with its value and no condition tested: the list's
+    // conditions (the joins' own tests among them) only drop titles, so the
+    // walked titles that pass them begin the list's own order.
     const QString origem = o->percurso == Percurso::OrdemVenda
                                ? u"TOV.SEQUENCIAL_TITULO_RECEBER ORDEM_CHAVE, "_qs + o->expressao
                                      + u" ORDEM_VALOR\n  FROM KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA TOV\n"_qs
