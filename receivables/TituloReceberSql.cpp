@@ -262,25 +262,32 @@ QString juncoes(Keep keep) {
 }
 
 // The columns the list sorts by their value alone: a narrow statement over
-// the titles and only the joins the value names gives the order. A column of
-// the titles' sales orders (TOV) has an index of its value with the key after
-// it holding every title, which a sort walks.
+// the titles and only the joins the value names gives the order. What the
+// first page of a sort may walk instead, bounded, with the list's conditions
+// tested only on the titles walked:
+// - OrdemVenda: a column of the titles' sales orders (TOV), whose index of
+//   the value with the key after it holds every title;
+// - Juncao: a joined table's column, every title paired with it by the
+//   join's column alone, which the engine reads from an index of the titles
+//   covering it and the key where there is one (species, client) and from
+//   the title otherwise: far less than the list's conditions on each.
+enum class Percurso { Nenhum, OrdemVenda, Juncao };
 struct Ordenavel {
     const char *coluna;
     QString expressao;
-    bool indiceTov = false;
+    Percurso percurso = Percurso::Nenhum;
 };
 const std::vector<Ordenavel> &ordenaveis() {
     static const std::vector<Ordenavel> table{
-        {"CODIGO_ESPECIE", QStringLiteral("ESPECIE_TITULO.CODIGO_ESPECIE")},
+        {"CODIGO_ESPECIE", QStringLiteral("ESPECIE_TITULO.CODIGO_ESPECIE"), Percurso::Juncao},
         {"DESCRICAO_TITULO", kDescricaoTitulo},
         {"FAVORECIDO", kDescricaoTitulo},
-        {"CIDADE_CLIENTE", QStringLiteral("CIDADE.DESCRICAO")},
-        {"CIFRA", QStringLiteral("INDICE.CIFRA")},
+        {"CIDADE_CLIENTE", QStringLiteral("CIDADE.DESCRICAO"), Percurso::Juncao},
+        {"CIFRA", QStringLiteral("INDICE.CIFRA"), Percurso::Juncao},
         {"DESCRICAO_ESPECIE_COBRANCA", QStringLiteral("ESPECIE_COBRANCA.DESCRICAO")},
-        {"NUMERO_ORDEM_VENDA", QStringLiteral("TOV.ID_ORDEM_VENDA"), true},
-        {"NUMERO_REFERENCIA_FRIGORIFICO", QStringLiteral("TOV.NUMERO_REFERENCIA_FRIGORIFICO"), true},
-        {"NUMERO_REFERENCIA_CLIENTE", QStringLiteral("TOV.NUMERO_REFERENCIA_CLIENTE"), true},
+        {"NUMERO_ORDEM_VENDA", QStringLiteral("TOV.ID_ORDEM_VENDA"), Percurso::OrdemVenda},
+        {"NUMERO_REFERENCIA_FRIGORIFICO", QStringLiteral("TOV.NUMERO_REFERENCIA_FRIGORIFICO"), Percurso::OrdemVenda},
+        {"NUMERO_REFERENCIA_CLIENTE", QStringLiteral("TOV.NUMERO_REFERENCIA_CLIENTE"), Percurso::OrdemVenda},
         {"GERADO", QStringLiteral("CASE WHEN INCONSISTENTE.SEQ IS NULL AND COM_BOLETO.SEQ IS NOT NULL THEN 'Sim' ELSE 'Não' END")},
         {"VALOR_LIQUIDO", kValorLiquido},
         {"VALOR_CANCELADO", somaRecebimentos(true, QString())},
@@ -433,14 +440,22 @@ QString ResumoDasChaves(const QStringList &Condicoes) {
 QString PercursoDasChaves(const QString &Coluna, const QStringList &Condicoes, bool Descendente, int Limite) {
     const Ordenavel *o = ordenavel(Coluna);
     const QString condicoes = Condicoes.join(u'\n');
-    if (!o || !o->indiceTov || !soEmpresaESituacao(condicoes)) return {};
+    if (!o || o->percurso == Percurso::Nenhum || !soEmpresaESituacao(condicoes)) return {};
     const JuncoesUsadas j = juncoesDe(QString(), condicoes);
     const QString sentido = Descendente ? u" DESC"_qs : QString();
+    // Every title with its value and no condition tested: the list's
+    // conditions (the joins' own tests among them) only drop titles, so the
+    // walked titles that pass them begin the list's own order.
+    const QString origem = o->percurso == Percurso::OrdemVenda
+                               ? u"TOV.SEQUENCIAL_TITULO_RECEBER ORDEM_CHAVE, "_qs + o->expressao
+                                     + u" ORDEM_VALOR\n  FROM KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA TOV\n"_qs
+                               : kChave + u" ORDEM_CHAVE, "_qs + o->expressao + u" ORDEM_VALOR\n  FROM KAVRA_FIN.TITULO_RECEBER TITULO_RECEBER\n"_qs
+                                     + juncoes([u = juncoesDe(o->expressao, QString())](const Juncao &x) { return u.usada(x); });
     // Each title of the walk is looked up by its key in a test of its own:
     // joined, the engine would rather index every title than seek one.
     return u"SELECT PERCURSO.ORDEM_CHAVE, PERCURSO.ORDEM_VALOR FROM (\n"
-           "SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (SELECT TOV.SEQUENCIAL_TITULO_RECEBER ORDEM_CHAVE, "_qs
-           + o->expressao + u" ORDEM_VALOR\n  FROM KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA TOV ORDER BY ORDEM_VALOR"_qs + sentido
+           "SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (SELECT "_qs
+           + origem + u" ORDER BY ORDEM_VALOR"_qs + sentido
            + u", ORDEM_CHAVE"_qs + sentido + u") WHERE ROWNUM <= "_qs + QString::number(Limite) + u"\n) PERCURSO\n"
            " WHERE EXISTS (SELECT 1 FROM KAVRA_FIN.TITULO_RECEBER TITULO_RECEBER\n"_qs
            + juncoes([&](const Juncao &x) { return j.usada(x); })

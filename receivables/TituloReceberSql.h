@@ -25,10 +25,12 @@ QString OrdemDasChaves(const QString &Coluna, const QStringList &Condicoes);
 // they name: their number TITULOS, the sum of their VALOR and how many have
 // no boleto SEM_BOLETO.
 QString ResumoDasChaves(const QStringList &Condicoes);
-// The same keys and values for the first `Limite` titles along an index of
-// the column's value with the key after it, run `Descendente` or not, less
-// those the conditions drop: a bounded walk whose rows, once ordered, begin
-// the whole order. Empty for a column without such an index, or under
+// The same keys and values for the first `Limite` titles in the column's
+// order, run `Descendente` or not, taken from an index (of the value with the
+// key after it, or of the titles covering a joined table's column and the
+// key) with no condition tested, less those the conditions then drop: a
+// bounded walk whose rows, once ordered, begin the whole order. Empty for a
+// column without such an index, or under
 // conditions that may keep few titles along it (only the list's company and
 // status blocks allow it).
 QString PercursoDasChaves(const QString &Coluna, const QStringList &Condicoes, bool Descendente, int Limite);

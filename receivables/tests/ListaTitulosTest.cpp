@@ -36,6 +36,16 @@ bool nulosAbaixo(db::Connection &connection) {
 class ListaTitulosTest : public ReceivablesTest {
 protected:
     TF_Titulo_Receber_Novo *abre() { return ui::Application::instance().createForm<TF_Titulo_Receber_Novo>(); }
+    // The list opened under these status boxes, read two rows at a time.
+    TF_Titulo_Receber_Novo *abreEmPaginasDeDois(bool aberto, bool liquidado, bool vencido) {
+        auto *form = abre();
+        form->cbAbertos->setChecked(aberto);
+        form->cbLiquidados->setChecked(liquidado);
+        form->cbVencidos->setChecked(vencido);
+        form->Q_Titulo_Receber.fetchSize = 2;
+        form->B_PesquisaClick();
+        return form;
+    }
     static QList<double> chaves(db::Query &q) {
         QList<double> out;
         for (q.first(); !q.eof(); q.next()) out << q.fieldByName(QStringLiteral("CHAVE")).asFloat();
@@ -501,13 +511,8 @@ TEST_F(ListaTitulosTest, SalesOrderSortBeyondTheWalk) {
         "INSERT INTO KAVRA_VEN.CONTAINER (SEQUENCIAL_PEDIDO, ID_INVOICE) SELECT 701, 601 FROM DUAL UNION ALL SELECT 702, 602 FROM DUAL;"
         "INSERT INTO KAVRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO)"
         " SELECT 1, 9001, 702 FROM DUAL UNION ALL SELECT 2, 9002, 701 FROM DUAL;"));
-    auto *form = abre();
-    form->cbAbertos->setChecked(false);
-    form->cbLiquidados->setChecked(true);
-    form->cbVencidos->setChecked(false);
+    auto *form = abreEmPaginasDeDois(false, true, false);
     db::Query &q = form->Q_Titulo_Receber;
-    q.fetchSize = 2;
-    form->B_PesquisaClick();
     const bool nulosEmbaixo = nulosAbaixo(*connection);
     for (const bool descendente : {false, true}) {
         SCOPED_TRACE(descendente ? "DESC" : "ASC");
@@ -518,6 +523,59 @@ TEST_F(ListaTitulosTest, SalesOrderSortBeyondTheWalk) {
         QList<int> esperadas = nulosEmbaixo ? QList<int>{9003, 9002, 9001} : QList<int>{9002, 9001, 9003};
         if (descendente) std::reverse(esperadas.begin(), esperadas.end());
         EXPECT_EQ(chaves, esperadas);
+    }
+}
+
+// A sort by a joined table's column (species, currency, city) takes its first page from every title
+// paired with the value through an index, the list's status tested only on
+// those: the settled titles first in the order drop out, and the titles
+// whose value is empty (a client without a zip code, a zip code without a
+// city, no client, a client that does not exist) sort with the empty ones.
+TEST_F(ListaTitulosTest, JoinedColumnSortsFirstPageUnderTheStatus) {
+    exec(QStringLiteral(
+        "INSERT INTO KAVRA_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO) SELECT 1, 'Campo Grande' FROM DUAL UNION ALL SELECT 2, 'Dourados' FROM DUAL;"
+        "INSERT INTO KAVRA_FIN.CEP (CEP, CODIGO_CIDADE) SELECT '79000-000', 1 FROM DUAL UNION ALL SELECT '79800-000', 2 FROM DUAL"
+        " UNION ALL SELECT '70000-000', NULL FROM DUAL;"
+        "INSERT INTO KAVRA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CEP) SELECT 7, 'Sete', '79800-000' FROM DUAL"
+        " UNION ALL SELECT 8, 'Oito', '79000-000' FROM DUAL UNION ALL SELECT 9, 'Nove', '70000-000' FROM DUAL"
+        " UNION ALL SELECT 10, 'Dez', NULL FROM DUAL;"));
+    struct Titulo {
+        const char *cliente;
+        int especie;   // 1 "DM", 2 "NP"; the currency the same: 1 "R$", 2 "US$"
+        bool liquidado;
+    };
+    const Titulo titulos[] = {{"7", 2, false}, {"8", 1, true},  {"99", 1, false},   {"10", 2, false},
+                              {"NULL", 1, false}, {"9", 2, false}, {"8", 1, false}, {"7", 1, true}};
+    for (int chave = 1; chave <= int(std::size(titulos)); ++chave) {
+        const Titulo &t = titulos[chave - 1];
+        titulo(chave, 5, t.liquidado ? std::optional<int>(1) : std::nullopt,
+               QStringLiteral("CODIGO_CLIENTE = %1, SEQUENCIAL_ESPECIE_TITULO = %2, CODIGO_INDICE = %2")
+                   .arg(QString::fromLatin1(t.cliente))
+                   .arg(t.especie));
+    }
+    auto *form = abreEmPaginasDeDois(true, false, false);
+    db::Query &q = form->Q_Titulo_Receber;
+    const bool nulosEmbaixo = nulosAbaixo(*connection);
+    struct Caso {
+        const char *coluna;
+        bool descendente;
+        QList<int> nulosEmbaixo, nulosEmCima;
+    };
+    const Caso casos[] = {
+        {"CODIGO_ESPECIE", false, {3, 5, 7, 1, 4, 6}, {3, 5, 7, 1, 4, 6}},
+        {"CODIGO_ESPECIE", true, {6, 4, 1, 7, 5, 3}, {6, 4, 1, 7, 5, 3}},
+        {"CIFRA", false, {3, 5, 7, 1, 4, 6}, {3, 5, 7, 1, 4, 6}},
+        {"CIFRA", true, {6, 4, 1, 7, 5, 3}, {6, 4, 1, 7, 5, 3}},
+        {"CIDADE_CLIENTE", false, {3, 4, 5, 6, 7, 1}, {7, 1, 3, 4, 5, 6}},
+        {"CIDADE_CLIENTE", true, {1, 7, 6, 5, 4, 3}, {6, 5, 4, 3, 1, 7}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.coluna) + (c.descendente ? " DESC" : " ASC"));
+        form->OrdenaColunas({{QString::fromLatin1(c.coluna), c.descendente}});
+        EXPECT_EQ(q.fetchedCount(), 2);
+        QList<int> chaves;
+        for (q.first(); !q.eof(); q.next()) chaves << q.fieldByName(QStringLiteral("CHAVE")).asInteger();
+        EXPECT_EQ(chaves, nulosEmbaixo ? c.nulosEmbaixo : c.nulosEmCima);
     }
 }
 
