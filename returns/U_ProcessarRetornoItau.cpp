@@ -53,7 +53,7 @@ void ProcessarRetornoItau(TF_Processar_Retorno **Tela) {
     };
     v.codigoTributo = {18, 19};
     v.totalLote = {24, 41};
-    v.totalLoteTributos = {24, 37};
+    v.totalLoteTributos = {66, 79};   // what the lote pays; 24-37 sums the principals
     SomaNoLote(v, {{u'A', {120, 134}}, {u'J', {153, 167}}, {u'O', {122, 136}}});
     Cnab240Retorno(Tela, std::move(v)).Executa();
 }

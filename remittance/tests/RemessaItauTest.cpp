@@ -77,29 +77,32 @@ TEST_F(RemessaItauTest, FieldsOfTheFixtureBatch) {
         {"3410007300004J", 132, 138, u"0002012"_qs},
         {"3410007300004J", 209, 240, u"financeiro@rotasul.com.br       "_qs},
         // A boleto paid 3 days late with a fine of 10.00: the document's
-        // 100.00 at 100-114 and 153-167, the fine at 130-144; then J-52, B.
+        // 100.00 at 100-114, the fine at 130-144, the 110.00 it pays at
+        // 153-167; then J-52, B.
         {"3410004300001J", 18, 61, u"34199166100000100001091234567812345678901230"_qs},
         {"3410004300001J", 100, 114, u"000000000010000"_qs},
         {"3410004300001J", 130, 144, u"000000000001000"_qs},
-        {"3410004300001J", 153, 167, u"000000000010000"_qs},
+        {"3410004300001J", 153, 167, u"000000000011000"_qs},
         {"3410004300002J", 132, 147, u"2000009281735000105"_qs.remove(1, 3)},
         {"3410004300003B", 15, 18, u"   2"_qs},
-        // The lote trailers' shapes: boleto (total and 18 zeros), bill (O),
-        // GPS (total twice), IPVA (its rebates), DPVAT (14 zeros).
-        {"34100045", 18, 59, u"000005"_qs + u"000000000000010000"_qs + QString(18, u'0')},
+        // The lote trailers' shapes: boleto (what it pays and 18 zeros), bill
+        // (O), GPS (principals twice, charges, what it pays), IPVA (its
+        // rebates), DPVAT (14 zeros).
+        {"34100045", 18, 59, u"000005"_qs + u"000000000000011000"_qs + QString(18, u'0')},
         {"34100035", 18, 56, u"000003"_qs + u"000000000000214537"_qs + u"000000000214537"_qs},
-        {"34100095", 18, 79, u"000004"_qs + u"00000000083800"_qs + u"00000000083800"_qs + u"00000000001200"_qs + u"00000000083800"_qs},
+        {"34100095", 18, 79, u"000004"_qs + u"00000000083800"_qs + u"00000000083800"_qs + u"00000000001200"_qs + u"00000000085000"_qs},
         {"34100125", 38, 51, u"00000000005000"_qs},
         {"34100135", 38, 51, QString(14, u'0')},
         // GPS: principal, charges, total; GARE: phone, charges, fees in its B.
         {"3410009300001N", 18, 29, u"012100112026"_qs},
-        {"3410009300001N", 44, 99, u"00000000085000"_qs + u"00000000001200"_qs + QString(14, u'0') + u"00000000083800"_qs},
+        {"3410009300001N", 44, 99, u"00000000083800"_qs + u"00000000001200"_qs + QString(14, u'0') + u"00000000085000"_qs},
         {"3410011300002B", 128, 166, u"1132433400 "_qs + QString(14, u'0') + u"00000000002500"_qs},
         // DARF Simples: gross revenue and the percentage.
         {"3410010300001N", 47, 59, u"035000000"_qs + u"0067"_qs},
-        // IPVA: the amount to pay is the paid amount plus the rebate.
+        // IPVA: the principal is the paid amount plus the rebate, the total
+        // what it pays.
         {"3410012300001N", 18, 19, u"07"_qs},
-        {"3410012300001N", 67, 94, u"00000000100000"_qs + u"00000000005000"_qs},
+        {"3410012300001N", 67, 108, u"00000000100000"_qs + u"00000000005000"_qs + u"00000000095000"_qs},
         {"3410013300001N", 18, 19, u"08"_qs},
         // File trailer: 13 lotes, 56 records.
         {"34199999", 18, 29, u"000013000056"_qs},

@@ -65,8 +65,8 @@ TEST_F(RemessaRealTest, FieldsOfTheFixtureBatch) {
         {"3560006300002W", 15, 17, u"11 "_qs},
         {"3560006300002W", 177, 178, u"01"_qs},
         // A boleto without a document value: barcode rebuilt from the due
-        // date and the amount, with its check digit; zeros at 153-167.
-        {"3560007300001J", 153, 167, QString(15, u'0')},
+        // date and the amount, with its check digit; what it pays at 153-167.
+        {"3560007300001J", 153, 167, u"000000000356000"_qs},
         // Form 19: the common tax fields and a blank block at full width.
         {"3560004300001N", 111, 134, u"9999  01"_qs + u"47385216000186"_qs + u"19"_qs},
         // IPVA: parcel, then a blank where licensing writes "1".
