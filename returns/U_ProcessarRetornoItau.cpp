@@ -9,7 +9,7 @@ namespace {
 SegmentoCnab240 N(const char *Tributo, Campo Documento, Campo Pago, Campo Vencimento, Campo Pagamento) {
     constexpr Campo nenhum{};
     return {u'N', {196, 215}, {166, 195}, {1, 3}, nenhum, nenhum, nenhum, nenhum, SegmentoCnab240::Forma::Conta,
-            Documento, Pago, Vencimento, Pagamento, 341, nenhum, Pago, Tributo};
+            Documento, Pago, Vencimento, Pagamento, 341, false, Pago, Tributo};
 }
 
 } // namespace

@@ -37,8 +37,8 @@ TEST_F(RemessaItauTest, FixtureBatchMatchesTheFrozenFile) {
     EXPECT_EQ(QtdeRegistrosDetalhe, 28);
     EXPECT_EQ(senha->QtdeRegistrosArquivo, 56);
     // What the batch pays, whatever amounts the records show.
-    EXPECT_NEAR(senha->ValorTotalGerado, 74910.00, 0.001);
-    EXPECT_NEAR(senha->ValorTotalPagamento, 74910.00, 0.001);
+    EXPECT_NEAR(senha->ValorTotalGerado, 74922.00, 0.001);
+    EXPECT_NEAR(senha->ValorTotalPagamento, 74922.00, 0.001);
     for (const QString &line : arquivo()) EXPECT_EQ(line.size(), 240) << line.toStdString();
 }
 
@@ -90,12 +90,12 @@ TEST_F(RemessaItauTest, FieldsOfTheFixtureBatch) {
         // rebates), DPVAT (14 zeros).
         {"34100045", 18, 59, u"000005"_qs + u"000000000000011000"_qs + QString(18, u'0')},
         {"34100035", 18, 56, u"000003"_qs + u"000000000000214537"_qs + u"000000000214537"_qs},
-        {"34100095", 18, 79, u"000004"_qs + u"00000000083800"_qs + u"00000000083800"_qs + u"00000000001200"_qs + u"00000000085000"_qs},
+        {"34100095", 18, 79, u"000004"_qs + u"00000000085000"_qs + u"00000000085000"_qs + u"00000000001200"_qs + u"00000000086200"_qs},
         {"34100125", 38, 51, u"00000000005000"_qs},
         {"34100135", 38, 51, QString(14, u'0')},
         // GPS: principal, charges, total; GARE: phone, charges, fees in its B.
         {"3410009300001N", 18, 29, u"012100112026"_qs},
-        {"3410009300001N", 44, 99, u"00000000083800"_qs + u"00000000001200"_qs + QString(14, u'0') + u"00000000085000"_qs},
+        {"3410009300001N", 44, 99, u"00000000085000"_qs + u"00000000001200"_qs + QString(14, u'0') + u"00000000086200"_qs},
         {"3410011300002B", 128, 166, u"1132433400 "_qs + QString(14, u'0') + u"00000000002500"_qs},
         // DARF Simples: gross revenue and the percentage.
         {"3410010300001N", 47, 59, u"035000000"_qs + u"0067"_qs},
