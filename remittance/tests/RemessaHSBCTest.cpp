@@ -42,12 +42,7 @@ TEST_F(RemessaHSBCTest, FieldsOfTheFixtureBatch) {
     ASSERT_TRUE(gera());
     const QStringList l = arquivo();
     ASSERT_EQ(l.size(), 23);
-    struct Campo {
-        const char *registro;   // the line's first characters
-        int de, ate;
-        QString esperado;
-    };
-    const Campo campos[] = {
+    confereCampos(l, {
         // The company's account split: number and digits but the last, the last.
         {"39900000", 18, 71, u"2"_qs + u"47385216000186"_qs + u"318204"_qs + QString(14, u' ') + u"00981 0000045871245"_qs},
         {"39900000", 158, 177, u"000012"_qs + u"02001600CPGY2K"_qs},
@@ -72,12 +67,7 @@ TEST_F(RemessaHSBCTest, FieldsOfTheFixtureBatch) {
         {"3990004300002J", 145, 167, u"18122026  0000000020600"_qs},
         {"39900045", 18, 57, u"000004   000000000376100 000000000000000"_qs},
         {"39999999", 18, 29, u"000005000023"_qs},
-    };
-    for (const Campo &c : campos) {
-        const QString line = linha(l, QString::fromLatin1(c.registro));
-        ASSERT_FALSE(line.isEmpty()) << c.registro;
-        EXPECT_EQ(pos(line, c.de, c.ate), c.esperado) << c.registro << " " << c.de << "-" << c.ate;
-    }
+    });
 }
 
 TEST_F(RemessaHSBCTest, RejectionsOfThisBank) {

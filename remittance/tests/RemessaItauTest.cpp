@@ -47,12 +47,7 @@ TEST_F(RemessaItauTest, FieldsOfTheFixtureBatch) {
     ASSERT_TRUE(gera());
     const QStringList l = arquivo();
     ASSERT_EQ(l.size(), 56);
-    struct Campo {
-        const char *registro;   // the line's first characters
-        int de, ate;
-        QString esperado;
-    };
-    const Campo campos[] = {
+    confereCampos(l, {
         // File header and the lote header of form 01 under service 20.
         {"34100000", 143, 157, u"1151220261430 05"_qs.remove(u' ')},
         {"34100011", 9, 17, u"C2001040 "_qs},
@@ -106,12 +101,28 @@ TEST_F(RemessaItauTest, FieldsOfTheFixtureBatch) {
         {"3410013300001N", 18, 19, u"08"_qs},
         // File trailer: 13 lotes, 56 records.
         {"34199999", 18, 29, u"000013000056"_qs},
-    };
-    for (const Campo &c : campos) {
-        const QString line = linha(l, QString::fromLatin1(c.registro));
-        ASSERT_FALSE(line.isEmpty()) << c.registro;
-        EXPECT_EQ(pos(line, c.de, c.ate), c.esperado) << c.registro << " " << c.de << "-" << c.ate;
-    }
+    });
+}
+
+// Taxes with expenses of 10.00: each record sends the principal and the
+// total in their own fields, the lote trailer sums both apart.
+TEST_F(RemessaItauTest, ATaxWithChargesSendsItsPrincipalAndItsTotalApart) {
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR SET DESPESAS = 10 WHERE SEQUENCIAL_TITULO_PAGAR IN (5016, 5018, 5022)"_qs);
+    exec(u"UPDATE KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO SET VALOR_BRUTO = VALOR_BRUTO + 10 WHERE SEQUENCIAL_ITEM_PAGAMENTO IN (116, 118, 122)"_qs);
+    ASSERT_TRUE(gera());
+    const QStringList l = arquivo();
+    confereCampos(l, {
+        // DARF: principal, zeros, charges, total; its lote trailer.
+        {"3410008300001N", 64, 119, u"00000000150000"_qs + QString(14, u'0') + u"00000000001000"_qs + u"00000000151000"_qs},
+        {"34100085", 24, 79, u"00000000150000"_qs + QString(14, u'0') + u"00000000001000"_qs + u"00000000151000"_qs},
+        // DARF Simples: principal at 64-77, total at 106-119.
+        {"3410010300001N", 64, 77, u"00000000233333"_qs},
+        {"3410010300001N", 106, 119, u"00000000234333"_qs},
+        // GARE: principal at 83-96, total at 125-138; the charges in its B.
+        {"3410011300001N", 83, 96, u"00000001287015"_qs},
+        {"3410011300001N", 125, 138, u"00000001288015"_qs},
+        {"3410011300002B", 139, 152, u"00000000001000"_qs},
+    });
 }
 
 TEST_F(RemessaItauTest, RejectionsOfThisBank) {
