@@ -99,7 +99,8 @@ void TRemessaHSBC::PreparaItem() {
     Deducoes = valores.deducoes;
 }
 
-double TRemessaHSBC::ValorLoteItem() { return LoteDeBoletos() ? ValorTitulo() : ValorSegmentoA(); }
+// A boleto lote sums what its items pay, as their J records show it.
+double TRemessaHSBC::ValorLoteItem() { return LoteDeBoletos() ? ValorPago : ValorSegmentoA(); }
 
 Registro &TRemessaHSBC::Empresa18a102(Registro &R) {
     static constexpr LeiauteRegistro kEmpresa({
@@ -229,8 +230,8 @@ QString TRemessaHSBC::Segmento(const QString &Codigo) {
                              Nome{Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))},
                              ItemData(QStringLiteral("DATA_VENCIMENTO")), SemValor{}, EmCentavos{ValorTitulo()},
                              SemValor{}, deducoes, SemValor{}, acrescimos,
-                             Data(Pagamento(), QStringLiteral("DATA_PAGAMENTO")), SemValor{},
-                             EmCentavos{ItemValor(QStringLiteral("VALOR_DOCUMENTO"))}, SemValor{}, SemValor{},
+                             Data(Pagamento(), QStringLiteral("DATA_PAGAMENTO")), SemValor{}, EmCentavos{ValorPago},
+                             SemValor{}, SemValor{},
                              Nome{Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))}, SemValor{}, u"N", SemValor{})
             .texto();
     }

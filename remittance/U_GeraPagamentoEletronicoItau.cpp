@@ -141,9 +141,10 @@ void TRemessaItau::PreparaItem() {
     ValorPago = valores.pago;
     Acrescimos = valores.encargos;
     Deducoes = valores.deducoes;
-    m_aPagar = pagaValorBruto(forma) ? ValorPago : ValorPago - Acrescimos + Deducoes;
+    m_documento = pagaValorBruto(forma) ? ValorPago : ValorPago - Acrescimos + Deducoes;
 
     const FormaItau tipo = formas().value(forma);
+    m_documentosLote += m_documento;
     if (tipo.tipo.startsWith(u'N')) m_encargosLote += Acrescimos;
     if (forma == u"25") m_deducoesIpvaLote += Deducoes;
     if (!tipo.tipo.isEmpty()) m_tipoUltimo = tipo.tipo;
@@ -179,6 +180,7 @@ QString TRemessaItau::HeaderLote() {
     static constexpr LeiauteRegistro kHeader({{18, 85, 'L'}, {103, 40, 'A'}, {143, 80, 'L'}, {223, 18, 'A'}});
     m_encargosLote = 0;
     m_deducoesIpvaLote = 0;
+    m_documentosLote = 0;
     Registro r = InicioHeaderLote(QStringLiteral("341"), QStringLiteral("040"), FinalidadeLote());
     return EscreveCampos(r, kHeader, [this](Registro &R, int) { Empresa18a102(R); }, SemValor{},
                          [this](Registro &R, int) { EnderecoEmpresa(R, QStringLiteral("00000")); }, SemValor{})
@@ -189,7 +191,8 @@ QString TRemessaItau::TrailerLote() {
     static constexpr LeiauteRegistro kTrailer({
         {1, 3, 'L'}, {4, 4, 'N'}, {8, 1, 'L'}, {9, 9, 'A'}, {18, 6, 'N'}, {24, 207, 'L'}, {231, 10, 'A'},
     });
-    // Positions 24-230, by the kind of the lote's last detail.
+    // Positions 24-230, by the kind of the lote's last detail: a tax lote
+    // sums its principals apart from what it pays.
     static constexpr LeiauteRegistro kTributos({{24, 14, 'N'}, {38, 14, 'N'}, {52, 14, 'N'}, {66, 14, 'N'}, {80, 151, 'A'}});
     static constexpr LeiauteRegistro kBoletos({{24, 18, 'N'}, {42, 15, 'N'}, {57, 174, 'A'}});
     static constexpr LeiauteRegistro kOutros({{24, 18, 'N'}, {42, 18, 'N'}, {60, 171, 'A'}});
@@ -197,12 +200,12 @@ QString TRemessaItau::TrailerLote() {
         if (m_tipoUltimo.startsWith(u'N')) {
             const std::optional<EmCentavos> segundo =
                 m_tipoUltimo == u"N_IPVA_DPVAT" ? std::optional(EmCentavos{m_deducoesIpvaLote})
-                : m_tipoUltimo == u"N1"         ? std::optional(EmCentavos{ValorTotalLote})
+                : m_tipoUltimo == u"N1"         ? std::optional(EmCentavos{m_documentosLote})
                                                 : std::nullopt;
-            EscreveCampos(R, kTributos, EmCentavos{ValorTotalLote}, segundo, EmCentavos{m_encargosLote},
+            EscreveCampos(R, kTributos, EmCentavos{m_documentosLote}, segundo, EmCentavos{m_encargosLote},
                           EmCentavos{ValorTotalLote}, SemValor{});
         } else if (m_tipoUltimo == u"O") {
-            EscreveCampos(R, kBoletos, EmCentavos{ValorTotalLote}, EmCentavos{ValorTotalLote}, SemValor{});
+            EscreveCampos(R, kBoletos, EmCentavos{ValorTotalLote}, EmCentavos{m_documentosLote}, SemValor{});
         } else {
             EscreveCampos(R, kOutros, EmCentavos{ValorTotalLote}, SemValor{}, SemValor{});
         }
@@ -321,30 +324,30 @@ QString TRemessaItau::SegmentoN() {
     const auto tributo = [&](Registro &R, int) {
         if (forma == u"17")   // GPS
             EscreveCampos(R, kGps, u"01", Corta(Item(QStringLiteral("codigo_parametro_pag_inss")), 4),
-                          Corta(exercicio, 6), id, EmCentavos{ValorPago}, EmCentavos{Acrescimos}, SemValor{},
-                          EmCentavos{m_aPagar}, pagamento, SemValor{});
+                          Corta(exercicio, 6), id, EmCentavos{m_documento}, EmCentavos{Acrescimos}, SemValor{},
+                          EmCentavos{ValorPago}, pagamento, SemValor{});
         else if (forma == u"16")   // DARF
             EscreveCampos(R, kDarf, contribuinte(QStringLiteral("02"), true), Corta(exercicio, 8),
-                          Corta(Item(QStringLiteral("numero_referencia_tributo")), 17), EmCentavos{ValorPago},
-                          SemValor{}, EmCentavos{Acrescimos}, EmCentavos{m_aPagar}, vencimento, pagamento, SemValor{});
+                          Corta(Item(QStringLiteral("numero_referencia_tributo")), 17), EmCentavos{m_documento},
+                          SemValor{}, EmCentavos{Acrescimos}, EmCentavos{ValorPago}, vencimento, pagamento, SemValor{});
         else if (forma == u"18")   // DARF Simples
             EscreveCampos(R, kDarfSimples, contribuinte(QStringLiteral("03"), true), Corta(exercicio, 8),
-                          EmCentavos{bruta}, MascaraZeros(qint64(kavra::roundHalfEven(m_aPagar / bruta * 10000)), 4),
-                          SemValor{}, EmCentavos{ValorPago}, EmCentavos{multa}, EmCentavos{mora}, EmCentavos{m_aPagar},
+                          EmCentavos{bruta}, MascaraZeros(qint64(kavra::roundHalfEven(m_documento / bruta * 10000)), 4),
+                          SemValor{}, EmCentavos{m_documento}, EmCentavos{multa}, EmCentavos{mora}, EmCentavos{ValorPago},
                           vencimento, pagamento, SemValor{});
         else if (forma == u"22")   // GARE-SP ICMS
             EscreveCampos(R, kGare, contribuinte(QStringLiteral("05"), true),
                           digitos(Item(QStringLiteral("inscricao_estadual_tributo")), 12),
                           digitos(Item(QStringLiteral("codigo_divida_ativa")), 13), Corta(exercicio, 6),
-                          digitos(Item(QStringLiteral("numero_parcela_notificacao")), 13), EmCentavos{ValorPago},
-                          EmCentavos{mora}, EmCentavos{multa}, EmCentavos{m_aPagar}, vencimento, pagamento, SemValor{});
+                          digitos(Item(QStringLiteral("numero_parcela_notificacao")), 13), EmCentavos{m_documento},
+                          EmCentavos{mora}, EmCentavos{multa}, EmCentavos{ValorPago}, vencimento, pagamento, SemValor{});
         else   // 25 IPVA, 27 DPVAT
             EscreveCampos(R, kVeiculo, contribuinte(forma == u"25" ? QStringLiteral("07") : QStringLiteral("08"), false),
                           Corta(exercicio, 4), digitos(Item(QStringLiteral("renavam")), 9),
                           Corta(Item(QStringLiteral("unidade_federativa")), 2),
                           digitos(Item(QStringLiteral("codigo_municipio")), 5), digitos(Item(QStringLiteral("placa")), 7),
-                          Corta(Item(QStringLiteral("numero_parcela_notificacao")), 1), EmCentavos{m_aPagar},
-                          EmCentavos{Deducoes}, EmCentavos{m_aPagar}, vencimento, pagamento, SemValor{});
+                          Corta(Item(QStringLiteral("numero_parcela_notificacao")), 1), EmCentavos{m_documento},
+                          EmCentavos{Deducoes}, EmCentavos{ValorPago}, vencimento, pagamento, SemValor{});
     };
     Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("N"));
     return EscreveCampos(r, kSegmento, u"000", tributo, Nome{Item(QStringLiteral("nome_contribuinte"))},
@@ -388,10 +391,10 @@ QString TRemessaItau::Segmento(const QString &Codigo) {
         });
         Registro r = InicioSegmento(QStringLiteral("341"), Codigo);
         return EscreveCampos(r, kSegmento, u"000", forma == u"47" ? QString(44, u'0') : CodigoBarrasInformado(),
-                             Nome{Item(QStringLiteral("razao_social_favorecido"))}, vencimento, EmCentavos{m_aPagar},
+                             Nome{Item(QStringLiteral("razao_social_favorecido"))}, vencimento, EmCentavos{m_documento},
                              EmCentavos{Deducoes},
                              EmCentavos{ItemValor(QStringLiteral("VALOR_MORA")) + ItemValor(QStringLiteral("MULTA"))},
-                             pagamento, EmCentavos{m_aPagar}, SemValor{}, Nome{chave}, SemValor{})
+                             pagamento, EmCentavos{ValorPago}, SemValor{}, Nome{chave}, SemValor{})
             .texto();
     }
     if (Codigo == u"J52") {
@@ -415,7 +418,7 @@ QString TRemessaItau::Segmento(const QString &Codigo) {
         Registro r = InicioSegmento(QStringLiteral("341"), Codigo);
         return EscreveCampos(r, kSegmento, u"000", Corta(Item(QStringLiteral("linha_digitavel_boleto")), 48),
                              Nome{Item(QStringLiteral("nome_contribuinte"))}, vencimento, u"REA",
-                             EmCentavos{m_aPagar}, EmCentavos{m_aPagar}, pagamento, SemValor{}, SemValor{}, chave,
+                             EmCentavos{m_documento}, EmCentavos{ValorPago}, pagamento, SemValor{}, SemValor{}, chave,
                              SemValor{})
             .texto();
     }

@@ -18,7 +18,6 @@ protected:
     FormaTributo Tributo(const QString &Modalidade) const override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     void PreparaItem() override;
-    double ValorLoteItem() override { return m_aPagar; }
     QString HeaderArquivo() override;
     QString HeaderLote() override;
     QString TrailerLote() override;
@@ -34,10 +33,11 @@ private:
     QString SegmentoBTributo();
     QString SegmentoN();
 
-    // What the current item pays by its form.
-    double m_aPagar = 0;
-    // The current lote's sums for its trailer.
-    double m_encargosLote = 0, m_deducoesIpvaLote = 0;
+    // The current item's document amount: what it pays without its charges
+    // and deductions (a credit's is what it pays).
+    double m_documento = 0;
+    // The current lote's sums for its trailer, beside the paid total.
+    double m_encargosLote = 0, m_deducoesIpvaLote = 0, m_documentosLote = 0;
     // The kind of the last detail written, which shapes the lote trailer.
     QString m_tipoUltimo;
 };

@@ -229,8 +229,8 @@ QString TRemessaReal::Segmento(const QString &Codigo) {
         Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
         return EscreveCampos(r, kSegmento, u"0", u"00", RemoveAcentos(CodigoBarras(vencimento)).toUpper(),
                              Nome{Item(QStringLiteral("razao_social_favorecido"))}, vencimento, EmCentavos{m_documento},
-                             EmCentavos{Deducoes}, EmCentavos{Acrescimos}, pagamento,
-                             EmCentavos{ItemValor(QStringLiteral("valor_documento"))}, SemValor{}, Nome{chave},
+                             EmCentavos{Deducoes}, EmCentavos{Acrescimos}, pagamento, EmCentavos{ValorPago},
+                             SemValor{}, Nome{chave},
                              Corta(Item(QStringLiteral("nosso_numero")), 20), SemValor{})
             .texto();
     }

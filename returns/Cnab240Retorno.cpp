@@ -18,8 +18,8 @@ constexpr Campo kTipoServico{10, 11};
 const QString kPagamentos = QStringLiteral("Confirmação de Pagamentos");
 
 // The amount of a segment, in implied decimals or in units and hundredths.
-double valor(const LinhaArquivo &Linha, Campo Campo_, Campo Centavos, const char *Coluna) {
-    return Centavos.existe() ? Linha.Valor(Campo_, Centavos, Coluna) : Linha.Valor(Campo_, Coluna);
+double valor(const LinhaArquivo &Linha, Campo Campo_, bool CentavosApos, const char *Coluna) {
+    return CentavosApos ? Linha.Valor(Campo_, {Campo_.ultimo + 1, Campo_.ultimo + 2}, Coluna) : Linha.Valor(Campo_, Coluna);
 }
 
 bool temCodigo(const LinhaRetorno &Row, QStringView Codigo) {
@@ -227,8 +227,8 @@ void Cnab240Retorno::Registro(const LinhaArquivo &Linha) {
     } else {
         row.CampoTotalNome();
     }
-    row.ValorDocumento = valor(Linha, seg->valorDocumento, seg->centavos, "VALOR_DOCUMENTO");
-    row.ValorPagamento = valor(Linha, seg->valorPagamento, seg->centavos, "VALOR_PAGAMENTO");
+    row.ValorDocumento = valor(Linha, seg->valorDocumento, seg->centavosApos, "VALOR_DOCUMENTO");
+    row.ValorPagamento = valor(Linha, seg->valorPagamento, seg->centavosApos, "VALOR_PAGAMENTO");
     if (m_headerLote) row.FormaPagamento = m_headerLote->Numero(kFormaPagamento, "FORMA_PAGAMENTO");
     if (m_variacao.chaveTransferencia.existe()) {
         row.Tipo = !m_headerLote ? QString() : LoteTransferencia() ? QStringLiteral("T") : QStringLiteral("D");

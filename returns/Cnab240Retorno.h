@@ -15,8 +15,8 @@ struct SegmentoCnab240 {
     Forma forma;
     Campo valorDocumento, valorPagamento, vencimento, pagamento;
     int bancoDaConta = 356;
-    // When set, the amount fields hold units and this field the hundredths.
-    Campo centavos;
+    // The amount fields hold units, the two positions after each the hundredths.
+    bool centavosApos = false;
     // The amount the lote trailer sums, for the record that opens an item.
     Campo valorLote;
     // When set, the segment is read this way only for this code at the

@@ -26,12 +26,14 @@ void ProcessarRetornoHSBC(TF_Processar_Retorno **Tela) {
         QStringLiteral(" where id_item_pagamento_transf = :sequencial "),
         QStringLiteral("   and (retorno <> 'O' or retorno is null) ")};
     // letter, key, payee, bank, branch, digit, account, digit, CAMPO_TOTAL,
-    // amount units (document and paid), due date, payment date, -, hundredths
+    // amount units (document, paid), due date, payment date, -, hundredths
+    // after the units. A credit has one amount; a boleto's title value
+    // stands apart from what it pays.
     v.segmentos = {
         {u'A', {74, 89}, {44, 73}, {21, 23}, {24, 28}, nenhum, {30, 41}, {42, 42}, Forma::Conta,
-         {122, 132}, {122, 132}, {94, 101}, {94, 101}, 0, {133, 134}},
+         {122, 132}, {122, 132}, {94, 101}, {94, 101}, 0, true},
         {u'J', {183, 202}, {62, 91}, {18, 20}, nenhum, nenhum, nenhum, nenhum, Forma::Nome,
-         {155, 165}, {155, 165}, {92, 99}, {145, 152}, 0, {166, 167}},
+         {102, 112}, {155, 165}, {92, 99}, {145, 152}, 0, true},
     };
     // Every record of an item carries the item's number; the lote trailer
     // sums the items at 27-41.

@@ -9,7 +9,7 @@ namespace {
 SegmentoCnab240 N(const char *Tributo, Campo Documento, Campo Pago, Campo Vencimento, Campo Pagamento) {
     constexpr Campo nenhum{};
     return {u'N', {196, 215}, {166, 195}, {1, 3}, nenhum, nenhum, nenhum, nenhum, SegmentoCnab240::Forma::Conta,
-            Documento, Pago, Vencimento, Pagamento, 341, nenhum, Pago, Tributo};
+            Documento, Pago, Vencimento, Pagamento, 341, false, Pago, Tributo};
 }
 
 } // namespace
@@ -53,7 +53,7 @@ void ProcessarRetornoItau(TF_Processar_Retorno **Tela) {
     };
     v.codigoTributo = {18, 19};
     v.totalLote = {24, 41};
-    v.totalLoteTributos = {24, 37};
+    v.totalLoteTributos = {66, 79};   // what the lote pays; 24-37 sums the principals
     SomaNoLote(v, {{u'A', {120, 134}}, {u'J', {153, 167}}, {u'O', {122, 136}}});
     Cnab240Retorno(Tela, std::move(v)).Executa();
 }

@@ -42,12 +42,7 @@ TEST_F(RemessaHSBCTest, FieldsOfTheFixtureBatch) {
     ASSERT_TRUE(gera());
     const QStringList l = arquivo();
     ASSERT_EQ(l.size(), 23);
-    struct Campo {
-        const char *registro;   // the line's first characters
-        int de, ate;
-        QString esperado;
-    };
-    const Campo campos[] = {
+    confereCampos(l, {
         // The company's account split: number and digits but the last, the last.
         {"39900000", 18, 71, u"2"_qs + u"47385216000186"_qs + u"318204"_qs + QString(14, u' ') + u"00981 0000045871245"_qs},
         {"39900000", 158, 177, u"000012"_qs + u"02001600CPGY2K"_qs},
@@ -62,20 +57,17 @@ TEST_F(RemessaHSBCTest, FieldsOfTheFixtureBatch) {
         {"3990005300001D", 40, 108, u"29979036000140"_qs + u"2100"_qs + u"112026"_qs + u"000000000683042"_qs + QString(15, u'0') + QString(15, u'0')},
         {"39900055", 18, 41, u"000005   000000000683042"_qs},
         // Boletos: the service is "01"; a rebate shows alone, a late one's
-        // expenses and fine show where the rebate would not.
+        // expenses and fine show where the rebate would not; each pays at
+        // 155-167 what it pays, which the lote trailer sums.
         {"39900041", 10, 13, u"0131"_qs},
         {"3990004300001J", 18, 61, u"23797166400003560000345090000001234500784510"_qs},
         {"3990004300001J", 100, 144, u"  0000000356000  0000000000500  0000000000000"_qs},
         {"3990004300002J", 100, 144, u"  0000000020000  0000000000000  0000000000600"_qs},
-        {"3990004300002J", 145, 167, u"18122026  0000000020000"_qs},
-        {"39900045", 18, 57, u"000004   000000000376000 000000000000000"_qs},
+        {"3990004300001J", 155, 167, u"0000000355500"_qs},
+        {"3990004300002J", 145, 167, u"18122026  0000000020600"_qs},
+        {"39900045", 18, 57, u"000004   000000000376100 000000000000000"_qs},
         {"39999999", 18, 29, u"000005000023"_qs},
-    };
-    for (const Campo &c : campos) {
-        const QString line = linha(l, QString::fromLatin1(c.registro));
-        ASSERT_FALSE(line.isEmpty()) << c.registro;
-        EXPECT_EQ(pos(line, c.de, c.ate), c.esperado) << c.registro << " " << c.de << "-" << c.ate;
-    }
+    });
 }
 
 TEST_F(RemessaHSBCTest, RejectionsOfThisBank) {

@@ -37,8 +37,8 @@ TEST_F(RemessaItauTest, FixtureBatchMatchesTheFrozenFile) {
     EXPECT_EQ(QtdeRegistrosDetalhe, 28);
     EXPECT_EQ(senha->QtdeRegistrosArquivo, 56);
     // What the batch pays, whatever amounts the records show.
-    EXPECT_NEAR(senha->ValorTotalGerado, 74910.00, 0.001);
-    EXPECT_NEAR(senha->ValorTotalPagamento, 74910.00, 0.001);
+    EXPECT_NEAR(senha->ValorTotalGerado, 74922.00, 0.001);
+    EXPECT_NEAR(senha->ValorTotalPagamento, 74922.00, 0.001);
     for (const QString &line : arquivo()) EXPECT_EQ(line.size(), 240) << line.toStdString();
 }
 
@@ -47,12 +47,7 @@ TEST_F(RemessaItauTest, FieldsOfTheFixtureBatch) {
     ASSERT_TRUE(gera());
     const QStringList l = arquivo();
     ASSERT_EQ(l.size(), 56);
-    struct Campo {
-        const char *registro;   // the line's first characters
-        int de, ate;
-        QString esperado;
-    };
-    const Campo campos[] = {
+    confereCampos(l, {
         // File header and the lote header of form 01 under service 20.
         {"34100000", 143, 157, u"1151220261430 05"_qs.remove(u' ')},
         {"34100011", 9, 17, u"C2001040 "_qs},
@@ -77,38 +72,57 @@ TEST_F(RemessaItauTest, FieldsOfTheFixtureBatch) {
         {"3410007300004J", 132, 138, u"0002012"_qs},
         {"3410007300004J", 209, 240, u"financeiro@rotasul.com.br       "_qs},
         // A boleto paid 3 days late with a fine of 10.00: the document's
-        // 100.00 at 100-114 and 153-167, the fine at 130-144; then J-52, B.
+        // 100.00 at 100-114, the fine at 130-144, the 110.00 it pays at
+        // 153-167; then J-52, B.
         {"3410004300001J", 18, 61, u"34199166100000100001091234567812345678901230"_qs},
         {"3410004300001J", 100, 114, u"000000000010000"_qs},
         {"3410004300001J", 130, 144, u"000000000001000"_qs},
-        {"3410004300001J", 153, 167, u"000000000010000"_qs},
+        {"3410004300001J", 153, 167, u"000000000011000"_qs},
         {"3410004300002J", 132, 147, u"2000009281735000105"_qs.remove(1, 3)},
         {"3410004300003B", 15, 18, u"   2"_qs},
-        // The lote trailers' shapes: boleto (total and 18 zeros), bill (O),
-        // GPS (total twice), IPVA (its rebates), DPVAT (14 zeros).
-        {"34100045", 18, 59, u"000005"_qs + u"000000000000010000"_qs + QString(18, u'0')},
+        // The lote trailers' shapes: boleto (what it pays and 18 zeros), bill
+        // (O), GPS (principals twice, charges, what it pays), IPVA (its
+        // rebates), DPVAT (14 zeros).
+        {"34100045", 18, 59, u"000005"_qs + u"000000000000011000"_qs + QString(18, u'0')},
         {"34100035", 18, 56, u"000003"_qs + u"000000000000214537"_qs + u"000000000214537"_qs},
-        {"34100095", 18, 79, u"000004"_qs + u"00000000083800"_qs + u"00000000083800"_qs + u"00000000001200"_qs + u"00000000083800"_qs},
+        {"34100095", 18, 79, u"000004"_qs + u"00000000085000"_qs + u"00000000085000"_qs + u"00000000001200"_qs + u"00000000086200"_qs},
         {"34100125", 38, 51, u"00000000005000"_qs},
         {"34100135", 38, 51, QString(14, u'0')},
         // GPS: principal, charges, total; GARE: phone, charges, fees in its B.
         {"3410009300001N", 18, 29, u"012100112026"_qs},
-        {"3410009300001N", 44, 99, u"00000000085000"_qs + u"00000000001200"_qs + QString(14, u'0') + u"00000000083800"_qs},
+        {"3410009300001N", 44, 99, u"00000000085000"_qs + u"00000000001200"_qs + QString(14, u'0') + u"00000000086200"_qs},
         {"3410011300002B", 128, 166, u"1132433400 "_qs + QString(14, u'0') + u"00000000002500"_qs},
         // DARF Simples: gross revenue and the percentage.
         {"3410010300001N", 47, 59, u"035000000"_qs + u"0067"_qs},
-        // IPVA: the amount to pay is the paid amount plus the rebate.
+        // IPVA: the principal is the paid amount plus the rebate, the total
+        // what it pays.
         {"3410012300001N", 18, 19, u"07"_qs},
-        {"3410012300001N", 67, 94, u"00000000100000"_qs + u"00000000005000"_qs},
+        {"3410012300001N", 67, 108, u"00000000100000"_qs + u"00000000005000"_qs + u"00000000095000"_qs},
         {"3410013300001N", 18, 19, u"08"_qs},
         // File trailer: 13 lotes, 56 records.
         {"34199999", 18, 29, u"000013000056"_qs},
-    };
-    for (const Campo &c : campos) {
-        const QString line = linha(l, QString::fromLatin1(c.registro));
-        ASSERT_FALSE(line.isEmpty()) << c.registro;
-        EXPECT_EQ(pos(line, c.de, c.ate), c.esperado) << c.registro << " " << c.de << "-" << c.ate;
-    }
+    });
+}
+
+// Taxes with expenses of 10.00: each record sends the principal and the
+// total in their own fields, the lote trailer sums both apart.
+TEST_F(RemessaItauTest, ATaxWithChargesSendsItsPrincipalAndItsTotalApart) {
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR SET DESPESAS = 10 WHERE SEQUENCIAL_TITULO_PAGAR IN (5016, 5018, 5022)"_qs);
+    exec(u"UPDATE KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO SET VALOR_BRUTO = VALOR_BRUTO + 10 WHERE SEQUENCIAL_ITEM_PAGAMENTO IN (116, 118, 122)"_qs);
+    ASSERT_TRUE(gera());
+    const QStringList l = arquivo();
+    confereCampos(l, {
+        // DARF: principal, zeros, charges, total; its lote trailer.
+        {"3410008300001N", 64, 119, u"00000000150000"_qs + QString(14, u'0') + u"00000000001000"_qs + u"00000000151000"_qs},
+        {"34100085", 24, 79, u"00000000150000"_qs + QString(14, u'0') + u"00000000001000"_qs + u"00000000151000"_qs},
+        // DARF Simples: principal at 64-77, total at 106-119.
+        {"3410010300001N", 64, 77, u"00000000233333"_qs},
+        {"3410010300001N", 106, 119, u"00000000234333"_qs},
+        // GARE: principal at 83-96, total at 125-138; the charges in its B.
+        {"3410011300001N", 83, 96, u"00000001287015"_qs},
+        {"3410011300001N", 125, 138, u"00000001288015"_qs},
+        {"3410011300002B", 139, 152, u"00000000001000"_qs},
+    });
 }
 
 TEST_F(RemessaItauTest, RejectionsOfThisBank) {

@@ -43,12 +43,7 @@ TEST_F(RemessaRealTest, FieldsOfTheFixtureBatch) {
     ASSERT_TRUE(gera());
     const QStringList l = arquivo();
     ASSERT_EQ(l.size(), 26);
-    struct Campo {
-        const char *registro;   // the line's first characters
-        int de, ate;
-        QString esperado;
-    };
-    const Campo campos[] = {
+    confereCampos(l, {
         {"35600000", 18, 52, u"247385216000186"_qs + u"12575798312PG       "_qs},
         // Lote versions: credits 030, but form 20 (like taxes and bills) 010.
         {"35600011", 9, 17, u"C2003030 "_qs},
@@ -65,19 +60,14 @@ TEST_F(RemessaRealTest, FieldsOfTheFixtureBatch) {
         {"3560006300002W", 15, 17, u"11 "_qs},
         {"3560006300002W", 177, 178, u"01"_qs},
         // A boleto without a document value: barcode rebuilt from the due
-        // date and the amount, with its check digit; zeros at 153-167.
-        {"3560007300001J", 153, 167, QString(15, u'0')},
+        // date and the amount, with its check digit; what it pays at 153-167.
+        {"3560007300001J", 153, 167, u"000000000356000"_qs},
         // Form 19: the common tax fields and a blank block at full width.
         {"3560004300001N", 111, 134, u"9999  01"_qs + u"47385216000186"_qs + u"19"_qs},
         // IPVA: parcel, then a blank where licensing writes "1".
         {"3560005300001N", 162, 164, u"1  "_qs},
         {"35699999", 18, 35, u"000007000026000000"_qs},
-    };
-    for (const Campo &c : campos) {
-        const QString line = linha(l, QString::fromLatin1(c.registro));
-        ASSERT_FALSE(line.isEmpty()) << c.registro;
-        EXPECT_EQ(pos(line, c.de, c.ate), c.esperado) << c.registro << " " << c.de << "-" << c.ate;
-    }
+    });
     const QString j = linha(l, u"3560007300001J"_qs);
     EXPECT_TRUE(ValidaCodigoBarras(j.mid(17, 44))) << j.mid(17, 44).toStdString();
     EXPECT_EQ(j.mid(26, 10), u"0000356000"_qs);   // the amount paid

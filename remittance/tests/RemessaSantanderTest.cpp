@@ -45,12 +45,7 @@ TEST_F(RemessaSantanderTest, FieldsOfTheFixtureBatch) {
     ASSERT_TRUE(gera());
     const QStringList l = arquivo();
     ASSERT_EQ(l.size(), 46);
-    struct Campo {
-        const char *registro;   // the line's first characters
-        int de, ate;
-        QString esperado;
-    };
-    const Campo campos[] = {
+    confereCampos(l, {
         // The agreement code: bank, agency and identification, 20 digits.
         {"03300000", 18, 52, u"247385216000186"_qs + u"03303371000007126453"_qs},
         {"03300000", 158, 166, u"000058060"_qs},
@@ -89,12 +84,7 @@ TEST_F(RemessaSantanderTest, FieldsOfTheFixtureBatch) {
         {"0330007300001N", 143, 164, u"000000035000000"_qs + u"0000067"_qs},
         {"0330011300001O", 18, 61, u"82610000003184201230000123456789020261130000"_qs},
         {"03399999", 18, 29, u"000011000046"_qs},
-    };
-    for (const Campo &c : campos) {
-        const QString line = linha(l, QString::fromLatin1(c.registro));
-        ASSERT_FALSE(line.isEmpty()) << c.registro;
-        EXPECT_EQ(pos(line, c.de, c.ate), c.esperado) << c.registro << " " << c.de << "-" << c.ate;
-    }
+    });
 }
 
 // Every segment B carries the time the writing began, however long the

@@ -130,6 +130,20 @@ protected:
             if (line.startsWith(prefix)) return line;
         return {};
     }
+    // A field of a record: the line by its first characters, the positions
+    // and the text they must hold.
+    struct CampoRegistro {
+        const char *registro;
+        int de, ate;
+        QString esperado;
+    };
+    static void confereCampos(const QStringList &Linhas, std::initializer_list<CampoRegistro> Campos) {
+        for (const CampoRegistro &c : Campos) {
+            const QString line = linha(Linhas, QString::fromLatin1(c.registro));
+            ASSERT_FALSE(line.isEmpty()) << c.registro;
+            EXPECT_EQ(pos(line, c.de, c.ate), c.esperado) << c.registro << " " << c.de << "-" << c.ate;
+        }
+    }
     // Written once, checked field by field against the layout, and frozen:
     // the file must come out byte for byte the same.
     void comparaComCongelado(const QByteArray &written, const QString &golden) {

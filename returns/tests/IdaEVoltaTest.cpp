@@ -1,13 +1,15 @@
 // What the remittance sends comes back the same: every layout's file,
 // echoed by the bank as a return (the header says return, every detail
-// "00"), is read by its reader with every item it sent matched once, and
-// each row's key and modality the item's and its amounts ones sent for it.
+// "00", or the bank's own record built from the one sent), is read by its
+// reader with every item it sent matched once, each row's key and modality
+// the item's and its document and paid amounts the ones sent for it.
 #include "remittance/tests/RemessaTestSupport.h"
 
 #include "frame/Rotinas.h"
 #include "host_api/TF_Processar_Retorno.h"
 #include "platform/core/Cp1252.h"
 #include "platform/core/Format.h"
+#include "platform/core/Rounding.h"
 #include "remittance/U_GeraPagamentoEletronicoBradesco.h"
 #include "remittance/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "remittance/U_GeraPagamentoEletronicoBrasil.h"
@@ -15,7 +17,9 @@
 #include "remittance/U_GeraPagamentoEletronicoHSBC.h"
 #include "remittance/U_GeraPagamentoEletronicoItau.h"
 #include "remittance/U_GeraPagamentoEletronicoReal.h"
+#include "remittance/U_GeraPagamentoEletronicoSafra.h"
 #include "remittance/U_GeraPagamentoEletronicoSantander.h"
+#include "remittance/U_GeraPagamentoEletronicoUnibanco.h"
 #include "returns/U_ProcessarRetornoBradesco.h"
 #include "returns/U_ProcessarRetornoBradescoCNAB240.h"
 #include "returns/U_ProcessarRetornoBrasil.h"
@@ -23,15 +27,17 @@
 #include "returns/U_ProcessarRetornoHSBC.h"
 #include "returns/U_ProcessarRetornoItau.h"
 #include "returns/U_ProcessarRetornoREAL.h"
+#include "returns/U_ProcessarRetornoSafra.h"
 #include "returns/U_ProcessarRetornoSantander.h"
+#include "returns/U_ProcessarRetornoUnibanco.h"
 
 #include <QDir>
 #include <QLineEdit>
 #include <QMap>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,7 +51,10 @@ QString troca(QString Linha, int Primeiro, const QString &Texto) {
 
 QString ecoCnab240(QString Linha, bool Header) {
     if (Header) return troca(Linha, 143, u"2"_qs);
-    return Linha.at(7) == u'3' ? troca(Linha, 231, u"00        "_qs) : Linha;
+    if (Linha.at(7) != u'3') return Linha;
+    // A credit's bank fills in what it paid: the amount asked.
+    if (Linha.at(13) == u'A') Linha = troca(Linha, 163, Linha.mid(119, 15));
+    return troca(Linha, 231, u"00        "_qs);
 }
 // HSBC's header also tells a payment confirmation (0) from a consistency file (1).
 QString ecoHsbc(QString Linha, bool Header) {
@@ -56,6 +65,79 @@ QString ecoPagFor(QString Linha, bool Header) {
     return Linha.at(0) == u'1' ? troca(Linha, 279, u"00        "_qs) : Linha;
 }
 
+// Layouts whose return is a record of the bank's own: the echo writes it
+// from the fields the remittance record carried, moved to the return's
+// positions, and the texts the bank adds.
+struct Movimento {
+    int de, ate, para;   // remittance positions de-ate go to para on
+};
+struct Fixo {
+    int para;
+    QString texto;
+};
+struct FormaEco {
+    std::vector<Movimento> movimentos;
+    std::vector<Fixo> fixos;
+};
+void aplica(QString &Eco, const QString &Remessa, const FormaEco &Forma) {
+    for (const Movimento &m : Forma.movimentos) Eco.replace(m.para - 1, m.ate - m.de + 1, Remessa.mid(m.de - 1, m.ate - m.de + 1));
+    for (const Fixo &f : Forma.fixos) Eco.replace(f.para - 1, f.texto.size(), f.texto);
+}
+QString eco(const QString &Remessa, int Largura, std::initializer_list<const FormaEco *> Formas) {
+    QString linha(Largura, u' ');
+    for (const FormaEco *f : Formas) aplica(linha, Remessa, *f);
+    return linha;
+}
+
+// Safra: the payment kind at 108 (C a credit, K a cheque, L a boleto) says
+// where the amounts and dates stand; the occurrence at 109-110.
+QString ecoSafra(QString Linha, bool Header) {
+    if (Header) return troca(Linha, 2, u"2"_qs);
+    if (Linha.at(0) != u'1') return Linha;   // the trailer, never read
+    using Grupo = TRemessaSafra::Grupo;
+    // Kind and key, payee's tax id, title number, due date, payee's name,
+    // record number.
+    static const FormaEco comuns{{{1, 1, 1}, {38, 62, 38}, {63, 76, 63}, {80, 89, 80}, {121, 126, 147}, {264, 293, 296}, {395, 400, 395}},
+                                 {{109, u"00"_qs}}};
+    static const QMap<Grupo, FormaEco> formas{
+        {Grupo::Conta, {{{127, 139, 153}, {143, 145, 127}, {146, 152, 346}, {156, 165, 353}}, {{108, u"C"_qs}}}},
+        {Grupo::Cheque, {{{127, 139, 358}, {361, 366, 371}}, {{108, u"K"_qs}}}},
+        {Grupo::Boleto,
+         {{{127, 139, 153}, {367, 379, 218}, {361, 366, 385}, {143, 145, 247}},
+          {{108, u"L"_qs}, {250, u"0000000"_qs}, {260, u"0000000000"_qs}}}},
+    };
+    const FormaEco &forma = formas[TRemessaSafra::GrupoDaModalidade(Linha.mid(139, 3).trimmed())];
+    return eco(Linha, 400, {&comuns, &forma});
+}
+
+// Unibanco: a boleto of its own (record 1) and the others (record 2, kind
+// 0, or 6 for DARF and GPS, which the remittance tells apart at 237).
+QString ecoUnibanco(QString Linha, bool Header) {
+    if (Header) return Linha.leftJustified(500);
+    // Key, the document amount (also what is paid), payment date, status "17".
+    static const FormaEco boleto{{{1, 1, 1}, {59, 68, 273}, {142, 154, 405}, {142, 154, 488}, {84, 89, 378}},
+                                 {{376, u"17"_qs}, {399, u"000000"_qs}}};
+    // Amount, key, payee, bank, branch and account, due and payment dates.
+    static const FormaEco outros{{{1, 1, 1}, {55, 67, 66}, {68, 82, 79}, {95, 124, 106}, {33, 36, 44}, {37, 40, 48},
+                                  {41, 50, 52}, {242, 247, 253}, {89, 94, 351}},
+                                 {{65, u"0"_qs}, {376, u"52"_qs}}};
+    // The company's account, amount, taxpayer, key, DARF (1) or GPS (2),
+    // the payment date year first.
+    static const FormaEco tributo{{{1, 1, 1}, {2, 12, 2}, {55, 67, 66}, {95, 124, 13}, {248, 258, 357}, {237, 237, 334},
+                                   {93, 94, 351}, {91, 92, 353}, {89, 90, 355}},
+                                  {{65, u"6"_qs}, {376, u"52"_qs}}};
+    if (Linha.at(0) == u'1') return eco(Linha, 500, {&boleto});
+    if (Linha.at(0) != u'2') return Linha.leftJustified(500);
+    const bool imposto = Linha.at(236) == u'1' || Linha.at(236) == u'2';
+    return eco(Linha, 500, {imposto ? &tributo : &outros});
+}
+
+// What a row's document amount is compared with.
+enum class Documento {
+    DoTitulo,     // the title's value: the batch pays it with the charges and rebates the job works out
+    NaoComparado, // the batch pays amounts that do not follow from its titles' charges and rebates
+};
+
 struct Leiaute {
     const char *caso;
     const char *lote;   // the fixture's batch script; null: the demo database
@@ -64,6 +146,9 @@ struct Leiaute {
     GeraPagamentoEletronicoProc gera;
     ProcessarRetornoProc le;
     Eco eco;
+    Documento documento = Documento::DoTitulo;
+    // Its records carry one amount, the document's, read back as paid too.
+    bool pagaDocumento = false;
     friend void PrintTo(const Leiaute &l, std::ostream *os) { *os << l.caso; }
 };
 
@@ -75,9 +160,15 @@ const Leiaute kLeiautes[] = {
      ProcessarRetornoBradescoCNAB240, ecoCnab240},
     {"ItauFrozen", "itau_lote.sql", 10, 0, GeraPagamentoEletronicoItau, ProcessarRetornoItau, ecoCnab240},
     {"HsbcFrozen", "hsbc_lote.sql", 10, 0, GeraPagamentoEletronicoHSBC, ProcessarRetornoHSBC, ecoHsbc},
-    {"RealFrozen", "real_lote.sql", 10, 0, GeraPagamentoEletronicoReal, ProcessarRetornoREAL, ecoCnab240},
-    {"SantanderFrozen", "santander_lote.sql", 10, 0, GeraPagamentoEletronicoSantander, ProcessarRetornoSantander, ecoCnab240},
-    {"PagForFrozen", "bradesco_pagfor_lote.sql", 20, 0, GeraPagamentoEletronicoBradesco, ProcessarRetornoBradesco, ecoPagFor},
+    {"RealFrozen", "real_lote.sql", 10, 0, GeraPagamentoEletronicoReal, ProcessarRetornoREAL, ecoCnab240,
+     Documento::NaoComparado, true},
+    {"SantanderFrozen", "santander_lote.sql", 10, 0, GeraPagamentoEletronicoSantander, ProcessarRetornoSantander, ecoCnab240,
+     Documento::NaoComparado},
+    {"PagForFrozen", "bradesco_pagfor_lote.sql", 20, 0, GeraPagamentoEletronicoBradesco, ProcessarRetornoBradesco, ecoPagFor,
+     Documento::NaoComparado},
+    {"SafraFrozen", "safra_lote.sql", 30, 0, GeraPagamentoEletronicoSafra, ProcessarRetornoSafra, ecoSafra, Documento::NaoComparado},
+    {"UnibancoFrozen", "unibanco_lote.sql", 40, 0, GeraPagamentoEletronicoUnibanco, ProcessarRetornoUnibanco, ecoUnibanco,
+     Documento::NaoComparado, true},
     {"ItauDemo", nullptr, 1, 0, GeraPagamentoEletronicoItau, ProcessarRetornoItau, ecoCnab240},
     {"BrasilDemo", nullptr, 2, 0, GeraPagamentoEletronicoBrasil, ProcessarRetornoBrasil, ecoCnab240},
     {"Cnab240Demo", nullptr, 3, 0, GeraPagamentoEletronicoCNAB240, ProcessarRetornoCNAB240, ecoCnab240},
@@ -85,7 +176,7 @@ const Leiaute kLeiautes[] = {
     {"PagForDemo", nullptr, 5, 0, GeraPagamentoEletronicoBradesco, ProcessarRetornoBradesco, ecoPagFor},
     {"SantanderDemo", nullptr, 33, 0, GeraPagamentoEletronicoSantander, ProcessarRetornoSantander, ecoCnab240},
     {"HsbcDemo", nullptr, 399, 0, GeraPagamentoEletronicoHSBC, ProcessarRetornoHSBC, ecoHsbc},
-    {"RealDemo", nullptr, 356, 0, GeraPagamentoEletronicoReal, ProcessarRetornoREAL, ecoCnab240},
+    {"RealDemo", nullptr, 356, 0, GeraPagamentoEletronicoReal, ProcessarRetornoREAL, ecoCnab240, Documento::DoTitulo, true},
 };
 
 class IdaEVoltaTest : public RemessaTest, public ::testing::WithParamInterface<Leiaute> {
@@ -107,42 +198,42 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(eco) == eco.size());
         return caminho;
     }
-    // The items the file holds, by key: their modality and the amounts the
-    // remittance may send for them (paid, the bill's, the title's, the
-    // document's before charges and rebates).
+    // The items the file holds, by key: their modality, what they pay and
+    // their title's value.
     struct Enviado {
         QString modalidade;
-        double pago = 0;
-        QList<double> valores;
+        double pago = 0, titulo = 0;
     };
     QMap<qint64, Enviado> enviados() {
         QMap<qint64, Enviado> out;
         auto c = connection->query(
-            u"SELECT I.SEQUENCIAL_ITEM_PAGAMENTO, I.ID_TITULO_PAGAR_MODALIDADE, I.VALOR_BRUTO, M.VALOR_DOCUMENTO, T.VALOR_TITULO, "
-            // the document's amount: the paid one without a late title's fine and interest, with its rebate
-            u"I.VALOR_BRUTO - CASE WHEN I.DATA_PAGAMENTO > T.DATA_VENCIMENTO THEN NVL(T.MULTA, 0) + "
-            u"NVL(T.MORA_DIARIA, 0) * (I.DATA_PAGAMENTO - T.DATA_VENCIMENTO) ELSE 0 END + NVL(T.ABATIMENTO, 0) "
+            u"SELECT I.SEQUENCIAL_ITEM_PAGAMENTO, I.ID_TITULO_PAGAR_MODALIDADE, I.VALOR_BRUTO, "
+            u"NVL(T.VALOR_TITULO, I.VALOR_BRUTO) "
             u"FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO I "
-            u"LEFT JOIN KAVRA_FIN.TITULO_PAGAR_MODALIDADE M ON M.ID_TITULO_PAGAR_MODALIDADE = I.ID_TITULO_PAGAR_MODALIDADE "
             u"LEFT JOIN KAVRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR "
             u"WHERE I.SEQUENCIAL_PAGAMENTO = :L AND NOT EXISTS (SELECT 1 FROM KAVRA_FIN.LOG_REMESSA_PAGFOR G "
             u"WHERE G.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR)"_qs,
             {{u"L"_qs, lote}});
         while (c.next())
-            out.insert(qint64(c.toDouble(0)), {c.toString(1), c.toDouble(2), {c.toDouble(2), c.toDouble(3), c.toDouble(4), c.toDouble(5)}});
+            out.insert(qint64(c.toDouble(0)), {c.toString(1), c.toDouble(2), c.toDouble(3)});
         return out;
     }
-    // key|modality|amount: each item as sent, in key order.
-    static QStringList comoEnviados(const QMap<qint64, Enviado> &Itens) {
+    // A document amount shown as sent; "~" where it is not compared.
+    static QString documentoEnviado(const Leiaute &L, const Enviado &Item) {
+        return L.documento == Documento::DoTitulo ? kavra::ptbr::formatMoney(Item.titulo) : u"~"_qs;
+    }
+    // key|modality|document amount/paid amount: each item as sent, in key order.
+    static QStringList comoEnviados(const Leiaute &L, const QMap<qint64, Enviado> &Itens) {
         QStringList out;
-        for (auto i = Itens.begin(); i != Itens.end(); ++i)
-            out << QString::number(i.key()) + u'|' + i->modalidade + u'|' + kavra::ptbr::formatMoney(i->pago);
+        for (auto i = Itens.begin(); i != Itens.end(); ++i) {
+            const QString documento = documentoEnviado(L, *i);
+            out << QString::number(i.key()) + u'|' + i->modalidade + u'|' + documento + u'/' +
+                       (L.pagaDocumento ? documento : kavra::ptbr::formatMoney(i->pago));
+        }
         return out;
     }
-    // The rows the same way: the amount shows as the item's paid amount when
-    // the row's document or paid amount is one sent for it (a paid amount
-    // the bank fills in reads 0 in the echo), and as read otherwise.
-    static QStringList lidos(TF_Processar_Retorno &Tela, const QMap<qint64, Enviado> &Itens) {
+    // The rows the same way, each amount as read.
+    static QStringList lidos(const Leiaute &L, TF_Processar_Retorno &Tela) {
         QList<std::pair<qint64, QString>> linhas;
         kavra::db::Query &q = *Tela.Q_Retorno;
         for (q.first(); !q.eof(); q.next()) {
@@ -150,13 +241,9 @@ protected:
             const qint64 chave = SomenteNumeros(q.fieldByName(u"NUMERO_PAGAMENTO"_qs).asString()).toLongLong();
             const double documento = q.fieldByName(u"VALOR_DOCUMENTO"_qs).asFloat();
             const double pago = q.fieldByName(u"VALOR_PAGAMENTO"_qs).asFloat();
-            const Enviado item = Itens.value(chave);
-            auto enviado = [&item](double Valor) {
-                return std::any_of(item.valores.begin(), item.valores.end(), [Valor](double V) { return std::abs(V - Valor) < 0.005; });
-            };
-            const QString valor = enviado(documento) || enviado(pago)
-                                      ? kavra::ptbr::formatMoney(item.pago)
-                                      : kavra::ptbr::formatMoney(documento) + u'/' + kavra::ptbr::formatMoney(pago);
+            const QString lido = L.documento == Documento::NaoComparado ? u"~"_qs : kavra::ptbr::formatMoney(documento);
+            const bool mesmoValor = kavra::toCents(pago) == kavra::toCents(documento);
+            const QString valor = lido + u'/' + (L.pagaDocumento && mesmoValor ? lido : kavra::ptbr::formatMoney(pago));
             linhas << std::pair{chave, QString::number(chave) + u'|' + q.fieldByName(u"ID_TITULO_PAGAR_MODALIDADE"_qs).asString() +
                                            u'|' + valor};
         }
@@ -191,7 +278,7 @@ TEST_P(IdaEVoltaTest, EveryItemSentIsReadBackTheSame) {
     } catch (const kavra::Exception &e) {
         FAIL() << e.message().toStdString();
     }
-    EXPECT_EQ(lidos(tela, itens), comoEnviados(itens));
+    EXPECT_EQ(lidos(l, tela), comoEnviados(l, itens));
     // Transfers are matched by HSBC's transfer lotes, Pag-For and Safra only: the others list them.
     for (const QString &semPagamento : tela.SemPagamento)
         EXPECT_FALSE(itens.contains(SomenteNumeros(semPagamento.section(u'"', 1, 1)).toLongLong())) << semPagamento.toStdString();

@@ -171,7 +171,8 @@ TEST_F(RetornoItauHsbcTest, HsbcMatchesPaymentsAndTransfersByTheirLote) {
                   "2|OK|D|20|41|399/01234-/12345-6|0031|12345,67|12345,67|17/12/2026|00||5031|7031|399",
                   // a payment file accepts "00" only
                   "3|REJEITADO|D|20|41|399/01234-/12345-6|32|12345,67|12345,67||BD||5032|7032|399",
-                  "4|OK|D|20|41|237/QUIMICA|33|3585,9|3585,9|18/12/2026|00||5033|7033|399",
+                  // a boleto: its title value and what it pays
+                  "4|OK|D|20|41|237/QUIMICA|33|3560|3585,9|18/12/2026|00||5033|7033|399",
                   // the J-52 complement is no record; a transfer stands in
                   // for the title and pays no modality
                   "5|OK|T|50|1|399/01234-/12345-6|40|12345,67|12345,67|17/12/2026|00||40||399",
