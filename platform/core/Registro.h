@@ -22,6 +22,8 @@ inline char16_t CaractereBancario(char16_t c) {
     return CaractereBancarioForaAscii(c);
 }
 QString TextoBancario(QStringView S);
+// The same, one byte a position, into S.size() bytes at Destino.
+void TextoBancarioEm(QStringView S, char *Destino);
 
 // One fixed-length record built field by field, left to right. N fills with
 // "0" on the left, A with blanks on the right; neither cuts, so a source that
