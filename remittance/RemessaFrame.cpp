@@ -203,13 +203,14 @@ bool RemessaJob::CreditoEmConta(const QString &Modalidade) const {
 // Whatever a layout put in its fields, the file carries only what every bank
 // reads alike.
 void RemessaJob::GravaLinha(const QString &Linha, std::span<const CampoIdentificador> Identificadores) {
-    QString saida = TextoBancario(Linha);
+    // Every position comes out printable ASCII, one byte each in the file.
+    char *saida = ArquivoRemessa.AcrescentaLinha(Linha.size());
+    TextoBancarioEm(Linha, saida);
     for (const CampoIdentificador &campo : Identificadores) {
         const qsizetype fim = qMin(Linha.size(), qsizetype(campo.inicio - 1 + campo.largura));
         for (qsizetype i = campo.inicio - 1; i < fim; ++i)
-            if (Linha[i].unicode() >= 0x20 && Linha[i].unicode() < 0x7F) saida[i] = Linha[i];
+            if (Linha[i].unicode() >= 0x20 && Linha[i].unicode() < 0x7F) saida[i] = char(Linha[i].unicode());
     }
-    ArquivoRemessa.WriteLine(saida);
     dialogs().stepProgress(++m_linhasGravadas);
 }
 

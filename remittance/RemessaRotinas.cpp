@@ -96,10 +96,20 @@ void TArquivoRemessa::Rewrite() {
 }
 
 void TArquivoRemessa::WriteLine(const QString &line) {
+    kavra::cp1252::encodeInto(line, AcrescentaLinha(line.size()));
+}
+
+// A full block goes to the writer before the next line is added, once the
+// line before is complete.
+char *TArquivoRemessa::AcrescentaLinha(qsizetype Tamanho) {
     if (!m_aberto) throw kavra::Exception(QStringLiteral("Arquivo de remessa não está aberto."));
-    kavra::cp1252::encodeAppend(line, m_buffer);
-    m_buffer += "\r\n";
     if (qsizetype(m_buffer.size()) >= kBlock) flush();
+    const size_t em = m_buffer.size();
+    m_buffer.resize(em + size_t(Tamanho) + 2);
+    char *linha = m_buffer.data() + em;
+    linha[Tamanho] = '\r';
+    linha[Tamanho + 1] = '\n';
+    return linha;
 }
 
 // Hands the lines buffered to the writer, and gets an empty block back.

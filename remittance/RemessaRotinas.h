@@ -70,6 +70,9 @@ public:
     // Creates the temporary file (never an existing one).
     void Rewrite();
     void WriteLine(const QString &line);
+    // Room for the next line's Tamanho bytes, to be filled before the next
+    // line is asked for; its end of line follows them.
+    char *AcrescentaLinha(qsizetype Tamanho);
     // Writes out what is buffered and syncs the content to disk; the file
     // keeps its temporary name and stays open.
     void CloseFile();

@@ -48,7 +48,8 @@ inline bool narrowAscii(const char16_t *from, char *to) {
 }
 #endif
 
-// `text` as its bytes, one per character, at `to`.
+} // namespace
+
 void encodeInto(QStringView text, char *to) {
     const qsizetype size = text.size();
     const char16_t *from = text.utf16();
@@ -65,8 +66,6 @@ void encodeInto(QStringView text, char *to) {
         }
     }
 }
-
-} // namespace
 
 bool canEncode(QChar c) { return encodeChar(c.unicode()) >= 0; }
 

@@ -13,6 +13,8 @@ QByteArray encode(const QString &text);
 // The same, added at the end of `out` (one character, one byte).
 void encodeAppend(QStringView text, QByteArray &out);
 void encodeAppend(QStringView text, std::string &out);
+// The same, written at `to`, which has room for text.size() bytes.
+void encodeInto(QStringView text, char *to);
 QString decode(QByteArrayView bytes);
 bool canEncode(QChar c);
 // Whether every byte is plain ASCII: then UTF-8, Latin-1 and this code page

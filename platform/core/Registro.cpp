@@ -90,9 +90,12 @@ QString SoletraLetras(QStringView S) {
     return texto;
 }
 
-QString TextoBancario(QStringView S) {
-    QString texto(S.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(texto.data());
+namespace {
+
+// S by the banking rule into Destino, a position for each of S's: as UTF-16
+// units, or as bytes (every position comes out printable ASCII).
+template <typename Posicao>
+void bancario(QStringView S, Posicao *out) {
     const char16_t *c = S.utf16(), *fim = c + S.size();
 #ifdef __SSE2__
     // Eight positions at a time while they are printable ASCII: "a" to "z"
@@ -104,18 +107,31 @@ QString TextoBancario(QStringView S) {
         // Signed compares: anything from 0x8000 up reads as negative, so below 0x20.
         const __m128i fora = _mm_or_si128(_mm_cmplt_epi16(v, de20), _mm_cmpgt_epi16(v, de7E));
         if (_mm_movemask_epi8(fora)) {
-            for (int i = 0; i < 8; ++i) *out++ = CaractereBancario(*c++);
+            for (int i = 0; i < 8; ++i) *out++ = Posicao(CaractereBancario(*c++));
             continue;
         }
         const __m128i minuscula = _mm_and_si128(_mm_cmpgt_epi16(v, deA), _mm_cmplt_epi16(v, ateZ));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_sub_epi16(v, _mm_and_si128(minuscula, de20)));
+        const __m128i maiuscula = _mm_sub_epi16(v, _mm_and_si128(minuscula, de20));
+        if constexpr (sizeof(Posicao) == 1)
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(maiuscula, maiuscula));
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), maiuscula);
         c += 8;
         out += 8;
     }
 #endif
-    for (; c != fim; ++c) *out++ = CaractereBancario(*c);
+    for (; c != fim; ++c) *out++ = Posicao(CaractereBancario(*c));
+}
+
+} // namespace
+
+QString TextoBancario(QStringView S) {
+    QString texto(S.size(), Qt::Uninitialized);
+    bancario(S, reinterpret_cast<char16_t *>(texto.data()));
     return texto;
 }
+
+void TextoBancarioEm(QStringView S, char *Destino) { bancario(S, Destino); }
 
 Registro::Registro(const Registro &Outro) { *this = Outro; }
 

@@ -22,6 +22,8 @@ inline char16_t CaractereBancario(char16_t c) {
     return CaractereBancarioForaAscii(c);
 }
 QString TextoBancario(QStringView S);
+// The same, one byte a position, into S.size() bytes at Destino.
+void TextoBancarioEm(QStringView S, char *Destino);
 // The letters a bank spells as two or three (ß → SS, Æ → AE, Œ → OE and
 // the ligatures such as ﬁ → FI) spelt out in capitals, every other character
 // as it stands: a field's text goes through it before it is cut, so that
