@@ -72,7 +72,7 @@ same boletos_titulo boleto.pdf -- boletos --titulo 7001 --pdf boleto.pdf
 # mixes a number with the account's text counter.
 "$psql" -h "$socket" -U kavra -d $db -X -q \
   -c "ALTER TABLE KAVRA_FIN.BANCO ALTER COLUMN NUMERO_BOLETO TYPE numeric USING NUMERO_BOLETO::numeric" || exit 1
-(cd "$work/servidor" && timeout 120 "$host" --db "$server" --module "$module" boletos --titulo 7001 --pdf falha.pdf \
+(cd "$work/servidor" && timeout 120 "$host" --db "$server" --module "$module" --yes boletos --titulo 7001 --pdf falha.pdf \
   < /dev/null > falha.out 2>&1; echo $? > falha.rc)
 rc=$(cat "$work/servidor/falha.rc")
 if [ "$rc" != 0 ] && [ "$rc" != 124 ] && grep -q "Falha no banco de dados" "$work/servidor/falha.out"; then
