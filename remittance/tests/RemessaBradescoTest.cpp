@@ -38,8 +38,8 @@ TEST_F(RemessaBradescoTest, FixtureBatchMatchesTheFrozenFile) {
     EXPECT_EQ(contador(2), 8);   // the batch's account only
     EXPECT_EQ(contador(1), 4);
     EXPECT_EQ(QtdeRegistrosDetalhe, 10);
-    EXPECT_NEAR(senha->ValorTotalGerado, 60890.40, 0.001);
-    EXPECT_NEAR(senha->ValorTotalPagamento, 60890.40, 0.001);
+    EXPECT_NEAR(senha->ValorTotalGerado, 60877.40, 0.001);
+    EXPECT_NEAR(senha->ValorTotalPagamento, 60877.40, 0.001);
 }
 
 // The fields where the forms of payment differ, item by item.
@@ -63,8 +63,8 @@ TEST_F(RemessaBradescoTest, FieldsOfEachFormOfPayment) {
         {1, 2, 17, u"2" u"012873495000142"},
         {1, 96, 119, u"237" u"01784" u"0" u"0000000204518" u"6 "},
         {1, 182, 189, u"20261216"},
-        {1, 195, 204, u"0000150300"},
-        {1, 205, 219, u"000000000150000"},
+        {1, 195, 204, u"0000150000"},
+        {1, 205, 219, u"000000000149700"},
         {1, 220, 234, u"000000000000500"},
         {1, 235, 249, u"000000000000000"},
         {1, 250, 261, u"01" u"0000012345"},
@@ -81,7 +81,7 @@ TEST_F(RemessaBradescoTest, FieldsOfEachFormOfPayment) {
         {3, 18, 95, u"COOPERATIVA AGROINDUSTRIAL VAL" u"                                        " u"00000000"},
         {3, 96, 119, u"341" u"00345" u" " u"0000000078451" u"3 "},
         {3, 182, 189, u"20261220"},
-        {3, 195, 204, u"0000421000"},
+        {3, 195, 204, u"0000420000"},
         {3, 374, 384, u"C" u"000000" u"01" u"01"},
         // 30 of another bank: tracking code, "5", barcode data.
         {7, 120, 135, u"DDA2026121800417"},
@@ -111,7 +111,7 @@ TEST_F(RemessaBradescoTest, ThreeItemsGiveFiveRecords) {
     ASSERT_TRUE(gera());
     const QStringList l = linhas(u"PG151200.REM"_qs);
     ASSERT_EQ(l.size(), 5);
-    EXPECT_EQ(pos(l[4], 1, 24), u"900000500000000000325000"_qs);
+    EXPECT_EQ(pos(l[4], 1, 24), u"900000500000000000324700"_qs);
     EXPECT_EQ(pos(l[4], 495, 500), u"000005"_qs);
 }
 

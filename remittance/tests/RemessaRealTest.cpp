@@ -35,7 +35,7 @@ TEST_F(RemessaRealTest, FixtureBatchMatchesTheFrozenFile) {
     EXPECT_EQ(senha->QtdeRegistrosControle, 16);
     EXPECT_EQ(QtdeRegistrosDetalhe, 10);
     EXPECT_EQ(senha->QtdeRegistrosArquivo, 26);
-    EXPECT_NEAR(senha->ValorTotalGerado, 22759.40, 0.001);
+    EXPECT_NEAR(senha->ValorTotalGerado, 22757.39, 0.001);
     for (const QString &line : arquivo()) EXPECT_EQ(line.size(), 240) << line.toStdString();
 }
 
@@ -49,12 +49,12 @@ TEST_F(RemessaRealTest, FieldsOfTheFixtureBatch) {
         {"35600011", 9, 17, u"C2003030 "_qs},
         {"35600021", 9, 17, u"C2020010 "_qs},
         {"35600031", 9, 17, u"C2217010 "_qs},
-        // Late by 3 days, fine 2, interest 0.99 (0.33 a day), rebate 5: 100 - 2.99 + 5 = 102.01.
+        // Late by 3 days, fine 2, interest 0.99 (0.33 a day), rebate 5: 97.99 - 2.99 + 5 = 100.00.
         {"3560001300001A", 18, 43, u"7002370034520000000784513 "_qs},
-        {"3560001300001A", 120, 134, u"000000000010201"_qs},
+        {"3560001300001A", 120, 134, u"000000000010000"_qs},
         {"3560001300002B", 118, 125, u"87065260"_qs},
         {"3560001300002B", 151, 210, u"000000000000500"_qs + u"000000000000500"_qs + u"000000000000099"_qs + u"000000000000200"_qs},
-        {"35600015", 18, 41, u"000004"_qs + u"000000000000010201"_qs},
+        {"35600015", 18, 41, u"000004"_qs + u"000000000000010000"_qs},
         // FGTS: O numbered 1 and W numbered 2 under bank 356.
         {"3560006300001O", 18, 61, u"85800000083124000180040478538520261112000019"_qs},
         {"3560006300002W", 15, 17, u"11 "_qs},

@@ -43,8 +43,8 @@ TEST_F(RemessaSafraTest, FixtureBatchMatchesTheFrozenFile) {
     EXPECT_EQ(pos(l[4], 127, 142), u"0000000078000COB"_qs);
     EXPECT_EQ(pos(l[4], 248, 263), u"237" u"0000000000000"_qs);
     EXPECT_EQ(pos(l[4], 348, 360), u"0000000000000"_qs);
-    // A day late: fine and interest are added; the document carries the rest.
-    EXPECT_EQ(pos(l[5], 127, 139), u"0000000040166"_qs);
+    // A day late: fine and interest (8.34) are added to the 410.00 document.
+    EXPECT_EQ(pos(l[5], 127, 139), u"0000000041000"_qs);
     EXPECT_EQ(pos(l[5], 193, 208), u"0000000000004411"_qs);
     EXPECT_EQ(pos(l[5], 304, 360), u"34199166700000410001090012345671234567890123" u"0000000000834"_qs);
     EXPECT_EQ(pos(l[6], 249, 263), u"000000000000834"_qs);

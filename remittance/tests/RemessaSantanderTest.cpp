@@ -36,8 +36,8 @@ TEST_F(RemessaSantanderTest, FixtureBatchMatchesTheFrozenFile) {
     EXPECT_EQ(senha->QtdeRegistrosControle, 24);
     EXPECT_EQ(QtdeRegistrosDetalhe, 22);
     EXPECT_EQ(senha->QtdeRegistrosArquivo, 46);
-    EXPECT_NEAR(senha->ValorTotalGerado, 53732.55, 0.001);
-    EXPECT_NEAR(senha->ValorTotalPagamento, 53732.55, 0.001);
+    EXPECT_NEAR(senha->ValorTotalGerado, 53729.55, 0.001);
+    EXPECT_NEAR(senha->ValorTotalPagamento, 53729.55, 0.001);
     for (const QString &line : arquivo()) EXPECT_EQ(line.size(), 240) << line.toStdString();
 }
 
@@ -60,16 +60,16 @@ TEST_F(RemessaSantanderTest, FieldsOfTheFixtureBatch) {
         {"0330001300001A", 135, 154, u"00000000000000000000"_qs},
         {"0330001300001A", 178, 199, u"GADO ENTREGUE EM 10/12"_qs},
         {"0330002300001A", 18, 20, u"018"_qs},
-        // 10 % off on its discount date: document value 198.00 in B.
-        {"0330001300004B", 128, 165, u"28122026"_qs + u"000000000019800"_qs + QString(15, u'0')},
-        {"0330001300004B", 166, 180, u"000000000001000"_qs},
+        // 20.00 off on its discount date: document value 200.00 in B.
+        {"0330001300004B", 128, 165, u"28122026"_qs + u"000000000020000"_qs + QString(15, u'0')},
+        {"0330001300004B", 166, 180, u"000000000002000"_qs},
         {"0330001300004B", 211, 230, u"1430"_qs + QString(11, u' ') + u"01830"_qs},
-        // A boleto three days late: expenses 10 and fine 5 off the 218.00.
-        {"0330003300001J", 100, 114, u"000000000020300"_qs},
-        {"0330003300001J", 153, 182, u"000000000021800"_qs + u"000000000020300"_qs},
+        // A boleto three days late: expenses 10 and fine 5 on its 200.00.
+        {"0330003300001J", 100, 114, u"000000000020000"_qs},
+        {"0330003300001J", 153, 182, u"000000000021500"_qs + u"000000000020000"_qs},
         {"0330003300001J", 203, 222, u"00000000000007126453"_qs},
         {"0330003300002J", 15, 19, u" 0052"_qs},
-        {"03300035", 18, 41, u"000004"_qs + u"000000000000021800"_qs},
+        {"03300035", 18, 41, u"000004"_qs + u"000000000000021500"_qs},
         // The identified credit order.
         {"0330004300001I", 73, 127, u"OCT IDENTIFICADA"_qs + QString(24, u' ') + u"000000000050000"_qs},
         {"0330004300001I", 156, 184, u"00000000000007126453"_qs + u"007126453"_qs},

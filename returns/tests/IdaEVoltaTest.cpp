@@ -9,7 +9,6 @@
 #include "host_api/TF_Processar_Retorno.h"
 #include "platform/core/Cp1252.h"
 #include "platform/core/Format.h"
-#include "platform/core/Rounding.h"
 #include "remittance/U_GeraPagamentoEletronicoBradesco.h"
 #include "remittance/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "remittance/U_GeraPagamentoEletronicoBrasil.h"
@@ -132,11 +131,12 @@ QString ecoUnibanco(QString Linha, bool Header) {
     return eco(Linha, 500, {imposto ? &tributo : &outros});
 }
 
-// What a row's document amount is compared with.
-enum class Documento {
-    DoTitulo,     // the title's value: the batch pays it with the charges and rebates the job works out
-    NaoComparado, // the batch pays amounts that do not follow from its titles' charges and rebates
-};
+// Santander's credits (A) and taxes (N) carry the amount paid alone; the
+// title's value goes in segment B, which the return does not read.
+bool santanderSoPago(const QString &Modalidade) {
+    const QStringList segmentos = TRemessaSantander::SegmentosDaModalidade(Modalidade);
+    return !segmentos.isEmpty() && (segmentos.first() == u"A" || segmentos.first() == u"N");
+}
 
 struct Leiaute {
     const char *caso;
@@ -146,9 +146,12 @@ struct Leiaute {
     GeraPagamentoEletronicoProc gera;
     ProcessarRetornoProc le;
     Eco eco;
-    Documento documento = Documento::DoTitulo;
-    // Its records carry one amount, the document's, read back as paid too.
+    // Its records carry one amount, the document's (the title's value),
+    // read back as paid too.
     bool pagaDocumento = false;
+    // Forms whose records carry the amount paid and no document amount: the
+    // row's document amount is the one paid.
+    bool (*soPago)(const QString &Modalidade) = nullptr;
     friend void PrintTo(const Leiaute &l, std::ostream *os) { *os << l.caso; }
 };
 
@@ -160,23 +163,21 @@ const Leiaute kLeiautes[] = {
      ProcessarRetornoBradescoCNAB240, ecoCnab240},
     {"ItauFrozen", "itau_lote.sql", 10, 0, GeraPagamentoEletronicoItau, ProcessarRetornoItau, ecoCnab240},
     {"HsbcFrozen", "hsbc_lote.sql", 10, 0, GeraPagamentoEletronicoHSBC, ProcessarRetornoHSBC, ecoHsbc},
-    {"RealFrozen", "real_lote.sql", 10, 0, GeraPagamentoEletronicoReal, ProcessarRetornoREAL, ecoCnab240,
-     Documento::NaoComparado, true},
+    {"RealFrozen", "real_lote.sql", 10, 0, GeraPagamentoEletronicoReal, ProcessarRetornoREAL, ecoCnab240, true},
     {"SantanderFrozen", "santander_lote.sql", 10, 0, GeraPagamentoEletronicoSantander, ProcessarRetornoSantander, ecoCnab240,
-     Documento::NaoComparado},
-    {"PagForFrozen", "bradesco_pagfor_lote.sql", 20, 0, GeraPagamentoEletronicoBradesco, ProcessarRetornoBradesco, ecoPagFor,
-     Documento::NaoComparado},
-    {"SafraFrozen", "safra_lote.sql", 30, 0, GeraPagamentoEletronicoSafra, ProcessarRetornoSafra, ecoSafra, Documento::NaoComparado},
-    {"UnibancoFrozen", "unibanco_lote.sql", 40, 0, GeraPagamentoEletronicoUnibanco, ProcessarRetornoUnibanco, ecoUnibanco,
-     Documento::NaoComparado, true},
+     false, santanderSoPago},
+    {"PagForFrozen", "bradesco_pagfor_lote.sql", 20, 0, GeraPagamentoEletronicoBradesco, ProcessarRetornoBradesco, ecoPagFor},
+    {"SafraFrozen", "safra_lote.sql", 30, 0, GeraPagamentoEletronicoSafra, ProcessarRetornoSafra, ecoSafra},
+    {"UnibancoFrozen", "unibanco_lote.sql", 40, 0, GeraPagamentoEletronicoUnibanco, ProcessarRetornoUnibanco, ecoUnibanco, true},
     {"ItauDemo", nullptr, 1, 0, GeraPagamentoEletronicoItau, ProcessarRetornoItau, ecoCnab240},
     {"BrasilDemo", nullptr, 2, 0, GeraPagamentoEletronicoBrasil, ProcessarRetornoBrasil, ecoCnab240},
     {"Cnab240Demo", nullptr, 3, 0, GeraPagamentoEletronicoCNAB240, ProcessarRetornoCNAB240, ecoCnab240},
     {"BradescoCnab240Demo", nullptr, 4, 0, GeraPagamentoEletronicoBradescoCNAB240, ProcessarRetornoBradescoCNAB240, ecoCnab240},
     {"PagForDemo", nullptr, 5, 0, GeraPagamentoEletronicoBradesco, ProcessarRetornoBradesco, ecoPagFor},
-    {"SantanderDemo", nullptr, 33, 0, GeraPagamentoEletronicoSantander, ProcessarRetornoSantander, ecoCnab240},
+    {"SantanderDemo", nullptr, 33, 0, GeraPagamentoEletronicoSantander, ProcessarRetornoSantander, ecoCnab240, false,
+     santanderSoPago},
     {"HsbcDemo", nullptr, 399, 0, GeraPagamentoEletronicoHSBC, ProcessarRetornoHSBC, ecoHsbc},
-    {"RealDemo", nullptr, 356, 0, GeraPagamentoEletronicoReal, ProcessarRetornoREAL, ecoCnab240, Documento::DoTitulo, true},
+    {"RealDemo", nullptr, 356, 0, GeraPagamentoEletronicoReal, ProcessarRetornoREAL, ecoCnab240, true},
 };
 
 class IdaEVoltaTest : public RemessaTest, public ::testing::WithParamInterface<Leiaute> {
@@ -198,42 +199,40 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(eco) == eco.size());
         return caminho;
     }
-    // The items the file holds, by key: their modality, what they pay and
-    // their title's value.
+    // The items the file holds, by key: their modality and its form, what
+    // they pay and their title's value.
     struct Enviado {
-        QString modalidade;
+        QString modalidade, forma;
         double pago = 0, titulo = 0;
     };
     QMap<qint64, Enviado> enviados() {
         QMap<qint64, Enviado> out;
         auto c = connection->query(
             u"SELECT I.SEQUENCIAL_ITEM_PAGAMENTO, I.ID_TITULO_PAGAR_MODALIDADE, I.VALOR_BRUTO, "
-            u"NVL(T.VALOR_TITULO, I.VALOR_BRUTO) "
+            u"NVL(T.VALOR_TITULO, I.VALOR_BRUTO), M.MODALIDADE_PAGAMENTO "
             u"FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO I "
+            u"LEFT JOIN KAVRA_FIN.TITULO_PAGAR_MODALIDADE M ON M.ID_TITULO_PAGAR_MODALIDADE = I.ID_TITULO_PAGAR_MODALIDADE "
             u"LEFT JOIN KAVRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR "
             u"WHERE I.SEQUENCIAL_PAGAMENTO = :L AND NOT EXISTS (SELECT 1 FROM KAVRA_FIN.LOG_REMESSA_PAGFOR G "
             u"WHERE G.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR)"_qs,
             {{u"L"_qs, lote}});
         while (c.next())
-            out.insert(qint64(c.toDouble(0)), {c.toString(1), c.toDouble(2), c.toDouble(3)});
+            out.insert(qint64(c.toDouble(0)), {c.toString(1), c.toString(4), c.toDouble(2), c.toDouble(3)});
         return out;
-    }
-    // A document amount shown as sent; "~" where it is not compared.
-    static QString documentoEnviado(const Leiaute &L, const Enviado &Item) {
-        return L.documento == Documento::DoTitulo ? kavra::ptbr::formatMoney(Item.titulo) : u"~"_qs;
     }
     // key|modality|document amount/paid amount: each item as sent, in key order.
     static QStringList comoEnviados(const Leiaute &L, const QMap<qint64, Enviado> &Itens) {
         QStringList out;
         for (auto i = Itens.begin(); i != Itens.end(); ++i) {
-            const QString documento = documentoEnviado(L, *i);
+            const bool soPago = L.soPago && L.soPago(i->forma);
+            const QString documento = kavra::ptbr::formatMoney(soPago ? i->pago : i->titulo);
             out << QString::number(i.key()) + u'|' + i->modalidade + u'|' + documento + u'/' +
                        (L.pagaDocumento ? documento : kavra::ptbr::formatMoney(i->pago));
         }
         return out;
     }
     // The rows the same way, each amount as read.
-    static QStringList lidos(const Leiaute &L, TF_Processar_Retorno &Tela) {
+    static QStringList lidos(TF_Processar_Retorno &Tela) {
         QList<std::pair<qint64, QString>> linhas;
         kavra::db::Query &q = *Tela.Q_Retorno;
         for (q.first(); !q.eof(); q.next()) {
@@ -241,9 +240,7 @@ protected:
             const qint64 chave = SomenteNumeros(q.fieldByName(u"NUMERO_PAGAMENTO"_qs).asString()).toLongLong();
             const double documento = q.fieldByName(u"VALOR_DOCUMENTO"_qs).asFloat();
             const double pago = q.fieldByName(u"VALOR_PAGAMENTO"_qs).asFloat();
-            const QString lido = L.documento == Documento::NaoComparado ? u"~"_qs : kavra::ptbr::formatMoney(documento);
-            const bool mesmoValor = kavra::toCents(pago) == kavra::toCents(documento);
-            const QString valor = lido + u'/' + (L.pagaDocumento && mesmoValor ? lido : kavra::ptbr::formatMoney(pago));
+            const QString valor = kavra::ptbr::formatMoney(documento) + u'/' + kavra::ptbr::formatMoney(pago);
             linhas << std::pair{chave, QString::number(chave) + u'|' + q.fieldByName(u"ID_TITULO_PAGAR_MODALIDADE"_qs).asString() +
                                            u'|' + valor};
         }
@@ -278,7 +275,7 @@ TEST_P(IdaEVoltaTest, EveryItemSentIsReadBackTheSame) {
     } catch (const kavra::Exception &e) {
         FAIL() << e.message().toStdString();
     }
-    EXPECT_EQ(lidos(l, tela), comoEnviados(l, itens));
+    EXPECT_EQ(lidos(tela), comoEnviados(l, itens));
     // Transfers are matched by HSBC's transfer lotes, Pag-For and Safra only: the others list them.
     for (const QString &semPagamento : tela.SemPagamento)
         EXPECT_FALSE(itens.contains(SomenteNumeros(semPagamento.section(u'"', 1, 1)).toLongLong())) << semPagamento.toStdString();
