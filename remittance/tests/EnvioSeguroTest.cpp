@@ -373,9 +373,9 @@ TEST_F(EnvioSeguroTest, AnotherWorkstationsLiveSendIsNotTakenOver) {
         return QDir(pasta + u"remessa"_qs).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     };
     g_recusasEsperadas = {u"Outro envio do lote de pagamento 10 está em andamento! Aguarde o seu término."_qs};
-    const pid_t primeira = geraPausadoEm(EtapaEnvio::Publicado, a);
+    const pid_t primeira = geraPausadoEm(EtapaEnvio::TemporarioRemovido, a);
     ASSERT_GT(primeira, 0);
-    ASSERT_EQ(arquivosEm(a), QStringList{u"PG151200.REM"_qs});
+    EXPECT_EQ(arquivosEm(a), QStringList{u"PG151200.REM"_qs});
 
     EXPECT_EQ(espera(geraEmFilho(10, nullptr, -1, b)), kCancelado);
     EXPECT_EQ(arquivosEm(b), QStringList{});
