@@ -1,7 +1,8 @@
 #include "frame/CampoColuna.h"
 
 #include "frame/U_KAVRA.h"
-#include "platform/ui/DataControls.h"
+#include "platform/core/Exception.h"
+#include "platform/ui/PlainCodeLookup.h"
 #include "platform/ui/Components.h"
 
 #include <QLabel>
@@ -36,8 +37,11 @@ WidgetsCampo CriaCampoColuna(QWidget *Pagina, const CampoColuna &Campo, db::Data
     return w;
 }
 
-void ExigeCadastro(ui::DataControl *Controle, const QString &Rotulo, const QString &Tabela, const QString &Chave) {
-    Controle->setCodeLookup({QString(Rotulo).remove(u'&'), [Tabela, Chave](const QVariant &codigo) {
-                                 return !BuscaValor(Tabela, Chave, Chave, codigo).isNull();
-                             }});
+void ExigeCadastro(QWidget *Controle, const QString &Rotulo, const QString &Tabela, const QString &Chave) {
+    ui::DataControl::CodeLookup busca{QString(Rotulo).remove(u'&'), [Tabela, Chave](const QVariant &codigo) {
+                                          return !BuscaValor(Tabela, Chave, Chave, codigo).isNull();
+                                      }};
+    if (auto *controle = dynamic_cast<ui::DataControl *>(Controle)) controle->setCodeLookup(std::move(busca));
+    else if (auto *edit = qobject_cast<QLineEdit *>(Controle)) ui::setCodeLookup(edit, std::move(busca));
+    else throw Exception(u"Campo sem código: "_qs + Controle->objectName());
 }

@@ -28,6 +28,7 @@ struct WidgetsCampo {
 WidgetsCampo CriaCampoColuna(QWidget *Pagina, const CampoColuna &Campo, kavra::db::DataSource *Dados, int Largura);
 
 // The control's code must be a row of Tabela (its column Chave): one typed
-// and not found is refused on leaving the control and on saving the record,
+// and not found is refused on leaving the control and on saving the record
+// (a data-aware control or a dialog's plain edit),
 // the message naming the field by Rotulo.
-void ExigeCadastro(kavra::ui::DataControl *Controle, const QString &Rotulo, const QString &Tabela, const QString &Chave);
+void ExigeCadastro(QWidget *Controle, const QString &Rotulo, const QString &Tabela, const QString &Chave);

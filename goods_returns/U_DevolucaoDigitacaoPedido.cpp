@@ -1,6 +1,7 @@
 #include "goods_returns/U_DevolucaoDigitacaoPedido.h"
 
 #include "frame/C_EntryGrid2.h"
+#include "frame/CampoColuna.h"
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/U_KAVRA.h"
 #include "goods_returns/U_AprovacaoTituloPagarDetalhe.h"
@@ -212,6 +213,20 @@ void TF_DevolucaoDigitacaoPedido::montaCabecalho(QWidget *area) {
                                   "B_CondicaoPagamento", "DESCRICAO_CONDICAO_PAGAMENTO", B_CondicaoPagamento);
     std::tie(DBEdit11, p) = painel(QStringLiteral("Espécie Pagamento"), "DBEdit11", "ID_ESPECIE_COBRANCA",
                                    "B_EspeciePagamento", "DESCRICAO_ESPECIE_COBRANCA", B_EspeciePagamento);
+    const std::tuple<ui::DBEdit *, const char *, const char *, const char *> cadastros[] = {
+        {DBEdit2, "Empresa", "KAVRA_FIS.EMPRESA", "CODIGO_EMPRESA"},
+        {DBEdit7, "Região de Venda", "KAVRA_FIN.REGIAO_VENDA", "SEQUENCIAL_REGIAO_VENDA"},
+        {dbEquipeVenda, "Equipe de Venda", "KAVRA_VEN.EQUIPE_VENDA", "CODIGO_EQUIPE_VENDA"},
+        {DBEdit1, "Agente", "KAVRA_VEN.ENTIDADE", "CODIGO_ENTIDADE"},
+        {DBEdit4, "Cliente", "KAVRA_VEN.ENTIDADE", "CODIGO_ENTIDADE"},
+        {DBEdit9, "Seção", "KAVRA_VEN.SECAO_COMERCIAL", "ID_SECAO_COMERCIAL"},
+        {DBEdit3, "Categoria", "KAVRA_VEN.CATEGORIA_PEDIDO", "SEQUENCIAL_CATEGORIA_PEDIDO"},
+        {DBEdit5, "Tabela Preço", "KAVRA_VEN.TABELA_PRECO", "NUMERO_TABELA"},
+        {DBEdit6, "Condição Pagamento", "KAVRA_VEN.CONDICAO_PAGAMENTO", "CODIGO_CONDICAO_PAGAMENTO"},
+        {DBEdit11, "Espécie Pagamento", "KAVRA_FIN.ESPECIE_COBRANCA", "ID_ESPECIE_COBRANCA"},
+    };
+    for (const auto &[edit, rotulo, tabela, chave] : cadastros)
+        ExigeCadastro(edit, QString::fromUtf8(rotulo), QString::fromLatin1(tabela), QString::fromLatin1(chave));
 
     // Date, order number and the client's credit at the right.
     auto *lado = new QWidget(area);
@@ -479,6 +494,7 @@ void TF_DevolucaoDigitacaoPedido::cbDataEntregaClick() {
 
 void TF_DevolucaoDigitacaoPedido::Grava() {
     ExecutaOnExit();
+    ui::checkCodes(this);
     db::Query &p = pedido();
     if (p.state() == db::DataSetState::Browse) p.edit();
     p.post();

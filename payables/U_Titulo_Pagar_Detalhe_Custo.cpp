@@ -1,6 +1,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 
 #include "frame/C_PesquisaGlobal2.h"
+#include "frame/CampoColuna.h"
 #include "frame/TeclaAtalho.h"
 #include "frame/U_KAVRA.h"
 #include "payables/U_Titulo_Pagar.h"
@@ -131,6 +132,8 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(QWidget *parent, TF
     grid->addWidget(DBText12, 4, 3);
     FormLayout->addWidget(page);
 
+    ExigeCadastro(DBEdit2, QStringLiteral("Objeto Custo"), QStringLiteral("KAVRA_GER.OBJETO_CUSTO"), QStringLiteral("CODIGO_OBJETO_CUSTO"));
+    ExigeCadastro(DBEdit4, QStringLiteral("Histórico Contábil"), QStringLiteral("KAVRA_FIS.HISTORICO"), QStringLiteral("CODIGO_HISTORICO"));
     DBEdit2->onExit = [this](QObject *) { DBEdit2Exit(); };
     DBEdit3->onExit = [this](QObject *) { DBEdit3Exit(); };
     DBEdit4->onExit = [this](QObject *) { DBEdit4Exit(); };

@@ -1,6 +1,7 @@
 // The modality editor's controls: the paying bank, its sheet and the sub-pages.
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
+#include "frame/CampoColuna.h"
 #include "frame/U_KAVRA.h"
 #include "payables/ChavePix.h"
 #include "payables/FormasLancamento.h"
@@ -216,6 +217,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaTopo(QWidget *corpo) {
     auto *topo = new QHBoxLayout;
     topo->addWidget(new QLabel(QStringLiteral("Banco"), corpo));
     DBEdit2 = edit(corpo, "DBEdit2", "CODIGO_BANCO", 5);
+    ExigeCadastro(DBEdit2, QStringLiteral("Banco"), QStringLiteral("KAVRA_FIN.BANCO"), QStringLiteral("CODIGO_BANCO"));
     DBEdit2->onExit = [this](QObject *) { DBEdit2Exit(); };
     QPushButton *psqBanco = pesquisa(DBEdit2, "SpeedButton6", [this] {
         DBEdit2->setFocus();
@@ -358,6 +360,7 @@ QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::montaBoleto() {
     edtBancoBoleto->onExit = [this](QObject *) { BancoBoletoExit(); };
     lblBancoBoleto = new QLabel(aba);
     dbtTipoCodBar = edit(aba, "dbtTipoCodBar", "ID_TIPO_CODBAR", 6);
+    ExigeCadastro(dbtTipoCodBar, QStringLiteral("Tipo CodBar"), QStringLiteral("KAVRA_FIN.TIPO_CODBAR"), QStringLiteral("ID_TIPO_CODBAR"));
     dbtTipoCodBar->onExit = [this](QObject *) { TipoCodBarExit(); };
     QPushButton *psq = pesquisa(dbtTipoCodBar, "psqTipoCodBar", [this] { psqTipoCodBarClick(); });
     psq->setToolTip(QStringLiteral("Pesquisa Banco"));

@@ -1,6 +1,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 
 #include "frame/C_PesquisaGlobal.h"
+#include "frame/CampoColuna.h"
 #include "frame/U_KAVRA.h"
 #include "payables/OcorrenciaPagarRegras.h"
 #include "platform/core/Exception.h"
@@ -53,6 +54,7 @@ TF_Titulo_Pagar_Detalhe_Ocorrencia::TF_Titulo_Pagar_Detalhe_Ocorrencia(QWidget *
     FormLayout->addWidget(corpo, 1);
     FirstTabField = DBEdit2;
 
+    ExigeCadastro(DBEdit1, QStringLiteral("Ocorrência"), QStringLiteral("KAVRA_FIN.OCORRENCIA_PAGAR"), QStringLiteral("ID_OCORRENCIA_PAGAR"));
     DBEdit1->onExit = [this](QObject *) { DBEdit1Exit(); };
     b_ocorrencia->onClick = [this](QObject *) { b_ocorrenciaClick(); };
     QObject::connect(AdrockMaskEdit1, &QLineEdit::textEdited, this, [this](const QString &t) {

@@ -1,11 +1,13 @@
 #include "receivables/U_Recebimento_Titulo_Banco.h"
 
 #include "frame/C_PesquisaGlobal.h"
+#include "frame/CampoColuna.h"
 #include "frame/Recusa.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/DBGrid.h"
 #include "receivables/CamposBaixa.h"
 #include "receivables/ColunaGrade.h"
@@ -87,6 +89,9 @@ TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(QWidget *parent) : TFil
     const auto liga = [this](QLineEdit *e, std::function<void()> f) {
         QObject::connect(e, &QLineEdit::editingFinished, this, [f] { guard(f); });
     };
+    // Refused before the exits below fill what the codes stand for.
+    ExigeCadastro(Edit5, QStringLiteral("Histórico"), QStringLiteral("KAVRA_FIN.HISTORICO_BANCARIO"), QStringLiteral("CODIGO_HISTORICO_BANCARIO"));
+    ExigeCadastro(Edit6, QStringLiteral("Espécie"), QStringLiteral("KAVRA_FIN.ESPECIE_MOVIMENTO"), QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"));
     liga(Edit3, [this] { if (Edit3->isModified()) Edit3Exit(); });
     liga(Edit5, [this] { Edit5Exit(true); });
     liga(Edit7, [this] { Edit7Exit(); });
@@ -207,6 +212,7 @@ void TF_Recebimento_Titulo_Banco::b_excluiClick() {
 }
 
 void TF_Recebimento_Titulo_Banco::B_OKClick() {
+    ui::checkCodes(this);
     Edit3Exit();
     Edit7Exit();
     const bool vazio = Edit3->text().trimmed().isEmpty() || Edit6->text().trimmed().isEmpty() || Edit5->text().trimmed().isEmpty();

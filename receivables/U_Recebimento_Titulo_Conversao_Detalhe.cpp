@@ -1,9 +1,11 @@
 #include "receivables/U_Recebimento_Titulo_Conversao_Detalhe.h"
 
 #include "frame/C_PesquisaGlobal.h"
+#include "frame/CampoColuna.h"
 #include "frame/U_KAVRA.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DataControls.h"
 #include "receivables/CamposBaixa.h"
 
 #include <QDateEdit>
@@ -22,28 +24,36 @@ TF_Recebimento_Titulo_Conversao_Detalhe *F_Recebimento_Titulo_Conversao_Detalhe 
 namespace {
 
 // The lookup of each code field: its statement (the search text binds to
-// :WordSearch) and the 1-based column that comes back.
+// :WordSearch), the 1-based column that comes back, and the register a typed
+// code must be on (its caption naming it in the refusal; none for the
+// account, whose register depends on the chart in use).
 struct Pesquisa {
     const char *campo, *botao, *sql;
     int resultado;
+    const char *rotulo = nullptr, *tabela = nullptr, *chave = nullptr;
 };
 const Pesquisa kPesquisas[] = {
     {"DBEdit11", "b_Local", "SELECT /*PRG# 8004*/ E.RAZAO_SOCIAL \"Empresa\", E.CODIGO_EMPRESA \"Código\" FROM KAVRA_FIS.EMPRESA E "
-                            "WHERE KAVRA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1 AND E.RAZAO_SOCIAL LIKE :WordSearch ORDER BY 1", 2},
+                            "WHERE KAVRA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1 AND E.RAZAO_SOCIAL LIKE :WordSearch ORDER BY 1", 2,
+     "Local", "KAVRA_FIS.EMPRESA", "CODIGO_EMPRESA"},
     {"DBEdit30", "b_empresa", "SELECT /*PRG# 8004*/ E.RAZAO_SOCIAL \"Empresa\", E.CODIGO_EMPRESA \"Código\" FROM KAVRA_FIS.EMPRESA E "
-                              "WHERE KAVRA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1 AND E.RAZAO_SOCIAL LIKE :WordSearch ORDER BY 1", 2},
+                              "WHERE KAVRA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1 AND E.RAZAO_SOCIAL LIKE :WordSearch ORDER BY 1", 2,
+     "Empresa", "KAVRA_FIS.EMPRESA", "CODIGO_EMPRESA"},
     {"DBEdit12", "B_Especie", "SELECT /*PRG# 8004*/ E.DESCRICAO \"Descrição\", E.CODIGO_ESPECIE \"Código\" FROM KAVRA_FIN.ESPECIE_TITULO E "
-                              "ORDER BY 1", 2},
+                              "ORDER BY 1", 2, "Espécie", "KAVRA_FIN.ESPECIE_TITULO", "CODIGO_ESPECIE"},
     {"DBEdit16", "b_representante", "SELECT /*PRG# 8004*/ R.RAZAO_SOCIAL \"Razão Social\", R.CODIGO_REPRESENTANTE \"Código\" "
-                                    "FROM KAVRA_FIN.REPRESENTANTE R WHERE R.RAZAO_SOCIAL LIKE :WordSearch ORDER BY 1", 2},
+                                    "FROM KAVRA_FIN.REPRESENTANTE R WHERE R.RAZAO_SOCIAL LIKE :WordSearch ORDER BY 1", 2,
+     "Agente", "KAVRA_FIN.REPRESENTANTE", "CODIGO_REPRESENTANTE"},
     {"DBEdit3", "b_empenho", "SELECT /*PRG# 8004*/ E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código\" "
                              "FROM KAVRA_GER.EMPENHO E, KAVRA_GER.GRUPO_EMPENHO G WHERE G.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO "
                              "AND G.TIPO IN ('R', 'I') AND E.DESCRICAO LIKE :WordSearch ORDER BY 2", 2},
     {"DBEdit8", "b_Especie_Cobranca", "SELECT /*PRG# 8004*/ E.ID_ESPECIE_COBRANCA \"Código\", E.DESCRICAO \"Descrição\" "
-                                      "FROM KAVRA_FIN.ESPECIE_COBRANCA E WHERE E.DESCRICAO LIKE :WordSearch ORDER BY 2", 1},
+                                      "FROM KAVRA_FIN.ESPECIE_COBRANCA E WHERE E.DESCRICAO LIKE :WordSearch ORDER BY 2", 1,
+     "Espécie Cobrança", "KAVRA_FIN.ESPECIE_COBRANCA", "ID_ESPECIE_COBRANCA"},
     {"DBEdit27", "b_banco", "SELECT /*PRG# 8004*/ B.NOME \"Nome\", B.CODIGO_BANCO \"Código\" FROM KAVRA_FIN.BANCO B "
-                            "WHERE B.NOME LIKE :WordSearch ORDER BY 1", 2},
-    {"DBEdit13", "b_indice", "SELECT /*PRG# 8004*/ I.DESCRICAO \"Descricao\", I.CODIGO_INDICE \"Código\" FROM KAVRA_FIN.INDICE I ORDER BY 1", 2},
+                            "WHERE B.NOME LIKE :WordSearch ORDER BY 1", 2, "Banco", "KAVRA_FIN.BANCO", "CODIGO_BANCO"},
+    {"DBEdit13", "b_indice", "SELECT /*PRG# 8004*/ I.DESCRICAO \"Descricao\", I.CODIGO_INDICE \"Código\" FROM KAVRA_FIN.INDICE I ORDER BY 1", 2, "Moeda", "KAVRA_FIN.INDICE",
+     "CODIGO_INDICE"},
 };
 
 QString numero(double v) { return v == 0 ? QString() : QString::number(v, 'f', 0); }
@@ -140,6 +150,7 @@ TF_Recebimento_Titulo_Conversao_Detalhe::TF_Recebimento_Titulo_Conversao_Detalhe
         g->addWidget(b, r, c + 1, Qt::AlignRight);
         const QString nome = e->objectName();
         b->onClick = [this, nome](QObject *) { pesquisa(nome); };
+        if (p.tabela) ExigeCadastro(e, QString::fromUtf8(p.rotulo), QString::fromLatin1(p.tabela), QString::fromLatin1(p.chave));
     }
     FormLayout->addWidget(corpo, 1);
     resize(680, 520);
@@ -236,6 +247,7 @@ void TF_Recebimento_Titulo_Conversao_Detalhe::AdrockDBDateTimeEdit2Exit() {
 
 void TF_Recebimento_Titulo_Conversao_Detalhe::B_GravaClick() {
     setActiveControl(nullptr);
+    ui::checkCodes(this);
     le();
     R::GravaTituloDestino(titulo, novo);
     novo = false;

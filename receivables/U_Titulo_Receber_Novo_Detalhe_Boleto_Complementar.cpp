@@ -1,11 +1,13 @@
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto_Complementar.h"
 
 #include "frame/C_PesquisaGlobal.h"
+#include "frame/CampoColuna.h"
 #include "frame/U_KAVRA.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DataControls.h"
 #include "receivables/BoletoTituloRegras.h"
 #include "receivables/TituloReceberDetalheRegras.h"
 #include "receivables/U_EdocImpressaoBoleto.h"
@@ -132,6 +134,8 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
     QObject::connect(B_Gravar, &QPushButton::clicked, this, [this] { guard([this] { B_GravarClick(); }); });
     QObject::connect(b_imprime, &QPushButton::clicked, this, [this] { guard([this] { b_imprimeClick(); }); });
     QObject::connect(b_detalhe, &QPushButton::clicked, this, [this] { guard([this] { b_detalheClick(); }); });
+    ExigeCadastro(edtEspecieCobranca, QStringLiteral("Espécie Cobrança"), QStringLiteral("KAVRA_FIN.ESPECIE_COBRANCA"),
+                  QStringLiteral("ID_ESPECIE_COBRANCA"));
     QObject::connect(edtEspecieCobranca, &QLineEdit::editingFinished, this, [this] { guard([this] { edtEspecieCobrancaExit(); }); });
     QObject::connect(edtBanco, &QLineEdit::editingFinished, this, [this] { guard([this] { edtBancoExit(); }); });
     QObject::connect(edtContaContabil, &QLineEdit::editingFinished, this, [this] { guard([this] { edtContaContabilExit(); }); });
@@ -370,6 +374,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::B_GravarClick() {
         desfaz();
         return;
     }
+    ui::checkCodes(this);
     const QString banco = edtBanco->text().trimmed();
     if (BuscaValor(QStringLiteral("KAVRA_FIN.BANCO"), QStringLiteral("CODIGO_BANCO"), QStringLiteral("CODIGO_BANCO"), banco).isNull()) {
         dialogs().warning(QStringLiteral("Banco inválido! Verifique!"));

@@ -1,6 +1,7 @@
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Instrucao.h"
 
 #include "frame/C_PesquisaGlobal.h"
+#include "frame/CampoColuna.h"
 #include "frame/U_KAVRA.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
@@ -71,6 +72,7 @@ TF_Titulo_Receber_Novo_Detalhe_Instrucao::TF_Titulo_Receber_Novo_Detalhe_Instruc
         inherited(s);
         FormShow(s);
     };
+    ExigeCadastro(DBEdit1, QStringLiteral("Instrução"), QStringLiteral("KAVRA_FIN.INSTRUCAO_COBRANCA"), QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"));
     DBEdit1->onExit = [this](QObject *) { ui::Form::guard([this] { DBEdit1Exit(); }); };
     connect(b_instrucao, &QPushButton::clicked, this, [this] { ui::Form::guard([this] { b_instrucaoClick(); }); });
     onKeyDown = [this, down = onKeyDown](QObject *sender, int &key, Qt::KeyboardModifiers mods) {

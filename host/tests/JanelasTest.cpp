@@ -16,15 +16,19 @@
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMap>
 #include <QCryptographicHash>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kavra;
@@ -54,6 +58,13 @@ struct Janela {
     // A new record whose exits fill defaults as Tab passes them (a receivable's
     // discount 0): leaving asks, and No discards it.
     bool perguntaAoSair = false;
+    // A wizard: the stacked widget whose pages are walked one by one, and the
+    // button that cancels it (a wizard is left by its cancel, not by Esc).
+    const char *paginas = nullptr;
+    const char *cancela = nullptr;
+    // The table a new record writes at once, before it is saved (a numbered
+    // order's event row, which stays when the order is dropped).
+    const char *escritaAoAbrir = nullptr;
 };
 
 // The per-session and work tables that any reading uses.
@@ -76,11 +87,12 @@ protected:
         dialogs = scripted.get();
         dialogs->onFailure = [](const QString &why) { ADD_FAILURE() << why.toStdString(); };
         ui::Application::instance().setDialogs(std::move(scripted));
-        ui::Application::instance().setExceptionHook([this](const std::exception &e) { erros << QString::fromUtf8(e.what()); });
         library = dlopen(KAVRA_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library, nullptr) << dlerror();
         contexto = std::make_unique<host::HostContext>(host::HostContext{*connection, library, {}, saida});
         contexto->proc<host_api::DBSyncProc>(host_api::kDBSync)(nullptr, connection.get(), nullptr);
+        // After the module's own (its error window): what a window raises is collected.
+        ui::Application::instance().setExceptionHook([this](const std::exception &e) { erros << QString::fromUtf8(e.what()); });
         principal = std::make_unique<QMainWindow>();
         host::montaMenus(*principal, *contexto);
         ui::Application::instance().setWindow(principal.get());
@@ -96,12 +108,12 @@ protected:
         ui::Application::instance().setDialogs(nullptr);
     }
 
-    // Every table's rows, hashed.
-    QByteArray conteudo() {
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        db::Cursor tabelas = connection->query(u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"_qs);
+    // Every table's rows, hashed table by table.
+    QMap<QString, QByteArray> conteudo() {
+        QMap<QString, QByteArray> tabelas;
+        db::Cursor lista = connection->query(u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"_qs);
         QStringList nomes;
-        while (tabelas.next()) nomes << tabelas.toString(0);
+        while (lista.next()) nomes << lista.toString(0);
         for (const QString &nome : nomes) {
             if (!nome.contains(u"__"_qs) || tabelaDeTrabalho(nome)) continue;
             db::Cursor linhas = connection->query(u"SELECT * FROM "_qs + QString(nome).replace(u"__"_qs, u"."_qs));
@@ -112,9 +124,16 @@ protected:
                 todas << valores.join(u'|');
             }
             todas.sort();
-            hash.addData((nome + u'\n' + todas.join(u'\n')).toUtf8());
+            tabelas.insert(nome, QCryptographicHash::hash(todas.join(u'\n').toUtf8(), QCryptographicHash::Sha1));
         }
-        return hash.result();
+        return tabelas;
+    }
+    // The tables whose rows differ.
+    static QStringList alteradas(const QMap<QString, QByteArray> &antes, const QMap<QString, QByteArray> &depois) {
+        QStringList nomes;
+        for (auto it = depois.begin(); it != depois.end(); ++it)
+            if (antes.value(it.key()) != it.value()) nomes << it.key();
+        return nomes;
     }
 
     QAction *itemDoMenu(const QString &rotulo) {
@@ -124,8 +143,9 @@ protected:
         return nullptr;
     }
 
-    // The checks of a window as it shows, then on each of its other tab pages.
-    QStringList examina(QWidget *janela) {
+    // The checks of a window as it shows, then on each of its other tab pages
+    // (and wizard pages).
+    QStringList examina(QWidget *janela, const char *paginas) {
         QStringList faltas;
         auto confere = [&](const QString &onde) {
             for (const QString &f : faltasTab(janela) + aceleradoresRepetidos(janela) + botoesSemAcao(janela))
@@ -144,12 +164,26 @@ protected:
             abas->setCurrentIndex(inicial);
             QCoreApplication::processEvents();
         }
+        if (!paginas) return faltas;
+        auto *assistente = janela->findChild<QStackedWidget *>(QString::fromLatin1(paginas));
+        if (!assistente) return faltas << u"no pages "_qs + QString::fromLatin1(paginas);
+        const int inicial = assistente->currentIndex();
+        for (int i = 0; i < assistente->count(); ++i) {
+            if (i == inicial) continue;
+            assistente->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            confere(u"página "_qs + QString::number(i) + u": "_qs);
+        }
+        assistente->setCurrentIndex(inicial);
+        QCoreApplication::processEvents();
         return faltas;
     }
 
     // Leaves the window as the clerk would; false when it stays.
-    bool sai(QWidget *janela, bool porEsc) {
-        if (porEsc) {
+    bool sai(QWidget *janela, bool porEsc, const char *cancela = nullptr) {
+        if (cancela) {
+            if (auto *b = janela->findChild<QAbstractButton *>(QString::fromLatin1(cancela))) b->click();
+        } else if (porEsc) {
             QWidget *foco = QApplication::focusWidget();
             QTest::keyClick(foco && foco->window() == janela ? foco : janela, Qt::Key_Escape);
         } else if (auto *sair = janela->findChild<QAbstractButton *>(u"B_Sair"_qs)) {
@@ -164,8 +198,9 @@ protected:
     }
 
     // Runs the menu item and, in the windows it opens, clicks the way down
-    // to the window to walk; every window on the way is left again.
-    void percorre(const Janela &j) {
+    // to the window to walk; every window on the way is left again. `noDestino`
+    // is what is done in the window reached (the clerk's checks by default).
+    void percorre(const Janela &j, const std::function<void(QWidget *)> &noDestino = {}) {
         QAction *item = itemDoMenu(QString::fromUtf8(j.menu));
         ASSERT_NE(item, nullptr) << j.menu;
         for (const QString &r : j.respostas) dialogs->answerInput(r);
@@ -182,9 +217,13 @@ protected:
             const QString botao = destino ? QString() : j.caminho.at(passo++);
             QTimer::singleShot(0, janela, [=, this, &examinada] {
                 if (destino) {
-                    const QStringList faltas = examina(janela);
                     examinada = true;
-                    EXPECT_TRUE(faltas.isEmpty()) << descreve(janela).toStdString() << ":\n" << faltas.join(u'\n').toStdString();
+                    if (noDestino) {
+                        noDestino(janela);
+                    } else {
+                        const QStringList faltas = examina(janela, j.paginas);
+                        EXPECT_TRUE(faltas.isEmpty()) << descreve(janela).toStdString() << ":\n" << faltas.join(u'\n').toStdString();
+                    }
                 } else if (auto *b = janela->findChild<QAbstractButton *>(botao)) {
                     b->click();
                 } else {
@@ -193,7 +232,7 @@ protected:
                 // The windows on the way are browse screens.
                 const bool porEsc = destino && j.escFecha;
                 if (destino && j.perguntaAoSair) dialogs->answer(ui::mrNo);
-                EXPECT_TRUE(sai(janela, porEsc)) << descreve(janela).toStdString() << (porEsc ? " stays after Esc" : " stays after Sair");
+                EXPECT_TRUE(sai(janela, porEsc, destino ? j.cancela : nullptr)) << descreve(janela).toStdString() << (porEsc ? " stays after Esc" : " stays after Sair");
             });
         });
         sonda.start();
@@ -224,9 +263,12 @@ TEST_F(JanelasTest, EveryWindowIsReachableByKeyboardAndLeftUnchanged) {
         {"Impressão de &Cheques", {}, {}},
         {"Títulos a &Pagar", {}, {}, false},
         {"Títulos a &Pagar", {}, {u"B_Altera"_qs}},
-        {"&Modalidade de Pagamento de um Título...", {u"7205"_qs}, {}},
+        {"&Modalidade de Pagamento de um Título...", {u"NFE-88123"_qs}, {}},
         {"Processar Arquivo &Retorno", {}, {}},
-        {"&Devolução de Produtos de uma Nota...", {u"7800"_qs}, {}},
+        {"&Devolução de Produtos de uma Nota...", {u"17800"_qs}, {}},
+        {"&Devolução de Produtos de uma Nota...", {u"17800"_qs}, {u"B_Confirmar"_qs}, true, false, "Notebook1", "SpeedButton13"},
+        {"&Pedido de Devolução", {}, {}, true, true, nullptr, nullptr, "KAVRA_VEN__OCORRENCIA_PEDIDO"},
+        {"D&etalhes da Devolução de um Título...", {u"7001/01"_qs}, {}},
         {"&Motivos de Devolução", {}, {}, false},
         {"&Motivos de Devolução", {}, {u"B_Altera"_qs}},
         {"&Motivos de Devolução", {}, {u"B_Novo"_qs}},
@@ -238,9 +280,11 @@ TEST_F(JanelasTest, EveryWindowIsReachableByKeyboardAndLeftUnchanged) {
     EXPECT_TRUE(menus.isEmpty()) << menus.join(u'\n').toStdString();
     for (const Janela &j : janelas) {
         SCOPED_TRACE(QString(QString::fromUtf8(j.menu) + u" → "_qs + j.caminho.join(u" → "_qs)).toStdString());
-        const QByteArray antes = conteudo();
+        const auto antes = conteudo();
         percorre(j);
-        EXPECT_EQ(conteudo(), antes) << "looking wrote to the database";
+        QStringList escritas = alteradas(antes, conteudo());
+        if (j.escritaAoAbrir) escritas.removeAll(QString::fromLatin1(j.escritaAoAbrir));
+        EXPECT_TRUE(escritas.isEmpty()) << "looking wrote to " << escritas.join(u", "_qs).toStdString();
         QList<ui::DialogRecord> mostrados = dialogs->takeRecords();
         if (j.perguntaAoSair)
             EXPECT_EQ(mostrados.removeAll(ui::DialogRecord{ui::DialogKind::Confirmation, u"Confirmação"_qs,
@@ -250,6 +294,54 @@ TEST_F(JanelasTest, EveryWindowIsReachableByKeyboardAndLeftUnchanged) {
         for (const ui::DialogRecord &r : mostrados)
             if (r.kind != ui::DialogKind::Input && r.kind != ui::DialogKind::Preview) ADD_FAILURE() << "shown: " << r.text.toStdString();
         EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+        erros.clear();
+    }
+}
+
+// One field of each kind of window that takes a code with a lookup: a code
+// not on file is refused when the field is left, naming the field, and the
+// focus stays on it.
+TEST_F(JanelasTest, AnUnknownCodeIsRefusedWhereItIsTyped) {
+    struct Campo {
+        Janela janela;
+        const char *campo;
+        const char *rotulo;
+    };
+    const Campo campos[] = {
+        {{"Títulos a &Receber", {}, {u"B_Novo"_qs}, true, true}, "DBEdit13", "Moeda"},
+        {{"Títulos a &Receber", {}, {u"B_Altera"_qs, u"b_add_instrucao"_qs}}, "DBEdit1", "Instrução"},
+        {{"Títulos a &Pagar", {}, {u"B_Novo"_qs}}, "DBEdit2", "Fornecedor"},
+        {{"Títulos a &Pagar", {}, {u"B_Altera"_qs, u"b_adiciona"_qs}}, "DBEdit2", "Objeto Custo"},
+        {{"Títulos a &Pagar", {}, {u"B_Altera"_qs, u"b_add_ocorrencia"_qs}}, "DBEdit1", "Ocorrência"},
+        {{"&Modalidade de Pagamento de um Título...", {u"NFE-88123"_qs}, {}}, "DBEdit2", "Banco"},
+        {{"&Pedido de Devolução", {}, {}, true, true}, "DBEdit4", "Cliente"},
+    };
+    for (const Campo &c : campos) {
+        const Janela &j = c.janela;
+        SCOPED_TRACE(QString(QString::fromUtf8(j.menu) + u" → "_qs + j.caminho.join(u" → "_qs) + u" → "_qs
+                             + QString::fromLatin1(c.campo)).toStdString());
+        percorre(j, [&](QWidget *janela) {
+            auto *edit = janela->findChild<QLineEdit *>(QString::fromLatin1(c.campo));
+            ASSERT_NE(edit, nullptr);
+            ASSERT_TRUE(edit->isVisible() && edit->isEnabled()) << descreve(edit).toStdString();
+            const QString antes = edit->text();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, u"987654"_qs);
+            QTest::keyClick(edit, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(erros, QStringList{QString::fromUtf8(c.rotulo) + u": o código 987654 não está cadastrado."_qs});
+            EXPECT_EQ(QApplication::focusWidget(), edit) << "the focus left the refused field";
+            erros.clear();
+            // What was there goes back, so that leaving asks only where a new record does.
+            edit->selectAll();
+            if (antes.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
+            else QTest::keyClicks(edit, antes);
+            QTest::keyClick(edit, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+        });
+        dialogs->takeRecords();
         erros.clear();
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/db/Field.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/OrdemVisual.h"
+#include "platform/ui/PlainCodeLookup.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -152,21 +153,75 @@ void DataControl::exitControl() {
     if (to && to != now) to->setFocus(Qt::TabFocusReason);
 }
 
-void DataControl::checkCode() const {
-    if (!m_lookup.exists) return;
-    db::Field *f = field();
-    if (!f || f->isNull() || f->asString().trimmed().isEmpty() || m_lookup.exists(f->value())) return;
-    throw Exception(QStringLiteral("%1: o código %2 não está cadastrado.").arg(m_lookup.caption, f->asString()));
+namespace {
+// Raises the refusal of `code` unless blank or found.
+void refuseUnknown(const DataControl::CodeLookup &lookup, const QVariant &code) {
+    const QString text = code.toString().trimmed();
+    if (!lookup.exists || text.isEmpty() || lookup.exists(code)) return;
+    throw Exception(QStringLiteral("%1: o código %2 não está cadastrado.").arg(lookup.caption, text));
 }
+
+// A plain edit's lookup, kept as its child. `typed`: the text is the
+// clerk's, not one the dialog showed.
+class PlainCodeLookup : public QObject {
+public:
+    static constexpr QLatin1StringView kName{"kavra_codeLookup"};
+    static const PlainCodeLookup *of(const QWidget *w) {
+        return dynamic_cast<const PlainCodeLookup *>(w->findChild<QObject *>(QString(kName), Qt::FindDirectChildrenOnly));
+    }
+    PlainCodeLookup(QLineEdit *edit, DataControl::CodeLookup lookup) : QObject(edit), m_lookup(std::move(lookup)) {
+        setObjectName(QString(kName));
+        // textEdited comes first: a change to another text is the dialog's.
+        QObject::connect(edit, &QLineEdit::textEdited, this, [this](const QString &t) {
+            typed = true;
+            m_edited = t;
+        });
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString &t) {
+            if (t != m_edited) typed = false;
+        });
+        QObject::connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+            if (!typed || checking) return;
+            checking = true;
+            if (!guard([this, edit] { check(edit); })) {
+                edit->setFocus(Qt::OtherFocusReason);
+                edit->selectAll();
+            }
+            checking = false;
+        });
+    }
+    void check(QLineEdit *edit) const {
+        if (typed) refuseUnknown(m_lookup, edit->text().trimmed());
+    }
+    bool typed = false;
+
+private:
+    DataControl::CodeLookup m_lookup;
+    QString m_edited;
+    bool checking = false;
+};
+} // namespace
+
+void DataControl::checkCode() const {
+    db::Field *f = field();
+    if (f && !f->isNull()) refuseUnknown(m_lookup, f->value());
+}
+
+void setCodeLookup(QLineEdit *edit, DataControl::CodeLookup lookup) { new PlainCodeLookup(edit, std::move(lookup)); }
 
 void checkCodes(QWidget *form) {
     for (QWidget *w : form->findChildren<QWidget *>()) {
         auto *control = dynamic_cast<DataControl *>(w);
-        if (!control || !control->codeLookup().exists) continue;
-        db::Field *f = control->field();
-        if (!f || f->isNull() || sameKey(f->value(), f->oldValue())) continue;
+        const PlainCodeLookup *plain = PlainCodeLookup::of(w);
+        if (control && !control->codeLookup().exists) continue;
+        if (!control && !plain) continue;
         try {
-            control->checkCode();
+            if (plain) {
+                plain->check(static_cast<QLineEdit *>(w));
+            } else {
+                db::Field *f = control->field();
+                if (!f || f->isNull() || sameKey(f->value(), f->oldValue())) continue;
+                control->checkCode();
+            }
         } catch (...) {
             if (w->isVisible() && w->isEnabled()) w->setFocus(Qt::OtherFocusReason);
             throw;

@@ -193,6 +193,16 @@ TEST_F(DialogosBaixaTest, BancoDentroDaDevolucao) {
         EXPECT_EQ(shown(), (QStringList{QStringLiteral("Falta Dados !"), QStringLiteral("Número de Conta Corrente Inválido !")}));
         EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.MOVIMENTO_BANCARIO")), 0);
         banco->Edit3->setText(QStringLiteral("1234"));
+        // A history typed that is not on file is refused by name.
+        banco->Edit5->clear();
+        for (int i = 0; i < 2; ++i) {
+            QKeyEvent oito(QEvent::KeyPress, Qt::Key_8, Qt::NoModifier, QStringLiteral("8"));
+            QCoreApplication::sendEvent(banco->Edit5, &oito);
+        }
+        banco->B_OK->click();
+        EXPECT_EQ(errors, QStringList{QStringLiteral("Histórico: o código 88 não está cadastrado.")});
+        EXPECT_EQ(conta(QStringLiteral("KAVRA_FIN.MOVIMENTO_BANCARIO")), 0);
+        errors.clear();
         banco->Edit5->setText(QStringLiteral("7"));
         banco->B_OK->click();
     });

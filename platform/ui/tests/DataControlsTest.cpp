@@ -1,6 +1,7 @@
 #include "platform/ui/tests/UiTest.h"
 
 #include "platform/core/Format.h"
+#include "platform/ui/PlainCodeLookup.h"
 #include "platform/ui/tests/SampleScreen.h"
 
 #include <QDir>
@@ -240,6 +241,33 @@ TEST_F(DataControlsTest, ACodeNotOnFileIsRefusedWhereTypedAndOnSave) {
     query->edit();
     EXPECT_NO_THROW(checkCodes(screen)) << "a stored code is not refused";
     query->cancel();
+}
+
+// The same on a dialog's plain edit: what the dialog shows is not checked,
+// what the clerk types is, on leaving and on saving.
+TEST_F(DataControlsTest, ACodeTypedInAPlainEditIsRefusedWhenNotOnFile) {
+    auto *banco = new QLineEdit(screen);
+    screen->layout()->addWidget(banco);
+    banco->show();
+    setCodeLookup(banco, {u"Banco"_qs, [this](const QVariant &codigo) {
+                              return conn->scalar(u"SELECT COUNT(*) FROM KAVRA.BANCO WHERE CODIGO = :C"_qs, {{u"C"_qs, codigo}}).toInt() > 0;
+                          }});
+    banco->setText(u"888"_qs);
+    EXPECT_NO_THROW(checkCodes(screen)) << "a code the dialog showed is not refused";
+
+    banco->setFocus();
+    banco->selectAll();
+    QTest::keyClicks(banco, u"999"_qs);
+    QTest::keyClick(banco, Qt::Key_Tab);
+    EXPECT_EQ(errors, QStringList{u"Banco: o código 999 não está cadastrado."_qs});
+    EXPECT_EQ(QApplication::focusWidget(), banco);
+    EXPECT_THROW(checkCodes(screen), Exception);
+    banco->selectAll();
+    QTest::keyClicks(banco, u"341"_qs);
+    QTest::keyClick(banco, Qt::Key_Tab);
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_NE(QApplication::focusWidget(), banco);
+    EXPECT_NO_THROW(checkCodes(screen));
 }
 
 TEST_F(DataControlsTest, ChoiceControlsWriteTheirValuesAtOnce) {
