@@ -4,6 +4,7 @@
 // captions share an accelerator, every enabled button runs something, Esc
 // (or "Sair" where Esc is not the window's way out) leaves it, no message
 // shows, and nothing is written.
+#include "frame/tests/TestApp.h"
 #include "PercursoJanela.h"
 
 #include "host/HostCommands.h"
@@ -35,17 +36,6 @@ using namespace kavra;
 using namespace kavra::host::testing;
 
 namespace {
-
-QApplication *testApp() {
-    static int argc = 1;
-    static char name[] = "host_janelas_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return app;
-}
 
 // One window: the menu item that leads to it, the answers to the item's
 // questions, and the buttons that open it, window by window, from the one

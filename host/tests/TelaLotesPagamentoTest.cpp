@@ -1,5 +1,6 @@
 // The host's send-payment list over the demo data, sending through the real
 // module loaded with dlopen.
+#include "frame/tests/TestApp.h"
 #include "host/LotesPagamento.h"
 #include "host/TelaLotesPagamento.h"
 #include "host_api/ModuleExports.h"
@@ -21,22 +22,7 @@
 
 using namespace kavra;
 
-namespace kavra {
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
-}
-
 namespace {
-
-QApplication *testApp() {
-    static int argc = 1;
-    static char name[] = "host_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return app;
-}
 
 class TelaLotesPagamentoTest : public ::testing::Test {
 protected:
