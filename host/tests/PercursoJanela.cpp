@@ -43,9 +43,15 @@ QString mnemonico(const QString &texto) {
     return {};
 }
 
-// How many slots a signal of the object reaches (receivers() is protected).
+// Whether a slot hears any of the button's signals. receivers() is protected:
+// it is reached through a pointer to the member, never by casting the button.
 struct Espiao : QObject {
-    static int ligados(const QObject *o, const char *sinal) { return static_cast<const Espiao *>(o)->receivers(sinal); }
+    static bool ligado(const QObject *o) {
+        int (QObject::*receptores)(const char *) const = &Espiao::receivers;
+        for (const char *sinal : {SIGNAL(clicked()), SIGNAL(clicked(bool)), SIGNAL(pressed()), SIGNAL(released()), SIGNAL(toggled(bool))})
+            if ((o->*receptores)(sinal) > 0) return true;
+        return false;
+    }
 };
 
 } // namespace
@@ -169,10 +175,7 @@ QStringList botoesSemAcao(QWidget *janela) {
         if (qobject_cast<QTabBar *>(b->parentWidget()) || qobject_cast<QAbstractSpinBox *>(b->parentWidget())) continue;
         if (auto *speed = qobject_cast<ui::SpeedButton *>(b); speed && speed->onClick) continue;
         if (auto *tool = qobject_cast<QToolButton *>(b); tool && (tool->defaultAction() || tool->menu())) continue;
-        int ligados = 0;
-        for (const char *sinal : {SIGNAL(clicked()), SIGNAL(clicked(bool)), SIGNAL(pressed()), SIGNAL(released()), SIGNAL(toggled(bool))})
-            ligados += Espiao::ligados(b, sinal);
-        if (ligados == 0) sem << descreve(b);
+        if (!Espiao::ligado(b)) sem << descreve(b);
     }
     return sem;
 }
