@@ -45,19 +45,18 @@ ${KAVRA_COBRANCA_HOST} remessa --banco 341 --layout 400 --saida itau.rem > /dev/
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(host_cobranca_retorno_recusado PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   PASS_REGULAR_EXPRESSION "itau\\.rem não é um arquivo de retorno de cobrança com layout CNAB400")
+# A collection remittance refused for its bank: no file, and the reason said.
+function(kavra_cobranca_recusada name banco regex)
+  add_test(NAME ${name}
+    COMMAND sh -c "rm -rf ${name} && mkdir ${name} && cd ${name} && \
+$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
+! ${KAVRA_COBRANCA_HOST} remessa --banco ${banco} --layout 400 --saida x.rem && test ! -e x.rem"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" PASS_REGULAR_EXPRESSION "${regex}")
+endfunction()
 # A bank the engine does not know is refused by name.
-add_test(NAME host_cobranca_banco_desconhecido
-  COMMAND sh -c "rm -rf cobranca_banco && mkdir cobranca_banco && cd cobranca_banco && \
-$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
-! ${KAVRA_COBRANCA_HOST} remessa --banco 999 --layout 400 --saida x.rem && test ! -e x.rem"
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-set_tests_properties(host_cobranca_banco_desconhecido PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-  PASS_REGULAR_EXPRESSION "Processamento de arquivos remessa / retorno para o banco 999 não está disponível")
+kavra_cobranca_recusada(host_cobranca_banco_desconhecido 999
+  "Processamento de arquivos remessa / retorno para o banco 999 não está disponível")
 # A bank without a collection file says so first, not after the report.
-add_test(NAME host_cobranca_banco_sem_arquivo
-  COMMAND sh -c "rm -rf cobranca_sem && mkdir cobranca_sem && cd cobranca_sem && \
-$<TARGET_FILE:kavra-host> --db demo.db init --demo > /dev/null && \
-! ${KAVRA_COBRANCA_HOST} remessa --banco 237 --layout 400 --saida x.rem && test ! -e x.rem"
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-set_tests_properties(host_cobranca_banco_sem_arquivo PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-  PASS_REGULAR_EXPRESSION "O banco 237 não gera arquivo de remessa de cobrança no leiaute 400\n=+\n\nNome do arquivo")
+kavra_cobranca_recusada(host_cobranca_banco_sem_arquivo 237
+  "O banco 237 não gera arquivo de remessa de cobrança no leiaute 400\n=+\n\nNome do arquivo")
