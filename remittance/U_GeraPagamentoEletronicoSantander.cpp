@@ -191,24 +191,27 @@ QString TRemessaSantander::SegmentoN() {
     const double mora = ItemValor(QStringLiteral("VALOR_MORA"));
     const QString &contribuinte = Item(QStringLiteral("tipo_contribuinte"));
     const auto item = [this](const QString &Column, int N) { return digitos(Item(Column), N); };
+    // Each block's amounts add up to what the bank pays (96-110): its
+    // principal is the paid amount less the additions written beside it.
+    const auto principal = [this](double Beside) { return EmCentavos{ValorPago - Beside}; };
     const auto tributo = [&](Registro &R, int) {
         if (forma == u"17")   // GPS
-            EscreveCampos(R, kGps, u"17", Corta(exercicio, 6), EmCentavos{ValorPago}, EmCentavos{Acrescimos},
+            EscreveCampos(R, kGps, u"17", Corta(exercicio, 6), principal(Acrescimos), EmCentavos{Acrescimos},
                           SemValor{}, SemValor{});
         else if (forma == u"16")   // DARF
             EscreveCampos(R, kDarf, u"16", pagamento, Corta(Item(QStringLiteral("numero_referencia_tributo")), 17),
-                          EmCentavos{ValorPago}, SemValor{}, EmCentavos{Acrescimos}, vencimento, SemValor{});
+                          principal(Acrescimos), SemValor{}, EmCentavos{Acrescimos}, vencimento, SemValor{});
         else if (forma == u"18") {   // DARF Simples
             const double bruta = ItemValor(QStringLiteral("valor_receita_bruta_acumulada"));
             if (bruta == 0)
                 throw kavra::Exception(QStringLiteral("Receita bruta acumulada zerada: percentual indefinido."));
             EscreveCampos(R, kDarfSimples, u"18", pagamento, EmCentavos{bruta},
                           MascaraZeros(qint64(kavra::roundHalfEven(m_documento / bruta * 10000)), 7),
-                          EmCentavos{ValorPago}, EmCentavos{multa}, EmCentavos{mora}, SemValor{});
+                          principal(multa + mora), EmCentavos{multa}, EmCentavos{mora}, SemValor{});
         } else if (forma == u"22" || forma == u"23" || forma == u"24")   // GARE-SP
             EscreveCampos(R, kGare, forma, vencimento, item(QStringLiteral("inscricao_estadual_tributo"), 12),
                           item(QStringLiteral("codigo_divida_ativa"), 13), Corta(exercicio, 6),
-                          item(QStringLiteral("numero_parcela_notificacao"), 13), EmCentavos{ValorPago},
+                          item(QStringLiteral("numero_parcela_notificacao"), 13), principal(mora + multa),
                           EmCentavos{mora}, EmCentavos{multa}, SemValor{});
         else   // 25 IPVA, 26 licensing, 27 DPVAT
             EscreveCampos(R, kVeiculo, SomenteNumeros(forma), Corta(exercicio, 4), item(QStringLiteral("renavam"), 9),

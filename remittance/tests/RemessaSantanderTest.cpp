@@ -6,6 +6,10 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 using kavra::ui::DialogKind;
 using kavra::ui::DialogRecord;
 
@@ -75,7 +79,7 @@ TEST_F(RemessaSantanderTest, FieldsOfTheFixtureBatch) {
         {"0330004300001I", 156, 184, u"00000000000007126453"_qs + u"007126453"_qs},
         // GPS: the kind of contributor's digits; GARE: its form unchanged.
         {"0330006300001N", 111, 134, u"2100  01"_qs + u"47385216000186"_qs + u"17"_qs},
-        {"0330006300001N", 141, 185, u"000000000086200"_qs + u"000000000001200"_qs + QString(15, u'0')},
+        {"0330006300001N", 141, 185, u"000000000085000"_qs + u"000000000001200"_qs + QString(15, u'0')},
         {"0330008300001N", 133, 134, u"22"_qs},
         // IPVA and DPVAT: parcel or "5", then 0 and the new RENAVAM.
         {"0330009300001N", 133, 175, u"25"_qs + u"2027"_qs + u"009123456"_qs + u"SP71072"_qs + u"4821765"_qs + u"10"_qs + u"000912345678"_qs},
@@ -85,6 +89,37 @@ TEST_F(RemessaSantanderTest, FieldsOfTheFixtureBatch) {
         {"0330011300001O", 18, 61, u"82610000003184201230000123456789020261130000"_qs},
         {"03399999", 18, 29, u"000011000046"_qs},
     });
+}
+
+// A tax block's principal and the additions beside it add up to what the
+// segment pays (96-110): the bank never pays the additions twice.
+TEST_F(RemessaSantanderTest, EveryTaxBlockAddsUpToWhatTheSegmentPays) {
+    // Three days late, with a fine, daily interest and expenses.
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = TO_DATE('15/12/2026','DD/MM/YYYY'), MULTA = 5, "
+         u"MORA_DIARIA = 1, DESPESAS = 10 WHERE SEQUENCIAL_TITULO_PAGAR IN (5016, 5017, 5018, 5022)"_qs);
+    ASSERT_TRUE(gera());
+    struct Bloco {
+        const char *inicio;   // the segment's first 14 positions
+        std::vector<std::pair<int, int>> valores;
+    };
+    const Bloco blocos[] = {
+        {"0330005300001N", {{160, 174}, {175, 189}, {190, 204}}},   // DARF
+        {"0330006300001N", {{141, 155}, {156, 170}, {171, 185}}},   // GPS
+        {"0330007300001N", {{165, 179}, {180, 194}, {195, 209}}},   // DARF Simples
+        {"0330008300001N", {{187, 201}, {202, 215}, {216, 229}}},   // GARE-SP
+    };
+    const QStringList l = arquivo();
+    for (const Bloco &b : blocos) {
+        const auto linha = std::find_if(l.begin(), l.end(), [&b](const QString &L) { return L.startsWith(QLatin1StringView(b.inicio)); });
+        ASSERT_NE(linha, l.end()) << b.inicio;
+        qint64 soma = 0, acrescimos = 0;
+        for (const auto &[de, ate] : b.valores) {
+            soma += pos(*linha, de, ate).toLongLong();
+            if (de != b.valores.front().first) acrescimos += pos(*linha, de, ate).toLongLong();
+        }
+        EXPECT_GT(acrescimos, 0) << b.inicio;
+        EXPECT_EQ(soma, pos(*linha, 96, 110).toLongLong()) << linha->toStdString();
+    }
 }
 
 // Every segment B carries the time the writing began, however long the
