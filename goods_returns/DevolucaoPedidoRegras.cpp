@@ -98,8 +98,8 @@ QStringList SqlItensPedido() {
         QStringLiteral("       DECODE(I.TIPO_UNIDADE_MEDIDA, 'U', 'UN', 'P', 'KG', I.TIPO_UNIDADE_MEDIDA) TIPO_UNIDADE_MEDIDA,"),
         QStringLiteral("       DECODE(I.TIPO_UNIDADE_MEDIDA, 'U', 'UNIDADE', 'QUILOS') DESC_UNIDADE,"),
         QStringLiteral("       P.CODIGO_PRODUTO, P.DESCRICAO NOME, P.SEQUENCIAL_LINHA, P.PESO_BRUTO, P.PESO_LIQUIDO,"),
-        u"       ROUND("_qs + total.arg(u"I"_qs, u"P"_qs) + u", 2) VALOR_TOTAL,"_qs,
-        u"       (SELECT ROUND(SUM("_qs + total.arg(u"I2"_qs, u"P2"_qs)
+        u"       KAVRA_ROUND_HALF_EVEN("_qs + total.arg(u"I"_qs, u"P"_qs) + u", 2) VALOR_TOTAL,"_qs,
+        u"       (SELECT KAVRA_ROUND_HALF_EVEN(SUM("_qs + total.arg(u"I2"_qs, u"P2"_qs)
             + u"), 2) FROM KAVRA_VEN.ITEM_PEDIDO I2, KAVRA_VEN.PRODUTO P2"_qs,
         QStringLiteral("         WHERE I2.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO AND P2.SEQUENCIAL_PRODUTO = I2.SEQUENCIAL_PRODUTO"),
         QStringLiteral("           AND I2.SEQUENCIAL_ITEM_PEDIDO > 0) VALOR_TOTAL_GERAL,"),

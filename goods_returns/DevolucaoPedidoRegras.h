@@ -36,8 +36,9 @@ Descontos RegrasDesconto(const QVariant &DescontoPromocional, const QVariant &De
 Descontos AplicaDescontos(kavra::db::DataSet &Pedido);
 
 // The total of one item: a unit-priced item ("U" or "UN") is charged by the
-// product's net weight. The item query computes the same (Oracle ROUND,
-// half away from zero) so that the grid and a reopened query agree.
+// product's net weight, its cents rounded half to even. The item query
+// computes the same (KAVRA_ROUND_HALF_EVEN) so that the grid and a reopened
+// query agree.
 double ValorTotalItem(const QString &Unidade, double Quantidade, double PesoLiquido, double Unitario);
 // The item query's statement, with that formula.
 QStringList SqlItensPedido();

@@ -201,6 +201,35 @@ TEST_F(DigitacaoPedidoTest, TheRowTotalAgreesBeforeAndAfterAReopen) {
     });
 }
 
+// An exact half cent goes to the even cent in the grid, and the reopened
+// query (either engine) shows the same row and order totals.
+TEST_F(DigitacaoPedidoTest, AHalfCentRowShowsTheSameEvenCentEnteredAndReopened) {
+    struct Caso {
+        double quilos, preco, total;
+    };
+    const Caso casos[] = {{0.5, 0.25, 0.12}, {0.5, 0.27, 0.14}, {0.5, 0.29, 0.14}, {0.5, 0.31, 0.16}};
+    novoPedido([&](TF_DevolucaoDigitacaoPedido &tela) {
+        db::Query &itens = tela.Q_Item_Pedido;
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(c.preco);
+            ASSERT_TRUE(itens.locate(u"SEQUENCIAL_PRODUTO"_qs, 1));
+            const double outros = itens.fieldByName(u"VALOR_TOTAL_GERAL"_qs).asFloat() - itens.fieldByName(u"VALOR_TOTAL"_qs).asFloat();
+            itens.edit();
+            itens.fieldByName(u"QUANTIDADE"_qs).setValue(c.quilos);
+            itens.fieldByName(u"VALOR_UNITARIO"_qs).setValue(c.preco);
+            tela.RecalculaTotal();
+            EXPECT_DOUBLE_EQ(itens.fieldByName(u"VALOR_TOTAL"_qs).asFloat(), c.total);
+            itens.post();
+            itens.close();
+            itens.open();
+            ASSERT_TRUE(itens.locate(u"SEQUENCIAL_PRODUTO"_qs, 1));
+            EXPECT_DOUBLE_EQ(itens.fieldByName(u"VALOR_TOTAL"_qs).asFloat(), c.total);
+            EXPECT_NEAR(itens.fieldByName(u"VALOR_TOTAL_GERAL"_qs).asFloat(), outros + c.total, 1e-9);
+        }
+        tela.B_Grava->click();
+    });
+}
+
 // The client exit: duplicate today, blocked by the latest row, not the
 // agent's client; a passing client gets its code and name.
 TEST_F(DigitacaoPedidoTest, TheClientExitChain) {

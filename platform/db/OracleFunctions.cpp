@@ -769,6 +769,15 @@ void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     resultNumber(ctx, roundHalfAwayFromZero(v / f) * f);
 }
 
+// KAVRA_ROUND_HALF_EVEN(x, n): x to n decimals (0 to 15), ties to the even
+// digit, as the amounts computed in C++ round.
+void fnRoundHalfEven(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
+    const int decimals = argc > 1 ? int(*numberOf(ctx, argv[1])) : 0;
+    if (decimals < 0 || decimals > 15) oraFail(QStringLiteral("KAVRA_ROUND_HALF_EVEN: casas decimais fora de 0 a 15"));
+    resultNumber(ctx, roundHalfEven(*numberOf(ctx, argv[0]), decimals));
+}
+
 void fnAddMonths(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (anyNull(2, argv)) return sqlite3_result_null(ctx);
     const double d = *dateOf(ctx, argv[0]);
@@ -1069,6 +1078,7 @@ void registerOracleFunctions(sqlite3 *db, Session *session, int busyTimeoutMs) {
         {"TO_NUMBER", {1, 2, 3}, guarded<fnToNumber>, true},
         {"TRUNC", {1, 2}, guarded<fnTrunc>, true},
         {"ROUND", {1, 2}, guarded<fnRound>, true},
+        {"KAVRA_ROUND_HALF_EVEN", {1, 2}, guarded<fnRoundHalfEven>, true},
         {"ADD_MONTHS", {2}, guarded<fnAddMonths>, true},
         {"LAST_DAY", {1}, guarded<fnLastDay>, true},
         {"MONTHS_BETWEEN", {2}, guarded<fnMonthsBetween>, true},

@@ -23,7 +23,7 @@ bool hasOracleTwin(const QString &name) {
         QStringLiteral("MONTHS_BETWEEN"), QStringLiteral("LPAD"), QStringLiteral("RPAD"), QStringLiteral("INSTR"),
         QStringLiteral("SUBSTR"), QStringLiteral("LENGTH"), QStringLiteral("TRIM"), QStringLiteral("LTRIM"),
         QStringLiteral("RTRIM"), QStringLiteral("UPPER"), QStringLiteral("LOWER"), QStringLiteral("REPLACE"),
-        QStringLiteral("KAVRA_CPF15"), QStringLiteral("MOD"),
+        QStringLiteral("KAVRA_CPF15"), QStringLiteral("KAVRA_ROUND_HALF_EVEN"), QStringLiteral("MOD"),
         QStringLiteral("GREATEST"), QStringLiteral("LEAST")};
     return names.contains(name);
 }

@@ -153,6 +153,10 @@ void applySchema(Connection &connection) {
     PostgresConnection *server = serverOf(connection);
     const QStringList serverScripts = server ? serverPackageScripts() : QStringList();
     for (const QString &script : serverScripts) hash.addData(script.toUtf8());
+    // The Oracle rules are made with the database; a release that adds one
+    // brings it to the databases made before.
+    const QString rules = server && server->linkedPrefix().isEmpty() ? PostgresConnection::rulesScript() : QString();
+    hash.addData(rules.toUtf8());
     const QString triggers = triggerScript(server);
     hash.addData(triggers.toUtf8());
     const QString version = QString::fromLatin1(hash.result().toHex());
@@ -171,6 +175,7 @@ void applySchema(Connection &connection) {
         if (!fresh) {
             qCInfo(lcSchema).noquote() << u"Atualizando o esquema do banco da versão %1 para a %2."_qs.arg(stored).arg(schemaVersion());
             prepareUpgrade(connection, scripts);
+            if (!rules.isEmpty()) server->runServerScript(rules);
         }
         const auto skip = [fresh](const DatabaseError &e) { return !fresh && alreadyThere(e); };
         if (server) applyOnServer(*server, scripts, serverScripts, skip);

@@ -579,6 +579,13 @@ $$;
 CREATE OR REPLACE FUNCTION KAVRA_ORA.KAVRA_CPF15(v numeric) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$ SELECT KAVRA_ORA.KAVRA_CPF15(KAVRA_ORA.NUMBER_TEXT(v)) $$;
 
+-- x to n decimals, ties to the even digit, as the amounts computed in C++ round.
+CREATE OR REPLACE FUNCTION KAVRA_ORA.KAVRA_ROUND_HALF_EVEN(v numeric, places integer DEFAULT 0) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT round(CASE WHEN abs(s - trunc(s)) = 0.5 AND mod(trunc(s), 2) = 0 THEN trunc(s) ELSE round(s) END / p, places)
+  FROM (SELECT v * p AS s, p FROM (SELECT power(10::numeric, places) AS p) q) x
+$$;
+
 -- ---- date arithmetic in days ---------------------------------------------------------
 
 CREATE OR REPLACE FUNCTION KAVRA_ORA_OPS.DATE_PLUS(d timestamp, days numeric) RETURNS timestamp
