@@ -128,6 +128,11 @@ QString Cnab240Job::ChaveItem() const {
     return Item(QStringLiteral("tipo")) + Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
 }
 
+QString Cnab240Job::ChaveRetorno() const {
+    const QString numero = Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
+    return Item(QStringLiteral("tipo")) == u"T" ? u'T' + numero : numero;
+}
+
 QString Cnab240Job::CodigoBarrasInformado() const {
     return CompletaZerosEsquerda(Item(QStringLiteral("codigo_banco_fornecedor")), 3) + QStringLiteral("9") +
            CompletaZerosEsquerda(Primeiros(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1), 1) +

@@ -460,6 +460,10 @@ protected:
     QString TipoContaFavorecido() const;
     // "D" or "T" and the item's number: the key the bank's return names it by.
     QString ChaveItem() const;
+    // The same key where the layout writes a payable's number alone: a
+    // transfer's number still follows its "T", as a transfer and a payable
+    // may have the same number.
+    QString ChaveRetorno() const;
     // The boleto's 44-character barcode: as stored when the document has a
     // value, otherwise rebuilt from the due date given with its check digit.
     QString CodigoBarras(kavra::DateTime Vencimento) const;

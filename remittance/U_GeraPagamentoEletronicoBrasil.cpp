@@ -122,7 +122,7 @@ QString TRemessaBrasil::Segmento(const QString &Codigo) {
     const QString forma = ModalidadeLote();
     const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
-    const QString chave = Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
+    const QString chave = ChaveRetorno();
 
     if (Codigo == u"A") {
         static constexpr LeiauteRegistro kSegmento({

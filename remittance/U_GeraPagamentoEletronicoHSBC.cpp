@@ -192,7 +192,7 @@ QString TRemessaHSBC::Segmento(const QString &Codigo) {
                              Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")),
                              [this](Registro &R, int) { ContaNoHsbc(R); }, SemValor{},
                              Nome{Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))},
-                             QStringView(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))).trimmed(), SemValor{},
+                             ChaveRetorno(), SemValor{},
                              ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")), u"R$", SemValor{},
                              EmCentavos{ValorSegmentoA()}, u"N", SemValor{}, u"0", SemValor{})
             .texto();
@@ -232,7 +232,7 @@ QString TRemessaHSBC::Segmento(const QString &Codigo) {
                              SemValor{}, deducoes, SemValor{}, acrescimos,
                              Data(Pagamento(), QStringLiteral("DATA_PAGAMENTO")), SemValor{}, EmCentavos{ValorPago},
                              SemValor{}, SemValor{},
-                             Nome{Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))}, SemValor{}, u"N", SemValor{})
+                             Nome{ChaveRetorno()}, SemValor{}, u"N", SemValor{})
             .texto();
     }
     return {};

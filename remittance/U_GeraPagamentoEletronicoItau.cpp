@@ -351,7 +351,7 @@ QString TRemessaItau::SegmentoN() {
     };
     Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("N"));
     return EscreveCampos(r, kSegmento, u"000", tributo, Nome{Item(QStringLiteral("nome_contribuinte"))},
-                         Item(QStringLiteral("sequencial_item_pagamento")).trimmed(), SemValor{})
+                         ChaveRetorno(), SemValor{})
         .texto();
 }
 
@@ -359,7 +359,7 @@ QString TRemessaItau::Segmento(const QString &Codigo) {
     const QString forma = ModalidadeLote();
     const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
-    const QString chave = Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
+    const QString chave = ChaveRetorno();
 
     if (Codigo == u"A") {
         static constexpr LeiauteRegistro kSegmento({

@@ -183,7 +183,7 @@ QString TRemessaReal::SegmentoN() {
     return EscreveCampos(
                r, kSegmento,
                [this](Registro &R, int) {
-                   InicioTributo(R, Item(QStringLiteral("sequencial_item_pagamento")), m_documento, false);
+                   InicioTributo(R, ChaveRetorno(), m_documento, false);
                },
                Corta(forma, 2), tributo, SemValor{})
         .texto();
@@ -192,7 +192,7 @@ QString TRemessaReal::SegmentoN() {
 QString TRemessaReal::Segmento(const QString &Codigo) {
     const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
-    const QString chave = Item(QStringLiteral("sequencial_item_pagamento"));
+    const QString chave = ChaveRetorno();
 
     if (Codigo == u"A") {
         static constexpr LeiauteRegistro kSegmento({

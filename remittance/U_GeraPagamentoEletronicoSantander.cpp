@@ -222,7 +222,7 @@ QString TRemessaSantander::SegmentoN() {
                           forma == u"26" ? u"1" : u"0", item(QStringLiteral("novo_renavam"), 12), SemValor{});
     };
     Registro r = InicioSegmento(QStringLiteral("033"), QStringLiteral("N"));
-    return EscreveCampos(r, kSegmento, u"0", u"00", Nome{Item(QStringLiteral("sequencial_item_pagamento"))},
+    return EscreveCampos(r, kSegmento, u"0", u"00", Nome{ChaveRetorno()},
                          Identificacao(), Nome{Item(QStringLiteral("nome_contribuinte"))}, pagamento,
                          EmCentavos{ValorPago}, Corta(Item(QStringLiteral("codigo_receita_tributo")), 6),
                          forma == u"17" ? Primeiros(SomenteNumeros(contribuinte), 2) : Primeiros(contribuinte, 2),
@@ -233,7 +233,7 @@ QString TRemessaSantander::SegmentoN() {
 QString TRemessaSantander::Segmento(const QString &Codigo) {
     const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
-    const QString chave = Item(QStringLiteral("sequencial_item_pagamento"));
+    const QString chave = ChaveRetorno();
 
     if (Codigo == u"A") {
         static constexpr LeiauteRegistro kSegmento({

@@ -148,6 +148,14 @@ QString TRemessaUnibanco::ContaEmpresa() const {
                          Primeiros(Texto(p, QStringLiteral("digito_conta")), 1));
 }
 
+// A payable's number alone. Its key fields hold digits only, so a transfer's
+// number (which a payable may share) is written after a 9, 15 digits in all:
+// a payable's number never reaches 11 digits.
+QString TRemessaUnibanco::ChaveRetorno() const {
+    const QString numero = Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")).trimmed();
+    return Item(QStringLiteral("TIPO")) == u"T" ? u'9' + CompletaZerosEsquerda(numero, 14) : numero;
+}
+
 QString TRemessaUnibanco::Header() const {
     static constexpr LeiauteRegistro kHeader({
         {1, 1, 'N'}, {2, 1, 'N'}, {3, 7, 'A'}, {10, 2, 'N'}, {12, 14, 'A'}, {26, 11, 'L'},
@@ -165,7 +173,7 @@ QString TRemessaUnibanco::Detalhe30(const ValoresItem &V) const {
         {129, 13, 'N'}, {142, 13, 'N'}, {155, 13, 'N'}, {168, 147, 'A'}, {315, 6, 'N'},
     });
     return MontaRegistro(kDetalhe30, u"1", m_contaEmpresa, m_contaEmpresa, m_contaEmpresa, u"01", SemValor{},
-                         QStringView(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))).trimmed(), u"14", u"01",
+                         ChaveRetorno(), u"14", u"01",
                          Corta(Item(QStringLiteral("NOSSO_NUMERO")), 11), m_dataPagamento,
                          EmCentavos{ItemValor(QStringLiteral("VALOR_DOCUMENTO"))},
                          EmCentavos{ItemValor(QStringLiteral("VALOR_MORA"))}, SemValor{}, EmCentavos{V.deducoes},
@@ -194,7 +202,7 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesConta(const QString &Modalidad
     const bool digitoSimples = digito.trimmed().size() < 2;
     const QStringView banco = Corta(Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), 4);
     const QStringView agencia = Corta(Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), 4);
-    const QStringView chave = QStringView(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))).trimmed();
+    const QString chave = ChaveRetorno();
     const auto favorecido = [this] { return NomeCampo(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30); };
     const auto titulo = [this] { return Primeiros(maiusculo(Item(QStringLiteral("NUMERO_TITULO"))), 15); };
     const QStringView pessoa = Item(QStringLiteral("TIPO_PESSOA_FAVORECIDO")) == u"F" ? u"01" : u"02";
@@ -238,7 +246,7 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesConta(const QString &Modalidad
                                     ItemValor(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 409 ? u"77445" : u"77500",
                                     ddmmyy(ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))), SemValor{});
         p.de261a262 = Espacos(2);
-        p.de281a314 = MontaRegistro(k281a314Oct, Corta(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")), 20), SemValor{},
+        p.de281a314 = MontaRegistro(k281a314Oct, Corta(chave, 20), SemValor{},
                                     digitoConta());
         return p;
     }
@@ -339,7 +347,7 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesBoleto() const {
     const QString banco = Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
     Partes2 p;
     p.de13a50 = MontaRegistro(k13a50, SemValor{}, banco, SemValor{});
-    p.de68a82 = MontaRegistro(k68a82, QStringView(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))).trimmed());
+    p.de68a82 = MontaRegistro(k68a82, ChaveRetorno());
     p.de95a234 = MontaRegistro(
         k95a234, NomeCampo(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30), banco, u"9",
         Corta(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1), Item(QStringLiteral("FATOR_VENCIMENTO")),

@@ -39,6 +39,8 @@ private:
     Partes2 PartesBoleto() const;   // 31
     QString Trailer() const;
     QString ContaEmpresa() const;   // agency 4, account 6, digit 1
+    // The key the bank's return names the item by.
+    QString ChaveRetorno() const;
 
     double m_numeroRegistro = 0;
     // What every record writes the same, read as the writing begins.

@@ -209,7 +209,7 @@ void Cnab240Retorno::Registro(const LinhaArquivo &Linha) {
     TipoDoRegistro(row);
     const int id = ++m_elegiveis;
     if (!Localiza(Linha, *seg, row)) {
-        SemPagamento(Linha, Linha.Texto(LoteTransferencia() ? m_variacao.chaveTransferencia : seg->chave));
+        SemPagamento(Linha, Linha.Texto(Chave(*seg)));
         return;
     }
 
@@ -231,7 +231,7 @@ void Cnab240Retorno::Registro(const LinhaArquivo &Linha) {
     row.ValorPagamento = valor(Linha, seg->valorPagamento, seg->centavosApos, "VALOR_PAGAMENTO");
     if (m_headerLote) row.FormaPagamento = m_headerLote->Numero(kFormaPagamento, "FORMA_PAGAMENTO");
     if (m_variacao.chaveTransferencia.existe()) {
-        row.Tipo = !m_headerLote ? QString() : LoteTransferencia() ? QStringLiteral("T") : QStringLiteral("D");
+        if (!m_headerLote && row.Tipo != u"T") row.Tipo.clear();
         row.TipoDocumento = m_headerLote ? m_headerLote->Numero(kTipoServico, "TIPO_DOCUMENTO") : std::nullopt;
     }
     row.DataVencimento = LinhaArquivo::Data(Linha.Bruto(seg->vencimento).trimmed());
@@ -258,17 +258,27 @@ void Cnab240Retorno::TipoDoRegistro(const LinhaRetorno &Row) {
     }
 }
 
-// The item (or, in a transfer lote, the transfer) the record names; fills
-// the row's keys when found.
+Campo Cnab240Retorno::Chave(const SegmentoCnab240 &Seg) const {
+    return LoteTransferencia() ? m_variacao.chaveTransferencia : Seg.chave;
+}
+
+// The item or the transfer the record names; fills the row's keys when
+// found. A transfer is told by its key, or, where the layout has them, by
+// its lote.
 bool Cnab240Retorno::Localiza(const LinhaArquivo &Linha, const SegmentoCnab240 &Seg, LinhaRetorno &Row) {
-    if (LoteTransferencia()) {
-        const auto transferencia = ChaveTexto(Linha.Texto(m_variacao.chaveTransferencia));
-        if (!transferencia || !LocalizaTransferencia(transferencia->numero)) return false;
+    const QString texto = Linha.Texto(Chave(Seg));
+    std::optional<double> transferencia = ChaveTransferencia(texto);
+    if (!transferencia && LoteTransferencia())
+        if (const auto numero = ChaveTexto(texto)) transferencia = numero->numero;
+    if (transferencia) {
+        if (!LocalizaTransferencia(*transferencia)) return false;
         // No payable title behind a transfer: its own key stands in.
+        Row.Tipo = QStringLiteral("T");
         Row.NumeroPagamento = Linha.Texto(Seg.chave);
-        Row.NumeroTitulo = TextoNumero(transferencia->numero);
+        Row.NumeroTitulo = TextoNumero(*transferencia);
         return true;
     }
+    if (LoteTransferencia()) return false;
     const auto chave = m_variacao.chave(Linha.Texto(Seg.chave));
     if (!chave) return false;
     const auto item = LocalizaItem(chave->numero);

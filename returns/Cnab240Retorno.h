@@ -57,7 +57,7 @@ struct VariacaoCnab240 {
     bool rejeicaoHabilita = false;       // a rejected record leaves something to process
     int ocorrencias = 5;                 // codes read from 231 on
     // When set, a lote of service type "50" holds transfers keyed here, and
-    // rows take TIPO ("T" or "D") and TIPO_DOCUMENTO from their lote.
+    // rows take TIPO_DOCUMENTO from their lote (and no TIPO before the first).
     Campo chaveTransferencia;
     QStringList sqlLocaliza;             // empty: the frame's statement
     QStringList sqlTransferencia;        // empty: the frame's statement
@@ -107,6 +107,8 @@ private:
     // First pass: the items' amounts against the lote trailer's total.
     void SomaLote(QByteArrayView R, qint64 Numero, const SegmentoCnab240 *Seg);
     bool LoteTransferencia() const;
+    // Where the record's key stands: a transfer lote's own place, or the segment's.
+    Campo Chave(const SegmentoCnab240 &Seg) const;
     void TipoDoRegistro(const LinhaRetorno &Row);
     bool Localiza(const LinhaArquivo &Linha, const SegmentoCnab240 &Seg, LinhaRetorno &Row);
     void Situacao(const LinhaArquivo &Linha, const SegmentoCnab240 &Seg, LinhaRetorno &Row);

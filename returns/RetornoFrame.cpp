@@ -81,6 +81,12 @@ std::optional<ChaveItem> ChaveTexto(const QString &Chave) {
     return ChaveItem{ValorDigitos(Chave), Chave};
 }
 
+std::optional<double> ChaveTransferencia(const QString &Chave) {
+    if (!Chave.startsWith(u'T')) return std::nullopt;
+    const auto numero = ChaveTexto(Chave.mid(1));
+    return numero ? std::optional(numero->numero) : std::nullopt;
+}
+
 // ---------------------------------------------------------------- LinhaArquivo
 
 QStringView LinhaArquivo::Bruto(Campo C) const {

@@ -102,6 +102,9 @@ struct ChaveItem {
 };
 // The key as it stands, trimmed: anything but digits names no item.
 std::optional<ChaveItem> ChaveTexto(const QString &Chave);
+// The transfer a key names: the remittances write a transfer's number after
+// a "T" (a payable's alone or after a "D"), as the two may share a number.
+std::optional<double> ChaveTransferencia(const QString &Chave);
 
 // The payment item a record names, by the key the remittance wrote.
 struct ItemPagamento {

@@ -53,6 +53,13 @@ const FormaUnibanco kFormas[] = {
      {351, 356}, {351, 356}, FormatoData::AAMMDD},
 };
 
+// Its key fields hold digits only: the remittance writes a transfer's number
+// after a 9, 15 digits in all (a payable's number never reaches 11 digits).
+std::optional<double> TransferenciaUnibanco(const QString &Chave) {
+    if (Chave.size() != 15 || !Chave.startsWith(u'9')) return std::nullopt;
+    return ValorDigitos(QStringView(Chave).mid(1));
+}
+
 const FormaUnibanco *forma(QChar Tipo, QChar Especie) {
     for (const FormaUnibanco &f : kFormas)
         if (f.tipo == Tipo && (Tipo == u'1' || (!Especie.isNull() && QStringView(f.especies).contains(Especie)))) return &f;
@@ -117,8 +124,9 @@ void RetornoUnibanco::Registro(const LinhaArquivo &Linha) {
     const FormaUnibanco *f = forma(tipo.at(0), especie.isEmpty() ? QChar() : especie.at(0));
     const QString textoChave = f ? Linha.Texto(f->chave) : QString();   // a kind without a key names no item
     const auto chave = ChaveTexto(textoChave);
-    const auto item = chave ? LocalizaItem(chave->numero) : std::nullopt;
-    if (!item) {
+    const auto transferencia = chave ? TransferenciaUnibanco(textoChave) : std::nullopt;
+    const auto item = chave && !transferencia ? LocalizaItem(chave->numero) : std::nullopt;
+    if (transferencia ? !LocalizaTransferencia(*transferencia) : !item) {
         SemPagamento(Linha, textoChave);
         return;
     }
@@ -154,8 +162,14 @@ void RetornoUnibanco::Registro(const LinhaArquivo &Linha) {
                         ? 1
                         : 0;
     for (int i = 0; i < 5; ++i) row.Ir[i] = Linha.Texto(f->ocorrencias[i]);
-    row.NumeroTitulo = TextoNumero(item->SequencialTituloPagar);
-    row.IdTituloPagarModalidade = item->IdTituloPagarModalidade;
+    if (transferencia) {
+        // No payable title behind a transfer: its own key stands in.
+        row.Tipo = QStringLiteral("T");
+        row.NumeroTitulo = TextoNumero(*transferencia);
+    } else {
+        row.NumeroTitulo = TextoNumero(item->SequencialTituloPagar);
+        row.IdTituloPagarModalidade = item->IdTituloPagarModalidade;
+    }
     row.DataVencimento = LinhaArquivo::Data(Linha.Texto(f->vencimento), f->formatoData);
 
     if (Linha.Texto(f->efetivacao) != u"000000") {

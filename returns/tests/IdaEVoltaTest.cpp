@@ -152,6 +152,8 @@ struct Leiaute {
     // Forms whose records carry the amount paid and no document amount: the
     // row's document amount is the one paid.
     bool (*soPago)(const QString &Modalidade) = nullptr;
+    // Its transfers carry no document amount (zeros), only what they pay.
+    bool transferenciaSemDocumento = false;
     friend void PrintTo(const Leiaute &l, std::ostream *os) { *os << l.caso; }
 };
 
@@ -166,7 +168,8 @@ const Leiaute kLeiautes[] = {
     {"RealFrozen", "real_lote.sql", 10, 0, GeraPagamentoEletronicoReal, ProcessarRetornoREAL, ecoCnab240, true},
     {"SantanderFrozen", "santander_lote.sql", 10, 0, GeraPagamentoEletronicoSantander, ProcessarRetornoSantander, ecoCnab240,
      false, santanderSoPago},
-    {"PagForFrozen", "bradesco_pagfor_lote.sql", 20, 0, GeraPagamentoEletronicoBradesco, ProcessarRetornoBradesco, ecoPagFor},
+    {"PagForFrozen", "bradesco_pagfor_lote.sql", 20, 0, GeraPagamentoEletronicoBradesco, ProcessarRetornoBradesco, ecoPagFor,
+     false, nullptr, true},
     {"SafraFrozen", "safra_lote.sql", 30, 0, GeraPagamentoEletronicoSafra, ProcessarRetornoSafra, ecoSafra},
     {"UnibancoFrozen", "unibanco_lote.sql", 40, 0, GeraPagamentoEletronicoUnibanco, ProcessarRetornoUnibanco, ecoUnibanco, true},
     {"ItauDemo", nullptr, 1, 0, GeraPagamentoEletronicoItau, ProcessarRetornoItau, ecoCnab240},
@@ -199,14 +202,15 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(eco) == eco.size());
         return caminho;
     }
-    // The items the file holds, by key: their modality and its form, what
-    // they pay and their title's value.
+    // The items the file holds, by kind and number ("D12", "T3"): their
+    // modality and its form, what they pay and their title's value (a
+    // transfer's own amount).
     struct Enviado {
         QString modalidade, forma;
         double pago = 0, titulo = 0;
     };
-    QMap<qint64, Enviado> enviados() {
-        QMap<qint64, Enviado> out;
+    QMap<QString, Enviado> enviados() {
+        QMap<QString, Enviado> out;
         auto c = connection->query(
             u"SELECT I.SEQUENCIAL_ITEM_PAGAMENTO, I.ID_TITULO_PAGAR_MODALIDADE, I.VALOR_BRUTO, "
             u"NVL(T.VALOR_TITULO, I.VALOR_BRUTO), M.MODALIDADE_PAGAMENTO "
@@ -217,32 +221,41 @@ protected:
             u"WHERE G.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR)"_qs,
             {{u"L"_qs, lote}});
         while (c.next())
-            out.insert(qint64(c.toDouble(0)), {c.toString(1), c.toString(4), c.toDouble(2), c.toDouble(3)});
+            out.insert(u'D' + QString::number(qint64(c.toDouble(0))), {c.toString(1), c.toString(4), c.toDouble(2), c.toDouble(3)});
+        auto t = connection->query(u"SELECT ID_ITEM_PAGAMENTO_TRANSF, VALOR_BRUTO, MODALIDADE_PAGAMENTO "
+                                   u"FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA WHERE SEQUENCIAL_PAGAMENTO = :L"_qs,
+                                   {{u"L"_qs, lote}});
+        while (t.next())
+            out.insert(u'T' + QString::number(qint64(t.toDouble(0))), {QString(), t.toString(2), t.toDouble(1), t.toDouble(1)});
         return out;
     }
     // key|modality|document amount/paid amount: each item as sent, in key order.
-    static QStringList comoEnviados(const Leiaute &L, const QMap<qint64, Enviado> &Itens) {
+    static QStringList comoEnviados(const Leiaute &L, const QMap<QString, Enviado> &Itens) {
         QStringList out;
         for (auto i = Itens.begin(); i != Itens.end(); ++i) {
             const bool soPago = L.soPago && L.soPago(i->forma);
-            const QString documento = kavra::ptbr::formatMoney(soPago ? i->pago : i->titulo);
-            out << QString::number(i.key()) + u'|' + i->modalidade + u'|' + documento + u'/' +
+            const bool semDocumento = L.transferenciaSemDocumento && i.key().startsWith(u'T');
+            const QString documento = kavra::ptbr::formatMoney(semDocumento ? 0 : soPago ? i->pago : i->titulo);
+            out << i.key() + u'|' + i->modalidade + u'|' + documento + u'/' +
                        (L.pagaDocumento ? documento : kavra::ptbr::formatMoney(i->pago));
         }
         return out;
     }
     // The rows the same way, each amount as read.
+    // A transfer's row has no modality; its key is its number, after a "T"
+    // or, in Unibanco's digits-only fields, after a 9 in 15 digits.
     static QStringList lidos(TF_Processar_Retorno &Tela) {
-        QList<std::pair<qint64, QString>> linhas;
+        QList<std::pair<QString, QString>> linhas;
         kavra::db::Query &q = *Tela.Q_Retorno;
         for (q.first(); !q.eof(); q.next()) {
-            if (q.fieldByName(u"TIPO"_qs).asString() == u"T") continue;   // transfers have no item
-            const qint64 chave = SomenteNumeros(q.fieldByName(u"NUMERO_PAGAMENTO"_qs).asString()).toLongLong();
+            const QString modalidade = q.fieldByName(u"ID_TITULO_PAGAR_MODALIDADE"_qs).asString();
+            const bool transferencia = q.fieldByName(u"TIPO"_qs).asString() == u"T" || modalidade.isEmpty() || modalidade == u"0";
+            const qint64 numero = SomenteNumeros(q.fieldByName(u"NUMERO_PAGAMENTO"_qs).asString()).toLongLong();
+            const QString chave = transferencia ? u'T' + QString::number(numero % 100000000000000) : u'D' + QString::number(numero);
             const double documento = q.fieldByName(u"VALOR_DOCUMENTO"_qs).asFloat();
             const double pago = q.fieldByName(u"VALOR_PAGAMENTO"_qs).asFloat();
             const QString valor = kavra::ptbr::formatMoney(documento) + u'/' + kavra::ptbr::formatMoney(pago);
-            linhas << std::pair{chave, QString::number(chave) + u'|' + q.fieldByName(u"ID_TITULO_PAGAR_MODALIDADE"_qs).asString() +
-                                           u'|' + valor};
+            linhas << std::pair{chave, chave + u'|' + (transferencia ? QString() : modalidade) + u'|' + valor};
         }
         std::sort(linhas.begin(), linhas.end());
         QStringList out;
@@ -264,7 +277,7 @@ TEST_P(IdaEVoltaTest, EveryItemSentIsReadBackTheSame) {
         exec(u"UPDATE KAVRA_FIN.PAGAMENTO_ELETRONICO SET SEQUENCIAL_CONTA_CORRENTE = "_qs + QString::number(l.conta) +
              u" WHERE SEQUENCIAL_PAGAMENTO = "_qs + QString::number(lote));
     ASSERT_TRUE(geraCom(l.gera));
-    const QMap<qint64, Enviado> itens = enviados();
+    const QMap<QString, Enviado> itens = enviados();
     ASSERT_FALSE(itens.isEmpty());
 
     TF_Processar_Retorno tela(nullptr, &database);
@@ -276,9 +289,7 @@ TEST_P(IdaEVoltaTest, EveryItemSentIsReadBackTheSame) {
         FAIL() << e.message().toStdString();
     }
     EXPECT_EQ(lidos(tela), comoEnviados(l, itens));
-    // Transfers are matched by HSBC's transfer lotes, Pag-For and Safra only: the others list them.
-    for (const QString &semPagamento : tela.SemPagamento)
-        EXPECT_FALSE(itens.contains(SomenteNumeros(semPagamento.section(u'"', 1, 1)).toLongLong())) << semPagamento.toStdString();
+    EXPECT_TRUE(tela.SemPagamento.isEmpty()) << tela.SemPagamento.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Leiautes, IdaEVoltaTest, ::testing::ValuesIn(kLeiautes),
