@@ -9,7 +9,7 @@ namespace {
 
 constexpr Campo kNenhum{};
 constexpr Campo kTipoItem{38, 38}, kChave{39, 62}, kCgc{63, 76}, kNumeroTitulo{80, 89}, kOcorrencia{109, 110},
-    kTransferencia{121, 135}, kVencimento{147, 152}, kOcorrencia2{166, 168}, kOcorrenciasSeguintes{169, 273},
+    kVencimento{147, 152}, kOcorrencia2{166, 168}, kOcorrenciasSeguintes{169, 273},
     kFornecedor{296, 325};
 constexpr Campo kBanco{77, 79};
 constexpr int kRemessa = 2, kTipoPagamento = 108;
@@ -68,7 +68,7 @@ void RetornoSafra::Detalhe(const LinhaArquivo &Linha, int Id) {
     const double chave = ChaveTexto(Linha.Texto(kChave)).value_or(ChaveItem{}).numero;
     const auto modalidade = Localiza(Linha, pagamento, chave);
     if (!modalidade) {
-        SemPagamento(Linha, Linha.Texto(Linha.Texto(kTipoItem) == u"T" ? kTransferencia : kChave));
+        SemPagamento(Linha, Linha.Texto(kChave));
         return;
     }
 
@@ -114,9 +114,9 @@ void RetornoSafra::Detalhe(const LinhaArquivo &Linha, int Id) {
 }
 
 std::optional<double> RetornoSafra::Localiza(const LinhaArquivo &Linha, QChar Pagamento, double Chave) {
+    // A transfer's number follows its "T" in the key the remittance wrote.
     if (Linha.Texto(kTipoItem) == u"T") {
-        const auto transferencia = ChaveTexto(Linha.Texto(kTransferencia));
-        if (!transferencia || !LocalizaTransferencia(transferencia->numero)) return std::nullopt;
+        if (Chave <= 0 || !LocalizaTransferencia(Chave)) return std::nullopt;
         return 0.0;
     }
     // Kind "A" and kind "K" with occurrence 11 pay nothing of ours.

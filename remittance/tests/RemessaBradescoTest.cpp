@@ -19,10 +19,6 @@ protected:
         carregaLote(QStringLiteral(KAVRA_REMITTANCE_DATA "/bradesco_pagfor_lote.sql"));
     }
     bool gera() { return geraCom(GeraPagamentoEletronicoBradesco); }
-    void somenteItens(const QString &itens) {
-        RemessaTest::somenteItens(itens);
-        exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA"_qs);
-    }
 };
 
 TEST_F(RemessaBradescoTest, FixtureBatchMatchesTheFrozenFile) {

@@ -31,18 +31,19 @@ TEST_F(RemessaRealTest, FixtureBatchMatchesTheFrozenFile) {
     EXPECT_EQ(dialogs->records(),
               (QList<DialogRecord>{{DialogKind::Information, u"Informação"_qs, u"Arquivo "_qs + path + u" gerado !"_qs}}));
     EXPECT_EQ(situacao(), u"E"_qs);
-    // 7 lotes: two credits of A and B, O and W, and one record for each other item.
+    // 7 lotes: two credits and a transfer of A and B, O and W, and one
+    // record for each other item.
     EXPECT_EQ(senha->QtdeRegistrosControle, 16);
-    EXPECT_EQ(QtdeRegistrosDetalhe, 10);
-    EXPECT_EQ(senha->QtdeRegistrosArquivo, 26);
-    EXPECT_NEAR(senha->ValorTotalGerado, 22757.39, 0.001);
+    EXPECT_EQ(QtdeRegistrosDetalhe, 12);
+    EXPECT_EQ(senha->QtdeRegistrosArquivo, 28);
+    EXPECT_NEAR(senha->ValorTotalGerado, 47757.39, 0.001);
     for (const QString &line : arquivo()) EXPECT_EQ(line.size(), 240) << line.toStdString();
 }
 
 TEST_F(RemessaRealTest, FieldsOfTheFixtureBatch) {
     ASSERT_TRUE(gera());
     const QStringList l = arquivo();
-    ASSERT_EQ(l.size(), 26);
+    ASSERT_EQ(l.size(), 28);
     confereCampos(l, {
         {"35600000", 18, 52, u"247385216000186"_qs + u"12575798312PG       "_qs},
         // Lote versions: credits 030, but form 20 (like taxes and bills) 010.
@@ -54,7 +55,10 @@ TEST_F(RemessaRealTest, FieldsOfTheFixtureBatch) {
         {"3560001300001A", 120, 134, u"000000000010000"_qs},
         {"3560001300002B", 118, 125, u"87065260"_qs},
         {"3560001300002B", 151, 210, u"000000000000500"_qs + u"000000000000500"_qs + u"000000000000099"_qs + u"000000000000200"_qs},
-        {"35600015", 18, 41, u"000004"_qs + u"000000000000010000"_qs},
+        // The transfer to the company's own account, keyed "T" and its number.
+        {"3560001300003A", 18, 93, u"018237023728000000061534"_qs + u"1 FRIGORIFICO SAO JOAO ALIMENTOS"_qs + u"T701"_qs + QString(16, u' ')},
+        {"3560001300003A", 120, 134, u"000000002500000"_qs},
+        {"35600015", 18, 41, u"000006"_qs + u"000000000002510000"_qs},
         // FGTS: O numbered 1 and W numbered 2 under bank 356.
         {"3560006300001O", 18, 61, u"85800000083124000180040478538520261112000019"_qs},
         {"3560006300002W", 15, 17, u"11 "_qs},
@@ -66,7 +70,7 @@ TEST_F(RemessaRealTest, FieldsOfTheFixtureBatch) {
         {"3560004300001N", 111, 134, u"9999  01"_qs + u"47385216000186"_qs + u"19"_qs},
         // IPVA: parcel, then a blank where licensing writes "1".
         {"3560005300001N", 162, 164, u"1  "_qs},
-        {"35699999", 18, 35, u"000007000026000000"_qs},
+        {"35699999", 18, 35, u"000007000028000000"_qs},
     });
     const QString j = linha(l, u"3560007300001J"_qs);
     EXPECT_TRUE(ValidaCodigoBarras(j.mid(17, 44))) << j.mid(17, 44).toStdString();

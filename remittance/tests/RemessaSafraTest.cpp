@@ -33,7 +33,7 @@ TEST_F(RemessaSafraTest, FixtureBatchMatchesTheFrozenFile) {
     EXPECT_EQ(contador(7), 9);
 
     const QStringList l = linhas(u"PG151200.REM"_qs);
-    ASSERT_EQ(l.size(), 7);
+    ASSERT_EQ(l.size(), 8);
     for (const QString &line : l) EXPECT_EQ(line.size(), 400);
     // The cheque: no account, the paid amount.
     EXPECT_EQ(pos(l[3], 107, 107), u" "_qs);
@@ -47,8 +47,12 @@ TEST_F(RemessaSafraTest, FixtureBatchMatchesTheFrozenFile) {
     EXPECT_EQ(pos(l[5], 127, 139), u"0000000041000"_qs);
     EXPECT_EQ(pos(l[5], 193, 208), u"0000000000004411"_qs);
     EXPECT_EQ(pos(l[5], 304, 360), u"34199166700000410001090012345671234567890123" u"0000000000834"_qs);
-    EXPECT_EQ(pos(l[6], 249, 263), u"000000000000834"_qs);
-    EXPECT_EQ(pos(l[6], 346, 360), u"000000000000000"_qs);
+    // The transfer to the company's other account: "T" and its number,
+    // the company as payee, a credit to that account.
+    EXPECT_EQ(pos(l[6], 38, 76), u"T000000000000000000000504"_qs + u"47385216000186"_qs);
+    EXPECT_EQ(pos(l[6], 127, 165), u"0000002500000CC "_qs + u"422" u"0000091" u"000" u"0004519001"_qs);
+    EXPECT_EQ(pos(l[7], 249, 263), u"000000000000834"_qs);
+    EXPECT_EQ(pos(l[7], 346, 360), u"000000000000000"_qs);
 }
 
 TEST_F(RemessaSafraTest, TwoTeds) {

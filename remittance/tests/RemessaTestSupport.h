@@ -93,8 +93,10 @@ protected:
         return true;
     }
     // Keeps only these items of the batch under test.
+    // Only these payables of the fixture batch, and no transfer.
     void somenteItens(const QString &itens) {
         exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO NOT IN ("_qs + itens + u")"_qs);
+        exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA"_qs);
     }
     // Positions of a record as a layout counts them (1-based, inclusive).
     static QString pos(const QString &linha, int de, int ate) { return linha.mid(de - 1, ate - de + 1); }

@@ -31,11 +31,11 @@ TEST_F(RemessaUnibancoTest, AllNineFormsMatchTheFrozenFile) {
     EXPECT_EQ(contador(8), 12);
     // The counters this bank's check compares.
     EXPECT_EQ(senha->QtdeRegistrosControle, 2);
-    EXPECT_EQ(senha->QtdeRegistrosArquivo, 9);
-    EXPECT_EQ(QtdeRegistrosDetalhe, 11);
+    EXPECT_EQ(senha->QtdeRegistrosArquivo, 10);
+    EXPECT_EQ(QtdeRegistrosDetalhe, 12);
 
     const QStringList l = linhas(u"PG151200.REM"_qs);
-    ASSERT_EQ(l.size(), 11);
+    ASSERT_EQ(l.size(), 12);
     for (const QString &line : l) EXPECT_EQ(line.size(), 320);
     const struct {
         int linha, de, ate;
@@ -74,8 +74,12 @@ TEST_F(RemessaUnibancoTest, AllNineFormsMatchTheFrozenFile) {
         // 31: the barcode's parts.
         {9, 125, 168, u"2379" u"7" u"1664" u"0000356000" u"0345090000001234500784510"},
         {9, 281, 300, u"00345" u"000000000078451"},
-        {10, 1, 26, u"9000009" u"0000001163456" u"000011"},
-        {10, 315, 320, u"000011"},
+        // The transfer to the company's own account: its number after a 9,
+        // in 15 digits (a payable of the batch has the number 730 too).
+        {10, 33, 82, u"0237" u"2372" u"0000061534" u"40" u"5" u"1" u"0000002500000" u"900000000000730"},
+        {10, 263, 280, u"118618600012807670"},
+        {11, 1, 26, u"9000010" u"0000003663456" u"000012"},
+        {11, 315, 320, u"000012"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(pos(l[c.linha], c.de, c.ate), QString::fromUtf16(c.esperado)) << c.linha << ':' << c.de;

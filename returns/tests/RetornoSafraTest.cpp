@@ -21,7 +21,6 @@ struct Linha {
     QString data = u"181226"_qs;   // the payment date of kinds L (385-390) and K (371-376)
     QString vencimento = u"161226"_qs;
     QString codigo2, seguintes;    // 166-168 and from 169 on
-    QString transferencia;         // 121-135
 };
 Registro detalhe(const Linha &l) {
     Registro r(400);
@@ -33,7 +32,6 @@ Registro detalhe(const Linha &l) {
     case u'L': r.num(218, 230, 358590).num(247, 249, 341).num(250, 256, 1234).num(260, 269, 12345).txt(385, 390, l.data); break;
     case u'K': r.num(358, 370, 12345).txt(371, 376, l.data); break;
     }
-    if (!l.transferencia.isEmpty()) r.txt(121, 135, l.transferencia);
     if (!l.codigo2.isEmpty()) r.txt(166, 168, l.codigo2);
     if (!l.seguintes.isEmpty()) r.txt(169, 168 + l.seguintes.size(), l.seguintes);
     return r;
@@ -59,7 +57,8 @@ TEST_F(RetornoSafraTest, EachPaymentKindReadsItsOwnFieldsAndAListedOccurrenceRej
              detalhe({.chave = u"105"_qs, .pagamento = u'A'}),
              detalhe({.chave = u"ABC"_qs}),
              detalhe({.chave = u"999"_qs}),
-             detalhe({.letra = u"T"_qs, .chave = u"555"_qs, .pagamento = u'K', .transferencia = u"60"_qs}),
+             // a transfer's number follows its "T", as the remittance writes it
+             detalhe({.letra = u"T"_qs, .chave = u"60"_qs, .pagamento = u'K'}),
              detalhe({.chave = u"106"_qs, .data = u"000000"_qs, .vencimento = u"311299"_qs}),
              trailer()}));
     tela->TipoArquivoRetorno = 0;
@@ -76,7 +75,7 @@ TEST_F(RetornoSafraTest, EachPaymentKindReadsItsOwnFieldsAndAListedOccurrenceRej
                   // kind C has no payment date
                   "4||D|237/0001784/204518|103|3560|3560|16/12/2026||00|00|00|00|00|7103",
                   // 5: kind K with occurrence 11, 6: kind A, 7: no number, 8: no item 999
-                  "9|OK|X|/CURTUME VALE VERDE LTDA|555|123,45|123,45|16/12/2026|18/12/2026|00|00|00|00|00|0",
+                  "9|OK|X|/CURTUME VALE VERDE LTDA|60|123,45|123,45|16/12/2026|18/12/2026|00|00|00|00|00|0",
                   "10||D|341/0001234/12345|106|3560|3585,9|31/12/2099||00|00|00|00|00|7106",
               }));
     EXPECT_EQ(grade({u"CGC"_qs, u"FORNECEDOR"_qs, u"NUMERO_TITULO"_qs, u"TIPO_DOCUMENTO"_qs, u"FORMA_PAGAMENTO"_qs,
