@@ -30,18 +30,18 @@ TEST_F(RemessaHSBCTest, FixtureBatchMatchesTheFrozenFile) {
     EXPECT_EQ(dialogs->records(),
               (QList<DialogRecord>{{DialogKind::Information, u"Informação"_qs, u"Arquivo "_qs + path + u" gerado !"_qs}}));
     EXPECT_EQ(situacao(), u"E"_qs);
-    // 5 lotes; the INSS item's segment D counts like its A and B.
-    EXPECT_EQ(senha->QtdeRegistrosControle, 12);
-    EXPECT_EQ(QtdeRegistrosDetalhe, 11);
-    EXPECT_EQ(senha->QtdeRegistrosArquivo, 23);
-    EXPECT_NEAR(senha->ValorTotalGerado, 45725.92, 0.001);
+    // 6 lotes; the INSS item's segment D counts like its A and B.
+    EXPECT_EQ(senha->QtdeRegistrosControle, 14);
+    EXPECT_EQ(QtdeRegistrosDetalhe, 13);
+    EXPECT_EQ(senha->QtdeRegistrosArquivo, 27);
+    EXPECT_NEAR(senha->ValorTotalGerado, 46925.92, 0.001);
     for (const QString &line : arquivo()) EXPECT_EQ(line.size(), 240) << line.toStdString();
 }
 
 TEST_F(RemessaHSBCTest, FieldsOfTheFixtureBatch) {
     ASSERT_TRUE(gera());
     const QStringList l = arquivo();
-    ASSERT_EQ(l.size(), 23);
+    ASSERT_EQ(l.size(), 27);
     confereCampos(l, {
         // The company's account split: number and digits but the last, the last.
         {"39900000", 18, 71, u"2"_qs + u"47385216000186"_qs + u"318204"_qs + QString(14, u' ') + u"00981 0000045871245"_qs},
@@ -66,7 +66,13 @@ TEST_F(RemessaHSBCTest, FieldsOfTheFixtureBatch) {
         {"3990004300001J", 155, 167, u"0000000355500"_qs},
         {"3990004300002J", 145, 167, u"18122026  0000000020600"_qs},
         {"39900045", 18, 57, u"000004   000000000376100 000000000000000"_qs},
-        {"39999999", 18, 29, u"000005000023"_qs},
+        // Transfers, in a lote of suppliers and in one of their own (service
+        // 50), keyed "T" and their number.
+        {"3990002300001A", 74, 89, u"T601"_qs + QString(12, u' ')},
+        {"39900061", 9, 17, u"C5003020 "_qs},
+        {"3990006300001A", 74, 89, u"T602"_qs + QString(12, u' ')},
+        {"39900065", 18, 41, u"000004   000000000120000"_qs},
+        {"39999999", 18, 29, u"000006000027"_qs},
     });
 }
 
