@@ -585,6 +585,9 @@ LANGUAGE sql IMMUTABLE AS $$
   SELECT round(CASE WHEN abs(s - trunc(s)) = 0.5 AND mod(trunc(s), 2) = 0 THEN trunc(s) ELSE round(s) END / p, places)
   FROM (SELECT v * p AS s, p FROM (SELECT power(10::numeric, places) AS p) q) x
 $$;
+-- A binary fraction as the 15 digits it stands for (0.135, not 0.13499...), as in C++.
+CREATE OR REPLACE FUNCTION KAVRA_ORA.KAVRA_ROUND_HALF_EVEN(v double precision, places integer DEFAULT 0) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT KAVRA_ORA.KAVRA_ROUND_HALF_EVEN(v::numeric, places) $$;
 
 -- ---- date arithmetic in days ---------------------------------------------------------
 
