@@ -183,6 +183,35 @@ TEST_F(RetornoCnab240Test, RealTakesTheKeyAsItStandsAndPaysOnTheScheduledDate) {
                            "4|REJEITADO|500|17/12/2026|||10"}));
 }
 
+// A transfer's key ("T" and its number) names the transfer, never the
+// payable of the same number; a transfer already confirmed names nothing.
+TEST_F(RetornoCnab240Test, ATransferKeyNamesTheTransferNotThePayableOfItsNumber) {
+    transferencia(10);
+    transferencia(11, "O");
+    const struct {
+        const char *leiaute;
+        int banco;
+        ProcessarRetornoProc le;
+    } leitores[] = {{"Brasil", 1, ProcessarRetornoBrasil},         {"CNAB 240", 41, ProcessarRetornoCNAB240},
+                    {"Bradesco", 237, ProcessarRetornoBradescoCNAB240}, {"Real", 356, ProcessarRetornoREAL},
+                    {"Santander", 33, ProcessarRetornoSantander}};
+    for (const auto &l : leitores) {
+        SCOPED_TRACE(l.leiaute);
+        A transferida{.nome = QStringLiteral("FRIGORIFICO SAO JOAO"), .chave = QStringLiteral("T10"), .valor = 2500000};
+        A confirmada = transferida, paga = transferida;
+        confirmada.chave = QStringLiteral("T11");
+        paga.chave = QStringLiteral("12");
+        arquivo(fechado({headerArquivo(l.banco), headerLote(l.banco, 1, 3), segmentoA(l.banco, 1, transferida, QStringLiteral("00")),
+                         segmentoA(l.banco, 1, confirmada, QStringLiteral("00")), segmentoA(l.banco, 1, paga, QStringLiteral("00")),
+                         trailerArquivo(l.banco)}));
+        l.le(&variavel);
+        EXPECT_EQ(grade({QStringLiteral("TIPO"), QStringLiteral("NUMERO_PAGAMENTO"), QStringLiteral("NUMERO_TITULO"),
+                         QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), QStringLiteral("VALOR_PAGAMENTO")}),
+                  (QStringList{"T|T10|10||25000", "D|12|5012|7012|25000"}));
+        EXPECT_EQ(tela->SemPagamento, QStringList{"Linha 4: chave \"T11\" sem pagamento a confirmar"});
+    }
+}
+
 TEST_F(RetornoCnab240Test, SantanderJudgesEveryCodeAndReadsSegmentI) {
     auto segmentoI = [](const QString &chave, const QString &codigos) {
         return detalhe(33, 1, 'I', codigos).txt(33, 72, QStringLiteral("PREFEITURA")).num(113, 127, 2500).soma(2500)
