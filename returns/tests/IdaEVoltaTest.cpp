@@ -1,8 +1,9 @@
 // What the remittance sends comes back the same: every layout's file,
 // echoed by the bank as a return (the header says return, every detail
 // "00", or the bank's own record built from the one sent), is read by its
-// reader with every item it sent matched once, each row's key and modality
-// the item's and its document and paid amounts the ones sent for it.
+// reader with every item it sent matched once, transfers included (every
+// fixture sends one), each row's key and modality the item's and its
+// document and paid amounts the ones sent for it; nothing is left unmatched.
 #include "remittance/tests/RemessaTestSupport.h"
 
 #include "frame/Rotinas.h"
