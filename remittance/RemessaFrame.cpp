@@ -220,12 +220,27 @@ kavra::db::Connection &RemessaJob::Conexao() const {
     return db->connection();
 }
 
+// The columns the checks every layout shares read on every item: they come
+// with the batch whatever the layout names, or each item would pay a
+// statement of its own for them.
+namespace {
+const QStringList &ColunasDeTodoItem() {
+    static const QStringList colunas{
+        u"TIPO"_qs, u"VALOR_BRUTO"_qs, u"MODALIDADE_PAGAMENTO"_qs, u"FINALIDADE_DOC"_qs, u"RAZAO_SOCIAL_FAVORECIDO"_qs,
+        u"CNPJ_FAVORECIDO"_qs, u"TIPO_PESSOA_FAVORECIDO"_qs, u"CODIGO_BANCO_FORNECEDOR"_qs, u"UF_FORNECEDOR"_qs};
+    return colunas;
+}
+} // namespace
+
 bool RemessaJob::AbreItens() {
     const kavra::db::Params parametros{
         {QStringLiteral("sequencial_pagamento"), Valor(Pagamento(), QStringLiteral("sequencial_pagamento"))},
         {QStringLiteral("data_pagamento"), QVariant::fromValue(Data(Pagamento(), QStringLiteral("data_pagamento")))}};
-    const bool tem = m_itens.Abre(Conexao(), Envio().SQLArquivo, parametros, m_variacao.colunasPrincipais,
-                                  Envio().SQLArquivoColunas);
+    QStringList principais = m_variacao.colunasPrincipais;
+    if (!principais.isEmpty())
+        for (const QString &coluna : ColunasDeTodoItem())
+            if (!principais.contains(coluna, Qt::CaseInsensitive)) principais << coluna;
+    const bool tem = m_itens.Abre(Conexao(), Envio().SQLArquivo, parametros, principais, Envio().SQLArquivoColunas);
     m_qtdPagamentos = tem && m_itens.Tem(QStringLiteral("QTD_PAGAMENTOS")) ? Item(QStringLiteral("QTD_PAGAMENTOS"))
                                                                            : QString();
     return tem;
