@@ -520,6 +520,8 @@ const QString &ItensRemessa::Texto(int Posicao) const {
             texto.resize(c->tamanho);
             char16_t *destino = reinterpret_cast<char16_t *>(texto.data());
             for (qsizetype k = 0; k < c->tamanho; ++k) destino[k] = char16_t(uchar(bytes[k]));
+        } else if (m_tipos[Posicao] == ColumnType::Date && c->tipo != Guardado::Blob && texto.isDetached() &&
+                   TextoDeDia(c->real, texto)) {
         } else if (numero && m_tipos[Posicao] != ColumnType::Date && texto.isDetached() && Inteiro(c->real, inteiro)) {
             // Keys, codes and counts: their digits, as TextoInteiro writes them.
             char16_t digitos[24];
@@ -533,6 +535,29 @@ const QString &ItensRemessa::Texto(int Posicao) const {
         m_textoDaLinha[i] = m_numeroLinha;
     }
     return m_textos[i];
+}
+
+// A whole day as a field writes a date ("dd/mm/yyyy"), over what the text
+// held; false, with the text untouched, for a time of day or a year outside
+// 1 to 9999.
+bool ItensRemessa::TextoDeDia(double Dias, QString &Texto) {
+    if (Dias != std::trunc(Dias)) return false;
+    int ano = 0, mes = 0, dia = 0;
+    kavra::DateTime(Dias).date().getDate(&ano, &mes, &dia);
+    if (ano < 1 || ano > 9999) return false;
+    Texto.resize(10);
+    char16_t *t = reinterpret_cast<char16_t *>(Texto.data());
+    const auto dois = [](char16_t *Em, int V) {
+        Em[0] = char16_t(u'0' + V / 10);
+        Em[1] = char16_t(u'0' + V % 10);
+    };
+    dois(t, dia);
+    t[2] = u'/';
+    dois(t + 3, mes);
+    t[5] = u'/';
+    dois(t + 6, ano / 100);
+    dois(t + 8, ano % 100);
+    return true;
 }
 
 QString ItensRemessa::TextoDaCelula(int Posicao, const Celula &Cel) const {
