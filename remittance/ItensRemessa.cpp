@@ -144,7 +144,7 @@ bool ItensRemessa::Disponivel(size_t Bytes) {
         m_emBloco = 0;
         const size_t antes = m_bloco.size();
         m_bloco.resize(antes + kLeituraGuardados);
-        const ssize_t lidos = ::pread(m_relendo->handle(), m_bloco.data() + antes, kLeituraGuardados, m_lidosGuardados);
+        const ssize_t lidos = ::pread(m_relendo->fd, m_bloco.data() + antes, kLeituraGuardados, m_lidosGuardados);
         if (lidos < 0 && errno != EINTR) throw kavra::Exception(ErroDeLeitura());
         m_bloco.resize(antes + size_t(std::max<ssize_t>(lidos, 0)));
         if (lidos == 0) return false;
@@ -353,22 +353,49 @@ void ItensRemessa::Fecha() {
     m_textoDaLinha.clear();
 }
 
-void ItensRemessa::Guarda(const QString &Chave) {
-    std::unique_ptr<QFile> &arquivo = m_guardados[Chave];
-    if (!arquivo) {
-        // Nameless: a run cut short leaves no payee's data behind.
-        const int fd = kavra::arquivo::abreTemporarioAnonimo();
-        arquivo = std::make_unique<QFile>();
-        if (!arquivo->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            throw kavra::Exception(QStringLiteral("Não foi possível abrir o arquivo temporário dos pagamentos."));
-        }
+namespace {
+
+QString ErroAoGuardar(int Erro) {
+    return QStringLiteral("Erro ao guardar os pagamentos na pasta temporária ") + kavra::arquivo::pastaTemporaria() +
+           QStringLiteral(": ") + kavra::arquivo::causa(Erro);
+}
+
+} // namespace
+
+ItensRemessa::Guardados::~Guardados() {
+    if (fd >= 0) ::close(fd);
+}
+
+void ItensRemessa::Guardados::Descarrega() {
+    const char *dados = aGravar.data();
+    size_t falta = aGravar.size();
+    while (falta > 0) {
+        const ssize_t n = ::write(fd, dados, falta);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw kavra::Exception(ErroAoGuardar(n < 0 ? errno : ENOSPC));
+        dados += n;
+        falta -= size_t(n);
+        gravados += n;
     }
+    aGravar.clear();
+}
+
+void ItensRemessa::Guarda(const QString &Chave) {
+    auto it = m_guardados.find(Chave);
+    if (it == m_guardados.end()) {
+        auto novo = std::make_unique<Guardados>();
+        // Nameless: a run cut short leaves no payee's data behind.
+        novo->fd = kavra::arquivo::abreTemporarioAnonimo();
+        if (novo->fd < 0)
+            throw kavra::Exception(QStringLiteral("Não foi possível abrir o arquivo temporário dos pagamentos."));
+        novo->aGravar.reserve(kBlocoGuardados);
+        it = m_guardados.emplace(Chave, std::move(novo)).first;
+    }
+    Guardados &g = *it->second;
     const quint32 tamanho = quint32(m_tamanhoLinha);
-    if (arquivo->write(reinterpret_cast<const char *>(&tamanho), sizeof tamanho) != sizeof tamanho ||
-        arquivo->write(m_linha.data(), m_tamanhoLinha) != m_tamanhoLinha)
-        throw kavra::Exception(QStringLiteral("Erro ao guardar os pagamentos na pasta temporária ") +
-                               kavra::arquivo::pastaTemporaria() + QStringLiteral(": ") + kavra::arquivo::causa(errno));
+    g.aGravar.append(reinterpret_cast<const char *>(&tamanho), sizeof tamanho);
+    g.aGravar.append(m_linha.data(), size_t(m_tamanhoLinha));
+    if (g.aGravar.size() >= kBlocoGuardados) g.Descarrega();
 }
 
 bool ItensRemessa::Rele(const QString &Chave) {
@@ -376,7 +403,7 @@ bool ItensRemessa::Rele(const QString &Chave) {
     const auto it = m_guardados.find(Chave);
     m_relendo = it == m_guardados.end() ? nullptr : it->second.get();
     if (!m_relendo) return false;
-    if (!m_relendo->flush()) throw kavra::Exception(ErroDeLeitura());
+    m_relendo->Descarrega();
     m_lidosGuardados = 0;
     return Proximo();
 }

@@ -8,7 +8,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QFile>
 
 #include <functional>
 #include <map>
@@ -176,9 +175,21 @@ private:
         std::vector<quint32> lidoEm;      // the row number each cell was read on
     };
     mutable Complemento m_complemento;
-    std::map<QString, std::unique_ptr<QFile>> m_guardados;
+    // The rows kept under a key: a nameless file, written a block at a time.
+    struct Guardados {
+        int fd = -1;
+        std::string aGravar;   // not yet in the file
+        qint64 gravados = 0;
+        Guardados() = default;
+        Guardados(const Guardados &) = delete;
+        Guardados &operator=(const Guardados &) = delete;
+        ~Guardados();
+        void Descarrega();
+    };
+    std::map<QString, std::unique_ptr<Guardados>> m_guardados;
+    static constexpr size_t kBlocoGuardados = 256 * 1024;
     // The file read again, into m_bloco a chunk at a time.
-    QFile *m_relendo = nullptr;
+    Guardados *m_relendo = nullptr;
     qint64 m_lidosGuardados = 0;
     static constexpr size_t kLeituraGuardados = 256 * 1024;
 };

@@ -102,6 +102,7 @@ void RemessaJob::Rejeita(const QString &Mensagem, double Sequencial, double Codi
 
 namespace {
 
+// The same key GuardaItem writes.
 QString ChaveLote(const QString &Finalidade, const QString &Modalidade) {
     return Finalidade + QChar(0x1F) + Modalidade;
 }
@@ -115,7 +116,12 @@ QString ChaveLote(const QString &Finalidade, const QString &Modalidade) {
 void RemessaJob::GuardaItem() {
     if (!ItensPorLote()) return m_itens.Guarda({});
     if (ItemNulo(QStringLiteral("FINALIDADE_DOC")) || ItemNulo(QStringLiteral("MODALIDADE_PAGAMENTO"))) return;
-    m_itens.Guarda(ChaveLote(Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO"))));
+    // Written over the last item's key: no text made per item.
+    m_chaveItem.resize(0);
+    m_chaveItem.append(Item(QStringLiteral("FINALIDADE_DOC")))
+        .append(QChar(0x1F))
+        .append(Item(QStringLiteral("MODALIDADE_PAGAMENTO")));
+    m_itens.Guarda(m_chaveItem);
 }
 
 bool RemessaJob::ReleItens() { return m_itens.Rele({}); }
