@@ -1,7 +1,6 @@
 #include "remittance/ItensRemessa.h"
 
 #include "platform/core/ArquivoInteiro.h"
-#include "platform/core/Cp1252.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Registro.h"
 #include "platform/core/Temporarios.h"
@@ -15,6 +14,10 @@
 #include <span>
 
 #include <sqlite3.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <cerrno>
 
@@ -543,10 +546,8 @@ const QString &ItensRemessa::Texto(int Posicao) const {
         // row, when nobody holds that one any more: no allocation per item.
         const bool numero = c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real;
         qint64 inteiro = 0;
-        if (plano && c->tamanho > 0 && texto.isDetached() && kavra::cp1252::isAscii(QByteArrayView(bytes, c->tamanho))) {
-            texto.resize(c->tamanho);
-            char16_t *destino = reinterpret_cast<char16_t *>(texto.data());
-            for (qsizetype k = 0; k < c->tamanho; ++k) destino[k] = char16_t(uchar(bytes[k]));
+        if (plano && c->tamanho > 0 && texto.isDetached() &&
+            (texto.resize(c->tamanho), AlargaAscii(bytes, c->tamanho, reinterpret_cast<char16_t *>(texto.data())))) {
         } else if (m_tipos[Posicao] == ColumnType::Date && c->tipo != Guardado::Blob && texto.isDetached() &&
                    TextoDeDia(c->real, texto)) {
         } else if (numero && m_tipos[Posicao] != ColumnType::Date && texto.isDetached() && Inteiro(c->real, inteiro)) {
@@ -562,6 +563,27 @@ const QString &ItensRemessa::Texto(int Posicao) const {
         m_textoDaLinha[i] = m_numeroLinha;
     }
     return m_textos[i];
+}
+
+// ASCII bytes widened to UTF-16 at Destino, sixteen at a time; false at
+// the first byte outside ASCII (what was written is then of no use).
+bool ItensRemessa::AlargaAscii(const char *Bytes, qsizetype Tamanho, char16_t *Destino) {
+    qsizetype k = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; Tamanho - k >= 16; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Bytes + k));
+        if (_mm_movemask_epi8(v)) return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + k), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + k + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; k < Tamanho; ++k) {
+        const uchar b = uchar(Bytes[k]);
+        if (b >= 0x80) return false;
+        Destino[k] = char16_t(b);
+    }
+    return true;
 }
 
 // A whole day as a field writes a date ("dd/mm/yyyy"), over what the text
