@@ -543,11 +543,15 @@ const QString &ItensRemessa::Texto(int Posicao) const {
         const bool plano = c->tipo == Guardado::Texto && m_tipos[Posicao] != ColumnType::Date;
         const char *bytes = plano ? m_linha.data() + c->inicio : nullptr;
         // A plain text is written over the one this column held on an earlier
-        // row, when nobody holds that one any more: no allocation per item.
+        // row, when nobody holds that one any more: no allocation per item
+        // (UTF-8 never takes fewer bytes than UTF-16 takes units).
         const bool numero = c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real;
         qint64 inteiro = 0;
+        qsizetype unidades = -1;
         if (plano && c->tamanho > 0 && texto.isDetached() &&
-            (texto.resize(c->tamanho), AlargaAscii(bytes, c->tamanho, reinterpret_cast<char16_t *>(texto.data())))) {
+            (texto.resize(c->tamanho),
+             unidades = AlargaUtf8(bytes, c->tamanho, reinterpret_cast<char16_t *>(texto.data()))) >= 0) {
+            texto.resize(unidades);
         } else if (m_tipos[Posicao] == ColumnType::Date && c->tipo != Guardado::Blob && texto.isDetached() &&
                    TextoDeDia(c->real, texto)) {
         } else if (numero && m_tipos[Posicao] != ColumnType::Date && texto.isDetached() && Inteiro(c->real, inteiro)) {
@@ -565,25 +569,46 @@ const QString &ItensRemessa::Texto(int Posicao) const {
     return m_textos[i];
 }
 
-// ASCII bytes widened to UTF-16 at Destino, sixteen at a time; false at
-// the first byte outside ASCII (what was written is then of no use).
-bool ItensRemessa::AlargaAscii(const char *Bytes, qsizetype Tamanho, char16_t *Destino) {
-    qsizetype k = 0;
+// UTF-8 bytes as UTF-16 at Destino (room for Tamanho units): ASCII sixteen
+// bytes at a time, then the two- and three-byte forms of the BMP. How many
+// units were written; -1 for anything else (a four-byte form, a malformed
+// sequence), which the caller decodes the general way.
+qsizetype ItensRemessa::AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_t *Destino) {
+    const auto *b = reinterpret_cast<const uchar *>(Bytes);
+    const auto continuacao = [](uchar c) { return (c & 0xC0) == 0x80; };
+    qsizetype k = 0, saida = 0;
+    while (k < Tamanho) {
 #ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    for (; Tamanho - k >= 16; k += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Bytes + k));
-        if (_mm_movemask_epi8(v)) return false;
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + k), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + k + 8), _mm_unpackhi_epi8(v, zero));
-    }
+        if (Tamanho - k >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + k));
+            if (!_mm_movemask_epi8(v)) {
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + saida), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + saida + 8), _mm_unpackhi_epi8(v, zero));
+                k += 16;
+                saida += 16;
+                continue;
+            }
+        }
 #endif
-    for (; k < Tamanho; ++k) {
-        const uchar b = uchar(Bytes[k]);
-        if (b >= 0x80) return false;
-        Destino[k] = char16_t(b);
+        const uchar c = b[k];
+        if (c < 0x80) {
+            Destino[saida++] = c;
+            k += 1;
+        } else if (c >= 0xC2 && c <= 0xDF && k + 1 < Tamanho && continuacao(b[k + 1])) {
+            Destino[saida++] = char16_t(((c & 0x1F) << 6) | (b[k + 1] & 0x3F));
+            k += 2;
+        } else if (c >= 0xE0 && c <= 0xEF && k + 2 < Tamanho && continuacao(b[k + 1]) && continuacao(b[k + 2]) &&
+                   (c != 0xE0 || b[k + 1] >= 0xA0) && (c != 0xED || b[k + 1] < 0xA0)) {
+            const char16_t u = char16_t(((c & 0x0F) << 12) | ((b[k + 1] & 0x3F) << 6) | (b[k + 2] & 0x3F));
+            if (u == 0xFEFF) return -1;   // a byte order mark: as the general way reads it
+            Destino[saida++] = u;
+            k += 3;
+        } else {
+            return -1;
+        }
     }
-    return true;
+    return saida;
 }
 
 // A whole day as a field writes a date ("dd/mm/yyyy"), over what the text

@@ -81,7 +81,7 @@ public:
     // Whether it is such a number, and which.
     static bool Inteiro(double Numero, qint64 &Valor);
     static bool TextoDeDia(double Dias, QString &Texto);
-    static bool AlargaAscii(const char *Bytes, qsizetype Tamanho, char16_t *Destino);
+    static qsizetype AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_t *Destino);
 
 private:
     // How a cell is kept. A text of a date column is kept with the day count
