@@ -551,7 +551,7 @@ const QString &ItensRemessa::Texto(int Posicao) const {
         if (plano && c->tamanho > 0 && texto.isDetached() &&
             (texto.resize(c->tamanho),
              unidades = AlargaUtf8(bytes, c->tamanho, reinterpret_cast<char16_t *>(texto.data()))) >= 0) {
-            texto.resize(unidades);
+            if (unidades != c->tamanho) texto.resize(unidades);
         } else if (m_tipos[Posicao] == ColumnType::Date && c->tipo != Guardado::Blob && texto.isDetached() &&
                    TextoDeDia(c->real, texto)) {
         } else if (numero && m_tipos[Posicao] != ColumnType::Date && texto.isDetached() && Inteiro(c->real, inteiro)) {
