@@ -233,7 +233,8 @@ namespace {
 const QStringList &ColunasDeTodoItem() {
     static const QStringList colunas{
         u"TIPO"_qs, u"VALOR_BRUTO"_qs, u"MODALIDADE_PAGAMENTO"_qs, u"FINALIDADE_DOC"_qs, u"RAZAO_SOCIAL_FAVORECIDO"_qs,
-        u"CNPJ_FAVORECIDO"_qs, u"TIPO_PESSOA_FAVORECIDO"_qs, u"CODIGO_BANCO_FORNECEDOR"_qs, u"UF_FORNECEDOR"_qs};
+        u"CNPJ_FAVORECIDO"_qs, u"TIPO_PESSOA_FAVORECIDO"_qs, u"CODIGO_BANCO_FORNECEDOR"_qs, u"UF_FORNECEDOR"_qs,
+        u"DATA_BAIXA_TITULO"_qs};
     return colunas;
 }
 } // namespace
@@ -335,25 +336,10 @@ void RemessaJob::ValidaItens() {
     ValidaEmpresa();
     const bool validaCnpjCpf =
         m_variacao.validaCnpjCpf && LeConfiguracao(QStringLiteral("validar_cnpj_cpf")).toInt() == 1;
-    // The batch's titles already settled, read once (usually none) instead
-    // of asking for each item's title.
-    const QString sqlLiquidados = Tag(QStringLiteral("SELECT")) +
-                                  QStringLiteral(" t.sequencial_titulo_pagar, t.codigo_fornecedor\n"
-                                                 "  from kavra_fin.Item_Pagamento_Eletronico i, kavra_fin.Titulo_Pagar t\n"
-                                                 " where i.sequencial_pagamento = :sequencial_pagamento\n"
-                                                 "   and t.sequencial_titulo_pagar = i.sequencial_titulo_pagar\n"
-                                                 "   and t.data_baixa is not null");
     // Looked up once per item: the statement is prepared once and kept.
     const QString sqlTipo = Tag(QStringLiteral("select")) +
                             QStringLiteral(" tipo_pessoa from kavra_mat.fornecedor\n where codigo_fornecedor = :codigo");
     kavra::db::Connection &conexao = Conexao();
-    QHash<double, double> liquidados;   // title -> its supplier
-    {
-        kavra::db::Cursor c = conexao.query(
-            sqlLiquidados,
-            {{QStringLiteral("sequencial_pagamento"), Valor(Pagamento(), QStringLiteral("sequencial_pagamento"))}});
-        while (c.next()) liquidados.insert(c.toDouble(0), c.toDouble(1));
-    }
     double total = 0;
     qint64 centavosTotal = 0;
     int numero = 0;
@@ -368,11 +354,10 @@ void RemessaJob::ValidaItens() {
         VerificaItem();
         const bool documento = Item(QStringLiteral("tipo")) == u"D";
         if (documento) {
-            if (!liquidados.isEmpty()) {
-                const double titulo = ItemValor(QStringLiteral("sequencial_titulo_pagar"));
-                if (const auto it = liquidados.constFind(titulo); it != liquidados.constEnd())
-                    Rejeita(QStringLiteral("Título já está liquidado!"), titulo, *it);
-            }
+            // Read with the item: no statement of its own over the batch's titles.
+            if (!ItemNulo(QStringLiteral("DATA_BAIXA_TITULO")))
+                Rejeita(QStringLiteral("Título já está liquidado!"), ItemValor(QStringLiteral("sequencial_titulo_pagar")),
+                        ItemValor(QStringLiteral("codigo_fornecedor")));
 
             if (validaCnpjCpf) {
                 QString tipoPessoa;
