@@ -188,7 +188,7 @@ private:
         void Descarrega();
     };
     std::map<QString, std::unique_ptr<Guardados>> m_guardados;
-    static constexpr size_t kBlocoGuardados = 256 * 1024;
+    static constexpr size_t kBlocoGuardados = 64 * 1024;
     // The file read again, into m_bloco a chunk at a time.
     Guardados *m_relendo = nullptr;
     qint64 m_lidosGuardados = 0;
