@@ -102,9 +102,10 @@ void RemessaJob::Rejeita(const QString &Mensagem, double Sequencial, double Codi
 
 namespace {
 
-// The same key GuardaItem writes.
-QString ChaveLote(const QString &Finalidade, const QString &Modalidade) {
-    return Finalidade + QChar(0x1F) + Modalidade;
+// A lote's key, written over what `Chave` held: no allocation once it has room.
+void ChaveLote(QString &Chave, QStringView Finalidade, QStringView Modalidade) {
+    Chave.resize(0);
+    Chave.append(Finalidade).append(QChar(0x1F)).append(Modalidade);
 }
 
 } // namespace
@@ -116,18 +117,16 @@ QString ChaveLote(const QString &Finalidade, const QString &Modalidade) {
 void RemessaJob::GuardaItem() {
     if (!ItensPorLote()) return m_itens.Guarda({});
     if (ItemNulo(QStringLiteral("FINALIDADE_DOC")) || ItemNulo(QStringLiteral("MODALIDADE_PAGAMENTO"))) return;
-    // Written over the last item's key: no text made per item.
-    m_chaveItem.resize(0);
-    m_chaveItem.append(Item(QStringLiteral("FINALIDADE_DOC")))
-        .append(QChar(0x1F))
-        .append(Item(QStringLiteral("MODALIDADE_PAGAMENTO")));
+    ChaveLote(m_chaveItem, Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO")));
     m_itens.Guarda(m_chaveItem);
 }
 
 bool RemessaJob::ReleItens() { return m_itens.Rele({}); }
 
 bool RemessaJob::ReleLote(const QString &Finalidade, const QString &Modalidade) {
-    return m_itens.Rele(ChaveLote(Finalidade, Modalidade));
+    QString chave;
+    ChaveLote(chave, Finalidade, Modalidade);
+    return m_itens.Rele(chave);
 }
 
 void RemessaJob::GravaRejeicoes() {
@@ -226,10 +225,11 @@ kavra::db::Connection &RemessaJob::Conexao() const {
     return db->connection();
 }
 
+namespace {
+
 // The columns the checks every layout shares read on every item: they come
 // with the batch whatever the layout names, or each item would pay a
 // statement of its own for them.
-namespace {
 const QStringList &ColunasDeTodoItem() {
     static const QStringList colunas{
         u"TIPO"_qs, u"VALOR_BRUTO"_qs, u"MODALIDADE_PAGAMENTO"_qs, u"FINALIDADE_DOC"_qs, u"RAZAO_SOCIAL_FAVORECIDO"_qs,
@@ -237,6 +237,7 @@ const QStringList &ColunasDeTodoItem() {
         u"DATA_BAIXA_TITULO"_qs};
     return colunas;
 }
+
 } // namespace
 
 bool RemessaJob::AbreItens() {
