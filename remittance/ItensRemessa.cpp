@@ -378,7 +378,6 @@ void ItensRemessa::Guardados::Descarrega() {
         if (n <= 0) throw kavra::Exception(ErroAoGuardar(n < 0 ? errno : ENOSPC));
         dados += n;
         falta -= size_t(n);
-        gravados += n;
     }
     aGravar.clear();
 }
@@ -389,8 +388,6 @@ void ItensRemessa::Guarda(const QString &Chave) {
         auto novo = std::make_unique<Guardados>();
         // Nameless: a run cut short leaves no payee's data behind.
         novo->fd = kavra::arquivo::abreTemporarioAnonimo();
-        if (novo->fd < 0)
-            throw kavra::Exception(QStringLiteral("Não foi possível abrir o arquivo temporário dos pagamentos."));
         novo->aGravar.reserve(kBlocoGuardados);
         it = m_guardados.emplace(Chave, std::move(novo)).first;
     }
@@ -547,11 +544,7 @@ const QString &ItensRemessa::Texto(int Posicao) const {
         // (UTF-8 never takes fewer bytes than UTF-16 takes units).
         const bool numero = c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real;
         qint64 inteiro = 0;
-        qsizetype unidades = -1;
-        if (plano && c->tamanho > 0 && texto.isDetached() &&
-            (texto.resize(c->tamanho),
-             unidades = AlargaUtf8(bytes, c->tamanho, reinterpret_cast<char16_t *>(texto.data()))) >= 0) {
-            if (unidades != c->tamanho) texto.resize(unidades);
+        if (plano && c->tamanho > 0 && texto.isDetached() && TextoUtf8(bytes, c->tamanho, texto)) {
         } else if (m_tipos[Posicao] == ColumnType::Date && c->tipo != Guardado::Blob && texto.isDetached() &&
                    TextoDeDia(c->real, texto)) {
         } else if (numero && m_tipos[Posicao] != ColumnType::Date && texto.isDetached() && Inteiro(c->real, inteiro)) {
@@ -609,6 +602,16 @@ qsizetype ItensRemessa::AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_
         }
     }
     return saida;
+}
+
+// The text of UTF-8 bytes over what `Texto` held; false when they need the
+// general way (the text then holds nothing of use).
+bool ItensRemessa::TextoUtf8(const char *Bytes, qsizetype Tamanho, QString &Texto) {
+    Texto.resize(Tamanho);
+    const qsizetype unidades = AlargaUtf8(Bytes, Tamanho, reinterpret_cast<char16_t *>(Texto.data()));
+    if (unidades < 0) return false;
+    if (unidades != Tamanho) Texto.resize(unidades);
+    return true;
 }
 
 // A whole day as a field writes a date ("dd/mm/yyyy"), over what the text

@@ -80,8 +80,6 @@ public:
     static std::optional<QString> TextoInteiro(double Numero);
     // Whether it is such a number, and which.
     static bool Inteiro(double Numero, qint64 &Valor);
-    static bool TextoDeDia(double Dias, QString &Texto);
-    static qsizetype AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_t *Destino);
 
 private:
     // How a cell is kept. A text of a date column is kept with the day count
@@ -115,6 +113,10 @@ private:
     void LeComplemento(int Posicao) const;
     QVariant Variante(int Posicao) const;   // as the cursor gives the value
     QString TextoDaCelula(int Posicao, const Celula &Cel) const;
+    // A cell's text written over the column's own text, with no allocation.
+    static bool TextoUtf8(const char *Bytes, qsizetype Tamanho, QString &Texto);
+    static qsizetype AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_t *Destino);
+    static bool TextoDeDia(double Dias, QString &Texto);
     const Celula *CelulaEm(int Posicao) const;   // null when there is no row
 
     std::optional<kavra::db::Cursor> m_cursor;
@@ -180,7 +182,6 @@ private:
     struct Guardados {
         int fd = -1;
         std::string aGravar;   // not yet in the file
-        qint64 gravados = 0;
         Guardados() = default;
         Guardados(const Guardados &) = delete;
         Guardados &operator=(const Guardados &) = delete;
