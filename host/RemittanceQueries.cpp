@@ -152,6 +152,8 @@ const std::vector<ColunaItem> &ColunasItens() {
         ambos(u"DATA_DESCONTO", QStringLiteral("T.DATA_DESCONTO"));
         ambos(u"DATA_DESCONTO1", QStringLiteral("T.DATA_DESCONTO"));
         ambos(u"DESCONTO_DIARIO", QStringLiteral("NVL(T.DESCONTO_DIARIO, 0)"));
+        // A title settled since it was put in the batch: the job refuses the batch.
+        ambos(u"DATA_BAIXA_TITULO", QStringLiteral("T.DATA_BAIXA"));
         // The batch's count and total come from the items alone, once: as window
         // aggregates they would hold every joined row until the last was read.
         ambos(u"QTD_PAGAMENTOS", QStringLiteral("(SELECT COUNT(*) FROM (") + itensDoLote(QStringLiteral("1")) + QStringLiteral("))"));

@@ -1,7 +1,6 @@
 #include "remittance/ItensRemessa.h"
 
 #include "platform/core/ArquivoInteiro.h"
-#include "platform/core/Cp1252.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Registro.h"
 #include "platform/core/Temporarios.h"
@@ -15,6 +14,10 @@
 #include <span>
 
 #include <sqlite3.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <cerrno>
 
@@ -144,7 +147,7 @@ bool ItensRemessa::Disponivel(size_t Bytes) {
         m_emBloco = 0;
         const size_t antes = m_bloco.size();
         m_bloco.resize(antes + kLeituraGuardados);
-        const ssize_t lidos = ::pread(m_relendo->handle(), m_bloco.data() + antes, kLeituraGuardados, m_lidosGuardados);
+        const ssize_t lidos = ::pread(m_relendo->fd, m_bloco.data() + antes, kLeituraGuardados, m_lidosGuardados);
         if (lidos < 0 && errno != EINTR) throw kavra::Exception(ErroDeLeitura());
         m_bloco.resize(antes + size_t(std::max<ssize_t>(lidos, 0)));
         if (lidos == 0) return false;
@@ -353,22 +356,46 @@ void ItensRemessa::Fecha() {
     m_textoDaLinha.clear();
 }
 
-void ItensRemessa::Guarda(const QString &Chave) {
-    std::unique_ptr<QFile> &arquivo = m_guardados[Chave];
-    if (!arquivo) {
-        // Nameless: a run cut short leaves no payee's data behind.
-        const int fd = kavra::arquivo::abreTemporarioAnonimo();
-        arquivo = std::make_unique<QFile>();
-        if (!arquivo->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            throw kavra::Exception(QStringLiteral("Não foi possível abrir o arquivo temporário dos pagamentos."));
-        }
+namespace {
+
+QString ErroAoGuardar(int Erro) {
+    return QStringLiteral("Erro ao guardar os pagamentos na pasta temporária ") + kavra::arquivo::pastaTemporaria() +
+           QStringLiteral(": ") + kavra::arquivo::causa(Erro);
+}
+
+} // namespace
+
+ItensRemessa::Guardados::~Guardados() {
+    if (fd >= 0) ::close(fd);
+}
+
+void ItensRemessa::Guardados::Descarrega() {
+    const char *dados = aGravar.data();
+    size_t falta = aGravar.size();
+    while (falta > 0) {
+        const ssize_t n = ::write(fd, dados, falta);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw kavra::Exception(ErroAoGuardar(n < 0 ? errno : ENOSPC));
+        dados += n;
+        falta -= size_t(n);
     }
+    aGravar.clear();
+}
+
+void ItensRemessa::Guarda(const QString &Chave) {
+    auto it = m_guardados.find(Chave);
+    if (it == m_guardados.end()) {
+        auto novo = std::make_unique<Guardados>();
+        // Nameless: a run cut short leaves no payee's data behind.
+        novo->fd = kavra::arquivo::abreTemporarioAnonimo();
+        novo->aGravar.reserve(kBlocoGuardados);
+        it = m_guardados.emplace(Chave, std::move(novo)).first;
+    }
+    Guardados &g = *it->second;
     const quint32 tamanho = quint32(m_tamanhoLinha);
-    if (arquivo->write(reinterpret_cast<const char *>(&tamanho), sizeof tamanho) != sizeof tamanho ||
-        arquivo->write(m_linha.data(), m_tamanhoLinha) != m_tamanhoLinha)
-        throw kavra::Exception(QStringLiteral("Erro ao guardar os pagamentos na pasta temporária ") +
-                               kavra::arquivo::pastaTemporaria() + QStringLiteral(": ") + kavra::arquivo::causa(errno));
+    g.aGravar.append(reinterpret_cast<const char *>(&tamanho), sizeof tamanho);
+    g.aGravar.append(m_linha.data(), size_t(m_tamanhoLinha));
+    if (g.aGravar.size() >= kBlocoGuardados) g.Descarrega();
 }
 
 bool ItensRemessa::Rele(const QString &Chave) {
@@ -376,7 +403,7 @@ bool ItensRemessa::Rele(const QString &Chave) {
     const auto it = m_guardados.find(Chave);
     m_relendo = it == m_guardados.end() ? nullptr : it->second.get();
     if (!m_relendo) return false;
-    if (!m_relendo->flush()) throw kavra::Exception(ErroDeLeitura());
+    m_relendo->Descarrega();
     m_lidosGuardados = 0;
     return Proximo();
 }
@@ -513,13 +540,13 @@ const QString &ItensRemessa::Texto(int Posicao) const {
         const bool plano = c->tipo == Guardado::Texto && m_tipos[Posicao] != ColumnType::Date;
         const char *bytes = plano ? m_linha.data() + c->inicio : nullptr;
         // A plain text is written over the one this column held on an earlier
-        // row, when nobody holds that one any more: no allocation per item.
+        // row, when nobody holds that one any more: no allocation per item
+        // (UTF-8 never takes fewer bytes than UTF-16 takes units).
         const bool numero = c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real;
         qint64 inteiro = 0;
-        if (plano && c->tamanho > 0 && texto.isDetached() && kavra::cp1252::isAscii(QByteArrayView(bytes, c->tamanho))) {
-            texto.resize(c->tamanho);
-            char16_t *destino = reinterpret_cast<char16_t *>(texto.data());
-            for (qsizetype k = 0; k < c->tamanho; ++k) destino[k] = char16_t(uchar(bytes[k]));
+        if (plano && c->tamanho > 0 && texto.isDetached() && TextoUtf8(bytes, c->tamanho, texto)) {
+        } else if (m_tipos[Posicao] == ColumnType::Date && c->tipo != Guardado::Blob && texto.isDetached() &&
+                   TextoDeDia(c->real, texto)) {
         } else if (numero && m_tipos[Posicao] != ColumnType::Date && texto.isDetached() && Inteiro(c->real, inteiro)) {
             // Keys, codes and counts: their digits, as TextoInteiro writes them.
             char16_t digitos[24];
@@ -533,6 +560,81 @@ const QString &ItensRemessa::Texto(int Posicao) const {
         m_textoDaLinha[i] = m_numeroLinha;
     }
     return m_textos[i];
+}
+
+// UTF-8 bytes as UTF-16 at Destino (room for Tamanho units): ASCII sixteen
+// bytes at a time, then the two- and three-byte forms of the BMP. How many
+// units were written; -1 for anything else (a four-byte form, a malformed
+// sequence), which the caller decodes the general way.
+qsizetype ItensRemessa::AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_t *Destino) {
+    const auto *b = reinterpret_cast<const uchar *>(Bytes);
+    const auto continuacao = [](uchar c) { return (c & 0xC0) == 0x80; };
+    qsizetype k = 0, saida = 0;
+    while (k < Tamanho) {
+#ifdef __SSE2__
+        if (Tamanho - k >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + k));
+            if (!_mm_movemask_epi8(v)) {
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + saida), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + saida + 8), _mm_unpackhi_epi8(v, zero));
+                k += 16;
+                saida += 16;
+                continue;
+            }
+        }
+#endif
+        const uchar c = b[k];
+        if (c < 0x80) {
+            Destino[saida++] = c;
+            k += 1;
+        } else if (c >= 0xC2 && c <= 0xDF && k + 1 < Tamanho && continuacao(b[k + 1])) {
+            Destino[saida++] = char16_t(((c & 0x1F) << 6) | (b[k + 1] & 0x3F));
+            k += 2;
+        } else if (c >= 0xE0 && c <= 0xEF && k + 2 < Tamanho && continuacao(b[k + 1]) && continuacao(b[k + 2]) &&
+                   (c != 0xE0 || b[k + 1] >= 0xA0) && (c != 0xED || b[k + 1] < 0xA0)) {
+            const char16_t u = char16_t(((c & 0x0F) << 12) | ((b[k + 1] & 0x3F) << 6) | (b[k + 2] & 0x3F));
+            if (u == 0xFEFF) return -1;   // a byte order mark: as the general way reads it
+            Destino[saida++] = u;
+            k += 3;
+        } else {
+            return -1;
+        }
+    }
+    return saida;
+}
+
+// The text of UTF-8 bytes over what `Texto` held; false when they need the
+// general way (the text then holds nothing of use).
+bool ItensRemessa::TextoUtf8(const char *Bytes, qsizetype Tamanho, QString &Texto) {
+    Texto.resize(Tamanho);
+    const qsizetype unidades = AlargaUtf8(Bytes, Tamanho, reinterpret_cast<char16_t *>(Texto.data()));
+    if (unidades < 0) return false;
+    if (unidades != Tamanho) Texto.resize(unidades);
+    return true;
+}
+
+// A whole day as a field writes a date ("dd/mm/yyyy"), over what the text
+// held; false, with the text untouched, for a time of day or a year outside
+// 1 to 9999.
+bool ItensRemessa::TextoDeDia(double Dias, QString &Texto) {
+    if (Dias != std::trunc(Dias)) return false;
+    int ano = 0, mes = 0, dia = 0;
+    kavra::DateTime(Dias).date().getDate(&ano, &mes, &dia);
+    if (ano < 1 || ano > 9999) return false;
+    Texto.resize(10);
+    char16_t *t = reinterpret_cast<char16_t *>(Texto.data());
+    const auto dois = [](char16_t *Em, int V) {
+        Em[0] = char16_t(u'0' + V / 10);
+        Em[1] = char16_t(u'0' + V % 10);
+    };
+    dois(t, dia);
+    t[2] = u'/';
+    dois(t + 3, mes);
+    t[5] = u'/';
+    dois(t + 6, ano / 100);
+    dois(t + 8, ano % 100);
+    return true;
 }
 
 QString ItensRemessa::TextoDaCelula(int Posicao, const Celula &Cel) const {

@@ -8,7 +8,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QFile>
 
 #include <functional>
 #include <map>
@@ -114,6 +113,10 @@ private:
     void LeComplemento(int Posicao) const;
     QVariant Variante(int Posicao) const;   // as the cursor gives the value
     QString TextoDaCelula(int Posicao, const Celula &Cel) const;
+    // A cell's text written over the column's own text, with no allocation.
+    static bool TextoUtf8(const char *Bytes, qsizetype Tamanho, QString &Texto);
+    static qsizetype AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_t *Destino);
+    static bool TextoDeDia(double Dias, QString &Texto);
     const Celula *CelulaEm(int Posicao) const;   // null when there is no row
 
     std::optional<kavra::db::Cursor> m_cursor;
@@ -175,9 +178,20 @@ private:
         std::vector<quint32> lidoEm;      // the row number each cell was read on
     };
     mutable Complemento m_complemento;
-    std::map<QString, std::unique_ptr<QFile>> m_guardados;
+    // The rows kept under a key: a nameless file, written a block at a time.
+    struct Guardados {
+        int fd = -1;
+        std::string aGravar;   // not yet in the file
+        Guardados() = default;
+        Guardados(const Guardados &) = delete;
+        Guardados &operator=(const Guardados &) = delete;
+        ~Guardados();
+        void Descarrega();
+    };
+    std::map<QString, std::unique_ptr<Guardados>> m_guardados;
+    static constexpr size_t kBlocoGuardados = 64 * 1024;
     // The file read again, into m_bloco a chunk at a time.
-    QFile *m_relendo = nullptr;
+    Guardados *m_relendo = nullptr;
     qint64 m_lidosGuardados = 0;
     static constexpr size_t kLeituraGuardados = 256 * 1024;
 };

@@ -102,8 +102,10 @@ void RemessaJob::Rejeita(const QString &Mensagem, double Sequencial, double Codi
 
 namespace {
 
-QString ChaveLote(const QString &Finalidade, const QString &Modalidade) {
-    return Finalidade + QChar(0x1F) + Modalidade;
+// A lote's key, written over what `Chave` held: no allocation once it has room.
+void ChaveLote(QString &Chave, QStringView Finalidade, QStringView Modalidade) {
+    Chave.resize(0);
+    Chave.append(Finalidade).append(QChar(0x1F)).append(Modalidade);
 }
 
 } // namespace
@@ -115,13 +117,16 @@ QString ChaveLote(const QString &Finalidade, const QString &Modalidade) {
 void RemessaJob::GuardaItem() {
     if (!ItensPorLote()) return m_itens.Guarda({});
     if (ItemNulo(QStringLiteral("FINALIDADE_DOC")) || ItemNulo(QStringLiteral("MODALIDADE_PAGAMENTO"))) return;
-    m_itens.Guarda(ChaveLote(Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO"))));
+    ChaveLote(m_chaveItem, Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO")));
+    m_itens.Guarda(m_chaveItem);
 }
 
 bool RemessaJob::ReleItens() { return m_itens.Rele({}); }
 
 bool RemessaJob::ReleLote(const QString &Finalidade, const QString &Modalidade) {
-    return m_itens.Rele(ChaveLote(Finalidade, Modalidade));
+    QString chave;
+    ChaveLote(chave, Finalidade, Modalidade);
+    return m_itens.Rele(chave);
 }
 
 void RemessaJob::GravaRejeicoes() {
@@ -220,12 +225,30 @@ kavra::db::Connection &RemessaJob::Conexao() const {
     return db->connection();
 }
 
+namespace {
+
+// The columns the checks every layout shares read on every item: they come
+// with the batch whatever the layout names, or each item would pay a
+// statement of its own for them.
+const QStringList &ColunasDeTodoItem() {
+    static const QStringList colunas{
+        u"TIPO"_qs, u"VALOR_BRUTO"_qs, u"MODALIDADE_PAGAMENTO"_qs, u"FINALIDADE_DOC"_qs, u"RAZAO_SOCIAL_FAVORECIDO"_qs,
+        u"CNPJ_FAVORECIDO"_qs, u"TIPO_PESSOA_FAVORECIDO"_qs, u"CODIGO_BANCO_FORNECEDOR"_qs, u"UF_FORNECEDOR"_qs,
+        u"DATA_BAIXA_TITULO"_qs};
+    return colunas;
+}
+
+} // namespace
+
 bool RemessaJob::AbreItens() {
     const kavra::db::Params parametros{
         {QStringLiteral("sequencial_pagamento"), Valor(Pagamento(), QStringLiteral("sequencial_pagamento"))},
         {QStringLiteral("data_pagamento"), QVariant::fromValue(Data(Pagamento(), QStringLiteral("data_pagamento")))}};
-    const bool tem = m_itens.Abre(Conexao(), Envio().SQLArquivo, parametros, m_variacao.colunasPrincipais,
-                                  Envio().SQLArquivoColunas);
+    QStringList principais = m_variacao.colunasPrincipais;
+    if (!principais.isEmpty())
+        for (const QString &coluna : ColunasDeTodoItem())
+            if (!principais.contains(coluna, Qt::CaseInsensitive)) principais << coluna;
+    const bool tem = m_itens.Abre(Conexao(), Envio().SQLArquivo, parametros, principais, Envio().SQLArquivoColunas);
     m_qtdPagamentos = tem && m_itens.Tem(QStringLiteral("QTD_PAGAMENTOS")) ? Item(QStringLiteral("QTD_PAGAMENTOS"))
                                                                            : QString();
     return tem;
@@ -314,25 +337,10 @@ void RemessaJob::ValidaItens() {
     ValidaEmpresa();
     const bool validaCnpjCpf =
         m_variacao.validaCnpjCpf && LeConfiguracao(QStringLiteral("validar_cnpj_cpf")).toInt() == 1;
-    // The batch's titles already settled, read once (usually none) instead
-    // of asking for each item's title.
-    const QString sqlLiquidados = Tag(QStringLiteral("SELECT")) +
-                                  QStringLiteral(" t.sequencial_titulo_pagar, t.codigo_fornecedor\n"
-                                                 "  from kavra_fin.Item_Pagamento_Eletronico i, kavra_fin.Titulo_Pagar t\n"
-                                                 " where i.sequencial_pagamento = :sequencial_pagamento\n"
-                                                 "   and t.sequencial_titulo_pagar = i.sequencial_titulo_pagar\n"
-                                                 "   and t.data_baixa is not null");
     // Looked up once per item: the statement is prepared once and kept.
     const QString sqlTipo = Tag(QStringLiteral("select")) +
                             QStringLiteral(" tipo_pessoa from kavra_mat.fornecedor\n where codigo_fornecedor = :codigo");
     kavra::db::Connection &conexao = Conexao();
-    QHash<double, double> liquidados;   // title -> its supplier
-    {
-        kavra::db::Cursor c = conexao.query(
-            sqlLiquidados,
-            {{QStringLiteral("sequencial_pagamento"), Valor(Pagamento(), QStringLiteral("sequencial_pagamento"))}});
-        while (c.next()) liquidados.insert(c.toDouble(0), c.toDouble(1));
-    }
     double total = 0;
     qint64 centavosTotal = 0;
     int numero = 0;
@@ -347,11 +355,10 @@ void RemessaJob::ValidaItens() {
         VerificaItem();
         const bool documento = Item(QStringLiteral("tipo")) == u"D";
         if (documento) {
-            if (!liquidados.isEmpty()) {
-                const double titulo = ItemValor(QStringLiteral("sequencial_titulo_pagar"));
-                if (const auto it = liquidados.constFind(titulo); it != liquidados.constEnd())
-                    Rejeita(QStringLiteral("Título já está liquidado!"), titulo, *it);
-            }
+            // Read with the item: no statement of its own over the batch's titles.
+            if (!ItemNulo(QStringLiteral("DATA_BAIXA_TITULO")))
+                Rejeita(QStringLiteral("Título já está liquidado!"), ItemValor(QStringLiteral("sequencial_titulo_pagar")),
+                        ItemValor(QStringLiteral("codigo_fornecedor")));
 
             if (validaCnpjCpf) {
                 QString tipoPessoa;

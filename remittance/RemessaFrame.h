@@ -327,6 +327,7 @@ private:
     };
     mutable QHash<QPair<const kavra::db::Query *, const QChar *>, CampoAchado> m_campos;
     ItensRemessa m_itens;
+    QString m_chaveItem;   // the lote the item at hand is kept under
     QString m_qtdPagamentos;
     // Step 2's rejections, logged once its reading ends.
     struct Rejeicao {

@@ -64,6 +64,17 @@ Leitura le(db::Connection &c, const QString &sql, double lote, double data) {
     return r;
 }
 
+// The reading without a column the statement has gained since.
+Leitura semColuna(Leitura r, const std::string &nome) {
+    for (size_t i = 0; i < r.colunas.size(); ++i)
+        if (r.colunas[i].starts_with(nome + ":")) {
+            r.colunas.erase(r.colunas.begin() + qsizetype(i));
+            for (auto &linha : r.linhas) linha.erase(linha.begin() + qsizetype(i));
+            break;
+        }
+    return r;
+}
+
 // Batch 1: payables and transfers out of key order; persons and companies;
 // tax ids null, punctuated, short, accented, with letters; account digits of
 // 0, 1 and 2 characters; items without title, modality, supplier, bank or
@@ -150,7 +161,8 @@ TEST(ItensPagamento, SameRowsAsTheStatementItReplaced) {
     for (const Caso c : {Caso{1, 46374.2, 13}, Caso{2, 46374, 2}, Caso{1, 46375, 0}}) {
         SCOPED_TRACE("lote " + std::to_string(c.lote) + " data " + std::to_string(c.data));
         const Leitura esperada = le(*conexao, antes, c.lote, c.data);
-        const Leitura lida = le(*conexao, agora, c.lote, c.data);
+        // The title's settlement date came later, for the job's checks.
+        const Leitura lida = semColuna(le(*conexao, agora, c.lote, c.data), "DATA_BAIXA_TITULO");
         ASSERT_EQ(esperada.linhas.size(), c.linhas);
         EXPECT_EQ(lida.colunas, esperada.colunas);
         ASSERT_EQ(lida.linhas.size(), esperada.linhas.size());

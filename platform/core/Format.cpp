@@ -144,13 +144,21 @@ QString shortDayName(int dow) {
 QString formatDateTime(const QString &mask, DateTime value) {
     const QDate d = value.date();
     const QTime t = value.time();
+    // The calendar's parts worked out once, not once per field.
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
     QString out;
     out.reserve(mask.size() + 16);
     const int n = mask.size();
     bool lastWasHour = false;
+    // The mask's letters are ASCII; no other letter lowers to one of them.
+    const auto lower = [](QChar c) {
+        const char16_t u = c.unicode();
+        return QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 0x20) : u);
+    };
     auto runOf = [&](int i, QChar c) {
         int j = i;
-        while (j < n && mask[j].toLower() == c) ++j;
+        while (j < n && lower(mask[j]) == c) ++j;
         return j - i;
     };
     // The digits of `v`, left-padded with zeros to `w`, added to the result.
@@ -170,7 +178,7 @@ QString formatDateTime(const QString &mask, DateTime value) {
     };
     for (int i = 0; i < n;) {
         const QChar c = mask[i];
-        const QChar lc = c.toLower();
+        const QChar lc = lower(c);
         if (c == u'"' || c == u'\'') {
             int j = mask.indexOf(c, i + 1);
             if (j < 0) j = n;
@@ -180,7 +188,7 @@ QString formatDateTime(const QString &mask, DateTime value) {
         }
         if (lc == u'd') {
             int k = runOf(i, u'd');
-            if (k <= 2) pad(d.day(), k);
+            if (k <= 2) pad(day, k);
             else if (k == 3) out += shortDayName(d.dayOfWeek());
             else out += dayName(d.dayOfWeek());
             i += k;
@@ -188,15 +196,15 @@ QString formatDateTime(const QString &mask, DateTime value) {
         } else if (lc == u'm') {
             int k = runOf(i, u'm');
             if (lastWasHour && k <= 2) pad(t.minute(), k);
-            else if (k <= 2) pad(d.month(), k);
-            else if (k == 3) out += shortMonthName(d.month());
-            else out += monthName(d.month()).toLower();
+            else if (k <= 2) pad(month, k);
+            else if (k == 3) out += shortMonthName(month);
+            else out += monthName(month).toLower();
             i += k;
             lastWasHour = false;
         } else if (lc == u'y') {
             int k = runOf(i, u'y');
-            if (k <= 2) pad(d.year() % 100, 2);
-            else pad(d.year(), 4);
+            if (k <= 2) pad(year % 100, 2);
+            else pad(year, 4);
             i += k;
             lastWasHour = false;
         } else if (lc == u'h') {

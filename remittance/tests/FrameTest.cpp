@@ -192,11 +192,22 @@ TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
                                   {u"DATA_PAGAMENTO"_qs, envio->Q_Pagamento->fieldByName(u"DATA_PAGAMENTO"_qs).value()}};
     const QString valores = u"SELECT 'abc' TEXTO, '3,25' NUMERO_TEXTO, 12 INTEIRO, -7 INTEIRO_NEGATIVO, 12.5 REAL, -2.75 NEGATIVO, "
                             u"1e20 GRANDE, NULL NULO, TO_DATE('18/12/2026 10:30','DD/MM/YYYY HH24:MI') MOMENTO, "
-                            u"TO_DATE('18/12/2026','DD/MM/YYYY') DIA, RPAD('x', 300, 'y') LONGO FROM DUAL"_qs;
+                            u"TO_DATE('18/12/2026','DD/MM/YYYY') DIA, RPAD('x', 300, 'y') LONGO, "
+                            u"'Agropecuária São João — “Frigorífico” 𝄞 Ltda' ACENTOS, "
+                            u"'Çé' || RPAD('x', 20, 'y') || 'ã€' ACENTOS_LONGOS FROM DUAL"_qs;
     // A date column holding a text, as an old row of the embedded engine may
     // (written past the conversions); a server's column holds only dates.
     if (!kavra::db::testing::onServer())
         ASSERT_EQ(sqlite3_exec(connection->handle(), "UPDATE KAVRA_FIN__TITULO_PAGAR SET DATA_DESCONTO = '2026-12-18'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    // Bytes that are no plain UTF-8 of the first plane: a lone lead byte, a
+    // surrogate, a four-byte form and a byte order mark.
+    if (!kavra::db::testing::onServer())
+        ASSERT_EQ(sqlite3_exec(connection->handle(),
+                               "UPDATE KAVRA_FIN__TITULO_PAGAR SET NUMERO_TITULO = CAST(CASE SEQUENCIAL_TITULO_PAGAR % 4 "
+                               "WHEN 0 THEN X'4EC328' WHEN 1 THEN X'4EEDA080' WHEN 2 THEN X'4EF09D849E' "
+                               "ELSE X'EFBBBF41' END AS TEXT)",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
     const auto falha = [](const auto &ler) {
