@@ -6,8 +6,11 @@
 #include "receivables/U_Recebimento_Titulo_Banco_Detalhe.h"
 #include "receivables/U_Recebimento_Titulo_Cheque.h"
 
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/Components.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/RecordThenShow.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -16,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <optional>
 
 namespace ui = kavra::ui;
 
@@ -36,6 +41,10 @@ UPDATE KAVRA_RH.FUNCIONARIO SET CANCELAR_LIQUIDACAO = 1;
         titulo(10, -5, {}, QStringLiteral("MULTA = 2, MORA_DIARIA = 0.1"));
         titulo(11, 5);
         titulo(12, 8);
+        abreTela();
+    }
+    // The screen listing the titles due within 30 days either side of today.
+    void abreTela() {
         tela = ui::Application::instance().createForm<TF_Recebimento_Titulo>();
         F_Recebimento_Titulo = tela;
         tela->show();
@@ -281,4 +290,75 @@ TEST_F(TelaRecebimentoTest, ModificaSoAsContasDoTituloLiquidado) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT ACRESCIMO1 || '/' || NVL(TO_CHAR(CONTA_ACRESCIMO1), 'nulo') || '/' || VALOR_LIQUIDO "
                                     "FROM KAVRA_FIN.RECEBIMENTO_TITULO")).toString(),
               QStringLiteral("2,5/nulo/102,5"));
+}
+
+// The server lost before a settlement, at its commit and right after it.
+// Before, the clerk is told of the loss alone; at the commit, the bank
+// dialog tells it and nothing is settled; after it the settlement stands and
+// the screen says so, with the loss as a warning and no error box.
+TEST_F(TelaRecebimentoTest, ServidorPerdidoAntesNoCommitEDepoisDaBaixa) {
+    if (!kavra::db::testing::onServer()) GTEST_SKIP() << "the embedded engine has no connection to lose";
+    const QString url = connection->path();
+    auto servidor = kavra::db::Connection::open(url);
+    const QString perdida = u"A conexão com o servidor do banco de dados foi perdida"_qs;
+    enum class Quando { Antes, NoCommit, Depois };
+    struct Caso {
+        Quando quando;
+        int titulo;
+    };
+    for (const Caso c : {Caso{Quando::Antes, 10}, Caso{Quando::NoCommit, 11}, Caso{Quando::Depois, 12}}) {
+        SCOPED_TRACE(int(c.quando));
+        tela->Q_Titulo_Aberto.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), double(c.titulo));
+        tipo(2);
+        std::optional<kavra::db::testing::PlantedLoss> perda;
+        ModalDriver driver;
+        if (c.quando == Quando::Antes) kavra::db::testing::endOtherSessions(*servidor);
+        if (c.quando == Quando::NoCommit) {
+            perda.emplace(*servidor, u"KAVRA_FIN.MOVIMENTO_BANCARIO"_qs, true);
+            driver.then([](ui::Form *f) {
+                f->findChild<kavra::ui::SpeedButton *>(QStringLiteral("B_OK"))->click();
+                f->close();   // the clerk leaves the dialog that told of the loss
+            });
+        }
+        if (c.quando == Quando::Depois)
+            driver.then([&](ui::Form *f) {
+                qobject_cast<TF_Recebimento_Titulo_Banco *>(f)->B_OK->click();
+                kavra::db::testing::endOtherSessions(*servidor);
+            });
+        std::optional<kavra::db::DatabaseError> erro;
+        try {
+            tela->b_baixarClick();
+        } catch (const kavra::db::DatabaseError &e) {
+            erro = e;
+        }
+        perda.reset();
+        EXPECT_EQ(driver.pending(), 0);
+        const QList<ui::DialogRecord> avisos = dialogs->takeRecords();
+        if (c.quando == Quando::Depois) {
+            EXPECT_FALSE(erro.has_value());
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+            ASSERT_EQ(avisos.size(), 1);
+            EXPECT_EQ(avisos[0].kind, ui::DialogKind::Warning);
+            EXPECT_EQ(avisos[0].text, ui::lostAfterRecording(u"Baixa gravada."_qs));
+        } else {
+            ASSERT_TRUE(erro.has_value());
+            EXPECT_TRUE(erro->connectionLost()) << erro->technicalText().toStdString();
+            EXPECT_TRUE(erro->message().startsWith(perdida)) << erro->message().toStdString();
+            EXPECT_EQ(avisos, QList<ui::DialogRecord>{});
+            // the bank dialog's own box, when the loss came at its commit
+            EXPECT_EQ(errors.size(), c.quando == Quando::NoCommit ? 1 : 0) << errors.join(u'\n').toStdString();
+            for (const QString &e : std::as_const(errors)) EXPECT_TRUE(e.startsWith(perdida)) << e.toStdString();
+        }
+        errors.clear();
+
+        // The clerk's next try, on a new session and a new screen.
+        tela->release();
+        database.detach();
+        connection = kavra::db::server::openDatabase(url);
+        database.attach(connection.get());
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.MOVIMENTO_BANCARIO"_qs).toInt(), c.quando == Quando::Depois ? 1 : 0);
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER WHERE DATA_BAIXA IS NOT NULL"_qs).toInt(),
+                  c.quando == Quando::Depois ? 1 : 0);
+        abreTela();
+    }
 }
