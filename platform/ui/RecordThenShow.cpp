@@ -7,6 +7,8 @@
 
 namespace kavra::ui {
 
+void (*afterRecording)() = nullptr;
+
 QString lostAfterRecording(const QString &recorded) {
     return recorded + QStringLiteral("\n\nAviso: a conexão com o servidor do banco de dados foi perdida logo depois "
                                      "da gravação, que está mantida, e o resultado não pôde ser mostrado. "
@@ -20,6 +22,7 @@ void recordThenShow(db::Database &database, const std::function<bool()> &record,
         return;
     }
     try {
+        if (afterRecording) afterRecording();
         show();
     } catch (const db::DatabaseError &e) {
         if (!e.connectionLost()) throw;

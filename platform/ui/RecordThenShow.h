@@ -26,4 +26,8 @@ QString lostAfterRecording(const QString &recorded);
 void recordThenShow(db::Database &database, const std::function<bool()> &record, const std::function<void()> &show,
                     const QString &recorded);
 
+// Called once a job recorded, before it shows: where a test cuts the
+// connection. Null in the program.
+extern void (*afterRecording)();
+
 } // namespace kavra::ui

@@ -292,73 +292,132 @@ TEST_F(TelaRecebimentoTest, ModificaSoAsContasDoTituloLiquidado) {
               QStringLiteral("2,5/nulo/102,5"));
 }
 
-// The server lost before a settlement, at its commit and right after it.
-// Before, the clerk is told of the loss alone; at the commit, the bank
-// dialog tells it and nothing is settled; after it the settlement stands and
-// the screen says so, with the loss as a warning and no error box.
-TEST_F(TelaRecebimentoTest, ServidorPerdidoAntesNoCommitEDepoisDaBaixa) {
+namespace {
+kavra::db::Connection *g_servidor = nullptr;
+void derruba() { kavra::db::testing::endOtherSessions(*g_servidor); }
+} // namespace
+
+// The server lost before each action that records on this screen, at its
+// commit and right after it. Before and at the commit the clerk is told of
+// the loss alone (at the bank dialog's commit, by that dialog) and nothing
+// changes; after it the work stands, and the screen says it was recorded
+// with the loss as a warning, no error box.
+TEST_F(TelaRecebimentoTest, ServidorPerdidoAntesNoCommitEDepoisDeCadaAcao) {
     if (!kavra::db::testing::onServer()) GTEST_SKIP() << "the embedded engine has no connection to lose";
+    titulo(20, 3);
+    titulo(21, 4);
+    tela->b_executaClick();
+    ModalDriver preparo;
+    // What the cancellations undo: a cash receipt of 12, one movement for 20 and 21.
+    tela->Q_Titulo_Aberto.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 12.0);
+    tipo(1);
+    gravaDetalhe(preparo);
+    tela->b_baixarClick();
+    const QList<int> lista = abertos();
+    tela->Q_Titulo_Aberto.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 20.0);
+    tipo(2);
+    seleciona({int(lista.indexOf(20)), int(lista.indexOf(21))});
+    confirmaBanco(preparo);
+    tela->b_baixarClick();
+    ASSERT_EQ(abertos(), (QList<int>{10, 11}));
+
     const QString url = connection->path();
     auto servidor = kavra::db::Connection::open(url);
+    g_servidor = servidor.get();
     const QString perdida = u"A conexão com o servidor do banco de dados foi perdida"_qs;
-    enum class Quando { Antes, NoCommit, Depois };
-    struct Caso {
-        Quando quando;
-        int titulo;
+    const auto liquidados = [this] {
+        return scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER WHERE DATA_BAIXA IS NOT NULL"_qs).toInt();
     };
-    for (const Caso c : {Caso{Quando::Antes, 10}, Caso{Quando::NoCommit, 11}, Caso{Quando::Depois, 12}}) {
-        SCOPED_TRACE(int(c.quando));
-        tela->Q_Titulo_Aberto.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), double(c.titulo));
-        tipo(2);
-        std::optional<kavra::db::testing::PlantedLoss> perda;
-        ModalDriver driver;
-        if (c.quando == Quando::Antes) kavra::db::testing::endOtherSessions(*servidor);
-        if (c.quando == Quando::NoCommit) {
-            perda.emplace(*servidor, u"KAVRA_FIN.MOVIMENTO_BANCARIO"_qs, true);
-            driver.then([](ui::Form *f) {
-                f->findChild<kavra::ui::SpeedButton *>(QStringLiteral("B_OK"))->click();
-                f->close();   // the clerk leaves the dialog that told of the loss
-            });
-        }
-        if (c.quando == Quando::Depois)
-            driver.then([&](ui::Form *f) {
-                qobject_cast<TF_Recebimento_Titulo_Banco *>(f)->B_OK->click();
-                kavra::db::testing::endOtherSessions(*servidor);
-            });
-        std::optional<kavra::db::DatabaseError> erro;
-        try {
-            tela->b_baixarClick();
-        } catch (const kavra::db::DatabaseError &e) {
-            erro = e;
-        }
-        perda.reset();
-        EXPECT_EQ(driver.pending(), 0);
-        const QList<ui::DialogRecord> avisos = dialogs->takeRecords();
-        if (c.quando == Quando::Depois) {
-            EXPECT_FALSE(erro.has_value());
-            EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
-            ASSERT_EQ(avisos.size(), 1);
-            EXPECT_EQ(avisos[0].kind, ui::DialogKind::Warning);
-            EXPECT_EQ(avisos[0].text, ui::lostAfterRecording(u"Baixa gravada."_qs));
-        } else {
-            ASSERT_TRUE(erro.has_value());
-            EXPECT_TRUE(erro->connectionLost()) << erro->technicalText().toStdString();
-            EXPECT_TRUE(erro->message().startsWith(perdida)) << erro->message().toStdString();
-            EXPECT_EQ(avisos, QList<ui::DialogRecord>{});
-            // the bank dialog's own box, when the loss came at its commit
-            EXPECT_EQ(errors.size(), c.quando == Quando::NoCommit ? 1 : 0) << errors.join(u'\n').toStdString();
-            for (const QString &e : std::as_const(errors)) EXPECT_TRUE(e.startsWith(perdida)) << e.toStdString();
-        }
-        errors.clear();
+    const auto naAbaLiquidados = [this](const char *especie) {
+        tela->PageControl1->setCurrentIndex(1);
+        ASSERT_TRUE(tela->Q_Baixa.locate(QStringLiteral("ESPECIE"), QString::fromLatin1(especie)));
+    };
+    struct Acao {
+        const char *nome;
+        QString tabela;                                // written at the action's commit
+        std::function<void()> prepara;                 // before the loss
+        std::function<void(ModalDriver &)> dialogo;    // the dialog it shows, when the server is still there
+        std::function<void()> executa;
+        QString gravado;
+        int liquidadosDepois;                          // settled titles once it is recorded
+    };
+    const Acao acoes[] = {
+        {"baixa por banco", u"KAVRA_FIN.MOVIMENTO_BANCARIO"_qs,
+         [&] {
+             tela->Q_Titulo_Aberto.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 10.0);
+             tipo(2);
+         },
+         [](ModalDriver &d) {
+             d.then([](ui::Form *f) {
+                 qobject_cast<TF_Recebimento_Titulo_Banco *>(f)->B_OK->click();
+                 if (f->isVisible()) f->close();   // the dialog told of the loss; the clerk leaves it
+             });
+         },
+         [&] { tela->b_baixarClick(); }, u"Baixa gravada."_qs, 4},
+        {"baixa à vista", u"KAVRA_FIN.RECEBIMENTO_FATURA"_qs,
+         [&] {
+             tela->Q_Titulo_Aberto.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 11.0);
+             tipo(1);
+         },
+         [&](ModalDriver &d) { gravaDetalhe(d); }, [&] { tela->b_baixarClick(); }, u"Baixa gravada."_qs, 5},
+        {"cancelamento da baixa", u"KAVRA_FIN.RECEBIMENTO_FATURA"_qs, [&] { naAbaLiquidados("T I T"); }, nullptr,
+         [&] {
+             dialogs->answer(ui::mrYes);
+             tela->b_cancelarClick();
+         },
+         u"Baixa cancelada."_qs, 4},
+        {"título retirado do movimento", u"KAVRA_FIN.RECEBIMENTO_TITULO"_qs,
+         [&] {
+             naAbaLiquidados("DEP");
+             ASSERT_TRUE(tela->Q_Detalhe.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 20.0));
+         },
+         nullptr, [&] { tela->SpeedButton2Click(); }, u"Título retirado do movimento."_qs, 3},
+    };
+    enum class Quando { Antes, NoCommit, Depois };
+    for (const Acao &acao : acoes)
+        for (const Quando quando : {Quando::Antes, Quando::NoCommit, Quando::Depois}) {
+            SCOPED_TRACE(std::string(acao.nome) + " " + std::to_string(int(quando)));
+            const int antes = liquidados();
+            acao.prepara();
+            ModalDriver driver;
+            if (acao.dialogo && quando != Quando::Antes) acao.dialogo(driver);
+            std::optional<kavra::db::testing::PlantedLoss> perda;
+            if (quando == Quando::Antes) derruba();
+            if (quando == Quando::NoCommit) perda.emplace(*servidor, acao.tabela, true);
+            if (quando == Quando::Depois) ui::afterRecording = derruba;
+            std::optional<kavra::db::DatabaseError> erro;
+            try {
+                acao.executa();
+            } catch (const kavra::db::DatabaseError &e) {
+                erro = e;
+            }
+            ui::afterRecording = nullptr;
+            perda.reset();
+            EXPECT_EQ(driver.pending(), 0);
+            QList<ui::DialogRecord> mostrados;
+            for (const ui::DialogRecord &r : dialogs->takeRecords())
+                if (r.kind != ui::DialogKind::Confirmation) mostrados << r;
+            if (quando == Quando::Depois) {
+                EXPECT_FALSE(erro.has_value()) << erro->technicalText().toStdString();
+                EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+                EXPECT_EQ(mostrados, (QList<ui::DialogRecord>{{ui::DialogKind::Warning, ui::defaultCaption(ui::MessageKind::Warning),
+                                                               ui::lostAfterRecording(acao.gravado)}}));
+            } else {
+                ASSERT_TRUE(erro.has_value());
+                EXPECT_TRUE(erro->connectionLost()) << erro->technicalText().toStdString();
+                EXPECT_TRUE(erro->message().startsWith(perdida)) << erro->message().toStdString();
+                EXPECT_EQ(mostrados, QList<ui::DialogRecord>{});
+                for (const QString &e : std::as_const(errors)) EXPECT_TRUE(e.startsWith(perdida)) << e.toStdString();
+            }
+            errors.clear();
 
-        // The clerk's next try, on a new session and a new screen.
-        tela->release();
-        database.detach();
-        connection = kavra::db::server::openDatabase(url);
-        database.attach(connection.get());
-        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.MOVIMENTO_BANCARIO"_qs).toInt(), c.quando == Quando::Depois ? 1 : 0);
-        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER WHERE DATA_BAIXA IS NOT NULL"_qs).toInt(),
-                  c.quando == Quando::Depois ? 1 : 0);
-        abreTela();
-    }
+            // The clerk's next try, on a new session and a new screen.
+            tela->release();
+            database.detach();
+            connection = kavra::db::server::openDatabase(url);
+            database.attach(connection.get());
+            EXPECT_EQ(liquidados(), quando == Quando::Depois ? acao.liquidadosDepois : antes);
+            abreTela();
+        }
+    g_servidor = nullptr;
 }
