@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/RecordThenShow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -629,26 +630,32 @@ void TF_Titulo_Pagar_Detalhe::Grava() {
         close();
         return;
     }
-    auto commit = OnCommit;
-    OnCommit = [commit, extra](int tipo) {
-        if (commit) commit(tipo);
-        if (tipo == 0) extra();
-    };
-    try {
-        TF_DetailGrid2::Grava();
-    } catch (...) {
+    const auto grava = [&] {
+        auto commit = OnCommit;
+        OnCommit = [commit, extra](int tipo) {
+            if (commit) commit(tipo);
+            if (tipo == 0) extra();
+        };
+        try {
+            TF_DetailGrid2::Grava();
+        } catch (...) {
+            OnCommit = commit;
+            throw;
+        }
         OnCommit = commit;
-        throw;
-    }
-    OnCommit = commit;
-    if (LeConfiguracao(QStringLiteral("utiliza_replicacao_dados")).toInt() == 1 && !t.fieldByName(QStringLiteral("CODIGO_EMPRESA")).isNull()) {
-        ui::setReadOnly(DBEdit20, true);
-        ui::setColor(DBEdit20, ui::colors::BtnFace);
-        Botoes.value(QStringLiteral("b_Empresa"))->setEnabled(false);
-    }
-    Q_Custo_Titulo_Pagar.close();
-    Q_Custo_Titulo_Pagar.open();
-    AbreTotalCusto();
+        return true;
+    };
+    const auto mostra = [&] {
+        if (LeConfiguracao(QStringLiteral("utiliza_replicacao_dados")).toInt() == 1 && !t.fieldByName(QStringLiteral("CODIGO_EMPRESA")).isNull()) {
+            ui::setReadOnly(DBEdit20, true);
+            ui::setColor(DBEdit20, ui::colors::BtnFace);
+            Botoes.value(QStringLiteral("b_Empresa"))->setEnabled(false);
+        }
+        Q_Custo_Titulo_Pagar.close();
+        Q_Custo_Titulo_Pagar.open();
+        AbreTotalCusto();
+    };
+    ui::recordThenShow(*t.database(), grava, mostra, QStringLiteral("Título gravado."));
 }
 
 void TF_Titulo_Pagar_Detalhe::NovoClick() {
@@ -729,8 +736,11 @@ void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar() {
     if (DBEdit7->hasFocus()) dbMultaPerc->setFocus();
     if (!precisaRegenerarCusto()) return;
     // The new value is stored with the lines it gives, in one transaction.
-    if (editando()) Gravar([this] { RegeneraCustoDaNota(); });
-    else {
+    const auto grava = [&] {
+        if (editando()) {
+            Gravar([this] { RegeneraCustoDaNota(); });
+            return true;
+        }
         db::Database *database = t.database();
         database->startTransaction();
         try {
@@ -740,10 +750,14 @@ void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar() {
             database->rollback();
             throw;
         }
-    }
-    Q_Custo_Titulo_Pagar.close();
-    Q_Custo_Titulo_Pagar.open();
-    AbreTotalCusto();
+        return true;
+    };
+    const auto mostra = [this] {
+        Q_Custo_Titulo_Pagar.close();
+        Q_Custo_Titulo_Pagar.open();
+        AbreTotalCusto();
+    };
+    ui::recordThenShow(*t.database(), grava, mostra, QStringLiteral("Distribuição de custos do título gravada."));
 }
 
 void TF_Titulo_Pagar_Detalhe::AbreTotalCusto() {

@@ -2,6 +2,7 @@
 // a range printed and numbered with its backs, copy and list, the lines left
 // on the list, the dialogs and the receipts.
 #include "Golden.h"
+#include "frame/tests/ConexaoPerdida.h"
 #include "frame/tests/FormsFixture.h"
 #include "frame/C_PesquisaGlobal.h"
 #include "payables/TrabalhoCheque.h"
@@ -17,7 +18,6 @@
 #include "platform/textprint/Cp850.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
-#include "platform/ui/RecordThenShow.h"
 
 #include <QDir>
 #include <QLabel>
@@ -489,11 +489,6 @@ TEST_F(ImpressaoChequeTelaTest, CopyFileOfPrintedChequesFromTheDatabase) {
     EXPECT_EQ(tela->inicial_copia, 5);
 }
 
-namespace {
-db::Connection *g_servidor = nullptr;
-void derruba() { db::testing::endOtherSessions(*g_servidor); }
-} // namespace
-
 // The server lost before the cheques are numbered, at the commit of their
 // numbers and right after it: before and at it the clerk is told of the loss
 // alone and nothing is numbered; after it the numbers stand and the screen
@@ -502,7 +497,7 @@ TEST_F(ImpressaoChequeTelaTest, ServidorPerdidoAntesNoCommitEDepoisDaNumeracao) 
     if (!db::testing::onServer()) GTEST_SKIP() << "the embedded engine has no connection to lose";
     const QString url = connection->path();
     auto servidor = db::Connection::open(url);
-    g_servidor = servidor.get();
+    const auto derruba = [&] { db::testing::endOtherSessions(*servidor); };
     const QString antes = movimentos();
     enum class Quando { Antes, NoCommit, Depois };
     for (const Quando quando : {Quando::Antes, Quando::NoCommit, Quando::Depois}) {
@@ -516,23 +511,7 @@ TEST_F(ImpressaoChequeTelaTest, ServidorPerdidoAntesNoCommitEDepoisDaNumeracao) 
         tela->B_Print->click();
         ui::afterRecording = nullptr;
         perda.reset();
-        // Every error the clerk saw, in a box of the screen's or at the exception hook.
-        QStringList erros = errors;
-        QList<ui::DialogRecord> mostrados;
-        for (const ui::DialogRecord &r : dialogs->takeRecords())
-            if (r.kind == ui::DialogKind::Error) erros << r.text;
-            else if (r.kind != ui::DialogKind::Confirmation) mostrados << r;
-        errors.clear();
-        if (quando == Quando::Depois) {
-            EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
-            EXPECT_EQ(mostrados, (QList<ui::DialogRecord>{{ui::DialogKind::Warning, ui::defaultCaption(ui::MessageKind::Warning),
-                                                           ui::lostAfterRecording(u"Cheques impressos e numerados."_qs)}}));
-        } else {
-            ASSERT_EQ(erros.size(), 1) << erros.join(u"\n---\n"_qs).toStdString();
-            EXPECT_TRUE(erros[0].startsWith(u"A conexão com o servidor do banco de dados foi perdida"_qs))
-                << erros[0].toStdString();
-            EXPECT_EQ(mostrados, QList<ui::DialogRecord>{});
-        }
+        ConfereDitoAoUsuario(*dialogs, errors, {}, u"Cheques impressos e numerados."_qs, quando == Quando::Depois);
 
         // A new session, as the clerk's next try.
         tela->release();
@@ -543,5 +522,4 @@ TEST_F(ImpressaoChequeTelaTest, ServidorPerdidoAntesNoCommitEDepoisDaNumeracao) 
         else EXPECT_EQ(connection->scalar(u"SELECT DOCUMENTO FROM KAVRA_FIN.MOVIMENTO_BANCARIO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 3"_qs).toString(),
                        u"1001"_qs);
     }
-    g_servidor = nullptr;
 }

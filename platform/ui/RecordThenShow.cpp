@@ -7,7 +7,7 @@
 
 namespace kavra::ui {
 
-void (*afterRecording)() = nullptr;
+std::function<void()> afterRecording;
 
 QString lostAfterRecording(const QString &recorded) {
     return recorded + QStringLiteral("\n\nAviso: a conexão com o servidor do banco de dados foi perdida logo depois "

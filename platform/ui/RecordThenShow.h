@@ -27,7 +27,7 @@ void recordThenShow(db::Database &database, const std::function<bool()> &record,
                     const QString &recorded);
 
 // Called once a job recorded, before it shows: where a test cuts the
-// connection. Null in the program.
-extern void (*afterRecording)();
+// connection. Empty in the program.
+extern std::function<void()> afterRecording;
 
 } // namespace kavra::ui

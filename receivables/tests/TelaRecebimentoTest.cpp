@@ -1,6 +1,7 @@
 #include "receivables/U_Recebimento_Titulo.h"
 #include "receivables/tests/ReceivablesFixture.h"
 
+#include "frame/tests/ConexaoPerdida.h"
 #include "frame/tests/FormsFixture.h"
 #include "receivables/U_Recebimento_Titulo_Banco.h"
 #include "receivables/U_Recebimento_Titulo_Banco_Detalhe.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DataControls.h"
-#include "platform/ui/RecordThenShow.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -292,11 +292,6 @@ TEST_F(TelaRecebimentoTest, ModificaSoAsContasDoTituloLiquidado) {
               QStringLiteral("2,5/nulo/102,5"));
 }
 
-namespace {
-kavra::db::Connection *g_servidor = nullptr;
-void derruba() { kavra::db::testing::endOtherSessions(*g_servidor); }
-} // namespace
-
 // The server lost before each action that records on this screen, at its
 // commit and right after it. Before and at the commit the clerk is told of
 // the loss alone (at the bank dialog's commit, by that dialog) and nothing
@@ -323,8 +318,7 @@ TEST_F(TelaRecebimentoTest, ServidorPerdidoAntesNoCommitEDepoisDeCadaAcao) {
 
     const QString url = connection->path();
     auto servidor = kavra::db::Connection::open(url);
-    g_servidor = servidor.get();
-    const QString perdida = u"A conexão com o servidor do banco de dados foi perdida"_qs;
+    const auto derruba = [&] { kavra::db::testing::endOtherSessions(*servidor); };
     const auto liquidados = [this] {
         return scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER WHERE DATA_BAIXA IS NOT NULL"_qs).toInt();
     };
@@ -394,22 +388,8 @@ TEST_F(TelaRecebimentoTest, ServidorPerdidoAntesNoCommitEDepoisDeCadaAcao) {
             ui::afterRecording = nullptr;
             perda.reset();
             EXPECT_EQ(driver.pending(), 0);
-            QList<ui::DialogRecord> mostrados;
-            for (const ui::DialogRecord &r : dialogs->takeRecords())
-                if (r.kind != ui::DialogKind::Confirmation) mostrados << r;
-            if (quando == Quando::Depois) {
-                EXPECT_FALSE(erro.has_value()) << erro->technicalText().toStdString();
-                EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
-                EXPECT_EQ(mostrados, (QList<ui::DialogRecord>{{ui::DialogKind::Warning, ui::defaultCaption(ui::MessageKind::Warning),
-                                                               ui::lostAfterRecording(acao.gravado)}}));
-            } else {
-                ASSERT_TRUE(erro.has_value());
-                EXPECT_TRUE(erro->connectionLost()) << erro->technicalText().toStdString();
-                EXPECT_TRUE(erro->message().startsWith(perdida)) << erro->message().toStdString();
-                EXPECT_EQ(mostrados, QList<ui::DialogRecord>{});
-                for (const QString &e : std::as_const(errors)) EXPECT_TRUE(e.startsWith(perdida)) << e.toStdString();
-            }
-            errors.clear();
+            if (erro) EXPECT_TRUE(erro->connectionLost()) << erro->technicalText().toStdString();
+            ConfereDitoAoUsuario(*dialogs, errors, erro ? erro->message() : QString(), acao.gravado, quando == Quando::Depois);
 
             // The clerk's next try, on a new session and a new screen.
             tela->release();
@@ -419,5 +399,4 @@ TEST_F(TelaRecebimentoTest, ServidorPerdidoAntesNoCommitEDepoisDeCadaAcao) {
             EXPECT_EQ(liquidados(), quando == Quando::Depois ? acao.liquidadosDepois : antes);
             abreTela();
         }
-    g_servidor = nullptr;
 }
