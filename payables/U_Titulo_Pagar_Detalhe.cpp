@@ -683,21 +683,28 @@ void TF_Titulo_Pagar_Detalhe::b_parcelaClick() {
     GeraCustoTituloPagar();
     if (AtivaOuDesativa && t.fieldByName(QStringLiteral("DATA_BAIXA")).isNull() && editando()) RetornoDevolucao() ? Gravar() : Grava();
     if (!GeradorParcelas) return;
-    const double gerado = GeradorParcelas();
-    const double chave = gerado != 0 ? gerado : t.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat();
-    t.close();
-    if (!m_lista->GetSQLPrincipal().isEmpty()) t.sql().setText(m_lista->GetSQLPrincipal());
-    t.paramByName(QStringLiteral("EMPRESA")).setAsFloat(0);
-    t.paramByName(QStringLiteral("USUARIO")).setAsString(UsuarioAtual());
-    t.paramByName(QStringLiteral("CHAVE")).setAsFloat(chave);
-    for (const char *p : {"ABERTO", "LIQUIDADO", "VENCIDO"}) t.paramByName(QString::fromLatin1(p)).setAsString(QStringLiteral("S"));
-    t.open();
-    t.edit();
-    Q_Custo_Titulo_Pagar.close();
-    Q_Custo_Titulo_Pagar.paramByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setAsFloat(chave);
-    Q_Custo_Titulo_Pagar.open();
-    PageControl1->setCurrentWidget(TabDocumento);
-    if (DBDateEdit2->isEnabled()) DBDateEdit2->setFocus();
+    double chave = 0;
+    const auto gera = [&] {
+        const double gerado = GeradorParcelas();
+        chave = gerado != 0 ? gerado : t.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat();
+        return true;
+    };
+    const auto mostra = [&] {
+        t.close();
+        if (!m_lista->GetSQLPrincipal().isEmpty()) t.sql().setText(m_lista->GetSQLPrincipal());
+        t.paramByName(QStringLiteral("EMPRESA")).setAsFloat(0);
+        t.paramByName(QStringLiteral("USUARIO")).setAsString(UsuarioAtual());
+        t.paramByName(QStringLiteral("CHAVE")).setAsFloat(chave);
+        for (const char *p : {"ABERTO", "LIQUIDADO", "VENCIDO"}) t.paramByName(QString::fromLatin1(p)).setAsString(QStringLiteral("S"));
+        t.open();
+        t.edit();
+        Q_Custo_Titulo_Pagar.close();
+        Q_Custo_Titulo_Pagar.paramByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setAsFloat(chave);
+        Q_Custo_Titulo_Pagar.open();
+        PageControl1->setCurrentWidget(TabDocumento);
+        if (DBDateEdit2->isEnabled()) DBDateEdit2->setFocus();
+    };
+    ui::recordThenShow(*t.database(), gera, mostra, QStringLiteral("Parcelas gravadas."));
     gerou_parcela = 1;
 }
 
