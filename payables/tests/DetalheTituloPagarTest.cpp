@@ -109,6 +109,16 @@ INSERT INTO KAVRA_GER.EMPENHO_CONTA (CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, CODIGO
 INSERT INTO KAVRA_GER.EMPENHO_CONTA (CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, CODIGO_EMPRESA) VALUES ('3101', 5, 1);
 )"));
     }
+    // Payable 1 of 100 from an invoice whose cost goes all to 4201, with that one line.
+    void tituloDaNota() {
+        exec(QStringLiteral(R"(
+UPDATE KAVRA.CONFIG_KAVRA SET DATA_SISTEMA_CUSTO_NE = TRUNC(SYSDATE) - 100;
+INSERT INTO KAVRA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, ORIGEM, DATA_ENTRADA) VALUES (3, 'M', TRUNC(SYSDATE) - 30);
+INSERT INTO KAVRA_MAT.CUSTO_NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL) VALUES (3, '4201', 5, 100);
+)"));
+        titulo(1, 5, {}, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA = 3, SEQUENCIAL_ESPECIE_TITULO = 2"));
+        linha(1, 1, 100);
+    }
     void linha(int id, int titulo, double valor, const char *empenho = "4201") {
         exec(QStringLiteral("INSERT INTO KAVRA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, "
                             "CODIGO_OBJETO_CUSTO, VALOR) VALUES (%1, %2, '%3', 5, %4);")
@@ -242,13 +252,7 @@ INSERT INTO KAVRA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO
 
 // A save is one transaction: the title, its regenerated distribution and its audit row.
 TEST_F(DetalheTituloPagar, FailedSaveLeavesTheDatabaseAsBefore) {
-    exec(QStringLiteral(R"(
-UPDATE KAVRA.CONFIG_KAVRA SET DATA_SISTEMA_CUSTO_NE = TRUNC(SYSDATE) - 100;
-INSERT INTO KAVRA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, ORIGEM, DATA_ENTRADA) VALUES (3, 'M', TRUNC(SYSDATE) - 30);
-INSERT INTO KAVRA_MAT.CUSTO_NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL) VALUES (3, '4201', 5, 100);
-)"));
-    titulo(1, 5, {}, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA = 3, SEQUENCIAL_ESPECIE_TITULO = 2"));
-    linha(1, 1, 100);
+    tituloDaNota();
     auto *lista = abreLista(1);
     TF_Titulo_Pagar_Detalhe *d = lista->F_Titulo_Pagar_Detalhe;
     d->Q_Custo_Titulo_Pagar.paramByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setAsFloat(1);
@@ -280,13 +284,7 @@ INSERT INTO KAVRA_MAT.CUSTO_NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENH
 // says the payable was saved, with the loss as a warning.
 TEST_F(DetalheTituloPagar, ServidorPerdidoAntesNoCommitEDepoisDeGravar) {
     if (!kavra::db::testing::onServer()) GTEST_SKIP() << "the embedded engine has no connection to lose";
-    exec(QStringLiteral(R"(
-UPDATE KAVRA.CONFIG_KAVRA SET DATA_SISTEMA_CUSTO_NE = TRUNC(SYSDATE) - 100;
-INSERT INTO KAVRA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, ORIGEM, DATA_ENTRADA) VALUES (3, 'M', TRUNC(SYSDATE) - 30);
-INSERT INTO KAVRA_MAT.CUSTO_NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL) VALUES (3, '4201', 5, 100);
-)"));
-    titulo(1, 5, {}, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA = 3, SEQUENCIAL_ESPECIE_TITULO = 2"));
-    linha(1, 1, 100);
+    tituloDaNota();
     const QString url = connection->path();
     auto servidor = kavra::db::Connection::open(url);
     const auto derruba = [&] { kavra::db::testing::endOtherSessions(*servidor); };
