@@ -92,6 +92,9 @@ QString retomado(double pagamento) {
            QStringLiteral(" foi retomado por outra execução; nenhum arquivo foi gerado. Tente novamente!");
 }
 
+// This workstation as a reservation names it (the column's width).
+QString estacao() { return NomeEstacao().left(64); }
+
 QString publicadoEmOutraEstacao(const ArquivoPendente &a) {
     return QStringLiteral("O envio do lote de pagamento ") + QString::number(a.Pagamento) +
            QStringLiteral(" foi interrompido na estação ") + a.Estacao + QStringLiteral(" depois de gravar o arquivo ") +
@@ -167,7 +170,7 @@ bool RemessaJob::AssentaEnvioInterrompido() {
     }
     // The file may have reached its name in a folder of the workstation that
     // wrote it: only that workstation can tell, so the reservation stays.
-    if (!anterior->Resumo.isEmpty() && !anterior->Estacao.isEmpty() && anterior->Estacao != NomeEstacao())
+    if (!anterior->Resumo.isEmpty() && !anterior->Estacao.isEmpty() && anterior->Estacao != estacao())
         Recusa(publicadoEmOutraEstacao(*anterior));
     // It never got its name: what was written goes, and this run starts over.
     QFile::remove(anterior->Temporario);
@@ -217,8 +220,8 @@ bool RemessaJob::ReservaArquivo(const std::function<bool()> &Livre) {
             return false;
         }
         ArquivoRemessa.AssignFile(caminhoEmDisco(m_caminho));
-        m_pendente = {pagamento,  m_nomePuro,    ArquivoRemessa.FileName(), ArquivoRemessa.NomeTemporario(),
-                      {},         NomeEstacao(), QFileInfo(ArquivoRemessa.FileName()).absoluteFilePath()};
+        m_pendente = {pagamento, m_nomePuro, ArquivoRemessa.FileName(), ArquivoRemessa.NomeTemporario(), {}, estacao(),
+                      QFileInfo(ArquivoRemessa.FileName()).absoluteFilePath()};
         Query q(QStringLiteral("Data_Base"));
         q.sql().add(QStringLiteral("INSERT INTO KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE"));
         q.sql().add(QStringLiteral("  (SEQUENCIAL_PAGAMENTO, NOME_ARQUIVO, CAMINHO_ARQUIVO, CAMINHO_TEMPORARIO, ESTACAO, CAMINHO_ESTACAO)"));

@@ -18,11 +18,11 @@ QString lostAfterRecording(const QString &recorded);
 // returns whether it recorded anything (false: the clerk gave up); `show`
 // reads it back or refreshes the screen. Once `record` committed, a
 // connection lost in `show` is no failure of the job: the clerk is told
-// lostAfterRecording(recorded) in a warning, never in an error box, and the
-// library's own words stay in the server connection's log. Lost in `record`, before or at its
-// commit, nothing was recorded and the loss is the error it is; so too
-// inside a transaction a wizard holds on `database`, which commits nothing
-// until the wizard ends.
+// lostAfterRecording(recorded) in a warning, never in an error box (the
+// library's own words are in the server connection's log). Lost in
+// `record`, before or at its commit, nothing was recorded and the loss is
+// the error it is; so too inside a transaction a wizard holds on
+// `database`, which commits nothing until the wizard ends.
 void recordThenShow(db::Database &database, const std::function<bool()> &record, const std::function<void()> &show,
                     const QString &recorded);
 
