@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/RecordThenShow.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,8 +147,7 @@ ResultadoEnvio EnviaLote(HostContext &context, const LotePagamento &lote, bool r
         if (!e.connectionLost()) throw;
         // The job ended well, so its one transaction marked the batch: only
         // the reading back is lost.
-        return {{}, 0, u"Aviso: "_qs + e.message() +
-                           u" O arquivo já tinha sido gerado e o lote marcado como enviado."_qs, true};
+        return {{}, 0, ui::lostAfterRecording(u"Arquivo gerado e lote marcado como enviado."_qs), true};
     }
     const QString arquivo = envio->Q_Pagamento->fieldByName(QStringLiteral("NOME_ARQUIVO")).asString();
     if (arquivo.isEmpty() || envio->Q_Pagamento->fieldByName(QStringLiteral("SITUACAO")).asString() != u"E")

@@ -62,7 +62,13 @@ void CriaTabela() {
         "ORDER BY documento, nominal, sequencial_movimento_bancario"));
 }
 
-void RemoveTabela() { conexao().execute(QStringLiteral("DROP table work_cheque")); }
+void RemoveTabela() {
+    try {
+        conexao().execute(QStringLiteral("DROP table work_cheque"));
+    } catch (const kavra::db::DatabaseError &e) {
+        if (!e.connectionLost()) throw;   // the lost session took its table with it
+    }
+}
 
 QString FiltroConta(double SequencialConta) {
     return QStringLiteral("(imprime = 1) and (sequencial_conta_corrente = %1)").arg(qlonglong(SequencialConta));

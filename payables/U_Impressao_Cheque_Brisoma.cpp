@@ -18,6 +18,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/RecordThenShow.h"
 
 #include <QDir>
 #include <QFile>
@@ -369,19 +370,26 @@ void TF_Impressao_Cheque_Brisoma::B_PrintClick(QObject *) {
     contador = int(numero(AdrockSpinEdit4) - inicial + 1);
     const auto linhas = faixa();
 
-    if (dialogos().confirm(QStringLiteral("Deseja imprimir o(s) cheque(s) ?")) == ui::mrYes && !Imprime_Cheque(linhas))
-        return;
-    // The same lines the fronts took, whatever the answer: they leave the list numbered.
-    TrabalhoCheque::NumeraLinhas(linhas, inicial);
-    clausula_in_movimento = TrabalhoCheque::Chaves(linhas);
-    if (dialogos().confirm(QStringLiteral("Deseja imprimir o(s) verso(s) do(s) cheque(s) ?")) == ui::mrYes && !linhas.empty())
-        Impressao_Verso(linhas);
-    if (dialogos().confirm(QStringLiteral("Deseja imprimir a(s) cópia(s) de cheque(s) ?")) == ui::mrYes && !linhas.empty())
-        ImprimeCopia(linhas);
-    if (dialogos().confirm(QStringLiteral("Deseja imprimir a relação de cheques emitidos ?")) == ui::mrYes)
-        RelacaoCheques(clausula_in_movimento);
-    TrabalhoCheque::RetiraDaLista(linhas);
-    AtualizaLista();
+    bool numerados = false;
+    if (dialogos().confirm(QStringLiteral("Deseja imprimir o(s) cheque(s) ?")) == ui::mrYes) {
+        if (!Imprime_Cheque(linhas)) return;
+        numerados = !linhas.empty();
+    }
+    const auto segue = [&] {
+        // The same lines the fronts took, whatever the answer: they leave the list numbered.
+        TrabalhoCheque::NumeraLinhas(linhas, inicial);
+        clausula_in_movimento = TrabalhoCheque::Chaves(linhas);
+        if (dialogos().confirm(QStringLiteral("Deseja imprimir o(s) verso(s) do(s) cheque(s) ?")) == ui::mrYes && !linhas.empty())
+            Impressao_Verso(linhas);
+        if (dialogos().confirm(QStringLiteral("Deseja imprimir a(s) cópia(s) de cheque(s) ?")) == ui::mrYes && !linhas.empty())
+            ImprimeCopia(linhas);
+        if (dialogos().confirm(QStringLiteral("Deseja imprimir a relação de cheques emitidos ?")) == ui::mrYes)
+            RelacaoCheques(clausula_in_movimento);
+        TrabalhoCheque::RetiraDaLista(linhas);
+        AtualizaLista();
+    };
+    ui::recordThenShow(BaseDados(), [numerados] { return numerados; }, segue,
+                       QStringLiteral("Cheques impressos e numerados."));
 }
 
 bool TF_Impressao_Cheque_Brisoma::Imprime_Cheque(const std::vector<EmissaoCheque::LinhaCheque> &Linhas) {

@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/RecordThenShow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -629,26 +630,32 @@ void TF_Titulo_Pagar_Detalhe::Grava() {
         close();
         return;
     }
-    auto commit = OnCommit;
-    OnCommit = [commit, extra](int tipo) {
-        if (commit) commit(tipo);
-        if (tipo == 0) extra();
-    };
-    try {
-        TF_DetailGrid2::Grava();
-    } catch (...) {
+    const auto grava = [&] {
+        auto commit = OnCommit;
+        OnCommit = [commit, extra](int tipo) {
+            if (commit) commit(tipo);
+            if (tipo == 0) extra();
+        };
+        try {
+            TF_DetailGrid2::Grava();
+        } catch (...) {
+            OnCommit = commit;
+            throw;
+        }
         OnCommit = commit;
-        throw;
-    }
-    OnCommit = commit;
-    if (LeConfiguracao(QStringLiteral("utiliza_replicacao_dados")).toInt() == 1 && !t.fieldByName(QStringLiteral("CODIGO_EMPRESA")).isNull()) {
-        ui::setReadOnly(DBEdit20, true);
-        ui::setColor(DBEdit20, ui::colors::BtnFace);
-        Botoes.value(QStringLiteral("b_Empresa"))->setEnabled(false);
-    }
-    Q_Custo_Titulo_Pagar.close();
-    Q_Custo_Titulo_Pagar.open();
-    AbreTotalCusto();
+        return true;
+    };
+    const auto mostra = [&] {
+        if (LeConfiguracao(QStringLiteral("utiliza_replicacao_dados")).toInt() == 1 && !t.fieldByName(QStringLiteral("CODIGO_EMPRESA")).isNull()) {
+            ui::setReadOnly(DBEdit20, true);
+            ui::setColor(DBEdit20, ui::colors::BtnFace);
+            Botoes.value(QStringLiteral("b_Empresa"))->setEnabled(false);
+        }
+        Q_Custo_Titulo_Pagar.close();
+        Q_Custo_Titulo_Pagar.open();
+        AbreTotalCusto();
+    };
+    ui::recordThenShow(*t.database(), grava, mostra, QStringLiteral("Título gravado."));
 }
 
 void TF_Titulo_Pagar_Detalhe::NovoClick() {
@@ -676,21 +683,28 @@ void TF_Titulo_Pagar_Detalhe::b_parcelaClick() {
     GeraCustoTituloPagar();
     if (AtivaOuDesativa && t.fieldByName(QStringLiteral("DATA_BAIXA")).isNull() && editando()) RetornoDevolucao() ? Gravar() : Grava();
     if (!GeradorParcelas) return;
-    const double gerado = GeradorParcelas();
-    const double chave = gerado != 0 ? gerado : t.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat();
-    t.close();
-    if (!m_lista->GetSQLPrincipal().isEmpty()) t.sql().setText(m_lista->GetSQLPrincipal());
-    t.paramByName(QStringLiteral("EMPRESA")).setAsFloat(0);
-    t.paramByName(QStringLiteral("USUARIO")).setAsString(UsuarioAtual());
-    t.paramByName(QStringLiteral("CHAVE")).setAsFloat(chave);
-    for (const char *p : {"ABERTO", "LIQUIDADO", "VENCIDO"}) t.paramByName(QString::fromLatin1(p)).setAsString(QStringLiteral("S"));
-    t.open();
-    t.edit();
-    Q_Custo_Titulo_Pagar.close();
-    Q_Custo_Titulo_Pagar.paramByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setAsFloat(chave);
-    Q_Custo_Titulo_Pagar.open();
-    PageControl1->setCurrentWidget(TabDocumento);
-    if (DBDateEdit2->isEnabled()) DBDateEdit2->setFocus();
+    double chave = 0;
+    const auto gera = [&] {
+        const double gerado = GeradorParcelas();
+        chave = gerado != 0 ? gerado : t.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asFloat();
+        return true;
+    };
+    const auto mostra = [&] {
+        t.close();
+        if (!m_lista->GetSQLPrincipal().isEmpty()) t.sql().setText(m_lista->GetSQLPrincipal());
+        t.paramByName(QStringLiteral("EMPRESA")).setAsFloat(0);
+        t.paramByName(QStringLiteral("USUARIO")).setAsString(UsuarioAtual());
+        t.paramByName(QStringLiteral("CHAVE")).setAsFloat(chave);
+        for (const char *p : {"ABERTO", "LIQUIDADO", "VENCIDO"}) t.paramByName(QString::fromLatin1(p)).setAsString(QStringLiteral("S"));
+        t.open();
+        t.edit();
+        Q_Custo_Titulo_Pagar.close();
+        Q_Custo_Titulo_Pagar.paramByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setAsFloat(chave);
+        Q_Custo_Titulo_Pagar.open();
+        PageControl1->setCurrentWidget(TabDocumento);
+        if (DBDateEdit2->isEnabled()) DBDateEdit2->setFocus();
+    };
+    ui::recordThenShow(*t.database(), gera, mostra, QStringLiteral("Parcelas gravadas."));
     gerou_parcela = 1;
 }
 
@@ -729,8 +743,11 @@ void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar() {
     if (DBEdit7->hasFocus()) dbMultaPerc->setFocus();
     if (!precisaRegenerarCusto()) return;
     // The new value is stored with the lines it gives, in one transaction.
-    if (editando()) Gravar([this] { RegeneraCustoDaNota(); });
-    else {
+    const auto grava = [&] {
+        if (editando()) {
+            Gravar([this] { RegeneraCustoDaNota(); });
+            return true;
+        }
         db::Database *database = t.database();
         database->startTransaction();
         try {
@@ -740,10 +757,14 @@ void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar() {
             database->rollback();
             throw;
         }
-    }
-    Q_Custo_Titulo_Pagar.close();
-    Q_Custo_Titulo_Pagar.open();
-    AbreTotalCusto();
+        return true;
+    };
+    const auto mostra = [this] {
+        Q_Custo_Titulo_Pagar.close();
+        Q_Custo_Titulo_Pagar.open();
+        AbreTotalCusto();
+    };
+    ui::recordThenShow(*t.database(), grava, mostra, QStringLiteral("Distribuição de custos do título gravada."));
 }
 
 void TF_Titulo_Pagar_Detalhe::AbreTotalCusto() {

@@ -6,6 +6,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/core/Temporarios.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Database.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/desktop/Desktop.h"
@@ -131,6 +132,7 @@ bool TF_eDocImpressaoBoleto::GerarNossoNumero(double Titulo) {
     try {
         NumeroBoletoTitulo = TomaNossoNumero(Titulo);
     } catch (const Exception &e) {
+        if (db::DatabaseError::lost(e)) throw;
         FalhaTitulo(Titulo, e.message());
         return false;
     }
@@ -153,6 +155,7 @@ QString TF_eDocImpressaoBoleto::TomaNossoNumero(double Titulo) {
         if (propria) db.commit();
     } catch (const std::exception &e) {
         if (propria && db.inTransaction()) db.rollback();
+        if (db::DatabaseError::lost(e)) throw;
         const auto *k = dynamic_cast<const Exception *>(&e);
         throw Exception(falha + (k ? k->message() : QString::fromUtf8(e.what())));
     }
@@ -226,6 +229,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
             } catch (const Abort &) {
                 throw;
             } catch (const Exception &e) {
+                if (db::DatabaseError::lost(e)) throw;
                 FalhaTitulo(titulo, e.message());
             } catch (const std::exception &e) {
                 FalhaTitulo(titulo, QString::fromUtf8(e.what()));

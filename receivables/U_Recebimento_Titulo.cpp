@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/RecordThenShow.h"
 #include "receivables/CamposBaixa.h"
 #include "receivables/ColunaGrade.h"
 #include "frame/C_PesquisaGlobal.h"
@@ -488,44 +489,45 @@ void TF_Recebimento_Titulo::b_baixarClick() {
     }
     DBGrid3->clearSelection();
 
-    switch (tipo) {
-    case R::Tipo::Vista:
-    case R::Tipo::Folha:
-    case R::Tipo::Cancelamento:
-        baixaTituloUnico(primeira.titulo);
-        break;
-    case R::Tipo::Banco: {
-        QString documento = QStringLiteral("DIVERSOS");
-        if (titulos.size() < 2) {
-            Q_Titulo_Aberto.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), primeira.titulo);
-            documento = Q_Titulo_Aberto.fieldByName(QStringLiteral("NUMERO_TITULO")).asString();
+    const auto baixa = [&] {
+        switch (tipo) {
+        case R::Tipo::Vista:
+        case R::Tipo::Folha:
+        case R::Tipo::Cancelamento:
+            return baixaTituloUnico(primeira.titulo);
+        case R::Tipo::Banco: {
+            QString documento = QStringLiteral("DIVERSOS");
+            if (titulos.size() < 2) {
+                Q_Titulo_Aberto.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), primeira.titulo);
+                documento = Q_Titulo_Aberto.fieldByName(QStringLiteral("NUMERO_TITULO")).asString();
+            }
+            return baixaPorBanco(documento);
         }
-        baixaPorBanco(documento);
-        break;
-    }
-    case R::Tipo::Cheque:
-        baixaPorCheques();
-        break;
-    case R::Tipo::Conversao:
-        baixaPorConversao();
-        break;
-    case R::Tipo::Invalido:
-        break;
-    }
-    Reativa_Sql();
+        case R::Tipo::Cheque:
+            return baixaPorCheques();
+        case R::Tipo::Conversao:
+            return baixaPorConversao();
+        case R::Tipo::Invalido:
+            break;
+        }
+        return false;
+    };
+    ui::recordThenShow(BaseDados(), baixa, [this] { Reativa_Sql(); }, QStringLiteral("Baixa gravada."));
 }
 
-void TF_Recebimento_Titulo::baixaTituloUnico(double titulo) {
+bool TF_Recebimento_Titulo::baixaTituloUnico(double titulo) {
     CamposBaixa::DialogoDeUmaVez<TF_Recebimento_Titulo_Banco_Detalhe> detalhe(F_Recebimento_Titulo_Banco_Detalhe,
                                                                  new TF_Recebimento_Titulo_Banco_Detalhe(this));
     detalhe->AdrockDBDateTimeEdit1->setEnabled(true);
     detalhe->empresa = EmpresaLocal();
     detalhe->devolucao = devolucao;
     // Inside a goods return the receipt joins the return's open transaction.
-    if (detalhe->AlteraRegistro(titulo)) R::GravaRecebimentoFatura(titulo);
+    if (!detalhe->AlteraRegistro(titulo)) return false;
+    R::GravaRecebimentoFatura(titulo);
+    return true;
 }
 
-void TF_Recebimento_Titulo::baixaPorBanco(const QString &documento) {
+bool TF_Recebimento_Titulo::baixaPorBanco(const QString &documento) {
     CamposBaixa::DialogoDeUmaVez<TF_Recebimento_Titulo_Banco> banco(F_Recebimento_Titulo_Banco,
                                                        ui::Application::instance().createForm<TF_Recebimento_Titulo_Banco>());
     banco->DateEdit1->setDate(DataBase->date());
@@ -543,10 +545,10 @@ void TF_Recebimento_Titulo::baixaPorBanco(const QString &documento) {
         banco->Label14->setText(moeda.toString(2));
     }
     banco->operacao = QStringLiteral("N");
-    banco->showModal();
+    return banco->showModal() == ui::mrOk;
 }
 
-void TF_Recebimento_Titulo::baixaPorCheques() {
+bool TF_Recebimento_Titulo::baixaPorCheques() {
     CamposBaixa::DialogoDeUmaVez<TF_Recebimento_Titulo_Cheque> cheque(F_Recebimento_Titulo_Cheque,
                                                          ui::Application::instance().createForm<TF_Recebimento_Titulo_Cheque>());
     cheque->operacao_cheque = QStringLiteral("N");
@@ -554,10 +556,12 @@ void TF_Recebimento_Titulo::baixaPorCheques() {
     cheque->empresa = EmpresaLocal();
     cheque->devolucao = devolucao;
     // However the dialog is left without "&OK", the cheques entered in it go.
-    if (cheque->showModal() != ui::mrOk && !cheque->Cheques().isEmpty()) R::ExcluiCheques(cheque->Cheques());
+    if (cheque->showModal() == ui::mrOk) return true;
+    if (!cheque->Cheques().isEmpty()) R::ExcluiCheques(cheque->Cheques());
+    return false;
 }
 
-void TF_Recebimento_Titulo::baixaPorConversao() {
+bool TF_Recebimento_Titulo::baixaPorConversao() {
     auto clientes = consulta(QStringLiteral("select distinct t.codigo_cliente from work_recebimento w, kavra_fin.titulo_receber t\n"
                                             " where t.sequencial_titulo_receber = w.sequencial_titulo_receber "),
                              {});
@@ -567,8 +571,9 @@ void TF_Recebimento_Titulo::baixaPorConversao() {
     CamposBaixa::DialogoDeUmaVez<TF_Recebimento_Titulo_Conversao> conversao(F_Recebimento_Titulo_Conversao,
                                                                ui::Application::instance().createForm<TF_Recebimento_Titulo_Conversao>());
     // Leaving without "&OK" deletes the new titles, as "&Cancela" does.
-    if (conversao->showModal() != ui::mrOk && !conversao->destinos.isEmpty())
-        R::ExcluiTitulosDestino(conversao->destinos);
+    if (conversao->showModal() == ui::mrOk) return true;
+    if (!conversao->destinos.isEmpty()) R::ExcluiTitulosDestino(conversao->destinos);
+    return false;
 }
 
 void TF_Recebimento_Titulo::b_clienteClick() {

@@ -104,10 +104,11 @@ private:
     void abreTitulos(const QString &linhaExtra, const kavra::db::Params &extras = {});
     void acrescentaChave(double chave, QLineEdit *campo);
     QList<RecebimentoTitulo::TituloAberto> titulosEscolhidos();
-    void baixaTituloUnico(double titulo);
-    void baixaPorBanco(const QString &documento);
-    void baixaPorCheques();
-    void baixaPorConversao();
+    // Each true when the settlement was recorded, false when the clerk gave up.
+    bool baixaTituloUnico(double titulo);
+    bool baixaPorBanco(const QString &documento);
+    bool baixaPorCheques();
+    bool baixaPorConversao();
     kavra::db::Params m_parametrosBusca;
     QString m_linhaBusca;
     bool m_ocupado = false;

@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/core/Exception.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/RecordThenShow.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 
@@ -280,22 +281,34 @@ void TF_Recebimento_Titulo::b_cancelarClick() {
         != ui::mrYes)
         return;
     const auto campo = [this](const char *nome) { return Q_Baixa.fieldByName(QString::fromLatin1(nome)).asFloat(); };
-    if (campo("MOVIMENTO_BANCARIO") != 0) R::CancelaMovimento(campo("MOVIMENTO_BANCARIO"), devolucao);
-    else if (campo("CHEQUE_PRE") != 0) R::CancelaCheque(campo("CHEQUE_PRE"), devolucao);
-    else if (campo("TITULO") != 0) R::CancelaRecebimentoFatura(campo("SEQUENCIAL_RECEBIMENTO_FATURA"), devolucao);
-    else R::CancelaConversao(campo("SEQUENCIAL_RECEBIMENTO_FATURA"), devolucao);
-    Reativa_Sql();
-    SpeedButton1Click();
+    const auto cancela = [&] {
+        if (campo("MOVIMENTO_BANCARIO") != 0) R::CancelaMovimento(campo("MOVIMENTO_BANCARIO"), devolucao);
+        else if (campo("CHEQUE_PRE") != 0) R::CancelaCheque(campo("CHEQUE_PRE"), devolucao);
+        else if (campo("TITULO") != 0) R::CancelaRecebimentoFatura(campo("SEQUENCIAL_RECEBIMENTO_FATURA"), devolucao);
+        else R::CancelaConversao(campo("SEQUENCIAL_RECEBIMENTO_FATURA"), devolucao);
+        return true;
+    };
+    const auto mostra = [this] {
+        Reativa_Sql();
+        SpeedButton1Click();
+    };
+    ui::recordThenShow(BaseDados(), cancela, mostra, QStringLiteral("Baixa cancelada."));
 }
 
 void TF_Recebimento_Titulo::SpeedButton2Click() {
     if (!Q_Detalhe.isActive() || Q_Detalhe.isEmpty()) return;
     const double movimento = Q_Baixa.fieldByName(QStringLiteral("MOVIMENTO_BANCARIO")).asFloat();
-    R::RetiraTituloDoMovimento(movimento, Q_Detalhe.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).asFloat(), devolucao);
-    Reativa_Sql();
-    const int linha = Q_Baixa.recNo();
-    SpeedButton1Click();
-    if (linha > 0 && linha <= Q_Baixa.recordCount()) Q_Baixa.setRecNo(linha);
+    const auto retira = [&] {
+        R::RetiraTituloDoMovimento(movimento, Q_Detalhe.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).asFloat(), devolucao);
+        return true;
+    };
+    const auto mostra = [this] {
+        Reativa_Sql();
+        const int linha = Q_Baixa.recNo();
+        SpeedButton1Click();
+        if (linha > 0 && linha <= Q_Baixa.recordCount()) Q_Baixa.setRecNo(linha);
+    };
+    ui::recordThenShow(BaseDados(), retira, mostra, QStringLiteral("Título retirado do movimento."));
 }
 
 void TF_Recebimento_Titulo::b_modificaClick() {

@@ -9,6 +9,7 @@
 #include "platform/core/Exception.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/RecordThenShow.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "receivables/TituloDevolucao.h"
@@ -1152,20 +1153,26 @@ void TF_Titulo_Receber_Novo_Detalhe::b_del_instrucaoClick() {
     Regras::ValidaExclusaoInstrucao(Q_Instrucao);
     if (ui::Application::instance().dialogs().confirm(deleteQuestion()) != ui::mrYes) return;
     db::Database *banco = db::Database::find(QStringLiteral("Data_Base"));
-    banco->startTransaction();
-    try {
-        Q_Instrucao.remove();
-        Q_Instrucao.applyUpdates();
-        RecarregaTitulo();
-        banco->commit();
-    } catch (...) {
-        banco->rollback();
-        Q_Instrucao.cancelUpdates();
-        throw;
-    }
-    Q_Instrucao.commitUpdates();
-    atualizaBotoesInstrucao();
-    habilitaPorInstrucoes();
+    const auto exclui = [&] {
+        banco->startTransaction();
+        try {
+            Q_Instrucao.remove();
+            Q_Instrucao.applyUpdates();
+            RecarregaTitulo();
+            banco->commit();
+        } catch (...) {
+            banco->rollback();
+            Q_Instrucao.cancelUpdates();
+            throw;
+        }
+        Q_Instrucao.commitUpdates();
+        return true;
+    };
+    const auto mostra = [this] {
+        atualizaBotoesInstrucao();
+        habilitaPorInstrucoes();
+    };
+    ui::recordThenShow(*banco, exclui, mostra, QStringLiteral("Instrução excluída."));
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::b_add_pagarClick() {

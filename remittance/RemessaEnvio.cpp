@@ -3,6 +3,7 @@
 // that marks the batch as sent, and the settling of a run cut short.
 #include "remittance/RemessaFrame.h"
 
+#include "frame/U_KAVRA.h"
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
 #include "platform/core/Exception.h"
@@ -45,7 +46,7 @@ QString caminhoEmDisco(const QString &caminho) {
 
 std::optional<ArquivoPendente> lePendente(double pagamento) {
     Query q(QStringLiteral("Data_Base"));
-    q.sql().add(QStringLiteral("SELECT NOME_ARQUIVO, CAMINHO_ARQUIVO, CAMINHO_TEMPORARIO, RESUMO_ARQUIVO"));
+    q.sql().add(QStringLiteral("SELECT NOME_ARQUIVO, CAMINHO_ARQUIVO, CAMINHO_TEMPORARIO, RESUMO_ARQUIVO, ESTACAO, CAMINHO_ESTACAO"));
     q.sql().add(QStringLiteral("  FROM KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE WHERE SEQUENCIAL_PAGAMENTO = :SEQUENCIAL"));
     q.paramByName(QStringLiteral("SEQUENCIAL")).setAsFloat(pagamento);
     q.open();
@@ -53,7 +54,9 @@ std::optional<ArquivoPendente> lePendente(double pagamento) {
     return ArquivoPendente{pagamento, q.fieldByName(QStringLiteral("NOME_ARQUIVO")).asString(),
                            q.fieldByName(QStringLiteral("CAMINHO_ARQUIVO")).asString(),
                            q.fieldByName(QStringLiteral("CAMINHO_TEMPORARIO")).asString(),
-                           q.fieldByName(QStringLiteral("RESUMO_ARQUIVO")).asString()};
+                           q.fieldByName(QStringLiteral("RESUMO_ARQUIVO")).asString(),
+                           q.fieldByName(QStringLiteral("ESTACAO")).asString(),
+                           q.fieldByName(QStringLiteral("CAMINHO_ESTACAO")).asString()};
 }
 
 // Drops a reservation only while it is still the one given; the rows it
@@ -87,6 +90,16 @@ constexpr int kEsperaTravaMs = 2000;
 QString retomado(double pagamento) {
     return QStringLiteral("O envio do lote de pagamento ") + QString::number(pagamento) +
            QStringLiteral(" foi retomado por outra execução; nenhum arquivo foi gerado. Tente novamente!");
+}
+
+// This workstation as a reservation names it (the column's width).
+QString estacao() { return NomeEstacao().left(64); }
+
+QString publicadoEmOutraEstacao(const ArquivoPendente &a) {
+    return QStringLiteral("O envio do lote de pagamento ") + QString::number(a.Pagamento) +
+           QStringLiteral(" foi interrompido na estação ") + a.Estacao + QStringLiteral(" depois de gravar o arquivo ") +
+           a.CaminhoEstacao + QStringLiteral(", que não está visível nesta estação. Execute o envio novamente na estação ") +
+           a.Estacao + QStringLiteral(" para confirmá-lo. Nenhum arquivo foi gerado.");
 }
 
 QString emAndamento(double pagamento) {
@@ -155,6 +168,10 @@ bool RemessaJob::AssentaEnvioInterrompido() {
                               QStringLiteral(", gerado por um envio interrompido, foi confirmado e o lote marcado como enviado!"));
         return true;
     }
+    // The file may have reached its name in a folder of the workstation that
+    // wrote it: only that workstation can tell, so the reservation stays.
+    if (!anterior->Resumo.isEmpty() && !anterior->Estacao.isEmpty() && anterior->Estacao != estacao())
+        Recusa(publicadoEmOutraEstacao(*anterior));
     // It never got its name: what was written goes, and this run starts over.
     QFile::remove(anterior->Temporario);
     liberaReserva(*anterior);
@@ -203,15 +220,18 @@ bool RemessaJob::ReservaArquivo(const std::function<bool()> &Livre) {
             return false;
         }
         ArquivoRemessa.AssignFile(caminhoEmDisco(m_caminho));
-        m_pendente = {pagamento, m_nomePuro, ArquivoRemessa.FileName(), ArquivoRemessa.NomeTemporario(), {}};
+        m_pendente = {pagamento, m_nomePuro, ArquivoRemessa.FileName(), ArquivoRemessa.NomeTemporario(), {}, estacao(),
+                      QFileInfo(ArquivoRemessa.FileName()).absoluteFilePath()};
         Query q(QStringLiteral("Data_Base"));
         q.sql().add(QStringLiteral("INSERT INTO KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE"));
-        q.sql().add(QStringLiteral("  (SEQUENCIAL_PAGAMENTO, NOME_ARQUIVO, CAMINHO_ARQUIVO, CAMINHO_TEMPORARIO)"));
-        q.sql().add(QStringLiteral("VALUES (:SEQUENCIAL, :NOME, :CAMINHO, :TEMPORARIO)"));
+        q.sql().add(QStringLiteral("  (SEQUENCIAL_PAGAMENTO, NOME_ARQUIVO, CAMINHO_ARQUIVO, CAMINHO_TEMPORARIO, ESTACAO, CAMINHO_ESTACAO)"));
+        q.sql().add(QStringLiteral("VALUES (:SEQUENCIAL, :NOME, :CAMINHO, :TEMPORARIO, :ESTACAO, :CAMINHO_ESTACAO)"));
         q.paramByName(QStringLiteral("SEQUENCIAL")).setAsFloat(pagamento);
         q.paramByName(QStringLiteral("NOME")).setAsString(m_pendente.Nome);
         q.paramByName(QStringLiteral("CAMINHO")).setAsString(m_pendente.Caminho);
         q.paramByName(QStringLiteral("TEMPORARIO")).setAsString(m_pendente.Temporario);
+        q.paramByName(QStringLiteral("ESTACAO")).setAsString(m_pendente.Estacao);
+        q.paramByName(QStringLiteral("CAMINHO_ESTACAO")).setAsString(m_pendente.CaminhoEstacao);
         try {
             q.execSql();
         } catch (const kavra::db::DatabaseError &e) {

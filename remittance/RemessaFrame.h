@@ -113,6 +113,8 @@ struct ArquivoPendente {
     QString Caminho;      // the final path on disk
     QString Temporario;   // where it is written first
     QString Resumo;       // SHA-256 of the checked content; empty before
+    QString Estacao;          // the workstation writing it; empty in an earlier release's
+    QString CaminhoEstacao;   // the final path as that workstation sees it, absolute
 };
 
 // The seven steps every remittance job follows: open the batch's items,

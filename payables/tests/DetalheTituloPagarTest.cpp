@@ -1,10 +1,14 @@
 #include "payables/CustoTituloPagarRegras.h"
 #include "payables/TituloPagarDetalheRegras.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
+#include "frame/tests/ConexaoPerdida.h"
 #include "payables/tests/TitulosPagarFixture.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/DataControls.h"
 
 #include <QRadioButton>
+
+#include <optional>
 
 using kavra::db::Query;
 namespace Regras = TituloPagarDetalheRegras;
@@ -104,6 +108,16 @@ INSERT INTO KAVRA_GER.OBJETO_CUSTO_FUNCIONARIO (CODIGO_OBJETO_CUSTO, CODIGO_FUNC
 INSERT INTO KAVRA_GER.EMPENHO_CONTA (CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, CODIGO_EMPRESA) VALUES ('4201', 5, 1);
 INSERT INTO KAVRA_GER.EMPENHO_CONTA (CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, CODIGO_EMPRESA) VALUES ('3101', 5, 1);
 )"));
+    }
+    // Payable 1 of 100 from an invoice whose cost goes all to 4201, with that one line.
+    void tituloDaNota() {
+        exec(QStringLiteral(R"(
+UPDATE KAVRA.CONFIG_KAVRA SET DATA_SISTEMA_CUSTO_NE = TRUNC(SYSDATE) - 100;
+INSERT INTO KAVRA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, ORIGEM, DATA_ENTRADA) VALUES (3, 'M', TRUNC(SYSDATE) - 30);
+INSERT INTO KAVRA_MAT.CUSTO_NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL) VALUES (3, '4201', 5, 100);
+)"));
+        titulo(1, 5, {}, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA = 3, SEQUENCIAL_ESPECIE_TITULO = 2"));
+        linha(1, 1, 100);
     }
     void linha(int id, int titulo, double valor, const char *empenho = "4201") {
         exec(QStringLiteral("INSERT INTO KAVRA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, "
@@ -238,13 +252,7 @@ INSERT INTO KAVRA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO
 
 // A save is one transaction: the title, its regenerated distribution and its audit row.
 TEST_F(DetalheTituloPagar, FailedSaveLeavesTheDatabaseAsBefore) {
-    exec(QStringLiteral(R"(
-UPDATE KAVRA.CONFIG_KAVRA SET DATA_SISTEMA_CUSTO_NE = TRUNC(SYSDATE) - 100;
-INSERT INTO KAVRA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, ORIGEM, DATA_ENTRADA) VALUES (3, 'M', TRUNC(SYSDATE) - 30);
-INSERT INTO KAVRA_MAT.CUSTO_NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL) VALUES (3, '4201', 5, 100);
-)"));
-    titulo(1, 5, {}, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA = 3, SEQUENCIAL_ESPECIE_TITULO = 2"));
-    linha(1, 1, 100);
+    tituloDaNota();
     auto *lista = abreLista(1);
     TF_Titulo_Pagar_Detalhe *d = lista->F_Titulo_Pagar_Detalhe;
     d->Q_Custo_Titulo_Pagar.paramByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setAsFloat(1);
@@ -268,6 +276,52 @@ INSERT INTO KAVRA_MAT.CUSTO_NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENH
     EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(VALOR) FROM KAVRA_FIN.CUSTO_TITULO_PAGAR")).toDouble(), 400);
     EXPECT_EQ(scalar(QStringLiteral("SELECT ACTION || ' ' || OBSERVACAO FROM KAVRA.LOG_KAVRA")).toString(), QStringLiteral("Alteração Chave: 1"));
     EXPECT_TRUE(lista->Log_Kavra.isEmpty());
+}
+
+// The server lost before a payable's save, at its commit and right after
+// it: before and at it the clerk is told of the loss alone and the value
+// stays; after it the new value and its distribution stand, and the screen
+// says the payable was saved, with the loss as a warning.
+TEST_F(DetalheTituloPagar, ServidorPerdidoAntesNoCommitEDepoisDeGravar) {
+    if (!kavra::db::testing::onServer()) GTEST_SKIP() << "the embedded engine has no connection to lose";
+    tituloDaNota();
+    const QString url = connection->path();
+    auto servidor = kavra::db::Connection::open(url);
+    const auto derruba = [&] { kavra::db::testing::endOtherSessions(*servidor); };
+    enum class Quando { Antes, NoCommit, Depois };
+    for (const Quando quando : {Quando::Antes, Quando::NoCommit, Quando::Depois}) {
+        SCOPED_TRACE(int(quando));
+        auto *lista = abreLista(1);
+        TF_Titulo_Pagar_Detalhe *d = lista->F_Titulo_Pagar_Detalhe;
+        d->Q_Custo_Titulo_Pagar.paramByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).setAsFloat(1);
+        d->Q_Custo_Titulo_Pagar.open();
+        d->MainTable = &lista->Q_TituloPagar;
+        lista->Q_TituloPagar.edit();
+        lista->Q_TituloPagar.fieldByName(QStringLiteral("VALOR")).setAsFloat(400);
+        std::optional<kavra::db::testing::PlantedLoss> perda;
+        if (quando == Quando::Antes) derruba();
+        if (quando == Quando::NoCommit) perda.emplace(*servidor, u"KAVRA_FIN.TITULO_PAGAR"_qs, true);
+        if (quando == Quando::Depois) kavra::ui::afterRecording = derruba;
+        QString lancado;
+        try {
+            d->Grava();
+        } catch (const kavra::db::DatabaseError &e) {
+            EXPECT_TRUE(e.connectionLost()) << e.technicalText().toStdString();
+            lancado = e.message();
+        }
+        kavra::ui::afterRecording = nullptr;
+        perda.reset();
+        ConfereDitoAoUsuario(*dialogs, errors, lancado, u"Título gravado."_qs, quando == Quando::Depois);
+
+        // A new session, as the clerk's next try.
+        lista->release();
+        database.detach();
+        connection = kavra::db::server::openDatabase(url);
+        database.attach(connection.get());
+        const double valor = quando == Quando::Depois ? 400 : 100;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT VALOR FROM KAVRA_FIN.TITULO_PAGAR")).toDouble(), valor);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(VALOR) FROM KAVRA_FIN.CUSTO_TITULO_PAGAR")).toDouble(), valor);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // a range printed and numbered with its backs, copy and list, the lines left
 // on the list, the dialogs and the receipts.
 #include "Golden.h"
+#include "frame/tests/ConexaoPerdida.h"
 #include "frame/tests/FormsFixture.h"
 #include "frame/C_PesquisaGlobal.h"
 #include "payables/TrabalhoCheque.h"
@@ -23,6 +24,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+
+#include <optional>
 
 using namespace kavra;
 
@@ -484,4 +487,39 @@ TEST_F(ImpressaoChequeTelaTest, CopyFileOfPrintedChequesFromTheDatabase) {
     tela->SpeedButton1->click();
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Cheque.txt"))));
     EXPECT_EQ(tela->inicial_copia, 5);
+}
+
+// The server lost before the cheques are numbered, at the commit of their
+// numbers and right after it: before and at it the clerk is told of the loss
+// alone and nothing is numbered; after it the numbers stand and the screen
+// says the cheques were printed and numbered, with the loss as a warning.
+TEST_F(ImpressaoChequeTelaTest, ServidorPerdidoAntesNoCommitEDepoisDaNumeracao) {
+    if (!db::testing::onServer()) GTEST_SKIP() << "the embedded engine has no connection to lose";
+    const QString url = connection->path();
+    auto servidor = db::Connection::open(url);
+    const auto derruba = [&] { db::testing::endOtherSessions(*servidor); };
+    const QString antes = movimentos();
+    enum class Quando { Antes, NoCommit, Depois };
+    for (const Quando quando : {Quando::Antes, Quando::NoCommit, Quando::Depois}) {
+        SCOPED_TRACE(int(quando));
+        TF_Impressao_Cheque_Brisoma *tela = abreTela();
+        std::optional<db::testing::PlantedLoss> perda;
+        if (quando == Quando::Antes) derruba();
+        else dialogs->answer(ui::mrYes);   // the fronts
+        if (quando == Quando::NoCommit) perda.emplace(*servidor, u"KAVRA_FIN.MOVIMENTO_BANCARIO"_qs, true);
+        if (quando == Quando::Depois) ui::afterRecording = derruba;
+        tela->B_Print->click();
+        ui::afterRecording = nullptr;
+        perda.reset();
+        ConfereDitoAoUsuario(*dialogs, errors, {}, u"Cheques impressos e numerados."_qs, quando == Quando::Depois);
+
+        // A new session, as the clerk's next try.
+        tela->release();
+        database.detach();
+        connection = db::server::openDatabase(url);
+        database.attach(connection.get());
+        if (quando != Quando::Depois) EXPECT_EQ(movimentos(), antes);
+        else EXPECT_EQ(connection->scalar(u"SELECT DOCUMENTO FROM KAVRA_FIN.MOVIMENTO_BANCARIO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 3"_qs).toString(),
+                       u"1001"_qs);
+    }
 }

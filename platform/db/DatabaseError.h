@@ -26,6 +26,12 @@ public:
                                       bool lost);
     // The connection to a server went away while working (not at opening).
     bool connectionLost() const { return m_engineCode == kConnectionLost; }
+    // Whether `e` is such a failure: a job that reports failures item by item
+    // stops at it instead, since every item after would fail alike.
+    static bool lost(const std::exception &e) {
+        const auto *d = dynamic_cast<const DatabaseError *>(&e);
+        return d && d->connectionLost();
+    }
 
     // What the user reads for a failure: the known Oracle codes and engine
     // failures in Portuguese; the server's own application errors

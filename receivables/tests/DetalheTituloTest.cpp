@@ -1,6 +1,8 @@
 #include "ReceivablesFixture.h"
 
+#include "frame/tests/ConexaoPerdida.h"
 #include "frame/tests/FormsFixture.h"
+#include "platform/db/DatabaseError.h"
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/U_KAVRA.h"
 #include "platform/db/Query.h"
@@ -27,6 +29,8 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <optional>
 
 using namespace kavra;
 namespace Regras = TituloReceberDetalheRegras;
@@ -390,6 +394,53 @@ INSERT INTO KAVRA_FIN.TITULO_PAGAR_APROVACAO (ID_TITULO_PAGAR_APROVACAO, SEQUENC
     detalhe->b_del_instrucaoClick();
     shown();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.INSTRUCAO_TITULO")).toInt(), 1);
+}
+
+// The server lost before an instruction is deleted, at the commit of the
+// delete and right after it: before and at it the clerk is told of the loss
+// alone and the instruction stays; after it the instruction is gone and the
+// screen says so, with the loss as a warning.
+TEST_F(DetalheTituloTest, ServidorPerdidoAntesNoCommitEDepoisDeExcluirInstrucao) {
+    if (!db::testing::onServer()) GTEST_SKIP() << "the embedded engine has no connection to lose";
+    titulo(1, 5);
+    exec(QStringLiteral(R"(
+INSERT INTO KAVRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, ATUALIZA_TITULO) VALUES (6, 'Alteração de vencimento', 1);
+INSERT INTO KAVRA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, DATA, DATA_CRIACAO, USUARIO_CRIACAO) VALUES (1, 1, 6, SYSDATE - 1, SYSDATE - 1, 'KAVRA');
+UPDATE KAVRA_RH.FUNCIONARIO SET PERMITE_EXCLUIR_INSTRUCOES = 1;
+)"));
+    const QString url = connection->path();
+    auto servidor = db::Connection::open(url);
+    const auto derruba = [&] { db::testing::endOtherSessions(*servidor); };
+    enum class Quando { Antes, NoCommit, Depois };
+    for (const Quando quando : {Quando::Antes, Quando::NoCommit, Quando::Depois}) {
+        SCOPED_TRACE(int(quando));
+        auto *form = abreTitulo(1);
+        db::Query &i = form->Detalhe->Q_Instrucao;
+        i.paramByName(QStringLiteral("sequencial")).setAsFloat(1);
+        i.open();
+        std::optional<db::testing::PlantedLoss> perda;
+        if (quando == Quando::Antes) derruba();
+        else dialogs->answer(ui::mrYes);
+        if (quando == Quando::NoCommit) perda.emplace(*servidor, u"KAVRA_FIN.INSTRUCAO_TITULO"_qs, true);
+        if (quando == Quando::Depois) ui::afterRecording = derruba;
+        QString lancado;
+        try {
+            form->Detalhe->b_del_instrucaoClick();
+        } catch (const db::DatabaseError &e) {
+            EXPECT_TRUE(e.connectionLost()) << e.technicalText().toStdString();
+            lancado = e.message();
+        }
+        ui::afterRecording = nullptr;
+        perda.reset();
+        ConfereDitoAoUsuario(*dialogs, errors, lancado, u"Instrução excluída."_qs, quando == Quando::Depois);
+
+        // A new session, as the clerk's next try.
+        form->release();
+        database.detach();
+        connection = db::server::openDatabase(url);
+        database.attach(connection.get());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.INSTRUCAO_TITULO")).toInt(), quando == Quando::Depois ? 0 : 1);
+    }
 }
 
 // The receipts tab lists bank, cheque and invoice receipts with their own

@@ -7,6 +7,7 @@
 #include "frame/U_KAVRA.h"
 #include "platform/core/Temporarios.h"
 #include "frame/tests/FormsFixture.h"
+#include "platform/db/DatabaseError.h"
 #include "receivables/ComponenteBoleto.h"
 #include "receivables/FaixaNossoNumero.h"
 #include "receivables/U_EdocImpressaoBoleto.h"
@@ -349,6 +350,35 @@ INSERT INTO KAVRA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIA
     EXPECT_EQ(scalar(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 12")).toString(), u"1");
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER_BOLETO")), 1);
     EXPECT_EQ(notificacoes(), 0);
+}
+
+// The server lost while the second of three boletos is made: the run stops
+// there with the lost connection as its one report (not a failure for each
+// title left), the first boleto stays stored and the second left nothing.
+TEST_F(GeracaoBoleto, ServidorPerdidoNoMeioDoLoteParaOLote) {
+    if (!db::testing::onServer()) GTEST_SKIP() << "the embedded engine has no connection to lose";
+    const QString url = connection->path();
+    auto servidor = db::Connection::open(url);
+    int feitos = 0;
+    gerador->GeraPDF = [&](boleto::TkbTitulo &t, const QString &op, const QString &origem, QStringList &mensagem) {
+        if (++feitos == 2) db::testing::endOtherSessions(*servidor);
+        return boleto::GerarPDF(t, op, origem, mensagem);
+    };
+    lista({11, 12, 13});
+    try {
+        gera();
+        ADD_FAILURE() << "the run went on without its server";
+    } catch (const db::DatabaseError &e) {
+        EXPECT_TRUE(e.connectionLost()) << e.technicalText().toStdString();
+    }
+    EXPECT_TRUE(gerador->Falhas.isEmpty()) << gerador->Falhas.join(u'\n').toStdString();
+    EXPECT_EQ(dialogs->records(), QList<ui::DialogRecord>{});
+    gerador.reset();
+    database.detach();
+    connection = db::server::openDatabase(url);
+    database.attach(connection.get());
+    EXPECT_EQ(armazenados(11) * 100 + armazenados(12) * 10 + armazenados(13), 100);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM KAVRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 12")).isNull());
 }
 
 } // namespace

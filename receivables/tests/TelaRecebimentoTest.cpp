@@ -1,12 +1,15 @@
 #include "receivables/U_Recebimento_Titulo.h"
 #include "receivables/tests/ReceivablesFixture.h"
 
+#include "frame/tests/ConexaoPerdida.h"
 #include "frame/tests/FormsFixture.h"
 #include "receivables/U_Recebimento_Titulo_Banco.h"
 #include "receivables/U_Recebimento_Titulo_Banco_Detalhe.h"
 #include "receivables/U_Recebimento_Titulo_Cheque.h"
 
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/Components.h"
 #include "platform/ui/DataControls.h"
 
 #include <QComboBox>
@@ -16,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <optional>
 
 namespace ui = kavra::ui;
 
@@ -36,6 +41,10 @@ UPDATE KAVRA_RH.FUNCIONARIO SET CANCELAR_LIQUIDACAO = 1;
         titulo(10, -5, {}, QStringLiteral("MULTA = 2, MORA_DIARIA = 0.1"));
         titulo(11, 5);
         titulo(12, 8);
+        abreTela();
+    }
+    // The screen listing the titles due within 30 days either side of today.
+    void abreTela() {
         tela = ui::Application::instance().createForm<TF_Recebimento_Titulo>();
         F_Recebimento_Titulo = tela;
         tela->show();
@@ -281,4 +290,113 @@ TEST_F(TelaRecebimentoTest, ModificaSoAsContasDoTituloLiquidado) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT ACRESCIMO1 || '/' || NVL(TO_CHAR(CONTA_ACRESCIMO1), 'nulo') || '/' || VALOR_LIQUIDO "
                                     "FROM KAVRA_FIN.RECEBIMENTO_TITULO")).toString(),
               QStringLiteral("2,5/nulo/102,5"));
+}
+
+// The server lost before each action that records on this screen, at its
+// commit and right after it. Before and at the commit the clerk is told of
+// the loss alone (at the bank dialog's commit, by that dialog) and nothing
+// changes; after it the work stands, and the screen says it was recorded
+// with the loss as a warning, no error box.
+TEST_F(TelaRecebimentoTest, ServidorPerdidoAntesNoCommitEDepoisDeCadaAcao) {
+    if (!kavra::db::testing::onServer()) GTEST_SKIP() << "the embedded engine has no connection to lose";
+    titulo(20, 3);
+    titulo(21, 4);
+    tela->b_executaClick();
+    ModalDriver preparo;
+    // What the cancellations undo: a cash receipt of 12, one movement for 20 and 21.
+    tela->Q_Titulo_Aberto.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 12.0);
+    tipo(1);
+    gravaDetalhe(preparo);
+    tela->b_baixarClick();
+    const QList<int> lista = abertos();
+    tela->Q_Titulo_Aberto.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 20.0);
+    tipo(2);
+    seleciona({int(lista.indexOf(20)), int(lista.indexOf(21))});
+    confirmaBanco(preparo);
+    tela->b_baixarClick();
+    ASSERT_EQ(abertos(), (QList<int>{10, 11}));
+
+    const QString url = connection->path();
+    auto servidor = kavra::db::Connection::open(url);
+    const auto derruba = [&] { kavra::db::testing::endOtherSessions(*servidor); };
+    const auto liquidados = [this] {
+        return scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER WHERE DATA_BAIXA IS NOT NULL"_qs).toInt();
+    };
+    const auto naAbaLiquidados = [this](const char *especie) {
+        tela->PageControl1->setCurrentIndex(1);
+        ASSERT_TRUE(tela->Q_Baixa.locate(QStringLiteral("ESPECIE"), QString::fromLatin1(especie)));
+    };
+    struct Acao {
+        const char *nome;
+        QString tabela;                                // written at the action's commit
+        std::function<void()> prepara;                 // before the loss
+        std::function<void(ModalDriver &)> dialogo;    // the dialog it shows, when the server is still there
+        std::function<void()> executa;
+        QString gravado;
+        int liquidadosDepois;                          // settled titles once it is recorded
+    };
+    const Acao acoes[] = {
+        {"baixa por banco", u"KAVRA_FIN.MOVIMENTO_BANCARIO"_qs,
+         [&] {
+             tela->Q_Titulo_Aberto.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 10.0);
+             tipo(2);
+         },
+         [](ModalDriver &d) {
+             d.then([](ui::Form *f) {
+                 qobject_cast<TF_Recebimento_Titulo_Banco *>(f)->B_OK->click();
+                 if (f->isVisible()) f->close();   // the dialog told of the loss; the clerk leaves it
+             });
+         },
+         [&] { tela->b_baixarClick(); }, u"Baixa gravada."_qs, 4},
+        {"baixa à vista", u"KAVRA_FIN.RECEBIMENTO_FATURA"_qs,
+         [&] {
+             tela->Q_Titulo_Aberto.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 11.0);
+             tipo(1);
+         },
+         [&](ModalDriver &d) { gravaDetalhe(d); }, [&] { tela->b_baixarClick(); }, u"Baixa gravada."_qs, 5},
+        {"cancelamento da baixa", u"KAVRA_FIN.RECEBIMENTO_FATURA"_qs, [&] { naAbaLiquidados("T I T"); }, nullptr,
+         [&] {
+             dialogs->answer(ui::mrYes);
+             tela->b_cancelarClick();
+         },
+         u"Baixa cancelada."_qs, 4},
+        {"título retirado do movimento", u"KAVRA_FIN.RECEBIMENTO_TITULO"_qs,
+         [&] {
+             naAbaLiquidados("DEP");
+             ASSERT_TRUE(tela->Q_Detalhe.locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 20.0));
+         },
+         nullptr, [&] { tela->SpeedButton2Click(); }, u"Título retirado do movimento."_qs, 3},
+    };
+    enum class Quando { Antes, NoCommit, Depois };
+    for (const Acao &acao : acoes)
+        for (const Quando quando : {Quando::Antes, Quando::NoCommit, Quando::Depois}) {
+            SCOPED_TRACE(std::string(acao.nome) + " " + std::to_string(int(quando)));
+            const int antes = liquidados();
+            acao.prepara();
+            ModalDriver driver;
+            if (acao.dialogo && quando != Quando::Antes) acao.dialogo(driver);
+            std::optional<kavra::db::testing::PlantedLoss> perda;
+            if (quando == Quando::Antes) derruba();
+            if (quando == Quando::NoCommit) perda.emplace(*servidor, acao.tabela, true);
+            if (quando == Quando::Depois) ui::afterRecording = derruba;
+            std::optional<kavra::db::DatabaseError> erro;
+            try {
+                acao.executa();
+            } catch (const kavra::db::DatabaseError &e) {
+                erro = e;
+            }
+            ui::afterRecording = nullptr;
+            perda.reset();
+            EXPECT_EQ(driver.pending(), 0);
+            if (erro) EXPECT_TRUE(erro->connectionLost()) << erro->technicalText().toStdString();
+            ConfereDitoAoUsuario(*dialogs, errors, erro ? erro->message() : QString(), acao.gravado, quando == Quando::Depois);
+
+            // The clerk's next try, on a new session and a new screen.
+            tela->release();
+            database.detach();
+            connection = kavra::db::server::openDatabase(url);
+            database.attach(connection.get());
+            EXPECT_EQ(liquidados(), quando == Quando::Depois ? acao.liquidadosDepois : antes);
+            abreTela();
+        }
 }

@@ -128,8 +128,8 @@ protected:
     }
 
     // Runs the job in a child process on a connection of its own, working in
-    // `pasta` when one is given (a workstation of its own); the child waits
-    // for a byte on `barreira` first when one is given.
+    // `pasta` when one is given (a workstation of its own, named after the
+    // folder); the child waits for a byte on `barreira` first when one is given.
     pid_t geraEmFilho(int lote, void (*gancho)(EtapaEnvio) = nullptr, int barreira = -1, const QString &pasta = {}) {
         const pid_t pid = ::fork();
         if (pid != 0) return pid;
@@ -138,6 +138,7 @@ protected:
             char c;
             if (barreira >= 0 && ::read(barreira, &c, 1) != 1) ::_exit(kFalhou);
             if (!pasta.isEmpty() && !QDir::setCurrent(pasta)) ::_exit(kFalhou);
+            if (!pasta.isEmpty()) qputenv("ClientName", estacao(pasta).toUtf8());
             database.detach();
             auto propria = kavra::db::server::openDatabase(kavra::db::testing::freshDatabase(arquivoBanco()));
             database.attach(propria.get());
@@ -168,6 +169,7 @@ protected:
         }
         ::_exit(rc);
     }
+    static QString estacao(const QString &pasta) { return u"ESTACAO-"_qs + QDir(pasta).dirName().toUpper(); }
     // Two batches (10 and 20 unless told) sent by two processes let go at
     // the same moment; their exit codes.
     std::pair<int, int> geraJuntos(int primeiro = 10, int segundo = 20) {
@@ -386,6 +388,58 @@ TEST_F(EnvioSeguroTest, AnotherWorkstationsLiveSendIsNotTakenOver) {
     EXPECT_EQ(situacao(10), u"E"_qs);
     EXPECT_EQ(contador(), 5);
     EXPECT_EQ(pendentes(), 0);
+}
+
+// A workstation that dies after publishing into a folder of its own: another
+// workstation cannot see the file, so it keeps the reservation, writes
+// nothing and names the workstation to run the send on; that workstation's
+// run confirms its file. Dying before publishing, its reservation is
+// dropped and the other workstation sends the batch.
+TEST_F(EnvioSeguroTest, AFilePublishedOnAnotherWorkstationIsSettledThere) {
+    exec(u"UPDATE KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = 'remessa/'"_qs);
+    const QString a = dir.path() + u"/a/"_qs, b = dir.path() + u"/b/"_qs;
+    // Temporary files are hidden: one of a run that died goes only with a run in its folder.
+    const auto arquivosEm = [](const QString &pasta, QDir::Filters ocultos = QDir::Hidden) {
+        return QDir(pasta + u"remessa"_qs).entryList(QDir::Files | ocultos, QDir::Name);
+    };
+    const QString recusa = u"O envio do lote de pagamento 10 foi interrompido na estação ESTACAO-A depois de gravar o arquivo "_qs +
+                           a + u"remessa/PG151200.REM, que não está visível nesta estação. Execute o envio novamente na "
+                               u"estação ESTACAO-A para confirmá-lo. Nenhum arquivo foi gerado."_qs;
+    struct Caso {
+        EtapaEnvio morte;
+        bool publicado;
+    };
+    for (const Caso c : {Caso{EtapaEnvio::Publicado, true}, Caso{EtapaEnvio::TemporarioRemovido, true},
+                         Caso{EtapaEnvio::Gravado, false}}) {
+        SCOPED_TRACE(int(c.morte));
+        reabre(10);
+        exec(u"UPDATE KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGA_ELETRONICO = 4"_qs);
+        for (const QString &pasta : {a, b}) {
+            QDir(pasta).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(pasta + u"remessa"_qs));
+        }
+        g_alvo = c.morte;
+        ASSERT_EQ(espera(geraEmFilho(10, mataNoAlvo, -1, a)), -SIGKILL);
+        EXPECT_EQ(pendentes(), 1);
+
+        g_recusasEsperadas = {recusa};
+        EXPECT_EQ(espera(geraEmFilho(10, nullptr, -1, b)), c.publicado ? kCancelado : kGerado);
+        g_recusasEsperadas.clear();
+        if (c.publicado) {
+            EXPECT_EQ(arquivosEm(b), QStringList{});
+            EXPECT_EQ(arquivosEm(a, {}), QStringList{u"PG151200.REM"_qs});
+            EXPECT_EQ(situacao(10), u"A"_qs);
+            EXPECT_EQ(pendentes(), 1);
+            EXPECT_EQ(espera(geraEmFilho(10, nullptr, -1, a)), kGerado);
+        } else {
+            EXPECT_EQ(arquivosEm(b), QStringList{u"PG151200.REM"_qs});
+        }
+        EXPECT_EQ(arquivosEm(a, {}), c.publicado ? QStringList{u"PG151200.REM"_qs} : QStringList{});
+        EXPECT_EQ(situacao(10), u"E"_qs);
+        EXPECT_EQ(nome(10), u"PG151200"_qs);
+        EXPECT_EQ(contador(), 5);
+        EXPECT_EQ(pendentes(), 0);
+    }
 }
 
 // A send whose reservation was dropped behind its back before its final

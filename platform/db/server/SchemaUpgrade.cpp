@@ -32,6 +32,13 @@ void alignTitlesSalesOrders(Connection &connection) {
         "(SELECT 1 FROM KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA D WHERE D.SEQUENCIAL_TITULO_RECEBER = V.SEQUENCIAL_TITULO_RECEBER)"));
 }
 
+// Reservations of remittance files name the workstation writing them (the
+// columns come from the declaration). Nothing stored changes: an earlier
+// program's reservation names none and is settled as before. The step is in
+// its number: a program older than it, which would drop a file published on
+// another workstation and send the batch again, refuses the database.
+void reservationsNameTheirWorkstation(Connection &) {}
+
 // The changes of stored rows, numbered; a new one goes at the end with the next number.
 struct Step {
     int version;
@@ -40,6 +47,7 @@ struct Step {
 };
 const Step kSteps[] = {
     {1, "ordens de venda dos títulos a receber alinhadas aos títulos", alignTitlesSalesOrders},
+    {2, "reservas de arquivo de remessa com a estação que grava o arquivo", reservationsNameTheirWorkstation},
 };
 
 struct DeclaredColumn {

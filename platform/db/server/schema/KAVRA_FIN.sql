@@ -237,13 +237,17 @@ CREATE SEQUENCE KAVRA_FIN.SQ_TITULO_PAGAR_MODALIDADE START WITH 1 INCREMENT BY 1
 -- The remittance file a run is writing for a batch: reserved before the first byte is written,
 -- removed in the same transaction that marks the batch sent. A row left behind by a run that was
 -- cut short tells the next run which file to settle. RESUMO_ARQUIVO: SHA-256 of the checked
--- content, set just before the file gets its final name.
+-- content, set just before the file gets its final name. ESTACAO: the workstation that writes the
+-- file, and CAMINHO_ESTACAO the file's absolute path there (its folder may be its own), so a
+-- published file no other workstation can see is settled on the one that wrote it.
 CREATE TABLE KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE (
   SEQUENCIAL_PAGAMENTO NUMBER(10) NOT NULL,
   NOME_ARQUIVO VARCHAR2(100),
   CAMINHO_ARQUIVO VARCHAR2(1000) NOT NULL,
   CAMINHO_TEMPORARIO VARCHAR2(1000) NOT NULL,
   RESUMO_ARQUIVO VARCHAR2(64),
+  ESTACAO VARCHAR2(64),
+  CAMINHO_ESTACAO VARCHAR2(1000),
   CONSTRAINT PK_ARQUIVO_REMESSA_PENDENTE PRIMARY KEY (SEQUENCIAL_PAGAMENTO),
   CONSTRAINT UK_ARQUIVO_REMESSA_PENDENTE UNIQUE (CAMINHO_ARQUIVO)
 );

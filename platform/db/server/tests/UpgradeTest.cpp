@@ -117,6 +117,9 @@ TEST(Upgrade, AnEarlierReleasesDatabaseKeepsEveryRowAndANewerOneIsRefused) {
         ASSERT_FALSE(Logged::lines.isEmpty());
         EXPECT_EQ(Logged::lines.first(), u"Atualizando o esquema do banco da versão 0 para a %1."_qs.arg(server::schemaVersion()));
         EXPECT_TRUE(Logged::lines.contains(u"Coluna KAVRA_FIN.CONTRATO_CAMBIO.VALOR_CAMBIO acrescentada."_qs)) << Logged::lines.join(u'\n').toStdString();
+        for (const char *linha : {"Coluna KAVRA_FIN.ARQUIVO_REMESSA_PENDENTE.ESTACAO acrescentada.",
+                                  "Passo 2 do esquema: reservas de arquivo de remessa com a estação que grava o arquivo."})
+            EXPECT_TRUE(Logged::lines.contains(QString::fromUtf8(linha))) << linha;
         // the types changed since, each in the engine's words, and nothing else made again
         const bool server = db::testing::onServer();
         const QString numero = server ? u"NUMERIC(15,0)"_qs : u"NUMBER(15)"_qs, texto = server ? u"CHARACTER VARYING(10)"_qs : u"VARCHAR2(10)"_qs;

@@ -1,0 +1,36 @@
+#pragma once
+// What a clerk is told of one action when the server goes away: the
+// lost connection alone while nothing was recorded; once it was, the
+// action's own success text with the loss as a warning, and no error.
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/RecordThenShow.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+inline const QString kConexaoPerdida = QStringLiteral("A conexão com o servidor do banco de dados foi perdida");
+
+// The dialogs the action showed, questions left out, and every error it
+// reported: in a box of its own, at the exception hook (`erros`, emptied
+// here) or thrown (`lancado`, empty when none).
+inline void ConfereDitoAoUsuario(kavra::ui::ScriptedDialogs &dialogs, QStringList &erros, const QString &lancado,
+                                 const QString &gravado, bool foiGravado) {
+    QStringList ditos = erros;
+    if (!lancado.isEmpty()) ditos << lancado;
+    erros.clear();
+    QList<kavra::ui::DialogRecord> mostrados;
+    for (const kavra::ui::DialogRecord &r : dialogs.takeRecords())
+        if (r.kind == kavra::ui::DialogKind::Error) ditos << r.text;
+        else if (r.kind != kavra::ui::DialogKind::Confirmation) mostrados << r;
+    if (foiGravado) {
+        EXPECT_TRUE(ditos.isEmpty()) << ditos.join(u'\n').toStdString();
+        EXPECT_EQ(mostrados, (QList<kavra::ui::DialogRecord>{{kavra::ui::DialogKind::Warning,
+                                                               kavra::ui::defaultCaption(kavra::ui::MessageKind::Warning),
+                                                               kavra::ui::lostAfterRecording(gravado)}}));
+        return;
+    }
+    EXPECT_EQ(mostrados, QList<kavra::ui::DialogRecord>{});
+    EXPECT_FALSE(ditos.isEmpty()) << "the loss was not told";
+    for (const QString &d : std::as_const(ditos)) EXPECT_TRUE(d.startsWith(kConexaoPerdida)) << d.toStdString();
+}
