@@ -1,6 +1,6 @@
 #pragma once
 // What a clerk is told of one action when the server goes away: the
-// lost connection alone while nothing was recorded; once it was, the
+// lost connection alone and once while nothing was recorded; once it was, the
 // action's own success text with the loss as a warning, and no error.
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/RecordThenShow.h"
@@ -31,6 +31,6 @@ inline void ConfereDitoAoUsuario(kavra::ui::ScriptedDialogs &dialogs, QStringLis
         return;
     }
     EXPECT_EQ(mostrados, QList<kavra::ui::DialogRecord>{});
-    EXPECT_FALSE(ditos.isEmpty()) << "the loss was not told";
+    EXPECT_EQ(ditos.size(), 1) << "the loss told once, and only it: " << ditos.join(u'\n').toStdString();
     for (const QString &d : std::as_const(ditos)) EXPECT_TRUE(d.startsWith(kConexaoPerdida)) << d.toStdString();
 }

@@ -201,6 +201,10 @@ public:
     // only once it has noticed the death, a moment after it.
     bool holdSessionLock(qint64 key, int waitMs);
 
+    // Whether the connection to a server is known to be gone: every
+    // statement from now on fails alike. Never on the embedded engine.
+    virtual bool lost() const { return false; }
+
     const oracle::Catalog &catalog();
     void refreshCatalog();   // after DDL; also drops cached translations
 

@@ -1041,6 +1041,8 @@ void PostgresConnection::endTransaction(bool keep) {
     if (!keep) m_sentSession.reset();   // the settings sent in it are undone with it: sent again
 }
 
+bool PostgresConnection::lost() const { return PQstatus(m_pg) != CONNECTION_OK; }
+
 bool PostgresConnection::engineInTransaction() const {
     const PGTransactionStatusType s = PQtransactionStatus(m_pg);
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;

@@ -52,6 +52,7 @@ public:
     // An advisory lock of the server session: the server drops it when the
     // session ends, a workstation that died included.
     bool tryHoldSessionLock(qint64 key) override;
+    bool lost() const override;
     void releaseSessionLock(qint64 key) override;
 
     PGconn *server() const { return m_pg; }

@@ -17,7 +17,13 @@ QString lostAfterRecording(const QString &recorded) {
 
 void recordThenShow(db::Database &database, const std::function<bool()> &record, const std::function<void()> &show,
                     const QString &recorded) {
-    if (!record() || database.connection().holdsTransaction()) {
+    if (!record()) {
+        // A dialog of the job's that met the loss has told the clerk; a
+        // refresh would only tell it again.
+        if (!database.connection().lost()) show();
+        return;
+    }
+    if (database.connection().holdsTransaction()) {
         show();
         return;
     }

@@ -21,7 +21,8 @@ QString lostAfterRecording(const QString &recorded);
 // lostAfterRecording(recorded) in a warning, never in an error box (the
 // library's own words are in the server connection's log). Lost in
 // `record`, before or at its commit, nothing was recorded and the loss is
-// the error it is; so too inside a transaction a wizard holds on
+// the error it is, told once (a job that gave up on a lost connection
+// is not shown again); so too inside a transaction a wizard holds on
 // `database`, which commits nothing until the wizard ends.
 void recordThenShow(db::Database &database, const std::function<bool()> &record, const std::function<void()> &show,
                     const QString &recorded);
