@@ -159,12 +159,15 @@ bool RemessaJob::AssentaEnvioInterrompido() {
     assert(m_trava);
     const std::optional<ArquivoPendente> anterior = lePendente(SequencialPagamento());
     if (!anterior) return false;
-    if (!anterior->Resumo.isEmpty() && ResumoDoArquivo(anterior->Caminho) == anterior->Resumo) {
+    // Where the file was written, whatever folder this run works from (an
+    // earlier program's reservation names it only as it was configured).
+    const QString caminho = anterior->CaminhoEstacao.isEmpty() ? anterior->Caminho : anterior->CaminhoEstacao;
+    if (!anterior->Resumo.isEmpty() && ResumoDoArquivo(caminho) == anterior->Resumo) {
         // The checked file reached its final name: only the mark is missing.
         QFile::remove(anterior->Temporario);
-        m_caminho = anterior->Caminho;
+        m_caminho = caminho;
         ConfirmaEnvio(*anterior);
-        dialogs().information(QStringLiteral("O arquivo ") + anterior->Caminho +
+        dialogs().information(QStringLiteral("O arquivo ") + caminho +
                               QStringLiteral(", gerado por um envio interrompido, foi confirmado e o lote marcado como enviado!"));
         return true;
     }

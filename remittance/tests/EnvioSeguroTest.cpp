@@ -130,7 +130,10 @@ protected:
     // Runs the job in a child process on a connection of its own, working in
     // `pasta` when one is given (a workstation of its own, named after the
     // folder); the child waits for a byte on `barreira` first when one is given.
-    pid_t geraEmFilho(int lote, void (*gancho)(EtapaEnvio) = nullptr, int barreira = -1, const QString &pasta = {}) {
+    // A run in a process of its own; from `pasta`, as the workstation named
+    // after it unless `estacaoDe` names another folder's.
+    pid_t geraEmFilho(int lote, void (*gancho)(EtapaEnvio) = nullptr, int barreira = -1, const QString &pasta = {},
+                      const QString &estacaoDe = {}) {
         const pid_t pid = ::fork();
         if (pid != 0) return pid;
         int rc = kFalhou;
@@ -138,7 +141,7 @@ protected:
             char c;
             if (barreira >= 0 && ::read(barreira, &c, 1) != 1) ::_exit(kFalhou);
             if (!pasta.isEmpty() && !QDir::setCurrent(pasta)) ::_exit(kFalhou);
-            if (!pasta.isEmpty()) qputenv("ClientName", estacao(pasta).toUtf8());
+            if (!pasta.isEmpty()) qputenv("ClientName", estacao(estacaoDe.isEmpty() ? pasta : estacaoDe).toUtf8());
             database.detach();
             auto propria = kavra::db::server::openDatabase(kavra::db::testing::freshDatabase(arquivoBanco()));
             database.attach(propria.get());
@@ -393,8 +396,9 @@ TEST_F(EnvioSeguroTest, AnotherWorkstationsLiveSendIsNotTakenOver) {
 // A workstation that dies after publishing into a folder of its own: another
 // workstation cannot see the file, so it keeps the reservation, writes
 // nothing and names the workstation to run the send on; that workstation's
-// run confirms its file. Dying before publishing, its reservation is
-// dropped and the other workstation sends the batch.
+// run confirms its file. A run of the same workstation from another folder
+// finds the file where it was written and confirms it. Dying before
+// publishing, its reservation is dropped and the other run sends the batch.
 TEST_F(EnvioSeguroTest, AFilePublishedOnAnotherWorkstationIsSettledThere) {
     exec(u"UPDATE KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = 'remessa/'"_qs);
     const QString a = dir.path() + u"/a/"_qs, b = dir.path() + u"/b/"_qs;
@@ -407,11 +411,12 @@ TEST_F(EnvioSeguroTest, AFilePublishedOnAnotherWorkstationIsSettledThere) {
                                u"estação ESTACAO-A para confirmá-lo. Nenhum arquivo foi gerado."_qs;
     struct Caso {
         EtapaEnvio morte;
-        bool publicado;
+        bool publicado, mesmaEstacao;
     };
-    for (const Caso c : {Caso{EtapaEnvio::Publicado, true}, Caso{EtapaEnvio::TemporarioRemovido, true},
-                         Caso{EtapaEnvio::Gravado, false}}) {
-        SCOPED_TRACE(int(c.morte));
+    for (const Caso c : {Caso{EtapaEnvio::Publicado, true, false}, Caso{EtapaEnvio::TemporarioRemovido, true, false},
+                         Caso{EtapaEnvio::Gravado, false, false}, Caso{EtapaEnvio::Publicado, true, true},
+                         Caso{EtapaEnvio::Gravado, false, true}}) {
+        SCOPED_TRACE(testing::Message() << int(c.morte) << (c.mesmaEstacao ? " mesma estação" : ""));
         reabre(10);
         exec(u"UPDATE KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET SEQUENCIAL_PAGA_ELETRONICO = 4"_qs);
         for (const QString &pasta : {a, b}) {
@@ -422,17 +427,23 @@ TEST_F(EnvioSeguroTest, AFilePublishedOnAnotherWorkstationIsSettledThere) {
         ASSERT_EQ(espera(geraEmFilho(10, mataNoAlvo, -1, a)), -SIGKILL);
         EXPECT_EQ(pendentes(), 1);
 
+        // Another workstation's disk is out of this one's sight: A's folder
+        // is moved away while B runs.
+        const QString longe = dir.path() + u"/longe"_qs;
+        if (!c.mesmaEstacao) ASSERT_TRUE(QDir().rename(a, longe));
+        const bool recusada = c.publicado && !c.mesmaEstacao;
         g_recusasEsperadas = {recusa};
-        EXPECT_EQ(espera(geraEmFilho(10, nullptr, -1, b)), c.publicado ? kCancelado : kGerado);
+        EXPECT_EQ(espera(geraEmFilho(10, nullptr, -1, b, c.mesmaEstacao ? a : QString())), recusada ? kCancelado : kGerado);
         g_recusasEsperadas.clear();
-        if (c.publicado) {
+        if (!c.mesmaEstacao) ASSERT_TRUE(QDir().rename(longe, a));
+        if (recusada) {
             EXPECT_EQ(arquivosEm(b), QStringList{});
             EXPECT_EQ(arquivosEm(a, {}), QStringList{u"PG151200.REM"_qs});
             EXPECT_EQ(situacao(10), u"A"_qs);
             EXPECT_EQ(pendentes(), 1);
             EXPECT_EQ(espera(geraEmFilho(10, nullptr, -1, a)), kGerado);
         } else {
-            EXPECT_EQ(arquivosEm(b), QStringList{u"PG151200.REM"_qs});
+            EXPECT_EQ(arquivosEm(b), c.publicado ? QStringList{} : QStringList{u"PG151200.REM"_qs});
         }
         EXPECT_EQ(arquivosEm(a, {}), c.publicado ? QStringList{u"PG151200.REM"_qs} : QStringList{});
         EXPECT_EQ(situacao(10), u"E"_qs);
