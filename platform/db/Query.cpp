@@ -135,9 +135,9 @@ bool Query::fillRows(QList<Column> &columns, ColumnStore &store) {
 }
 
 Cursor Query::besideReading(const QString &sql) {
-    if (m_cursor && m_snapshot) return m_snapshot->query(sql, m_params.bindings());
-    std::shared_ptr<Connection> snapshot;
-    return openCursor(sql, !m_cursor, snapshot);
+    if (m_snapshot) return m_snapshot->query(sql, m_params.bindings());
+    std::shared_ptr<Connection> none;
+    return openCursor(sql, false, none);
 }
 
 bool Query::fetchRows(ColumnStore &store, int limit) { return m_cursor && store.fillFrom(*m_cursor, limit); }

@@ -90,8 +90,9 @@ private:
     // leased into `snapshot` when `onSnapshot` and the engine gives one that
     // can run it.
     Cursor openCursor(const QString &sql, bool onSnapshot, std::shared_ptr<Connection> &snapshot);
-    // A statement beside the open reading, on its reader: it sees the rows
-    // that reading steps through. Elsewhere, on a snapshot of its own.
+    // A statement beside the reading on demand, on its reader (the
+    // database's own connection when it has none): it sees the rows that
+    // reading steps through.
     Cursor besideReading(const QString &sql);
     QString m_databaseName;
     Database *m_database = nullptr;   // set when given directly
