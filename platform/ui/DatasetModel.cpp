@@ -217,7 +217,8 @@ int DatasetModel::rowRead(int row) const {
     if (ds->gapRows() > 0 && row >= ds->gapPosition()) {
         if (row < ds->gapPosition() + ds->gapRows())
             Application::instance().guard([ds, row] { ds->reach(row + 1); });
-        if (row >= ds->gapPosition()) row -= ds->gapRows();
+        if (row >= ds->gapPosition() + ds->gapRows()) return row - ds->gapRows();
+        if (row >= ds->gapPosition()) return -1;   // its reading failed
     }
     return row;
 }
