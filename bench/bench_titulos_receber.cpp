@@ -3,8 +3,9 @@
 // the first thing in a process of its own (forked once the database is
 // there): "Selecionar Todos" alone and followed by each thing done with the
 // selection ("Boleto" up to its question, the titles a run walks, the CSV
-// export), scrolling to the end, the CSV export, and the first click on each
-// column the grid sorts by; the figures are that process's CPU, wall time,
+// export), scrolling to the end, Ctrl+End (in the key's order and in each
+// sortable column's), the CSV export, and the first click on each column
+// the grid sorts by; the figures are that process's CPU, wall time,
 // heap held and resident peak. The whole-list readings carry their ratio to
 // the list's own statement stepped through the engine, in another fresh
 // process. A write on the connection while the list is open, the first
@@ -32,6 +33,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -323,6 +325,26 @@ double rolarAteOFim(Screen &s, bench::Cronometro &c) {
     return rows;
 }
 
+// Ctrl+End on the grid, the list in the order a click on `campo` gives (none:
+// the key): the last page, read from the list's end. The figure is the rows
+// read.
+Caso ctrlEnd(const QString &campo) {
+    return [campo](Screen &s, bench::Cronometro &c) {
+        if (!campo.isEmpty()) {
+            s.form->OrdenaColunas({{campo, false}});
+            s.model->sync();
+        }
+        QKeyEvent ctrlEnd(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        c.inicia();
+        QApplication::sendEvent(s.form->grd_TituloReceber, &ctrlEnd);
+        s.model->sync();
+        const int rows = s.model->rowCount();
+        if (s.form->grd_TituloReceber->currentIndex().row() != rows - 1) throw std::runtime_error("not at the end");
+        benchmark::DoNotOptimize(s.model->data(s.model->index(rows - 1, 3), Qt::DisplayRole));
+        return double(s.form->Q_Titulo_Receber.fetchedCount());
+    };
+}
+
 // The CSV export of the whole list, its rows streamed to the file.
 double exportarCsv(Screen &s, bench::Cronometro &c) {
     QTemporaryDir dir;
@@ -463,6 +485,13 @@ int main(int argc, char **argv) {
     for (const Operacao &o : kOperacoes) registra(o.nome, {}, o.iteracoesNoServidor, o.roda);
     for (const CasoProprio &c : kCasos)
         registra(c.nome, {}, 1, [c](benchmark::State &state, Motor motor) { noProcessoProprio(state, motor, c.caso, c.piso); }, true);
+    registra("BM_CtrlEnd", {}, 1, [](benchmark::State &state, Motor motor) { noProcessoProprio(state, motor, ctrlEnd({})); }, true);
+    for (const char *coluna : kColunasOrdenaveis)
+        registra("BM_CtrlEndOrdenado", std::string("/") + coluna, 1,
+                 [coluna](benchmark::State &state, Motor motor) {
+                     noProcessoProprio(state, motor, ctrlEnd(QString::fromLatin1(coluna)));
+                 },
+                 true);
     for (const char *coluna : kColunasOrdenaveis)
         registra("BM_OrdenarPor", std::string("/") + coluna, 1,
                  [coluna](benchmark::State &state, Motor motor) {

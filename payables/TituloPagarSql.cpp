@@ -72,7 +72,16 @@ QString pagamento(const char *valor, const char *diversos, const char *coluna) {
            + QString::fromLatin1(coluna);
 }
 
+// The list's order: by due date, ties by the title's key.
+const QString kOrdem = QStringLiteral(" ORDER BY L.DATA_VENCIMENTO, L.SEQUENCIAL_TITULO_PAGAR");
+const QString kOrdemInversa = QStringLiteral(" ORDER BY L.DATA_VENCIMENTO DESC, L.SEQUENCIAL_TITULO_PAGAR DESC");
+
 } // namespace
+
+QString ListaInversa(const QString &Lista) {
+    if (!Lista.endsWith(kOrdem)) return {};
+    return Lista.chopped(kOrdem.size()) + kOrdemInversa;
+}
 
 QStringList Lista() {
     const QString pkg = QStringLiteral("KAVRA_FIN.PKG_TITULO_PAGAR.");
@@ -144,7 +153,7 @@ QStringList Lista() {
         "  LEFT JOIN KAVRA_VEN.ORDEM_VENDA OV ON OV.ID_ORDEM_VENDA = T.ID_ORDEM_VENDA\n"
         " WHERE KAVRA.PERMISSAO_EMPRESA(T.CODIGO_EMPRESA) = 1\n"
         "   AND KAVRA.PERMISSAO_EMPRESA(T.CODIGO_EMPRESA_LOCAL) = 1\n"_qs
-        + blocos() + u"\n) L\n ORDER BY L.DATA_VENCIMENTO, L.SEQUENCIAL_TITULO_PAGAR"_qs;
+        + blocos() + u"\n) L\n"_qs + kOrdem;
     return text.split(u'\n');
 }
 

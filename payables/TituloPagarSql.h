@@ -12,6 +12,9 @@ namespace TituloPagarSql {
 // and approval state. Its optional conditions are "CRITERIO-" blocks, all
 // switched on as written; the search blocks compare with the token "==".
 QStringList Lista();
+// The list's statement (as composed for an opening) from its last title:
+// its order the other way. Empty for a statement not ordered as the list.
+QString ListaInversa(const QString &Lista);
 // The companies the user may see, with the row 0 "<Todas>".
 QStringList Empresas();
 // The statements that write a row of the list to KAVRA_FIN.TITULO_PAGAR.

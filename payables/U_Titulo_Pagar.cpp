@@ -179,7 +179,11 @@ void TF_Titulo_Pagar::ligaEventos() {
     connect(CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
     connect(CheckBox4, &QCheckBox::clicked, this, [this] { CheckBox4Click(); });
 
-    Q_TituloPagar.beforeOpen = [this](db::DataSet &) { Busca::PreparaAbertura(Q_TituloPagar, PesquisaAtual()); };
+    Q_TituloPagar.beforeOpen = [this](db::DataSet &) {
+        Busca::PreparaAbertura(Q_TituloPagar, PesquisaAtual());
+        // Ctrl+End reads the end of the list by the opposite order.
+        Q_TituloPagar.reverseSql = TituloPagarSql::ListaInversa(Q_TituloPagar.sql().text());
+    };
     Q_TituloPagar.afterOpen = [](db::DataSet &q) {
         // Every amount in the one money format, so no "0" stands beside a "0,00".
         for (const char *f : {"VALOR", "VALOR_PAGO", "VALOR_TITULO", "VALOR_ATUALIZADO", "VALOR_ABERTO", "VALOR_LIQUIDO", "MULTA", "DESCONTO",

@@ -297,8 +297,11 @@ std::optional<QStringList> Condicoes(const QStringList &Linhas) {
 }
 
 void AplicaOrdenacao(kavra::db::Query &Query, const QString &Ordenacao) {
+    Query.sql().setLines(Ordenada(Query, Query.sql().lines(), Ordenacao));
+}
+
+QStringList Ordenada(const kavra::db::Query &Query, QStringList lines, const QString &Ordenacao) {
     const QString marker = QStringLiteral("/*ORDENACAO*/");
-    QStringList lines = Query.sql().lines();
     if (!lines.join(u'\n').contains(marker)) {
         const QString text = lines.join(u'\n');
         const qsizetype orderBy = text.indexOf(QStringLiteral("ORDER BY"));
@@ -326,7 +329,14 @@ void AplicaOrdenacao(kavra::db::Query &Query, const QString &Ordenacao) {
             for (QString &line : lines) line.replace(marker, u" ORDER BY "_qs + ordem);
         }
     }
-    Query.sql().setLines(lines);
+    return lines;
+}
+
+QString OrdenacaoInversa(const QString &Ordenacao) {
+    QList<std::pair<QString, bool>> colunas;
+    for (const QString &parte : Ordenacao.split(u',', Qt::SkipEmptyParts))
+        colunas.append({parte.trimmed().section(u' ', 0, 0), !parte.trimmed().endsWith(u" DESC"_qs, Qt::CaseInsensitive)});
+    return TituloReceberBusca::Ordenacao(colunas);
 }
 
 QString Ordenacao(const QList<std::pair<QString, bool>> &ColunasDescendentes) {

@@ -69,6 +69,12 @@ void PreparaAbertura(kavra::db::Query &Query, const Pesquisa &Pesquisa, const QS
 std::optional<QStringList> Condicoes(const QStringList &Linhas);
 // The ordering step alone: the placeholder line kept, replaced by the ORDER BY.
 void AplicaOrdenacao(kavra::db::Query &Query, const QString &Ordenacao);
+// The statement that step makes of `Linhas` (composed as the query's are)
+// for the query's engine and page, the query left as it is.
+QStringList Ordenada(const kavra::db::Query &Query, QStringList Linhas, const QString &Ordenacao);
+// Every column of an ordering the other way, so the key after them too:
+// the same rows from the last.
+QString OrdenacaoInversa(const QString &Ordenacao);
 // How far along an index of a column's value the first page of a sort by it
 // is looked for before the titles are read whole instead: some milliseconds
 // of seeks.

@@ -415,6 +415,14 @@ JuncoesUsadas juncoesDe(const QString &expressao, const QString &condicoes) {
     return r;
 }
 
+// The titles the list's conditions keep, with only the joins they name.
+QString titulosDaLista(const QStringList &Condicoes) {
+    const QString condicoes = Condicoes.join(u'\n');
+    const JuncoesUsadas j = juncoesDe(QString(), condicoes);
+    return u"  FROM KAVRA_FIN.TITULO_RECEBER TITULO_RECEBER\n"_qs + juncoes([&](const Juncao &x) { return j.usada(x); })
+           + u" WHERE 1 = 1\n"_qs + j.testes + condicoes;
+}
+
 } // namespace
 
 QString OrdemDasChaves(const QString &Coluna, const QStringList &Condicoes) {
@@ -428,14 +436,13 @@ QString OrdemDasChaves(const QString &Coluna, const QStringList &Condicoes) {
 }
 
 QString ResumoDasChaves(const QStringList &Condicoes) {
-    const QString condicoes = Condicoes.join(u'\n');
-    const JuncoesUsadas j = juncoesDe(QString(), condicoes);
     return u"SELECT COUNT(*) TITULOS, SUM(TITULO_RECEBER.VALOR) VALOR,\n"
            "       SUM(CASE WHEN EXISTS (SELECT 1 FROM KAVRA_FIN.TITULO_RECEBER_BOLETO B\n"
-           "                             WHERE B.SEQUENCIAL_TITULO_RECEBER = "_qs + kChave + u") THEN 0 ELSE 1 END) SEM_BOLETO\n"
-           "  FROM KAVRA_FIN.TITULO_RECEBER TITULO_RECEBER\n"_qs
-           + juncoes([&](const Juncao &x) { return j.usada(x); }) + u" WHERE 1 = 1\n"_qs + j.testes + condicoes;
+           "                             WHERE B.SEQUENCIAL_TITULO_RECEBER = "_qs + kChave + u") THEN 0 ELSE 1 END) SEM_BOLETO\n"_qs
+           + titulosDaLista(Condicoes);
 }
+
+QString ContagemDasChaves(const QStringList &Condicoes) { return u"SELECT COUNT(*) TITULOS\n"_qs + titulosDaLista(Condicoes); }
 
 QString PercursoDasChaves(const QString &Coluna, const QStringList &Condicoes, bool Descendente, int Limite) {
     const Ordenavel *o = ordenavel(Coluna);

@@ -25,6 +25,8 @@ QString OrdemDasChaves(const QString &Coluna, const QStringList &Condicoes);
 // they name: their number TITULOS, the sum of their VALOR and how many have
 // no boleto SEM_BOLETO.
 QString ResumoDasChaves(const QStringList &Condicoes);
+// Their number TITULOS alone.
+QString ContagemDasChaves(const QStringList &Condicoes);
 // The same keys and values for the first `Limite` titles in the column's
 // order, run `Descendente` or not, taken from an index (of the value with the
 // key after it, or of the titles covering a joined table's column and the

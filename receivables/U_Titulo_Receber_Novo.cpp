@@ -254,9 +254,15 @@ void TF_Titulo_Receber_Novo::ligaEventos() {
         if (!sql_anterior.isEmpty()) Q_Titulo_Receber.sql().setText(sql_anterior);
         // The conditions are taken before the ordering rewrites the statement.
         Busca::PreparaAbertura(Q_Titulo_Receber, PesquisaAtual(), QString());
-        const std::optional<QStringList> condicoes = Busca::Condicoes(Q_Titulo_Receber.sql().lines());
+        const QStringList composta = Q_Titulo_Receber.sql().lines();
+        const std::optional<QStringList> condicoes = Busca::Condicoes(composta);
         sqlResumo = condicoes ? TituloReceberSql::ResumoDasChaves(*condicoes) : QString();
-        Busca::AplicaOrdenacao(Q_Titulo_Receber, OrdenacaoCxGrid);
+        // With no column sorted the titles come by key: the end of the list
+        // is then a place to go to (Ctrl+End reads it by the opposite order).
+        const QString ordem = OrdenacaoCxGrid.isEmpty() ? Busca::Ordenacao({{QStringLiteral("CHAVE"), false}}) : OrdenacaoCxGrid;
+        Busca::AplicaOrdenacao(Q_Titulo_Receber, ordem);
+        Q_Titulo_Receber.reverseSql = Busca::Ordenada(Q_Titulo_Receber, composta, Busca::OrdenacaoInversa(ordem)).join(u'\n');
+        Q_Titulo_Receber.countSql = condicoes ? TituloReceberSql::ContagemDasChaves(*condicoes) : QString();
     };
     Q_Titulo_Receber.afterOpen = [this](db::DataSet &q) {
         Selecao.clear();   // the rows read again are other rows

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 using kavra::db::Query;
 
@@ -219,6 +220,31 @@ INSERT INTO KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, SEQU
         EXPECT_FALSE(m->data(i, Qt::DisplayRole).isValid());
     }
     EXPECT_EQ(vistos, esperado.size());
+}
+
+// Ctrl+End shows the last payables of the whole list in its order (due
+// date, ties by key), having read a page from each end; the rows between
+// are read as the grid reaches them, in order.
+TEST_F(ListaTitulosPagar, CtrlEndShowsTheEndOfTheWholeList) {
+    for (int chave = 11; chave <= 40; ++chave) titulo(chave, chave % 4 - 2);
+    TF_Titulo_Pagar *lista = abreLista();
+    Query &q = lista->Q_TituloPagar;
+    QList<int> inteira;
+    for (q.first(); !q.eof(); q.next()) inteira << int(q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asInteger());
+    const int n = int(inteira.size());
+    ASSERT_EQ(n, 36);
+    q.close();
+    q.fetchSize = 3;
+    q.open();
+    kavra::ui::DatasetModel *m = lista->DBGrid1->gridModel();
+    QTest::keyClick(lista->DBGrid1, Qt::Key_End, Qt::ControlModifier);
+    m->sync();
+    ASSERT_EQ(m->rowCount(), n);
+    EXPECT_EQ(q.fetchedCount(), 6);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asInteger(), inteira.last());
+    QList<int> mostradas;
+    for (int row = 0; row < n; ++row) mostradas << m->value(row, QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).toInt();
+    EXPECT_EQ(mostradas, inteira);
 }
 
 } // namespace

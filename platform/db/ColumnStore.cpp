@@ -343,6 +343,12 @@ void ColumnStore::addValueColumn(FieldType type) {
     m_columns.back().uniform = false;   // values come one row at a time, anywhere
 }
 
+ColumnStore ColumnStore::emptyLike() const {
+    ColumnStore out;
+    for (const Column &c : m_columns) out.addCursorColumn(c.type);
+    return out;
+}
+
 ColumnStore::Extent ColumnStore::extent() const {
     Extent e{m_rows, {}, {}};
     for (const Column &c : m_columns) {

@@ -90,6 +90,8 @@ public:
     // null for a cursor, and keeps QVariants for given values.
     void addCursorColumn(FieldType type);
     void addValueColumn(FieldType type);
+    // A store of no rows whose columns take a cursor's values as these do.
+    ColumnStore emptyLike() const;
 
     // How much a store held: a data set read again (refresh, a detail
     // following its master, a screen reopened) usually reads about as much,

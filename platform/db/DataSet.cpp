@@ -4,6 +4,8 @@
 #include "platform/db/Param.h"
 #include "platform/db/UpdateSql.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <limits>
 
@@ -79,6 +81,8 @@ void DataSet::refresh() {
     checkActive();
     checkBrowse();
     const int position = recNo();
+    // A row read from the end stays as far from the end.
+    const int fromEnd = m_gap > 0 && m_current >= m_tailAt ? listedCount() - position : -1;
     QList<Column> columns;
     ColumnStore store;
     const bool pending = read(store, columns);   // a failing read keeps the rows there are
@@ -86,8 +90,9 @@ void DataSet::refresh() {
     m_current = -1;
     m_bof = m_eof = m_rows.empty();
     if (!m_rows.empty()) {
-        reachVisible(position);
-        setRecNo(std::clamp(position, 1, m_rows.size()));
+        const int at = fromEnd >= 0 && openTail() ? listedCount() - fromEnd : position;
+        reachVisible(at);
+        setRecNo(std::clamp(at, 1, listedCount()));
     }
     notify(false);
 }
@@ -122,6 +127,7 @@ void DataSet::load(QList<Column> &columns, ColumnStore &store, bool pending) {
     m_lastExtent = m_store.extent();
     m_rows.reset(m_store.rowCount(), m_lastRowId + 1);
     m_lastRowId += m_store.rowCount();
+    m_readForward = m_store.rowCount();
     m_pending = pending;
 }
 
@@ -129,6 +135,7 @@ void DataSet::load(QList<Column> &columns, ColumnStore &store, bool pending) {
 
 int DataSet::fetchMore(int rows) {
     if (!m_pending || m_fetching || rows <= 0) return 0;
+    if (m_gap > 0) return fillGap(rows, false);
     const int before = m_store.rowCount();
     m_fetching = true;
     bool more = false;
@@ -151,6 +158,7 @@ void DataSet::fetchAll() {
 }
 
 void DataSet::abandonPending() {
+    m_gap = 0;   // nothing reads it any more: the rows on either side meet
     if (!m_pending) return;
     m_pending = false;
     dropPending();
@@ -161,20 +169,107 @@ int DataSet::adoptFetched(int storeRowsBefore) {
     const int added = m_store.rowCount() - storeRowsBefore;
     m_rows.append(added, m_lastRowId + 1);
     m_lastRowId += added;
+    m_readForward += added;
     return added;
 }
 
-// The row index at a 1-based visible position, reading on while it lies
-// beyond the rows read; -1 when there is none.
+// The row index at a 1-based position in the result, reading on while it
+// lies beyond the rows read, or in the gap from the gap's nearer side; -1
+// when there is none.
 int DataSet::reachVisible(int visible) {
-    int index = rowIndexOfVisible(visible);
-    while (index < 0 && visible >= 1 && fetchMore(std::max(fetchSize, visible - visibleCount())) > 0)
-        index = rowIndexOfVisible(visible);
-    return index;
+    if (visible < 1) return -1;
+    const int page = std::max(1, fetchSize);
+    for (;;) {
+        if (m_gap == 0) {
+            const int index = rowIndexOfVisible(visible);
+            if (index >= 0 || fetchMore(std::max(page, visible - visibleCount())) == 0) return index;
+            continue;
+        }
+        if (const int held = heldPosition(visible); held > 0) return rowIndexOfVisible(held);
+        const int forward = visible - gapPosition(), backward = gapPosition() + m_gap - visible + 1;
+        if (fillGap(std::max(page, std::min(forward, backward)), backward < forward) == 0 && m_gap > 0) return -1;
+    }
+}
+
+// The end of the result read backwards after the rows read, the rows between
+// left unread; false when the subclass cannot, or when about a page is left
+// (then read on).
+bool DataSet::openTail() {
+    if (!m_pending || m_gap > 0 || m_fetching) return false;
+    const int page = std::max(1, fetchSize);
+    ColumnStore tail = m_store.emptyLike();
+    {
+        m_fetching = true;
+        const auto done = qScopeGuard([this] { m_fetching = false; });
+        const std::optional<qint64> total = countResult();
+        if (!total || *total - m_readForward <= page) return false;
+        fetchRowsBackwards(tail, page);
+        m_gap = int(std::max<qint64>(0, *total - m_readForward - tail.rowCount()));
+    }
+    m_tailAt = m_rows.size();
+    placeRows(tail, m_tailAt, true);
+    if (m_gap == 0) abandonPending();
+    return true;
+}
+
+// Up to `rows` rows of the gap, read from its start or from its end; the
+// gap read whole, the two readings stop.
+int DataSet::fillGap(int rows, bool fromEnd) {
+    ColumnStore read = m_store.emptyLike();
+    bool more = false;
+    {
+        m_fetching = true;
+        const auto done = qScopeGuard([this] { m_fetching = false; });
+        const int limit = std::min(rows, m_gap);
+        try {
+            more = fromEnd ? fetchRowsBackwards(read, limit) : fetchRows(read, limit);
+        } catch (...) {
+            abandonPending();   // the rows read before stay, as in fetchMore
+            throw;
+        }
+    }
+    const int n = read.rowCount();
+    placeRows(read, m_tailAt, fromEnd);
+    if (!fromEnd) {
+        m_tailAt += n;
+        m_readForward += n;
+    }
+    m_gap -= n;
+    if (m_gap <= 0 || !more) abandonPending();
+    return n;
+}
+
+// Rows read into a store of their own go in at `at` (a reading backwards
+// gives them last first), each with a bookmark of its own.
+void DataSet::placeRows(const ColumnStore &rows, int at, bool reversed) {
+    const int n = rows.rowCount();
+    for (int i = 0; i < n; ++i) {
+        m_store.insertRow(at + i, rows.row(reversed ? n - 1 - i : i));
+        if (at + i == m_rows.size()) m_rows.append(1, ++m_lastRowId);
+        else m_rows.insert(at + i, ++m_lastRowId, RowStatus::Unmodified);
+    }
+    if (m_current >= at) m_current += n;
+    if (m_insertAt >= at) m_insertAt += n;
+}
+
+int DataSet::visibleBefore(int rowIndex) const {
+    if (m_deleted == 0) return rowIndex;
+    int n = 0;
+    for (int i = 0; i < rowIndex; ++i) n += m_rows.status(i) != RowStatus::Deleted;
+    return n;
+}
+
+int DataSet::gapPosition() const { return m_gap > 0 ? visibleBefore(m_tailAt) : visibleCount(); }
+
+// A 1-based position in the result as one among the rows read; 0 in the gap.
+int DataSet::heldPosition(int position) const {
+    if (m_gap == 0 || position <= gapPosition()) return position;
+    return position <= gapPosition() + m_gap ? 0 : position - m_gap;
 }
 
 // Closing gives the rows' memory back; the next opening reads into a new store.
 void DataSet::release() {
+    m_gap = 0;
     m_store = ColumnStore();
     m_rows.reset(0, m_lastRowId + 1);
     m_originals.clear();
@@ -185,11 +280,13 @@ void DataSet::release() {
 }
 
 void DataSet::insertRow(int rowIndex, const std::vector<QVariant> &values, RowStatus status) {
+    if (m_gap > 0 && rowIndex < m_tailAt) ++m_tailAt;
     m_store.insertRow(rowIndex, values);
     m_rows.insert(rowIndex, ++m_lastRowId, status);
 }
 
 void DataSet::eraseRow(int rowIndex) {
+    if (m_gap > 0 && rowIndex < m_tailAt) --m_tailAt;
     m_store.eraseRow(rowIndex);
     if (m_rows.status(rowIndex) == RowStatus::Deleted) --m_deleted;
     m_originals.remove(m_rows.id(rowIndex));
@@ -278,10 +375,7 @@ int DataSet::visibleCount() const { return m_rows.size() - m_deleted; }
 
 int DataSet::recNo() const {
     if (m_current < 0) return 0;
-    if (m_deleted == 0) return m_current + 1;
-    int n = 0;
-    for (int i = 0; i <= m_current; ++i) n += m_rows.status(i) != RowStatus::Deleted;
-    return n;
+    return visibleBefore(m_current + 1) + (m_gap > 0 && m_current >= m_tailAt ? m_gap : 0);
 }
 
 int DataSet::rowIndexOfVisible(int visible) const {
@@ -319,10 +413,8 @@ void DataSet::first() {
 
 void DataSet::last() {
     checkActive();
-    fetchAll();
-    int index = -1;
-    for (int i = m_rows.size() - 1; i >= 0 && index < 0; --i)
-        if (m_rows.status(i) != RowStatus::Deleted) index = i;
+    if (m_gap == 0 && !openTail()) fetchAll();
+    const int index = reachVisible(listedCount());
     if (index >= 0) moveTo(index);
     else checkBrowse();
     m_eof = true;
@@ -334,7 +426,12 @@ void DataSet::next() {
     checkBrowse();
     int index = m_current + 1;
     for (;;) {
-        while (index < m_rows.size() && m_rows.status(index) == RowStatus::Deleted) ++index;
+        // The rows of a gap come before the row after it.
+        if (atGap(index) && fetchMore(fetchSize) > 0) continue;
+        if (index < m_rows.size() && m_rows.status(index) == RowStatus::Deleted) {
+            ++index;
+            continue;
+        }
         if (index < m_rows.size() || m_current < 0 || fetchMore(fetchSize) == 0) break;
     }
     if (m_current >= 0 && index < m_rows.size()) {
@@ -350,7 +447,18 @@ void DataSet::prior() {
     checkActive();
     checkBrowse();
     int index = m_current - 1;
-    while (index >= 0 && m_rows.status(index) == RowStatus::Deleted) --index;
+    for (;;) {
+        // Back over a gap: its last rows first (they go in before the row at index + 1).
+        if (index >= 0 && atGap(index + 1)) {
+            const int read = fillGap(std::max(1, fetchSize), true);
+            if (read > 0) {
+                index += read;
+                continue;
+            }
+        }
+        if (index < 0 || m_rows.status(index) != RowStatus::Deleted) break;
+        --index;
+    }
     if (index >= 0) {
         moveTo(index);
         m_bof = false;
@@ -408,7 +516,11 @@ bool DataSet::locate(const QString &keyFields, const QVariantList &values, Locat
         }
         return true;
     };
-    for (int i = 0; i < m_rows.size() || fetchMore(fetchSize) > 0; ++i) {
+    const auto more = [this](int i) {
+        if (atGap(i)) fetchMore(fetchSize);   // the gap's rows where the walk meets them
+        return i < m_rows.size() || fetchMore(fetchSize) > 0;
+    };
+    for (int i = 0; more(i); ++i) {
         if (m_rows.status(i) == RowStatus::Deleted || !matches(i)) continue;
         moveTo(i);
         m_bof = m_eof = false;

@@ -65,6 +65,17 @@ public:
     int fetchedCount() const { return visibleCount(); }   // the rows read so far
     int fetchMore(int rows);   // reads up to `rows` more; returns how many came
     void fetchAll();
+    // last() on a subclass that can read its rows backwards reads the end of
+    // the result that way, after the rows read from its start: the rows
+    // between stay unread (a gap) until a position in them is reached, and
+    // are then read from the nearer side. Positions (recNo, setRecNo) count
+    // the gap; the rows read (fetchedCount, valueAt, bookmarkAt) do not.
+    int gapRows() const { return m_gap; }
+    int gapPosition() const;   // the 0-based position among the rows read the gap lies before
+    int listedCount() const { return fetchedCount() + m_gap; }   // the rows read and the gap's
+    // Reads what brings the row at this 1-based position among the rows
+    // read; false when there is no such row.
+    bool reach(int recNo) { return reachVisible(recNo) >= 0; }
 
     // --- fields
     int fieldCount() const { return int(m_fields.size()); }
@@ -185,6 +196,14 @@ protected:
     // says whether any may remain; dropPending lets the cursor go.
     virtual bool fillRows(QList<Column> &columns, ColumnStore &store);
     virtual bool fetchRows(ColumnStore &, int /*limit*/) { return false; }
+    // Reading the result backwards while rows remain in the cursor: the
+    // number of its rows, counted where they come from (nothing when the
+    // subclass cannot read it backwards), and up to `limit` rows from its
+    // last one back, on from where the last call stopped, into a store of
+    // its columns; true while rows may remain. Both see the rows the cursor
+    // steps through; dropPending lets this reading go too.
+    virtual std::optional<qint64> countResult() { return std::nullopt; }
+    virtual bool fetchRowsBackwards(ColumnStore &, int /*limit*/) { return false; }
     virtual void dropPending() {}
     // Whether the rows left in the cursor would show this data set's own
     // writes (the cursor steps on the connection that writes).
@@ -219,6 +238,12 @@ private:
     void load(QList<Column> &columns, ColumnStore &store, bool pending);
     int adoptFetched(int storeRowsBefore);
     int reachVisible(int visible);
+    bool openTail();
+    int fillGap(int rows, bool fromEnd);
+    void placeRows(const ColumnStore &rows, int at, bool reversed);
+    int heldPosition(int position) const;
+    int visibleBefore(int rowIndex) const;
+    bool atGap(int rowIndex) const { return m_gap > 0 && rowIndex == m_tailAt; }
     void release();
 
     int visibleCount() const;
@@ -252,6 +277,9 @@ private:
     qint64 m_lastRowId = 0;
     int m_controlsDisabled = 0;
     bool m_pending = false;     // rows remain in the subclass's cursor
+    int m_readForward = 0;      // rows the cursor gave from the start
+    int m_gap = 0;              // rows not read between those read from the start and from the end
+    int m_tailAt = 0;           // with a gap: the index of the first row read from the end
     bool m_fetching = false;
     DataSource *m_masterSource = nullptr;
     QList<DataSource *> m_observers;

@@ -63,6 +63,8 @@ Database *Query::database() const { return m_database ? m_database : Database::f
 
 void Query::sqlChanged() {
     close();
+    reverseSql.clear();
+    countSql.clear();
     m_params.reset(parseParamNames(m_sql.text()));
 }
 
@@ -98,8 +100,7 @@ std::optional<DataSet::Totals> Query::totals(const QStringList &fieldNames) {
     // A statement that does not wrap (a trailing clause of its own) leaves
     // the totals to a pass over its rows.
     try {
-        std::shared_ptr<Connection> snapshot;
-        Cursor cursor = openCursor(sql, true, snapshot);
+        Cursor cursor = besideReading(sql);
         Totals totals;
         if (!cursor.next()) return totals;
         totals.rows = cursor.toInt64(0);
@@ -133,10 +134,38 @@ bool Query::fillRows(QList<Column> &columns, ColumnStore &store) {
     return pending;
 }
 
+Cursor Query::besideReading(const QString &sql) {
+    if (m_snapshot) return m_snapshot->query(sql, m_params.bindings());
+    std::shared_ptr<Connection> none;
+    return openCursor(sql, false, none);
+}
+
 bool Query::fetchRows(ColumnStore &store, int limit) { return m_cursor && store.fillFrom(*m_cursor, limit); }
+
+std::optional<qint64> Query::countResult() {
+    if (!m_cursor || reverseSql.isEmpty()) return std::nullopt;
+    if (countSql.isEmpty()) {
+        const std::optional<Totals> all = totals({});
+        return all ? std::optional<qint64>(all->rows) : std::nullopt;
+    }
+    Cursor cursor = besideReading(countSql);
+    return cursor.next() ? cursor.toInt64(0) : 0;
+}
+
+bool Query::fetchRowsBackwards(ColumnStore &store, int limit) {
+    if (!m_cursor) return false;
+    try {
+        if (!m_reverse) m_reverse.emplace(besideReading(reverseSql));
+        return store.fillFrom(*m_reverse, limit);
+    } catch (...) {
+        m_reverse.reset();
+        throw;
+    }
+}
 
 void Query::dropPending() {
     m_reader.reset();
+    m_reverse.reset();
     m_cursor.reset();
     m_snapshot.reset();   // after its cursor
 }

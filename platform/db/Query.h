@@ -62,6 +62,15 @@ public:
     // row of the statement, in one aggregate over it.
     std::optional<Totals> totals(const QStringList &fieldNames) override;
 
+    // The statement's rows in the opposite order, ties the opposite way
+    // too, with the same parameters: given, last() on an opening on demand
+    // reads the end this way instead of reading on to it. `countSql`, when
+    // given, counts the statement's rows (its first column) more cheaply
+    // than an aggregate over the statement. Both are dropped when the
+    // statement changes.
+    QString reverseSql;
+    QString countSql;
+
     void execSql();
     int rowsAffected() const { return m_rowsAffected; }
     void prepare() {}   // statements are prepared and cached on first use
@@ -69,6 +78,8 @@ public:
 protected:
     bool fillRows(QList<Column> &columns, ColumnStore &store) override;
     bool fetchRows(ColumnStore &store, int limit) override;
+    std::optional<qint64> countResult() override;
+    bool fetchRowsBackwards(ColumnStore &store, int limit) override;
     void dropPending() override;
     bool pendingSeesWrites() const override;
     void bindFromMaster(DataSet &master) override;
@@ -79,6 +90,10 @@ private:
     // leased into `snapshot` when `onSnapshot` and the engine gives one that
     // can run it.
     Cursor openCursor(const QString &sql, bool onSnapshot, std::shared_ptr<Connection> &snapshot);
+    // A statement beside the reading on demand, on its reader (the
+    // database's own connection when it has none): it sees the rows that
+    // reading steps through.
+    Cursor besideReading(const QString &sql);
     QString m_databaseName;
     Database *m_database = nullptr;   // set when given directly
     SqlLines m_sql;
@@ -86,6 +101,7 @@ private:
     int m_rowsAffected = 0;
     // The statement of an opening on demand, while rows remain in it.
     std::optional<Cursor> m_cursor;
+    std::optional<Cursor> m_reverse;   // reverseSql, once the end is read
     std::shared_ptr<Connection> m_snapshot;   // the reader m_cursor steps on, when not the database's own
     Connection::OpenReaderToken m_reader;
 };

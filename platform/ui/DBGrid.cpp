@@ -175,6 +175,17 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     Application::instance().guard([&] { ds->setRecNo(current.row() + 1); });
 }
 
+// Ctrl+End goes to the list's last row: the data set reads its end (from
+// the end where it can, the rows between left unread) and the grid takes it.
+QModelIndex DBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    db::DataSet *ds = m_model->dataSet();
+    if (action == MoveEnd && (modifiers & Qt::ControlModifier) && ds && ds->isActive() && !ds->allFetched()) {
+        Application::instance().guard([ds] { ds->last(); });
+        m_model->sync();
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void DBGrid::updateGeometries() {
     QTableView::updateGeometries();
     if (m_inGeometry) return;

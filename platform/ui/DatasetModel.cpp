@@ -72,7 +72,7 @@ void DatasetModel::dataSetChanged(bool) {
         // Rows read again (a reopen) and put into edit before the model took
         // them: take them now, or the grid shows the old rows until it is
         // rebuilt. Reading rows does not move the data set.
-        if (ds->state() == DataSetState::Edit && (m_scheduled || m_rows != ds->fetchedCount())) {
+        if (ds->state() == DataSetState::Edit && (m_scheduled || m_rows != ds->listedCount())) {
             m_scheduled = false;
             rebuild();
         }
@@ -135,11 +135,17 @@ void DatasetModel::rebuild() {
             formats << f.displayFormat();
             numeric << (f.dataType() == db::FieldType::Integer || f.dataType() == db::FieldType::Float);
         }
-        dataSetRows = ds->fetchedCount();
+        dataSetRows = ds->listedCount();
         current = ds->recNo() - 1;
     }
-    const bool sameShape = dataSetRows == m_rows && m_insertRow < 0 && fields == m_fields;
-    if (!sameShape) beginResetModel();
+    const bool sameFields = m_insertRow < 0 && fields == m_fields;
+    const bool sameShape = sameFields && dataSetRows == m_rows;
+    // Rows only added after those shown (the end of a list read from its end)
+    // keep the view's place and current row.
+    const bool grown = sameFields && ds && ds->isActive() && ds->gapRows() > 0 && dataSetRows > m_rows && m_rows > 0;
+    if (grown) beginInsertRows({}, m_rows, dataSetRows - 1);
+    else if (!sameShape) beginResetModel();
+    const int shown = m_rows;
     m_fields = fields;
     m_formats = formats;
     m_numeric = numeric;
@@ -148,9 +154,10 @@ void DatasetModel::rebuild() {
     m_insertRow = -1;
     m_totals = std::move(totals);
     m_summed = summed;
-    if (!sameShape) endResetModel();
-    else if (m_rows > 0)
-        emit dataChanged(index(0, 0), index(m_rows - 1, std::max<int>(0, int(m_columns.size()) - 1)));
+    if (grown) endInsertRows();
+    else if (!sameShape) endResetModel();
+    if ((sameShape || grown) && shown > 0)
+        emit dataChanged(index(0, 0), index(shown - 1, std::max<int>(0, int(m_columns.size()) - 1)));
     m_current = -2;
     setCurrent(current);
     emit summariesChanged();
@@ -158,8 +165,10 @@ void DatasetModel::rebuild() {
 
 bool DatasetModel::canFetchMore(const QModelIndex &parent) const {
     db::DataSet *ds = dataSet();
+    // A list read from its end shows every row already: its gap is read
+    // where the view asks for a row of it.
     return !parent.isValid() && ds && ds->isActive() && !editing(ds)
-           && (!ds->allFetched() || ds->fetchedCount() != m_dataSetRows);
+           && ((!ds->allFetched() && ds->gapRows() == 0) || ds->listedCount() != m_dataSetRows);
 }
 
 void DatasetModel::fetchMore(const QModelIndex &parent) {
@@ -167,9 +176,9 @@ void DatasetModel::fetchMore(const QModelIndex &parent) {
     db::DataSet *ds = dataSet();
     // Rows the data set read or changed since the model took its rows: take
     // its shape again.
-    if (m_scheduled || ds->fetchedCount() != m_dataSetRows || m_rows != m_dataSetRows) return sync();
+    if (m_scheduled || ds->listedCount() != m_dataSetRows || m_rows != m_dataSetRows) return sync();
     Application::instance().guard([ds] { ds->fetchMore(ds->fetchSize); });
-    const int count = ds->fetchedCount();
+    const int count = ds->listedCount();
     if (count <= m_dataSetRows) return;
     beginInsertRows({}, m_dataSetRows, count - 1);
     m_rows = count;
@@ -198,22 +207,34 @@ int DatasetModel::fieldIndex(const QString &fieldName) const {
     return -1;
 }
 
-// A row being inserted shows its edit buffer and pushes the rows after it
-// down one; the row being edited shows its buffer through the data set.
+// A grid row as a position among the data set's rows read, those of a gap
+// read first (from its nearer side); -1 for the row being inserted, which
+// pushes the rows after it down one.
+int DatasetModel::rowRead(int row) const {
+    db::DataSet *ds = dataSet();
+    if (!ds || row < 0 || row >= m_rows || row == m_insertRow) return -1;
+    if (m_insertRow >= 0 && row > m_insertRow) --row;
+    if (ds->gapRows() > 0 && row >= ds->gapPosition()) {
+        if (row < ds->gapPosition() + ds->gapRows())
+            Application::instance().guard([ds, row] { ds->reach(row + 1); });
+        if (row >= ds->gapPosition() + ds->gapRows()) return row - ds->gapRows();
+        if (row >= ds->gapPosition()) return -1;   // its reading failed
+    }
+    return row;
+}
+
+// The row being edited shows its buffer through the data set.
 QVariant DatasetModel::cell(int row, int field) const {
     db::DataSet *ds = dataSet();
     if (!ds || row < 0 || row >= m_rows || field < 0 || field >= ds->fieldCount()) return {};
-    if (m_insertRow >= 0) {
-        if (row == m_insertRow) return editing(ds) ? ds->currentValue(field, false) : QVariant();
-        if (row > m_insertRow) --row;
-    }
-    return ds->valueAt(row, field);
+    if (row == m_insertRow) return editing(ds) ? ds->currentValue(field, false) : QVariant();
+    return ds->valueAt(rowRead(row), field);
 }
 
 bool DatasetModel::selected(int row, const GridColumn &column) const {
     db::DataSet *ds = dataSet();
-    if (!ds || row < 0 || row >= m_rows || row == m_insertRow) return false;
-    return column.selection->contains(ds->bookmarkAt(m_insertRow >= 0 && row > m_insertRow ? row - 1 : row));
+    const int read = rowRead(row);
+    return ds && read >= 0 && column.selection->contains(ds->bookmarkAt(read));
 }
 
 QVariant DatasetModel::value(int row, const QString &fieldName) const { return cell(row, fieldIndex(fieldName)); }
@@ -319,8 +340,8 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
     db::DataSet *ds = dataSet();
     if (c.selection) {
         // A tick is the screen's own: the row is neither edited nor posted.
-        if (index.row() == m_insertRow) return false;
-        const int row = m_insertRow >= 0 && index.row() > m_insertRow ? index.row() - 1 : index.row();
+        const int row = rowRead(index.row());
+        if (row < 0) return false;
         c.selection->set(ds->bookmarkAt(row), value.toInt() == Qt::Checked);
         emit dataChanged(index, index, {Qt::CheckStateRole});
         return true;

@@ -64,7 +64,9 @@ private:
 // while the data set edits, the current row shows the edit buffer. An edited
 // cell is written and posted at once. A data set fetching on demand shows the
 // rows it has read; scrolling to the end reads the next page (a column's
-// summary over rows not read yet comes from the data set's totals).
+// summary over rows not read yet comes from the data set's totals). Once
+// the data set has read the list's end from its end (DataSet::last), every
+// row of the list is shown and those of the gap are read as the view asks.
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -110,6 +112,7 @@ private:
     void schedule();
     void rebuild();
     void currentRowEdited(int row);
+    int rowRead(int row) const;
     QVariant cell(int row, int field) const;
     bool selected(int row, const GridColumn &column) const;
     int fieldIndex(const QString &fieldName) const;
@@ -121,10 +124,10 @@ private:
     QStringList m_fields;
     QStringList m_formats;
     QList<bool> m_numeric;
-    int m_rows = 0;          // rows the view was told of: the data set's, plus a row being inserted
+    int m_rows = 0;          // rows the view was told of: the data set's (a gap's too), plus a row being inserted
     int m_current = -1;
     int m_insertRow = -1;    // where the row being inserted shows; -1 when none
-    int m_dataSetRows = 0;   // the data set's rows read when the model last took them
+    int m_dataSetRows = 0;   // the data set's rows listed when the model last took them
     std::optional<db::DataSet::Totals> m_totals;   // while the data set has rows not read
     QStringList m_summed;    // the fields m_totals sums, in order
     bool m_scheduled = false;

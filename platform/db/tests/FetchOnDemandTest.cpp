@@ -270,3 +270,71 @@ TEST(FetchOnDemandSnapshotTest, WritesLeaveTheRestUnreadAndUnchanged) {
     q.close();
     database.detach();
 }
+
+// Given its statement's reverse order, last() reads a page from the end and
+// leaves the rows between unread; stepping back over them, walking on from
+// the first row, locating one and reaching one by position all see every row
+// once, in order, as an eager reading does, the late expression column
+// included. Changes in the cache to rows read from the end are written as
+// any others.
+TEST_F(FetchOnDemandTest, TheEndIsReadFromTheEndWhenTheReverseOrderIsGiven) {
+    Query eager;
+    prepare(eager, false);
+    eager.open();
+    const QList<QVariantList> expected = test::walkRows(eager);
+    const auto fromTheEnd = [this](Query &q) {
+        prepare(q, true);
+        q.reverseSql = q.sql().text().replace(u"ORDER BY SEQUENCIAL"_qs, u"ORDER BY SEQUENCIAL DESC"_qs);
+        q.open();
+        q.last();
+    };
+    const auto current = [](Query &q) {
+        QVariantList row;
+        for (int i = 0; i < q.fieldCount(); ++i) row << q.field(i).value();
+        return row;
+    };
+
+    Query q;
+    fromTheEnd(q);
+    EXPECT_EQ(q.fetchedCount(), 2 * kPage);
+    EXPECT_EQ(q.gapRows(), kRows - 2 * kPage);
+    EXPECT_EQ(q.recNo(), kRows);
+    EXPECT_TRUE(q.eof());
+    QList<QVariantList> back;
+    for (int i = 0; i < kPage + 3; ++i, q.prior()) back.prepend(current(q));
+    EXPECT_EQ(back, expected.mid(kRows - kPage - 3));
+    EXPECT_EQ(q.fetchedCount(), 3 * kPage);
+    EXPECT_EQ(test::walkRows(q), expected);
+    EXPECT_TRUE(q.allFetched());
+
+    Query found;
+    fromTheEnd(found);
+    ASSERT_TRUE(found.locate(QStringLiteral("SEQUENCIAL"), 20));
+    EXPECT_EQ(found.recNo(), 20);
+    found.setRecNo(30);   // nearer the end's rows: read back from them
+    EXPECT_EQ(current(found), expected[29]);
+    EXPECT_EQ(found.fetchedCount(), 4 * kPage);
+    EXPECT_EQ(found.recordCount(), kRows);
+    EXPECT_EQ(test::walkRows(found), expected);
+
+    Query edited;
+    update.deleteSql = QStringLiteral("DELETE FROM KAVRA_FIN.TITULO WHERE SEQUENCIAL = :OLD_SEQUENCIAL");
+    fromTheEnd(edited);
+    edited.remove();
+    EXPECT_EQ(edited.recNo(), kRows - 1);
+    edited.edit();
+    edited.fieldByName(QStringLiteral("VALOR")).setAsFloat(1000);
+    edited.post();
+    edited.applyUpdates();
+    edited.commitUpdates();
+    EXPECT_DOUBLE_EQ(connection->scalar(QStringLiteral("SELECT VALOR FROM KAVRA_FIN.TITULO WHERE SEQUENCIAL = 44")).toDouble(), 1000);
+    EXPECT_EQ(connection->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO")).toInt(), kRows - 1);
+    EXPECT_EQ(edited.recordCount(), kRows - 1);
+    EXPECT_EQ(edited.fieldByName(QStringLiteral("SEQUENCIAL")).asInteger(), 44);
+
+    // A statement changed drops the reverse order given for the old one.
+    Query changed;
+    fromTheEnd(changed);
+    changed.sql().setText(changed.sql().text());
+    EXPECT_TRUE(changed.reverseSql.isEmpty());
+}
