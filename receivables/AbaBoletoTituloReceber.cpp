@@ -9,6 +9,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/RecordThenShow.h"
 #include "receivables/BoletoTituloRegras.h"
 #include "receivables/U_EdocImpressaoBoleto.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
@@ -365,43 +366,48 @@ void AbaBoletoTituloReceber::btnVisualizaBoletoSerasaClick() {
     db::Database &db = *db::Database::find(QStringLiteral("Data_Base"));
     const double item = Q_BoletoSerasa.fieldByName(QStringLiteral("ID_SERASA_PEFIN_ITEM")).asFloat();
     const DateTime dataBase = Q_BoletoSerasa.fieldByName(QStringLiteral("DATA_BASE")).asDateTime();
-    if (!db.inTransaction()) db.startTransaction();
-    try {
-        db::Query bloco(QStringLiteral("Data_Base"));
-        // The function keeps the new title's key on the item.
-        bloco.sql().setText(QStringLiteral("begin\n  KAVRA_FIN.PKG_SERASA_PEFIN_ITEM.GERA_BOLETO_PEFIN(:p_id_serasa_pefin_item);\n"
-                                           "  commit;\nend;"));
-        bloco.paramByName(QStringLiteral("p_id_serasa_pefin_item")).setAsFloat(item);
-        bloco.execSql();
-        const double gerado = BuscaValor(QStringLiteral("KAVRA_FIN.SERASA_PEFIN_ITEM"), QStringLiteral("SEQUENCIAL_TITULO_GERADO"),
-                                         QStringLiteral("ID_SERASA_PEFIN_ITEM"), item)
-                                  .toDouble();
-        Abre();
-        LimpaClausulaIn(10);
-        InsereClausulaIn(10, gerado);
-        {
-            TF_eDocImpressaoBoleto gerador;
-            gerador.ImpressaoBoletoPelaTelaTituloReceber = m_detalhe->ImpressaoBoletoPelaTelaTituloReceber;
-            gerador.ID_SERASA_PEFIN_ITEM = item;
-            gerador.Imprimir = 0;
-            gerador.Empresa = linha().fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
-            gerador.GerarBoleto(QStringLiteral("M"), QStringLiteral("N"), 0, dataBase, QString(), true, true, false);
-        }
+    // The boleto is kept on the item once the block commits; the tab is
+    // read again after.
+    const auto gera = [&] {
         if (!db.inTransaction()) db.startTransaction();
-        db::Query apaga(QStringLiteral("Data_Base"));
-        apaga.sql().setText(QStringLiteral("delete from KAVRA_FIN.TITULO_RECEBER where SEQUENCIAL_TITULO_RECEBER = :GERADO"));
-        apaga.paramByName(QStringLiteral("GERADO")).setAsFloat(gerado);
-        apaga.execSql();
-        db::Query limpa(QStringLiteral("Data_Base"));
-        limpa.sql().setText(QStringLiteral("update KAVRA_FIN.SERASA_PEFIN_ITEM set SEQUENCIAL_TITULO_GERADO = null where ID_SERASA_PEFIN_ITEM = :ITEM"));
-        limpa.paramByName(QStringLiteral("ITEM")).setAsFloat(item);
-        limpa.execSql();
-        if (db.inTransaction()) db.commit();
-    } catch (...) {
-        if (db.inTransaction()) db.rollback();
-        throw;
-    }
-    Abre();
+        try {
+            db::Query bloco(QStringLiteral("Data_Base"));
+            // The function keeps the new title's key on the item.
+            bloco.sql().setText(QStringLiteral("begin\n  KAVRA_FIN.PKG_SERASA_PEFIN_ITEM.GERA_BOLETO_PEFIN(:p_id_serasa_pefin_item);\n"
+                                               "  commit;\nend;"));
+            bloco.paramByName(QStringLiteral("p_id_serasa_pefin_item")).setAsFloat(item);
+            bloco.execSql();
+            const double gerado = BuscaValor(QStringLiteral("KAVRA_FIN.SERASA_PEFIN_ITEM"), QStringLiteral("SEQUENCIAL_TITULO_GERADO"),
+                                             QStringLiteral("ID_SERASA_PEFIN_ITEM"), item)
+                                      .toDouble();
+            Abre();
+            LimpaClausulaIn(10);
+            InsereClausulaIn(10, gerado);
+            {
+                TF_eDocImpressaoBoleto gerador;
+                gerador.ImpressaoBoletoPelaTelaTituloReceber = m_detalhe->ImpressaoBoletoPelaTelaTituloReceber;
+                gerador.ID_SERASA_PEFIN_ITEM = item;
+                gerador.Imprimir = 0;
+                gerador.Empresa = linha().fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
+                gerador.GerarBoleto(QStringLiteral("M"), QStringLiteral("N"), 0, dataBase, QString(), true, true, false);
+            }
+            if (!db.inTransaction()) db.startTransaction();
+            db::Query apaga(QStringLiteral("Data_Base"));
+            apaga.sql().setText(QStringLiteral("delete from KAVRA_FIN.TITULO_RECEBER where SEQUENCIAL_TITULO_RECEBER = :GERADO"));
+            apaga.paramByName(QStringLiteral("GERADO")).setAsFloat(gerado);
+            apaga.execSql();
+            db::Query limpa(QStringLiteral("Data_Base"));
+            limpa.sql().setText(QStringLiteral("update KAVRA_FIN.SERASA_PEFIN_ITEM set SEQUENCIAL_TITULO_GERADO = null where ID_SERASA_PEFIN_ITEM = :ITEM"));
+            limpa.paramByName(QStringLiteral("ITEM")).setAsFloat(item);
+            limpa.execSql();
+            if (db.inTransaction()) db.commit();
+        } catch (...) {
+            if (db.inTransaction()) db.rollback();
+            throw;
+        }
+        return true;
+    };
+    ui::recordThenShow(db, gera, [this] { Abre(); }, QStringLiteral("Boleto gerado."));
 }
 
 // ---------------------------------------------------------------------------

@@ -93,7 +93,6 @@ FormaTributo TRemessaUnibanco::Tributo(const QString &Modalidade) const {
 void TRemessaUnibanco::ValidaItem() {
     const QString modalidade = Item(QStringLiteral("modalidade_pagamento"));
     const QString descricao = Item(QStringLiteral("DESCRICAO_MODALIDADE"));
-    const auto vazio = [this](const QString &Column) { return Item(Column).trimmed().isEmpty(); };
     const auto vazioOuPonto = [this](const QString &Column) {
         const QString v = Item(Column).trimmed();
         return v.isEmpty() || v == u".";

@@ -2,6 +2,7 @@
 // the boleto dialog, the list's batch run and the complementary title.
 #include "BoletoFixture.h"
 
+#include "frame/tests/ConexaoPerdida.h"
 #include "frame/tests/FormsFixture.h"
 #include "frame/C_PesquisaGlobal.h"
 #include "platform/ui/DBGrid.h"
@@ -15,6 +16,7 @@
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto_Complementar.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Components.h"
+#include "platform/db/DatabaseError.h"
 
 #include <QLabel>
 #include <QApplication>
@@ -322,14 +324,21 @@ namespace {
 // The credit-bureau notice's boleto: refused while the notice is open; once
 // closed, rendered from a temporary title that is gone afterwards, and kept
 // on the item, not with the titles.
-TEST_F(TelaBoleto, BoletoDoComunicadoSerasa) {
-    exec(QStringLiteral(R"(
+class ComunicadoSerasa : public TelaBoleto {
+protected:
+    void SetUp() override {
+        TelaBoleto::SetUp();
+        exec(QStringLiteral(R"(
 INSERT INTO KAVRA_FIN.SERASA_PEFIN (ID_SERASA_PEFIN, NUMERO_REMESSA) VALUES (1, 77);
 INSERT INTO KAVRA_FIN.SERASA_PEFIN_ITEM (ID_SERASA_PEFIN_ITEM, ID_SERASA_PEFIN, INDICADOR_TIPO_COMUNICADO, CODIGO_EMPRESA, CODIGO_CLIENTE,
   CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, NUMERO_TITULO, DATA_EMISSAO, DATA_VENCIMENTO, DATA_BASE, VALOR_BOLETO)
 VALUES (10, 1, 'B', 1, 1001, 237, 2, 1, 'PEFIN-1', TRUNC(SYSDATE), TRUNC(SYSDATE) + 10, TRUNC(SYSDATE), 250);
 INSERT INTO KAVRA_FIN.SERASA_PEFIN_ITEM_DOCUMENTO (ID_SERASA_PEFIN_ITEM, SEQUENCIAL_TITULO_RECEBER) VALUES (10, 11);
 )"));
+    }
+};
+
+TEST_F(ComunicadoSerasa, BoletoDoComunicadoSerasa) {
     auto *lista = abreLista();
     AbaBoletoTituloReceber &aba = this->aba(lista, 11);
     EXPECT_EQ(aba.Q_OrigemSerasa.recordCount(), 1);
@@ -351,6 +360,46 @@ INSERT INTO KAVRA_FIN.SERASA_PEFIN_ITEM_DOCUMENTO (ID_SERASA_PEFIN_ITEM, SEQUENC
     EXPECT_TRUE(item.value(2).isNull());
     EXPECT_TRUE(item.toString(3).startsWith(u"Tit"));
     shown();
+}
+
+// The server lost before the notice's boleto, at the commit that keeps it
+// on the item, and after it: the loss alone until it is kept; then
+// "Boleto gerado." with the loss as a warning.
+TEST_F(ComunicadoSerasa, ServidorPerdidoAntesNoCommitEDepoisDoBoleto) {
+    if (!db::testing::onServer()) GTEST_SKIP() << "the embedded engine has no connection to lose";
+    exec(QStringLiteral("UPDATE KAVRA_FIN.SERASA_PEFIN SET DATA_FECHAMENTO = TRUNC(SYSDATE), USUARIO_FECHAMENTO = 'KAVRA';"));
+    const QString url = connection->path();
+    auto servidor = db::Connection::open(url);
+    const auto derruba = [&] { db::testing::endOtherSessions(*servidor); };
+    enum class Quando { Antes, NoCommit, Depois };
+    for (const Quando quando : {Quando::Antes, Quando::NoCommit, Quando::Depois}) {
+        SCOPED_TRACE(int(quando));
+        exec(QStringLiteral("UPDATE KAVRA_FIN.SERASA_PEFIN_ITEM SET BOLETO_IMPRESSO = NULL, SEQUENCIAL_TITULO_GERADO = NULL;"));
+        auto *lista = abreLista();
+        AbaBoletoTituloReceber &aba = this->aba(lista, 11);
+        std::optional<db::testing::PlantedLoss> perda;
+        if (quando == Quando::Antes) derruba();
+        if (quando == Quando::NoCommit) perda.emplace(*servidor, u"KAVRA_FIN.TITULO_RECEBER"_qs, true);
+        if (quando == Quando::Depois) ui::afterRecording = derruba;
+        QString lancado;
+        try {
+            aba.btnVisualizaBoletoSerasaClick();
+        } catch (const db::DatabaseError &e) {
+            EXPECT_TRUE(e.connectionLost()) << e.technicalText().toStdString();
+            lancado = e.message();
+        }
+        ui::afterRecording = nullptr;
+        perda.reset();
+        ConfereDitoAoUsuario(*dialogs, errors, lancado, u"Boleto gerado."_qs, quando == Quando::Depois);
+
+        // A new session, as the clerk's next try.
+        lista->release();
+        database.detach();
+        connection = db::server::openDatabase(url);
+        database.attach(connection.get());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.SERASA_PEFIN_ITEM WHERE BOLETO_IMPRESSO IS NOT NULL")).toInt(),
+                  quando == Quando::Depois ? 1 : 0);
+    }
 }
 
 } // namespace
