@@ -366,15 +366,16 @@ void AbaBoletoTituloReceber::btnVisualizaBoletoSerasaClick() {
     db::Database &db = *db::Database::find(QStringLiteral("Data_Base"));
     const double item = Q_BoletoSerasa.fieldByName(QStringLiteral("ID_SERASA_PEFIN_ITEM")).asFloat();
     const DateTime dataBase = Q_BoletoSerasa.fieldByName(QStringLiteral("DATA_BASE")).asDateTime();
-    // The boleto is kept on the item once the block commits; the tab is
-    // read again after.
+    // One transaction: the temporary title the function makes, the boleto
+    // kept on the item and the title dropped again are committed together,
+    // so a server lost midway leaves no title behind. The tab is read again
+    // after.
     const auto gera = [&] {
         if (!db.inTransaction()) db.startTransaction();
         try {
             db::Query bloco(QStringLiteral("Data_Base"));
             // The function keeps the new title's key on the item.
-            bloco.sql().setText(QStringLiteral("begin\n  KAVRA_FIN.PKG_SERASA_PEFIN_ITEM.GERA_BOLETO_PEFIN(:p_id_serasa_pefin_item);\n"
-                                               "  commit;\nend;"));
+            bloco.sql().setText(QStringLiteral("begin\n  KAVRA_FIN.PKG_SERASA_PEFIN_ITEM.GERA_BOLETO_PEFIN(:p_id_serasa_pefin_item);\nend;"));
             bloco.paramByName(QStringLiteral("p_id_serasa_pefin_item")).setAsFloat(item);
             bloco.execSql();
             const double gerado = BuscaValor(QStringLiteral("KAVRA_FIN.SERASA_PEFIN_ITEM"), QStringLiteral("SEQUENCIAL_TITULO_GERADO"),

@@ -362,15 +362,17 @@ TEST_F(ComunicadoSerasa, BoletoDoComunicadoSerasa) {
     shown();
 }
 
-// The server lost before the notice's boleto, at the commit that keeps it
-// on the item, and after it: the loss alone until it is kept; then
-// "Boleto gerado." with the loss as a warning.
+// The server lost before the notice's boleto, at the one commit that keeps
+// it on the item and drops its temporary title, and after it: the loss
+// alone, and no title left, until it is kept; then "Boleto gerado." with
+// the loss as a warning.
 TEST_F(ComunicadoSerasa, ServidorPerdidoAntesNoCommitEDepoisDoBoleto) {
     if (!db::testing::onServer()) GTEST_SKIP() << "the embedded engine has no connection to lose";
     exec(QStringLiteral("UPDATE KAVRA_FIN.SERASA_PEFIN SET DATA_FECHAMENTO = TRUNC(SYSDATE), USUARIO_FECHAMENTO = 'KAVRA';"));
     const QString url = connection->path();
     auto servidor = db::Connection::open(url);
     const auto derruba = [&] { db::testing::endOtherSessions(*servidor); };
+    const int titulos = conta(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER"));
     enum class Quando { Antes, NoCommit, Depois };
     for (const Quando quando : {Quando::Antes, Quando::NoCommit, Quando::Depois}) {
         SCOPED_TRACE(int(quando));
@@ -399,6 +401,7 @@ TEST_F(ComunicadoSerasa, ServidorPerdidoAntesNoCommitEDepoisDoBoleto) {
         database.attach(connection.get());
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.SERASA_PEFIN_ITEM WHERE BOLETO_IMPRESSO IS NOT NULL")).toInt(),
                   quando == Quando::Depois ? 1 : 0);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.TITULO_RECEBER")), titulos) << "a temporary title left";
     }
 }
 
