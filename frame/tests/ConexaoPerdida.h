@@ -2,14 +2,27 @@
 // What a clerk is told of one action when the server goes away: the
 // lost connection alone and once while nothing was recorded; once it was, the
 // action's own success text with the loss as a warning, and no error.
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/RecordThenShow.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 
 inline const QString kConexaoPerdida = QStringLiteral("A conexão com o servidor do banco de dados foi perdida");
+
+// What `acao` threw for a lost connection, empty when it threw nothing.
+inline QString PerdaLancadaPor(const std::function<void()> &acao) {
+    try {
+        acao();
+    } catch (const kavra::db::DatabaseError &e) {
+        EXPECT_TRUE(e.connectionLost()) << e.technicalText().toStdString();
+        return e.message();
+    }
+    return {};
+}
 
 // The dialogs the action showed, questions left out, and every error it
 // reported: in a box of its own, at the exception hook (`erros`, emptied

@@ -302,13 +302,7 @@ TEST_F(DetalheTituloPagar, ServidorPerdidoAntesNoCommitEDepoisDeGravar) {
         if (quando == Quando::Antes) derruba();
         if (quando == Quando::NoCommit) perda.emplace(*servidor, u"KAVRA_FIN.TITULO_PAGAR"_qs, true);
         if (quando == Quando::Depois) kavra::ui::afterRecording = derruba;
-        QString lancado;
-        try {
-            d->Grava();
-        } catch (const kavra::db::DatabaseError &e) {
-            EXPECT_TRUE(e.connectionLost()) << e.technicalText().toStdString();
-            lancado = e.message();
-        }
+        const QString lancado = PerdaLancadaPor([&] { d->Grava(); });
         kavra::ui::afterRecording = nullptr;
         perda.reset();
         ConfereDitoAoUsuario(*dialogs, errors, lancado, u"Título gravado."_qs, quando == Quando::Depois);

@@ -423,13 +423,7 @@ UPDATE KAVRA_RH.FUNCIONARIO SET PERMITE_EXCLUIR_INSTRUCOES = 1;
         else dialogs->answer(ui::mrYes);
         if (quando == Quando::NoCommit) perda.emplace(*servidor, u"KAVRA_FIN.INSTRUCAO_TITULO"_qs, true);
         if (quando == Quando::Depois) ui::afterRecording = derruba;
-        QString lancado;
-        try {
-            form->Detalhe->b_del_instrucaoClick();
-        } catch (const db::DatabaseError &e) {
-            EXPECT_TRUE(e.connectionLost()) << e.technicalText().toStdString();
-            lancado = e.message();
-        }
+        const QString lancado = PerdaLancadaPor([&] { form->Detalhe->b_del_instrucaoClick(); });
         ui::afterRecording = nullptr;
         perda.reset();
         ConfereDitoAoUsuario(*dialogs, errors, lancado, u"Instrução excluída."_qs, quando == Quando::Depois);

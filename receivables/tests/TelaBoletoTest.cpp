@@ -16,7 +16,6 @@
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto_Complementar.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Components.h"
-#include "platform/db/DatabaseError.h"
 
 #include <QLabel>
 #include <QApplication>
@@ -383,13 +382,7 @@ TEST_F(ComunicadoSerasa, ServidorPerdidoAntesNoCommitEDepoisDoBoleto) {
         if (quando == Quando::Antes) derruba();
         if (quando == Quando::NoCommit) perda.emplace(*servidor, u"KAVRA_FIN.TITULO_RECEBER"_qs, true);
         if (quando == Quando::Depois) ui::afterRecording = derruba;
-        QString lancado;
-        try {
-            aba.btnVisualizaBoletoSerasaClick();
-        } catch (const db::DatabaseError &e) {
-            EXPECT_TRUE(e.connectionLost()) << e.technicalText().toStdString();
-            lancado = e.message();
-        }
+        const QString lancado = PerdaLancadaPor([&] { aba.btnVisualizaBoletoSerasaClick(); });
         ui::afterRecording = nullptr;
         perda.reset();
         ConfereDitoAoUsuario(*dialogs, errors, lancado, u"Boleto gerado."_qs, quando == Quando::Depois);
