@@ -5,6 +5,7 @@
 // (or "Sair" where Esc is not the window's way out) leaves it, no message
 // shows, and nothing is written.
 #include "frame/tests/TestApp.h"
+#include "ModuloCarregado.h"
 #include "PercursoJanela.h"
 
 #include "host/HostCommands.h"
@@ -28,7 +29,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <dlfcn.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -73,29 +73,19 @@ protected:
         db::server::loadMasterDemoData(*connection);
         db::server::attachMaster(*connection, db::server::masterDatabase(*connection));
         host::escreveSessao(*connection, u"kavra"_qs, u"1"_qs, u"1"_qs);
-        auto scripted = std::make_unique<ui::ScriptedDialogs>();
-        dialogs = scripted.get();
-        dialogs->onFailure = [](const QString &why) { ADD_FAILURE() << why.toStdString(); };
-        ui::Application::instance().setDialogs(std::move(scripted));
-        library = dlopen(KAVRA_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << dlerror();
-        contexto = std::make_unique<host::HostContext>(host::HostContext{*connection, library, {}, saida});
-        contexto->proc<host_api::DBSyncProc>(host_api::kDBSync)(nullptr, connection.get(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(modulo.carrega(*connection, saida));
+        dialogs = modulo.dialogs;
         // After the module's own (its error window): what a window raises is collected.
         ui::Application::instance().setExceptionHook([this](const std::exception &e) { erros << QString::fromUtf8(e.what()); });
         principal = std::make_unique<QMainWindow>();
-        host::montaMenus(*principal, *contexto);
+        host::montaMenus(*principal, *modulo.contexto);
         ui::Application::instance().setWindow(principal.get());
         principal->show();
     }
     void TearDown() override {
         ui::Application::instance().setWindow(nullptr);
-        if (library) {
-            contexto->proc<host_api::LibExitProc>(host_api::kLibExit)();
-            dlclose(library);
-        }
+        modulo.descarrega();
         ui::Application::instance().setExceptionHook(nullptr);
-        ui::Application::instance().setDialogs(nullptr);
     }
 
     // Every table's rows, hashed table by table.
@@ -234,12 +224,11 @@ protected:
 
     QTemporaryDir pasta;
     std::unique_ptr<db::Connection> connection;
-    ui::ScriptedDialogs *dialogs = nullptr;
-    QStringList erros;
-    void *library = nullptr;
     QString textoSaida;
     QTextStream saida{&textoSaida};
-    std::unique_ptr<host::HostContext> contexto;
+    host::testing::ModuloCarregado modulo;
+    ui::ScriptedDialogs *dialogs = nullptr;
+    QStringList erros;
     std::unique_ptr<QMainWindow> principal;
 };
 

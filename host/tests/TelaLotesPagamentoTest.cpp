@@ -1,6 +1,7 @@
 // The host's send-payment list over the demo data, sending through the real
 // module loaded with dlopen.
 #include "frame/tests/TestApp.h"
+#include "ModuloCarregado.h"
 #include "host/LotesPagamento.h"
 #include "host/TelaLotesPagamento.h"
 #include "host_api/ModuleExports.h"
@@ -34,21 +35,11 @@ protected:
         QDir().mkpath(QStringLiteral("var/remessa"));
         connection = db::server::openDatabase(QStringLiteral("demo.db"));
         db::server::loadDemoData(*connection);
-        auto scripted = std::make_unique<ui::ScriptedDialogs>();
-        dialogs = scripted.get();
-        dialogs->onFailure = [](const QString &why) { ADD_FAILURE() << why.toStdString(); };
-        ui::Application::instance().setDialogs(std::move(scripted));
-        library = dlopen(KAVRA_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << dlerror();
-        reinterpret_cast<host_api::DBSyncProc>(dlsym(library, host_api::kDBSync))(nullptr, connection.get(), nullptr);
-        context = std::make_unique<host::HostContext>(host::HostContext{*connection, library, {}, out});
+        ASSERT_NO_FATAL_FAILURE(modulo.carrega(*connection, out));
+        dialogs = modulo.dialogs;
     }
     void TearDown() override {
-        if (library) {
-            reinterpret_cast<host_api::LibExitProc>(dlsym(library, host_api::kLibExit))();
-            dlclose(library);
-        }
-        ui::Application::instance().setDialogs(nullptr);
+        modulo.descarrega();
         connection.reset();
         QDir::setCurrent(previous);
     }
@@ -62,15 +53,14 @@ protected:
     QTemporaryDir work;
     QString previous;
     std::unique_ptr<db::Connection> connection;
-    ui::ScriptedDialogs *dialogs = nullptr;
-    void *library = nullptr;
     QString printed;
     QTextStream out{&printed};
-    std::unique_ptr<host::HostContext> context;
+    host::testing::ModuloCarregado modulo;
+    ui::ScriptedDialogs *dialogs = nullptr;
 };
 
 TEST_F(TelaLotesPagamentoTest, ListsTheBatchesAndSendsTheChosenOneOnce) {
-    host::TelaLotesPagamento tela(nullptr, *context);
+    host::TelaLotesPagamento tela(nullptr, *modulo.contexto);
     tela.Grade->gridModel()->sync();
     ASSERT_EQ(tela.Grade->gridModel()->rowCount(),
               connection->scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.PAGAMENTO_ELETRONICO WHERE CODIGO_EMPRESA = 1"_qs).toInt());
