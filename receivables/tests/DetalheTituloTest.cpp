@@ -18,6 +18,7 @@
 #include "receivables/U_Titulo_Receber_Novo_Observacao_Instrucao.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QApplication>
 #include <QKeyEvent>
@@ -381,12 +382,15 @@ INSERT INTO KAVRA_FIN.TITULO_PAGAR_APROVACAO (ID_TITULO_PAGAR_APROVACAO, SEQUENC
     ASSERT_TRUE(detalhe->b_del_instrucao->isEnabled());
     // The server changed the title meanwhile: the reload brings it in.
     const double vencimento = form->Q_Titulo_Receber.fieldByName(QStringLiteral("DATA_VENCIMENTO")).asFloat();
-    exec(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET DATA_VENCIMENTO = DATA_VENCIMENTO + 3;"));
+    // A weekday: the screen moves a due date on a weekend to the Monday.
+    int dias = 3;
+    while (QDate(1899, 12, 30).addDays(qint64(vencimento) + dias).dayOfWeek() > 5) ++dias;
+    exec(QStringLiteral("UPDATE KAVRA_FIN.TITULO_RECEBER SET DATA_VENCIMENTO = DATA_VENCIMENTO + %1;").arg(dias));
     dialogs->answer(ui::mrYes);
     detalhe->b_del_instrucaoClick();
     shown();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.INSTRUCAO_TITULO")).toInt(), 2);
-    EXPECT_EQ(form->Q_Titulo_Receber.fieldByName(QStringLiteral("DATA_VENCIMENTO")).asFloat(), vencimento + 3);
+    EXPECT_EQ(form->Q_Titulo_Receber.fieldByName(QStringLiteral("DATA_VENCIMENTO")).asFloat(), vencimento + dias);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA.CLAUSULA_IN WHERE CHAVE = 43")).toInt(), 1);
     // Now the older one is the newest that updates the title.
     i.first();
