@@ -276,14 +276,15 @@ struct Ordenavel {
     const char *coluna;
     QString expressao;
     Percurso percurso = Percurso::Nenhum;
+    const char *juncao = "";   // Juncao: the titles' column the join follows, which an index holds beside the key
 };
 const std::vector<Ordenavel> &ordenaveis() {
     static const std::vector<Ordenavel> table{
-        {"CODIGO_ESPECIE", QStringLiteral("ESPECIE_TITULO.CODIGO_ESPECIE"), Percurso::Juncao},
+        {"CODIGO_ESPECIE", QStringLiteral("ESPECIE_TITULO.CODIGO_ESPECIE"), Percurso::Juncao, "SEQUENCIAL_ESPECIE_TITULO"},
         {"DESCRICAO_TITULO", kDescricaoTitulo},
         {"FAVORECIDO", kDescricaoTitulo},
-        {"CIDADE_CLIENTE", QStringLiteral("CIDADE.DESCRICAO"), Percurso::Juncao},
-        {"CIFRA", QStringLiteral("INDICE.CIFRA"), Percurso::Juncao},
+        {"CIDADE_CLIENTE", QStringLiteral("CIDADE.DESCRICAO"), Percurso::Juncao, "CODIGO_CLIENTE"},
+        {"CIFRA", QStringLiteral("INDICE.CIFRA"), Percurso::Juncao, "CODIGO_INDICE"},
         {"DESCRICAO_ESPECIE_COBRANCA", QStringLiteral("ESPECIE_COBRANCA.DESCRICAO")},
         {"NUMERO_ORDEM_VENDA", QStringLiteral("TOV.ID_ORDEM_VENDA"), Percurso::OrdemVenda},
         {"NUMERO_REFERENCIA_FRIGORIFICO", QStringLiteral("TOV.NUMERO_REFERENCIA_FRIGORIFICO"), Percurso::OrdemVenda},
@@ -423,6 +424,29 @@ QString titulosDaLista(const QStringList &Condicoes) {
            + u" WHERE 1 = 1\n"_qs + j.testes + condicoes;
 }
 
+// The titles a walk pairs with a joined table's value. Walked backwards,
+// they come from their index of the join's column and the key read
+// backwards, the joins after them: the engine then steps them as the index
+// holds them, each title after one with a greater key, and the walk's top-N
+// keeps the first it meets (read forwards, with ties by key running the other
+// way, it would take in nearly every title and drop one for each).
+QString titulosDoPercurso(const Ordenavel &o, bool Descendente) {
+    const QString tabela = QStringLiteral("KAVRA_FIN.TITULO_RECEBER TITULO_RECEBER\n");
+    if (!Descendente) return tabela;
+    const QString juncao = u"TITULO_RECEBER."_qs + QLatin1String(o.juncao);
+    return u"(SELECT * FROM (SELECT "_qs + kChave + u", "_qs + juncao + u" FROM "_qs + tabela + u" ORDER BY "_qs + juncao
+           + u" DESC, "_qs + kChave + u" DESC) WHERE ROWNUM <= 2147483647) TITULO_RECEBER\n"_qs;
+}
+
+// The joins the value names. Backwards they are all outer joins: an inner
+// one would have the engine set the walked titles aside whole before the
+// first; a title the join drops is dropped by the list's test of it.
+QString juncoesDoPercurso(const Ordenavel &o, bool Descendente) {
+    const JuncoesUsadas u = juncoesDe(o.expressao, QString());
+    const QString texto = juncoes([&](const Juncao &x) { return u.usada(x); });
+    return Descendente ? QString(texto).replace(u" INNER JOIN "_qs, u"  LEFT JOIN "_qs) : texto;
+}
+
 } // namespace
 
 QString OrdemDasChaves(const QString &Coluna, const QStringList &Condicoes) {
@@ -456,8 +480,8 @@ QString PercursoDasChaves(const QString &Coluna, const QStringList &Condicoes, b
     const QString origem = o->percurso == Percurso::OrdemVenda
                                ? u"TOV.SEQUENCIAL_TITULO_RECEBER ORDEM_CHAVE, "_qs + o->expressao
                                      + u" ORDEM_VALOR\n  FROM KAVRA_FIN.TITULO_RECEBER_ORDEM_VENDA TOV\n"_qs
-                               : kChave + u" ORDEM_CHAVE, "_qs + o->expressao + u" ORDEM_VALOR\n  FROM KAVRA_FIN.TITULO_RECEBER TITULO_RECEBER\n"_qs
-                                     + juncoes([u = juncoesDe(o->expressao, QString())](const Juncao &x) { return u.usada(x); });
+                               : kChave + u" ORDEM_CHAVE, "_qs + o->expressao + u" ORDEM_VALOR\n  FROM "_qs
+                                     + titulosDoPercurso(*o, Descendente) + juncoesDoPercurso(*o, Descendente);
     // Each title of the walk is looked up by its key in a test of its own:
     // joined, the engine would rather index every title than seek one.
     return u"SELECT PERCURSO.ORDEM_CHAVE, PERCURSO.ORDEM_VALOR FROM (\n"

@@ -59,7 +59,8 @@ protected:
 // order, having read a page from each end; a page up from there, and then
 // every row down from the top, are those of the whole reading too (the rows
 // between read from the side the grid asks nearer). For no sort (the key),
-// columns of the title with empty values and ties, joined and computed ones.
+// columns of the title with empty values and ties, joined and computed ones,
+// and the joined ones a walk of an index serves, both ways.
 TEST_F(FimDaListaTest, CtrlEndShowsTheEndOfTheWholeReadingWithoutReadingTheRowsBetween) {
     abre();
     db::Query &q = form->Q_Titulo_Receber;
@@ -75,6 +76,10 @@ TEST_F(FimDaListaTest, CtrlEndShowsTheEndOfTheWholeReadingWithoutReadingTheRowsB
         {"CODIGO_ESPECIE", false},
         {"DESCRICAO_TITULO", true},
         {"CIDADE_CLIENTE", false},
+        {"CIFRA", false},
+        {"CODIGO_ESPECIE", true},
+        {"DESCRICAO_ESPECIE_COBRANCA", false},
+        {"VALOR_CANCELADO", false},
         {"GERADO", true},
         {"NUMERO_ORDEM_VENDA", false},
         {"VALOR_ATUALIZADO", true},

@@ -362,6 +362,13 @@ CREATE INDEX KAVRA_FIN.IX_TITULO_RECEBER_BORDERO_CHAVE ON KAVRA_FIN.TITULO_RECEB
 -- The species beside the key: a sort by the species' code pairs every title
 -- with its species from this index alone.
 CREATE INDEX KAVRA_FIN.IX_TITULO_RECEBER_ESPECIE_CHAVE ON KAVRA_FIN.TITULO_RECEBER (SEQUENCIAL_ESPECIE_TITULO, SEQUENCIAL_TITULO_RECEBER);
+-- The currency beside the key, for a sort by the currency's sign as the species above.
+CREATE INDEX KAVRA_FIN.IX_TITULO_RECEBER_INDICE_CHAVE ON KAVRA_FIN.TITULO_RECEBER (CODIGO_INDICE, SEQUENCIAL_TITULO_RECEBER);
+-- What the titles list tests of every title (the tables its joins name, its
+-- status dates) and what its narrow statements read (the key, the client,
+-- the currency, the collection species): counting the list's titles, or
+-- ordering them by a joined column, reads this index and not the titles.
+CREATE INDEX KAVRA_FIN.IX_TITULO_RECEBER_LISTA ON KAVRA_FIN.TITULO_RECEBER (CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_EMPENHO, SEQUENCIAL_ESPECIE_TITULO, SEQUENCIAL_TITULO_RECEBER, CODIGO_CLIENTE, CODIGO_INDICE, ID_ESPECIE_COBRANCA, DATA_BAIXA, DATA_VENCIMENTO);
 -- A collection return finds each title by the number its bank gave it.
 CREATE INDEX KAVRA_FIN.IX_TITULO_RECEBER_NOSSO_NUMERO ON KAVRA_FIN.TITULO_RECEBER (NUMERO_TITULO_BANCO);
 CREATE SEQUENCE KAVRA_FIN.SQ_TITULO_RECEBER START WITH 100001 INCREMENT BY 1;
