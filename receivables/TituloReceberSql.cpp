@@ -269,8 +269,8 @@ QString juncoes(Keep keep) {
 //   the value with the key after it holds every title;
 // - Juncao: a joined table's column, every title paired with it by the
 //   join's column alone, which the engine reads from an index of the titles
-//   covering it and the key where there is one (species, client) and from
-//   the title otherwise: far less than the list's conditions on each.
+//   covering it and the key (species, client, currency, collection
+//   species): far less than the list's conditions on each.
 enum class Percurso { Nenhum, OrdemVenda, Juncao };
 struct Ordenavel {
     const char *coluna;
@@ -285,7 +285,7 @@ const std::vector<Ordenavel> &ordenaveis() {
         {"FAVORECIDO", kDescricaoTitulo},
         {"CIDADE_CLIENTE", QStringLiteral("CIDADE.DESCRICAO"), Percurso::Juncao, "CODIGO_CLIENTE"},
         {"CIFRA", QStringLiteral("INDICE.CIFRA"), Percurso::Juncao, "CODIGO_INDICE"},
-        {"DESCRICAO_ESPECIE_COBRANCA", QStringLiteral("ESPECIE_COBRANCA.DESCRICAO")},
+        {"DESCRICAO_ESPECIE_COBRANCA", QStringLiteral("ESPECIE_COBRANCA.DESCRICAO"), Percurso::Juncao, "ID_ESPECIE_COBRANCA"},
         {"NUMERO_ORDEM_VENDA", QStringLiteral("TOV.ID_ORDEM_VENDA"), Percurso::OrdemVenda},
         {"NUMERO_REFERENCIA_FRIGORIFICO", QStringLiteral("TOV.NUMERO_REFERENCIA_FRIGORIFICO"), Percurso::OrdemVenda},
         {"NUMERO_REFERENCIA_CLIENTE", QStringLiteral("TOV.NUMERO_REFERENCIA_CLIENTE"), Percurso::OrdemVenda},

@@ -362,8 +362,10 @@ CREATE INDEX KAVRA_FIN.IX_TITULO_RECEBER_BORDERO_CHAVE ON KAVRA_FIN.TITULO_RECEB
 -- The species beside the key: a sort by the species' code pairs every title
 -- with its species from this index alone.
 CREATE INDEX KAVRA_FIN.IX_TITULO_RECEBER_ESPECIE_CHAVE ON KAVRA_FIN.TITULO_RECEBER (SEQUENCIAL_ESPECIE_TITULO, SEQUENCIAL_TITULO_RECEBER);
--- The currency beside the key, for a sort by the currency's sign as the species above.
+-- The currency and the collection species beside the key, for a sort by
+-- the currency's sign or the species' description as the species above.
 CREATE INDEX KAVRA_FIN.IX_TITULO_RECEBER_INDICE_CHAVE ON KAVRA_FIN.TITULO_RECEBER (CODIGO_INDICE, SEQUENCIAL_TITULO_RECEBER);
+CREATE INDEX KAVRA_FIN.IX_TITULO_RECEBER_COBRANCA_CHAVE ON KAVRA_FIN.TITULO_RECEBER (ID_ESPECIE_COBRANCA, SEQUENCIAL_TITULO_RECEBER);
 -- What the titles list tests of every title (the tables its joins name, its
 -- status dates) and what its narrow statements read (the key, the client,
 -- the currency, the collection species): counting the list's titles, or
