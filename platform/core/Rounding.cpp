@@ -1,18 +1,21 @@
 #include "platform/core/Rounding.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace kavra {
 namespace {
 
 // Snap to 15 significant digits: the binary noise of a decimal value (0.285
-// stored as 0.28499999999999998) must not move a rounding.
+// stored as 0.28499999999999998) must not move a rounding. The text round
+// trip without the C library's formatting (the same digits, a few times
+// faster): a list rounds an amount for each of a million titles.
 double snap(double value) {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    return std::strtod(buf, nullptr);
+    const std::to_chars_result written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    double out = value;
+    std::from_chars(buf, written.ptr, out);
+    return out;
 }
 
 double scaled(double value, int decimals) {
