@@ -239,10 +239,12 @@ std::optional<Chaves> ordenadaPeloValor(const QStringList &lista, const QString 
     if (e->percurso.isEmpty()) {
         sql << primeiros(e->sql);
     } else {
-        const QString achados = u"(SELECT COUNT(*) FROM ("_qs + primeiros(e->percurso).join(u'\n') + u"))"_qs;
-        sql << QStringLiteral("SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (") << primeiros(e->percurso) << u") WHERE "_qs + achados + u" >= "_qs + n
-            << QStringLiteral("UNION ALL") << QStringLiteral("SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (") << primeiros(e->sql)
-            << u") WHERE "_qs + achados + u" < "_qs + n;
+        // The walk named once: the engine sets its page aside and counts it
+        // there, instead of walking again to count.
+        const QString achados = QStringLiteral("(SELECT COUNT(*) FROM ACHADOS)");
+        sql << QStringLiteral("WITH ACHADOS AS (") << primeiros(e->percurso) << QStringLiteral(")")
+            << u"SELECT ORDEM_CHAVE, ORDEM_VALOR FROM ACHADOS WHERE "_qs + achados + u" >= "_qs + n << QStringLiteral("UNION ALL")
+            << QStringLiteral("SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (") << primeiros(e->sql) << u") WHERE "_qs + achados + u" < "_qs + n;
     }
     sql << QStringLiteral("UNION ALL")
         << u"SELECT ORDEM_CHAVE, ORDEM_VALOR FROM (SELECT ORDEM_CHAVE, ORDEM_VALOR, ROW_NUMBER() OVER (ORDER BY "_qs + ordem
