@@ -270,7 +270,8 @@ QString juncoes(Keep keep) {
 // - Juncao: a joined table's column, every title paired with it by the
 //   join's column alone, which the engine reads from an index of the titles
 //   covering it and the key (species, client, currency, collection
-//   species): far less than the list's conditions on each.
+//   species; the key itself for the boletos generated): far less than the
+//   list's conditions on each.
 enum class Percurso { Nenhum, OrdemVenda, Juncao };
 struct Ordenavel {
     const char *coluna;
@@ -289,7 +290,8 @@ const std::vector<Ordenavel> &ordenaveis() {
         {"NUMERO_ORDEM_VENDA", QStringLiteral("TOV.ID_ORDEM_VENDA"), Percurso::OrdemVenda},
         {"NUMERO_REFERENCIA_FRIGORIFICO", QStringLiteral("TOV.NUMERO_REFERENCIA_FRIGORIFICO"), Percurso::OrdemVenda},
         {"NUMERO_REFERENCIA_CLIENTE", QStringLiteral("TOV.NUMERO_REFERENCIA_CLIENTE"), Percurso::OrdemVenda},
-        {"GERADO", QStringLiteral("CASE WHEN INCONSISTENTE.SEQ IS NULL AND COM_BOLETO.SEQ IS NOT NULL THEN 'Sim' ELSE 'Não' END")},
+        {"GERADO", QStringLiteral("CASE WHEN INCONSISTENTE.SEQ IS NULL AND COM_BOLETO.SEQ IS NOT NULL THEN 'Sim' ELSE 'Não' END"),
+         Percurso::Juncao, "SEQUENCIAL_TITULO_RECEBER"},
         {"VALOR_LIQUIDO", kValorLiquido},
         {"VALOR_CANCELADO", somaRecebimentos(true, QString())},
         {"VALOR_RECEBIDO_GRID", somaRecebimentos(false, QStringLiteral(":HOJE"))},
@@ -434,8 +436,9 @@ QString titulosDoPercurso(const Ordenavel &o, bool Descendente) {
     const QString tabela = QStringLiteral("KAVRA_FIN.TITULO_RECEBER TITULO_RECEBER\n");
     if (!Descendente) return tabela;
     const QString juncao = u"TITULO_RECEBER."_qs + QLatin1String(o.juncao);
-    return u"(SELECT * FROM (SELECT "_qs + kChave + u", "_qs + juncao + u" FROM "_qs + tabela + u" ORDER BY "_qs + juncao
-           + u" DESC, "_qs + kChave + u" DESC) WHERE ROWNUM <= 2147483647) TITULO_RECEBER\n"_qs;
+    const bool pelaChave = juncao == kChave;   // joined by the key: its own index
+    return u"(SELECT * FROM (SELECT "_qs + (pelaChave ? kChave : kChave + u", "_qs + juncao) + u" FROM "_qs + tabela + u" ORDER BY "_qs
+           + (pelaChave ? QString() : juncao + u" DESC, "_qs) + kChave + u" DESC) WHERE ROWNUM <= 2147483647) TITULO_RECEBER\n"_qs;
 }
 
 // The joins the value names. Backwards they are all outer joins: an inner
