@@ -81,21 +81,27 @@ QString somaRecebimentos(bool cancelados, const QString &ateDia) {
 // once settled); overdue it takes the fine (a percentage) and the daily
 // interest, rounded to cents; until the discount's day, less the discount.
 // The arithmetic runs in the package's order, so each value is the one shown.
+// The list's day is a whole day: a title is overdue when its due date, with
+// or without a time, is before it (no TRUNC to work out for that).
 QString valorAtualizadoPelaRegra() {
     const QString aberto = QStringLiteral(
         "(NVL(TITULO_RECEBER.VALOR, 0) - NVL(TITULO_RECEBER.ABATIMENTO, 0) - NVL(MOV.RECEBIDO, 0) - NVL(MOV.CANCELADO, 0))");
     const QString atraso = QStringLiteral("(:HOJE - TRUNC(TITULO_RECEBER.DATA_VENCIMENTO))");
     const QString comDesconto = u"("_qs + aberto + u" - NVL(TITULO_RECEBER.DESCONTO, 0))"_qs;
     const QString regra = u"CASE WHEN TITULO_RECEBER.DATA_BAIXA IS NOT NULL OR "_qs + aberto + u" <= 0 THEN 0"
-                          " WHEN TITULO_RECEBER.DATA_VENCIMENTO IS NOT NULL AND "_qs + atraso + u" > 0 THEN ROUND("_qs + aberto
+                          " WHEN TITULO_RECEBER.DATA_VENCIMENTO < :HOJE THEN ROUND("_qs + aberto
                           + u" + "_qs + aberto + u" * NVL(TITULO_RECEBER.MULTA, 0) / 100.0 + NVL(TITULO_RECEBER.MORA_DIARIA, 0) * "_qs
                           + atraso + u", 2)"
                           " WHEN TITULO_RECEBER.DATA_DESCONTO IS NOT NULL AND :HOJE <= TRUNC(TITULO_RECEBER.DATA_DESCONTO)"
                           " THEN CASE WHEN "_qs + comDesconto + u" > 0 THEN "_qs + comDesconto + u" ELSE 0 END"
                           " ELSE "_qs + aberto + u" END"_qs;
     const QString liquido = u"(TITULO_RECEBER.VALOR - ROUND("_qs + somaRecebimentos(false, QStringLiteral(":HOJE")) + u", 2))"_qs;
-    return u"CASE WHEN "_qs + kMoedaF + u" THEN "_qs + liquido + u" * "_qs + indice(QStringLiteral(":HOJE")) + u" ELSE "_qs + regra
-           + u" END"_qs;
+    QString valor = u"CASE WHEN "_qs + kMoedaF + u" THEN "_qs + liquido + u" * "_qs + indice(QStringLiteral(":HOJE")) + u" ELSE "_qs
+                    + regra + u" END"_qs;
+    // The configuration's one row read once for the statement, not joined
+    // and read again beside each title.
+    static const QRegularExpression cfg(QStringLiteral(R"(\bCFG\.(\w+))"));
+    return valor.replace(cfg, QStringLiteral("(SELECT \\1 FROM KAVRA.CONFIG_KAVRA)"));
 }
 
 QString lucroPerda(bool comMoedaNacional) {
