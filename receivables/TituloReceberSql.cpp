@@ -273,11 +273,12 @@ QString juncoes(Keep keep) {
 // tested only on the titles walked:
 // - OrdemVenda: a column of the titles' sales orders (TOV), whose index of
 //   the value with the key after it holds every title;
-// - Juncao: a joined table's column, every title paired with it by the
-//   join's column alone, which the engine reads from an index of the titles
-//   covering it and the key (species, client, currency, collection
-//   species; the key itself for the boletos generated): far less than the
-//   list's conditions on each.
+// - Juncao: a value worked out from one column of the title, every title
+//   paired with it by that column alone, which the engine reads from an
+//   index of the titles covering it and the key: a joined table's column
+//   (species, client, currency, collection species), or what the key alone
+//   finds (the boletos generated, the sums received and cancelled). Far
+//   less than the list's conditions on each.
 enum class Percurso { Nenhum, OrdemVenda, Juncao };
 struct Ordenavel {
     const char *coluna;
@@ -299,8 +300,8 @@ const std::vector<Ordenavel> &ordenaveis() {
         {"GERADO", QStringLiteral("CASE WHEN INCONSISTENTE.SEQ IS NULL AND COM_BOLETO.SEQ IS NOT NULL THEN 'Sim' ELSE 'Não' END"),
          Percurso::Juncao, "SEQUENCIAL_TITULO_RECEBER"},
         {"VALOR_LIQUIDO", kValorLiquido},
-        {"VALOR_CANCELADO", somaRecebimentos(true, QString())},
-        {"VALOR_RECEBIDO_GRID", somaRecebimentos(false, QStringLiteral(":HOJE"))},
+        {"VALOR_CANCELADO", somaRecebimentos(true, QString()), Percurso::Juncao, "SEQUENCIAL_TITULO_RECEBER"},
+        {"VALOR_RECEBIDO_GRID", somaRecebimentos(false, QStringLiteral(":HOJE")), Percurso::Juncao, "SEQUENCIAL_TITULO_RECEBER"},
         {"VALOR_ATUALIZADO", valorAtualizadoPelaRegra()},
     };
     return table;
@@ -437,7 +438,9 @@ QString titulosDaLista(const QStringList &Condicoes) {
 // backwards, the joins after them: the engine then steps them as the index
 // holds them, each title after one with a greater key, and the walk's top-N
 // keeps the first it meets (read forwards, with ties by key running the other
-// way, it would take in nearly every title and drop one for each).
+// way, it would take in nearly every title and drop one for each). The
+// bound, which drops none, keeps the subquery's order: without one the
+// engine may leave it out.
 QString titulosDoPercurso(const Ordenavel &o, bool Descendente) {
     const QString tabela = QStringLiteral("KAVRA_FIN.TITULO_RECEBER TITULO_RECEBER\n");
     if (!Descendente) return tabela;
