@@ -32,6 +32,12 @@ const QString kDataReferencia = QStringLiteral(
 const QString kChave = QStringLiteral("TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER");
 const QString kPkg = QStringLiteral("KAVRA_FIN.PKG_TITULO_RECEBER.");
 const QString kDescricaoTitulo = QStringLiteral("SUBSTR(NVL(CLIENTE.RAZAO_SOCIAL, EMPENHO.DESCRICAO), 1, 40)");
+// The same for sorting: the budget's description looked up only for a title
+// without a client's name, not joined beside every title (the list's test
+// of the budget keeps only titles whose budget is there to find).
+const QString kDescricaoTituloOrdem = QStringLiteral(
+    "SUBSTR(NVL(CLIENTE.RAZAO_SOCIAL, (SELECT E.DESCRICAO FROM KAVRA_GER.EMPENHO E "
+    "WHERE E.CODIGO_EMPENHO = TITULO_RECEBER.CODIGO_EMPENHO)), 1, 40)");
 const QString kValorLiquido = QStringLiteral("NVL(TITULO_RECEBER.VALOR - TITULO_RECEBER.VALOR_RECEBIDO, 0)");
 
 // A title's amounts as the list reads them: the package's call for each
@@ -289,8 +295,8 @@ struct Ordenavel {
 const std::vector<Ordenavel> &ordenaveis() {
     static const std::vector<Ordenavel> table{
         {"CODIGO_ESPECIE", QStringLiteral("ESPECIE_TITULO.CODIGO_ESPECIE"), Percurso::Juncao, "SEQUENCIAL_ESPECIE_TITULO"},
-        {"DESCRICAO_TITULO", kDescricaoTitulo},
-        {"FAVORECIDO", kDescricaoTitulo},
+        {"DESCRICAO_TITULO", kDescricaoTituloOrdem},
+        {"FAVORECIDO", kDescricaoTituloOrdem},
         {"CIDADE_CLIENTE", QStringLiteral("CIDADE.DESCRICAO"), Percurso::Juncao, "CODIGO_CLIENTE"},
         {"CIFRA", QStringLiteral("INDICE.CIFRA"), Percurso::Juncao, "CODIGO_INDICE"},
         {"DESCRICAO_ESPECIE_COBRANCA", QStringLiteral("ESPECIE_COBRANCA.DESCRICAO"), Percurso::Juncao, "ID_ESPECIE_COBRANCA"},
