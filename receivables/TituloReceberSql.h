@@ -29,12 +29,12 @@ QString ResumoDasChaves(const QStringList &Condicoes);
 QString ContagemDasChaves(const QStringList &Condicoes);
 // The same keys and values for the first `Limite` titles in the column's
 // order, run `Descendente` or not, taken from an index (of the value with the
-// key after it, or of the titles covering a joined table's column and the
-// key) with no condition tested, less those the conditions then drop: a
-// bounded walk whose rows, once ordered, begin the whole order. Empty for a
-// column without such an index, or under
-// conditions that may keep few titles along it (only the list's company and
-// status blocks allow it).
+// key after it, or of the titles covering the column the value is found by,
+// a joined table's or the key, and the key; read backwards when
+// `Descendente`) with no condition tested, less those the conditions then
+// drop: a bounded walk whose rows, once ordered, begin the whole order. Empty
+// for a column without such an index, or under conditions that may keep few
+// titles along it (only the list's company and status blocks allow it).
 QString PercursoDasChaves(const QString &Coluna, const QStringList &Condicoes, bool Descendente, int Limite);
 // The companies the user may see, with the row 0 "<Todas>".
 QStringList Empresas();
