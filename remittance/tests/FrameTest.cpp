@@ -127,14 +127,14 @@ public:
 protected:
     bool ModalidadeAceita(const QString &) const override { return true; }
     bool Boleto(const QString &) const override { return false; }
-    void GravaRegistros() override {
-        for (; TemItem(); ProximoItem())
-            if (Item(QStringLiteral("tipo")) == u"D") deducoes << CalculaValoresItem(false).deducoes;
+    void FormataItem() override {
+        if (Item(QStringLiteral("tipo")) == u"D") deducoes << CalculaValoresItem(false).deducoes;
     }
+    void GravaRegistros() override {}
 };
 
-// The daily discounts of a file count from one day, the day its writing
-// began, however long the writing takes.
+// The daily discounts of a file count from one day, the day its items
+// began to be formatted, however long that takes.
 TEST_F(RemessaFrameTest, DailyDiscountsOfAFileCountFromOneDay) {
     int chamadas = 0;   // each reading of the clock is a day later
     kavra::Clock::set([&chamadas] { return QDateTime(QDate(2026, 12, 18).addDays(chamadas++), QTime(9, 0)); });
