@@ -460,10 +460,12 @@ std::optional<QString> ItensRemessa::TextoInteiro(double Numero) {
 
 const QString &ItensRemessa::Texto(int Posicao) const {
     static const QString nenhum;
+    const size_t i = size_t(Posicao);
+    // The checks and the records read many columns more than once an item.
+    if (m_naLinha && m_textoDaLinha[i] == m_numeroLinha) return m_textos[i];
     const Celula *c = CelulaEm(Posicao);
     if (!c) return nenhum;
-    const size_t i = size_t(Posicao);
-    if (m_textoDaLinha[i] != m_numeroLinha) {
+    {
         QString &texto = m_textos[i];
         const bool plano = c->tipo == Guardado::Texto && m_tipos[Posicao] != ColumnType::Date;
         const char *bytes = plano ? m_linha.data() + c->inicio : nullptr;
