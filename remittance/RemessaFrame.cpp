@@ -109,6 +109,12 @@ void ChaveLote(QString &Chave, QStringView Finalidade, QStringView Modalidade) {
     Chave.append(Finalidade).append(QChar(0x1F)).append(Modalidade);
 }
 
+QString ChaveLote(QStringView Finalidade, QStringView Modalidade) {
+    QString chave;
+    ChaveLote(chave, Finalidade, Modalidade);
+    return chave;
+}
+
 } // namespace
 
 RemessaJob::Contadores RemessaJob::LeContadores() const {
@@ -675,8 +681,11 @@ bool Cnab240Job::LoteComFgts() const { return m_loteAtual.fgts; }
 // An item whose form or service is empty belongs to no lote (step 2 has
 // refused it already).
 void Cnab240Job::RegistraItem() {
+    m_formatadosDoItem.clear();
     if (ItemNulo(QStringLiteral("FINALIDADE_DOC")) || ItemNulo(QStringLiteral("MODALIDADE_PAGAMENTO"))) return;
-    ItensDoLote &lote = m_lotes[{Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO"))}];
+    ChaveLote(m_chaveDoItem, Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO")));
+    ItensDoLote &lote = m_lotes[m_chaveDoItem];
+    m_formatadosDoItem = lote.formatados;
     lote.quantidade += 1;
     if (ItemValor(QStringLiteral("PAGAMENTO_FGTS")) == 1) lote.fgts = true;
     // The segments the item will get, under its lote's form: as GravaItem
@@ -696,7 +705,7 @@ qint64 Cnab240Job::RegistrosPrevistos() const {
     for (lote.first(); !lote.eof(); lote.next()) {
         const QString finalidade = Texto(lote, QStringLiteral("finalidade_doc"));
         const QString modalidade = Texto(lote, QStringLiteral("modalidade_pagamento"));
-        const ItensDoLote itens = m_lotes.value({finalidade, modalidade});
+        const ItensDoLote itens = m_lotes.value(ChaveLote(finalidade, modalidade));
         if (itens.quantidade == 0 && OmiteLoteVazio) continue;
         RecusaLoteGrandeDemais(itens.numero, m_variacao.limiteRegistrosLote,
                                QStringLiteral("o lote da forma ") + modalidade + QStringLiteral(" (finalidade ") +
@@ -733,16 +742,13 @@ void Cnab240Job::PreparaItem() {
 void Cnab240Job::PreparaRegistros() {
     m_dataPagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
     m_formatados.clear();
-    m_lotesDaChave.clear();
     Query &lote = Lote();
     for (lote.first(); !lote.eof(); lote.next()) {
         auto l = std::make_unique<LoteFormatado>();
         l->linha.finalidade = Texto(lote, QStringLiteral("finalidade_doc"));
         l->linha.modalidade = Texto(lote, QStringLiteral("modalidade_pagamento"));
         l->linha.numero = Texto(lote, QStringLiteral("numero_lote"));
-        QString chave;
-        ChaveLote(chave, *l->linha.finalidade, *l->linha.modalidade);
-        m_lotesDaChave[chave].append(int(m_formatados.size()));
+        m_lotes[ChaveLote(*l->linha.finalidade, *l->linha.modalidade)].formatados.append(int(m_formatados.size()));
         m_formatados.push_back(std::move(l));
     }
     lote.first();
@@ -756,14 +762,10 @@ void Cnab240Job::RetomaLote(const LoteFormatado &L) {
 }
 
 // The item goes into every lote of its service and form, as the walk would
-// write it there; an item whose form or service is empty belongs to none
-// (step 2 refuses it).
+// write it there (RegistraItem found them); an item whose form or service is
+// empty belongs to none (step 2 refuses it).
 void Cnab240Job::GuardaRegistrosDoItem() {
-    if (ItemNulo(QStringLiteral("FINALIDADE_DOC")) || ItemNulo(QStringLiteral("MODALIDADE_PAGAMENTO"))) return;
-    ChaveLote(m_chaveDoItem, Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO")));
-    const auto linhas = m_lotesDaChave.constFind(m_chaveDoItem);
-    if (linhas == m_lotesDaChave.constEnd()) return;
-    for (const int i : *linhas) {
+    for (const int i : std::as_const(m_formatadosDoItem)) {
         LoteFormatado &l = *m_formatados[size_t(i)];
         m_linhaLote = l.linha;
         RetomaLote(l);
@@ -831,7 +833,7 @@ void Cnab240Job::GravaRegistros() {
         m_linhaLote.emplace();
         const QString finalidade = FinalidadeLote();
         const QString modalidade = ModalidadeLote();
-        m_loteAtual = m_lotes.value({finalidade, modalidade});
+        m_loteAtual = m_lotes.value(ChaveLote(finalidade, modalidade));
         if (m_loteAtual.quantidade == 0 && OmiteLoteVazio) continue;
 
         if (!HeaderGravado) {

@@ -598,8 +598,12 @@ private:
         bool fgts = false;   // any item pays FGTS
         qint64 registros = 0;   // detail records
         qint64 numero = 0;      // the last detail's number
+        QList<int> formatados;  // its rows of Q_Lote (m_formatados)
     };
-    QHash<QPair<QString, QString>, ItensDoLote> m_lotes;
+    // By the service and form (ChaveLote).
+    QHash<QString, ItensDoLote> m_lotes;
+    QString m_chaveDoItem;
+    QList<int> m_formatadosDoItem;   // the rows of Q_Lote the current item goes to
     ItensDoLote m_loteAtual;
     // The columns of the lote row the walk stands on, each read once: the
     // records of its items read them on every segment.
@@ -621,8 +625,6 @@ private:
         SomasLote somas;
     };
     std::vector<std::unique_ptr<LoteFormatado>> m_formatados;   // in Q_Lote's order
-    QHash<QString, QList<int>> m_lotesDaChave;   // the rows of a service and form
-    QString m_chaveDoItem;
     void RetomaLote(const LoteFormatado &L);
 };
 
