@@ -458,11 +458,9 @@ std::optional<QString> ItensRemessa::TextoInteiro(double Numero) {
     return QString::number(valor);
 }
 
-const QString &ItensRemessa::Texto(int Posicao) const {
+const QString &ItensRemessa::TextoNovo(int Posicao) const {
     static const QString nenhum;
     const size_t i = size_t(Posicao);
-    // The checks and the records read many columns more than once an item.
-    if (m_naLinha && m_textoDaLinha[i] == m_numeroLinha) return m_textos[i];
     const Celula *c = CelulaEm(Posicao);
     if (!c) return nenhum;
     {

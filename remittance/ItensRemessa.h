@@ -63,7 +63,12 @@ public:
     }
     bool Nulo(int Posicao) const;
     // Held for the row: the next row may write over it.
-    const QString &Texto(int Posicao) const;
+    const QString &Texto(int Posicao) const {
+        // The checks and the records read many columns more than once an item.
+        const size_t i = size_t(Posicao);
+        if (m_naLinha && m_textoDaLinha[i] == m_numeroLinha) return m_textos[i];
+        return TextoNovo(Posicao);
+    }
     double Valor(int Posicao) const;
     kavra::DateTime Data(int Posicao) const;   // 0 when null
 
@@ -105,6 +110,8 @@ private:
     void LeComplemento(int Posicao) const;
     QVariant Variante(int Posicao) const;   // as the cursor gives the value
     QString TextoDaCelula(int Posicao, const Celula &Cel) const;
+    // The text of a column not read yet on this row.
+    const QString &TextoNovo(int Posicao) const;
     // A cell's text written over the column's own text, with no allocation.
     static bool TextoUtf8(const char *Bytes, qsizetype Tamanho, QString &Texto);
     static qsizetype AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_t *Destino);

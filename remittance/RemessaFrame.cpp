@@ -78,10 +78,6 @@ kavra::DateTime RemessaJob::Data(Query &Query, const QString &Column) const {
     return CampoDe(Query, Column).asDateTime();
 }
 
-bool RemessaJob::ItemNulo(const QString &Column) const { return m_itens.Nulo(m_itens.Posicao(Column)); }
-const QString &RemessaJob::Item(const QString &Column) const { return m_itens.Texto(m_itens.Posicao(Column)); }
-double RemessaJob::ItemValor(const QString &Column) const { return m_itens.Valor(m_itens.Posicao(Column)); }
-kavra::DateTime RemessaJob::ItemData(const QString &Column) const { return m_itens.Data(m_itens.Posicao(Column)); }
 
 QString RemessaJob::Tag(const QString &FirstKeyword) const {
     return FirstKeyword + QStringLiteral(" /*PRG ") + m_variacao.programa + QStringLiteral("*/");
@@ -267,9 +263,9 @@ void RemessaJob::ValidaFormaServicoELinha() {
 }
 
 bool RemessaJob::FavorecidoProprio() const {
-    const QString nome = Item(QStringLiteral("razao_social_favorecido")).trimmed();
+    const QStringView nome = QStringView(Item(QStringLiteral("razao_social_favorecido"))).trimmed();
     if (nome.isEmpty()) return false;
-    return nome != Item(QStringLiteral("razao_social_fornecedor")).trimmed() ||
+    return nome != QStringView(Item(QStringLiteral("razao_social_fornecedor"))).trimmed() ||
            !MesmosNumeros(Item(QStringLiteral("cnpj_favorecido")), Item(QStringLiteral("cgc_fornecedor")));
 }
 
@@ -457,7 +453,7 @@ void RemessaJob::ValidaItens() {
         }
         // An item that would get no record is not left out of the file
         // silently: the batch is refused instead.
-        if (m_variacao.exigeFinalidade && Item(QStringLiteral("finalidade_doc")).trimmed().isEmpty())
+        if (m_variacao.exigeFinalidade && QStringView(Item(QStringLiteral("finalidade_doc"))).trimmed().isEmpty())
             Log(QStringLiteral("Finalidade (serviço) do pagamento não preenchida!"));
         if (modalidade.isEmpty()) {
             if (!documento && !m_variacao.modalidadeEmTransferencias)
@@ -495,10 +491,10 @@ void RemessaJob::ValidaEmpresa() {
 // What every item needs whatever the layout besides the table of checks:
 // someone to pay, and for a credit the payee's bank.
 void RemessaJob::ValidaFavorecido() {
-    if (Item(QStringLiteral("razao_social_favorecido")).trimmed().isEmpty())
+    if (QStringView(Item(QStringLiteral("razao_social_favorecido"))).trimmed().isEmpty())
         Log(QStringLiteral("Nome do favorecido não preenchido!"));
     if (CreditoEmConta(Item(QStringLiteral("modalidade_pagamento")).trimmed()) &&
-        Item(QStringLiteral("codigo_banco_fornecedor")).trimmed().toLongLong() <= 0) {
+        QStringView(Item(QStringLiteral("codigo_banco_fornecedor"))).trimmed().toLongLong() <= 0) {
         Log(QStringLiteral("Banco do favorecido não preenchido!"));
         m_recusasDaTabela |= 1u << unsigned(Verificacao::ContaFavorecido);
     }

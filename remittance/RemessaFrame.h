@@ -219,10 +219,12 @@ protected:
     bool TemItem() const { return m_itens.NaLinha(); }
     bool ProximoItem() { return m_itens.Proximo(); }
     // A column of the current item, found by name once per reading.
-    bool ItemNulo(const QString &Column) const;
-    const QString &Item(const QString &Column) const;   // valid on this item only
-    double ItemValor(const QString &Column) const;
-    kavra::DateTime ItemData(const QString &Column) const;   // 0 when null
+    bool ItemNulo(const QString &Column) const { return m_itens.Nulo(m_itens.Posicao(Column)); }
+    // Valid on this item only.
+    const QString &Item(const QString &Column) const { return m_itens.Texto(m_itens.Posicao(Column)); }
+    double ItemValor(const QString &Column) const { return m_itens.Valor(m_itens.Posicao(Column)); }
+    // 0 when null.
+    kavra::DateTime ItemData(const QString &Column) const { return m_itens.Data(m_itens.Posicao(Column)); }
     // What the current item pays and what its document carries besides:
     // expenses, then the fine or the interest when late; the rebate, then
     // the fixed discount up to its date or the daily one up to the original
