@@ -380,8 +380,8 @@ void ItensRemessa::LeComplemento(int Posicao) const {
     kavra::db::Cursor item = c.conexao->query(c.sql, parametros);
     if (c.destinos.empty())
         for (int i = 2; i < item.columnCount(); ++i) c.destinos.push_back(m_nomes.value(item.columnName(i).toUpper()));
-    // Only the cells this row has not read yet: a kept row keeps the values
-    // read with the batch.
+    // Only the cells this row has not read yet: a value read with the batch
+    // stays as it was read.
     c.escrever.clear();
     quint32 quantas = 0;
     for (const int d : c.destinos) {
@@ -390,8 +390,8 @@ void ItensRemessa::LeComplemento(int Posicao) const {
         quantas += lida ? 0 : 1;
     }
     if (item.next()) {
-        // Kept after the row's cells, so the row is kept with them: their
-        // number, where each goes, then the cells.
+        // Written after the row's cells, in the row's own form: their number,
+        // where each goes, then the cells.
         const qsizetype cabecalho = qsizetype(sizeof quantas + quantas * sizeof(qint32));
         if (size_t(m_tamanhoLinha + cabecalho) > m_linha.size()) m_linha.resize(size_t(2 * (m_tamanhoLinha + cabecalho)));
         const qsizetype grupo = m_tamanhoLinha;
