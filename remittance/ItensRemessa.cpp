@@ -1,9 +1,7 @@
 #include "remittance/ItensRemessa.h"
 
-#include "platform/core/ArquivoInteiro.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Registro.h"
-#include "platform/core/Temporarios.h"
 #include "platform/db/Field.h"
 
 #include <algorithm>
@@ -18,10 +16,6 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-
-#include <cerrno>
-
-#include <unistd.h>
 
 using kavra::db::ColumnType;
 
@@ -116,7 +110,7 @@ bool ItensRemessa::Proximo() {
         std::fill(m_complemento.lidoEm.begin(), m_complemento.lidoEm.end(), 0);
         m_numeroLinha = 1;
     }
-    if (m_relendo || m_adiante) {
+    if (m_adiante) {
         quint32 tamanho = 0;
         if (!Disponivel(sizeof tamanho)) return false;
         std::memcpy(&tamanho, m_bloco.data() + m_emBloco, sizeof tamanho);
@@ -136,28 +130,16 @@ bool ItensRemessa::Proximo() {
 
 bool ItensRemessa::Disponivel(size_t Bytes) {
     while (m_bloco.size() - m_emBloco < Bytes) {
-        if (m_adiante) {
-            // Its blocks hold whole rows.
-            if (m_emBloco < m_bloco.size()) throw kavra::Exception(ErroDeLeitura());
-            m_emBloco = 0;
-            if (!m_adiante->next(m_bloco)) return false;
-            continue;
-        }
-        m_bloco.erase(0, m_emBloco);
+        // Its blocks hold whole rows.
+        if (m_emBloco < m_bloco.size()) throw kavra::Exception(ErroDeLeitura());
         m_emBloco = 0;
-        const size_t antes = m_bloco.size();
-        m_bloco.resize(antes + kLeituraGuardados);
-        const ssize_t lidos = ::pread(m_relendo->fd, m_bloco.data() + antes, kLeituraGuardados, m_lidosGuardados);
-        if (lidos < 0 && errno != EINTR) throw kavra::Exception(ErroDeLeitura());
-        m_bloco.resize(antes + size_t(std::max<ssize_t>(lidos, 0)));
-        if (lidos == 0) return false;
-        if (lidos > 0) m_lidosGuardados += lidos;
+        if (!m_adiante->next(m_bloco)) return false;
     }
     return true;
 }
 
 QString ItensRemessa::ErroDeLeitura() const {
-    return QStringLiteral("Erro ao ler os pagamentos guardados na pasta temporária ") + kavra::arquivo::pastaTemporaria();
+    return QStringLiteral("Erro ao ler os pagamentos do lote: um pagamento veio incompleto da leitura.");
 }
 
 namespace {
@@ -342,8 +324,6 @@ void ItensRemessa::FechaCursor() {
 
 void ItensRemessa::Fecha() {
     FechaCursor();
-    m_relendo = nullptr;
-    m_guardados.clear();
     m_tipos.clear();
     m_nomes.clear();
     m_literais.clear();
@@ -354,58 +334,6 @@ void ItensRemessa::Fecha() {
     m_destinosLinha.clear();
     m_textos.clear();
     m_textoDaLinha.clear();
-}
-
-namespace {
-
-QString ErroAoGuardar(int Erro) {
-    return QStringLiteral("Erro ao guardar os pagamentos na pasta temporária ") + kavra::arquivo::pastaTemporaria() +
-           QStringLiteral(": ") + kavra::arquivo::causa(Erro);
-}
-
-} // namespace
-
-ItensRemessa::Guardados::~Guardados() {
-    if (fd >= 0) ::close(fd);
-}
-
-void ItensRemessa::Guardados::Descarrega() {
-    const char *dados = aGravar.data();
-    size_t falta = aGravar.size();
-    while (falta > 0) {
-        const ssize_t n = ::write(fd, dados, falta);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw kavra::Exception(ErroAoGuardar(n < 0 ? errno : ENOSPC));
-        dados += n;
-        falta -= size_t(n);
-    }
-    aGravar.clear();
-}
-
-void ItensRemessa::Guarda(const QString &Chave) {
-    auto it = m_guardados.find(Chave);
-    if (it == m_guardados.end()) {
-        auto novo = std::make_unique<Guardados>();
-        // Nameless: a run cut short leaves no payee's data behind.
-        novo->fd = kavra::arquivo::abreTemporarioAnonimo();
-        novo->aGravar.reserve(kBlocoGuardados);
-        it = m_guardados.emplace(Chave, std::move(novo)).first;
-    }
-    Guardados &g = *it->second;
-    const quint32 tamanho = quint32(m_tamanhoLinha);
-    g.aGravar.append(reinterpret_cast<const char *>(&tamanho), sizeof tamanho);
-    g.aGravar.append(m_linha.data(), size_t(m_tamanhoLinha));
-    if (g.aGravar.size() >= kBlocoGuardados) g.Descarrega();
-}
-
-bool ItensRemessa::Rele(const QString &Chave) {
-    FechaCursor();
-    const auto it = m_guardados.find(Chave);
-    m_relendo = it == m_guardados.end() ? nullptr : it->second.get();
-    if (!m_relendo) return false;
-    m_relendo->Descarrega();
-    m_lidosGuardados = 0;
-    return Proximo();
 }
 
 bool ItensRemessa::Tem(const QString &Coluna) const { return m_nomes.contains(Coluna.toUpper()); }
@@ -452,8 +380,8 @@ void ItensRemessa::LeComplemento(int Posicao) const {
     kavra::db::Cursor item = c.conexao->query(c.sql, parametros);
     if (c.destinos.empty())
         for (int i = 2; i < item.columnCount(); ++i) c.destinos.push_back(m_nomes.value(item.columnName(i).toUpper()));
-    // Only the cells this row has not read yet: a kept row keeps the values
-    // read with the batch.
+    // Only the cells this row has not read yet: a value read with the batch
+    // stays as it was read.
     c.escrever.clear();
     quint32 quantas = 0;
     for (const int d : c.destinos) {
@@ -462,8 +390,8 @@ void ItensRemessa::LeComplemento(int Posicao) const {
         quantas += lida ? 0 : 1;
     }
     if (item.next()) {
-        // Kept after the row's cells, so the row is kept with them: their
-        // number, where each goes, then the cells.
+        // Written after the row's cells, in the row's own form: their number,
+        // where each goes, then the cells.
         const qsizetype cabecalho = qsizetype(sizeof quantas + quantas * sizeof(qint32));
         if (size_t(m_tamanhoLinha + cabecalho) > m_linha.size()) m_linha.resize(size_t(2 * (m_tamanhoLinha + cabecalho)));
         const qsizetype grupo = m_tamanhoLinha;
@@ -530,12 +458,12 @@ std::optional<QString> ItensRemessa::TextoInteiro(double Numero) {
     return QString::number(valor);
 }
 
-const QString &ItensRemessa::Texto(int Posicao) const {
+const QString &ItensRemessa::TextoNovo(int Posicao) const {
     static const QString nenhum;
+    const size_t i = size_t(Posicao);
     const Celula *c = CelulaEm(Posicao);
     if (!c) return nenhum;
-    const size_t i = size_t(Posicao);
-    if (m_textoDaLinha[i] != m_numeroLinha) {
+    {
         QString &texto = m_textos[i];
         const bool plano = c->tipo == Guardado::Texto && m_tipos[Posicao] != ColumnType::Date;
         const char *bytes = plano ? m_linha.data() + c->inicio : nullptr;

@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,16 +20,14 @@ struct sqlite3_stmt;
 // The batch's items, read forward one row at a time: nothing of the batch
 // stays in memory but the row it stands on and, where the database lets a
 // second connection read beside this one, up to 16 MB of rows read ahead on
-// a thread of their own, whatever the batch's size. A row read
-// from the database can be kept in a file under a key (its lote) and read
-// again from there, in the order it was kept, once the database reading
-// has ended. Columns are found by name once per reading; values read the
+// a thread of their own, whatever the batch's size. Columns are found by
+// name once per reading; values read the
 // way a field of a data set reads them (texts, numbers with the decimal
 // comma, dates), and as null, "" or 0 when there is no row.
 //
 // A reading can carry only the columns most items need: any other column of
 // the statement is then read when it is asked for, for the item at hand
-// alone, and belongs to the row from then on (a row kept keeps it).
+// alone, and belongs to the row from then on.
 class ItensRemessa {
 public:
     // `Sql` narrowed to some columns after the item's key (TIPO,
@@ -48,14 +45,9 @@ public:
     // The next row; false past the last.
     bool Proximo();
     bool NaLinha() const { return m_naLinha; }
-    // Ends the database reading; what was kept stays.
+    // Ends the database reading.
     void FechaCursor();
     void Fecha();
-
-    // Keeps the current row under `Chave`.
-    void Guarda(const QString &Chave);
-    // Stands on the first row kept under `Chave`; false when none was.
-    bool Rele(const QString &Chave);
 
     bool Tem(const QString &Coluna) const;
     // Throws when the statement has no such column.
@@ -71,7 +63,12 @@ public:
     }
     bool Nulo(int Posicao) const;
     // Held for the row: the next row may write over it.
-    const QString &Texto(int Posicao) const;
+    const QString &Texto(int Posicao) const {
+        // The checks and the records read many columns more than once an item.
+        const size_t i = size_t(Posicao);
+        if (m_naLinha && m_textoDaLinha[i] == m_numeroLinha) return m_textos[i];
+        return TextoNovo(Posicao);
+    }
     double Valor(int Posicao) const;
     kavra::DateTime Data(int Posicao) const;   // 0 when null
 
@@ -113,6 +110,8 @@ private:
     void LeComplemento(int Posicao) const;
     QVariant Variante(int Posicao) const;   // as the cursor gives the value
     QString TextoDaCelula(int Posicao, const Celula &Cel) const;
+    // The text of a column not read yet on this row.
+    const QString &TextoNovo(int Posicao) const;
     // A cell's text written over the column's own text, with no allocation.
     static bool TextoUtf8(const char *Bytes, qsizetype Tamanho, QString &Texto);
     static qsizetype AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_t *Destino);
@@ -125,12 +124,11 @@ private:
     // Up to 16 MB of rows: the checks' own statements at their start (the
     // settled titles, the lotes) run while the batch goes on being read.
     static constexpr size_t kBlocosAFrente = 16 * 1024 * 1024 / kavra::db::ReadAhead::kBlockBytes;
-    // The rows in hand, as kept, from the reading ahead or from the file read
-    // again, and where the next one starts.
+    // The rows in hand from the reading ahead, and where the next one starts.
     std::string m_bloco;
     size_t m_emBloco = 0;
     // Whether the block in hand has `Bytes` past m_emBloco, taking the next
-    // block from the reading ahead or the file read again; false at the end.
+    // block from the reading ahead; false at the end.
     bool Disponivel(size_t Bytes);
     QString ErroDeLeitura() const;
     bool m_naLinha = false;
@@ -178,20 +176,4 @@ private:
         std::vector<quint32> lidoEm;      // the row number each cell was read on
     };
     mutable Complemento m_complemento;
-    // The rows kept under a key: a nameless file, written a block at a time.
-    struct Guardados {
-        int fd = -1;
-        std::string aGravar;   // not yet in the file
-        Guardados() = default;
-        Guardados(const Guardados &) = delete;
-        Guardados &operator=(const Guardados &) = delete;
-        ~Guardados();
-        void Descarrega();
-    };
-    std::map<QString, std::unique_ptr<Guardados>> m_guardados;
-    static constexpr size_t kBlocoGuardados = 64 * 1024;
-    // The file read again, into m_bloco a chunk at a time.
-    Guardados *m_relendo = nullptr;
-    qint64 m_lidosGuardados = 0;
-    static constexpr size_t kLeituraGuardados = 256 * 1024;
 };

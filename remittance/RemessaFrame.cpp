@@ -23,6 +23,7 @@
 #include <QVarLengthArray>
 #include <QFileInfo>
 
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -77,10 +78,6 @@ kavra::DateTime RemessaJob::Data(Query &Query, const QString &Column) const {
     return CampoDe(Query, Column).asDateTime();
 }
 
-bool RemessaJob::ItemNulo(const QString &Column) const { return m_itens.Nulo(m_itens.Posicao(Column)); }
-const QString &RemessaJob::Item(const QString &Column) const { return m_itens.Texto(m_itens.Posicao(Column)); }
-double RemessaJob::ItemValor(const QString &Column) const { return m_itens.Valor(m_itens.Posicao(Column)); }
-kavra::DateTime RemessaJob::ItemData(const QString &Column) const { return m_itens.Data(m_itens.Posicao(Column)); }
 
 QString RemessaJob::Tag(const QString &FirstKeyword) const {
     return FirstKeyword + QStringLiteral(" /*PRG ") + m_variacao.programa + QStringLiteral("*/");
@@ -108,25 +105,97 @@ void ChaveLote(QString &Chave, QStringView Finalidade, QStringView Modalidade) {
     Chave.append(Finalidade).append(QChar(0x1F)).append(Modalidade);
 }
 
-} // namespace
-
-// Each item is kept as step 2 reads it, by lote when the job groups them,
-// and the writing reads it back from there: the batch's statement runs once,
-// and the file carries what was validated. An item whose form or service is
-// empty belongs to no lote (step 2 refuses it).
-void RemessaJob::GuardaItem() {
-    if (!ItensPorLote()) return m_itens.Guarda({});
-    if (ItemNulo(QStringLiteral("FINALIDADE_DOC")) || ItemNulo(QStringLiteral("MODALIDADE_PAGAMENTO"))) return;
-    ChaveLote(m_chaveItem, Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO")));
-    m_itens.Guarda(m_chaveItem);
-}
-
-bool RemessaJob::ReleItens() { return m_itens.Rele({}); }
-
-bool RemessaJob::ReleLote(const QString &Finalidade, const QString &Modalidade) {
+QString ChaveLote(QStringView Finalidade, QStringView Modalidade) {
     QString chave;
     ChaveLote(chave, Finalidade, Modalidade);
-    return m_itens.Rele(chave);
+    return chave;
+}
+
+} // namespace
+
+RemessaJob::Contadores RemessaJob::LeContadores() const {
+    return {QtdeRegistrosDetalhe, Senha().QtdeRegistrosArquivo, Senha().QtdeRegistrosControle, Senha().ValorTotalGerado,
+            Senha().ValorTotalPagamento};
+}
+
+void RemessaJob::PoeContadores(const Contadores &C) {
+    QtdeRegistrosDetalhe = C.detalhe;
+    Senha().QtdeRegistrosArquivo = C.arquivo;
+    Senha().QtdeRegistrosControle = C.controle;
+    Senha().ValorTotalGerado = C.gerado;
+    Senha().ValorTotalPagamento = C.pagamento;
+}
+
+// The records are made while the item is at hand, with the texts its checks
+// read; a failure is kept where it happened, so that step 5 meets it at the
+// same line, with the same counters, inside the same handler. Step 4 sets
+// the file's counters back to zero: each part keeps its own.
+void RemessaJob::FormataEm(Trecho &T, const std::function<void()> &Formata) {
+    if (T.falha) return;
+    const Contadores antes = LeContadores();
+    PoeContadores(T.contadores);
+    m_saida = &T;
+    try {
+        Formata();
+    } catch (const kavra::db::DatabaseError &e) {
+        if (e.connectionLost()) {
+            m_saida = nullptr;
+            throw;
+        }
+        T.falha = std::current_exception();
+    } catch (...) {
+        T.falha = std::current_exception();
+    }
+    m_saida = nullptr;
+    T.contadores = LeContadores();
+    PoeContadores(antes);
+    // Out of the handler: a temporary file that cannot be written stops step 2.
+    T.linhas.DescarregaSeCheio();
+}
+
+void RemessaJob::GuardaRegistrosDoItem() {
+    FormataEm(m_arquivo, [this] { FormataItem(); });
+}
+
+void RemessaJob::GravaTrecho(Trecho &T, bool Soma) {
+    T.linhas.Percorre(
+        [this](const char *Linha, qsizetype Tamanho) {
+            std::memcpy(ArquivoRemessa.AcrescentaLinha(Tamanho), Linha, size_t(Tamanho));
+            ++m_linhasGravadas;
+        },
+        [this] { dialogs().stepProgress(m_linhasGravadas); });
+    Contadores c = T.contadores;
+    if (Soma) {
+        const Contadores arquivo = LeContadores();
+        c.detalhe += arquivo.detalhe;
+        c.arquivo += arquivo.arquivo;
+        c.controle += arquivo.controle;
+        c.gerado += arquivo.gerado;
+        c.pagamento += arquivo.pagamento;
+    }
+    PoeContadores(c);
+    if (T.falha) std::rethrow_exception(T.falha);
+}
+
+// One time for the whole file, fixed before the first record is made. A
+// batch with a refusal is never written: nothing is formatted for it.
+void RemessaJob::IniciaFormatacao() {
+    const QDateTime agora = kavra::Clock::now();
+    m_agoraDaGravacao = kavra::DateTime::fromDateTime(agora);
+    m_hojeDaGravacao = kavra::DateTime::fromDate(agora.date());
+    if (!m_rejeicoes.isEmpty()) return;
+    try {
+        PreparaRegistros();
+    } catch (const kavra::db::DatabaseError &e) {
+        if (e.connectionLost()) throw;
+        m_falhaPreparo = std::current_exception();
+        return;
+    } catch (...) {
+        m_falhaPreparo = std::current_exception();
+        return;
+    }
+    m_formatando = true;
+    FormataEm(m_arquivo, [this] { IniciaRegistros(); });
 }
 
 void RemessaJob::GravaRejeicoes() {
@@ -194,9 +263,9 @@ void RemessaJob::ValidaFormaServicoELinha() {
 }
 
 bool RemessaJob::FavorecidoProprio() const {
-    const QString nome = Item(QStringLiteral("razao_social_favorecido")).trimmed();
+    const QStringView nome = QStringView(Item(QStringLiteral("razao_social_favorecido"))).trimmed();
     if (nome.isEmpty()) return false;
-    return nome != Item(QStringLiteral("razao_social_fornecedor")).trimmed() ||
+    return nome != QStringView(Item(QStringLiteral("razao_social_fornecedor"))).trimmed() ||
            !MesmosNumeros(Item(QStringLiteral("cnpj_favorecido")), Item(QStringLiteral("cgc_fornecedor")));
 }
 
@@ -209,14 +278,14 @@ bool RemessaJob::CreditoEmConta(const QString &Modalidade) const {
 // reads alike.
 void RemessaJob::GravaLinha(const QString &Linha, std::span<const CampoIdentificador> Identificadores) {
     // Every position comes out printable ASCII, one byte each in the file.
-    char *saida = ArquivoRemessa.AcrescentaLinha(Linha.size());
+    char *saida = m_saida ? m_saida->linhas.Acrescenta(Linha.size()) : ArquivoRemessa.AcrescentaLinha(Linha.size());
     TextoBancarioEm(Linha, saida);
     for (const CampoIdentificador &campo : Identificadores) {
         const qsizetype fim = qMin(Linha.size(), qsizetype(campo.inicio - 1 + campo.largura));
         for (qsizetype i = campo.inicio - 1; i < fim; ++i)
             if (Linha[i].unicode() >= 0x20 && Linha[i].unicode() < 0x7F) saida[i] = char(Linha[i].unicode());
     }
-    dialogs().stepProgress(++m_linhasGravadas);
+    if (!m_saida) dialogs().stepProgress(++m_linhasGravadas);
 }
 
 kavra::db::Connection &RemessaJob::Conexao() const {
@@ -344,11 +413,11 @@ void RemessaJob::ValidaItens() {
     double total = 0;
     qint64 centavosTotal = 0;
     int numero = 0;
+    IniciaFormatacao();
     for (; TemItem(); ProximoItem()) {
         dialogs().stepProgress(++numero);
         total += ItemValor(QStringLiteral("VALOR_BRUTO"));
         centavosTotal += kavra::toCents(ItemValor(QStringLiteral("VALOR_BRUTO")));
-        GuardaItem();
         RegistraItem();
         m_recusasDaTabela = 0;
         ValidaFavorecido();
@@ -384,7 +453,7 @@ void RemessaJob::ValidaItens() {
         }
         // An item that would get no record is not left out of the file
         // silently: the batch is refused instead.
-        if (m_variacao.exigeFinalidade && Item(QStringLiteral("finalidade_doc")).trimmed().isEmpty())
+        if (m_variacao.exigeFinalidade && QStringView(Item(QStringLiteral("finalidade_doc"))).trimmed().isEmpty())
             Log(QStringLiteral("Finalidade (serviço) do pagamento não preenchida!"));
         if (modalidade.isEmpty()) {
             if (!documento && !m_variacao.modalidadeEmTransferencias)
@@ -393,6 +462,7 @@ void RemessaJob::ValidaItens() {
             Log(QStringLiteral("Modalidade de pagamento ") + modalidade +
                 QStringLiteral(" não é aceita no arquivo de remessa deste banco!"));
         }
+        if (m_formatando && m_rejeicoes.isEmpty()) GuardaRegistrosDoItem();
     }
     Senha().ValorTotalPagamento = total;
     if (centavosTotal > 0 && QString::number(centavosTotal).size() > m_variacao.digitosTotal)
@@ -421,10 +491,10 @@ void RemessaJob::ValidaEmpresa() {
 // What every item needs whatever the layout besides the table of checks:
 // someone to pay, and for a credit the payee's bank.
 void RemessaJob::ValidaFavorecido() {
-    if (Item(QStringLiteral("razao_social_favorecido")).trimmed().isEmpty())
+    if (QStringView(Item(QStringLiteral("razao_social_favorecido"))).trimmed().isEmpty())
         Log(QStringLiteral("Nome do favorecido não preenchido!"));
     if (CreditoEmConta(Item(QStringLiteral("modalidade_pagamento")).trimmed()) &&
-        Item(QStringLiteral("codigo_banco_fornecedor")).trimmed().toLongLong() <= 0) {
+        QStringView(Item(QStringLiteral("codigo_banco_fornecedor"))).trimmed().toLongLong() <= 0) {
         Log(QStringLiteral("Banco do favorecido não preenchido!"));
         m_recusasDaTabela |= 1u << unsigned(Verificacao::ContaFavorecido);
     }
@@ -521,12 +591,12 @@ void RemessaJob::Passo4NomeiaEAbre() {
 // Steps 5 to 7 in the shape the job asks for.
 void RemessaJob::Passo5a7() {
     using P = VariacaoRemessa::Protecao;
-    const QDateTime agora = kavra::Clock::now();
-    m_agoraDaGravacao = kavra::DateTime::fromDateTime(agora);
-    m_hojeDaGravacao = kavra::DateTime::fromDate(agora.date());
+    // What step 2 met making ready for the records, where step 5 made ready.
+    const auto preparo = [this] {
+        if (m_falhaPreparo) std::rethrow_exception(m_falhaPreparo);
+    };
     if (m_variacao.protecao == P::Nenhuma) {
-        if (!ItensPorLote()) ReleItens();
-        PreparaRegistros();
+        preparo();
         GravaRegistros();
         Passo6FechaEVerifica();
         Passo7AtualizaLote();
@@ -534,8 +604,7 @@ void RemessaJob::Passo5a7() {
     }
     std::exception_ptr falha;
     try {
-        if (!ItensPorLote()) ReleItens();
-        PreparaRegistros();
+        preparo();
         if (m_variacao.protecao == P::FinallySilenciosa) {
             try {
                 GravaRegistros();
@@ -608,8 +677,11 @@ bool Cnab240Job::LoteComFgts() const { return m_loteAtual.fgts; }
 // An item whose form or service is empty belongs to no lote (step 2 has
 // refused it already).
 void Cnab240Job::RegistraItem() {
+    m_formatadosDoItem.clear();
     if (ItemNulo(QStringLiteral("FINALIDADE_DOC")) || ItemNulo(QStringLiteral("MODALIDADE_PAGAMENTO"))) return;
-    ItensDoLote &lote = m_lotes[{Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO"))}];
+    ChaveLote(m_chaveDoItem, Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO")));
+    ItensDoLote &lote = m_lotes[m_chaveDoItem];
+    m_formatadosDoItem = lote.formatados;
     lote.quantidade += 1;
     if (ItemValor(QStringLiteral("PAGAMENTO_FGTS")) == 1) lote.fgts = true;
     // The segments the item will get, under its lote's form: as GravaItem
@@ -629,7 +701,7 @@ qint64 Cnab240Job::RegistrosPrevistos() const {
     for (lote.first(); !lote.eof(); lote.next()) {
         const QString finalidade = Texto(lote, QStringLiteral("finalidade_doc"));
         const QString modalidade = Texto(lote, QStringLiteral("modalidade_pagamento"));
-        const ItensDoLote itens = m_lotes.value({finalidade, modalidade});
+        const ItensDoLote itens = m_lotes.value(ChaveLote(finalidade, modalidade));
         if (itens.quantidade == 0 && OmiteLoteVazio) continue;
         RecusaLoteGrandeDemais(itens.numero, m_variacao.limiteRegistrosLote,
                                QStringLiteral("o lote da forma ") + modalidade + QStringLiteral(" (finalidade ") +
@@ -661,11 +733,45 @@ void Cnab240Job::PreparaItem() {
         Deducoes += ItemValor(QStringLiteral("DESCONTO_DIARIO")) * (original.dateOnly() - hoje);
 }
 
+// The lotes the items' records are formatted under, one part of the file
+// for each row of Q_Lote: a service and form may have more than one.
 void Cnab240Job::PreparaRegistros() {
-    QtdeRegistrosLote = 1;
-    ValorTotalLote = 0;
-    HeaderGravado = false;
     m_dataPagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    m_formatados.clear();
+    Query &lote = Lote();
+    for (lote.first(); !lote.eof(); lote.next()) {
+        auto l = std::make_unique<LoteFormatado>();
+        l->linha.finalidade = Texto(lote, QStringLiteral("finalidade_doc"));
+        l->linha.modalidade = Texto(lote, QStringLiteral("modalidade_pagamento"));
+        l->linha.numero = Texto(lote, QStringLiteral("numero_lote"));
+        m_lotes[ChaveLote(*l->linha.finalidade, *l->linha.modalidade)].formatados.append(int(m_formatados.size()));
+        m_formatados.push_back(std::move(l));
+    }
+    lote.first();
+}
+
+void Cnab240Job::RetomaLote(const LoteFormatado &L) {
+    QtdeRegistrosLote = L.qtdeRegistros;
+    NumeroSegmento = L.numeroSegmento;
+    ValorTotalLote = L.valorTotal;
+    RetomaSomasDoLote(L.somas);
+}
+
+// The item goes into every lote of its service and form, as the walk would
+// write it there (RegistraItem found them); an item whose form or service is
+// empty belongs to none (step 2 refuses it).
+void Cnab240Job::GuardaRegistrosDoItem() {
+    for (const int i : std::as_const(m_formatadosDoItem)) {
+        LoteFormatado &l = *m_formatados[size_t(i)];
+        m_linhaLote = l.linha;
+        RetomaLote(l);
+        FormataEm(l.trecho, [this] { GravaItem(); });
+        l.qtdeRegistros = QtdeRegistrosLote;
+        l.numeroSegmento = NumeroSegmento;
+        l.valorTotal = ValorTotalLote;
+        l.somas = SomasDoLote();
+    }
+    m_linhaLote.reset();
 }
 
 void Cnab240Job::LeLotes() {
@@ -715,14 +821,16 @@ void Cnab240Job::GravaRegistros() {
         std::optional<LinhaLote> &linha;
         ~FimDaLinha() { linha.reset(); }
     } fim{m_linhaLote};
-    for (lote.first(); !lote.eof(); lote.next()) {
+    QtdeRegistrosLote = 1;
+    ValorTotalLote = 0;
+    HeaderGravado = false;
+    size_t linha = 0;
+    for (lote.first(); !lote.eof(); lote.next(), ++linha) {
         m_linhaLote.emplace();
         const QString finalidade = FinalidadeLote();
         const QString modalidade = ModalidadeLote();
-        m_loteAtual = m_lotes.value({finalidade, modalidade});
+        m_loteAtual = m_lotes.value(ChaveLote(finalidade, modalidade));
         if (m_loteAtual.quantidade == 0 && OmiteLoteVazio) continue;
-        // On the lote's first item, so the lote header can read it.
-        ReleLote(finalidade, modalidade);
 
         if (!HeaderGravado) {
             HeaderGravado = true;
@@ -731,8 +839,13 @@ void Cnab240Job::GravaRegistros() {
         GravaControle(HeaderLote());
         QtdeRegistrosLote += 1;
 
+        // The lote's items as step 2 formatted them, and the walk's state
+        // after them (or where a failure stopped them, which is thrown).
         NumeroSegmento = 0;
-        for (; TemItem(); ProximoItem()) GravaItem();
+        if (linha < m_formatados.size()) {
+            RetomaLote(*m_formatados[linha]);
+            GravaTrecho(m_formatados[linha]->trecho, true);
+        }
         GravaControle(TrailerLote());
         QtdeRegistrosLote = 1;
         ValorTotalLote = 0;
@@ -745,20 +858,24 @@ void Cnab240Job::GravaRegistros() {
 
 // ---------------------------------------------------------------- no lotes
 
-void RemessaSemLotesJob::GravaRegistros() {
+void RemessaSemLotesJob::IniciaRegistros() {
     GravaLinha(Header());
-    ErroArquivoRemessa = 0;
     NumeroRegistro = 1;
     Senha().ValorTotalGerado = 0;
     QtdeRegistrosDetalhe = 0;
     Senha().ValorTotalPagamento = TemItem() ? ItemValor(QStringLiteral("valor_total")) : 0;
-    for (; TemItem(); ProximoItem()) {
-        NumeroRegistro += 1;
-        const ValoresItem valores = ValoresDoItem();
-        GravaLinha(Detalhe(valores));
-        Senha().ValorTotalGerado += valores.pago;
-        QtdeRegistrosDetalhe += 1;
-    }
+}
+
+void RemessaSemLotesJob::FormataItem() {
+    NumeroRegistro += 1;
+    const ValoresItem valores = ValoresDoItem();
+    GravaLinha(Detalhe(valores));
+    Senha().ValorTotalGerado += valores.pago;
+    QtdeRegistrosDetalhe += 1;
+}
+
+void RemessaSemLotesJob::GravaRegistros() {
+    GravaTrechoDoArquivo();
     NumeroRegistro += 1;
     GravaLinha(Trailer());
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Registro.h"
 #include "remittance/ItensRemessa.h"
+#include "remittance/LinhasGuardadas.h"
 
 #include <QHash>
 #include <QList>
@@ -8,10 +9,13 @@
 #include <QSet>
 #include <QString>
 
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 class TF_Enviar_Pagamento_Banco;
 class TF_Enviar_Pagamento_Banco_Senha;
@@ -120,9 +124,11 @@ struct ArquivoPendente {
 // The seven steps every remittance job follows: open the batch's items,
 // validate them (logging every rejection), report and cancel, name and open
 // the file, write it, check it, and mark the batch as sent. The items are
-// read forward and never held whole in memory, whatever the batch's size:
-// step 2 reads them from the database and keeps each in a temporary file,
-// from which the writing reads them again.
+// read forward once and never held whole in memory, whatever the batch's
+// size: step 2 reads them from the database, checks each and, while no item
+// has been refused, makes its records there and then; the finished lines
+// wait in a temporary file (by lote where the layout has lotes) until step 5
+// writes them between the headers and trailers.
 //
 // A file is never lost, doubled or left half-written under its real name:
 // its name is reserved in the database before writing; it is written under a
@@ -180,11 +186,19 @@ protected:
     // barcode, or as the bank puts it together from the pieces written: bank,
     // currency, check digit, due-date factor, document value, free field.
     virtual QString CodigoBarrasItem() const;
-    // Step 5, first the part outside the swallowing handler (opening what the
-    // writing walks), then the writing. The items are read again as step 2
-    // kept them, from the first, or lote by lote when the job says so.
-    virtual bool ItensPorLote() const { return false; }
+    // Step 2, once the writing's clock is set and before the first item:
+    // what the items' records read besides the item (PreparaRegistros, whose
+    // failure step 5 meets outside the writing's handler), then the records
+    // the file has before the items' (IniciaRegistros).
     virtual void PreparaRegistros() {}
+    virtual void IniciaRegistros() {}
+    // Step 2, on every item while none has been refused: its records
+    // (GravaLinha) and the counters they move.
+    virtual void FormataItem() {}
+    // Where they are kept: after IniciaRegistros's, as one part of the file,
+    // unless the layout keeps them otherwise (by lote).
+    virtual void GuardaRegistrosDoItem();
+    // Step 5: the file, the kept parts written as they are (GravaTrecho).
     virtual void GravaRegistros() = 0;
     // After step 2: refuses a batch whose records, counted as the layout
     // will write them, its counters cannot number.
@@ -204,13 +218,13 @@ protected:
     // The items of the batch, read forward: the current one and the next.
     bool TemItem() const { return m_itens.NaLinha(); }
     bool ProximoItem() { return m_itens.Proximo(); }
-    // Stands on the first item of a lote as step 2 kept it; false when none.
-    bool ReleLote(const QString &Finalidade, const QString &Modalidade);
     // A column of the current item, found by name once per reading.
-    bool ItemNulo(const QString &Column) const;
-    const QString &Item(const QString &Column) const;   // valid on this item only
-    double ItemValor(const QString &Column) const;
-    kavra::DateTime ItemData(const QString &Column) const;   // 0 when null
+    bool ItemNulo(const QString &Column) const { return m_itens.Nulo(m_itens.Posicao(Column)); }
+    // Valid on this item only.
+    const QString &Item(const QString &Column) const { return m_itens.Texto(m_itens.Posicao(Column)); }
+    double ItemValor(const QString &Column) const { return m_itens.Valor(m_itens.Posicao(Column)); }
+    // 0 when null.
+    kavra::DateTime ItemData(const QString &Column) const { return m_itens.Data(m_itens.Posicao(Column)); }
     // What the current item pays and what its document carries besides:
     // expenses, then the fine or the interest when late; the rebate, then
     // the fixed discount up to its date or the daily one up to the original
@@ -223,9 +237,9 @@ protected:
         double documento() const { return pago - encargos + deducoes; }
     };
     ValoresItem CalculaValoresItem(bool SemDocumento) const;
-    // The clock as the writing began, read once per file: every item's
-    // discounts count from one day, and every record's time of writing is
-    // one time. Before the writing, the clock now.
+    // The clock as the items began to be formatted (step 2), read once per
+    // file: every item's discounts count from one day, and every record's
+    // time of writing is one time. Before that, the clock now.
     kavra::DateTime AgoraDaGravacao() const { return m_agoraDaGravacao ? *m_agoraDaGravacao : kavra::DateTime::now(); }
     kavra::DateTime HojeDaGravacao() const { return m_hojeDaGravacao ? *m_hojeDaGravacao : kavra::DateTime::today(); }
     // Whether the current item has a payee of its own. The host fills the
@@ -254,8 +268,32 @@ protected:
         int largura;
     };
     // The text rule on every position but the identifiers', which keep their
-    // case (their other characters follow the rule).
+    // case (their other characters follow the rule). In step 2 the line goes
+    // to the part being formatted, in step 5 to the file.
     void GravaLinha(const QString &Linha, std::span<const CampoIdentificador> Identificadores = {});
+
+    // The file's counters the check compares: QtdeRegistrosDetalhe and the
+    // password screen's.
+    struct Contadores {
+        double detalhe = 0, arquivo = 0, controle = 0, gerado = 0, pagamento = 0;
+    };
+    // A part of the file formatted in step 2: its lines, the counters as its
+    // records left them (from zero), and the failure that stopped it, which
+    // step 5 meets again after its last line.
+    struct Trecho {
+        LinhasGuardadas linhas;
+        Contadores contadores;
+        std::exception_ptr falha;
+    };
+    // Runs `Formata` with its lines kept in T and T's counters as the
+    // file's. A failure stops T where it happened (a lost connection is
+    // thrown); T is not formatted further.
+    void FormataEm(Trecho &T, const std::function<void()> &Formata);
+    // Step 5: T's lines into the file and its counters into the file's,
+    // added or, for the part that starts the file, set; then its failure.
+    void GravaTrecho(Trecho &T, bool Soma);
+    // The part IniciaRegistros starts.
+    void GravaTrechoDoArquivo() { GravaTrecho(m_arquivo, false); }
     // A batch whose records the layout's counters cannot number is refused
     // before writing; `Onde` names what holds them.
     void RecusaLoteGrandeDemais(qint64 Registros, qint64 Limite,
@@ -267,8 +305,10 @@ private:
     std::optional<kavra::DateTime> m_agoraDaGravacao, m_hojeDaGravacao;
     // Reads SQLArquivo with the batch's parameters from its first item.
     bool AbreItens();
-    void GuardaItem();
-    bool ReleItens();
+    // Step 2's start of the writing: the clock, PreparaRegistros, IniciaRegistros.
+    void IniciaFormatacao();
+    Contadores LeContadores() const;
+    void PoeContadores(const Contadores &C);
     kavra::db::Connection &Conexao() const;
     void Passo1AbreItens();
     void Passo2Valida();
@@ -329,7 +369,10 @@ private:
     };
     mutable QHash<QPair<const kavra::db::Query *, const QChar *>, CampoAchado> m_campos;
     ItensRemessa m_itens;
-    QString m_chaveItem;   // the lote the item at hand is kept under
+    Trecho m_arquivo;            // IniciaRegistros's lines and the items' after them
+    Trecho *m_saida = nullptr;   // where GravaLinha keeps lines while step 2 formats
+    bool m_formatando = false;   // PreparaRegistros ran: step 2 formats the items
+    std::exception_ptr m_falhaPreparo;
     QString m_qtdPagamentos;
     // Step 2's rejections, logged once its reading ends.
     struct Rejeicao {
@@ -399,11 +442,20 @@ protected:
     };
     virtual std::span<const IdentificadorSegmento> Identificadores() const { return {}; }
 
-    bool ItensPorLote() const override { return true; }
     void RegistraItem() override;
     void LeLotes() override;
     void PreparaRegistros() override;
+    void GuardaRegistrosDoItem() override;
     void GravaRegistros() override;
+    // A layout's own sums over a lote's items, for its trailer: kept per lote
+    // while step 2 formats the items in the batch's order, and put back
+    // before the lote's trailer. Each starts at zero with the lote.
+    struct SomasLote {
+        double valores[3] = {};
+        QString texto;
+    };
+    virtual SomasLote SomasDoLote() const { return {}; }
+    virtual void RetomaSomasDoLote(const SomasLote &) {}
     void ConfereContadores() override;
     // The file's records as the walk will write them, lote headers and
     // trailers included; each lote's highest record number is checked
@@ -548,8 +600,12 @@ private:
         bool fgts = false;   // any item pays FGTS
         qint64 registros = 0;   // detail records
         qint64 numero = 0;      // the last detail's number
+        QList<int> formatados;  // its rows of Q_Lote (m_formatados)
     };
-    QHash<QPair<QString, QString>, ItensDoLote> m_lotes;
+    // By the service and form (ChaveLote).
+    QHash<QString, ItensDoLote> m_lotes;
+    QString m_chaveDoItem;
+    QList<int> m_formatadosDoItem;   // the rows of Q_Lote the current item goes to
     ItensDoLote m_loteAtual;
     // The columns of the lote row the walk stands on, each read once: the
     // records of its items read them on every segment.
@@ -559,6 +615,19 @@ private:
     mutable std::optional<LinhaLote> m_linhaLote;
     QString ColunaLote(std::optional<QString> LinhaLote::*Guardada, const QString &Column) const;
     std::optional<kavra::DateTime> m_dataPagamento;
+    // A row of Q_Lote as step 2 formats its items: its columns, its lines
+    // and the walk's state after its last item so far. The lote's header
+    // counts in QtdeRegistrosLote before its items.
+    struct LoteFormatado {
+        LinhaLote linha;
+        Trecho trecho;
+        double qtdeRegistros = 2;
+        int numeroSegmento = 0;
+        double valorTotal = 0;
+        SomasLote somas;
+    };
+    std::vector<std::unique_ptr<LoteFormatado>> m_formatados;   // in Q_Lote's order
+    void RetomaLote(const LoteFormatado &L);
 };
 
 // The walk of the layouts without lotes: a header, one detail per item in
@@ -576,6 +645,8 @@ protected:
     // The current item's amounts.
     virtual ValoresItem ValoresDoItem() = 0;
 
+    void IniciaRegistros() override;
+    void FormataItem() override;
     void GravaRegistros() override;
 
     double NumeroRegistro = 0;

@@ -89,8 +89,7 @@ QString TRemessaCitiBank::Trl() const {
                          SemValor{});
 }
 
-void TRemessaCitiBank::GravaRegistros() {
-    ErroArquivoRemessa = 0;
+void TRemessaCitiBank::IniciaRegistros() {
     m_numeroLinha = 1;
     m_dataPagamento = kavra::ptbr::formatDateTime(QStringLiteral("yymmdd"), Data(Pagamento(), QStringLiteral("data_pagamento")));
     m_numeroConta = Texto(Parametro(), QStringLiteral("numero_conta"));
@@ -99,13 +98,18 @@ void TRemessaCitiBank::GravaRegistros() {
     Senha().QtdeRegistrosArquivo = 0;
     Senha().QtdeRegistrosControle = 0;
     Senha().ValorTotalPagamento = ItemValor(QStringLiteral("VALOR_TOTAL"));
-    for (; TemItem(); ProximoItem()) {
-        m_numeroLinha += 1;
-        Senha().QtdeRegistrosArquivo += 1;
-        Senha().ValorTotalGerado += ItemValor(QStringLiteral("VALOR_BRUTO"));
-        GravaLinha(Pay());
-        QtdeRegistrosDetalhe += 1;
-    }
+}
+
+void TRemessaCitiBank::FormataItem() {
+    m_numeroLinha += 1;
+    Senha().QtdeRegistrosArquivo += 1;
+    Senha().ValorTotalGerado += ItemValor(QStringLiteral("VALOR_BRUTO"));
+    GravaLinha(Pay());
+    QtdeRegistrosDetalhe += 1;
+}
+
+void TRemessaCitiBank::GravaRegistros() {
+    GravaTrechoDoArquivo();
     QtdeRegistrosDetalhe += 1;
     Senha().QtdeRegistrosControle += 1;
     GravaLinha(Trl());

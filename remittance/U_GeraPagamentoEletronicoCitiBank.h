@@ -14,6 +14,8 @@ protected:
     void ValidaItem() override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     bool CreditoEmConta(const QString &Modalidade) const override;
+    void IniciaRegistros() override;
+    void FormataItem() override;
     void GravaRegistros() override;
 
 private:

@@ -147,7 +147,18 @@ void TRemessaItau::PreparaItem() {
     m_documentosLote += m_documento;
     if (tipo.tipo.startsWith(u'N')) m_encargosLote += Acrescimos;
     if (forma == u"25") m_deducoesIpvaLote += Deducoes;
-    if (!tipo.tipo.isEmpty()) m_tipoUltimo = tipo.tipo;
+    if (!tipo.tipo.isEmpty()) m_tipoLote = tipo.tipo;
+}
+
+Cnab240Job::SomasLote TRemessaItau::SomasDoLote() const {
+    return {{m_encargosLote, m_deducoesIpvaLote, m_documentosLote}, m_tipoLote};
+}
+
+void TRemessaItau::RetomaSomasDoLote(const SomasLote &S) {
+    m_encargosLote = S.valores[0];
+    m_deducoesIpvaLote = S.valores[1];
+    m_documentosLote = S.valores[2];
+    m_tipoLote = S.texto;
 }
 
 Registro &TRemessaItau::Empresa18a102(Registro &R) {
@@ -196,6 +207,7 @@ QString TRemessaItau::TrailerLote() {
     static constexpr LeiauteRegistro kTributos({{24, 14, 'N'}, {38, 14, 'N'}, {52, 14, 'N'}, {66, 14, 'N'}, {80, 151, 'A'}});
     static constexpr LeiauteRegistro kBoletos({{24, 18, 'N'}, {42, 15, 'N'}, {57, 174, 'A'}});
     static constexpr LeiauteRegistro kOutros({{24, 18, 'N'}, {42, 18, 'N'}, {60, 171, 'A'}});
+    if (!m_tipoLote.isEmpty()) m_tipoUltimo = m_tipoLote;
     const auto totais = [this](Registro &R, int) {
         if (m_tipoUltimo.startsWith(u'N')) {
             const std::optional<EmCentavos> segundo =

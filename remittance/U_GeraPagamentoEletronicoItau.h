@@ -36,9 +36,14 @@ private:
     // The current item's document amount: what it pays without its charges
     // and deductions (a credit's is what it pays).
     double m_documento = 0;
-    // The current lote's sums for its trailer, beside the paid total.
+    // The current lote's sums for its trailer, beside the paid total, and
+    // the kind of its last detail.
     double m_encargosLote = 0, m_deducoesIpvaLote = 0, m_documentosLote = 0;
-    // The kind of the last detail written, which shapes the lote trailer.
+    QString m_tipoLote;
+    SomasLote SomasDoLote() const override;
+    void RetomaSomasDoLote(const SomasLote &S) override;
+    // The kind of the last detail written in the file, which shapes the
+    // lote trailer: a lote whose details have none takes the one before.
     QString m_tipoUltimo;
 };
 

@@ -391,30 +391,34 @@ QString TRemessaUnibanco::Trailer() const {
 
 // Step 5, with the counters the file check of this bank compares: header
 // and trailer, one per item, and their sum.
-void TRemessaUnibanco::GravaRegistros() {
+void TRemessaUnibanco::IniciaRegistros() {
     // What every detail writes the same, read once.
     m_contaEmpresa = ContaEmpresa();
     m_hojeDaGravacao = ddmmyy(HojeDaGravacao());
     m_dataPagamento = ddmmyy(Data(Pagamento(), QStringLiteral("data_pagamento")));
     GravaLinha(Header());
     Senha().QtdeRegistrosControle = 1;
-    ErroArquivoRemessa = 0;
     m_numeroRegistro = 1;
     Senha().ValorTotalGerado = 0;
     QtdeRegistrosDetalhe = 1;
     Senha().QtdeRegistrosArquivo = 0;
     Senha().ValorTotalPagamento = 0;
-    for (; TemItem(); ProximoItem()) {
-        m_numeroRegistro += 1;
-        Senha().QtdeRegistrosArquivo += 1;
-        const ValoresItem valores = CalculaValoresItem(false);
-        Senha().ValorTotalPagamento += valores.documento();
-        const QString modalidade = Item(QStringLiteral("modalidade_pagamento"));
-        if (modalidade == u"30") GravaLinha(Detalhe30(valores));
-        else GravaLinha(Detalhe2(modalidade, valores));
-        Senha().ValorTotalGerado += valores.documento();
-        QtdeRegistrosDetalhe += 1;
-    }
+}
+
+void TRemessaUnibanco::FormataItem() {
+    m_numeroRegistro += 1;
+    Senha().QtdeRegistrosArquivo += 1;
+    const ValoresItem valores = CalculaValoresItem(false);
+    Senha().ValorTotalPagamento += valores.documento();
+    const QString modalidade = Item(QStringLiteral("modalidade_pagamento"));
+    if (modalidade == u"30") GravaLinha(Detalhe30(valores));
+    else GravaLinha(Detalhe2(modalidade, valores));
+    Senha().ValorTotalGerado += valores.documento();
+    QtdeRegistrosDetalhe += 1;
+}
+
+void TRemessaUnibanco::GravaRegistros() {
+    GravaTrechoDoArquivo();
     m_numeroRegistro += 1;
     QtdeRegistrosDetalhe += 1;
     Senha().QtdeRegistrosControle += 1;

@@ -23,6 +23,8 @@ protected:
     void ValidaItem() override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     bool CreditoEmConta(const QString &Modalidade) const override { return Modalidade == u"01"; }
+    void IniciaRegistros() override;
+    void FormataItem() override;
     void GravaRegistros() override;
 
 private:

@@ -102,7 +102,7 @@ void RemessaJob::VerificaItem() {
     const QString modalidade = Item(QStringLiteral("modalidade_pagamento")).trimmed();
     const bool escrita = !modalidade.isEmpty() && ModalidadeAceita(modalidade);
     const bool pix = escrita && PixPorChave(modalidade);
-    const bool pixPorConta = pix && Item(QStringLiteral("TIPO_CHAVE")).trimmed() == u"05";
+    const bool pixPorConta = pix && QStringView(Item(QStringLiteral("TIPO_CHAVE"))).trimmed() == u"05";
     struct Linha {
         Verificacao verificacao;
         bool aplica;
@@ -138,7 +138,7 @@ QString RemessaJob::ErroValor() const {
 
 QString RemessaJob::ErroDocumentoFavorecido() const {
     const QString documento = Item(QStringLiteral("cnpj_favorecido"));
-    if (Item(QStringLiteral("tipo_pessoa_favorecido")).trimmed() == u"F")
+    if (QStringView(Item(QStringLiteral("tipo_pessoa_favorecido"))).trimmed() == u"F")
         return kavra::taxid::cpfValido(documento)
                    ? QString()
                    : QStringLiteral("CPF do favorecido ") + vazioOu(documento) + QStringLiteral(" inválido ou não preenchido!");
@@ -151,7 +151,7 @@ QString RemessaJob::ErroContaFavorecido() const {
     QStringList faltam;
     // A credit's missing bank is told apart already (ValidaFavorecido).
     if (!CreditoEmConta(Item(QStringLiteral("modalidade_pagamento")).trimmed()) &&
-        Item(QStringLiteral("codigo_banco_fornecedor")).trimmed().toLongLong() <= 0)
+        QStringView(Item(QStringLiteral("codigo_banco_fornecedor"))).trimmed().toLongLong() <= 0)
         faltam << QStringLiteral("banco");
     if (SomenteNumeros(Item(QStringLiteral("codigo_agencia_fornecedor"))).toLongLong() <= 0) faltam << QStringLiteral("agência");
     if (SomenteNumeros(Item(QStringLiteral("conta_corrente"))).toLongLong() <= 0) faltam << QStringLiteral("conta");
@@ -173,12 +173,12 @@ QString RemessaJob::ErroCodigoBarrasItem() const {
 // Every layout writes the payee's state in two positions: anything else
 // would be cut to another state or move every later field.
 QString RemessaJob::ErroUfFavorecido() const {
-    const QString uf = Item(QStringLiteral("UF_FORNECEDOR")).trimmed();
+    const QStringView uf = QStringView(Item(QStringLiteral("UF_FORNECEDOR"))).trimmed();
     const bool letras = std::all_of(uf.begin(), uf.end(), [](QChar c) {
         return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
     });
     if (uf.isEmpty() || (uf.size() == 2 && letras)) return {};
-    return QStringLiteral("UF do favorecido \"") + uf + QStringLiteral("\" não cabe no campo (2 letras)!");
+    return QStringLiteral("UF do favorecido \"") + uf.toString() + QStringLiteral("\" não cabe no campo (2 letras)!");
 }
 
 QString RemessaJob::ErroChavePix() const {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Exception.h"
 #include "frame/tests/PrintSupport.h"
+#include "remittance/LinhasGuardadas.h"
 #include "remittance/RemessaFrame.h"
 #include "remittance/U_Relatorio_Log_Remessa_Pagfor.h"
 
@@ -127,14 +128,14 @@ public:
 protected:
     bool ModalidadeAceita(const QString &) const override { return true; }
     bool Boleto(const QString &) const override { return false; }
-    void GravaRegistros() override {
-        for (; TemItem(); ProximoItem())
-            if (Item(QStringLiteral("tipo")) == u"D") deducoes << CalculaValoresItem(false).deducoes;
+    void FormataItem() override {
+        if (Item(QStringLiteral("tipo")) == u"D") deducoes << CalculaValoresItem(false).deducoes;
     }
+    void GravaRegistros() override {}
 };
 
-// The daily discounts of a file count from one day, the day its writing
-// began, however long the writing takes.
+// The daily discounts of a file count from one day, the day its items
+// began to be formatted, however long that takes.
 TEST_F(RemessaFrameTest, DailyDiscountsOfAFileCountFromOneDay) {
     int chamadas = 0;   // each reading of the clock is a day later
     kavra::Clock::set([&chamadas] { return QDateTime(QDate(2026, 12, 18).addDays(chamadas++), QTime(9, 0)); });
@@ -183,8 +184,8 @@ TEST_F(RemessaFrameTest, DailyDiscountOnceTheOriginalDueDateIsReached) {
     }
 }
 
-// The job reads its items row by row from a cursor, and again from where it
-// kept them; every column must read as the same column of a data set would:
+// The job reads its items row by row from a cursor; every column must read
+// as the same column of a data set would:
 // texts, numbers with the decimal comma, dates, nulls, and the same failure
 // for a text that is no number.
 TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
@@ -234,12 +235,9 @@ TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
         if (auto *p = q.params().findParam(u"DATA_PAGAMENTO"_qs))
             p->setAsDateTime(envio->Q_Pagamento->fieldByName(u"DATA_PAGAMENTO"_qs).asDateTime());
         q.open();
-        // From the database, each row kept as it is read; then as kept.
         ItensRemessa itensLidos;
-        for (const bool guardados : {false, true}) {
-            SCOPED_TRACE(guardados ? "kept" : "read");
-            bool naLinha = guardados ? itensLidos.Rele({})
-                                     : itensLidos.Abre(*connection, sql, parametros, principais, envio->SQLArquivoColunas);
+        {
+            bool naLinha = itensLidos.Abre(*connection, sql, parametros, principais, envio->SQLArquivoColunas);
             int linhas = 0;
             QStringList guardadosDaLinha, esperadosDaLinha;   // texts held while the reading moves on
             for (q.first(); !q.eof(); q.next(), naLinha = itensLidos.Proximo(), ++linhas) {
@@ -247,7 +245,6 @@ TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
                 EXPECT_EQ(guardadosDaLinha, esperadosDaLinha);
                 guardadosDaLinha.clear();
                 esperadosDaLinha.clear();
-                if (!guardados) itensLidos.Guarda({});
                 for (int c = 0; c < q.fieldCount(); ++c) {
                     const kavra::db::Field &f = q.field(c);
                     SCOPED_TRACE(f.fieldName().toStdString());
@@ -279,36 +276,31 @@ TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
                  kavra::Exception);
 }
 
-// A column read item by item while the batch is read stays with the row as
-// it was read; one first asked for when the row is read back comes as the
-// database has it then.
-TEST_F(RemessaFrameTest, ColumnsReadItemByItemStayWithTheRowKept) {
-    const kavra::db::Params itens{{u"SEQUENCIAL_PAGAMENTO"_qs, 10},
-                                  {u"DATA_PAGAMENTO"_qs, envio->Q_Pagamento->fieldByName(u"DATA_PAGAMENTO"_qs).value()}};
-    ItensRemessa l;
-    ASSERT_TRUE(l.Abre(*connection, envio->SQLArquivo, itens, {u"VALOR_BRUTO"_qs}, envio->SQLArquivoColunas));
-    const int numero = l.Posicao(u"NUMERO_TITULO"_qs), parcela = l.Posicao(u"PARCELA"_qs);
-    QStringList lidos;
-    do {
-        lidos << l.Texto(numero);
-        l.Guarda({});
-    } while (l.Proximo());
-    connection->execute(u"UPDATE KAVRA_FIN.TITULO_PAGAR SET NUMERO_TITULO = 'OUTRO ' || NUMERO_TITULO, PARCELA = 7"_qs);
-
-    kavra::db::Query agora(u"Data_Base"_qs);
-    agora.sql().setText(envio->SQLArquivo);
-    agora.paramByName(u"SEQUENCIAL_PAGAMENTO"_qs).setAsFloat(10);
-    agora.paramByName(u"DATA_PAGAMENTO"_qs).setAsDateTime(envio->Q_Pagamento->fieldByName(u"DATA_PAGAMENTO"_qs).asDateTime());
-    agora.open();
-    ASSERT_TRUE(l.Rele({}));
-    int mudados = 0, linha = 0;
-    for (agora.first(); !agora.eof(); agora.next(), l.Proximo(), ++linha) {
-        EXPECT_EQ(l.Texto(numero), lidos.at(linha));
-        EXPECT_EQ(l.Texto(parcela), agora.fieldByName(u"PARCELA"_qs).asString());
-        mudados += agora.fieldByName(u"NUMERO_TITULO"_qs).asString() != lidos.at(linha);
+// Lines kept before the file is open come back whole and in order, from
+// memory alone or from the temporary file and memory, whatever their
+// lengths and wherever a block or a chunk read back ends.
+TEST(LinhasGuardadasTest, LinesComeBackWholeAndInOrder) {
+    for (const int quantas : {0, 3, 5000}) {
+        SCOPED_TRACE(quantas);
+        LinhasGuardadas guardadas;
+        const auto linha = [](int i) { return QByteArray(1 + (i * 37) % 700, char('A' + i % 26)); };
+        for (int i = 0; i < quantas; ++i) {
+            const QByteArray l = linha(i);
+            std::memcpy(guardadas.Acrescenta(l.size()), l.constData(), size_t(l.size()));
+            guardadas.DescarregaSeCheio();
+        }
+        EXPECT_EQ(guardadas.Quantidade(), quantas);
+        int lidas = 0, blocos = 0;
+        guardadas.Percorre(
+            [&](const char *Bytes, qsizetype Tamanho) {
+                ASSERT_LT(lidas, quantas);
+                EXPECT_EQ(QByteArray(Bytes, Tamanho), linha(lidas)) << lidas;
+                ++lidas;
+            },
+            [&] { ++blocos; });
+        EXPECT_EQ(lidas, quantas);
+        EXPECT_GE(blocos, 1);
     }
-    EXPECT_EQ(linha, lidos.size());
-    EXPECT_GT(mudados, 0);
 }
 
 // The host's statements give every column the remittance layouts read.

@@ -5,6 +5,7 @@
 #include "remittance/U_GeraPagamentoEletronicoBradesco.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 using kavra::ui::DialogKind;
 using kavra::ui::DialogRecord;
@@ -100,6 +101,29 @@ TEST_F(RemessaBradescoTest, FieldsOfEachFormOfPayment) {
         EXPECT_EQ(pos(l[c.linha], c.de, c.ate), QString::fromUtf16(c.esperado)) << c.linha << ':' << c.de;
     // Record numbers run on from the header's 1.
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(pos(l[i], 495, 500).toInt(), i + 1);
+}
+
+// A batch whose records outgrow what step 2 keeps in memory: they wait in
+// the temporary file, and come out whole, once each and numbered in order.
+TEST_F(RemessaBradescoTest, ABatchLargerThanTheKeptBlockIsWrittenWhole) {
+    const int mais = 300;   // 310 records of 502 bytes: more than two blocks of 64 KB
+    for (int i = 0; i < mais; ++i)
+        connection->execute(u"INSERT INTO KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, "
+                            u"SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE, VALOR_BRUTO, "
+                            u"DATA_PAGAMENTO) VALUES (:S, 20, 6001, 8001, :V, TO_DATE('18/12/2026','DD/MM/YYYY'))"_qs,
+                            {{u"S"_qs, 1000 + i}, {u"V"_qs, 10 + i * 0.01}});
+    ASSERT_TRUE(gera());
+    EXPECT_EQ(ErroArquivoRemessa, 0);
+    const QStringList l = linhas(u"PG151200.REM"_qs);
+    ASSERT_EQ(l.size(), 10 + mais + 2);
+    QSet<QString> chaves;
+    for (int i = 0; i < l.size(); ++i) {
+        EXPECT_EQ(l[i].size(), 500) << i;
+        EXPECT_EQ(pos(l[i], 495, 500).toInt(), i + 1) << i;
+        if (i > 0 && i < l.size() - 1) chaves.insert(pos(l[i], 120, 135).trimmed());
+    }
+    EXPECT_EQ(chaves.size(), 10 + mais);
+    for (int i = 0; i < mais; ++i) EXPECT_TRUE(chaves.contains(u"D"_qs + QString::number(1000 + i))) << i;
 }
 
 TEST_F(RemessaBradescoTest, ThreeItemsGiveFiveRecords) {

@@ -135,6 +135,47 @@ TEST_F(RemessaSantanderTest, EverySegmentBCarriesOneTime) {
     EXPECT_EQ(horas.count(horas.first()), horas.size()) << horas.join(u' ').toStdString();
 }
 
+// Lotes whose records outgrow what step 2 keeps in memory for each: every
+// lote comes out whole under its header, its records numbered from 1 and
+// counted in its trailer.
+TEST_F(RemessaSantanderTest, LotesLargerThanTheKeptBlockAreWrittenWhole) {
+    // Two lotes of 300 items more each: 600 records (A and B) and 300 (one segment), each of them more
+    // than 64 KB in lines of 242 bytes.
+    const int mais = 300;
+    for (int i = 0; i < 2 * mais; ++i)
+        connection->execute(u"INSERT INTO KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, "
+                            u"SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE, VALOR_BRUTO, "
+                            u"DATA_PAGAMENTO) VALUES (:S, 10, :T, :M, :V, TO_DATE('18/12/2026','DD/MM/YYYY'))"_qs,
+                            {{u"S"_qs, 1000 + i}, {u"T"_qs, i % 2 ? 5002 : 5001}, {u"M"_qs, i % 2 ? 7002 : 7001},
+                             {u"V"_qs, 10 + i * 0.01}});
+    ASSERT_TRUE(gera());
+    EXPECT_EQ(ErroArquivoRemessa, 0);
+    const QStringList l = arquivo();
+    ASSERT_GT(l.size(), 3 * mais);
+    int lotes = 0, detalhes = 0, maior = 0;
+    QString lote;
+    int numero = 0;
+    for (int i = 0; i < l.size(); ++i) {
+        const QString tipo = pos(l[i], 8, 8);
+        if (tipo == u"1") {
+            lote = pos(l[i], 4, 7);
+            numero = 0;
+            ++lotes;
+        } else if (tipo == u"3") {
+            EXPECT_EQ(pos(l[i], 4, 7), lote) << i;
+            EXPECT_EQ(pos(l[i], 9, 13).toInt(), ++numero) << i;
+            ++detalhes;
+        } else if (tipo == u"5") {
+            EXPECT_EQ(pos(l[i], 4, 7), lote) << i;
+            EXPECT_EQ(pos(l[i], 18, 23).toInt(), numero + 2) << i;
+            maior = qMax(maior, numero);
+        }
+    }
+    EXPECT_GT(lotes, 1);
+    EXPECT_GE(maior, 2 * mais);
+    EXPECT_EQ(l.size(), 2 + 2 * lotes + detalhes);
+}
+
 TEST_F(RemessaSantanderTest, OneCreditGivesSixLines) {
     exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_ITEM_PAGAMENTO <> 301"_qs);
     exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA"_qs);
