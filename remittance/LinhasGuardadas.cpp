@@ -25,15 +25,8 @@ LinhasGuardadas::~LinhasGuardadas() {
 void LinhasGuardadas::Descarrega() {
     // Nameless: a run cut short leaves no payee's data behind.
     if (m_fd < 0) m_fd = kavra::arquivo::abreTemporarioAnonimo();
-    const char *dados = m_aGravar.data();
-    size_t falta = m_aGravar.size();
-    while (falta > 0) {
-        const ssize_t n = ::write(m_fd, dados, falta);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw kavra::Exception(ErroAoGuardar(n < 0 ? errno : ENOSPC));
-        dados += n;
-        falta -= size_t(n);
-    }
+    if (const int erro = kavra::arquivo::gravaTudo(m_fd, m_aGravar.data(), qint64(m_aGravar.size())))
+        throw kavra::Exception(ErroAoGuardar(erro));
     m_aGravar.clear();
 }
 

@@ -97,19 +97,21 @@ void ArquivoInteiro::falha(Etapa etapa, int erro) {
     throw Exception(mensagem);
 }
 
-int ArquivoInteiro::gravaTudo(const char *dados, qint64 tamanho) {
-    if (m_fd < 0) return EBADF;
-    if (const int erro = plantada(Etapa::Gravar, m_destino)) return erro;
+int gravaTudo(int fd, const char *dados, qint64 tamanho) {
     while (tamanho > 0) {
-        const ssize_t n = ::write(m_fd, dados, size_t(tamanho));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
+        const ssize_t n = ::write(fd, dados, size_t(tamanho));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : ENOSPC;
         dados += n;
         tamanho -= n;
     }
     return 0;
+}
+
+int ArquivoInteiro::gravaTudo(const char *dados, qint64 tamanho) {
+    if (m_fd < 0) return EBADF;
+    if (const int erro = plantada(Etapa::Gravar, m_destino)) return erro;
+    return arquivo::gravaTudo(m_fd, dados, tamanho);
 }
 
 void ArquivoInteiro::grava(QByteArrayView bytes) {

@@ -23,6 +23,11 @@ QString causa(int erro);
 // The message of a failed step, naming the file and the cause.
 QString mensagemFalha(Etapa etapa, const QString &destino, int erro);
 
+// Every one of `tamanho` bytes to the open descriptor `fd`, across short and
+// interrupted writes: 0, or the system error number that stopped it (a write
+// that takes nothing reads as a full disk).
+int gravaTudo(int fd, const char *dados, qint64 tamanho);
+
 // Who may read the file: the user's umask decides (bank files, exports), or
 // the owner alone (anything with personal data in a temporary folder).
 enum class Acesso { Padrao, Privado };
