@@ -145,7 +145,8 @@ Registro &Registro::operator=(const Registro &Outro) {
 
 void Registro::amplia(qsizetype Minimo) {
     const qsizetype capacidade = qMax(Minimo, 2 * m_capacidade);
-    auto novo = std::make_unique<char16_t[]>(size_t(capacidade));
+    // Left unset: only the positions written are ever read.
+    std::unique_ptr<char16_t[]> novo(new char16_t[size_t(capacidade)]);
     std::copy_n(m_posicoes, m_tamanho, novo.get());
     m_externo = std::move(novo);
     m_posicoes = m_externo.get();

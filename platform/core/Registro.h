@@ -94,13 +94,14 @@ private:
         return livre;
     }
     void amplia(qsizetype Minimo);
-    // Built in place (most records fit without a heap block) and copied
-    // once into the text when it is asked for.
-    char16_t m_interno[256];
+    // Built in place (every layout's record fits without a heap block) and
+    // copied once into the text when it is asked for.
+    static constexpr qsizetype kInterno = 512;
+    char16_t m_interno[kInterno];
     std::unique_ptr<char16_t[]> m_externo;
     char16_t *m_posicoes = m_interno;
     qsizetype m_tamanho = 0;
-    qsizetype m_capacidade = 256;
+    qsizetype m_capacidade = kInterno;
     mutable QString m_text;
 };
 
