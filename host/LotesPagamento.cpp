@@ -17,6 +17,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <optional>
 
@@ -66,6 +68,25 @@ QList<LotePagamento> lotes(db::Connection &connection, const QString &where, con
 }
 
 QString numeroTexto(double n) { return QString::number(n, 'f', 0); }
+
+namespace {
+
+// Its lines, a last one without an end of line included: counted a block at
+// a time, as a file of a million records is read back just to be counted.
+int LinhasDoArquivo(const QString &Caminho) {
+    QFile f(Caminho);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    QByteArray bloco(1 << 20, Qt::Uninitialized);
+    qint64 linhas = 0;
+    char ultimo = '\n';
+    for (qint64 lidos; (lidos = f.read(bloco.data(), bloco.size())) > 0;) {
+        linhas += std::count(bloco.constData(), bloco.constData() + lidos, '\n');
+        ultimo = bloco[lidos - 1];
+    }
+    return int(linhas + (ultimo != '\n'));
+}
+
+} // namespace
 
 } // namespace
 
@@ -159,14 +180,7 @@ ResultadoEnvio EnviaLote(HostContext &context, const LotePagamento &lote, bool r
                                          .entryInfoList({arquivo.toUpper() + QStringLiteral(".*")}, QDir::Files);
     if (candidatos.isEmpty())
         return {{}, 0, u"Arquivo "_qs + arquivo + u" não encontrado em "_qs + pasta};
-    QFile f(candidatos.first().absoluteFilePath());
-    int linhas = 0;
-    if (f.open(QIODevice::ReadOnly))
-        while (!f.atEnd()) {
-            f.readLine();
-            ++linhas;
-        }
-    return {candidatos.first().absoluteFilePath(), linhas, {}};
+    return {candidatos.first().absoluteFilePath(), LinhasDoArquivo(candidatos.first().absoluteFilePath()), {}};
 }
 
 namespace {
