@@ -185,15 +185,6 @@ void Registro::acrescenta(QStringView S) {
     for (; c != fim; ++c) *out++ = controle(*c) ? u' ' : *c;
 }
 
-void Registro::preenche(qsizetype Quantos, char16_t Com) {
-    if (Quantos > 0) enche(cresce(Quantos), Quantos, Com);
-}
-
-Registro &Registro::N(QStringView S, int Width) {
-    preenche(Width - S.size(), u'0');
-    acrescenta(S);
-    return *this;
-}
 
 Registro &Registro::N(qint64 Value, int Width) {
     char16_t buffer[24];
@@ -213,26 +204,6 @@ Registro &Registro::Digitos(QStringView S, int Width) {
     return *this;
 }
 
-Registro &Registro::A(QStringView S, int Width) {
-    acrescenta(S);
-    preenche(Width - S.size(), u' ');
-    return *this;
-}
-
-Registro &Registro::B(int Width) {
-    preenche(Width, u' ');
-    return *this;
-}
-
-Registro &Registro::Zeros(int Width) {
-    preenche(Width, u'0');
-    return *this;
-}
-
-Registro &Registro::L(QStringView Literal) {
-    acrescenta(Literal);
-    return *this;
-}
 
 // The sign in front of the whole mask, as MascaraCentavos writes it.
 Registro &Registro::Centavos(double Value, int Width) {
@@ -283,13 +254,6 @@ QString CompletaEspacosDireita(const QString &S, int Width) {
     return S.size() >= Width ? S : S + QString(Width - S.size(), u' ');
 }
 
-void EscreveCampo(Registro &R, const CampoLeiaute &C, QStringView Texto) {
-    switch (C.tipo) {
-    case 'N': R.N(Texto, C.tamanho); break;
-    case 'A': R.A(Texto, C.tamanho); break;
-    default: R.L(Texto); break;
-    }
-}
 
 void EscreveCampo(Registro &R, const CampoLeiaute &C, qint64 Numero) {
     char16_t buffer[24];

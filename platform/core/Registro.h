@@ -41,14 +41,31 @@ public:
     Registro();
     Registro(const Registro &Outro);
     Registro &operator=(const Registro &Outro);
-    Registro &N(QStringView S, int Width);
+    Registro &N(QStringView S, int Width) {
+        preenche(Width - S.size(), u'0');
+        acrescenta(S);
+        return *this;
+    }
     Registro &N(qint64 Value, int Width);   // its digits, as QString::number writes them
     // The first Width digits of S, its other characters skipped, as N.
     Registro &Digitos(QStringView S, int Width);
-    Registro &A(QStringView S, int Width);
-    Registro &B(int Width);               // blanks
-    Registro &L(QStringView Literal);     // as it stands
-    Registro &Zeros(int Width);
+    Registro &A(QStringView S, int Width) {
+        acrescenta(S);
+        preenche(Width - S.size(), u' ');
+        return *this;
+    }
+    Registro &B(int Width) {   // blanks
+        preenche(Width, u' ');
+        return *this;
+    }
+    Registro &L(QStringView Literal) {   // as it stands
+        acrescenta(Literal);
+        return *this;
+    }
+    Registro &Zeros(int Width) {
+        preenche(Width, u'0');
+        return *this;
+    }
     // Value times 100 through a mask of Width zeros (nearest whole cent).
     Registro &Centavos(double Value, int Width);
     Registro &Data(kavra::DateTime Value);   // "DDMMYYYY"
@@ -78,14 +95,24 @@ public:
 
 private:
     static bool controle(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-    // Quantos copies of Com, four positions at a time.
+    // Quantos copies of Com, eight positions at a time.
     static void enche(char16_t *Destino, qsizetype Quantos, char16_t Com) {
         const quint64 quatro = Com * Q_UINT64_C(0x0001000100010001);
-        for (; Quantos >= 4; Quantos -= 4, Destino += 4) std::memcpy(Destino, &quatro, sizeof quatro);
+        for (; Quantos >= 8; Quantos -= 8, Destino += 8) {
+            std::memcpy(Destino, &quatro, sizeof quatro);
+            std::memcpy(Destino + 4, &quatro, sizeof quatro);
+        }
+        if (Quantos >= 4) {
+            std::memcpy(Destino, &quatro, sizeof quatro);
+            Destino += 4;
+            Quantos -= 4;
+        }
         for (; Quantos > 0; --Quantos) *Destino++ = Com;
     }
     void acrescenta(QStringView S);
-    void preenche(qsizetype Quantos, char16_t Com);
+    void preenche(qsizetype Quantos, char16_t Com) {
+        if (Quantos > 0) enche(cresce(Quantos), Quantos, Com);
+    }
     // Room for Quantos more positions, returned to be written.
     char16_t *cresce(qsizetype Quantos) {
         if (m_tamanho + Quantos > m_capacidade) amplia(m_tamanho + Quantos);
@@ -158,7 +185,13 @@ inline QStringView Corta(QStringView S, qsizetype N) { return S.left(N); }
 // cut: a longer one makes the record longer (the file check tells). A whole
 // number is written as its digits. Values of other kinds come with their own
 // overload, found beside their type.
-void EscreveCampo(Registro &R, const CampoLeiaute &C, QStringView Texto);
+inline void EscreveCampo(Registro &R, const CampoLeiaute &C, QStringView Texto) {
+    switch (C.tipo) {
+    case 'N': R.N(Texto, C.tamanho); break;
+    case 'A': R.A(Texto, C.tamanho); break;
+    default: R.L(Texto); break;
+    }
+}
 void EscreveCampo(Registro &R, const CampoLeiaute &C, qint64 Numero);
 inline void EscreveCampo(Registro &R, const CampoLeiaute &C, int Numero) { EscreveCampo(R, C, qint64(Numero)); }
 void EscreveCampo(Registro &R, const CampoLeiaute &C, double) = delete;   // an amount says how: EmCentavos
