@@ -91,7 +91,9 @@ std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items, const L
                       u"INSERT INTO KAVRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, TIPO_PESSOA, CGC, ENDERECO, BAIRRO, CIDADE, UF, CEP) "
                       u"VALUES (1001, 'Agropecuária Santa Luzia Ltda', 'J', '12.873.495/0001-42', 'Estrada MS-156', 'Zona Rural', 'Dourados', 'MS', '79800-000');"
                       u"INSERT INTO KAVRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, CODIGO_EMPRESA, NUMERO_PAGAMENTO, "
-                      u"SEQUENCIAL_CONTA_CORRENTE, DATA_PAGAMENTO, SITUACAO) VALUES (1, 1, 1, 1, TO_DATE('18/12/2026', 'DD/MM/YYYY'), 'A');"_qs;
+                      u"SEQUENCIAL_CONTA_CORRENTE, DATA_PAGAMENTO, SITUACAO) VALUES (1, 1, 1, 1, TO_DATE('18/12/2026', 'DD/MM/YYYY'), 'A');"
+                      // As the demonstration database is configured: the suppliers' tax ids are checked.
+                      u"INSERT INTO KAVRA.CONFIG_KAVRA (VALIDAR_CNPJ_CPF) VALUES (1);"_qs;
     db->executeScript(script.replace(u":BANCO"_qs, QString::number(l.banco)));
     static const char16_t *const kServicos[] = {u"98", u"20", u"10", u"11", u"12", u"13", u"14",
                                                 u"15", u"16", u"17", u"18", u"19", u"21"};

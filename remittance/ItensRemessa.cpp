@@ -511,6 +511,15 @@ qsizetype ItensRemessa::AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_
                 continue;
             }
         }
+        if (Tamanho - k >= 8) {
+            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(b + k));
+            if (!(_mm_movemask_epi8(v) & 0xFF)) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + saida), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+                k += 8;
+                saida += 8;
+                continue;
+            }
+        }
 #endif
         const uchar c = b[k];
         if (c < 0x80) {
@@ -535,7 +544,8 @@ qsizetype ItensRemessa::AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_
 // The text of UTF-8 bytes over what `Texto` held; false when they need the
 // general way (the text then holds nothing of use).
 bool ItensRemessa::TextoUtf8(const char *Bytes, qsizetype Tamanho, QString &Texto) {
-    Texto.resize(Tamanho);
+    // A column's texts mostly keep their length from row to row.
+    if (Texto.size() != Tamanho) Texto.resize(Tamanho);
     const qsizetype unidades = AlargaUtf8(Bytes, Tamanho, reinterpret_cast<char16_t *>(Texto.data()));
     if (unidades < 0) return false;
     if (unidades != Tamanho) Texto.resize(unidades);

@@ -314,9 +314,12 @@ bool RemessaJob::AbreItens() {
         {QStringLiteral("sequencial_pagamento"), Valor(Pagamento(), QStringLiteral("sequencial_pagamento"))},
         {QStringLiteral("data_pagamento"), QVariant::fromValue(Data(Pagamento(), QStringLiteral("data_pagamento")))}};
     QStringList principais = m_variacao.colunasPrincipais;
-    if (!principais.isEmpty())
-        for (const QString &coluna : ColunasDeTodoItem())
+    if (!principais.isEmpty()) {
+        QStringList deTodo = ColunasDeTodoItem();
+        if (ValidaCnpjCpf()) deTodo << u"TIPO_PESSOA"_qs << u"CGC_FORNECEDOR"_qs;
+        for (const QString &coluna : deTodo)
             if (!principais.contains(coluna, Qt::CaseInsensitive)) principais << coluna;
+    }
     const bool tem = m_itens.Abre(Conexao(), Envio().SQLArquivo, parametros, principais, Envio().SQLArquivoColunas);
     m_qtdPagamentos = tem && m_itens.Tem(QStringLiteral("QTD_PAGAMENTOS")) ? Item(QStringLiteral("QTD_PAGAMENTOS"))
                                                                            : QString();
@@ -402,11 +405,18 @@ void RemessaJob::Passo2Valida() {
     GravaRejeicoes();
 }
 
+bool RemessaJob::ValidaCnpjCpf() {
+    if (!m_validaCnpjCpf)
+        m_validaCnpjCpf = m_variacao.validaCnpjCpf && LeConfiguracao(QStringLiteral("validar_cnpj_cpf")).toInt() == 1;
+    return *m_validaCnpjCpf;
+}
+
 void RemessaJob::ValidaItens() {
     ValidaEmpresa();
-    const bool validaCnpjCpf =
-        m_variacao.validaCnpjCpf && LeConfiguracao(QStringLiteral("validar_cnpj_cpf")).toInt() == 1;
-    // Looked up once per item: the statement is prepared once and kept.
+    const bool validaCnpjCpf = ValidaCnpjCpf();
+    // The supplier's kind comes with the item; a statement without it has it
+    // looked up item by item (prepared once and kept).
+    const bool tipoComOItem = m_itens.Tem(QStringLiteral("TIPO_PESSOA"));
     const QString sqlTipo = Tag(QStringLiteral("select")) +
                             QStringLiteral(" tipo_pessoa from kavra_mat.fornecedor\n where codigo_fornecedor = :codigo");
     kavra::db::Connection &conexao = Conexao();
@@ -431,7 +441,9 @@ void RemessaJob::ValidaItens() {
 
             if (validaCnpjCpf) {
                 QString tipoPessoa;
-                {
+                if (tipoComOItem) {
+                    tipoPessoa = Item(QStringLiteral("tipo_pessoa"));
+                } else {
                     kavra::db::Cursor c = conexao.query(
                         sqlTipo, {{QStringLiteral("codigo"), ItemValor(QStringLiteral("codigo_fornecedor"))}});
                     if (c.next()) tipoPessoa = c.toString(0);

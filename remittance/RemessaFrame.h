@@ -374,6 +374,10 @@ private:
     bool m_formatando = false;   // PreparaRegistros ran: step 2 formats the items
     std::exception_ptr m_falhaPreparo;
     QString m_qtdPagamentos;
+    // Whether the configuration asks for the supplier's tax id to be checked,
+    // read once a run.
+    bool ValidaCnpjCpf();
+    std::optional<bool> m_validaCnpjCpf;
     // Step 2's rejections, logged once its reading ends.
     struct Rejeicao {
         QString mensagem;
