@@ -21,6 +21,7 @@
 #include "remittance/ItensRemessa.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Exception.h"
 #include "platform/db/Database.h"
 #include "platform/db/server/Server.h"
 #include "platform/ui/Application.h"
@@ -62,15 +63,17 @@ struct Leiaute {
     int bancoCredito, bancoTransferencia;
     const char16_t *compensacao;
     bool lote = true;   // items grouped in lotes by service and form
+    const char16_t *boleto = u"31";   // the form that pays another bank's boleto
+    bool boletoSoEmDiversos = false;  // that form only under service 98 (one lote)
 };
 // The batch's payment day (18/12/2026), the items' due and payment dates.
 const DateTime kDia(46374);
 
-const Leiaute kBrasil{1, u"CNAB 240", GeraPagamentoEletronicoBrasil, u"01", u"03", 1, 237, u"018"};
+const Leiaute kBrasil{1, u"CNAB 240", GeraPagamentoEletronicoBrasil, u"01", u"03", 1, 237, u"018", true, u"31", true};
 const Leiaute kBradesco{237, u"CNAB 500", GeraPagamentoEletronicoBradesco, u"01", u"03", 237, 341, u"018", false};
-const Leiaute kSafra{422, u"CNAB 400", GeraPagamentoEletronicoSafra, u"CC", u"TED", 422, 341, u"018", false};
+const Leiaute kSafra{422, u"CNAB 400", GeraPagamentoEletronicoSafra, u"CC", u"TED", 422, 341, u"018", false, u"COB"};
 const Leiaute kUnibanco{409, u"CNAB 320", GeraPagamentoEletronicoUnibanco, u"01", u"01", 341, 237, u"5", false};
-const Leiaute kCitiBank{745, u"CITIBANK", GeraPagamentoEletronicoCitiBank, u"072", u"083", 745, 341, u"018", false};
+const Leiaute kCitiBank{745, u"CITIBANK", GeraPagamentoEletronicoCitiBank, u"072", u"083", 745, 341, u"018", false, u"081"};
 const Leiaute kCnab240{41, u"CNAB 240", GeraPagamentoEletronicoCNAB240, u"01", u"03", 1, 237, u"018"};
 const Leiaute kBradescoCnab240{237, u"CNAB 240", GeraPagamentoEletronicoBradescoCNAB240, u"01", u"03", 237, 341, u"018"};
 const Leiaute kItau{341, u"CNAB 240", GeraPagamentoEletronicoItau, u"01", u"03", 1, 237, u"018"};
@@ -78,7 +81,11 @@ const Leiaute kSantander{33, u"CNAB 240", GeraPagamentoEletronicoSantander, u"01
 const Leiaute kHSBC{399, u"CNAB 240", GeraPagamentoEletronicoHSBC, u"01", u"03", 1, 237, u"018"};
 const Leiaute kReal{356, u"CNAB 240", GeraPagamentoEletronicoReal, u"01", u"03", 1, 237, u"018"};
 
-std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items, const Leiaute &l, const QString &where = {}) {
+// What the batch's items pay: credits and transfers, or other banks' boletos.
+enum class Itens { Creditos, Boletos };
+
+std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items, const Leiaute &l, const QString &where = {},
+                                          Itens itens = Itens::Creditos) {
     auto db = db::server::openDatabase(where.isEmpty() ? dir + u"/bench.db"_qs : where);
     QString script = u"INSERT INTO KAVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, TIPO_INSCRICAO, CNPJ, ENDERECO, CIDADE, UF, CEP) "
                       u"VALUES (1, 'Frigorífico Bench Ltda', '02', '47.385.216/0001-86', 'Rua A, 1', 'Campo Grande', 'MS', '79108-560');"
@@ -97,8 +104,34 @@ std::unique_ptr<db::Connection> makeBatch(const QString &dir, int items, const L
     db->executeScript(script.replace(u":BANCO"_qs, QString::number(l.banco)));
     static const char16_t *const kServicos[] = {u"98", u"20", u"10", u"11", u"12", u"13", u"14",
                                                 u"15", u"16", u"17", u"18", u"19", u"21"};
-    const int servicos = items > 100000 && l.lote ? int(std::size(kServicos)) : 2;
+    // A boleto takes two records in CNAB 240 (segments J and J-52): four services keep its lotes within bounds.
+    const int servicos = items > 100000 && l.lote ? int(std::size(kServicos)) : itens == Itens::Boletos ? 4 : 2;
     db->startTransaction();
+    if (itens == Itens::Boletos) {
+        // One boleto of bank 237 for R$ 3.560,00 paid by every item, as the demonstration's
+        // (with its payee's account, which a boleto of the paying bank itself needs).
+        for (int i = 1; i <= items; ++i) {
+            db->execute(u"INSERT INTO KAVRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, "
+                        u"DATA_VENCIMENTO, DATA_VENCIMENTO_ORIGINAL, VALOR_TITULO) VALUES (:S, 1, 1001, :N, :D, :D, 3560)"_qs,
+                        {{u"S"_qs, i}, {u"D"_qs, QVariant::fromValue(kDia)}, {u"N"_qs, u"NF-%1"_qs.arg(i)}});
+            db->execute(u"INSERT INTO KAVRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, "
+                        u"MODALIDADE_PAGAMENTO, FINALIDADE_DOC, CODIGO_BANCO_FORNECEDOR, CODIGO_AGENCIA_FORNECEDOR, "
+                        u"DIGITO_AGENCIA_FORNECEDOR, CONTA_CORRENTE, DIGITO_CONTA_CORRENTE, CODIGO_BARRA_BOLETO, "
+                        u"LINHA_DIGITAVEL_BOLETO, CAMPO_LIVRE, DIGITO_CODIGO_BARRA, FATOR_VENCIMENTO, CODIGO_INDICE, MOEDA, "
+                        u"NOSSO_NUMERO, CARTEIRA, VALOR_DOCUMENTO, DATA_VENCIMENTO_BOLETO) VALUES (:S, :S, :M, :F, 237, '0765', "
+                        u"'4', '12034', '5', '23796166200003560000345090000001234500784510', "
+                        u"'23790345039000000123145007845105616620000356000', '0345090000001234500784510', '6', 1662, '09', "
+                        u"'9', '00000012345', '09', 3560, :D)"_qs,
+                        {{u"S"_qs, i}, {u"M"_qs, QString::fromUtf16(l.boleto)},
+                         {u"F"_qs, QString::fromUtf16(l.boletoSoEmDiversos ? kServicos[0] : kServicos[(i / 2) % servicos])},
+                         {u"D"_qs, QVariant::fromValue(kDia)}});
+            db->execute(u"INSERT INTO KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, "
+                        u"SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE, VALOR_BRUTO, DATA_PAGAMENTO) VALUES (:S, 1, :S, :S, 3560, :D)"_qs,
+                        {{u"S"_qs, i}, {u"D"_qs, QVariant::fromValue(kDia)}});
+        }
+        db->commit();
+        return db;
+    }
     for (int i = 1; i <= items; ++i) {
         // Credits (A, B) and transfers by TED (A, B, clearing code) under two services: four lotes,
         // each within the 99 999 records a lote can number. A larger batch spreads over more
@@ -161,10 +194,10 @@ QByteArray ArquivoDoJob(const QString &Dir) {
     return {};
 }
 
-void RodaRemessa(benchmark::State &state, const Leiaute &l, const QString &onde) {
+void RodaRemessa(benchmark::State &state, const Leiaute &l, const QString &onde, Itens itens = Itens::Creditos) {
     const int items = int(state.range(0));
     QTemporaryDir dir;
-    auto connection = makeBatch(dir.path(), items, l, onde);
+    auto connection = makeBatch(dir.path(), items, l, onde, itens);
     db::Database database(u"Data_Base"_qs);
     database.attach(connection.get());
     auto dialogs = std::make_unique<ui::ScriptedDialogs>();
@@ -192,7 +225,11 @@ void RodaRemessa(benchmark::State &state, const Leiaute &l, const QString &onde)
         const double antes = bench::peakMb();
         state.ResumeTiming();
         const double cpu = bench::cpuSegundos(), wall = bench::wallSegundos();
-        l.job(&variavel, &senha);
+        try {
+            l.job(&variavel, &senha);
+        } catch (const Abort &) {
+            // Refused: told below with what the clerk would have read.
+        }
         cpuJob += bench::cpuSegundos() - cpu;
         wallJob += bench::wallSegundos() - wall;
         state.PauseTiming();
@@ -200,6 +237,8 @@ void RodaRemessa(benchmark::State &state, const Leiaute &l, const QString &onde)
         if (connection->scalar(u"SELECT SITUACAO FROM KAVRA_FIN.PAGAMENTO_ELETRONICO"_qs).toString() != u"E") {
             QStringList told;
             for (const auto &r : scripted->records()) told << r.text;
+            db::Cursor recusas = connection->query(u"SELECT DISTINCT OBSERVACAO FROM KAVRA_FIN.LOG_REMESSA_PAGFOR"_qs);
+            while (recusas.next()) told << recusas.toString(0);
             state.SkipWithError(told.join(u" | "_qs).toStdString().c_str());
             break;
         }
@@ -218,6 +257,8 @@ void RodaRemessa(benchmark::State &state, const Leiaute &l, const QString &onde)
 }
 
 void BM_Remessa(benchmark::State &state, const Leiaute &l) { RodaRemessa(state, l, {}); }
+// The same layouts paying other banks' boletos, the form a site pays most.
+void BM_RemessaBoletos(benchmark::State &state, const Leiaute &l) { RodaRemessa(state, l, {}, Itens::Boletos); }
 
 // The same job with its batch on a PostgreSQL server (bench/ServerDatabase.h).
 void BM_RemessaPostgres(benchmark::State &state, const Leiaute &l) {
@@ -240,6 +281,18 @@ BENCHMARK_CAPTURE(BM_Remessa, Itau, kItau)->Arg(10000)->Arg(100000)->Unit(benchm
 BENCHMARK_CAPTURE(BM_Remessa, Santander, kSantander)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, HSBC, kHSBC)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_Remessa, Real, kReal)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// Banco do Brasil takes boletos under one service alone: one lote, at most 49,999 of them (two records each).
+BENCHMARK_CAPTURE(BM_RemessaBoletos, Brasil, kBrasil)->Arg(10000)->Arg(49000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_RemessaBoletos, Bradesco, kBradesco)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_RemessaBoletos, Safra, kSafra)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_RemessaBoletos, Unibanco, kUnibanco)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_RemessaBoletos, CitiBank, kCitiBank)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_RemessaBoletos, CNAB240, kCnab240)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_RemessaBoletos, BradescoCNAB240, kBradescoCnab240)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_RemessaBoletos, Itau, kItau)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_RemessaBoletos, Santander, kSantander)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_RemessaBoletos, HSBC, kHSBC)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_RemessaBoletos, Real, kReal)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 // The largest batches the files can number, towards a million items: the Citibank file counts
 // its payments in fifteen digits; the other files count their records in six, one per item
 // without lotes, two per item (and two per lote) in CNAB 240.
