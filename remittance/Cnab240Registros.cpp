@@ -133,12 +133,35 @@ QString Cnab240Job::ChaveRetorno() const {
     return Item(QStringLiteral("tipo")) == u"T" ? u'T' + numero : numero;
 }
 
+namespace {
+
+// A barcode's 44 positions from its parts, in one text: bank, currency "9",
+// check digit and due-date factor zero-filled on the left, the value in
+// cents, the free field blank-filled after it (none is cut).
+QString MontaBarras(QStringView Banco, QStringView Digito, QStringView Fator, double Valor, const QString &Livre) {
+    QString codigo;
+    codigo.reserve(44);
+    const auto zeros = [&codigo](QStringView Campo, qsizetype Largura) {
+        for (qsizetype i = Campo.size(); i < Largura; ++i) codigo += u'0';
+        codigo += Campo;
+    };
+    zeros(Banco, 3);
+    codigo += u'9';
+    zeros(Digito, 1);
+    zeros(Fator, 4);
+    codigo += MascaraCentavos(Valor, 10);
+    codigo += Livre;
+    for (qsizetype i = Livre.size(); i < 25; ++i) codigo += u' ';
+    return codigo;
+}
+
+} // namespace
+
 QString Cnab240Job::CodigoBarrasInformado() const {
-    return CompletaZerosEsquerda(Item(QStringLiteral("codigo_banco_fornecedor")), 3) + QStringLiteral("9") +
-           CompletaZerosEsquerda(Primeiros(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1), 1) +
-           CompletaZerosEsquerda(Item(QStringLiteral("fator_vencimento")), 4) +
-           MascaraCentavos(ItemValor(QStringLiteral("VALOR_DOCUMENTO")), 10) +
-           CompletaEspacosDireita(RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper(), 25);
+    return MontaBarras(Item(QStringLiteral("codigo_banco_fornecedor")),
+                       QStringView(Item(QStringLiteral("DIGITO_CODIGO_BARRA"))).left(1),
+                       Item(QStringLiteral("fator_vencimento")), ItemValor(QStringLiteral("VALOR_DOCUMENTO")),
+                       RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper());
 }
 
 QString Cnab240Job::CodigoBarrasMontado(kavra::DateTime Vencimento) const {
@@ -151,11 +174,10 @@ QString Cnab240Job::CodigoBarrasMontado(kavra::DateTime Vencimento) const {
 
 QString Cnab240Job::CodigoBarras(kavra::DateTime Vencimento) const {
     if (ItemValor(QStringLiteral("VALOR_DOCUMENTO")) != 0) return CodigoBarrasInformado();
-    const QString banco = CompletaZerosEsquerda(Item(QStringLiteral("codigo_banco_fornecedor")), 3);
-    const QString livre = CompletaEspacosDireita(RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper(), 25);
-    QString codigo = banco + QStringLiteral("9") + QStringLiteral("0") +
-                     CompletaZerosEsquerda(QString::number(kavra::dueDateFactor(Vencimento)), 4) +
-                     MascaraCentavos(ItemValor(QStringLiteral("VALOR_BRUTO")), 10) + livre;
+    QString codigo = MontaBarras(Item(QStringLiteral("codigo_banco_fornecedor")), u"0",
+                                 QString::number(kavra::dueDateFactor(Vencimento)),
+                                 ItemValor(QStringLiteral("VALOR_BRUTO")),
+                                 RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper());
     if (codigo.size() != 44) throw kavra::Exception(u"'"_qs + codigo + u"' não é um código de barras válido"_qs);
     std::array<int, 44> digitos{};
     for (int i = 0; i < 44; ++i) {

@@ -164,7 +164,7 @@ QString RemessaJob::ErroCodigoBarrasItem() const {
     if (!soDigitos(codigo) || codigo.size() != 44)
         return QStringLiteral("Código de barras do boleto ") + vazioOu(codigo) + QStringLiteral(" não tem 44 dígitos!");
     std::array<int, 44> digitos{};
-    for (int i = 0; i < 44; ++i) digitos[size_t(i)] = codigo.at(i).digitValue();
+    for (int i = 0; i < 44; ++i) digitos[size_t(i)] = codigo.at(i).unicode() - u'0';   // '0' to '9', as checked
     if (kavra::barcodeGeneralDigit(digitos) != digitos[4])
         return QStringLiteral("Dígito verificador do código de barras ") + codigo + QStringLiteral(" não confere!");
     return {};
