@@ -37,7 +37,12 @@ VariacaoRemessa variacao() {
 }
 
 // A tax id as this bank writes it: 15 digits, the first dropped.
-QString inscricao(const QString &S) { return Numero15(S).mid(1, 14); }
+QString inscricao(const QString &S) {
+    QString numero = Numero15(S);
+    numero.remove(0, 1);
+    numero.truncate(14);
+    return numero;
+}
 
 bool uma(QStringView forma, std::initializer_list<const char16_t *> formas) {
     for (const char16_t *f : formas)
@@ -244,7 +249,7 @@ QString TRemessaHSBC::Segmento(const QString &Codigo) {
                              Nome{Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))},
                              ItemData(QStringLiteral("DATA_VENCIMENTO")), SemValor{}, EmCentavos{ValorTitulo()},
                              SemValor{}, deducoes, SemValor{}, acrescimos,
-                             Data(Pagamento(), QStringLiteral("DATA_PAGAMENTO")), SemValor{}, EmCentavos{ValorPago},
+                             DataPagamento(), SemValor{}, EmCentavos{ValorPago},
                              SemValor{}, SemValor{},
                              Nome{ChaveRetorno()}, SemValor{}, u"N", SemValor{})
             .texto();
