@@ -182,7 +182,7 @@ QString TRemessaBradescoCNAB240::SegmentoBPix() {
     Registro r = InicioSegmento(kBanco, QStringLiteral("B"));
     return EscreveCampos(r, kSegmento, Item(QStringLiteral("TIPO_CHAVE")),
                          TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")),
-                         Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), endereco,
+                         SoDigitos{Item(QStringLiteral("cnpj_favorecido"))}, endereco,
                          Item(QStringLiteral("INFORMACAO_PIX")), Item(QStringLiteral("CHAVE_PIX")), SemValor{})
         .texto();
 }

@@ -47,8 +47,6 @@ QString versaoLote(const QString &forma) {
     return n == 11 || (n >= 16 && n <= 20) || (n >= 22 && n <= 27) ? QStringLiteral("010") : QStringLiteral("030");
 }
 
-QString digitos(const QString &S, int n) { return Primeiros(SomenteNumeros(S), n); }
-
 } // namespace
 
 TRemessaReal::TRemessaReal(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha)
@@ -150,7 +148,7 @@ QString TRemessaReal::SegmentoN() {
     const QString &exercicio = Item(QStringLiteral("exercicio"));
     const double multa = ItemValor(QStringLiteral("MULTA"));
     const double mora = ItemValor(QStringLiteral("VALOR_MORA"));
-    const auto item = [this](const QString &Column, int N) { return digitos(Item(Column), N); };
+    const auto digitos = [this](const QString &Column) { return SoDigitos{Item(Column)}; };
     const auto tributo = [&](Registro &R, int) {
         if (forma == u"17")   // GPS
             EscreveCampos(R, kGps, Corta(exercicio, 6), EmCentavos{m_documento}, EmCentavos{Acrescimos}, SemValor{},
@@ -166,14 +164,14 @@ QString TRemessaReal::SegmentoN() {
                           MascaraZeros(qint64(kavra::roundHalfEven(m_documento / bruta * 10000)), 7),
                           EmCentavos{m_documento}, EmCentavos{multa}, EmCentavos{mora}, SemValor{});
         } else if (forma == u"22" || forma == u"23" || forma == u"24")   // GARE-SP
-            EscreveCampos(R, kGare, vencimento, item(QStringLiteral("inscricao_estadual_tributo"), 12),
-                          item(QStringLiteral("codigo_divida_ativa"), 13), Corta(exercicio, 6),
-                          item(QStringLiteral("numero_parcela_notificacao"), 13), EmCentavos{m_documento},
+            EscreveCampos(R, kGare, vencimento, digitos(QStringLiteral("inscricao_estadual_tributo")),
+                          digitos(QStringLiteral("codigo_divida_ativa")), Corta(exercicio, 6),
+                          digitos(QStringLiteral("numero_parcela_notificacao")), EmCentavos{m_documento},
                           EmCentavos{mora}, EmCentavos{multa}, SemValor{});
         else if (forma == u"25" || forma == u"26" || forma == u"27")   // IPVA, licensing, DPVAT
-            EscreveCampos(R, kVeiculo, Corta(exercicio, 4), item(QStringLiteral("renavam"), 9),
-                          Corta(Item(QStringLiteral("unidade_federativa")), 2), item(QStringLiteral("codigo_municipio"), 5),
-                          item(QStringLiteral("placa"), 7), Corta(Item(QStringLiteral("numero_parcela_notificacao")), 1),
+            EscreveCampos(R, kVeiculo, Corta(exercicio, 4), digitos(QStringLiteral("renavam")),
+                          Corta(Item(QStringLiteral("unidade_federativa")), 2), digitos(QStringLiteral("codigo_municipio")),
+                          digitos(QStringLiteral("placa")), Corta(Item(QStringLiteral("numero_parcela_notificacao")), 1),
                           forma == u"26" ? u"1" : u" ", SemValor{});
         else
             EscreveCampos(R, kSemDados, SemValor{});
