@@ -15,15 +15,15 @@ const QStringList kTransferencia{QStringLiteral("03"), QStringLiteral("41"), QSt
 struct Compensacao {
     bool nesteBanco;
     QStringList modalidades;   // empty: any other form
-    const char *codigo;
+    QString codigo;
 };
 const Compensacao kCompensacao[] = {
-    {true, {QStringLiteral("45"), QStringLiteral("47")}, "009"},
-    {true, {}, "000"},
-    {false, {QStringLiteral("03")}, "700"},
-    {false, {QStringLiteral("45"), QStringLiteral("47")}, "009"},
-    {false, {QStringLiteral("41"), QStringLiteral("43"), QStringLiteral("44")}, "018"},
-    {false, {}, "000"},
+    {true, {QStringLiteral("45"), QStringLiteral("47")}, QStringLiteral("009")},
+    {true, {}, QStringLiteral("000")},
+    {false, {QStringLiteral("03")}, QStringLiteral("700")},
+    {false, {QStringLiteral("45"), QStringLiteral("47")}, QStringLiteral("009")},
+    {false, {QStringLiteral("41"), QStringLiteral("43"), QStringLiteral("44")}, QStringLiteral("018")},
+    {false, {}, QStringLiteral("000")},
 };
 
 VariacaoRemessa variacao() {
@@ -70,7 +70,7 @@ const QList<FormaCnab240> &TRemessaBradescoCNAB240::Formas() {
 QString TRemessaBradescoCNAB240::CodigoCompensacao(int BancoFavorecido, const QString &Modalidade) {
     for (const Compensacao &c : kCompensacao)
         if (c.nesteBanco == (BancoFavorecido == 237) && (c.modalidades.isEmpty() || c.modalidades.contains(Modalidade)))
-            return QString::fromLatin1(c.codigo);
+            return c.codigo;
     return QStringLiteral("000");
 }
 
@@ -83,16 +83,17 @@ bool TRemessaBradescoCNAB240::ModalidadeAceita(const QString &Modalidade) const 
 bool TRemessaBradescoCNAB240::LotePix() const { return kPix.contains(ModalidadeLote()); }
 
 void TRemessaBradescoCNAB240::ValidaItem() {
-    const QString forma = Item(QStringLiteral("modalidade_pagamento")).trimmed();
+    const QStringView forma = QStringView(Item(QStringLiteral("modalidade_pagamento"))).trimmed();
     const bool boleto = forma == u"31";
+    const bool transferencia = kTransferencia.contains(forma);
     const bool nesteBanco = ItemValor(QStringLiteral("codigo_banco_fornecedor")) == 237;
-    if ((kTransferencia.contains(forma) || boleto) && ItemVazio(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) &&
+    if ((transferencia || boleto) && ItemVazio(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) &&
         !RecusadoNaTabela(Verificacao::ContaFavorecido))
         Log(QStringLiteral("Código banco fornecedor incorreto!"));
     if (boleto && nesteBanco) ValidaContaFavorecido();
     if (forma == u"02") ValidaAgenciaFavorecido();
     if (forma == u"01" || forma == u"05") ValidaContaFavorecido();
-    if (kTransferencia.contains(forma) && !RecusadoNaTabela(Verificacao::ContaFavorecido) &&
+    if (transferencia && !RecusadoNaTabela(Verificacao::ContaFavorecido) &&
         (ItemVazio(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")) || ItemVazio(QStringLiteral("CONTA_CORRENTE")) ||
          ItemVazio(QStringLiteral("DIGITO_CONTA_CORRENTE"))))
         Log(QStringLiteral("Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"));
@@ -145,7 +146,7 @@ QString TRemessaBradescoCNAB240::SegmentoA() {
         {218, 2, 'L'},  {220, 5, 'L'},  {225, 2, 'A'},  {227, 3, 'A'},  {230, 1, 'L'},  {231, 10, 'A'},
     });
     const QString forma = ModalidadeLote();
-    const bool pix = LotePix();
+    const bool pix = kPix.contains(forma);
     // The DOC's purpose where the form has one, blanks otherwise.
     const auto finalidade = [this](bool Tem) {
         return [this, Tem](Registro &R, int N) {
@@ -181,7 +182,7 @@ QString TRemessaBradescoCNAB240::SegmentoBPix() {
     Registro r = InicioSegmento(kBanco, QStringLiteral("B"));
     return EscreveCampos(r, kSegmento, Item(QStringLiteral("TIPO_CHAVE")),
                          TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")),
-                         Primeiros(SomenteNumeros(Item(QStringLiteral("cnpj_favorecido"))), 14), endereco,
+                         SoDigitos{Item(QStringLiteral("cnpj_favorecido"))}, endereco,
                          Item(QStringLiteral("INFORMACAO_PIX")), Item(QStringLiteral("CHAVE_PIX")), SemValor{})
         .texto();
 }
@@ -199,8 +200,8 @@ QString TRemessaBradescoCNAB240::SegmentoJ52Pix() {
 
 QString TRemessaBradescoCNAB240::Segmento(const QString &Codigo) {
     static constexpr LeiauteRegistro kFimSegmentoB({{211, 15, 'A'}, {226, 1, 'L'}, {227, 14, 'A'}});
-    const bool pix = LotePix();
     if (Codigo == u"A") return SegmentoA();
+    const bool pix = LotePix();
     if (Codigo == u"B") {
         if (pix) return SegmentoBPix();
         Registro r = SegmentoBFavorecido(kBanco);

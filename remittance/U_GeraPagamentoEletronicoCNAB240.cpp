@@ -49,18 +49,27 @@ const QList<FormaCnab240> &TRemessaCNAB240::Formas() {
 TRemessaCNAB240::TRemessaCNAB240(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha)
     : Cnab240Job(Envio, Senha, variacao()) {}
 
-QString TRemessaCNAB240::Banco() const { return Texto(Parametro(), QStringLiteral("codigo_banco")); }
+const TRemessaCNAB240::BancoDaConta &TRemessaCNAB240::Conta() const {
+    if (!m_conta) {
+        Query &p = Parametro();
+        m_conta = BancoDaConta{Texto(p, QStringLiteral("codigo_banco")),
+                               Texto(p, QStringLiteral("VERSAO_LEIAUTE_ARQUIVO_PAGFOR")).trimmed().isEmpty() ||
+                                   Texto(p, QStringLiteral("DENSIDADE_GRAVACAO_PAGFOR")).trimmed().isEmpty()};
+    }
+    return *m_conta;
+}
 
 bool TRemessaCNAB240::ModalidadeAceita(const QString &Modalidade) const { return Forma(Formas(), Modalidade); }
 
 void TRemessaCNAB240::ValidaItem() {
-    const QString forma = Item(QStringLiteral("modalidade_pagamento")).trimmed();
+    const QStringView forma = QStringView(Item(QStringLiteral("modalidade_pagamento"))).trimmed();
+    const bool credito = kCredito.contains(forma);
     const bool boleto = forma == u"30" || forma == u"31";
-    if ((kCredito.contains(forma) || boleto) && ItemVazio(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) &&
+    if ((credito || boleto) && ItemVazio(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) &&
         !RecusadoNaTabela(Verificacao::ContaFavorecido))
         Log(QStringLiteral("Código banco fornecedor incorreto!"));
     if (forma == u"02") ValidaAgenciaFavorecido();
-    if (kCredito.contains(forma)) ValidaContaFavorecido();
+    if (credito) ValidaContaFavorecido();
     if (forma == u"31") {
         ValidaCarteira();
         ValidaLeituraBoleto();
@@ -68,8 +77,7 @@ void TRemessaCNAB240::ValidaItem() {
     }
     if (boleto) ValidaCodigoBarras(ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")));
     ValidaNumeroTitulo();
-    if (Texto(Parametro(), QStringLiteral("VERSAO_LEIAUTE_ARQUIVO_PAGFOR")).trimmed().isEmpty() ||
-        Texto(Parametro(), QStringLiteral("DENSIDADE_GRAVACAO_PAGFOR")).trimmed().isEmpty())
+    if (Conta().semVersaoOuDensidade)
         Log(QStringLiteral("Os campos \"Versão Layout Arquivo\" e \"Densidade Gravação Remessa\" não estão preenchidos "
                            "corretamente no Cadastro do Banco ") +
             Banco());
@@ -118,7 +126,7 @@ QString TRemessaCNAB240::Segmento(const QString &Codigo) {
     });
     static constexpr LeiauteRegistro kFimSegmentoB({{211, 15, 'A'}, {226, 1, 'L'}, {227, 6, 'N'}, {233, 8, 'A'}});
     const QString forma = ModalidadeLote();
-    const QString banco = Banco();
+    const QString &banco = Banco();
     if (Codigo == u"A") {
         Registro r = InicioSegmento(banco, Codigo);
         return EscreveCampos(r, kSegmentoA, u"0", u"00", Item(QStringLiteral("CODIGO_COMPENSACAO")),

@@ -1,6 +1,8 @@
 #pragma once
 #include "remittance/RemessaFrame.h"
 
+#include <optional>
+
 // CNAB 240 for a bank without a layout of its own: the bank's code and name
 // come from the account's parameters, the file's layout version and
 // recording density from the bank register. Credits (A, B), boletos
@@ -25,7 +27,15 @@ protected:
     QString Segmento(const QString &Codigo) override;
 
 private:
-    QString Banco() const;   // the account's bank code
+    // What the items' rules and records read of the account's bank, read
+    // once: the account's row does not change while the file is made.
+    struct BancoDaConta {
+        QString codigo;
+        bool semVersaoOuDensidade;   // the register lacks the file's version or density
+    };
+    const BancoDaConta &Conta() const;
+    const QString &Banco() const { return Conta().codigo; }
+    mutable std::optional<BancoDaConta> m_conta;
     QString GravaSegmentoW() const;
 };
 

@@ -6,6 +6,8 @@
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
 #include "remittance/RemessaRotinas.h"
 
+#include <algorithm>
+
 using kavra::db::Query;
 
 namespace {
@@ -35,12 +37,28 @@ VariacaoRemessa variacao() {
 }
 
 // A tax id as this bank writes it: 15 digits, the first dropped.
-QString inscricao(const QString &S) { return Numero15(S).mid(1, 14); }
+QString inscricao(const QString &S) {
+    QString numero = Numero15(S);
+    numero.remove(0, 1);
+    numero.truncate(14);
+    return numero;
+}
 
-bool uma(const QString &forma, std::initializer_list<const char16_t *> formas) {
+bool uma(QStringView forma, std::initializer_list<const char16_t *> formas) {
     for (const char16_t *f : formas)
         if (forma == QStringView(f)) return true;
     return false;
+}
+
+// A text as toUpper() makes it. Plain ASCII goes as it stands, with no copy:
+// the file's text rule writes its letters in capitals alike.
+struct Maiusculas {
+    QStringView texto;
+};
+void EscreveCampo(Registro &R, const CampoLeiaute &C, Maiusculas M) {
+    const bool ascii = std::all_of(M.texto.begin(), M.texto.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) EscreveCampo(R, C, M.texto);
+    else EscreveCampo(R, C, M.texto.toString().toUpper());
 }
 
 const QString kVerifiqueConta =
@@ -73,11 +91,11 @@ FormaTributo TRemessaHSBC::Tributo(const QString &Modalidade) const {
 }
 
 void TRemessaHSBC::ValidaItem() {
-    const QString forma = Item(QStringLiteral("MODALIDADE_PAGAMENTO")).trimmed();
-    const QString banco = Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).trimmed();
+    const QStringView forma = QStringView(Item(QStringLiteral("MODALIDADE_PAGAMENTO"))).trimmed();
+    const QStringView banco = QStringView(Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR"))).trimmed();
     const bool hsbc = ItemValor(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 399;
-    const QString agencia = Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR"));
-    const bool semConta = Item(QStringLiteral("CONTA_CORRENTE")).trimmed().isEmpty() ||
+    const QStringView agencia = Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR"));
+    const bool semConta = QStringView(Item(QStringLiteral("CONTA_CORRENTE"))).trimmed().isEmpty() ||
                           Item(QStringLiteral("DIGITO_CONTA_CORRENTE")).isEmpty();
     const bool contaRecusada = RecusadoNaTabela(Verificacao::ContaFavorecido);
     if (uma(forma, {u"01", u"02", u"03", u"05", u"07", u"30", u"31", u"34"}) && banco.isEmpty() && !contaRecusada)
@@ -85,10 +103,10 @@ void TRemessaHSBC::ValidaItem() {
     if (uma(forma, {u"01", u"30", u"31"}) && hsbc && !contaRecusada && (agencia.isEmpty() || semConta)) Log(kVerifiqueConta);
     if (forma == u"02" && agencia.trimmed().isEmpty()) Log(QStringLiteral("Verifique a Agencia e dígito da Agência!"));
     if (forma == u"03" && !contaRecusada && (agencia.trimmed().isEmpty() || semConta)) Log(kVerifiqueConta);
-    if ((forma == u"30" || forma == u"31") && hsbc && Item(QStringLiteral("CARTEIRA")).trimmed().isEmpty())
+    if ((forma == u"30" || forma == u"31") && hsbc && ItemVazio(QStringLiteral("CARTEIRA")))
         Log(QStringLiteral("O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 30 ou 31!"));
-    if (forma == u"03" && hsbc && Item(QStringLiteral("FINALIDADE_DOC")).trimmed().toInt() != 50 &&
-        Item(QStringLiteral("NOSSO_NUMERO")).trimmed().isEmpty())
+    if (forma == u"03" && hsbc && QStringView(Item(QStringLiteral("FINALIDADE_DOC"))).trimmed().toInt() != 50 &&
+        ItemVazio(QStringLiteral("NOSSO_NUMERO")))
         Log(QStringLiteral("O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!"));
 }
 
@@ -161,7 +179,7 @@ Registro &TRemessaHSBC::ContaNoHsbc(Registro &R) {
     if (forma == u"02" || forma == u"34") return EscreveCampos(R, kConta, agencia, SemValor{}, u"000000000000", u"0");
     if (forma == u"07") return EscreveCampos(R, kConta, agencia, SemValor{}, u"111111111111", u"1");
     return EscreveCampos(R, kConta, agencia, SemValor{}, Item(QStringLiteral("CONTA_CORRENTE_HSBC")),
-                         Caractere(Item(QStringLiteral("DIGITO_CONTA_CORRENTE_HSBC")).trimmed(), 1));
+                         QStringView(Item(QStringLiteral("DIGITO_CONTA_CORRENTE_HSBC"))).trimmed().left(1));
 }
 
 QString TRemessaHSBC::Segmento(const QString &Codigo) {
@@ -185,7 +203,7 @@ QString TRemessaHSBC::Segmento(const QString &Codigo) {
         {155, 13, 'N'}, {168, 2, 'A'},  {170, 13, 'N'}, {183, 20, 'L'}, {203, 22, 'A'}, {225, 1, 'L'},
         {226, 15, 'A'},
     });
-    const QString favorecido = inscricao(Item(QStringLiteral("CNPJ_FAVORECIDO")));
+    const auto favorecido = [this] { return inscricao(Item(QStringLiteral("CNPJ_FAVORECIDO"))); };
     if (Codigo == u"A") {
         Registro r = InicioSegmento(QStringLiteral("399"), Codigo);
         return EscreveCampos(r, kSegmentoA, u"0", u"00", Nome{Item(QStringLiteral("CODIGO_COMPENSACAO"))},
@@ -200,17 +218,18 @@ QString TRemessaHSBC::Segmento(const QString &Codigo) {
     if (Codigo == u"B") {
         const QString &cep = Item(QStringLiteral("CEP_FORNECEDOR"));
         Registro r = InicioSegmento(QStringLiteral("399"), Codigo);
-        return EscreveCampos(r, kSegmentoB, SemValor{}, TipoPessoa(QStringLiteral("TIPO_PESSOA_FAVORECIDO")), favorecido,
+        return EscreveCampos(r, kSegmentoB, SemValor{}, TipoPessoa(QStringLiteral("TIPO_PESSOA_FAVORECIDO")), favorecido(),
                              NomeAcc{Item(QStringLiteral("ENDERECO_FORNECEDOR"))}, SemValor{},
                              NomeAcc{Item(QStringLiteral("BAIRRO_FORNECEDOR"))},
-                             NomeAcc{Item(QStringLiteral("CIDADE_FORNECEDOR"))}, cep.mid(0, 5).toUpper(),
-                             cep.mid(6, 3).toUpper(), Item(QStringLiteral("UF_FORNECEDOR")).toUpper(), SemValor{})
+                             NomeAcc{Item(QStringLiteral("CIDADE_FORNECEDOR"))}, Maiusculas{QStringView(cep).mid(0, 5)},
+                             Maiusculas{QStringView(cep).mid(6, 3)}, Maiusculas{Item(QStringLiteral("UF_FORNECEDOR"))},
+                             SemValor{})
             .texto();
     }
     if (Codigo == u"D") {
         Registro r = InicioSegmento(QStringLiteral("399"), Codigo);
         return EscreveCampos(
-                   r, kSegmentoD, SemValor{}, favorecido, Item(QStringLiteral("CODIGO_PARAMETRO_PAG_INSS")),
+                   r, kSegmentoD, SemValor{}, favorecido(), Item(QStringLiteral("CODIGO_PARAMETRO_PAG_INSS")),
                    kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), ItemData(QStringLiteral("DATA_VENCIMENTO"))).mid(2),
                    EmCentavos{ValorSegmentoA()}, SemValor{}, EmCentavos{Acrescimos}, SemValor{})
             .texto();
@@ -230,7 +249,7 @@ QString TRemessaHSBC::Segmento(const QString &Codigo) {
                              Nome{Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))},
                              ItemData(QStringLiteral("DATA_VENCIMENTO")), SemValor{}, EmCentavos{ValorTitulo()},
                              SemValor{}, deducoes, SemValor{}, acrescimos,
-                             Data(Pagamento(), QStringLiteral("DATA_PAGAMENTO")), SemValor{}, EmCentavos{ValorPago},
+                             DataPagamento(), SemValor{}, EmCentavos{ValorPago},
                              SemValor{}, SemValor{},
                              Nome{ChaveRetorno()}, SemValor{}, u"N", SemValor{})
             .texto();

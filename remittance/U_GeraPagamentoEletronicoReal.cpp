@@ -34,12 +34,11 @@ VariacaoRemessa variacao() {
     return v;
 }
 
-bool tributo(const QString &forma) {
-    static const QSet<QString> formas{QStringLiteral("16"), QStringLiteral("17"), QStringLiteral("18"),
-                                      QStringLiteral("19"), QStringLiteral("22"), QStringLiteral("23"),
-                                      QStringLiteral("24"), QStringLiteral("25"), QStringLiteral("26"),
-                                      QStringLiteral("27")};
-    return formas.contains(forma);
+// Taxes paid without a barcode: forms 16 to 19 and 22 to 27.
+bool tributo(QStringView forma) {
+    if (forma.size() != 2) return false;
+    const char16_t dezena = forma[0].unicode(), unidade = forma[1].unicode();
+    return (dezena == u'1' && unidade >= u'6' && unidade <= u'9') || (dezena == u'2' && unidade >= u'2' && unidade <= u'7');
 }
 
 // Lotes of taxes and bills have their own layout version.
@@ -47,8 +46,6 @@ QString versaoLote(const QString &forma) {
     const int n = forma.trimmed().toInt();
     return n == 11 || (n >= 16 && n <= 20) || (n >= 22 && n <= 27) ? QStringLiteral("010") : QStringLiteral("030");
 }
-
-QString digitos(const QString &S, int n) { return Primeiros(SomenteNumeros(S), n); }
 
 } // namespace
 
@@ -151,7 +148,7 @@ QString TRemessaReal::SegmentoN() {
     const QString &exercicio = Item(QStringLiteral("exercicio"));
     const double multa = ItemValor(QStringLiteral("MULTA"));
     const double mora = ItemValor(QStringLiteral("VALOR_MORA"));
-    const auto item = [this](const QString &Column, int N) { return digitos(Item(Column), N); };
+    const auto digitos = [this](const QString &Column) { return SoDigitos{Item(Column)}; };
     const auto tributo = [&](Registro &R, int) {
         if (forma == u"17")   // GPS
             EscreveCampos(R, kGps, Corta(exercicio, 6), EmCentavos{m_documento}, EmCentavos{Acrescimos}, SemValor{},
@@ -167,14 +164,14 @@ QString TRemessaReal::SegmentoN() {
                           MascaraZeros(qint64(kavra::roundHalfEven(m_documento / bruta * 10000)), 7),
                           EmCentavos{m_documento}, EmCentavos{multa}, EmCentavos{mora}, SemValor{});
         } else if (forma == u"22" || forma == u"23" || forma == u"24")   // GARE-SP
-            EscreveCampos(R, kGare, vencimento, item(QStringLiteral("inscricao_estadual_tributo"), 12),
-                          item(QStringLiteral("codigo_divida_ativa"), 13), Corta(exercicio, 6),
-                          item(QStringLiteral("numero_parcela_notificacao"), 13), EmCentavos{m_documento},
+            EscreveCampos(R, kGare, vencimento, digitos(QStringLiteral("inscricao_estadual_tributo")),
+                          digitos(QStringLiteral("codigo_divida_ativa")), Corta(exercicio, 6),
+                          digitos(QStringLiteral("numero_parcela_notificacao")), EmCentavos{m_documento},
                           EmCentavos{mora}, EmCentavos{multa}, SemValor{});
         else if (forma == u"25" || forma == u"26" || forma == u"27")   // IPVA, licensing, DPVAT
-            EscreveCampos(R, kVeiculo, Corta(exercicio, 4), item(QStringLiteral("renavam"), 9),
-                          Corta(Item(QStringLiteral("unidade_federativa")), 2), item(QStringLiteral("codigo_municipio"), 5),
-                          item(QStringLiteral("placa"), 7), Corta(Item(QStringLiteral("numero_parcela_notificacao")), 1),
+            EscreveCampos(R, kVeiculo, Corta(exercicio, 4), digitos(QStringLiteral("renavam")),
+                          Corta(Item(QStringLiteral("unidade_federativa")), 2), digitos(QStringLiteral("codigo_municipio")),
+                          digitos(QStringLiteral("placa")), Corta(Item(QStringLiteral("numero_parcela_notificacao")), 1),
                           forma == u"26" ? u"1" : u" ", SemValor{});
         else
             EscreveCampos(R, kSemDados, SemValor{});
@@ -190,10 +187,24 @@ QString TRemessaReal::SegmentoN() {
 }
 
 QString TRemessaReal::Segmento(const QString &Codigo) {
+    if (Codigo == u"B") {
+        static constexpr LeiauteRegistro kSegmento({
+            {15, 3, 'A'},   {18, 110, 'L'}, {128, 8, 'N'},  {136, 15, 'N'}, {151, 15, 'N'}, {166, 15, 'N'},
+            {181, 15, 'N'}, {196, 15, 'N'}, {211, 15, 'A'}, {226, 1, 'L'},  {227, 14, 'A'},
+        });
+        Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
+        return EscreveCampos(r, kSegmento, SemValor{}, [this](Registro &R, int) { FavorecidoSegmentoB(R); },
+                             SemValor{}, SemValor{}, EmCentavos{ItemValor(QStringLiteral("ABATIMENTO"))},
+                             EmCentavos{Deducoes}, EmCentavos{ItemValor(QStringLiteral("VALOR_MORA"))},
+                             EmCentavos{ItemValor(QStringLiteral("MULTA"))}, SemValor{}, u"0", SemValor{})
+            .texto();
+    }
+    if (Codigo == u"W") return SegmentoW(QStringLiteral("356"));
+    if (Codigo == u"N") return SegmentoN();
+    // A, J and O name the item by its key and dates.
     const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
     const QString chave = ChaveRetorno();
-
     if (Codigo == u"A") {
         static constexpr LeiauteRegistro kSegmento({
             {15, 1, 'L'},   {16, 2, 'L'},   {18, 3, 'N'},   {21, 23, 'L'},  {44, 30, 'L'},  {74, 20, 'A'},
@@ -206,18 +217,6 @@ QString TRemessaReal::Segmento(const QString &Codigo) {
                              Nome{Item(QStringLiteral("razao_social_favorecido"))}, QStringView(chave).trimmed(),
                              vencimento, u"BRL", SemValor{}, EmCentavos{m_documento}, SemValor{}, SemValor{},
                              SemValor{}, SemValor{}, u"0", SemValor{})
-            .texto();
-    }
-    if (Codigo == u"B") {
-        static constexpr LeiauteRegistro kSegmento({
-            {15, 3, 'A'},   {18, 110, 'L'}, {128, 8, 'N'},  {136, 15, 'N'}, {151, 15, 'N'}, {166, 15, 'N'},
-            {181, 15, 'N'}, {196, 15, 'N'}, {211, 15, 'A'}, {226, 1, 'L'},  {227, 14, 'A'},
-        });
-        Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
-        return EscreveCampos(r, kSegmento, SemValor{}, [this](Registro &R, int) { FavorecidoSegmentoB(R); },
-                             SemValor{}, SemValor{}, EmCentavos{ItemValor(QStringLiteral("ABATIMENTO"))},
-                             EmCentavos{Deducoes}, EmCentavos{ItemValor(QStringLiteral("VALOR_MORA"))},
-                             EmCentavos{ItemValor(QStringLiteral("MULTA"))}, SemValor{}, u"0", SemValor{})
             .texto();
     }
     if (Codigo == u"J") {
@@ -235,8 +234,6 @@ QString TRemessaReal::Segmento(const QString &Codigo) {
             .texto();
     }
     if (Codigo == u"O") return SegmentoO(QStringLiteral("356"), vencimento, pagamento, chave, m_documento);
-    if (Codigo == u"W") return SegmentoW(QStringLiteral("356"));
-    if (Codigo == u"N") return SegmentoN();
     return {};
 }
 
