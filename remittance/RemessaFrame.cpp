@@ -805,6 +805,8 @@ void Cnab240Job::GravaItem() {
     PreparaItem();
     NumeroSegmento += 1;
     const QStringList segmentos = SegmentosItem();
+    const std::span<const IdentificadorSegmento> todos = Identificadores();
+    const QString forma = todos.empty() ? QString() : ModalidadeLote();
     for (int i = 0; i < segmentos.size(); ++i) {
         if (i > 0) {
             if (NumeraCadaSegmento()) NumeroSegmento += 1;
@@ -813,8 +815,8 @@ void Cnab240Job::GravaItem() {
             Senha().QtdeRegistrosArquivo += 1;
         }
         QVarLengthArray<CampoIdentificador, 4> identificadores;
-        for (const IdentificadorSegmento &id : Identificadores())
-            if (id.segmento == segmentos[i] && (id.modalidade.isEmpty() || id.modalidade == ModalidadeLote()))
+        for (const IdentificadorSegmento &id : todos)
+            if (id.segmento == segmentos[i] && (id.modalidade.isEmpty() || id.modalidade == forma))
                 identificadores.append(id.campo);
         GravaLinha(Segmento(segmentos[i]), identificadores);
     }

@@ -592,7 +592,7 @@ protected:
     void ValidaAgenciaFavorecido();
     // The barcode a boleto's segment J will carry can be built.
     void ValidaCodigoBarras(kavra::DateTime Vencimento);
-    bool ItemVazio(const QString &Column) const { return Item(Column).trimmed().isEmpty(); }
+    bool ItemVazio(const QString &Column) const { return QStringView(Item(Column)).trimmed().isEmpty(); }
 
 private:
     void GravaControle(const QString &Linha);
