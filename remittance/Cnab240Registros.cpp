@@ -158,7 +158,10 @@ QString MontaBarras(QStringView Banco, QStringView Digito, QStringView Fator, do
 } // namespace
 
 QString Cnab240Job::CodigoBarrasInformado() const {
-    return MontaBarras(Item(QStringLiteral("codigo_banco_fornecedor")),
+    const quint32 item = NumeroDoItem();
+    if (item != 0 && item == m_itemDasBarras) return m_barrasInformadas;
+    m_itemDasBarras = item;
+    return m_barrasInformadas = MontaBarras(Item(QStringLiteral("codigo_banco_fornecedor")),
                        QStringView(Item(QStringLiteral("DIGITO_CODIGO_BARRA"))).left(1),
                        Item(QStringLiteral("fator_vencimento")), ItemValor(QStringLiteral("VALOR_DOCUMENTO")),
                        RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper());

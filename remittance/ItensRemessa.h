@@ -45,6 +45,8 @@ public:
     // The next row; false past the last.
     bool Proximo();
     bool NaLinha() const { return m_naLinha; }
+    // The current row's number in this reading (from 1; 0 when there is no row).
+    quint32 NumeroDaLinha() const { return m_naLinha ? m_numeroLinha : 0; }
     // Ends the database reading.
     void FechaCursor();
     void Fecha();

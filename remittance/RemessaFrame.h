@@ -225,6 +225,9 @@ protected:
     double ItemValor(const QString &Column) const { return m_itens.Valor(m_itens.Posicao(Column)); }
     // 0 when null.
     kavra::DateTime ItemData(const QString &Column) const { return m_itens.Data(m_itens.Posicao(Column)); }
+    // The current item's number in the reading, from 1 (0 without one): what
+    // is worked out of an item and asked for again is known stale by it.
+    quint32 NumeroDoItem() const { return m_itens.NumeroDaLinha(); }
     // What the current item pays and what its document carries besides:
     // expenses, then the fine or the interest when late; the rebate, then
     // the fixed discount up to its date or the daily one up to the original
@@ -631,6 +634,9 @@ private:
         SomasLote somas;
     };
     std::vector<std::unique_ptr<LoteFormatado>> m_formatados;   // in Q_Lote's order
+    // The current boleto's barcode as stored, which its checks and segments ask for.
+    mutable QString m_barrasInformadas;
+    mutable quint32 m_itemDasBarras = 0;
     void RetomaLote(const LoteFormatado &L);
 };
 
