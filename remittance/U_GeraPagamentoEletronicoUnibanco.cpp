@@ -71,14 +71,11 @@ QString TRemessaUnibanco::NumeroControle(QStringView DadosFavorecido, QStringVie
         throw kavra::Exception(QStringLiteral("Número de controle: dados do favorecido, valor ou tipo de operação não numéricos (") +
                                DadosFavorecido.toString() + u'/' + Valor.toString() + u'/' + TipoOperacao.toString() +
                                QStringLiteral(")."));
-    unsigned __int128 produto = (dados + valor) * tipo;
     // The field has 18 digits: a longer product keeps its low-order ones.
-    QString digitos(18, u'0');
-    for (int i = 17; i >= 0; --i) {
-        digitos[i] = QChar(u'0' + int(produto % 10));
-        produto /= 10;
-    }
-    return digitos;
+    quint64 baixos = quint64((dados + valor) * tipo % 1000000000000000000u);
+    char16_t digitos[18];
+    for (int i = 17; i >= 0; --i, baixos /= 10) digitos[i] = char16_t(u'0' + baixos % 10);
+    return QString(reinterpret_cast<const QChar *>(digitos), 18);
 }
 
 // Its own codes: DARF Simples (05), DARF (06), GPS (07).
@@ -202,15 +199,15 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesConta(const QString &Modalidad
     const QStringView banco = Corta(Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), 4);
     const QStringView agencia = Corta(Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), 4);
     const QString chave = ChaveRetorno();
-    const auto favorecido = [this] { return NomeCampo(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30); };
+    const Nome favorecido{Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))};
     const auto titulo = [this] { return Primeiros(maiusculo(Item(QStringLiteral("NUMERO_TITULO"))), 15); };
     const QStringView pessoa = Item(QStringLiteral("TIPO_PESSOA_FAVORECIDO")) == u"F" ? u"01" : u"02";
     const SoDigitos inscricao{Item(QStringLiteral("CNPJ_FAVORECIDO"))};
     const auto digitoConta = [&digito] { return Primeiros(maiusculo(digito), 1); };
     const auto endereco = [this, &cep](Registro &R, int) {
-        EscreveCampos(R, kEndereco, NomeCampo(Item(QStringLiteral("ENDERECO_FORNECEDOR")), 30),
-                      NomeCampo(Item(QStringLiteral("CIDADE_FORNECEDOR")), 15),
-                      NomeCampo(Item(QStringLiteral("UF_FORNECEDOR")), 2), Corta(cep, 5));
+        EscreveCampos(R, kEndereco, Nome{Item(QStringLiteral("ENDERECO_FORNECEDOR"))},
+                      Nome{Item(QStringLiteral("CIDADE_FORNECEDOR"))}, Nome{Item(QStringLiteral("UF_FORNECEDOR"))},
+                      Corta(cep, 5));
     };
 
     Partes2 p;
@@ -227,16 +224,16 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesConta(const QString &Modalidad
 
     if (Modalidade == u"01") {
         p.de95a234 = MontaRegistro(
-            k95a234Credito, favorecido(), endereco, SemValor{},
+            k95a234Credito, favorecido, endereco, SemValor{},
             Primeiros(QStringLiteral("AGENCIA ") + maiusculo(Item(QStringLiteral("NOME_BANCO_FORNECEDOR"))), 20), u"000",
             titulo());
     } else if (Modalidade == u"04") {
-        p.de95a234 = MontaRegistro(k95a234Ordem, favorecido(), endereco, SemValor{}, titulo());
+        p.de95a234 = MontaRegistro(k95a234Ordem, favorecido, endereco, SemValor{}, titulo());
     } else if (Modalidade == u"02") {
         // 02 writes the title number as text, 03 the order's digits.
-        p.de95a234 = MontaRegistro(k95a234Doc, favorecido(), SemValor{}, titulo());
+        p.de95a234 = MontaRegistro(k95a234Doc, favorecido, SemValor{}, titulo());
     } else {
-        p.de95a234 = MontaRegistro(k95a234Oct, favorecido(), SemValor{},
+        p.de95a234 = MontaRegistro(k95a234Oct, favorecido, SemValor{},
                                    Primeiros(SomenteNumeros(RemoveAcentos(Item(QStringLiteral("NUMERO_TITULO_BANCO")))), 15));
     }
 
@@ -284,7 +281,7 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesTributo(const QString &Modalid
     static constexpr LeiauteRegistro k13a50Darf({{13, 20, 'A'}, {33, 17, 'N'}, {50, 1, 'A'}});
 
     const SoDigitos contribuinte{Item(QStringLiteral("ID_CONTRIBUINTE"))};
-    const QString nome = NomeCampo(Item(QStringLiteral("NOME_CONTRIBUINTE")), 30);
+    const Nome nome{Item(QStringLiteral("NOME_CONTRIBUINTE"))};
     const QStringView receita = Corta(Item(QStringLiteral("CODIGO_RECEITA_TRIBUTO")), 4);
     const QStringView chave11 = Corta(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")), 11);
 
@@ -348,7 +345,7 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesBoleto() const {
     p.de13a50 = MontaRegistro(k13a50, SemValor{}, banco, SemValor{});
     p.de68a82 = MontaRegistro(k68a82, ChaveRetorno());
     p.de95a234 = MontaRegistro(
-        k95a234, NomeCampo(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30), banco, u"9",
+        k95a234, Nome{Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))}, banco, u"9",
         Corta(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1), Item(QStringLiteral("FATOR_VENCIMENTO")),
         EmCentavos{ItemValor(QStringLiteral("VALOR_DOCUMENTO"))}, maiusculo(Item(QStringLiteral("CAMPO_LIVRE"))),
         SemValor{}, Corta(Item(QStringLiteral("NOSSO_NUMERO")), 20), SemValor{},
