@@ -195,7 +195,7 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesConta(const QString &Modalidad
 
     const QString cep = Numero8(Item(QStringLiteral("CEP_FORNECEDOR")));
     const QString digito = Item(QStringLiteral("DIGITO_CONTA_CORRENTE"));
-    const bool digitoSimples = digito.trimmed().size() < 2;
+    const bool digitoSimples = QStringView(digito).trimmed().size() < 2;
     const QStringView banco = Corta(Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), 4);
     const QStringView agencia = Corta(Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), 4);
     const QString chave = ChaveRetorno();
@@ -203,7 +203,8 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesConta(const QString &Modalidad
     const auto titulo = [this] { return Primeiros(maiusculo(Item(QStringLiteral("NUMERO_TITULO"))), 15); };
     const QStringView pessoa = Item(QStringLiteral("TIPO_PESSOA_FAVORECIDO")) == u"F" ? u"01" : u"02";
     const SoDigitos inscricao{Item(QStringLiteral("CNPJ_FAVORECIDO"))};
-    const auto digitoConta = [&digito] { return Primeiros(maiusculo(digito), 1); };
+    // In its one-position fields: the first character maiusculo would give.
+    const Nome digitoConta{digito};
     const auto endereco = [this, &cep](Registro &R, int) {
         EscreveCampos(R, kEndereco, Nome{Item(QStringLiteral("ENDERECO_FORNECEDOR"))},
                       Nome{Item(QStringLiteral("CIDADE_FORNECEDOR"))}, Nome{Item(QStringLiteral("UF_FORNECEDOR"))},
@@ -217,7 +218,7 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesConta(const QString &Modalidad
         if (Modalidade != u"01" || digitoSimples) return Primeiros(Item(QStringLiteral("CONTA_CORRENTE")), 10);
         return CompletaZerosEsquerda(Primeiros(Item(QStringLiteral("CONTA_CORRENTE")), 9), 9) + Caractere(digito, 1);
     };
-    p.de13a50 = comCep ? MontaRegistro(k13a50ComCep, SemValor{}, cep.mid(5, 3), banco, agencia, conta())
+    p.de13a50 = comCep ? MontaRegistro(k13a50ComCep, SemValor{}, QStringView(cep).mid(5, 3), banco, agencia, conta())
                        : MontaRegistro(k13a50, SemValor{}, banco, agencia, conta());
     p.de68a82 = MontaRegistro(k68a82, chave);
     p.controle = p.de13a50.mid(20);   // positions 33-50
@@ -241,16 +242,17 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesConta(const QString &Modalidad
         p.de237a258 = MontaRegistro(k237a258Oct,
                                     ItemValor(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 409 ? u"77445" : u"77500",
                                     ddmmyy(ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))), SemValor{});
-        p.de261a262 = Espacos(2);
+        p.de261a262 = u"  ";
         p.de281a314 = MontaRegistro(k281a314Oct, Corta(chave, 20), SemValor{},
-                                    digitoConta());
+                                    digitoConta);
         return p;
     }
-    p.de237a258 = MontaRegistro(k237a258, SemValor{}, SemValor{});
-    p.de261a262 = Modalidade == u"04" ? Espacos(2) : QStringLiteral("0 ");
+    static const QString de237a258 = MontaRegistro(k237a258, SemValor{}, SemValor{});
+    p.de237a258 = de237a258;
+    p.de261a262 = Modalidade == u"04" ? u"  " : u"0 ";
     if (Modalidade == u"01") {
         p.de281a314 = MontaRegistro(k281a314Credito, pessoa, inscricao, SemValor{}, Corta(cep, 5), SemValor{},
-                                    Primeiros(maiusculo(Item(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR"))), 1),
+                                    Nome{Item(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR"))},
                                     Caractere(maiusculo(digito), digitoSimples ? 1 : 2));
     } else if (Modalidade == u"02") {
         static const QHash<QString, QString> finalidades{{QStringLiteral("1"), QStringLiteral("00610")},
@@ -259,7 +261,7 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesConta(const QString &Modalidad
                                                          {QStringLiteral("4"), QStringLiteral("00606")}};
         p.de281a314 = MontaRegistro(k281a314Doc, pessoa, inscricao, SemValor{},
                                     finalidades.value(Item(QStringLiteral("FINALIDADE_DOC")).trimmed(), Espacos(5)),
-                                    SemValor{}, digitoConta());
+                                    SemValor{}, digitoConta);
     } else {   // 04
         p.de281a314 = MontaRegistro(k281a314Ordem, pessoa, inscricao, SemValor{});
     }
@@ -286,7 +288,7 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesTributo(const QString &Modalid
     const QStringView chave11 = Corta(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")), 11);
 
     Partes2 p;
-    p.de261a262 = Espacos(2);
+    p.de261a262 = u"  ";
     p.de281a314 = Espacos(34);
     p.controle = QString(18, u'0');
     if (Modalidade == u"07") {
@@ -352,7 +354,7 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesBoleto() const {
         Primeiros(maiusculo(Item(QStringLiteral("NUMERO_TITULO"))), 15));
     p.de237a258 = MontaRegistro(k237a258, SemValor{}, ddmmyy(ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"))),
                                 SemValor{});
-    p.de261a262 = Espacos(2);
+    p.de261a262 = u"  ";
     p.de281a314 = MontaRegistro(k281a314, Corta(Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), 5),
                                 Corta(Item(QStringLiteral("CONTA_CORRENTE")), 15), SemValor{});
     p.controle = CompletaZerosEsquerda(banco, 4) + QString(14, u'0');
@@ -365,14 +367,13 @@ QString TRemessaUnibanco::Detalhe2(const QString &Modalidade, const ValoresItem 
         {55, 13, 'N'}, {68, 15, 'L'},  {83, 6, 'N'},   {89, 6, 'N'},   {95, 140, 'L'}, {235, 2, 'N'},
         {237, 22, 'L'}, {259, 2, 'N'}, {261, 2, 'L'},  {263, 18, 'N'}, {281, 34, 'L'}, {315, 6, 'N'},
     });
-    Partes2 p;
-    if (UmDe(Modalidade, {u"01", u"02", u"03", u"04"})) p = PartesConta(Modalidade);
-    else if (Modalidade == u"31") p = PartesBoleto();
-    else p = PartesTributo(Modalidade, V);
+    const Partes2 p = UmDe(Modalidade, {u"01", u"02", u"03", u"04"}) ? PartesConta(Modalidade)
+                      : Modalidade == u"31"                            ? PartesBoleto()
+                                                                       : PartesTributo(Modalidade, V);
     const QString valor = centavos(V.documento(), 13);
     const QString &compensacao = Item(QStringLiteral("CODIGO_COMPENSACAO"));
-    const QStringView tipoOperacao = compensacao.trimmed().isEmpty() ? QStringView(u"0")
-                                                                     : QStringView(compensacao).trimmed().left(1);
+    const QStringView tipoOperacao =
+        QStringView(compensacao).trimmed().isEmpty() ? QStringView(u"0") : QStringView(compensacao).trimmed().left(1);
     return MontaRegistro(kDetalhe2, u"2", m_contaEmpresa, p.de13a50, u"40", Corta(compensacao, 1),
                          Modalidade == u"03" ? QStringView(u"0") : Corta(Item(QStringLiteral("FINALIDADE_DOC")), 1),
                          valor, p.de68a82, m_hojeDaGravacao, m_dataPagamento, p.de95a234, u"14", p.de237a258, u"01",

@@ -30,7 +30,9 @@ protected:
 private:
     // The parts of a type-2 record that differ by form of payment.
     struct Partes2 {
-        QString de13a50, de68a82, de95a234, de237a258, de261a262, de281a314;
+        QString de13a50, de68a82, de95a234, de237a258;
+        QStringView de261a262;   // a literal
+        QString de281a314;
         QString controle;   // the payee's 18 digits for the control number
     };
     QString Header() const;
