@@ -128,7 +128,8 @@ Registro &TRemessaSafra::Grupo143a394(Registro &R, const ValoresItem &V, Grupo G
     static constexpr LeiauteRegistro kFavorecidoEPagamento({
         {248, 16, 'N'}, {264, 30, 'L'}, {294, 54, 'A'}, {348, 13, 'N'}, {361, 6, 'N'}, {367, 13, 'N'}, {380, 4, 'A'},
     });
-    const Nome favorecido{Item(Proprio ? QStringLiteral("razao_social_favorecido") : QStringLiteral("razao_social_fornecedor"))};
+    const Nome favorecido{
+        Item(Proprio ? QStringLiteral("razao_social_favorecido") : QStringLiteral("razao_social_fornecedor"))};
     const QString pagamento = ddmmyy(ItemData(QStringLiteral("data_pagamento_sem_formato")));
     const Centavos13 pago{V.pago};
     const QStringView agencia = Corta(m_agencia, 7);
@@ -189,7 +190,8 @@ QString TRemessaSafra::Detalhe(const ValoresItem &V) {
     };
     Registro r;
     return EscreveCampos(
-               r, kDetalhe, u"1", m_tipoInscricao, m_cnpjEmpresa, Corta(m_identificacao, 8), SemValor{}, Corta(m_agencia, 7), SemValor{},
+               r, kDetalhe, u"1", m_tipoInscricao, m_cnpjEmpresa, Corta(m_identificacao, 8), SemValor{},
+               Corta(m_agencia, 7), SemValor{},
                [&](Registro &R, int) {
                    R.L(Item(QStringLiteral("tipo"))).N(QStringView(Item(QStringLiteral("sequencial_item_pagamento"))).trimmed(), 24);
                },

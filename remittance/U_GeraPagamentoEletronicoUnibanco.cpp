@@ -261,10 +261,13 @@ QString TRemessaUnibanco::Detalhe2Conta(const QString &Modalidade, const Valores
 
     if (Modalidade == u"03") {
         const auto de237a258 = [&](Registro &R, int) {
-            EscreveCampos(R, k237a258Oct, ItemValor(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 409 ? u"77445" : u"77500",
+            EscreveCampos(R, k237a258Oct,
+                          ItemValor(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 409 ? u"77445" : u"77500",
                           ddmmyy(ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))), SemValor{});
         };
-        const auto de281a314 = [&](Registro &R, int) { EscreveCampos(R, k281a314Oct, Corta(chave, 20), SemValor{}, digitoConta); };
+        const auto de281a314 = [&](Registro &R, int) {
+            EscreveCampos(R, k281a314Oct, Corta(chave, 20), SemValor{}, digitoConta);
+        };
         return MontaDetalhe2(Modalidade, V, de33a50, de13a50, de68a82, de95a234, de237a258, u"  ", de281a314);
     }
     const auto de237a258 = [](Registro &R, int) { EscreveCampos(R, k237a258, SemValor{}, SemValor{}); };
@@ -310,6 +313,7 @@ QString TRemessaUnibanco::Detalhe2Tributo(const QString &Modalidade, const Valor
     const QStringView receita = Corta(Item(QStringLiteral("CODIGO_RECEITA_TRIBUTO")), 4);
     const QStringView chave11 = Corta(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")), 11);
     const auto de281a314 = [](Registro &R, int) { EscreveCampos(R, k281a314, SemValor{}); };
+    // GPS and DARF Simples carry no payee data in the control number.
     static const QString semFavorecido(18, u'0');
 
     if (Modalidade == u"07") {
@@ -386,7 +390,8 @@ QString TRemessaUnibanco::Detalhe2Boleto(const QString &Modalidade, const Valore
                       Primeiros(maiusculo(Item(QStringLiteral("NUMERO_TITULO"))), 15));
     };
     const auto de237a258 = [&](Registro &R, int) {
-        EscreveCampos(R, k237a258, SemValor{}, ddmmyy(ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"))), SemValor{});
+        EscreveCampos(R, k237a258, SemValor{}, ddmmyy(ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"))),
+                      SemValor{});
     };
     const auto de281a314 = [&](Registro &R, int) {
         EscreveCampos(R, k281a314, Corta(Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), 5),
