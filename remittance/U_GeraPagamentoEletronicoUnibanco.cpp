@@ -89,20 +89,21 @@ FormaTributo TRemessaUnibanco::Tributo(const QString &Modalidade) const {
 // Step 2: the rules of the forms of payment ("D" items).
 void TRemessaUnibanco::ValidaItem() {
     const QString modalidade = Item(QStringLiteral("modalidade_pagamento"));
-    const QString descricao = Item(QStringLiteral("DESCRICAO_MODALIDADE"));
+    // Read only for a message.
+    const auto descricao = [this] { return Item(QStringLiteral("DESCRICAO_MODALIDADE")); };
     const auto vazioOuPonto = [this](const QString &Column) {
         const QString v = Item(Column).trimmed();
         return v.isEmpty() || v == u".";
     };
     const bool banco409 = ItemValor(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 409;
     if (UmDe(modalidade, {u"02", u"03", u"04"}) && !banco409)
-        Log(QStringLiteral("Para esta modalidade ") + descricao + kBancoUnibanco);
+        Log(QStringLiteral("Para esta modalidade ") + descricao() + kBancoUnibanco);
     if (modalidade == u"02") {
         bool inteira = false;
         const int compensacao = Item(QStringLiteral("CODIGO_COMPENSACAO")).trimmed().toInt(&inteira);
         // Not a whole number is a rejection too, not a failure of the run.
         if (!inteira || (compensacao != 5 && compensacao != 7))
-            Log(QStringLiteral("Para esta modalidade ") + descricao +
+            Log(QStringLiteral("Para esta modalidade ") + descricao() +
                 QStringLiteral(" deve ser informado no campo \"Câmaras de Compensação\" a opção DOC ou TED!"));
     }
     if (modalidade == u"03" && vazioOuPonto(QStringLiteral("NUMERO_TITULO_BANCO")))
