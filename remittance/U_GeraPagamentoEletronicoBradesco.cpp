@@ -263,6 +263,10 @@ QString TRemessaBradesco::Detalhe(const ValoresItem &V) {
     // Amounts as their cents' digits, zero-filled in front of any sign.
     const auto centavos = [](double Valor) { return std::optional<qint64>(kavra::toCents(Valor)); };
     const auto quando = [](bool Condicao, QStringView Texto) { return Condicao ? Texto : QStringView(); };
+    // A column the form of payment writes, read only then.
+    const auto colunaQuando = [this](bool Condicao, const QString &Column) {
+        return Condicao ? QStringView(Item(Column)) : QStringView();
+    };
     const QString vencimento = DataItem(QStringLiteral("data_vencimento"));
     const QString desconto = DataItem(QStringLiteral("data_desconto"));
     const QString &tipo = Item(QStringLiteral("tipo"));
@@ -279,11 +283,11 @@ QString TRemessaBradesco::Detalhe(const ValoresItem &V) {
                    else R.L(tipo).A(QStringView(Item(QStringLiteral("sequencial_item_pagamento"))).trimmed(),
                                     Largura - int(tipo.size()));
                },
-               quando(boleto237, Item(QStringLiteral("carteira"))),
-               quando(boleto237, Item(QStringLiteral("nosso_numero"))), SemValor{},
+               colunaQuando(boleto237, QStringLiteral("carteira")),
+               colunaQuando(boleto237, QStringLiteral("nosso_numero")), SemValor{},
                vencimento, DataItem(QStringLiteral("data_emissao")),
                !desconto.isEmpty() || V.deducoes <= 0 ? desconto : vencimento, u"0",
-               quando(modalidade == u"31", Item(QStringLiteral("fator_vencimento"))),
+               colunaQuando(modalidade == u"31", QStringLiteral("fator_vencimento")),
                !documento            ? std::nullopt
                : modalidade == u"31" ? centavos(ItemValor(QStringLiteral("valor_documento")))
                                      : centavos(V.documento()),
@@ -298,7 +302,7 @@ QString TRemessaBradesco::Detalhe(const ValoresItem &V) {
                [&](Registro &R, int) { BlocoComplementar(R, modalidade); }, u"00",
                QStringView(RemoveAcentos(Item(QStringLiteral("numero_titulo")))).trimmed(), SemValor{},
                quando(Item(QStringLiteral("origem")) == u"L", u"00298"), SemValor{},
-               quando(umDe(modalidade, {u"01", u"05"}), Item(QStringLiteral("tipo_conta"))), m_contaComplementar,
+               colunaQuando(umDe(modalidade, {u"01", u"05"}), QStringLiteral("tipo_conta")), m_contaComplementar,
                SemValor{}, qint64(NumeroRegistro))
         .texto();
 }
