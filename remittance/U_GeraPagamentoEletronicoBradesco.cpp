@@ -40,19 +40,61 @@ VariacaoRemessa variacao() {
 const QString kContaIncompleta =
     QStringLiteral("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!");
 
+// Whether the item's form of payment (a view of its own text) is one of the
+// codes, compared in place: they are two characters.
+bool umDe(QStringView Codigo, std::initializer_list<QStringView> Codigos) {
+    return std::any_of(Codigos.begin(), Codigos.end(), [Codigo](QStringView C) {
+        return C.size() == Codigo.size() && std::equal(C.begin(), C.end(), Codigo.begin());
+    });
+}
+
+// "YYYYMMDD" of a day in the calendar's years, without the general formatter.
+QString aaaammdd(kavra::DateTime Dia) {
+    int ano, mes, dia;   // 0 for an invalid day
+    Dia.date().getDate(&ano, &mes, &dia);
+    if (ano < 1 || ano > 9999) return kavra::ptbr::formatDateTime(QStringLiteral("yyyymmdd"), Dia);
+    const char16_t digitos[] = {char16_t(u'0' + ano / 1000),   char16_t(u'0' + ano / 100 % 10),
+                                char16_t(u'0' + ano / 10 % 10), char16_t(u'0' + ano % 10),
+                                char16_t(u'0' + mes / 10),      char16_t(u'0' + mes % 10),
+                                char16_t(u'0' + dia / 10),      char16_t(u'0' + dia % 10)};
+    return QString(reinterpret_cast<const QChar *>(digitos), 8);
+}
+
+bool digito(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// A number's digits from its first significant one (the leading zeros and
+// anything not a digit before it skipped), as Numero15 and Numero8 read it.
+QStringView algarismosSignificativos(QStringView Numero) {
+    qsizetype i = 0;
+    while (i < Numero.size() && (Numero[i] == u'0' || !digito(Numero[i]))) ++i;
+    return Numero.mid(i);
+}
+
+// Numero15 written in place: zero-filled to 15, never cut.
+Registro &numero15(Registro &R, QStringView Numero) {
+    const QStringView algarismos = algarismosSignificativos(Numero);
+    return R.Digitos(algarismos, qMax(15, int(std::count_if(algarismos.begin(), algarismos.end(), digito))));
+}
+
 } // namespace
 
 TRemessaBradesco::TRemessaBradesco(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha)
     : RemessaSemLotesJob(Envio, Senha, variacao()) {}
 
 bool TRemessaBradesco::ModalidadeAceita(const QString &Modalidade) const {
-    return UmDe(Modalidade, {u"01", u"02", u"03", u"05", u"07", u"08", u"30", u"31"});
+    return umDe(Modalidade, {u"01", u"02", u"03", u"05", u"07", u"08", u"30", u"31"});
 }
 
-QString TRemessaBradesco::Modalidade() const { return Item(QStringLiteral("modalidade_pagamento")).trimmed(); }
+bool TRemessaBradesco::ContaDoFavorecido(const QString &Modalidade) const {
+    return umDe(Modalidade, {u"01", u"03", u"05", u"07", u"08"});
+}
+
+QStringView TRemessaBradesco::Modalidade() const {
+    return QStringView(Item(QStringLiteral("modalidade_pagamento"))).trimmed();
+}
 
 bool TRemessaBradesco::FornecedorBradesco() const {
-    return Item(QStringLiteral("codigo_banco_fornecedor")).trimmed().toDouble() == 237;
+    return QStringView(Item(QStringLiteral("codigo_banco_fornecedor"))).trimmed().toDouble() == 237;
 }
 
 QString TRemessaBradesco::NumeroTituloBanco(const QString &NumeroTitulo) {
@@ -61,30 +103,33 @@ QString TRemessaBradesco::NumeroTituloBanco(const QString &NumeroTitulo) {
 
 QString TRemessaBradesco::DataItem(const QString &Column) const {
     if (ItemNulo(Column)) return {};
-    const QString texto = Item(Column).trimmed();
+    const QStringView texto = QStringView(Item(Column)).trimmed();
     // Hosts that hand the dates over already formatted keep them.
-    if (texto.size() == 8 && SomenteNumeros(texto) == texto) return texto;
-    return kavra::ptbr::formatDateTime(QStringLiteral("yyyymmdd"), ItemData(Column));
+    if (texto.size() == 8 && std::all_of(texto.begin(), texto.end(), digito)) return texto.toString();
+    return aaaammdd(ItemData(Column));
 }
 
 // Step 2: the layout's rules, on payables and transfers alike.
 void TRemessaBradesco::ValidaItem() {
-    const QString modalidade = Modalidade();
-    const auto vazio = [this](const QString &Column) { return Item(Column).trimmed().isEmpty(); };
+    const QStringView modalidade = Modalidade();
+    const auto vazio = [this](const QString &Column) { return QStringView(Item(Column)).trimmed().isEmpty(); };
+    const bool transferencia = umDe(modalidade, {u"03", u"07", u"08"});
     const bool boleto237 = modalidade == u"31" && FornecedorBradesco();
     const bool contaRecusada = RecusadoNaTabela(Verificacao::ContaFavorecido);
-    const bool contaIncompleta = !contaRecusada &&
-                                 (vazio(QStringLiteral("codigo_agencia_fornecedor")) || vazio(QStringLiteral("digito_agencia_fornecedor")) ||
-                                  vazio(QStringLiteral("conta_corrente")) || vazio(QStringLiteral("digito_conta_corrente")));
+    const auto contaIncompleta = [&] {
+        return !contaRecusada &&
+               (vazio(QStringLiteral("codigo_agencia_fornecedor")) || vazio(QStringLiteral("digito_agencia_fornecedor")) ||
+                vazio(QStringLiteral("conta_corrente")) || vazio(QStringLiteral("digito_conta_corrente")));
+    };
 
     // A bank the account check refused already is not told twice.
-    if (UmDe(modalidade, {u"03", u"07", u"08", u"31"}) && !contaRecusada && vazio(QStringLiteral("codigo_banco_fornecedor")))
+    if ((transferencia || modalidade == u"31") && !contaRecusada && vazio(QStringLiteral("codigo_banco_fornecedor")))
         Log(QStringLiteral("Código banco fornecedor incorreto!"));
-    if (boleto237 && contaIncompleta) Log(kContaIncompleta);
+    if (boleto237 && contaIncompleta()) Log(kContaIncompleta);
     if (modalidade == u"02" && (vazio(QStringLiteral("codigo_agencia_fornecedor")) || vazio(QStringLiteral("digito_agencia_fornecedor"))))
         Log(QStringLiteral("Verifique a Agencia e dígito da Agência!"));
-    if (UmDe(modalidade, {u"01", u"05"}) && contaIncompleta) Log(kContaIncompleta);
-    if (UmDe(modalidade, {u"03", u"07", u"08"}) && !contaRecusada &&
+    if (umDe(modalidade, {u"01", u"05"}) && contaIncompleta()) Log(kContaIncompleta);
+    if (transferencia && !contaRecusada &&
         (vazio(QStringLiteral("codigo_agencia_fornecedor")) || vazio(QStringLiteral("conta_corrente")) || vazio(QStringLiteral("digito_conta_corrente"))))
         Log(QStringLiteral("Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"));
     if (boleto237 && vazio(QStringLiteral("carteira")))
@@ -92,7 +137,7 @@ void TRemessaBradesco::ValidaItem() {
     if (boleto237 && vazio(QStringLiteral("nosso_numero")))
         Log(QStringLiteral("O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!"));
 
-    const QString documento = Item(QStringLiteral("tipo_documento")).trimmed();
+    const QStringView documento = QStringView(Item(QStringLiteral("tipo_documento"))).trimmed();
     if (Item(QStringLiteral("tipo")) == u"D" && modalidade == u"01" && (documento == u"01" || documento == u"03")) {
         bool numero = false;
         NumeroTituloBanco(Item(QStringLiteral("numero_titulo"))).toLongLong(&numero);
@@ -138,7 +183,7 @@ Registro &TRemessaBradesco::BlocoFavorecido(Registro &R) const {
     const auto inscricao = [this](const QString &Tipo, const QString &Cpf, const QString &Cnpj) {
         return [this, &Tipo, &Cpf, &Cnpj](Registro &R, int) {
             if (Item(Tipo) == u"F") R.L(u"1").L(Item(Cpf));
-            else R.L(u"2").L(Numero15(Item(Cnpj)));
+            else numero15(R.L(u"2"), Item(Cnpj));
         };
     };
     if (!FavorecidoProprio()) {
@@ -147,7 +192,8 @@ Registro &TRemessaBradesco::BlocoFavorecido(Registro &R) const {
                                        QStringLiteral("cgc_fornecedor")),
                              Nome{Item(QStringLiteral("razao_social_fornecedor"))},
                              NomeAcc{Item(QStringLiteral("endereco_fornecedor"))},
-                             Corta(Numero8(Item(QStringLiteral("cep_fornecedor"))), 8));
+                             // Numero8's first 8.
+                             SoDigitos{algarismosSignificativos(Item(QStringLiteral("cep_fornecedor")))});
     }
     return EscreveCampos(R, kProprio,
                          inscricao(QStringLiteral("tipo_pessoa_favorecido"), QStringLiteral("cpf_favorecido"),
@@ -156,11 +202,11 @@ Registro &TRemessaBradesco::BlocoFavorecido(Registro &R) const {
 }
 
 // Positions 99-119: the account credited, where the form of payment has one.
-Registro &TRemessaBradesco::BlocoConta(Registro &R, const QString &Modalidade) const {
+Registro &TRemessaBradesco::BlocoConta(Registro &R, QStringView Modalidade) const {
     static constexpr LeiauteRegistro kContaCompleta({{99, 5, 'N'}, {104, 1, 'A'}, {105, 13, 'N'}, {118, 2, 'A'}});
     static constexpr LeiauteRegistro kAgencia({{99, 5, 'N'}, {104, 1, 'N'}, {105, 13, 'N'}, {118, 2, 'A'}});
     const bool contaCompleta =
-        UmDe(Modalidade, {u"01", u"03", u"05", u"07", u"08"}) || (Modalidade == u"31" && FornecedorBradesco());
+        umDe(Modalidade, {u"01", u"03", u"05", u"07", u"08"}) || (Modalidade == u"31" && FornecedorBradesco());
     const QString &agencia = Item(QStringLiteral("codigo_agencia_fornecedor"));
     const QString &digitoAgencia = Item(QStringLiteral("digito_agencia_fornecedor"));
     if (contaCompleta) {
@@ -172,14 +218,14 @@ Registro &TRemessaBradesco::BlocoConta(Registro &R, const QString &Modalidade) c
 }
 
 // Positions 374-413: what the form of payment needs besides the account.
-Registro &TRemessaBradesco::BlocoComplementar(Registro &R, const QString &Modalidade) const {
+Registro &TRemessaBradesco::BlocoComplementar(Registro &R, QStringView Modalidade) const {
     static constexpr LeiauteRegistro kInstrucao({{374, 40, 'L'}});
     static constexpr LeiauteRegistro kTransferencia({{374, 1, 'L'}, {375, 6, 'N'}, {381, 2, 'N'}, {383, 2, 'N'}, {385, 29, 'A'}});
     static constexpr LeiauteRegistro kBoleto({{374, 25, 'A'}, {399, 1, 'L'}, {400, 1, 'L'}, {401, 13, 'A'}});
     static constexpr LeiauteRegistro kDda({{374, 25, 'L'}, {399, 1, 'A'}, {400, 1, 'A'}, {401, 2, 'A'}, {403, 4, 'A'}, {407, 7, 'A'}});
     static constexpr LeiauteRegistro kNada({{374, 40, 'A'}});
     if (Modalidade == u"02") return EscreveCampos(R, kInstrucao, NomeAcc{Item(QStringLiteral("Instrucao"))});
-    if (UmDe(Modalidade, {u"03", u"07", u"08"})) {
+    if (umDe(Modalidade, {u"03", u"07", u"08"})) {
         return EscreveCampos(R, kTransferencia, NomeAcc{Item(QStringLiteral("campo_livre"))}, u"000000",
                              Item(QStringLiteral("finalidade_doc")), Item(QStringLiteral("tipo_conta_titulo_pagar")),
                              SemValor{});
@@ -209,7 +255,7 @@ QString TRemessaBradesco::Detalhe(const ValoresItem &V) {
         {416, 35, 'A'}, {451, 22, 'A'}, {473, 5, 'N'},  {478, 1, 'A'},  {479, 1, 'N'},  {480, 7, 'N'},
         {487, 8, 'A'},  {495, 6, 'N'},
     });
-    const QString modalidade = Modalidade();
+    const QStringView modalidade = Modalidade();
     const bool documento = Item(QStringLiteral("tipo")) == u"D";
     const bool boleto237 = modalidade == u"31" && FornecedorBradesco();
     const QStringView tipoDocumento = QStringView(Item(QStringLiteral("tipo_documento"))).trimmed();
@@ -217,13 +263,18 @@ QString TRemessaBradesco::Detalhe(const ValoresItem &V) {
     // Amounts as their cents' digits, zero-filled in front of any sign.
     const auto centavos = [](double Valor) { return std::optional<qint64>(kavra::toCents(Valor)); };
     const auto quando = [](bool Condicao, QStringView Texto) { return Condicao ? Texto : QStringView(); };
+    // A column the form of payment writes, read only then.
+    const auto colunaQuando = [this](bool Condicao, const QString &Column) {
+        return Condicao ? QStringView(Item(Column)) : QStringView();
+    };
+    const QString vencimento = DataItem(QStringLiteral("data_vencimento"));
     const QString desconto = DataItem(QStringLiteral("data_desconto"));
     const QString &tipo = Item(QStringLiteral("tipo"));
 
     Registro r;
     return EscreveCampos(
                r, kDetalhe, u"1", [&](Registro &R, int) { BlocoFavorecido(R); },
-               UmDe(modalidade, {u"01", u"02", u"05"}) ? QStringView(u"237")
+               umDe(modalidade, {u"01", u"02", u"05"}) ? QStringView(u"237")
                                                        : QStringView(Item(QStringLiteral("codigo_banco_fornecedor"))),
                [&](Registro &R, int) { BlocoConta(R, modalidade); },
                // The tracking code of a DDA boleto, otherwise the item's key ("D" or "T" and its number).
@@ -232,11 +283,11 @@ QString TRemessaBradesco::Detalhe(const ValoresItem &V) {
                    else R.L(tipo).A(QStringView(Item(QStringLiteral("sequencial_item_pagamento"))).trimmed(),
                                     Largura - int(tipo.size()));
                },
-               quando(boleto237, Item(QStringLiteral("carteira"))),
-               quando(boleto237, Item(QStringLiteral("nosso_numero"))), SemValor{},
-               DataItem(QStringLiteral("data_vencimento")), DataItem(QStringLiteral("data_emissao")),
-               !desconto.isEmpty() || V.deducoes <= 0 ? desconto : DataItem(QStringLiteral("data_vencimento")), u"0",
-               quando(modalidade == u"31", Item(QStringLiteral("fator_vencimento"))),
+               colunaQuando(boleto237, QStringLiteral("carteira")),
+               colunaQuando(boleto237, QStringLiteral("nosso_numero")), SemValor{},
+               vencimento, DataItem(QStringLiteral("data_emissao")),
+               !desconto.isEmpty() || V.deducoes <= 0 ? desconto : vencimento, u"0",
+               colunaQuando(modalidade == u"31", QStringLiteral("fator_vencimento")),
                !documento            ? std::nullopt
                : modalidade == u"31" ? centavos(ItemValor(QStringLiteral("valor_documento")))
                                      : centavos(V.documento()),
@@ -249,9 +300,9 @@ QString TRemessaBradesco::Detalhe(const ValoresItem &V) {
                modalidade == u"30" ? u"5" : u"0", u"00", Item(QStringLiteral("hora_consulta_saldo")), SemValor{},
                SemValor{}, SemValor{}, SemValor{}, SemValor{}, SemValor{},
                [&](Registro &R, int) { BlocoComplementar(R, modalidade); }, u"00",
-               RemoveAcentos(Item(QStringLiteral("numero_titulo"))).trimmed(), SemValor{},
+               QStringView(RemoveAcentos(Item(QStringLiteral("numero_titulo")))).trimmed(), SemValor{},
                quando(Item(QStringLiteral("origem")) == u"L", u"00298"), SemValor{},
-               quando(UmDe(modalidade, {u"01", u"05"}), Item(QStringLiteral("tipo_conta"))), m_contaComplementar,
+               colunaQuando(umDe(modalidade, {u"01", u"05"}), QStringLiteral("tipo_conta")), m_contaComplementar,
                SemValor{}, qint64(NumeroRegistro))
         .texto();
 }

@@ -13,9 +13,7 @@ public:
     static QString NumeroTituloBanco(const QString &NumeroTitulo);
 
 protected:
-    bool ContaDoFavorecido(const QString &Modalidade) const override {
-        return UmDe(Modalidade, {u"01", u"03", u"05", u"07", u"08"});
-    }
+    bool ContaDoFavorecido(const QString &Modalidade) const override;
     void ValidaItem() override;
     bool ModalidadeAceita(const QString &Modalidade) const override;
     // The layout's own rules name the bank where it is needed.
@@ -27,11 +25,12 @@ protected:
 
 private:
     Registro &BlocoFavorecido(Registro &R) const;
-    Registro &BlocoConta(Registro &R, const QString &Modalidade) const;
-    Registro &BlocoComplementar(Registro &R, const QString &Modalidade) const;
+    Registro &BlocoConta(Registro &R, QStringView Modalidade) const;
+    Registro &BlocoComplementar(Registro &R, QStringView Modalidade) const;
     // A date of the item as "YYYYMMDD"; empty when it has none.
     QString DataItem(const QString &Column) const;
-    QString Modalidade() const;
+    // A view of the item's own text, valid while the item is.
+    QStringView Modalidade() const;
     bool FornecedorBradesco() const;
     // What every detail writes the same, read as the header is written.
     QString m_dataPagamentoArquivo;

@@ -43,16 +43,32 @@ void EscreveCampo(Registro &R, const CampoLeiaute &C, Centavos13 V) {
     if (centavos >= 0 && centavos <= Q_INT64_C(9999999999999)) R.Centavos(V.valor, C.tamanho);
     else R.N(centavos13(V.valor), C.tamanho);
 }
-QString ddmmyy(kavra::DateTime Data) { return kavra::ptbr::formatDateTime(QStringLiteral("ddmmyy"), Data); }
+// "DDMMYY" of a day in the calendar's years, without the general formatter.
+QString ddmmyy(kavra::DateTime Data) {
+    int ano, mes, dia;   // 0 for an invalid day
+    Data.date().getDate(&ano, &mes, &dia);
+    if (ano < 1 || ano > 9999) return kavra::ptbr::formatDateTime(QStringLiteral("ddmmyy"), Data);
+    const char16_t digitos[] = {char16_t(u'0' + dia / 10),      char16_t(u'0' + dia % 10),
+                                char16_t(u'0' + mes / 10),      char16_t(u'0' + mes % 10),
+                                char16_t(u'0' + ano / 10 % 10), char16_t(u'0' + ano % 10)};
+    return QString(reinterpret_cast<const QChar *>(digitos), 6);
+}
+
+// Whether Lista holds Codigo anywhere, compared in place: both are a few characters.
+bool contem(QStringView Lista, QStringView Codigo) {
+    for (qsizetype i = 0; i + Codigo.size() <= Lista.size(); ++i)
+        if (std::equal(Codigo.begin(), Codigo.end(), Lista.begin() + i)) return true;
+    return false;
+}
 
 } // namespace
 
 TRemessaSafra::TRemessaSafra(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagamento_Banco_Senha *Senha)
     : RemessaSemLotesJob(Envio, Senha, variacao()) {}
 
-TRemessaSafra::Grupo TRemessaSafra::GrupoDaModalidade(const QString &Modalidade) {
-    if (QStringLiteral("CC, DOC, TED").contains(Modalidade)) return Grupo::Conta;
-    if (QStringLiteral("CHQ").contains(Modalidade)) return Grupo::Cheque;
+TRemessaSafra::Grupo TRemessaSafra::GrupoDaModalidade(QStringView Modalidade) {
+    if (contem(u"CC, DOC, TED", Modalidade)) return Grupo::Conta;
+    if (contem(u"CHQ", Modalidade)) return Grupo::Cheque;
     return Grupo::Boleto;
 }
 
@@ -82,7 +98,8 @@ QString TRemessaSafra::Header() {
     Query &p = Parametro();
     // What every detail writes the same, read once.
     m_tipoInscricao = Texto(p, QStringLiteral("TIPO_INSCRICAO_EMPRESA"));
-    m_cnpjEmpresa = Texto(p, QStringLiteral("CNPJ_EMPRESA"));
+    // Digits only: the register keeps the CNPJ punctuated.
+    m_cnpjEmpresa = Registro().Digitos(Texto(p, QStringLiteral("CNPJ_EMPRESA")), 14).texto();
     m_identificacao = Texto(p, QStringLiteral("identificacao_empresa"));
     m_agencia = Texto(p, QStringLiteral("CODIGO_AGENCIA"));
     return MontaRegistro(kHeader, u"0", u"1", u"REMESSA", u"11", u"PAGTOS FORNECED", Corta(m_identificacao, 8), u"S",
@@ -94,7 +111,7 @@ QString TRemessaSafra::Header() {
 }
 
 // Positions 143-394: the account credited, the cheque, or the boleto.
-Registro &TRemessaSafra::Grupo143a394(Registro &R, const ValoresItem &V) const {
+Registro &TRemessaSafra::Grupo143a394(Registro &R, const ValoresItem &V, Grupo G, bool Proprio) const {
     static constexpr LeiauteRegistro kConta({
         {143, 3, 'N'},  {146, 7, 'N'},  {153, 3, 'N'},  {156, 10, 'N'}, {166, 20, 'A'}, {186, 7, 'N'},  {193, 16, 'A'},
         {209, 8, 'N'},  {217, 31, 'A'}, {248, 136, 'L'}, {384, 8, 'A'}, {392, 1, 'A'},  {393, 2, 'A'},
@@ -111,8 +128,8 @@ Registro &TRemessaSafra::Grupo143a394(Registro &R, const ValoresItem &V) const {
     static constexpr LeiauteRegistro kFavorecidoEPagamento({
         {248, 16, 'N'}, {264, 30, 'L'}, {294, 54, 'A'}, {348, 13, 'N'}, {361, 6, 'N'}, {367, 13, 'N'}, {380, 4, 'A'},
     });
-    const Nome favorecido{Item(FavorecidoProprio() ? QStringLiteral("razao_social_favorecido")
-                                                   : QStringLiteral("razao_social_fornecedor"))};
+    const Nome favorecido{
+        Item(Proprio ? QStringLiteral("razao_social_favorecido") : QStringLiteral("razao_social_fornecedor"))};
     const QString pagamento = ddmmyy(ItemData(QStringLiteral("data_pagamento_sem_formato")));
     const Centavos13 pago{V.pago};
     const QStringView agencia = Corta(m_agencia, 7);
@@ -120,7 +137,7 @@ Registro &TRemessaSafra::Grupo143a394(Registro &R, const ValoresItem &V) const {
         EscreveCampos(R, kFavorecidoEPagamento, SemValor{}, favorecido, SemValor{}, SemValor{}, pagamento, pago, u"R$");
     };
     const auto item = [this](const QString &Column, int N) { return Corta(Item(Column), N); };
-    switch (GrupoItem()) {
+    switch (G) {
     case Grupo::Conta:
         return EscreveCampos(R, kConta, item(QStringLiteral("codigo_banco_fornecedor"), 3),
                              item(QStringLiteral("codigo_agencia_fornecedor"), 7), u"000",
@@ -158,11 +175,23 @@ QString TRemessaSafra::Detalhe(const ValoresItem &V) {
         return Item(proprio ? QStringLiteral("tipo_pessoa_favorecido") : QStringLiteral("tipo_pessoa")) == u"F" ? u"1"
                                                                                                               : u"2";
     };
+    // The title number's first 10 characters without their first "-" and
+    // first "/" (SemTracoEBarra), written in place.
+    const auto titulo = [this](Registro &R, int Largura) {
+        char16_t semTracoEBarra[10];
+        qsizetype n = 0;
+        bool traco = false, barra = false;
+        for (const QChar c : Corta(Item(QStringLiteral("numero_titulo")), 10)) {
+            if (c == u'-' && !std::exchange(traco, true)) continue;
+            if (c == u'/' && !std::exchange(barra, true)) continue;
+            semTracoEBarra[n++] = c.unicode();
+        }
+        R.A(QStringView(semTracoEBarra, n), Largura);
+    };
     Registro r;
     return EscreveCampos(
-               r, kDetalhe, u"1", m_tipoInscricao,
-               // Digits only: the register keeps the CNPJ punctuated.
-               SoDigitos{m_cnpjEmpresa}, Corta(m_identificacao, 8), SemValor{}, Corta(m_agencia, 7), SemValor{},
+               r, kDetalhe, u"1", m_tipoInscricao, m_cnpjEmpresa, Corta(m_identificacao, 8), SemValor{},
+               Corta(m_agencia, 7), SemValor{},
                [&](Registro &R, int) {
                    R.L(Item(QStringLiteral("tipo"))).N(QStringView(Item(QStringLiteral("sequencial_item_pagamento"))).trimmed(), 24);
                },
@@ -170,11 +199,12 @@ QString TRemessaSafra::Detalhe(const ValoresItem &V) {
                // of the 500-position layout, cut to 14, would lose a check digit.
                SoDigitos{Item(proprio ? QStringLiteral("cnpj_favorecido") : QStringLiteral("cgc_fornecedor"))},
                RemoveAcentos(Item(QStringLiteral("TIPO_DOCUMENTO")).toUpper()),
-               SemTracoEBarra(Primeiros(Item(QStringLiteral("numero_titulo")), 10)), u"1", SemValor{}, tipoPessoa(),
+               titulo, u"1", SemValor{}, tipoPessoa(),
                u"C", Item(QStringLiteral("INDICATIVO_FORMA_PAGAMENTO")), Item(QStringLiteral("sequencial_titulo_pagar")),
                ddmmyy(ItemData(QStringLiteral("data_vencimento_sem_formato"))),
                Centavos13{grupo == Grupo::Boleto ? V.documento() : V.pago},
-               Corta(Item(QStringLiteral("modalidade_pagamento")), 3), [&](Registro &R, int) { Grupo143a394(R, V); },
+               Corta(Item(QStringLiteral("modalidade_pagamento")), 3),
+               [&](Registro &R, int) { Grupo143a394(R, V, grupo, proprio); },
                qint64(NumeroRegistro))
         .texto();
 }

@@ -11,7 +11,7 @@ public:
 
     enum class Grupo { Conta, Cheque, Boleto };
     // By containment in the group's list, as the codes have always been read.
-    static Grupo GrupoDaModalidade(const QString &Modalidade);
+    static Grupo GrupoDaModalidade(QStringView Modalidade);
 
 protected:
     QString CodigoBarrasItem() const override { return Primeiros(Item(QStringLiteral("CODIGO_BARRA_BOLETO")).trimmed(), 44); }
@@ -26,13 +26,15 @@ protected:
     ValoresItem ValoresDoItem() override;
 
 private:
-    Registro &Grupo143a394(Registro &R, const ValoresItem &V) const;
+    // Proprio: whether the item has a payee of its own (FavorecidoProprio).
+    Registro &Grupo143a394(Registro &R, const ValoresItem &V, Grupo G, bool Proprio) const;
     Grupo GrupoItem() const;
 
     // The boleto items' additions and deductions, for the trailer.
     double m_acrescimosBoletos = 0;
     double m_deducoesBoletos = 0;
-    // The paying company's, read as the header is written.
+    // The paying company's, read as the header is written; its CNPJ as the
+    // detail writes it (14 digits).
     QString m_tipoInscricao, m_cnpjEmpresa, m_identificacao, m_agencia;
 };
 

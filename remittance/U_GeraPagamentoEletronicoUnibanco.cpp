@@ -71,14 +71,11 @@ QString TRemessaUnibanco::NumeroControle(QStringView DadosFavorecido, QStringVie
         throw kavra::Exception(QStringLiteral("Número de controle: dados do favorecido, valor ou tipo de operação não numéricos (") +
                                DadosFavorecido.toString() + u'/' + Valor.toString() + u'/' + TipoOperacao.toString() +
                                QStringLiteral(")."));
-    unsigned __int128 produto = (dados + valor) * tipo;
     // The field has 18 digits: a longer product keeps its low-order ones.
-    QString digitos(18, u'0');
-    for (int i = 17; i >= 0; --i) {
-        digitos[i] = QChar(u'0' + int(produto % 10));
-        produto /= 10;
-    }
-    return digitos;
+    quint64 baixos = quint64((dados + valor) * tipo % 1000000000000000000u);
+    char16_t digitos[18];
+    for (int i = 17; i >= 0; --i, baixos /= 10) digitos[i] = char16_t(u'0' + baixos % 10);
+    return QString(reinterpret_cast<const QChar *>(digitos), 18);
 }
 
 // Its own codes: DARF Simples (05), DARF (06), GPS (07).
@@ -92,20 +89,21 @@ FormaTributo TRemessaUnibanco::Tributo(const QString &Modalidade) const {
 // Step 2: the rules of the forms of payment ("D" items).
 void TRemessaUnibanco::ValidaItem() {
     const QString modalidade = Item(QStringLiteral("modalidade_pagamento"));
-    const QString descricao = Item(QStringLiteral("DESCRICAO_MODALIDADE"));
+    // Read only for a message.
+    const auto descricao = [this] { return Item(QStringLiteral("DESCRICAO_MODALIDADE")); };
     const auto vazioOuPonto = [this](const QString &Column) {
         const QString v = Item(Column).trimmed();
         return v.isEmpty() || v == u".";
     };
     const bool banco409 = ItemValor(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 409;
     if (UmDe(modalidade, {u"02", u"03", u"04"}) && !banco409)
-        Log(QStringLiteral("Para esta modalidade ") + descricao + kBancoUnibanco);
+        Log(QStringLiteral("Para esta modalidade ") + descricao() + kBancoUnibanco);
     if (modalidade == u"02") {
         bool inteira = false;
         const int compensacao = Item(QStringLiteral("CODIGO_COMPENSACAO")).trimmed().toInt(&inteira);
         // Not a whole number is a rejection too, not a failure of the run.
         if (!inteira || (compensacao != 5 && compensacao != 7))
-            Log(QStringLiteral("Para esta modalidade ") + descricao +
+            Log(QStringLiteral("Para esta modalidade ") + descricao() +
                 QStringLiteral(" deve ser informado no campo \"Câmaras de Compensação\" a opção DOC ou TED!"));
     }
     if (modalidade == u"03" && vazioOuPonto(QStringLiteral("NUMERO_TITULO_BANCO")))
@@ -179,10 +177,31 @@ QString TRemessaUnibanco::Detalhe30(const ValoresItem &V) const {
                          EmCentavos{V.documento()}, EmCentavos{V.encargos}, SemValor{}, qint64(m_numeroRegistro));
 }
 
+template <typename De13a50, typename De68a82, typename De95a234, typename De237a258, typename De281a314>
+QString TRemessaUnibanco::MontaDetalhe2(const QString &Modalidade, const ValoresItem &V, QStringView Controle,
+                                        const De13a50 &P13, const De68a82 &P68, const De95a234 &P95,
+                                        const De237a258 &P237, QStringView P261, const De281a314 &P281) const {
+    static constexpr LeiauteRegistro kDetalhe2({
+        {1, 1, 'N'},   {2, 11, 'L'},   {13, 38, 'L'},  {51, 2, 'N'},   {53, 1, 'N'},   {54, 1, 'N'},
+        {55, 13, 'N'}, {68, 15, 'L'},  {83, 6, 'N'},   {89, 6, 'N'},   {95, 140, 'L'}, {235, 2, 'N'},
+        {237, 22, 'L'}, {259, 2, 'N'}, {261, 2, 'L'},  {263, 18, 'N'}, {281, 34, 'L'}, {315, 6, 'N'},
+    });
+    const QString valor = centavos(V.documento(), 13);
+    const QString &compensacao = Item(QStringLiteral("CODIGO_COMPENSACAO"));
+    const QStringView tipoOperacao =
+        QStringView(compensacao).trimmed().isEmpty() ? QStringView(u"0") : QStringView(compensacao).trimmed().left(1);
+    return MontaRegistro(kDetalhe2, u"2", m_contaEmpresa, P13, u"40", Corta(compensacao, 1),
+                         Modalidade == u"03" ? QStringView(u"0") : Corta(Item(QStringLiteral("FINALIDADE_DOC")), 1),
+                         valor, P68, m_hojeDaGravacao, m_dataPagamento, P95, u"14", P237, u"01", P261,
+                         NumeroControle(Controle, valor, tipoOperacao), P281, qint64(m_numeroRegistro));
+}
+
 // Credits (01, 02), OCT (03) and payment orders (04).
-TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesConta(const QString &Modalidade) const {
-    static constexpr LeiauteRegistro k13a50ComCep({{13, 17, 'A'}, {30, 3, 'A'}, {33, 4, 'N'}, {37, 4, 'N'}, {41, 10, 'N'}});
-    static constexpr LeiauteRegistro k13a50({{13, 20, 'A'}, {33, 4, 'N'}, {37, 4, 'N'}, {41, 10, 'N'}});
+QString TRemessaUnibanco::Detalhe2Conta(const QString &Modalidade, const ValoresItem &V) const {
+    static constexpr LeiauteRegistro k13a50ComCep({{13, 17, 'A'}, {30, 3, 'A'}, {33, 18, 'L'}});
+    static constexpr LeiauteRegistro k13a50({{13, 20, 'A'}, {33, 18, 'L'}});
+    // Also the payee's data of the control number.
+    static constexpr LeiauteRegistro k33a50({{33, 4, 'N'}, {37, 4, 'N'}, {41, 10, 'N'}});
     static constexpr LeiauteRegistro k68a82({{68, 15, 'N'}});
     static constexpr LeiauteRegistro kEndereco({{125, 30, 'A'}, {155, 15, 'A'}, {170, 2, 'A'}, {172, 5, 'N'}});
     static constexpr LeiauteRegistro k95a234Credito({{95, 30, 'A'}, {125, 52, 'L'}, {177, 20, 'A'}, {197, 20, 'A'}, {217, 3, 'N'}, {220, 15, 'A'}});
@@ -198,79 +217,84 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesConta(const QString &Modalidad
 
     const QString cep = Numero8(Item(QStringLiteral("CEP_FORNECEDOR")));
     const QString digito = Item(QStringLiteral("DIGITO_CONTA_CORRENTE"));
-    const bool digitoSimples = digito.trimmed().size() < 2;
-    const QStringView banco = Corta(Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), 4);
-    const QStringView agencia = Corta(Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), 4);
+    const bool digitoSimples = QStringView(digito).trimmed().size() < 2;
     const QString chave = ChaveRetorno();
-    const auto favorecido = [this] { return NomeCampo(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30); };
+    const Nome favorecido{Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))};
     const auto titulo = [this] { return Primeiros(maiusculo(Item(QStringLiteral("NUMERO_TITULO"))), 15); };
     const QStringView pessoa = Item(QStringLiteral("TIPO_PESSOA_FAVORECIDO")) == u"F" ? u"01" : u"02";
     const SoDigitos inscricao{Item(QStringLiteral("CNPJ_FAVORECIDO"))};
-    const auto digitoConta = [&digito] { return Primeiros(maiusculo(digito), 1); };
+    // In its one-position fields: the first character maiusculo would give.
+    const Nome digitoConta{digito};
     const auto endereco = [this, &cep](Registro &R, int) {
-        EscreveCampos(R, kEndereco, NomeCampo(Item(QStringLiteral("ENDERECO_FORNECEDOR")), 30),
-                      NomeCampo(Item(QStringLiteral("CIDADE_FORNECEDOR")), 15),
-                      NomeCampo(Item(QStringLiteral("UF_FORNECEDOR")), 2), Corta(cep, 5));
+        EscreveCampos(R, kEndereco, Nome{Item(QStringLiteral("ENDERECO_FORNECEDOR"))},
+                      Nome{Item(QStringLiteral("CIDADE_FORNECEDOR"))}, Nome{Item(QStringLiteral("UF_FORNECEDOR"))},
+                      Corta(cep, 5));
     };
-
-    Partes2 p;
-    const bool comCep = Modalidade == u"01" || Modalidade == u"04";
     const auto conta = [&]() -> QString {
         if (Modalidade == u"04") return {};
         if (Modalidade != u"01" || digitoSimples) return Primeiros(Item(QStringLiteral("CONTA_CORRENTE")), 10);
         return CompletaZerosEsquerda(Primeiros(Item(QStringLiteral("CONTA_CORRENTE")), 9), 9) + Caractere(digito, 1);
     };
-    p.de13a50 = comCep ? MontaRegistro(k13a50ComCep, SemValor{}, cep.mid(5, 3), banco, agencia, conta())
-                       : MontaRegistro(k13a50, SemValor{}, banco, agencia, conta());
-    p.de68a82 = MontaRegistro(k68a82, chave);
-    p.controle = p.de13a50.mid(20);   // positions 33-50
+    const QString de33a50 = MontaRegistro(k33a50, Corta(Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), 4),
+                                          Corta(Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), 4), conta());
 
-    if (Modalidade == u"01") {
-        p.de95a234 = MontaRegistro(
-            k95a234Credito, favorecido(), endereco, SemValor{},
-            Primeiros(QStringLiteral("AGENCIA ") + maiusculo(Item(QStringLiteral("NOME_BANCO_FORNECEDOR"))), 20), u"000",
-            titulo());
-    } else if (Modalidade == u"04") {
-        p.de95a234 = MontaRegistro(k95a234Ordem, favorecido(), endereco, SemValor{}, titulo());
-    } else if (Modalidade == u"02") {
-        // 02 writes the title number as text, 03 the order's digits.
-        p.de95a234 = MontaRegistro(k95a234Doc, favorecido(), SemValor{}, titulo());
-    } else {
-        p.de95a234 = MontaRegistro(k95a234Oct, favorecido(), SemValor{},
-                                   Primeiros(SomenteNumeros(RemoveAcentos(Item(QStringLiteral("NUMERO_TITULO_BANCO")))), 15));
-    }
+    const auto de13a50 = [&](Registro &R, int) {
+        if (Modalidade == u"01" || Modalidade == u"04")
+            EscreveCampos(R, k13a50ComCep, SemValor{}, QStringView(cep).mid(5, 3), de33a50);
+        else EscreveCampos(R, k13a50, SemValor{}, de33a50);
+    };
+    const auto de68a82 = [&](Registro &R, int) { EscreveCampos(R, k68a82, chave); };
+    const auto de95a234 = [&](Registro &R, int) {
+        if (Modalidade == u"01") {
+            EscreveCampos(R, k95a234Credito, favorecido, endereco, SemValor{},
+                          Primeiros(QStringLiteral("AGENCIA ") + maiusculo(Item(QStringLiteral("NOME_BANCO_FORNECEDOR"))), 20),
+                          u"000", titulo());
+        } else if (Modalidade == u"04") {
+            EscreveCampos(R, k95a234Ordem, favorecido, endereco, SemValor{}, titulo());
+        } else if (Modalidade == u"02") {
+            // 02 writes the title number as text, 03 the order's digits.
+            EscreveCampos(R, k95a234Doc, favorecido, SemValor{}, titulo());
+        } else {
+            EscreveCampos(R, k95a234Oct, favorecido, SemValor{},
+                          Primeiros(SomenteNumeros(RemoveAcentos(Item(QStringLiteral("NUMERO_TITULO_BANCO")))), 15));
+        }
+    };
 
     if (Modalidade == u"03") {
-        p.de237a258 = MontaRegistro(k237a258Oct,
-                                    ItemValor(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 409 ? u"77445" : u"77500",
-                                    ddmmyy(ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))), SemValor{});
-        p.de261a262 = Espacos(2);
-        p.de281a314 = MontaRegistro(k281a314Oct, Corta(chave, 20), SemValor{},
-                                    digitoConta());
-        return p;
+        const auto de237a258 = [&](Registro &R, int) {
+            EscreveCampos(R, k237a258Oct,
+                          ItemValor(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 409 ? u"77445" : u"77500",
+                          ddmmyy(ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))), SemValor{});
+        };
+        const auto de281a314 = [&](Registro &R, int) {
+            EscreveCampos(R, k281a314Oct, Corta(chave, 20), SemValor{}, digitoConta);
+        };
+        return MontaDetalhe2(Modalidade, V, de33a50, de13a50, de68a82, de95a234, de237a258, u"  ", de281a314);
     }
-    p.de237a258 = MontaRegistro(k237a258, SemValor{}, SemValor{});
-    p.de261a262 = Modalidade == u"04" ? Espacos(2) : QStringLiteral("0 ");
-    if (Modalidade == u"01") {
-        p.de281a314 = MontaRegistro(k281a314Credito, pessoa, inscricao, SemValor{}, Corta(cep, 5), SemValor{},
-                                    Primeiros(maiusculo(Item(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR"))), 1),
-                                    Caractere(maiusculo(digito), digitoSimples ? 1 : 2));
-    } else if (Modalidade == u"02") {
-        static const QHash<QString, QString> finalidades{{QStringLiteral("1"), QStringLiteral("00610")},
-                                                         {QStringLiteral("2"), QStringLiteral("00636")},
-                                                         {QStringLiteral("3"), QStringLiteral("00617")},
-                                                         {QStringLiteral("4"), QStringLiteral("00606")}};
-        p.de281a314 = MontaRegistro(k281a314Doc, pessoa, inscricao, SemValor{},
-                                    finalidades.value(Item(QStringLiteral("FINALIDADE_DOC")).trimmed(), Espacos(5)),
-                                    SemValor{}, digitoConta());
-    } else {   // 04
-        p.de281a314 = MontaRegistro(k281a314Ordem, pessoa, inscricao, SemValor{});
-    }
-    return p;
+    const auto de237a258 = [](Registro &R, int) { EscreveCampos(R, k237a258, SemValor{}, SemValor{}); };
+    const auto de281a314 = [&](Registro &R, int) {
+        if (Modalidade == u"01") {
+            EscreveCampos(R, k281a314Credito, pessoa, inscricao, SemValor{}, Corta(cep, 5), SemValor{},
+                          Nome{Item(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR"))},
+                          Caractere(maiusculo(digito), digitoSimples ? 1 : 2));
+        } else if (Modalidade == u"02") {
+            static const QHash<QString, QString> finalidades{{QStringLiteral("1"), QStringLiteral("00610")},
+                                                             {QStringLiteral("2"), QStringLiteral("00636")},
+                                                             {QStringLiteral("3"), QStringLiteral("00617")},
+                                                             {QStringLiteral("4"), QStringLiteral("00606")}};
+            EscreveCampos(R, k281a314Doc, pessoa, inscricao, SemValor{},
+                          finalidades.value(Item(QStringLiteral("FINALIDADE_DOC")).trimmed(), Espacos(5)), SemValor{},
+                          digitoConta);
+        } else {   // 04
+            EscreveCampos(R, k281a314Ordem, pessoa, inscricao, SemValor{});
+        }
+    };
+    return MontaDetalhe2(Modalidade, V, de33a50, de13a50, de68a82, de95a234, de237a258,
+                         Modalidade == u"04" ? u"  " : u"0 ", de281a314);
 }
 
 // Taxes: DARF Simples (05), DARF (06), GPS (07).
-TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesTributo(const QString &Modalidade, const ValoresItem &V) const {
+QString TRemessaUnibanco::Detalhe2Tributo(const QString &Modalidade, const ValoresItem &V) const {
     static constexpr LeiauteRegistro k68a82({{68, 1, 'N'}, {69, 14, 'N'}});
     static constexpr LeiauteRegistro k95a234Gps({
         {95, 30, 'A'}, {125, 4, 'A'}, {129, 6, 'N'}, {135, 13, 'N'}, {148, 13, 'N'}, {161, 13, 'N'}, {174, 61, 'A'},
@@ -280,61 +304,73 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesTributo(const QString &Modalid
     });
     static constexpr LeiauteRegistro k237a258Chave({{237, 1, 'N'}, {238, 10, 'A'}, {248, 11, 'N'}});
     static constexpr LeiauteRegistro k237a258Darf({{237, 1, 'N'}, {238, 2, 'A'}, {240, 8, 'N'}, {248, 11, 'N'}});
+    static constexpr LeiauteRegistro k13a50({{13, 38, 'A'}});
     static constexpr LeiauteRegistro k13a50Simples({{13, 20, 'A'}, {33, 13, 'N'}, {46, 5, 'L'}});
     static constexpr LeiauteRegistro k13a50Darf({{13, 20, 'A'}, {33, 17, 'N'}, {50, 1, 'A'}});
+    static constexpr LeiauteRegistro k281a314({{281, 34, 'A'}});
 
     const SoDigitos contribuinte{Item(QStringLiteral("ID_CONTRIBUINTE"))};
-    const QString nome = NomeCampo(Item(QStringLiteral("NOME_CONTRIBUINTE")), 30);
+    const Nome nome{Item(QStringLiteral("NOME_CONTRIBUINTE"))};
     const QStringView receita = Corta(Item(QStringLiteral("CODIGO_RECEITA_TRIBUTO")), 4);
     const QStringView chave11 = Corta(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")), 11);
+    const auto de281a314 = [](Registro &R, int) { EscreveCampos(R, k281a314, SemValor{}); };
+    // GPS and DARF Simples carry no payee data in the control number.
+    static const QString semFavorecido(18, u'0');
 
-    Partes2 p;
-    p.de261a262 = Espacos(2);
-    p.de281a314 = Espacos(34);
-    p.controle = QString(18, u'0');
     if (Modalidade == u"07") {
-        p.de13a50 = Espacos(38);
-        p.de68a82 = MontaRegistro(k68a82, Corta(Item(QStringLiteral("TIPO_DOCUMENTO")), 1), contribuinte);
-        p.de95a234 = MontaRegistro(k95a234Gps, nome, receita, Corta(Item(QStringLiteral("EXERCICIO")), 6),
-                                   EmCentavos{ItemValor(QStringLiteral("VALOR_BRUTO"))}, EmCentavos{V.deducoes},
-                                   EmCentavos{V.encargos}, SemValor{});
-        p.de237a258 = MontaRegistro(k237a258Chave, u"2", SemValor{}, chave11);
-        return p;
+        const auto de13a50 = [](Registro &R, int) { EscreveCampos(R, k13a50, SemValor{}); };
+        const auto de68a82 = [&](Registro &R, int) {
+            EscreveCampos(R, k68a82, Corta(Item(QStringLiteral("TIPO_DOCUMENTO")), 1), contribuinte);
+        };
+        const auto de95a234 = [&](Registro &R, int) {
+            EscreveCampos(R, k95a234Gps, nome, receita, Corta(Item(QStringLiteral("EXERCICIO")), 6),
+                          EmCentavos{ItemValor(QStringLiteral("VALOR_BRUTO"))}, EmCentavos{V.deducoes},
+                          EmCentavos{V.encargos}, SemValor{});
+        };
+        const auto de237a258 = [&](Registro &R, int) { EscreveCampos(R, k237a258Chave, u"2", SemValor{}, chave11); };
+        return MontaDetalhe2(Modalidade, V, semFavorecido, de13a50, de68a82, de95a234, de237a258, u"  ", de281a314);
     }
     const bool simples = Modalidade == u"05";
-    if (simples) {
-        const double receitaBruta = ItemValor(QStringLiteral("VALOR_RECEITA_BRUTA_ACUMULADA"));
-        if (receitaBruta == 0)
-            throw kavra::Exception(QStringLiteral("Receita bruta acumulada zerada: percentual indefinido."));
-        p.de13a50 = MontaRegistro(k13a50Simples, SemValor{}, EmCentavos{receitaBruta},
-                                  MascaraZeros(qint64(kavra::roundHalfEven(V.documento() / receitaBruta * 10000)), 5));
-    } else {
-        const QString referencia = Primeiros(Item(QStringLiteral("NUMERO_REFERENCIA_TRIBUTO")), 17);
-        p.de13a50 = MontaRegistro(k13a50Darf, SemValor{}, referencia, SemValor{});
-        p.controle = CompletaZerosEsquerda(referencia, 17) + u'0';
-    }
+    // Refused before anything else of the record is worked out.
+    const double receitaBruta = simples ? ItemValor(QStringLiteral("VALOR_RECEITA_BRUTA_ACUMULADA")) : 0;
+    if (simples && receitaBruta == 0)
+        throw kavra::Exception(QStringLiteral("Receita bruta acumulada zerada: percentual indefinido."));
+    const QString referencia = simples ? QString() : Primeiros(Item(QStringLiteral("NUMERO_REFERENCIA_TRIBUTO")), 17);
+    const auto de13a50 = [&](Registro &R, int) {
+        if (simples) {
+            EscreveCampos(R, k13a50Simples, SemValor{}, EmCentavos{receitaBruta},
+                          MascaraZeros(qint64(kavra::roundHalfEven(V.documento() / receitaBruta * 10000)), 5));
+        } else {
+            EscreveCampos(R, k13a50Darf, SemValor{}, referencia, SemValor{});
+        }
+    };
     const auto tipoContribuinte = [&]() -> QStringView {
         if (simples) return u"2";
         const QStringView tipo = QStringView(Item(QStringLiteral("TIPO_CONTRIBUINTE"))).trimmed();
         return tipo == u"1" ? u"2" : tipo == u"2" ? u"1" : u"0";
     };
-    p.de68a82 = MontaRegistro(k68a82, tipoContribuinte(), contribuinte);
-    p.de95a234 = MontaRegistro(k95a234Darf, nome, receita, Corta(Item(QStringLiteral("EXERCICIO")), 8),
-                               EmCentavos{V.documento()}, EmCentavos{ItemValor(QStringLiteral("MULTA"))},
-                               EmCentavos{ItemValor(QStringLiteral("VALOR_MORA"))}, SemValor{});
-    if (simples) {
-        p.de237a258 = MontaRegistro(k237a258Chave, u"1", SemValor{}, chave11);
-    } else {
-        p.de237a258 = MontaRegistro(
-            k237a258Darf, u"1", SemValor{},
-            kavra::ptbr::formatDateTime(QStringLiteral("yyyymmdd"), ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"))),
-            chave11);
-    }
-    return p;
+    const auto de68a82 = [&](Registro &R, int) { EscreveCampos(R, k68a82, tipoContribuinte(), contribuinte); };
+    const auto de95a234 = [&](Registro &R, int) {
+        EscreveCampos(R, k95a234Darf, nome, receita, Corta(Item(QStringLiteral("EXERCICIO")), 8),
+                      EmCentavos{V.documento()}, EmCentavos{ItemValor(QStringLiteral("MULTA"))},
+                      EmCentavos{ItemValor(QStringLiteral("VALOR_MORA"))}, SemValor{});
+    };
+    const auto de237a258 = [&](Registro &R, int) {
+        if (simples) {
+            EscreveCampos(R, k237a258Chave, u"1", SemValor{}, chave11);
+        } else {
+            EscreveCampos(R, k237a258Darf, u"1", SemValor{},
+                          kavra::ptbr::formatDateTime(QStringLiteral("yyyymmdd"),
+                                                      ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"))),
+                          chave11);
+        }
+    };
+    return MontaDetalhe2(Modalidade, V, simples ? semFavorecido : CompletaZerosEsquerda(referencia, 17) + u'0',
+                         de13a50, de68a82, de95a234, de237a258, u"  ", de281a314);
 }
 
 // Boletos of other banks (31): the barcode's parts at 125-168.
-TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesBoleto() const {
+QString TRemessaUnibanco::Detalhe2Boleto(const QString &Modalidade, const ValoresItem &V) const {
     static constexpr LeiauteRegistro k13a50({{13, 20, 'A'}, {33, 4, 'N'}, {37, 14, 'A'}});
     static constexpr LeiauteRegistro k68a82({{68, 15, 'N'}});
     static constexpr LeiauteRegistro k95a234({
@@ -344,43 +380,32 @@ TRemessaUnibanco::Partes2 TRemessaUnibanco::PartesBoleto() const {
     static constexpr LeiauteRegistro k237a258({{237, 5, 'A'}, {242, 6, 'N'}, {248, 11, 'N'}});
     static constexpr LeiauteRegistro k281a314({{281, 5, 'N'}, {286, 15, 'N'}, {301, 14, 'A'}});
     const QString banco = Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
-    Partes2 p;
-    p.de13a50 = MontaRegistro(k13a50, SemValor{}, banco, SemValor{});
-    p.de68a82 = MontaRegistro(k68a82, ChaveRetorno());
-    p.de95a234 = MontaRegistro(
-        k95a234, NomeCampo(Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")), 30), banco, u"9",
-        Corta(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1), Item(QStringLiteral("FATOR_VENCIMENTO")),
-        EmCentavos{ItemValor(QStringLiteral("VALOR_DOCUMENTO"))}, maiusculo(Item(QStringLiteral("CAMPO_LIVRE"))),
-        SemValor{}, Corta(Item(QStringLiteral("NOSSO_NUMERO")), 20), SemValor{},
-        Primeiros(maiusculo(Item(QStringLiteral("NUMERO_TITULO"))), 15));
-    p.de237a258 = MontaRegistro(k237a258, SemValor{}, ddmmyy(ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"))),
-                                SemValor{});
-    p.de261a262 = Espacos(2);
-    p.de281a314 = MontaRegistro(k281a314, Corta(Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), 5),
-                                Corta(Item(QStringLiteral("CONTA_CORRENTE")), 15), SemValor{});
-    p.controle = CompletaZerosEsquerda(banco, 4) + QString(14, u'0');
-    return p;
+    const auto de13a50 = [&](Registro &R, int) { EscreveCampos(R, k13a50, SemValor{}, banco, SemValor{}); };
+    const auto de68a82 = [&](Registro &R, int) { EscreveCampos(R, k68a82, ChaveRetorno()); };
+    const auto de95a234 = [&](Registro &R, int) {
+        EscreveCampos(R, k95a234, Nome{Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))}, banco, u"9",
+                      Corta(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1), Item(QStringLiteral("FATOR_VENCIMENTO")),
+                      EmCentavos{ItemValor(QStringLiteral("VALOR_DOCUMENTO"))},
+                      maiusculo(Item(QStringLiteral("CAMPO_LIVRE"))), SemValor{},
+                      Corta(Item(QStringLiteral("NOSSO_NUMERO")), 20), SemValor{},
+                      Primeiros(maiusculo(Item(QStringLiteral("NUMERO_TITULO"))), 15));
+    };
+    const auto de237a258 = [&](Registro &R, int) {
+        EscreveCampos(R, k237a258, SemValor{}, ddmmyy(ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"))),
+                      SemValor{});
+    };
+    const auto de281a314 = [&](Registro &R, int) {
+        EscreveCampos(R, k281a314, Corta(Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")), 5),
+                      Corta(Item(QStringLiteral("CONTA_CORRENTE")), 15), SemValor{});
+    };
+    return MontaDetalhe2(Modalidade, V, CompletaZerosEsquerda(banco, 4) + QString(14, u'0'), de13a50,
+                         de68a82, de95a234, de237a258, u"  ", de281a314);
 }
 
 QString TRemessaUnibanco::Detalhe2(const QString &Modalidade, const ValoresItem &V) const {
-    static constexpr LeiauteRegistro kDetalhe2({
-        {1, 1, 'N'},   {2, 11, 'L'},   {13, 38, 'L'},  {51, 2, 'N'},   {53, 1, 'N'},   {54, 1, 'N'},
-        {55, 13, 'N'}, {68, 15, 'L'},  {83, 6, 'N'},   {89, 6, 'N'},   {95, 140, 'L'}, {235, 2, 'N'},
-        {237, 22, 'L'}, {259, 2, 'N'}, {261, 2, 'L'},  {263, 18, 'N'}, {281, 34, 'L'}, {315, 6, 'N'},
-    });
-    Partes2 p;
-    if (UmDe(Modalidade, {u"01", u"02", u"03", u"04"})) p = PartesConta(Modalidade);
-    else if (Modalidade == u"31") p = PartesBoleto();
-    else p = PartesTributo(Modalidade, V);
-    const QString valor = centavos(V.documento(), 13);
-    const QString &compensacao = Item(QStringLiteral("CODIGO_COMPENSACAO"));
-    const QStringView tipoOperacao = compensacao.trimmed().isEmpty() ? QStringView(u"0")
-                                                                     : QStringView(compensacao).trimmed().left(1);
-    return MontaRegistro(kDetalhe2, u"2", m_contaEmpresa, p.de13a50, u"40", Corta(compensacao, 1),
-                         Modalidade == u"03" ? QStringView(u"0") : Corta(Item(QStringLiteral("FINALIDADE_DOC")), 1),
-                         valor, p.de68a82, m_hojeDaGravacao, m_dataPagamento, p.de95a234, u"14", p.de237a258, u"01",
-                         p.de261a262, NumeroControle(p.controle, valor, tipoOperacao), p.de281a314,
-                         qint64(m_numeroRegistro));
+    if (UmDe(Modalidade, {u"01", u"02", u"03", u"04"})) return Detalhe2Conta(Modalidade, V);
+    if (Modalidade == u"31") return Detalhe2Boleto(Modalidade, V);
+    return Detalhe2Tributo(Modalidade, V);
 }
 
 QString TRemessaUnibanco::Trailer() const {
