@@ -93,8 +93,18 @@ QStringView TRemessaBradesco::Modalidade() const {
     return QStringView(Item(QStringLiteral("modalidade_pagamento"))).trimmed();
 }
 
+// The payee's bank code read as a number ("237", "0237", "237.0"): its
+// digits alone, the general reading for anything else.
 bool TRemessaBradesco::FornecedorBradesco() const {
-    return QStringView(Item(QStringLiteral("codigo_banco_fornecedor"))).trimmed().toDouble() == 237;
+    const QStringView codigo = QStringView(Item(QStringLiteral("codigo_banco_fornecedor"))).trimmed();
+    qint64 valor = 0;
+    bool digitos = !codigo.isEmpty() && codigo.size() <= 15;
+    for (qsizetype i = 0; digitos && i < codigo.size(); ++i) {
+        const char16_t c = codigo[i].unicode();
+        digitos = c >= u'0' && c <= u'9';
+        valor = valor * 10 + (c - u'0');
+    }
+    return digitos ? valor == 237 : codigo.toDouble() == 237;
 }
 
 QString TRemessaBradesco::NumeroTituloBanco(const QString &NumeroTitulo) {
