@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "remittance/RemessaRotinas.h"
 
+#include <algorithm>
 #include <array>
 
 using kavra::db::Query;
@@ -22,6 +23,22 @@ void Codigo(Registro &R, const QString &Texto, int N, bool ComoNumero) {
     const QStringView s = Corta(Texto, N);
     if (ComoNumero) R.N(s, N);
     else R.A(s, N);
+}
+
+bool Digito(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// A postal code's eight positions: its digits from the first that is not
+// zero, zero-filled on the left (the first eight of a longer one), built
+// without a text per item.
+std::array<char16_t, 8> Cep(QStringView S) {
+    const char16_t *c = S.utf16(), *fim = c + S.size();
+    while (c != fim && (*c == u'0' || !Digito(*c))) ++c;
+    const qsizetype digitos = std::count_if(c, fim, Digito);
+    std::array<char16_t, 8> cep;
+    cep.fill(u'0');
+    for (size_t i = digitos < 8 ? size_t(8 - digitos) : 0; c != fim && i < cep.size(); ++c)
+        if (Digito(*c)) cep[i++] = *c;
+    return cep;
 }
 } // namespace
 
@@ -98,12 +115,11 @@ Registro &Cnab240Job::ContaFavorecido(Registro &R, bool SemDigitoAgencia) const 
     static constexpr LeiauteRegistro kConta({
         {21, 3, 'N'}, {24, 5, 'N'}, {29, 1, 'A'}, {30, 12, 'N'}, {42, 1, 'A'}, {43, 1, 'A'},
     });
-    const QString digito = Item(QStringLiteral("digito_conta_corrente")).trimmed();
+    const QStringView digito = QStringView(Item(QStringLiteral("digito_conta_corrente"))).trimmed();
     return EscreveCampos(R, kConta, Item(QStringLiteral("codigo_banco_fornecedor")),
                          Item(QStringLiteral("codigo_agencia_fornecedor")),
                          SemDigitoAgencia ? QStringView() : Corta(Item(QStringLiteral("digito_agencia_fornecedor")), 1),
-                         Item(QStringLiteral("conta_corrente")),
-                         Caractere(digito, 1), Caractere(digito, 2));
+                         Item(QStringLiteral("conta_corrente")), digito.mid(0, 1), digito.mid(1, 1));
 }
 
 Registro &Cnab240Job::CreditoFavorecido(Registro &R, const QString &Chave) const {
@@ -116,12 +132,12 @@ Registro &Cnab240Job::CreditoFavorecido(Registro &R, const QString &Chave) const
 }
 
 QString Cnab240Job::TipoPessoa(const QString &Column) const {
-    return Item(Column) == u"F" ? QStringLiteral("1") : QStringLiteral("2");
+    return Item(Column) == u'F' ? QStringLiteral("1") : QStringLiteral("2");
 }
 
 QString Cnab240Job::TipoContaFavorecido() const {
-    const QString tipo = Item(QStringLiteral("TIPO_CONTA_TITULO_PAGAR")).trimmed();
-    return tipo == u"02" || tipo == u"12" ? QStringLiteral("PP") : QStringLiteral("CC");
+    const QStringView tipo = QStringView(Item(QStringLiteral("TIPO_CONTA_TITULO_PAGAR"))).trimmed();
+    return tipo == u"02"_qs || tipo == u"12"_qs ? QStringLiteral("PP") : QStringLiteral("CC");
 }
 
 QString Cnab240Job::ChaveItem() const {
@@ -130,7 +146,7 @@ QString Cnab240Job::ChaveItem() const {
 
 QString Cnab240Job::ChaveRetorno() const {
     const QString numero = Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
-    return Item(QStringLiteral("tipo")) == u"T" ? u'T' + numero : numero;
+    return Item(QStringLiteral("tipo")) == u'T' ? u'T' + numero : numero;
 }
 
 namespace {
@@ -204,11 +220,11 @@ Registro &Cnab240Job::EnderecoFavorecido(Registro &R) const {
         {33, 30, 'L'}, {63, 5, 'A'}, {68, 15, 'A'}, {83, 15, 'L'}, {98, 20, 'L'}, {118, 5, 'N'}, {123, 3, 'A'},
         {126, 2, 'A'},
     });
-    const QString cep = Numero8(Item(QStringLiteral("CEP_FORNECEDOR")));
+    const std::array<char16_t, 8> cep = Cep(Item(QStringLiteral("CEP_FORNECEDOR")));
     return EscreveCampos(R, kEndereco, NomeAcc{Item(QStringLiteral("endereco_fornecedor"))}, SemValor{}, SemValor{},
                          NomeAcc{Item(QStringLiteral("BAIRRO_FORNECEDOR"))},
-                         NomeAcc{Item(QStringLiteral("CIDADE_FORNECEDOR"))}, QStringView(cep).mid(0, 5),
-                         QStringView(cep).mid(5, 3), Item(QStringLiteral("UF_FORNECEDOR")).toUpper());
+                         NomeAcc{Item(QStringLiteral("CIDADE_FORNECEDOR"))}, QStringView(cep.data(), 5),
+                         QStringView(cep.data() + 5, 3), Item(QStringLiteral("UF_FORNECEDOR")).toUpper());
 }
 
 Registro Cnab240Job::SegmentoBFavorecido(const QString &Banco) const {
