@@ -94,8 +94,11 @@ Registro &Cnab240Job::GeracaoArquivo(Registro &R, const QString &Versao, const Q
 }
 
 const FormaCnab240 *Cnab240Job::Forma(const QList<FormaCnab240> &Tabela, const QString &Modalidade) {
+    // Compared in place: asked several times an item, the list's own search
+    // costs more than its few short codes.
     for (const FormaCnab240 &f : Tabela)
-        if (f.modalidades.contains(Modalidade)) return &f;
+        for (const QString &m : f.modalidades)
+            if (m == Modalidade) return &f;
     return nullptr;
 }
 
