@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 using kavra::db::Query;
 
@@ -168,10 +169,23 @@ QString MontaBarras(QStringView Banco, QStringView Digito, QStringView Fator, do
     codigo += u'9';
     zeros(Digito, 1);
     zeros(Fator, 4);
-    codigo += MascaraCentavos(Valor, 10);
+    // The cents as MascaraCentavos writes them, the sign in front of the
+    // whole mask, without a text of their own.
+    char16_t centavos[24];
+    char16_t *const fim = std::end(centavos);
+    const char16_t *inicio = DigitosInteiro(kavra::toCents(Valor), fim);
+    if (*inicio == u'-') codigo += QChar(*inicio++);
+    zeros(QStringView(inicio, fim), 10);
     codigo += Livre;
     for (qsizetype i = Livre.size(); i < 25; ++i) codigo += u' ';
     return codigo;
+}
+
+// A code as a barcode carries it, without accents and in capitals: digits
+// alone, as codes mostly are, stay as they are.
+QString SemAcentosEmMaiusculas(const QString &S) {
+    if (std::all_of(S.cbegin(), S.cend(), [](QChar c) { return Digito(c.unicode()); })) return S;
+    return RemoveAcentos(S).toUpper();
 }
 
 } // namespace
@@ -183,7 +197,7 @@ QString Cnab240Job::CodigoBarrasInformado() const {
     return m_barrasInformadas = MontaBarras(Item(QStringLiteral("codigo_banco_fornecedor")),
                        QStringView(Item(QStringLiteral("DIGITO_CODIGO_BARRA"))).left(1),
                        Item(QStringLiteral("fator_vencimento")), ItemValor(QStringLiteral("VALOR_DOCUMENTO")),
-                       RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper());
+                       SemAcentosEmMaiusculas(Item(QStringLiteral("campo_livre"))));
 }
 
 QString Cnab240Job::CodigoBarrasMontado(kavra::DateTime Vencimento) const {
@@ -199,7 +213,7 @@ QString Cnab240Job::CodigoBarras(kavra::DateTime Vencimento) const {
     QString codigo = MontaBarras(Item(QStringLiteral("codigo_banco_fornecedor")), u"0",
                                  QString::number(kavra::dueDateFactor(Vencimento)),
                                  ItemValor(QStringLiteral("VALOR_BRUTO")),
-                                 RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper());
+                                 SemAcentosEmMaiusculas(Item(QStringLiteral("campo_livre"))));
     if (codigo.size() != 44) throw kavra::Exception(u"'"_qs + codigo + u"' não é um código de barras válido"_qs);
     std::array<int, 44> digitos{};
     for (int i = 0; i < 44; ++i) {
@@ -293,7 +307,7 @@ QString Cnab240Job::SegmentoJ(const QString &Banco, const QString &Barras, kavra
         {203, 20, 'A'}, {223, 2, 'N'},  {225, 16, 'A'},
     });
     Registro r = InicioSegmento(Banco, QStringLiteral("J"));
-    return EscreveCampos(r, kSegmento, u"0", u"00", RemoveAcentos(Barras).toUpper(),
+    return EscreveCampos(r, kSegmento, u"0", u"00", SemAcentosEmMaiusculas(Barras),
                          Nome{Item(QStringLiteral("razao_social_favorecido"))}, Vencimento,
                          EmCentavos{ValorPago - Acrescimos + Deducoes}, EmCentavos{Deducoes}, EmCentavos{Acrescimos},
                          DataPagamento(), EmCentavos{ValorPago}, SemValor{}, Nome{Chave}, Corta(NossoNumero, 20),
@@ -309,7 +323,7 @@ QString Cnab240Job::SegmentoO(const QString &Banco, kavra::DateTime Vencimento, 
     });
     Registro r = InicioSegmento(Banco, QStringLiteral("O"));
     return EscreveCampos(r, kSegmento, u"0", u"00",
-                         RemoveAcentos(Primeiros(Item(QStringLiteral("codigo_barra_boleto")), 44)).toUpper(),
+                         SemAcentosEmMaiusculas(Primeiros(Item(QStringLiteral("codigo_barra_boleto")), 44)),
                          Nome{Item(QStringLiteral("razao_social_favorecido"))}, Vencimento, PagamentoBoleto,
                          EmCentavos{Valor}, Nome{Chave}, Corta(Item(QStringLiteral("nosso_numero")), 20), SemValor{})
         .texto();
