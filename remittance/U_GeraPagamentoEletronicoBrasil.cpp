@@ -114,13 +114,18 @@ QStringList TRemessaBrasil::SegmentosItem() {
     return SegmentosDaModalidade(ModalidadeLote(), ItemValor(QStringLiteral("pagamento_fgts")) == 1);
 }
 
+void TRemessaBrasil::PreparaRegistros() {
+    Cnab240Job::PreparaRegistros();
+    m_codigoBanco = Texto(Parametro(), QStringLiteral("codigo_banco"));
+}
+
 QString TRemessaBrasil::Segmento(const QString &Codigo) {
     if (Codigo == u'B') {
         static constexpr LeiauteRegistro kFimSegmentoB({{211, 30, 'A'}});
         Registro r = SegmentoBFavorecido(QStringLiteral("001"));
         return EscreveCampos(r, kFimSegmentoB, SemValor{}).texto();
     }
-    if (Codigo == u"J52"_qs) return SegmentoJ52(Texto(Parametro(), QStringLiteral("codigo_banco")));
+    if (Codigo == u"J52"_qs) return SegmentoJ52(m_codigoBanco);
     if (Codigo == u'W') return SegmentoW(QStringLiteral("001"));
     const QString forma = ModalidadeLote();
     const QString chave = ChaveRetorno();

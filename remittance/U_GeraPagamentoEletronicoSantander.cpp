@@ -138,6 +138,7 @@ QString TRemessaSantander::TrailerArquivo() {
 void TRemessaSantander::PreparaRegistros() {
     Cnab240Job::PreparaRegistros();
     m_horaGravacao = kavra::ptbr::formatDateTime(QStringLiteral("hhnn"), AgoraDaGravacao());
+    m_codigoBanco = Texto(Parametro(), QStringLiteral("codigo_banco"));
 }
 
 QString TRemessaSantander::GravaSegmentoBSantander() {
@@ -234,7 +235,7 @@ QString TRemessaSantander::SegmentoN() {
 QString TRemessaSantander::Segmento(const QString &Codigo) {
     if (Codigo == u'B') return GravaSegmentoBSantander();
     if (Codigo == u'N') return SegmentoN();
-    if (Codigo == u"J52"_qs) return SegmentoJ52(Texto(Parametro(), QStringLiteral("codigo_banco")));
+    if (Codigo == u"J52"_qs) return SegmentoJ52(m_codigoBanco);
     const QString chave = ChaveRetorno();
     if (Codigo == u'A') {
         static constexpr LeiauteRegistro kSegmento({
