@@ -26,19 +26,20 @@ void Codigo(Registro &R, const QString &Texto, int N, bool ComoNumero) {
     else R.A(s, N);
 }
 
-bool Digito(char16_t c) { return c >= u'0' && c <= u'9'; }
+// Whether c is a decimal digit.
+bool Algarismo(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // A postal code's eight positions: its digits from the first that is not
 // zero, zero-filled on the left (the first eight of a longer one), built
 // without a text per item.
 std::array<char16_t, 8> Cep(QStringView S) {
     const char16_t *c = S.utf16(), *fim = c + S.size();
-    while (c != fim && (*c == u'0' || !Digito(*c))) ++c;
-    const qsizetype digitos = std::count_if(c, fim, Digito);
+    while (c != fim && (*c == u'0' || !Algarismo(*c))) ++c;
+    const qsizetype digitos = std::count_if(c, fim, Algarismo);
     std::array<char16_t, 8> cep;
     cep.fill(u'0');
     for (size_t i = digitos < 8 ? size_t(8 - digitos) : 0; c != fim && i < cep.size(); ++c)
-        if (Digito(*c)) cep[i++] = *c;
+        if (Algarismo(*c)) cep[i++] = *c;
     return cep;
 }
 } // namespace
@@ -184,7 +185,7 @@ QString MontaBarras(QStringView Banco, QStringView Digito, QStringView Fator, do
 // A code as a barcode carries it, without accents and in capitals: digits
 // alone, as codes mostly are, stay as they are.
 QString SemAcentosEmMaiusculas(const QString &S) {
-    if (std::all_of(S.cbegin(), S.cend(), [](QChar c) { return Digito(c.unicode()); })) return S;
+    if (std::all_of(S.cbegin(), S.cend(), [](QChar c) { return Algarismo(c.unicode()); })) return S;
     return RemoveAcentos(S).toUpper();
 }
 
