@@ -11,7 +11,9 @@
 #include "platform/db/Query.h"
 #include "remittance/RemessaRotinas.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 using kavra::db::Query;
 
@@ -22,6 +24,23 @@ void Codigo(Registro &R, const QString &Texto, int N, bool ComoNumero) {
     const QStringView s = Corta(Texto, N);
     if (ComoNumero) R.N(s, N);
     else R.A(s, N);
+}
+
+// Whether c is a decimal digit.
+bool Algarismo(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// A postal code's eight positions: its digits from the first that is not
+// zero, zero-filled on the left (the first eight of a longer one), built
+// without a text per item.
+std::array<char16_t, 8> Cep(QStringView S) {
+    const char16_t *c = S.utf16(), *fim = c + S.size();
+    while (c != fim && (*c == u'0' || !Algarismo(*c))) ++c;
+    const qsizetype digitos = std::count_if(c, fim, Algarismo);
+    std::array<char16_t, 8> cep;
+    cep.fill(u'0');
+    for (size_t i = digitos < 8 ? size_t(8 - digitos) : 0; c != fim && i < cep.size(); ++c)
+        if (Algarismo(*c)) cep[i++] = *c;
+    return cep;
 }
 } // namespace
 
@@ -77,8 +96,11 @@ Registro &Cnab240Job::GeracaoArquivo(Registro &R, const QString &Versao, const Q
 }
 
 const FormaCnab240 *Cnab240Job::Forma(const QList<FormaCnab240> &Tabela, const QString &Modalidade) {
+    // Compared in place: asked several times an item, the list's own search
+    // costs more than its few short codes.
     for (const FormaCnab240 &f : Tabela)
-        if (f.modalidades.contains(Modalidade)) return &f;
+        for (const QString &m : f.modalidades)
+            if (m == Modalidade) return &f;
     return nullptr;
 }
 
@@ -98,12 +120,11 @@ Registro &Cnab240Job::ContaFavorecido(Registro &R, bool SemDigitoAgencia) const 
     static constexpr LeiauteRegistro kConta({
         {21, 3, 'N'}, {24, 5, 'N'}, {29, 1, 'A'}, {30, 12, 'N'}, {42, 1, 'A'}, {43, 1, 'A'},
     });
-    const QString digito = Item(QStringLiteral("digito_conta_corrente")).trimmed();
+    const QStringView digito = QStringView(Item(QStringLiteral("digito_conta_corrente"))).trimmed();
     return EscreveCampos(R, kConta, Item(QStringLiteral("codigo_banco_fornecedor")),
                          Item(QStringLiteral("codigo_agencia_fornecedor")),
                          SemDigitoAgencia ? QStringView() : Corta(Item(QStringLiteral("digito_agencia_fornecedor")), 1),
-                         Item(QStringLiteral("conta_corrente")),
-                         Caractere(digito, 1), Caractere(digito, 2));
+                         Item(QStringLiteral("conta_corrente")), digito.mid(0, 1), digito.mid(1, 1));
 }
 
 Registro &Cnab240Job::CreditoFavorecido(Registro &R, const QString &Chave) const {
@@ -116,12 +137,12 @@ Registro &Cnab240Job::CreditoFavorecido(Registro &R, const QString &Chave) const
 }
 
 QString Cnab240Job::TipoPessoa(const QString &Column) const {
-    return Item(Column) == u"F" ? QStringLiteral("1") : QStringLiteral("2");
+    return Item(Column) == u'F' ? QStringLiteral("1") : QStringLiteral("2");
 }
 
 QString Cnab240Job::TipoContaFavorecido() const {
-    const QString tipo = Item(QStringLiteral("TIPO_CONTA_TITULO_PAGAR")).trimmed();
-    return tipo == u"02" || tipo == u"12" ? QStringLiteral("PP") : QStringLiteral("CC");
+    const QStringView tipo = QStringView(Item(QStringLiteral("TIPO_CONTA_TITULO_PAGAR"))).trimmed();
+    return tipo == u"02"_qs || tipo == u"12"_qs ? QStringLiteral("PP") : QStringLiteral("CC");
 }
 
 QString Cnab240Job::ChaveItem() const {
@@ -130,7 +151,7 @@ QString Cnab240Job::ChaveItem() const {
 
 QString Cnab240Job::ChaveRetorno() const {
     const QString numero = Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
-    return Item(QStringLiteral("tipo")) == u"T" ? u'T' + numero : numero;
+    return Item(QStringLiteral("tipo")) == u'T' ? u'T' + numero : numero;
 }
 
 namespace {
@@ -149,10 +170,23 @@ QString MontaBarras(QStringView Banco, QStringView Digito, QStringView Fator, do
     codigo += u'9';
     zeros(Digito, 1);
     zeros(Fator, 4);
-    codigo += MascaraCentavos(Valor, 10);
+    // The cents as MascaraCentavos writes them, the sign in front of the
+    // whole mask, without a text of their own.
+    char16_t centavos[24];
+    char16_t *const fim = std::end(centavos);
+    const char16_t *inicio = DigitosInteiro(kavra::toCents(Valor), fim);
+    if (*inicio == u'-') codigo += QChar(*inicio++);
+    zeros(QStringView(inicio, fim), 10);
     codigo += Livre;
     for (qsizetype i = Livre.size(); i < 25; ++i) codigo += u' ';
     return codigo;
+}
+
+// A code as a barcode carries it, without accents and in capitals: digits
+// alone, as codes mostly are, stay as they are.
+QString SemAcentosEmMaiusculas(const QString &S) {
+    if (std::all_of(S.cbegin(), S.cend(), [](QChar c) { return Algarismo(c.unicode()); })) return S;
+    return RemoveAcentos(S).toUpper();
 }
 
 } // namespace
@@ -164,7 +198,7 @@ QString Cnab240Job::CodigoBarrasInformado() const {
     return m_barrasInformadas = MontaBarras(Item(QStringLiteral("codigo_banco_fornecedor")),
                        QStringView(Item(QStringLiteral("DIGITO_CODIGO_BARRA"))).left(1),
                        Item(QStringLiteral("fator_vencimento")), ItemValor(QStringLiteral("VALOR_DOCUMENTO")),
-                       RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper());
+                       SemAcentosEmMaiusculas(Item(QStringLiteral("campo_livre"))));
 }
 
 QString Cnab240Job::CodigoBarrasMontado(kavra::DateTime Vencimento) const {
@@ -180,7 +214,7 @@ QString Cnab240Job::CodigoBarras(kavra::DateTime Vencimento) const {
     QString codigo = MontaBarras(Item(QStringLiteral("codigo_banco_fornecedor")), u"0",
                                  QString::number(kavra::dueDateFactor(Vencimento)),
                                  ItemValor(QStringLiteral("VALOR_BRUTO")),
-                                 RemoveAcentos(Item(QStringLiteral("campo_livre"))).toUpper());
+                                 SemAcentosEmMaiusculas(Item(QStringLiteral("campo_livre"))));
     if (codigo.size() != 44) throw kavra::Exception(u"'"_qs + codigo + u"' não é um código de barras válido"_qs);
     std::array<int, 44> digitos{};
     for (int i = 0; i < 44; ++i) {
@@ -204,11 +238,11 @@ Registro &Cnab240Job::EnderecoFavorecido(Registro &R) const {
         {33, 30, 'L'}, {63, 5, 'A'}, {68, 15, 'A'}, {83, 15, 'L'}, {98, 20, 'L'}, {118, 5, 'N'}, {123, 3, 'A'},
         {126, 2, 'A'},
     });
-    const QString cep = Numero8(Item(QStringLiteral("CEP_FORNECEDOR")));
+    const std::array<char16_t, 8> cep = Cep(Item(QStringLiteral("CEP_FORNECEDOR")));
     return EscreveCampos(R, kEndereco, NomeAcc{Item(QStringLiteral("endereco_fornecedor"))}, SemValor{}, SemValor{},
                          NomeAcc{Item(QStringLiteral("BAIRRO_FORNECEDOR"))},
-                         NomeAcc{Item(QStringLiteral("CIDADE_FORNECEDOR"))}, QStringView(cep).mid(0, 5),
-                         QStringView(cep).mid(5, 3), Item(QStringLiteral("UF_FORNECEDOR")).toUpper());
+                         NomeAcc{Item(QStringLiteral("CIDADE_FORNECEDOR"))}, QStringView(cep.data(), 5),
+                         QStringView(cep.data() + 5, 3), Item(QStringLiteral("UF_FORNECEDOR")).toUpper());
 }
 
 Registro Cnab240Job::SegmentoBFavorecido(const QString &Banco) const {
@@ -274,7 +308,7 @@ QString Cnab240Job::SegmentoJ(const QString &Banco, const QString &Barras, kavra
         {203, 20, 'A'}, {223, 2, 'N'},  {225, 16, 'A'},
     });
     Registro r = InicioSegmento(Banco, QStringLiteral("J"));
-    return EscreveCampos(r, kSegmento, u"0", u"00", RemoveAcentos(Barras).toUpper(),
+    return EscreveCampos(r, kSegmento, u"0", u"00", SemAcentosEmMaiusculas(Barras),
                          Nome{Item(QStringLiteral("razao_social_favorecido"))}, Vencimento,
                          EmCentavos{ValorPago - Acrescimos + Deducoes}, EmCentavos{Deducoes}, EmCentavos{Acrescimos},
                          DataPagamento(), EmCentavos{ValorPago}, SemValor{}, Nome{Chave}, Corta(NossoNumero, 20),
@@ -290,7 +324,7 @@ QString Cnab240Job::SegmentoO(const QString &Banco, kavra::DateTime Vencimento, 
     });
     Registro r = InicioSegmento(Banco, QStringLiteral("O"));
     return EscreveCampos(r, kSegmento, u"0", u"00",
-                         RemoveAcentos(Primeiros(Item(QStringLiteral("codigo_barra_boleto")), 44)).toUpper(),
+                         SemAcentosEmMaiusculas(Primeiros(Item(QStringLiteral("codigo_barra_boleto")), 44)),
                          Nome{Item(QStringLiteral("razao_social_favorecido"))}, Vencimento, PagamentoBoleto,
                          EmCentavos{Valor}, Nome{Chave}, Corta(Item(QStringLiteral("nosso_numero")), 20), SemValor{})
         .texto();

@@ -22,10 +22,11 @@ QString Cnab240Job::ErroCodigoBarras(kavra::DateTime Vencimento) {
 }
 
 void Cnab240Job::ValidaNumeroTitulo() {
-    if (Item(QStringLiteral("tipo")) != u"D" || Item(QStringLiteral("modalidade_pagamento")).trimmed() != u"01")
+    if (Item(QStringLiteral("tipo")) != u'D' ||
+        QStringView(Item(QStringLiteral("modalidade_pagamento"))).trimmed() != u"01"_qs)
         return;
-    const QString tipo = Item(QStringLiteral("TIPO_DOCUMENTO")).trimmed();
-    if (tipo != u"01" && tipo != u"03") return;
+    const QStringView tipo = QStringView(Item(QStringLiteral("TIPO_DOCUMENTO"))).trimmed();
+    if (tipo != u"01"_qs && tipo != u"03"_qs) return;
     QString numero = Primeiros(Item(QStringLiteral("NUMERO_TITULO")), 10);
     if (const qsizetype i = numero.indexOf(u'-'); i >= 0) numero.remove(i, 1);
     if (const qsizetype i = numero.indexOf(u'/'); i >= 0) numero.remove(i, 1);
@@ -58,8 +59,9 @@ void Cnab240Job::ValidaCarteira() {
 
 void Cnab240Job::ValidaContaFavorecido() {
     if (RecusadoNaTabela(Verificacao::ContaFavorecido)) return;
-    if (ItemVazio(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")) || ItemVazio(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR")) ||
-        ItemVazio(QStringLiteral("CONTA_CORRENTE")) || ItemVazio(QStringLiteral("DIGITO_CONTA_CORRENTE")))
+    const auto vazio = [this](const QString &Column) { return QStringView(Item(Column)).trimmed().isEmpty(); };
+    if (vazio(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")) || vazio(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR")) ||
+        vazio(QStringLiteral("CONTA_CORRENTE")) || vazio(QStringLiteral("DIGITO_CONTA_CORRENTE")))
         Log(QStringLiteral(
             "Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"));
 }

@@ -24,7 +24,8 @@ VariacaoRemessa variacao() {
         u"CODIGO_BANCO_FORNECEDOR"_qs, u"CODIGO_BARRA_BOLETO"_qs, u"CODIGO_COMPENSACAO"_qs, u"CODIGO_INDICE"_qs,
         u"CONTA_CORRENTE"_qs, u"DATA_DESCONTO1"_qs, u"DATA_VENCIMENTO_ORIGINAL"_qs,
         u"DATA_VENCIMENTO_SEM_FORMATO"_qs, u"DESCONTO_DIARIO"_qs, u"DESPESAS"_qs, u"DIGITO_AGENCIA_FORNECEDOR"_qs,
-        u"DIGITO_CONTA_CORRENTE"_qs, u"ENDERECO_FORNECEDOR"_qs, u"FINALIDADE_DOC"_qs, u"MODALIDADE_PAGAMENTO"_qs,
+        u"DIGITO_CODIGO_BARRA"_qs, u"DIGITO_CONTA_CORRENTE"_qs, u"ENDERECO_FORNECEDOR"_qs, u"FATOR_VENCIMENTO"_qs,
+        u"FINALIDADE_DOC"_qs, u"MODALIDADE_PAGAMENTO"_qs,
         u"MULTA"_qs, u"NOSSO_NUMERO"_qs, u"PAGAMENTO_FGTS"_qs, u"QTD_PAGAMENTOS"_qs, u"RAZAO_SOCIAL_FAVORECIDO"_qs,
         u"RAZAO_SOCIAL_PAGADOR"_qs, u"RAZAO_SOCIAL_SACADOR"_qs, u"SEQUENCIAL_ITEM_PAGAMENTO"_qs, u"TAXA_BOLETO"_qs,
         u"TIPO"_qs, u"TIPO_PESSOA_FAVORECIDO"_qs, u"TIPO_PESSOA_PAGADOR"_qs, u"TIPO_PESSOA_SACADOR"_qs,
@@ -39,17 +40,12 @@ TRemessaBrasil::TRemessaBrasil(TF_Enviar_Pagamento_Banco **Envio,
     : Cnab240Job(Envio, Senha, variacao()) {}
 
 const QStringList &TRemessaBrasil::SegmentosDaModalidade(const QString &Modalidade, bool PagamentoFgts) {
-    static const QStringList credito{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
-                                     QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("10")};
-    static const QStringList tributo{QStringLiteral("16"), QStringLiteral("17"), QStringLiteral("18"),
-                                     QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("23"),
-                                     QStringLiteral("24")};
     static const QStringList ab{QStringLiteral("A"), QStringLiteral("B")}, j{QStringLiteral("J"), QStringLiteral("J52")},
         o{QStringLiteral("O")}, ow{QStringLiteral("O"), QStringLiteral("W")}, n{QStringLiteral("N")}, nenhum;
-    if (credito.contains(Modalidade)) return ab;
-    if (Modalidade == u"30" || Modalidade == u"31") return j;
-    if (Modalidade == u"11") return PagamentoFgts ? ow : o;
-    if (tributo.contains(Modalidade)) return n;
+    if (UmDe(Modalidade, {u"01", u"02", u"03", u"04", u"05", u"10"})) return ab;
+    if (UmDe(Modalidade, {u"30", u"31"})) return j;
+    if (Modalidade == u"11"_qs) return PagamentoFgts ? ow : o;
+    if (UmDe(Modalidade, {u"16", u"17", u"18", u"21", u"22", u"23", u"24"})) return n;
     return nenhum;
 }
 
@@ -59,22 +55,22 @@ bool TRemessaBrasil::ModalidadeAceita(const QString &Modalidade) const {
 
 // Its segment N writes the revenue code as a number for every tax.
 FormaTributo TRemessaBrasil::Tributo(const QString &Modalidade) const {
-    if (Modalidade == u"21") return FormaTributo::DarjCodigosNumericos;
+    if (Modalidade == u"21"_qs) return FormaTributo::DarjCodigosNumericos;
     if (UmDe(Modalidade, {u"22", u"23", u"24"})) return FormaTributo::GareCodigosNumericos;
     return Cnab240Job::Tributo(Modalidade);
 }
 
 void TRemessaBrasil::ValidaItem() {
-    if (Item(QStringLiteral("tipo")) != u"D") return;
-    const QString forma = Item(QStringLiteral("modalidade_pagamento"));
-    const QString servico = Item(QStringLiteral("finalidade_doc"));
-    if (forma == u"04" && servico != u"30")
+    if (Item(QStringLiteral("tipo")) != u'D') return;
+    const QString &forma = Item(QStringLiteral("modalidade_pagamento"));
+    const QString &servico = Item(QStringLiteral("finalidade_doc"));
+    if (forma == u"04"_qs && servico != u"30"_qs)
         Log(QStringLiteral("Modalidade (cartão salário) deve ser utilizada apenas com o seviço (pagamento de salários)!"));
-    if (forma == u"05" && servico == u"20")
+    if (forma == u"05"_qs && servico == u"20"_qs)
         Log(QStringLiteral(
             "Modalidade (credito em conta poupança) não deve ser utilizada com o seviço (pagamento de fornecedor)!"));
-    if (forma == u"30" || forma == u"31") {
-        if (servico != u"98")
+    if (UmDe(forma, {u"30", u"31"})) {
+        if (servico != u"98"_qs)
             Log(QStringLiteral(
                 "Modalidade (pagamento título BB/Outros) deve ser utilizada com o seviço (pagamento diversos)!"));
         else if (Item(QStringLiteral("CAMPO_LIVRE")).trimmed().isEmpty()) {
@@ -118,13 +114,22 @@ QStringList TRemessaBrasil::SegmentosItem() {
     return SegmentosDaModalidade(ModalidadeLote(), ItemValor(QStringLiteral("pagamento_fgts")) == 1);
 }
 
-QString TRemessaBrasil::Segmento(const QString &Codigo) {
-    const QString forma = ModalidadeLote();
-    const kavra::DateTime pagamento = DataPagamento();
-    const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
-    const QString chave = ChaveRetorno();
+void TRemessaBrasil::PreparaRegistros() {
+    Cnab240Job::PreparaRegistros();
+    m_codigoBanco = Texto(Parametro(), QStringLiteral("codigo_banco"));
+}
 
-    if (Codigo == u"A") {
+QString TRemessaBrasil::Segmento(const QString &Codigo) {
+    if (Codigo == u'B') {
+        static constexpr LeiauteRegistro kFimSegmentoB({{211, 30, 'A'}});
+        Registro r = SegmentoBFavorecido(QStringLiteral("001"));
+        return EscreveCampos(r, kFimSegmentoB, SemValor{}).texto();
+    }
+    if (Codigo == u"J52"_qs) return SegmentoJ52(m_codigoBanco);
+    if (Codigo == u'W') return SegmentoW(QStringLiteral("001"));
+    const QString forma = ModalidadeLote();
+    const QString chave = ChaveRetorno();
+    if (Codigo == u'A') {
         static constexpr LeiauteRegistro kSegmento({
             {15, 1, 'L'}, {16, 2, 'L'}, {18, 3, 'L'}, {21, 23, 'L'}, {44, 134, 'L'}, {178, 52, 'A'}, {230, 1, 'L'},
             {231, 10, 'A'},
@@ -132,10 +137,9 @@ QString TRemessaBrasil::Segmento(const QString &Codigo) {
         const QString &modalidade = Item(QStringLiteral("modalidade_pagamento"));
         const QString &compensacao = Item(QStringLiteral("codigo_compensacao"));
         QString codigo;
-        if (ItemValor(QStringLiteral("codigo_banco_fornecedor")) == 1 || modalidade == u"02" || modalidade == u"04" ||
-            modalidade == u"05")
+        if (ItemValor(QStringLiteral("codigo_banco_fornecedor")) == 1 || UmDe(modalidade, {u"02", u"04", u"05"}))
             codigo = QStringLiteral("000");
-        else if (compensacao == u"018")
+        else if (compensacao == u"018"_qs)
             codigo = ItemValor(QStringLiteral("VALOR_DOCUMENTO")) < 5000 && ValorPago < 5000 ? QStringLiteral("700")
                                                                                                : QStringLiteral("018");
         else
@@ -143,25 +147,19 @@ QString TRemessaBrasil::Segmento(const QString &Codigo) {
         Registro r = InicioSegmento(QStringLiteral("001"), Codigo);
         return EscreveCampos(r, kSegmento, u"0", u"00", codigo,
                              [&](Registro &R, int N) {
-                                 if (forma == u"10") R.B(N);
-                                 else ContaFavorecido(R, forma == u"03");
+                                 if (forma == u"10"_qs) R.B(N);
+                                 else ContaFavorecido(R, forma == u"03"_qs);
                              },
                              [&](Registro &R, int) { CreditoFavorecido(R, chave); }, SemValor{}, u"0", SemValor{})
             .texto();
     }
-    if (Codigo == u"B") {
-        static constexpr LeiauteRegistro kFimSegmentoB({{211, 30, 'A'}});
-        Registro r = SegmentoBFavorecido(QStringLiteral("001"));
-        return EscreveCampos(r, kFimSegmentoB, SemValor{}).texto();
-    }
-    if (Codigo == u"J")
+    const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
+    if (Codigo == u'J')
         return SegmentoJ(QStringLiteral("001"), CodigoBarras(vencimento), vencimento, chave,
                          Item(QStringLiteral("nosso_numero")));
-    if (Codigo == u"J52") return SegmentoJ52(Texto(Parametro(), QStringLiteral("codigo_banco")));
-    if (Codigo == u"O") return SegmentoO(QStringLiteral("001"), vencimento, pagamento, chave, ValorPago);
-    if (Codigo == u"W") return SegmentoW(QStringLiteral("001"));
-    if (Codigo == u"N") {
-        if (forma == u"18" && ItemValor(QStringLiteral("valor_receita_bruta_acumulada")) == 0)
+    if (Codigo == u'O') return SegmentoO(QStringLiteral("001"), vencimento, DataPagamento(), chave, ValorPago);
+    if (Codigo == u'N') {
+        if (forma == u"18"_qs && ItemValor(QStringLiteral("valor_receita_bruta_acumulada")) == 0)
             throw kavra::Exception(QStringLiteral("Receita bruta acumulada zerada: percentual indefinido."));
         return SegmentoN(QStringLiteral("001"), chave, true);
     }

@@ -22,9 +22,11 @@ protected:
     QString TrailerArquivo() override;
     QStringList SegmentosItem() override;
     QString Segmento(const QString &Codigo) override;
+    void PreparaRegistros() override;
 
 private:
     QString Convenio() const;   // the agreement code carries "0126"
+    QString m_codigoBanco;      // the configuration's, which every segment J-52 carries
 };
 
 // The job behind the export ex_gera_pagamento_eletronico_brasil.

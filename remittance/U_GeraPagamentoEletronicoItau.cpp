@@ -39,11 +39,14 @@ VariacaoRemessa variacao() {
     return v;
 }
 
-// Per form of payment: the records of each item and the kind of its last
-// detail, which the lote trailer reads.
+// Per form of payment: the records of each item, the kind of its last
+// detail, which the lote trailer reads, and whether its items pay exactly
+// what the batch pays (the others pay the document's value, their charges
+// and deductions shown apart).
 struct FormaItau {
     QStringList segmentos;
     QString tipo;
+    bool valorBruto = false;
 };
 
 const QHash<QString, FormaItau> &formas() {
@@ -52,9 +55,9 @@ const QHash<QString, FormaItau> &formas() {
         const QStringList nb{QStringLiteral("N"), QStringLiteral("BN")};
         QHash<QString, FormaItau> t;
         for (const char *f : {"01", "02", "03", "05", "06", "07", "10", "41", "43", "60", "45"})
-            t.insert(QString::fromLatin1(f), {ab, QStringLiteral("AB")});
+            t.insert(QString::fromLatin1(f), {ab, QStringLiteral("AB"), true});
         t.insert(QStringLiteral("47"), {{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("J"), QStringLiteral("J52")},
-                                        QStringLiteral("J52")});
+                                        QStringLiteral("J52"), true});
         for (const char *f : {"13", "19", "28"}) t.insert(QString::fromLatin1(f), {{QStringLiteral("O")}, QStringLiteral("O")});
         t.insert(QStringLiteral("17"), {nb, QStringLiteral("N1")});
         t.insert(QStringLiteral("16"), {nb, QStringLiteral("N2")});
@@ -70,14 +73,10 @@ const QHash<QString, FormaItau> &formas() {
     return tabela;
 }
 
-// Forms whose items pay exactly what the batch pays; the others pay the
-// document's value, their charges and deductions shown apart.
-bool pagaValorBruto(const QString &forma) {
-    static const QSet<QString> bruto{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
-                                     QStringLiteral("05"), QStringLiteral("06"), QStringLiteral("07"),
-                                     QStringLiteral("10"), QStringLiteral("41"), QStringLiteral("43"),
-                                     QStringLiteral("60"), QStringLiteral("45"), QStringLiteral("47")};
-    return bruto.contains(forma);
+// The row of a form; null for a form the layout does not take.
+const FormaItau *formaDe(const QString &Modalidade) {
+    const auto f = formas().constFind(Modalidade);
+    return f == formas().constEnd() ? nullptr : &*f;
 }
 
 QString digitos(const QString &S, int n) { return Primeiros(RemoveAcentos(SomenteNumeros(S)), n); }
@@ -88,7 +87,8 @@ TRemessaItau::TRemessaItau(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_Pagament
     : Cnab240Job(Envio, Senha, variacao()) {}
 
 QStringList TRemessaItau::SegmentosDaModalidade(const QString &Modalidade) {
-    return formas().value(Modalidade).segmentos;
+    const FormaItau *f = formaDe(Modalidade);
+    return f ? f->segmentos : QStringList();
 }
 
 bool TRemessaItau::ModalidadeAceita(const QString &Modalidade) const { return formas().contains(Modalidade); }
@@ -111,15 +111,15 @@ QStringList TRemessaItau::SegmentosItem() { return SegmentosDaModalidade(Modalid
 void TRemessaItau::ValidaItem() {
     ValidaFormaServicoELinha();
     const QString modalidade = Item(QStringLiteral("modalidade_pagamento")).trimmed();
-    if (modalidade == u"45" || !ContaDoFavorecido(modalidade)) return;
+    if (modalidade == u"45"_qs || !ContaDoFavorecido(modalidade)) return;
     const bool itau = ItemValor(QStringLiteral("codigo_banco_fornecedor")) == 341;
-    const QString agencia = Item(QStringLiteral("codigo_agencia_fornecedor")).trimmed();
-    const QString conta = Item(QStringLiteral("conta_corrente")).trimmed();
+    const QStringView agencia = QStringView(Item(QStringLiteral("codigo_agencia_fornecedor"))).trimmed();
+    const QStringView conta = QStringView(Item(QStringLiteral("conta_corrente"))).trimmed();
     if (agencia.size() > (itau ? 4 : 5))
-        Log(QStringLiteral("Agência do favorecido \"") + agencia + QStringLiteral("\" tem mais de ") +
+        Log(QStringLiteral("Agência do favorecido \"") + agencia.toString() + QStringLiteral("\" tem mais de ") +
             QString::number(itau ? 4 : 5) + QStringLiteral(" dígitos!"));
     if (!itau && conta.size() > 12)
-        Log(QStringLiteral("Conta do favorecido \"") + conta + QStringLiteral("\" tem mais de 12 dígitos!"));
+        Log(QStringLiteral("Conta do favorecido \"") + conta.toString() + QStringLiteral("\" tem mais de 12 dígitos!"));
 }
 
 // Its segment N: a 4-character revenue code, a 1-digit contributor type, the
@@ -136,18 +136,19 @@ FormaTributo TRemessaItau::Tributo(const QString &Modalidade) const {
 }
 
 void TRemessaItau::PreparaItem() {
-    const QString forma = ModalidadeLote();
+    const QString modalidade = ModalidadeLote();
+    const FormaItau *f = formaDe(modalidade);
     const ValoresItem valores = CalculaValoresItem(false);
     ValorPago = valores.pago;
     Acrescimos = valores.encargos;
     Deducoes = valores.deducoes;
-    m_documento = pagaValorBruto(forma) ? ValorPago : ValorPago - Acrescimos + Deducoes;
+    m_documento = f && f->valorBruto ? ValorPago : ValorPago - Acrescimos + Deducoes;
 
-    const FormaItau tipo = formas().value(forma);
     m_documentosLote += m_documento;
-    if (tipo.tipo.startsWith(u'N')) m_encargosLote += Acrescimos;
-    if (forma == u"25") m_deducoesIpvaLote += Deducoes;
-    if (!tipo.tipo.isEmpty()) m_tipoLote = tipo.tipo;
+    if (!f) return;
+    if (f->tipo.startsWith(u'N')) m_encargosLote += Acrescimos;
+    if (modalidade == u"25"_qs) m_deducoesIpvaLote += Deducoes;
+    m_tipoLote = f->tipo;
 }
 
 Cnab240Job::SomasLote TRemessaItau::SomasDoLote() const {
@@ -242,30 +243,31 @@ Registro &TRemessaItau::ContaFavorecido(Registro &R) {
         {18, 3, 'L'}, {21, 3, 'N'}, {24, 5, 'N'}, {29, 1, 'A'}, {30, 12, 'N'}, {42, 1, 'A'}, {43, 1, 'A'},
     });
     const QString forma = ModalidadeLote();
-    if (forma == u"45") return EscreveCampos(R, kPix, u"009", SemValor{});
+    if (forma == u"45"_qs) return EscreveCampos(R, kPix, u"009", SemValor{});
     const QString &banco = Item(QStringLiteral("codigo_banco_fornecedor"));
     const QString &agencia = Item(QStringLiteral("codigo_agencia_fornecedor"));
-    const QString digito = Item(QStringLiteral("digito_conta_corrente")).trimmed();
+    const QStringView digito = QStringView(Item(QStringLiteral("digito_conta_corrente"))).trimmed();
     if (ItemValor(QStringLiteral("codigo_banco_fornecedor")) == 341) {
-        const bool semConta = forma == u"02" || forma == u"10";
+        const bool semConta = forma == u"02"_qs || forma == u"10"_qs;
         return EscreveCampos(R, kItau, u"000", banco, u"0", Corta(agencia, 4), SemValor{}, u"0000000",
-                             semConta ? QString() : Item(QStringLiteral("conta_corrente")), SemValor{},
-                             semConta ? QStringLiteral("0") : Primeiros(digito, 1));
+                             semConta ? QStringView() : QStringView(Item(QStringLiteral("conta_corrente"))), SemValor{},
+                             semConta ? QStringView(u"0") : digito.left(1));
     }
     // A one-character digit sits in the last position.
     const bool doisDigitos = digito.size() >= 2;
     return EscreveCampos(R, kOutroBanco, u"000", banco, Corta(agencia, 5), SemValor{},
-                         Corta(Item(QStringLiteral("conta_corrente")), 12), doisDigitos ? Caractere(digito, 1) : QString(),
-                         Caractere(digito, doisDigitos ? 2 : 1));
+                         Corta(Item(QStringLiteral("conta_corrente")), 12), doisDigitos ? digito.mid(0, 1) : QStringView(),
+                         digito.mid(doisDigitos ? 1 : 0, 1));
 }
 
 QString TRemessaItau::GravaSegmentoBItau() {
     static constexpr LeiauteRegistro kSegmento({{15, 3, 'A'}, {18, 110, 'L'}, {128, 100, 'A'}, {228, 13, 'A'}});
-    const bool pix = ModalidadeLote() == u"45";
+    const bool pix = ModalidadeLote() == u"45"_qs;
     Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("B"));
-    return EscreveCampos(r, kSegmento, pix ? Item(QStringLiteral("tipo_chave")) : QString(),
+    return EscreveCampos(r, kSegmento, pix ? QStringView(Item(QStringLiteral("tipo_chave"))) : QStringView(),
                          [this](Registro &R, int) { FavorecidoSegmentoB(R); },
-                         pix ? Item(QStringLiteral("CHAVE_PIX")) : Primeiros(Item(QStringLiteral("EMAIL_FORNECEDOR")), 100),
+                         pix ? QStringView(Item(QStringLiteral("CHAVE_PIX")))
+                             : Corta(Item(QStringLiteral("EMAIL_FORNECEDOR")), 100),
                          SemValor{})
         .texto();
 }
@@ -368,53 +370,16 @@ QString TRemessaItau::SegmentoN() {
 }
 
 QString TRemessaItau::Segmento(const QString &Codigo) {
+    if (Codigo == u'B') return GravaSegmentoBItau();
+    if (Codigo == u"BN"_qs) return SegmentoBTributo();
+    if (Codigo == u'N') return SegmentoN();
     const QString forma = ModalidadeLote();
-    const kavra::DateTime pagamento = DataPagamento();
-    const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
-    const QString chave = ChaveRetorno();
-
-    if (Codigo == u"A") {
-        static constexpr LeiauteRegistro kSegmento({
-            {15, 3, 'L'},   {18, 26, 'L'},  {44, 30, 'L'},  {74, 20, 'A'},  {94, 8, 'N'},   {102, 3, 'L'},
-            {105, 8, 'N'},  {113, 2, 'N'},  {115, 5, 'N'},  {120, 15, 'N'}, {135, 15, 'A'}, {150, 5, 'A'},
-            {155, 8, 'N'},  {163, 15, 'N'}, {178, 18, 'A'}, {196, 2, 'A'},  {198, 6, 'N'},  {204, 14, 'N'},
-            {218, 2, 'A'},  {220, 5, 'A'},  {225, 5, 'A'},  {230, 1, 'L'},  {231, 10, 'A'},
-        });
-        // A PIX payment names the payee's institution by its ISPB.
-        const bool ispb = forma == u"45" || forma == u"47";
-        Registro r = InicioSegmento(QStringLiteral("341"), Codigo);
-        return EscreveCampos(r, kSegmento, u"000", [this](Registro &R, int) { ContaFavorecido(R); },
-                             Nome{Item(QStringLiteral("razao_social_favorecido"))}, chave,
-                             ItemData(QStringLiteral("data_pagamento_sem_formato")), u"009",
-                             ispb ? Item(QStringLiteral("codigo_ispb")) : QString(),
-                             ispb ? QStringLiteral("04") : QString(), SemValor{}, EmCentavos{ValorPago}, SemValor{},
-                             SemValor{}, SemValor{}, SemValor{}, SemValor{}, SemValor{}, SemValor{},
-                             SoDigitos{Item(QStringLiteral("cnpj_favorecido"))}, SemValor{}, SemValor{}, SemValor{},
-                             u"0", SemValor{})
-            .texto();
-    }
-    if (Codigo == u"B") return GravaSegmentoBItau();
-    if (Codigo == u"BN") return SegmentoBTributo();
-    if (Codigo == u"N") return SegmentoN();
-    if (Codigo == u"J") {
-        static constexpr LeiauteRegistro kSegmento({
-            {15, 3, 'L'},   {18, 44, 'L'},  {62, 30, 'L'},  {92, 8, 'N'},   {100, 15, 'N'}, {115, 15, 'N'},
-            {130, 15, 'N'}, {145, 8, 'N'},  {153, 15, 'N'}, {168, 15, 'N'}, {183, 20, 'L'}, {203, 38, 'A'},
-        });
-        Registro r = InicioSegmento(QStringLiteral("341"), Codigo);
-        return EscreveCampos(r, kSegmento, u"000", forma == u"47" ? QString(44, u'0') : CodigoBarrasInformado(),
-                             Nome{Item(QStringLiteral("razao_social_favorecido"))}, vencimento, EmCentavos{m_documento},
-                             EmCentavos{Deducoes},
-                             EmCentavos{ItemValor(QStringLiteral("VALOR_MORA")) + ItemValor(QStringLiteral("MULTA"))},
-                             pagamento, EmCentavos{ValorPago}, SemValor{}, Nome{chave}, SemValor{})
-            .texto();
-    }
-    if (Codigo == u"J52") {
+    if (Codigo == u"J52"_qs) {
         static constexpr LeiauteRegistro kSegmento({{15, 3, 'L'}, {18, 2, 'L'}, {20, 112, 'L'}, {132, 109, 'L'}});
         // A boleto by QR code carries the code and its key where the drawer would be.
         static constexpr LeiauteRegistro kPix({{132, 77, 'A'}, {209, 32, 'A'}});
         const auto sacador = [this, &forma](Registro &R, int) {
-            if (forma == u"47")
+            if (forma == u"47"_qs)
                 EscreveCampos(R, kPix, Item(QStringLiteral("PIX_QRCODE")), Item(QStringLiteral("CHAVE_PIX")));
             else
                 SacadorJ52(R);
@@ -422,7 +387,42 @@ QString TRemessaItau::Segmento(const QString &Codigo) {
         Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("J"));
         return EscreveCampos(r, kSegmento, u"000", u"52", [this](Registro &R, int) { PartesJ52(R); }, sacador).texto();
     }
-    if (Codigo == u"O") {
+    const QString chave = ChaveRetorno();
+    if (Codigo == u'A') {
+        static constexpr LeiauteRegistro kSegmento({
+            {15, 3, 'L'},   {18, 26, 'L'},  {44, 30, 'L'},  {74, 20, 'A'},  {94, 8, 'N'},   {102, 3, 'L'},
+            {105, 8, 'N'},  {113, 2, 'N'},  {115, 5, 'N'},  {120, 15, 'N'}, {135, 15, 'A'}, {150, 5, 'A'},
+            {155, 8, 'N'},  {163, 15, 'N'}, {178, 18, 'A'}, {196, 2, 'A'},  {198, 6, 'N'},  {204, 14, 'N'},
+            {218, 2, 'A'},  {220, 5, 'A'},  {225, 5, 'A'},  {230, 1, 'L'},  {231, 10, 'A'},
+        });
+        // A PIX payment names the payee's institution by its ISPB.
+        const bool ispb = forma == u"45"_qs || forma == u"47"_qs;
+        Registro r = InicioSegmento(QStringLiteral("341"), Codigo);
+        return EscreveCampos(r, kSegmento, u"000", [this](Registro &R, int) { ContaFavorecido(R); },
+                             Nome{Item(QStringLiteral("razao_social_favorecido"))}, chave,
+                             ItemData(QStringLiteral("data_pagamento_sem_formato")), u"009",
+                             ispb ? QStringView(Item(QStringLiteral("codigo_ispb"))) : QStringView(),
+                             ispb ? QStringView(u"04") : QStringView(), SemValor{}, EmCentavos{ValorPago}, SemValor{},
+                             SemValor{}, SemValor{}, SemValor{}, SemValor{}, SemValor{}, SemValor{},
+                             SoDigitos{Item(QStringLiteral("cnpj_favorecido"))}, SemValor{}, SemValor{}, SemValor{},
+                             u"0", SemValor{})
+            .texto();
+    }
+    const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
+    if (Codigo == u'J') {
+        static constexpr LeiauteRegistro kSegmento({
+            {15, 3, 'L'},   {18, 44, 'L'},  {62, 30, 'L'},  {92, 8, 'N'},   {100, 15, 'N'}, {115, 15, 'N'},
+            {130, 15, 'N'}, {145, 8, 'N'},  {153, 15, 'N'}, {168, 15, 'N'}, {183, 20, 'L'}, {203, 38, 'A'},
+        });
+        Registro r = InicioSegmento(QStringLiteral("341"), Codigo);
+        return EscreveCampos(r, kSegmento, u"000", forma == u"47"_qs ? QString(44, u'0') : CodigoBarrasInformado(),
+                             Nome{Item(QStringLiteral("razao_social_favorecido"))}, vencimento, EmCentavos{m_documento},
+                             EmCentavos{Deducoes},
+                             EmCentavos{ItemValor(QStringLiteral("VALOR_MORA")) + ItemValor(QStringLiteral("MULTA"))},
+                             DataPagamento(), EmCentavos{ValorPago}, SemValor{}, Nome{chave}, SemValor{})
+            .texto();
+    }
+    if (Codigo == u'O') {
         static constexpr LeiauteRegistro kSegmento({
             {15, 3, 'L'},   {18, 48, 'A'},  {66, 30, 'A'},  {96, 8, 'N'},   {104, 3, 'L'},  {107, 15, 'N'},
             {122, 15, 'N'}, {137, 8, 'N'},  {145, 15, 'N'}, {160, 15, 'A'}, {175, 20, 'A'}, {195, 46, 'A'},
@@ -430,7 +430,7 @@ QString TRemessaItau::Segmento(const QString &Codigo) {
         Registro r = InicioSegmento(QStringLiteral("341"), Codigo);
         return EscreveCampos(r, kSegmento, u"000", Corta(Item(QStringLiteral("linha_digitavel_boleto")), 48),
                              Nome{Item(QStringLiteral("nome_contribuinte"))}, vencimento, u"REA",
-                             EmCentavos{m_documento}, EmCentavos{ValorPago}, pagamento, SemValor{}, SemValor{}, chave,
+                             EmCentavos{m_documento}, EmCentavos{ValorPago}, DataPagamento(), SemValor{}, SemValor{}, chave,
                              SemValor{})
             .texto();
     }

@@ -70,7 +70,8 @@ TRemessaSantander::TRemessaSantander(TF_Enviar_Pagamento_Banco **Envio, TF_Envia
     : Cnab240Job(Envio, Senha, variacao()) {}
 
 QStringList TRemessaSantander::SegmentosDaModalidade(const QString &Modalidade) {
-    return formas().value(Modalidade).segmentos;
+    const auto forma = formas().constFind(Modalidade);
+    return forma == formas().constEnd() ? QStringList() : forma->segmentos;
 }
 
 bool TRemessaSantander::ModalidadeAceita(const QString &Modalidade) const { return formas().contains(Modalidade); }
@@ -82,8 +83,8 @@ void TRemessaSantander::ValidaItem() { ValidaFormaServicoELinha(); }
 // The GPS contributor's type is written as its digits, segment O's barcode
 // as a number.
 FormaTributo TRemessaSantander::Tributo(const QString &Modalidade) const {
-    if (Modalidade == u"17") return FormaTributo::GpsTipoEmDigitos;
-    if (Modalidade == u"11") return FormaTributo::ContaComBarrasNumericas;
+    if (Modalidade == u"17"_qs) return FormaTributo::GpsTipoEmDigitos;
+    if (Modalidade == u"11"_qs) return FormaTributo::ContaComBarrasNumericas;
     return Cnab240Job::Tributo(Modalidade);
 }
 
@@ -137,6 +138,7 @@ QString TRemessaSantander::TrailerArquivo() {
 void TRemessaSantander::PreparaRegistros() {
     Cnab240Job::PreparaRegistros();
     m_horaGravacao = kavra::ptbr::formatDateTime(QStringLiteral("hhnn"), AgoraDaGravacao());
+    m_codigoBanco = Texto(Parametro(), QStringLiteral("codigo_banco"));
 }
 
 QString TRemessaSantander::GravaSegmentoBSantander() {
@@ -231,33 +233,31 @@ QString TRemessaSantander::SegmentoN() {
 }
 
 QString TRemessaSantander::Segmento(const QString &Codigo) {
-    const kavra::DateTime pagamento = DataPagamento();
-    const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
+    if (Codigo == u'B') return GravaSegmentoBSantander();
+    if (Codigo == u'N') return SegmentoN();
+    if (Codigo == u"J52"_qs) return SegmentoJ52(m_codigoBanco);
     const QString chave = ChaveRetorno();
-
-    if (Codigo == u"A") {
+    if (Codigo == u'A') {
         static constexpr LeiauteRegistro kSegmento({
             {15, 1, 'L'},   {16, 2, 'L'},   {18, 3, 'N'},   {21, 3, 'N'},   {24, 5, 'N'},   {29, 1, 'A'},
             {30, 12, 'N'},  {42, 1, 'A'},   {43, 1, 'A'},   {44, 30, 'L'},  {74, 20, 'A'},  {94, 8, 'N'},
             {102, 3, 'L'},  {105, 15, 'N'}, {120, 15, 'N'}, {135, 20, 'N'}, {155, 8, 'N'},  {163, 15, 'N'},
             {178, 40, 'A'}, {218, 12, 'A'}, {230, 1, 'L'},  {231, 10, 'A'},
         });
-        const QString digito = Item(QStringLiteral("digito_conta_corrente")).trimmed();
+        const QStringView digito = QStringView(Item(QStringLiteral("digito_conta_corrente"))).trimmed();
         Registro r = InicioSegmento(QStringLiteral("033"), Codigo);
         return EscreveCampos(r, kSegmento, u"0", u"00", Item(QStringLiteral("codigo_compensacao")),
                              Item(QStringLiteral("codigo_banco_fornecedor")),
                              Corta(Item(QStringLiteral("codigo_agencia_fornecedor")), 5), SemValor{},
-                             Corta(Item(QStringLiteral("conta_corrente")), 12), Caractere(digito, 1), Caractere(digito, 2),
-                             Nome{Item(QStringLiteral("razao_social_favorecido"))}, QStringView(chave).trimmed(),
+                             Corta(Item(QStringLiteral("conta_corrente")), 12), digito.mid(0, 1), digito.mid(1, 1),
+                             Nome{Item(QStringLiteral("razao_social_favorecido"))}, chave,
                              ItemData(QStringLiteral("data_pagamento_sem_formato")), u"BRL", SemValor{},
                              EmCentavos{ValorPago}, Item(QStringLiteral("nosso_numero")), SemValor{},
                              EmCentavos{ValorPago}, Corta(Item(QStringLiteral("OBSERVACAO_PAGFOR")), 40), SemValor{},
                              u"0", SemValor{})
             .texto();
     }
-    if (Codigo == u"B") return GravaSegmentoBSantander();
-    if (Codigo == u"N") return SegmentoN();
-    if (Codigo == u"I") {
+    if (Codigo == u'I') {
         static constexpr LeiauteRegistro kSegmento({
             {15, 1, 'L'},   {16, 2, 'L'},   {18, 15, 'A'},  {33, 40, 'L'},  {73, 40, 'L'},  {113, 15, 'N'},
             {128, 8, 'N'},  {136, 20, 'L'}, {156, 20, 'N'}, {176, 9, 'N'},  {185, 56, 'A'},
@@ -269,11 +269,11 @@ QString TRemessaSantander::Segmento(const QString &Codigo) {
         return EscreveCampos(r, kSegmento, u"0", u"00", SemValor{},
                              Nome{Texto(Parametro(), QStringLiteral("razao_social_empresa"))},
                              RemoveAcentos(CompletaEspacosDireita(QStringLiteral("OCT identificada"), 40)),
-                             EmCentavos{m_documento}, pagamento, Nome{chave}, Identificacao(),
+                             EmCentavos{m_documento}, DataPagamento(), Nome{chave}, Identificacao(),
                              convenio.right(9), SemValor{})
             .texto();
     }
-    if (Codigo == u"J") {
+    if (Codigo == u'J') {
         static constexpr LeiauteRegistro kSegmento({
             {15, 1, 'L'},   {16, 2, 'L'},   {18, 44, 'N'},  {62, 30, 'A'},  {92, 8, 'N'},   {100, 15, 'N'},
             {115, 15, 'N'}, {130, 15, 'N'}, {145, 8, 'N'},  {153, 15, 'N'}, {168, 15, 'N'}, {183, 20, 'L'},
@@ -281,21 +281,22 @@ QString TRemessaSantander::Segmento(const QString &Codigo) {
         });
         Registro r = InicioSegmento(QStringLiteral("033"), Codigo);
         return EscreveCampos(r, kSegmento, u"0", u"00", Corta(Item(QStringLiteral("CODIGO_BARRA_BOLETO")), 44),
-                             Nome{Item(QStringLiteral("razao_social_favorecido"))}, vencimento,
-                             EmCentavos{m_documento}, SemValor{}, SemValor{},
+                             Nome{Item(QStringLiteral("razao_social_favorecido"))},
+                             ItemData(QStringLiteral("data_vencimento_sem_formato")), EmCentavos{m_documento}, SemValor{},
+                             SemValor{},
                              ItemData(QStringLiteral("data_pagamento_sem_formato")), EmCentavos{ValorPago},
                              EmCentavos{m_documento}, Nome{chave}, Identificacao(), SemValor{})
             .texto();
     }
-    if (Codigo == u"J52") return SegmentoJ52(Texto(Parametro(), QStringLiteral("codigo_banco")));
-    if (Codigo == u"O") {
+    if (Codigo == u'O') {
         static constexpr LeiauteRegistro kSegmento({
             {15, 1, 'L'},  {16, 2, 'L'},    {18, 44, 'N'},  {62, 30, 'A'},  {92, 8, 'N'},
             {100, 8, 'N'}, {108, 15, 'N'},  {123, 20, 'L'}, {143, 20, 'N'}, {163, 78, 'A'},
         });
         Registro r = InicioSegmento(QStringLiteral("033"), Codigo);
         return EscreveCampos(r, kSegmento, u"0", u"00", Corta(Item(QStringLiteral("CODIGO_BARRA_BOLETO")), 44),
-                             Nome{Item(QStringLiteral("nome_contribuinte"))}, vencimento, pagamento,
+                             Nome{Item(QStringLiteral("nome_contribuinte"))},
+                             ItemData(QStringLiteral("data_vencimento_sem_formato")), DataPagamento(),
                              EmCentavos{ValorPago}, Nome{chave}, Identificacao(), SemValor{})
             .texto();
     }

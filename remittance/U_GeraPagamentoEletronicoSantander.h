@@ -33,6 +33,7 @@ private:
     QString Identificacao() const;   // the company's identification at the bank
     double m_documento = 0;   // what the item's document is worth
     QString m_horaGravacao;   // "hhnn" of every segment B: when the writing began
+    QString m_codigoBanco;    // the configuration's, which every segment J-52 carries
 };
 
 // The job behind the export ex_gera_pagamento_eletronico_santander.
