@@ -195,10 +195,11 @@ QString Cnab240Job::CodigoBarrasInformado() const {
     const quint32 item = NumeroDoItem();
     if (item != 0 && item == m_itemDasBarras) return m_barrasInformadas;
     m_itemDasBarras = item;
-    return m_barrasInformadas = MontaBarras(Item(QStringLiteral("codigo_banco_fornecedor")),
-                       QStringView(Item(QStringLiteral("DIGITO_CODIGO_BARRA"))).left(1),
-                       Item(QStringLiteral("fator_vencimento")), ItemValor(QStringLiteral("VALOR_DOCUMENTO")),
-                       SemAcentosEmMaiusculas(Item(QStringLiteral("campo_livre"))));
+    m_barrasInformadas = MontaBarras(Item(QStringLiteral("codigo_banco_fornecedor")),
+                                     QStringView(Item(QStringLiteral("DIGITO_CODIGO_BARRA"))).left(1),
+                                     Item(QStringLiteral("fator_vencimento")), ItemValor(QStringLiteral("VALOR_DOCUMENTO")),
+                                     SemAcentosEmMaiusculas(Item(QStringLiteral("campo_livre"))));
+    return m_barrasInformadas;
 }
 
 QString Cnab240Job::CodigoBarrasMontado(kavra::DateTime Vencimento) const {
