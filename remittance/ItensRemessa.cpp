@@ -5,6 +5,7 @@
 #include "platform/db/Field.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -20,6 +21,8 @@
 using kavra::db::ColumnType;
 
 namespace {
+
+std::atomic<quint64> leiturasDeUmItem{0};
 
 template <typename T>
 T le(const std::string &Linha, qsizetype &Em) {
@@ -378,6 +381,7 @@ void ItensRemessa::LeComplemento(int Posicao) const {
     parametros.set(QStringLiteral("TIPO_ITEM"), Variante(c.tipo));
     parametros.set(QStringLiteral("SEQUENCIAL_ITEM"), Variante(c.sequencial));
     kavra::db::Cursor item = c.conexao->query(c.sql, parametros);
+    leiturasDeUmItem.fetch_add(1, std::memory_order_relaxed);
     if (c.destinos.empty())
         for (int i = 2; i < item.columnCount(); ++i) c.destinos.push_back(m_nomes.value(item.columnName(i).toUpper()));
     // Only the cells this row has not read yet: a value read with the batch
@@ -601,3 +605,5 @@ kavra::DateTime ItensRemessa::Data(int Posicao) const {
         return kavra::DateTime(c->real);
     return kavra::db::variantDateTime(Variante(Posicao));
 }
+
+quint64 ItensRemessa::LeiturasDeUmItem() { return leiturasDeUmItem.load(std::memory_order_relaxed); }

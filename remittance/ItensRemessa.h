@@ -74,6 +74,11 @@ public:
     double Valor(int Posicao) const;
     kavra::DateTime Data(int Posicao) const;   // 0 when null
 
+    // The statements run so far in this process for a single item, to read
+    // the columns it asks for beside the batch's: a batch whose every item
+    // needs one pays a statement per item.
+    static quint64 LeiturasDeUmItem();
+
     // A whole number's digits, as a field writes it, with no text round
     // trip; none for a fraction, a -0 or more than 15 digits.
     static std::optional<QString> TextoInteiro(double Numero);

@@ -242,6 +242,26 @@ TEST_P(LeiauteTest, RefusesEveryKindOfBadItem) {
     EXPECT_GE(casos, 5);
 }
 
+// The forms a site pays most (credits, boletos, PIX by key) read every
+// column their checks and records need with the batch: no statement of its
+// own per item (taxes still read theirs item by item).
+TEST_P(LeiauteTest, CreditsBoletosAndPixReadNothingItemByItem) {
+    const Leiaute &l = GetParam();
+    recarregaLote(l);
+    const QStringList formas = l.conta + l.boleto + l.pixChave;
+    exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA"_qs);
+    exec(u"DELETE FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE ID_TITULO_PAGAR_MODALIDADE NOT IN "
+         u"(SELECT ID_TITULO_PAGAR_MODALIDADE FROM KAVRA_FIN.TITULO_PAGAR_MODALIDADE WHERE MODALIDADE_PAGAMENTO IN ('"_qs +
+         formas.join(u"', '"_qs) + u"'))"_qs);
+    const int itens = scalar(u"SELECT COUNT(*) FROM KAVRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = "_qs +
+                             QString::number(l.lote)).toInt();
+    ASSERT_GE(itens, 2);
+    const quint64 antes = ItensRemessa::LeiturasDeUmItem();
+    ASSERT_TRUE(geraCom(l.job)) << observacoes().join(u" | "_qs).toStdString();
+    EXPECT_EQ(situacao(), u"E"_qs);
+    EXPECT_EQ(ItensRemessa::LeiturasDeUmItem() - antes, 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(TodosOsLeiautes, LeiauteTest, ::testing::ValuesIn(kLeiautes),
                          [](const ::testing::TestParamInfo<Leiaute> &info) {
                              std::string nome;
