@@ -49,18 +49,6 @@ bool umDe(QStringView Codigo, std::initializer_list<QStringView> Codigos) {
     });
 }
 
-// "YYYYMMDD" of a day in the calendar's years, without the general formatter.
-QString aaaammdd(kavra::DateTime Dia) {
-    int ano, mes, dia;   // 0 for an invalid day
-    Dia.date().getDate(&ano, &mes, &dia);
-    if (ano < 1 || ano > 9999) return kavra::ptbr::formatDateTime(QStringLiteral("yyyymmdd"), Dia);
-    const char16_t digitos[] = {char16_t(u'0' + ano / 1000),   char16_t(u'0' + ano / 100 % 10),
-                                char16_t(u'0' + ano / 10 % 10), char16_t(u'0' + ano % 10),
-                                char16_t(u'0' + mes / 10),      char16_t(u'0' + mes % 10),
-                                char16_t(u'0' + dia / 10),      char16_t(u'0' + dia % 10)};
-    return QString(reinterpret_cast<const QChar *>(digitos), 8);
-}
-
 bool digito(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // A number's digits from its first significant one (the leading zeros and
@@ -117,7 +105,7 @@ QString TRemessaBradesco::DataItem(const QString &Column) const {
     const QStringView texto = QStringView(Item(Column)).trimmed();
     // Hosts that hand the dates over already formatted keep them.
     if (texto.size() == 8 && std::all_of(texto.begin(), texto.end(), digito)) return texto.toString();
-    return aaaammdd(ItemData(Column));
+    return kavra::ptbr::formatDateTime(QStringLiteral("yyyymmdd"), ItemData(Column));
 }
 
 // Step 2: the layout's rules, on payables and transfers alike.

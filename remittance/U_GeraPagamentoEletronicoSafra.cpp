@@ -43,16 +43,7 @@ void EscreveCampo(Registro &R, const CampoLeiaute &C, Centavos13 V) {
     if (centavos >= 0 && centavos <= Q_INT64_C(9999999999999)) R.Centavos(V.valor, C.tamanho);
     else R.N(centavos13(V.valor), C.tamanho);
 }
-// "DDMMYY" of a day in the calendar's years, without the general formatter.
-QString ddmmyy(kavra::DateTime Data) {
-    int ano, mes, dia;   // 0 for an invalid day
-    Data.date().getDate(&ano, &mes, &dia);
-    if (ano < 1 || ano > 9999) return kavra::ptbr::formatDateTime(QStringLiteral("ddmmyy"), Data);
-    const char16_t digitos[] = {char16_t(u'0' + dia / 10),      char16_t(u'0' + dia % 10),
-                                char16_t(u'0' + mes / 10),      char16_t(u'0' + mes % 10),
-                                char16_t(u'0' + ano / 10 % 10), char16_t(u'0' + ano % 10)};
-    return QString(reinterpret_cast<const QChar *>(digitos), 6);
-}
+QString ddmmyy(kavra::DateTime Data) { return kavra::ptbr::formatDateTime(QStringLiteral("ddmmyy"), Data); }
 
 // Whether Lista holds Codigo anywhere, compared in place: both are a few characters.
 bool contem(QStringView Lista, QStringView Codigo) {

@@ -141,12 +141,44 @@ QString shortDayName(int dow) {
     return dow >= 1 && dow <= 7 ? QString::fromUtf8(names[dow - 1]) : QString();
 }
 
+namespace {
+
+// The masks the payment files write their dates in, each as the order of its
+// two-digit parts (day, month, century, year of the century): written
+// straight from the day's parts, without a walk over the mask.
+struct MascaraDeDigitos {
+    QStringView mascara;
+    const char *partes;
+};
+constexpr MascaraDeDigitos kMascarasDeDigitos[] = {
+    {u"yyyymmdd", "CYmd"}, {u"ddmmyyyy", "dmCY"}, {u"ddmmyy", "dmY"}, {u"yymmdd", "Ymd"}, {u"ddmm", "dm"},
+};
+
+std::optional<QString> digitosDoDia(const QString &mask, int year, int month, int day) {
+    if (year < 1 || year > 9999) return std::nullopt;
+    for (const MascaraDeDigitos &m : kMascarasDeDigitos) {
+        if (mask != m.mascara) continue;
+        char16_t digitos[8];
+        char16_t *p = digitos;
+        for (const char *parte = m.partes; *parte; ++parte) {
+            const int v = *parte == 'd' ? day : *parte == 'm' ? month : *parte == 'C' ? year / 100 : year % 100;
+            *p++ = char16_t(u'0' + v / 10);
+            *p++ = char16_t(u'0' + v % 10);
+        }
+        return QString(reinterpret_cast<const QChar *>(digitos), p - digitos);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 QString formatDateTime(const QString &mask, DateTime value) {
     const QDate d = value.date();
-    const QTime t = value.time();
     // The calendar's parts worked out once, not once per field.
     int year = 0, month = 0, day = 0;
     d.getDate(&year, &month, &day);
+    if (std::optional<QString> digitos = digitosDoDia(mask, year, month, day)) return *std::move(digitos);
+    const QTime t = value.time();
     QString out;
     out.reserve(mask.size() + 16);
     const int n = mask.size();

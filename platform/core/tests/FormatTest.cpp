@@ -45,6 +45,24 @@ TEST(FormatDateTime, MasksTheSystemUses) {
     EXPECT_EQ(ptbr::formatDate(dt), u"07/03/2026");
 }
 
+// The payment files' digit masks are written straight from the day's parts:
+// they say what the mask walked with an empty quote after it says, on the
+// calendar's edges and on a day with no date.
+TEST(FormatDateTime, DigitMasksSayWhatTheMaskWalkSays) {
+    const DateTime dias[] = {DateTime::encode(2026, 3, 7, 9, 5, 4), DateTime::encode(2024, 2, 29, 0, 0, 0),
+                             DateTime::encode(1999, 12, 31, 23, 59, 59), DateTime::encode(1, 1, 1, 0, 0, 0),
+                             DateTime::encode(9999, 12, 31, 0, 0, 0), DateTime(-700000), DateTime(3000000),
+                             DateTime(46374.75)};
+    for (const char *mascara : {"yyyymmdd", "ddmmyyyy", "ddmmyy", "yymmdd", "ddmm"}) {
+        const QString direta = QString::fromLatin1(mascara);
+        const QString percorrida = direta + u"''"_qs;
+        for (const DateTime &dia : dias)
+            EXPECT_EQ(ptbr::formatDateTime(direta, dia), ptbr::formatDateTime(percorrida, dia)) << mascara << " " << dia.days();
+    }
+    EXPECT_EQ(ptbr::formatDateTime(u"yymmdd"_qs, DateTime::encode(2026, 3, 7, 9, 5, 4)), u"260307");
+    EXPECT_EQ(ptbr::formatDateTime(u"ddmm"_qs, DateTime::encode(2026, 3, 7, 9, 5, 4)), u"0703");
+}
+
 TEST(Parse, AcceptsWhatUsersTypeAndRejectsTheRest) {
     EXPECT_EQ(ptbr::parseFloat(u"1.234,56"_qs), 1234.56);
     EXPECT_EQ(ptbr::parseFloat(u" -3 "_qs), -3);
