@@ -234,6 +234,18 @@ TEST(TranslateErrors, UnreadableTextNamesWhatAndWhere) {
     }
 }
 
+// An empty item in a compound's select list (",,") has no type to unify: the
+// statement goes to the engine, which refuses it, instead of the translator
+// reading before the item's start.
+TEST(TranslateErrors, AnEmptySelectItemInACompoundGoesToTheEngine) {
+    const Catalog cat = Catalog::standard();
+    for (const Dialect *dialeto : {&sqliteDialect(), &postgresDialect()}) {
+        const Translation t = translate(S("SELECT 1 A,, 2 B FROM DUAL UNION ALL SELECT 2, 3, 4 FROM DUAL"), cat, *dialeto);
+        ASSERT_EQ(t.statements.size(), 1);
+        EXPECT_TRUE(t.statements[0].sql.contains(S(",,")) || t.statements[0].sql.contains(S(", ,"))) << t.statements[0].sql.toStdString();
+    }
+}
+
 // Every statement the module runs translates, for both targets, and those that reach the
 // engine prepare against tables with the columns they name.
 TEST(Corpus, EveryStatementTranslates) {
