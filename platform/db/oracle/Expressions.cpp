@@ -286,8 +286,6 @@ bool isDateExpression(const Nodes &expr, const Context &ctx, const Scope &scope)
 }
 
 ValueKind valueKind(const Nodes &expr, const Context &ctx, const Scope &scope) {
-    // An empty item (",," in a select list) has no kind: the engine refuses it.
-    if (expr.empty()) return ValueKind::Unknown;
     if (expr.size() == 1 && (expr[0].isWord("NULL") || (expr[0].kind == Node::Raw && expr[0].text == u"NULL")))
         return ValueKind::Null;
     if (expr.size() == 1 && expr[0].kind == Node::String) return ValueKind::TextLiteral;

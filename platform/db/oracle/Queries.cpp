@@ -74,6 +74,10 @@ Core parseCore(const Nodes &nodes, Context &ctx) {
     const int fromAt = findTop(nodes, i, {"FROM"});
     const int itemsEnd = fromAt >= 0 && fromAt < tailAt ? fromAt : tailAt;
     c.items = splitOnOp(Nodes(nodes.begin() + i, nodes.begin() + itemsEnd), ",");
+    // An empty item (",," or a comma at an end) is no column and no table:
+    // everything after reads an item by its first node.
+    for (const Nodes &item : c.items)
+        if (item.empty()) ctx.fail(QStringLiteral("Missing expression in the select list"), nodes[0].pos);
     if (fromAt >= 0 && fromAt < tailAt) {
         c.hasFrom = true;
         int whereAt = findTop(nodes, fromAt, {"WHERE"});
@@ -83,6 +87,8 @@ Core parseCore(const Nodes &nodes, Context &ctx) {
         c.ansi = containsWord(from, "JOIN", false);
         if (c.ansi) c.from = {from};
         else c.from = splitOnOp(from, ",");
+        for (const Nodes &item : c.from)
+            if (item.empty()) ctx.fail(QStringLiteral("Missing table in FROM"), nodes[fromAt].pos);
         if (whereAt >= 0) c.where = splitOnWord(Nodes(nodes.begin() + whereAt + 1, nodes.begin() + tailAt), "AND");
     }
     c.tail.assign(nodes.begin() + tailAt, nodes.begin() + end);

@@ -223,6 +223,9 @@ TEST(TranslateErrors, UnreadableTextNamesWhatAndWhere) {
         {"MERGE INTO T USING S ON (T.A = S.A)", "Unsupported statement MERGE"},
         // An alias is inserted before the refusal names the statement's start.
         {"UPDATE DUAL SETM  DMU=Y DUMMY", "Expected SET at line 1, column 1"},
+        // An empty item is refused before anything reads it by its first word.
+        {"SELECT 1 A,, 2 B FROM DUAL UNION ALL SELECT 2, 3, 4 FROM DUAL", "Missing expression in the select list"},
+        {"SELECT 1 FROM , DUAL D WHERE D.DUMMY(+) = 'X'", "Missing table in FROM"},
     };
     for (const Case &c : cases) {
         try {
@@ -231,18 +234,6 @@ TEST(TranslateErrors, UnreadableTextNamesWhatAndWhere) {
         } catch (const TranslateError &e) {
             EXPECT_TRUE(e.message().contains(S(c.message))) << c.sql << "\n  got: " << e.message().toStdString();
         }
-    }
-}
-
-// An empty item in a compound's select list (",,") has no type to unify: the
-// statement goes to the engine, which refuses it, instead of the translator
-// reading before the item's start.
-TEST(TranslateErrors, AnEmptySelectItemInACompoundGoesToTheEngine) {
-    const Catalog cat = Catalog::standard();
-    for (const Dialect *dialeto : {&sqliteDialect(), &postgresDialect()}) {
-        const Translation t = translate(S("SELECT 1 A,, 2 B FROM DUAL UNION ALL SELECT 2, 3, 4 FROM DUAL"), cat, *dialeto);
-        ASSERT_EQ(t.statements.size(), 1);
-        EXPECT_TRUE(t.statements[0].sql.contains(S(",,")) || t.statements[0].sql.contains(S(", ,"))) << t.statements[0].sql.toStdString();
     }
 }
 
