@@ -26,10 +26,8 @@ QString fillLeft(const QString &S, int Width, QChar fill) {
 
 // The digits of S without its leading zeros, filled to width with "0".
 QString zeroFilledNumber(const QString &S, int width) {
-    const QChar *begin = S.constBegin(), *end = S.constEnd();
-    const QChar *p = begin;
-    while (p != end && (*p == u'0' || !isDigit(*p)))
-        ++p;
+    const QStringView significant = AlgarismosSignificativos(S);
+    const QChar *p = significant.begin(), *end = significant.end();
     qsizetype digits = 0;
     for (const QChar *q = p; q != end; ++q)
         digits += isDigit(*q);
@@ -335,4 +333,10 @@ bool ValidaLinhaDigitavel(const QString &Line) {
     const int expected3 = mod10Expected(fieldSum(Line, 22, 31, 1));
     const int digit1 = digitAt(Line, 10), digit2 = digitAt(Line, 21), digit3 = digitAt(Line, 32);
     return digit1 == expected1 && digit2 == expected2 && digit3 == expected3;
+}
+
+QStringView AlgarismosSignificativos(QStringView Numero) {
+    qsizetype i = 0;
+    while (i < Numero.size() && (Numero[i] == u'0' || !isDigit(Numero[i]))) ++i;
+    return Numero.mid(i);
 }

@@ -35,6 +35,9 @@ std::array<quint16, 7> DecodificaDataHora(kavra::DateTime Value);
 QString RemoveAcentos(const QString &S);
 // The same on a text in place.
 void RemoveAcentosEm(QChar *Begin, QChar *End);
+// A number's digits from its first significant one: the leading zeros and
+// anything not a digit before it skipped (what Numero15 and Numero8 write).
+QStringView AlgarismosSignificativos(QStringView Numero);
 QString Numero15(const QString &S);
 QString Numero8(const QString &S);
 QString TrocaCaractere(const QString &S, QChar Old, QChar New);

@@ -33,8 +33,8 @@ bool Algarismo(char16_t c) { return c >= u'0' && c <= u'9'; }
 // zero, zero-filled on the left (the first eight of a longer one), built
 // without a text per item.
 std::array<char16_t, 8> Cep(QStringView S) {
-    const char16_t *c = S.utf16(), *fim = c + S.size();
-    while (c != fim && (*c == u'0' || !Algarismo(*c))) ++c;
+    const QStringView algarismos = AlgarismosSignificativos(S);
+    const char16_t *c = algarismos.utf16(), *fim = c + algarismos.size();
     const qsizetype digitos = std::count_if(c, fim, Algarismo);
     std::array<char16_t, 8> cep;
     cep.fill(u'0');

@@ -41,27 +41,11 @@ VariacaoRemessa variacao() {
 const QString kContaIncompleta =
     QStringLiteral("Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!");
 
-// Whether the item's form of payment (a view of its own text) is one of the
-// codes, compared in place: they are two characters.
-bool umDe(QStringView Codigo, std::initializer_list<QStringView> Codigos) {
-    return std::any_of(Codigos.begin(), Codigos.end(), [Codigo](QStringView C) {
-        return C.size() == Codigo.size() && std::equal(C.begin(), C.end(), Codigo.begin());
-    });
-}
-
 bool digito(QChar c) { return c >= u'0' && c <= u'9'; }
-
-// A number's digits from its first significant one (the leading zeros and
-// anything not a digit before it skipped), as Numero15 and Numero8 read it.
-QStringView algarismosSignificativos(QStringView Numero) {
-    qsizetype i = 0;
-    while (i < Numero.size() && (Numero[i] == u'0' || !digito(Numero[i]))) ++i;
-    return Numero.mid(i);
-}
 
 // Numero15 written in place: zero-filled to 15, never cut.
 Registro &numero15(Registro &R, QStringView Numero) {
-    const QStringView algarismos = algarismosSignificativos(Numero);
+    const QStringView algarismos = AlgarismosSignificativos(Numero);
     return R.Digitos(algarismos, qMax(15, int(std::count_if(algarismos.begin(), algarismos.end(), digito))));
 }
 
@@ -71,11 +55,11 @@ TRemessaBradesco::TRemessaBradesco(TF_Enviar_Pagamento_Banco **Envio, TF_Enviar_
     : RemessaSemLotesJob(Envio, Senha, variacao()) {}
 
 bool TRemessaBradesco::ModalidadeAceita(const QString &Modalidade) const {
-    return umDe(Modalidade, {u"01", u"02", u"03", u"05", u"07", u"08", u"30", u"31"});
+    return UmDe(Modalidade, {u"01", u"02", u"03", u"05", u"07", u"08", u"30", u"31"});
 }
 
 bool TRemessaBradesco::ContaDoFavorecido(const QString &Modalidade) const {
-    return umDe(Modalidade, {u"01", u"03", u"05", u"07", u"08"});
+    return UmDe(Modalidade, {u"01", u"03", u"05", u"07", u"08"});
 }
 
 QStringView TRemessaBradesco::Modalidade() const {
@@ -112,7 +96,7 @@ QString TRemessaBradesco::DataItem(const QString &Column) const {
 void TRemessaBradesco::ValidaItem() {
     const QStringView modalidade = Modalidade();
     const auto vazio = [this](const QString &Column) { return QStringView(Item(Column)).trimmed().isEmpty(); };
-    const bool transferencia = umDe(modalidade, {u"03", u"07", u"08"});
+    const bool transferencia = UmDe(modalidade, {u"03", u"07", u"08"});
     const bool boleto237 = modalidade == u"31" && FornecedorBradesco();
     const bool contaRecusada = RecusadoNaTabela(Verificacao::ContaFavorecido);
     const auto contaIncompleta = [&] {
@@ -127,7 +111,7 @@ void TRemessaBradesco::ValidaItem() {
     if (boleto237 && contaIncompleta()) Log(kContaIncompleta);
     if (modalidade == u"02" && (vazio(QStringLiteral("codigo_agencia_fornecedor")) || vazio(QStringLiteral("digito_agencia_fornecedor"))))
         Log(QStringLiteral("Verifique a Agencia e dígito da Agência!"));
-    if (umDe(modalidade, {u"01", u"05"}) && contaIncompleta()) Log(kContaIncompleta);
+    if (UmDe(modalidade, {u"01", u"05"}) && contaIncompleta()) Log(kContaIncompleta);
     if (transferencia && !contaRecusada &&
         (vazio(QStringLiteral("codigo_agencia_fornecedor")) || vazio(QStringLiteral("conta_corrente")) || vazio(QStringLiteral("digito_conta_corrente"))))
         Log(QStringLiteral("Verifique a Agencia, Conta corrente e dígito da Conta_Corrente!"));
@@ -192,7 +176,7 @@ Registro &TRemessaBradesco::BlocoFavorecido(Registro &R) const {
                              Nome{Item(QStringLiteral("razao_social_fornecedor"))},
                              NomeAcc{Item(QStringLiteral("endereco_fornecedor"))},
                              // Numero8's first 8.
-                             SoDigitos{algarismosSignificativos(Item(QStringLiteral("cep_fornecedor")))});
+                             SoDigitos{AlgarismosSignificativos(Item(QStringLiteral("cep_fornecedor")))});
     }
     return EscreveCampos(R, kProprio,
                          inscricao(QStringLiteral("tipo_pessoa_favorecido"), QStringLiteral("cpf_favorecido"),
@@ -205,7 +189,7 @@ Registro &TRemessaBradesco::BlocoConta(Registro &R, QStringView Modalidade) cons
     static constexpr LeiauteRegistro kContaCompleta({{99, 5, 'N'}, {104, 1, 'A'}, {105, 13, 'N'}, {118, 2, 'A'}});
     static constexpr LeiauteRegistro kAgencia({{99, 5, 'N'}, {104, 1, 'N'}, {105, 13, 'N'}, {118, 2, 'A'}});
     const bool contaCompleta =
-        umDe(Modalidade, {u"01", u"03", u"05", u"07", u"08"}) || (Modalidade == u"31" && FornecedorBradesco());
+        UmDe(Modalidade, {u"01", u"03", u"05", u"07", u"08"}) || (Modalidade == u"31" && FornecedorBradesco());
     const QString &agencia = Item(QStringLiteral("codigo_agencia_fornecedor"));
     const QString &digitoAgencia = Item(QStringLiteral("digito_agencia_fornecedor"));
     if (contaCompleta) {
@@ -224,7 +208,7 @@ Registro &TRemessaBradesco::BlocoComplementar(Registro &R, QStringView Modalidad
     static constexpr LeiauteRegistro kDda({{374, 25, 'L'}, {399, 1, 'A'}, {400, 1, 'A'}, {401, 2, 'A'}, {403, 4, 'A'}, {407, 7, 'A'}});
     static constexpr LeiauteRegistro kNada({{374, 40, 'A'}});
     if (Modalidade == u"02") return EscreveCampos(R, kInstrucao, NomeAcc{Item(QStringLiteral("Instrucao"))});
-    if (umDe(Modalidade, {u"03", u"07", u"08"})) {
+    if (UmDe(Modalidade, {u"03", u"07", u"08"})) {
         return EscreveCampos(R, kTransferencia, NomeAcc{Item(QStringLiteral("campo_livre"))}, u"000000",
                              Item(QStringLiteral("finalidade_doc")), Item(QStringLiteral("tipo_conta_titulo_pagar")),
                              SemValor{});
@@ -273,7 +257,7 @@ QString TRemessaBradesco::Detalhe(const ValoresItem &V) {
     Registro r;
     return EscreveCampos(
                r, kDetalhe, u"1", [&](Registro &R, int) { BlocoFavorecido(R); },
-               umDe(modalidade, {u"01", u"02", u"05"}) ? QStringView(u"237")
+               UmDe(modalidade, {u"01", u"02", u"05"}) ? QStringView(u"237")
                                                        : QStringView(Item(QStringLiteral("codigo_banco_fornecedor"))),
                [&](Registro &R, int) { BlocoConta(R, modalidade); },
                // The tracking code of a DDA boleto, otherwise the item's key ("D" or "T" and its number).
@@ -301,7 +285,7 @@ QString TRemessaBradesco::Detalhe(const ValoresItem &V) {
                [&](Registro &R, int) { BlocoComplementar(R, modalidade); }, u"00",
                QStringView(RemoveAcentos(Item(QStringLiteral("numero_titulo")))).trimmed(), SemValor{},
                quando(Item(QStringLiteral("origem")) == u"L", u"00298"), SemValor{},
-               colunaQuando(umDe(modalidade, {u"01", u"05"}), QStringLiteral("tipo_conta")), m_contaComplementar,
+               colunaQuando(UmDe(modalidade, {u"01", u"05"}), QStringLiteral("tipo_conta")), m_contaComplementar,
                SemValor{}, qint64(NumeroRegistro))
         .texto();
 }

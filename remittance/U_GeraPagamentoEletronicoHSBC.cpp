@@ -44,12 +44,6 @@ QString inscricao(const QString &S) {
     return numero;
 }
 
-bool uma(QStringView forma, std::initializer_list<const char16_t *> formas) {
-    for (const char16_t *f : formas)
-        if (forma == QStringView(f)) return true;
-    return false;
-}
-
 // A text as toUpper() makes it. Plain ASCII goes as it stands, with no copy:
 // the file's text rule writes its letters in capitals alike.
 struct Maiusculas {
@@ -98,9 +92,9 @@ void TRemessaHSBC::ValidaItem() {
     const bool semConta = QStringView(Item(QStringLiteral("CONTA_CORRENTE"))).trimmed().isEmpty() ||
                           Item(QStringLiteral("DIGITO_CONTA_CORRENTE")).isEmpty();
     const bool contaRecusada = RecusadoNaTabela(Verificacao::ContaFavorecido);
-    if (uma(forma, {u"01", u"02", u"03", u"05", u"07", u"30", u"31", u"34"}) && banco.isEmpty() && !contaRecusada)
+    if (UmDe(forma, {u"01", u"02", u"03", u"05", u"07", u"30", u"31", u"34"}) && banco.isEmpty() && !contaRecusada)
         Log(QStringLiteral("Código banco fornecedor incorreto!"));
-    if (uma(forma, {u"01", u"30", u"31"}) && hsbc && !contaRecusada && (agencia.isEmpty() || semConta)) Log(kVerifiqueConta);
+    if (UmDe(forma, {u"01", u"30", u"31"}) && hsbc && !contaRecusada && (agencia.isEmpty() || semConta)) Log(kVerifiqueConta);
     if (forma == u"02" && agencia.trimmed().isEmpty()) Log(QStringLiteral("Verifique a Agencia e dígito da Agência!"));
     if (forma == u"03" && !contaRecusada && (agencia.trimmed().isEmpty() || semConta)) Log(kVerifiqueConta);
     if ((forma == u"30" || forma == u"31") && hsbc && ItemVazio(QStringLiteral("CARTEIRA")))
@@ -175,7 +169,7 @@ Registro &TRemessaHSBC::ContaNoHsbc(Registro &R) {
     static constexpr LeiauteRegistro kConta({{24, 5, 'N'}, {29, 1, 'A'}, {30, 12, 'N'}, {42, 1, 'A'}});
     const QString &forma = Item(QStringLiteral("MODALIDADE_PAGAMENTO"));
     const QStringView agencia =
-        uma(forma, {u"05", u"07", u"34"}) ? QStringView(u"00000") : QStringView(Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")));
+        UmDe(forma, {u"05", u"07", u"34"}) ? QStringView(u"00000") : QStringView(Item(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")));
     if (forma == u"02" || forma == u"34") return EscreveCampos(R, kConta, agencia, SemValor{}, u"000000000000", u"0");
     if (forma == u"07") return EscreveCampos(R, kConta, agencia, SemValor{}, u"111111111111", u"1");
     return EscreveCampos(R, kConta, agencia, SemValor{}, Item(QStringLiteral("CONTA_CORRENTE_HSBC")),

@@ -279,9 +279,9 @@ QString Primeiros(const QString &S, int N) { return S.left(N); }
 
 QString Caractere(const QString &S, int K) { return K >= 1 && K <= S.size() ? S.mid(K - 1, 1) : QString(); }
 
-bool UmDe(const QString &Codigo, std::initializer_list<const char16_t *> Lista) {
+bool UmDe(QStringView Codigo, std::initializer_list<const char16_t *> Lista) {
     // Codes are a few characters: compared as they go, no length taken first.
-    const char16_t *codigo = reinterpret_cast<const char16_t *>(Codigo.utf16());
+    const char16_t *codigo = Codigo.utf16();
     const qsizetype tamanho = Codigo.size();
     for (const char16_t *c : Lista) {
         qsizetype i = 0;

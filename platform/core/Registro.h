@@ -238,7 +238,7 @@ QString Primeiros(const QString &S, int N);                 // the first N chara
 QString Caractere(const QString &S, int K);                 // the K-th (1-based), '' past the end
 QString SomenteAlfanumericos(const QString &S);             // "0"-"9", "A"-"Z", "a"-"z"
 // Whether a code is one of the list's.
-bool UmDe(const QString &Codigo, std::initializer_list<const char16_t *> Lista);
+bool UmDe(QStringView Codigo, std::initializer_list<const char16_t *> Lista);
 // A title number without its first "-" and then its first "/".
 QString SemTracoEBarra(const QString &S);
 
