@@ -14,6 +14,7 @@
 #include "host/RemittanceQueries.h"
 #include "host_api/TF_Enviar_Pagamento_Banco.h"
 #include "host_api/TF_Enviar_Pagamento_Banco_Senha.h"
+#include "bench/Comando.h"
 #include "bench/PeakMemory.h"
 #include "bench/PisoDaLeitura.h"
 #include "bench/ProcessoProprio.h"
@@ -43,6 +44,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 #include <benchmark/benchmark.h>
@@ -308,6 +310,101 @@ BENCHMARK_CAPTURE(BM_Remessa, Itau, kItau)->Arg(kMaiorCnab240)->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_Remessa, Santander, kSantander)->Arg(kMaiorCnab240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Remessa, HSBC, kHSBC)->Arg(kMaiorCnab240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Remessa, Real, kReal)->Arg(kMaiorCnab240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The whole command a clerk's shell or a scheduler runs, `kavra-host remessa`,
+// in a process of its own (the module loaded, the database opened, the file
+// written and its lines counted), against the engine's own shell in a process
+// of its own reading the same batch's rows (the batch's four tables, every
+// column the layouts read from them) into a file, then synced. The floor's
+// file is the shell's own, smaller than the job's: the floor is the cheaper
+// for it. cmd_cpu_ratio and cmd_wall_ratio: the command over the shell.
+const char *const kPisoDoShell =
+    "SELECT I.SEQUENCIAL_ITEM_PAGAMENTO, T.NUMERO_TITULO, T.TIPO_DOCUMENTO, T.DATA_EMISSAO, T.ORIGEM, F.TIPO_PESSOA, F.CGC, "
+    "F.RAZAO_SOCIAL, F.ENDERECO, F.UF, F.CEP, M.MODALIDADE_PAGAMENTO, M.FINALIDADE_DOC, M.CODIGO_BANCO_FORNECEDOR, "
+    "M.CODIGO_AGENCIA_FORNECEDOR, M.DIGITO_AGENCIA_FORNECEDOR, M.CONTA_CORRENTE, M.DIGITO_CONTA_CORRENTE, M.TIPO_CONTA, "
+    "M.RAZAO_SOCIAL_FAVORECIDO, M.TIPO_PESSOA_FAVORECIDO, M.CNPJ_FAVORECIDO, M.CAMPO_LIVRE, M.DIGITO_CODIGO_BARRA, "
+    "M.FATOR_VENCIMENTO, M.CODIGO_INDICE, M.MOEDA, M.NOSSO_NUMERO, M.CARTEIRA, M.VALOR_DOCUMENTO, I.VALOR_BRUTO, "
+    "T.DATA_VENCIMENTO, T.DATA_VENCIMENTO_ORIGINAL, T.MULTA, T.MORA_DIARIA, T.DESPESAS, T.ABATIMENTO, T.TIPO_DESCONTO, "
+    "T.DESCONTO, T.DATA_DESCONTO, T.DESCONTO_DIARIO, T.DATA_BAIXA "
+    "FROM KAVRA_FIN__ITEM_PAGAMENTO_ELETRONICO I "
+    "JOIN KAVRA_FIN__TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR "
+    "LEFT JOIN KAVRA_FIN__TITULO_PAGAR_MODALIDADE M ON M.ID_TITULO_PAGAR_MODALIDADE = I.ID_TITULO_PAGAR_MODALIDADE "
+    "LEFT JOIN KAVRA_MAT__FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR "
+    "WHERE I.SEQUENCIAL_PAGAMENTO = 1 ORDER BY I.SEQUENCIAL_ITEM_PAGAMENTO;\n";
+
+// kavra-host beside this program's build folder, or where KAVRA_HOST says.
+std::string Host() {
+    if (const char *host = std::getenv("KAVRA_HOST")) return host;
+    return QFileInfo(u"/proc/self/exe"_qs).canonicalFilePath().section(u'/', 0, -3).toStdString() + "/host/kavra-host";
+}
+
+void BM_RemessaComando(benchmark::State &state, const Leiaute &l, const char *comando) {
+    const int items = int(state.range(0));
+    QTemporaryDir dir;
+    const QString banco = dir.filePath(u"bench.db"_qs);
+    {
+        auto connection = makeBatch(dir.path(), items, l);
+        // The account's layout as the host reads it to choose the job.
+        connection->execute(u"UPDATE KAVRA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = :L"_qs, {{u"L"_qs, QString::fromLatin1(comando)}});
+        connection->execute(u"UPDATE KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET LEIAUTE_PAGFOR = :L"_qs,
+                            {{u"L"_qs, QString::fromUtf16(l.leiaute)}});
+    }
+    const std::string piso = dir.filePath(u"piso.sql"_qs).toStdString(), saidaPiso = dir.filePath(u"piso.out"_qs).toStdString();
+    {
+        QFile sql(QString::fromStdString(piso));
+        if (!sql.open(QIODevice::WriteOnly)) throw std::runtime_error("floor statement");
+        sql.write(kPisoDoShell);
+    }
+    double cpuJob = 0, wallJob = 0, cpuPiso = 0, wallPiso = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto connection = db::server::openDatabase(banco);
+            connection->execute(u"UPDATE KAVRA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL"_qs);
+        }
+        for (const QString &f : QDir(dir.path()).entryList({u"*.REM"_qs, u"*.TXT"_qs}, QDir::Files)) QFile::remove(dir.path() + u'/' + f);
+        state.ResumeTiming();
+        bench::Medida job;
+        try {
+            job = bench::RodaComando({Host(), "--db", banco.toStdString(), "remessa", "--banco", comando, "--sequencial", "1"});
+        } catch (const std::exception &e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        state.PauseTiming();
+        cpuJob += job.cpu;
+        wallJob += job.wall;
+        bench::Medida shell;
+        try {
+            shell = bench::RodaComando({"sqlite3", banco.toStdString()}, piso, saidaPiso);
+        } catch (const std::exception &e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        const double cpu = bench::cpuSegundos(), wall = bench::wallSegundos();
+        const int fd = open(saidaPiso.c_str(), O_WRONLY);
+        fsync(fd);
+        close(fd);
+        cpuPiso += shell.cpu + bench::cpuSegundos() - cpu;
+        wallPiso += shell.wall + bench::wallSegundos() - wall;
+        state.ResumeTiming();
+    }
+    state.counters["cmd_cpu_us_per_item"] = benchmark::Counter(cpuJob * 1e6 / items, benchmark::Counter::kAvgIterations);
+    state.counters["shell_cpu_us_per_item"] = benchmark::Counter(cpuPiso * 1e6 / items, benchmark::Counter::kAvgIterations);
+    state.counters["cmd_cpu_ratio"] = cpuPiso > 0 ? cpuJob / cpuPiso : 0;
+    state.counters["cmd_wall_ratio"] = wallPiso > 0 ? wallJob / wallPiso : 0;
+}
+BENCHMARK_CAPTURE(BM_RemessaComando, Brasil, kBrasil, "BRASIL")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_RemessaComando, Bradesco, kBradesco, "BRADESCO")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_RemessaComando, Safra, kSafra, "SAFRA")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_RemessaComando, Unibanco, kUnibanco, "UNIBANCO")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_RemessaComando, CitiBank, kCitiBank, "CITIBANK")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_RemessaComando, CNAB240, kCnab240, "CNAB240")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_RemessaComando, BradescoCNAB240, kBradescoCnab240, "BRADESCOCNAB240")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_RemessaComando, Itau, kItau, "ITAU")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_RemessaComando, Santander, kSantander, "SANTANDER")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_RemessaComando, HSBC, kHSBC, "HSBC")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_RemessaComando, Real, kReal, "REAL")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The items statement alone: every row of a batch stepped through and every
 // cell read, as the job's reader takes them, with no formatting or file.
