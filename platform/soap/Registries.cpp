@@ -1,6 +1,7 @@
 #include "platform/soap/Registries.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace kavra::soap {
 
@@ -310,13 +311,63 @@ int TRemotableTypeRegistry::propNameCount(const QString &module) const {
                              [&module](const PropName &prop) { return prop.module == module; }));
 }
 
+namespace {
+
+// Recursive: a registrar fills the registries through the accessors that run it.
+std::recursive_mutex &registrarsLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+std::deque<Registrar> &waitingRegistrars() {
+    static std::deque<Registrar> waiting;
+    return waiting;
+}
+std::atomic<bool> anyRegistrarWaiting{false};
+bool registering = false; // under registrarsLock()
+
+// Another thread asking meanwhile waits for the registrations to end; the
+// registering thread's own requests return at once.
+void runWaitingRegistrars() {
+    if (!anyRegistrarWaiting.load(std::memory_order_acquire)) return;
+    std::lock_guard lock(registrarsLock());
+    if (registering) return;
+    registering = true;
+    std::deque<Registrar> &waiting = waitingRegistrars();
+    while (!waiting.empty()) {
+        const Registrar next = waiting.front();
+        waiting.pop_front();
+        next();
+    }
+    registering = false;
+    anyRegistrarWaiting.store(false, std::memory_order_release);
+}
+
+} // namespace
+
+void registerOnFirstUse(Registrar registrar) {
+    std::lock_guard lock(registrarsLock());
+    waitingRegistrars().push_back(registrar);
+    anyRegistrarWaiting.store(true, std::memory_order_release);
+}
+
+bool withdrawRegistrar(Registrar registrar) {
+    std::lock_guard lock(registrarsLock());
+    std::deque<Registrar> &waiting = waitingRegistrars();
+    const auto it = std::find(waiting.begin(), waiting.end(), registrar);
+    if (it == waiting.end()) return false;
+    waiting.erase(it);
+    return true;
+}
+
 TInvokableClassRegistry &invokableRegistry() {
     static TInvokableClassRegistry registry;
+    runWaitingRegistrars();
     return registry;
 }
 
 TRemotableTypeRegistry &remotableRegistry() {
     static TRemotableTypeRegistry registry;
+    runWaitingRegistrars();
     return registry;
 }
 
