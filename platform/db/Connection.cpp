@@ -70,6 +70,7 @@ struct Connection::Impl {
     bool held = false;              // holdTransaction: the owner's transaction is open
     int heldLevels = 0;             // savepoints the others opened inside it
     bool catalogStale = false;      // DDL ran; refreshed when the text that ran it ends
+    bool deferCatalog = false;      // inside executeScript
     // The stored tables' columns as last read outside a transaction, with the
     // schema versions of their databases then (see readCatalog).
     struct TableColumns {
@@ -78,7 +79,6 @@ struct Connection::Impl {
     };
     QHash<QString, TableColumns> storedColumns;
     QHash<QString, int> storedVersions;
-    bool deferCatalog = false;      // inside executeScript
     static constexpr int kCacheLimit = 512;
 };
 

@@ -313,14 +313,16 @@ int TRemotableTypeRegistry::propNameCount(const QString &module) const {
 
 namespace {
 
-// Recursive: a registrar fills the registries through the accessors that run it.
+// Recursive: a registrar fills the registries through the accessors that run
+// it. Never destroyed: a library's unload step may withdraw its registrar
+// after the process's static objects are gone.
 std::recursive_mutex &registrarsLock() {
-    static std::recursive_mutex lock;
-    return lock;
+    static auto *lock = new std::recursive_mutex;
+    return *lock;
 }
 std::deque<Registrar> &waitingRegistrars() {
-    static std::deque<Registrar> waiting;
-    return waiting;
+    static auto *waiting = new std::deque<Registrar>;
+    return *waiting;
 }
 std::atomic<bool> anyRegistrarWaiting{false};
 bool registering = false; // under registrarsLock()
@@ -332,13 +334,15 @@ void runWaitingRegistrars() {
     std::lock_guard lock(registrarsLock());
     if (registering) return;
     registering = true;
+    struct Done {
+        ~Done() { registering = false; }
+    } done;
     std::deque<Registrar> &waiting = waitingRegistrars();
     while (!waiting.empty()) {
         const Registrar next = waiting.front();
         waiting.pop_front();
         next();
     }
-    registering = false;
     anyRegistrarWaiting.store(false, std::memory_order_release);
 }
 
