@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 namespace kavra::soap {
 
@@ -313,53 +314,59 @@ int TRemotableTypeRegistry::propNameCount(const QString &module) const {
 
 namespace {
 
-// Recursive: a registrar fills the registries through the accessors that run
-// it. Never destroyed: a library's unload step may withdraw its registrar
-// after the process's static objects are gone.
-std::recursive_mutex &registrarsLock() {
-    static auto *lock = new std::recursive_mutex;
-    return *lock;
-}
-std::deque<Registrar> &waitingRegistrars() {
-    static auto *waiting = new std::deque<Registrar>;
-    return *waiting;
-}
+// Plain data only, never destroyed: a library's unload step may withdraw its
+// registrar after the process's static objects are gone. The lock is
+// recursive: a registrar fills the registries through the accessors that run it.
+std::recursive_mutex registrarsLock;
+Registrar waitingRegistrars[8];
+int waitingCount = 0;
 std::atomic<bool> anyRegistrarWaiting{false};
-bool registering = false; // under registrarsLock()
+bool registering = false; // under registrarsLock
+
+Registrar takeFirstWaiting() {
+    const Registrar first = waitingRegistrars[0];
+    std::copy(waitingRegistrars + 1, waitingRegistrars + waitingCount, waitingRegistrars);
+    --waitingCount;
+    return first;
+}
 
 // Another thread asking meanwhile waits for the registrations to end; the
 // registering thread's own requests return at once.
 void runWaitingRegistrars() {
     if (!anyRegistrarWaiting.load(std::memory_order_acquire)) return;
-    std::lock_guard lock(registrarsLock());
+    std::lock_guard lock(registrarsLock);
     if (registering) return;
     registering = true;
     struct Done {
         ~Done() { registering = false; }
     } done;
-    std::deque<Registrar> &waiting = waitingRegistrars();
-    while (!waiting.empty()) {
-        const Registrar next = waiting.front();
-        waiting.pop_front();
-        next();
-    }
+    while (waitingCount > 0) takeFirstWaiting()();
     anyRegistrarWaiting.store(false, std::memory_order_release);
 }
 
 } // namespace
 
 void registerOnFirstUse(Registrar registrar) {
-    std::lock_guard lock(registrarsLock());
-    waitingRegistrars().push_back(registrar);
-    anyRegistrarWaiting.store(true, std::memory_order_release);
+    {
+        std::lock_guard lock(registrarsLock);
+        if (waitingCount < int(std::size(waitingRegistrars))) {
+            waitingRegistrars[waitingCount++] = registrar;
+            anyRegistrarWaiting.store(true, std::memory_order_release);
+            return;
+        }
+    }
+    // No place left to wait in: registered now, after those waiting.
+    invokableRegistry();
+    registrar();
 }
 
 bool withdrawRegistrar(Registrar registrar) {
-    std::lock_guard lock(registrarsLock());
-    std::deque<Registrar> &waiting = waitingRegistrars();
-    const auto it = std::find(waiting.begin(), waiting.end(), registrar);
-    if (it == waiting.end()) return false;
-    waiting.erase(it);
+    std::lock_guard lock(registrarsLock);
+    Registrar *const end = waitingRegistrars + waitingCount;
+    Registrar *const found = std::find(waitingRegistrars, end, registrar);
+    if (found == end) return false;
+    std::copy(found + 1, end, found);
+    --waitingCount;
     return true;
 }
 
