@@ -18,6 +18,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include <memory>
 #include <optional>
@@ -80,7 +81,10 @@ int LinhasDoArquivo(const QString &Caminho) {
     qint64 linhas = 0;
     char ultimo = '\n';
     for (qint64 lidos; (lidos = f.read(bloco.data(), bloco.size())) > 0;) {
-        linhas += std::count(bloco.constData(), bloco.constData() + lidos, '\n');
+        // memchr reads a vector at a time; a record is hundreds of bytes long.
+        for (const char *p = bloco.constData(), *fim = p + lidos;
+             (p = static_cast<const char *>(std::memchr(p, '\n', size_t(fim - p)))); ++p)
+            ++linhas;
         ultimo = bloco[lidos - 1];
     }
     return int(linhas + (ultimo != '\n'));

@@ -53,8 +53,8 @@ struct ExportOrdinal {
     {35, kavra::host_api::kLibExit},
 };
 
-// The web-service contracts are registered before anything else of the
-// module runs; unloading withdraws nothing.
+// The web-service contracts are handed to the SOAP run time before anything
+// else of the module runs; unloading withdraws nothing registered.
 __attribute__((constructor)) void loadLibrary() {
     kavra::ws::LoadContracts();
     KavraFin::InicializaModulo();

@@ -1,7 +1,8 @@
 #pragma once
 // The frame every contract module stands on: its registrations as a table of
-// steps, run once at load against the SOAP run time's registries. The tables
-// are generated from the contract descriptions in contracts/.
+// steps, run once against the SOAP run time's registries when they are first
+// used (see LoadContracts). The tables are generated from the contract
+// descriptions in contracts/.
 #include "platform/soap/Registries.h"
 
 namespace kavra::ws {

@@ -37,12 +37,22 @@ std::span<ContractModule *const> contractModules() {
     return modules;
 }
 
-void LoadContracts() {
+namespace {
+
+void initializeAll() {
     for (ContractModule *module : contractModules())
         Initialization(*module, soap::invokableRegistry(), soap::remotableRegistry());
 }
 
+} // namespace
+
+// Every command loads the library; few ever call a service.
+void LoadContracts() { soap::registerOnFirstUse(&initializeAll); }
+
 void UnloadContracts() {
+    // Never run, never counted: nothing to count back, and the registries
+    // must not call into a library that is going away.
+    if (soap::withdrawRegistrar(&initializeAll)) return;
     const auto modules = contractModules();
     for (auto it = modules.rbegin(); it != modules.rend(); ++it)
         Finalization(**it);

@@ -1,7 +1,8 @@
 #pragma once
-// The web-service contracts the module carries, registered with the SOAP run
-// time when the library loads. Nothing in the module calls these services: the
-// registered contracts are there for a client of them.
+// The web-service contracts the module carries, handed to the SOAP run time
+// when the library loads and registered the first time its registries are
+// used. Nothing in the module calls these services: the registered contracts
+// are there for a client of them.
 #include "ws_contracts/ContractModule.h"
 
 #include <span>

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -70,6 +71,14 @@ struct Connection::Impl {
     int heldLevels = 0;             // savepoints the others opened inside it
     bool catalogStale = false;      // DDL ran; refreshed when the text that ran it ends
     bool deferCatalog = false;      // inside executeScript
+    // The stored tables' columns as last read outside a transaction, with the
+    // schema versions of their databases then (see readCatalog).
+    struct TableColumns {
+        QHash<QString, QString> types;
+        QStringList order;
+    };
+    QHash<QString, TableColumns> storedColumns;
+    QHash<QString, int> storedVersions;
     static constexpr int kCacheLimit = 512;
 };
 
@@ -438,45 +447,98 @@ void Connection::refreshCatalog() {
     d->readerPool->idle.clear();   // they know the old catalog
 }
 
-void Connection::readCatalog(oracle::Catalog &cat) {
+namespace {
+
+QStringList namesOf(sqlite3 *db, const char *sql) {
+    QStringList names;
     sqlite3_stmt *st = nullptr;
-    // The connection's temporary tables stand beside the stored ones.
-    sqlite3_prepare_v2(m_db,
-                       "SELECT name FROM sqlite_master WHERE type IN ('table','view') "
-                       "UNION SELECT name FROM sqlite_temp_master WHERE type IN ('table','view')",
-                       -1, &st, nullptr);
-    QStringList tables;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW)
-        tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toUpper();
+        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toUpper();
     sqlite3_finalize(st);
+    return names;
+}
+
+// The schema version of every stored database (main and the attached ones),
+// by name and file: a file attached again under the same name may carry the
+// same number.
+QHash<QString, int> schemaVersions(sqlite3 *db) {
+    QHash<QString, int> versions;
+    sqlite3_stmt *list = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &list, nullptr);
+    while (sqlite3_step(list) == SQLITE_ROW) {
+        const QByteArray name(reinterpret_cast<const char *>(sqlite3_column_text(list, 1)));
+        if (name == "temp") continue;
+        const QString key = QString::fromUtf8(name) + u'\t'
+                            + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list, 2)));
+        sqlite3_stmt *version = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA \"" + name + "\".schema_version", -1, &version, nullptr);
+        versions.insert(key, sqlite3_step(version) == SQLITE_ROW ? sqlite3_column_int(version, 0) : -1);
+        sqlite3_finalize(version);
+    }
+    sqlite3_finalize(list);
+    return versions;
+}
+
+void readColumns(sqlite3 *db, const QString &t, QHash<QString, QString> &columns, QStringList &order) {
+    sqlite3_stmt *info = nullptr;
+    const int dot = t.indexOf(u'.');
+    const QByteArray pragma = dot < 0 ? "PRAGMA table_info(\"" + t.toUtf8() + "\")"
+                                      : "PRAGMA \"" + t.left(dot).toUtf8() + "\".table_info(\"" + t.mid(dot + 1).toUtf8() + "\")";
+    sqlite3_prepare_v2(db, pragma.constData(), -1, &info, nullptr);
+    while (sqlite3_step(info) == SQLITE_ROW) {
+        const QString column = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 1))).toUpper();
+        columns.insert(column, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 2))).toUpper());
+        order << column;
+    }
+    sqlite3_finalize(info);
+}
+
+} // namespace
+
+void Connection::readCatalog(oracle::Catalog &cat) {
+    // The connection's temporary tables stand beside the stored ones.
+    QStringList tables = namesOf(m_db, "SELECT name FROM sqlite_master WHERE type IN ('table','view') "
+                                       "UNION SELECT name FROM sqlite_temp_master WHERE type IN ('table','view')");
     // Attached databases (the ones obj@LINK names) are known as LINK.TABLE.
     for (const QString &link : attachedDatabases()) {
         const QByteArray list = "SELECT name FROM \"" + link.toUtf8() + "\".sqlite_master WHERE type IN ('table','view')";
-        sqlite3_prepare_v2(m_db, list.constData(), -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            tables << link + u'.'
-                          + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toUpper();
-        sqlite3_finalize(st);
+        for (const QString &name : namesOf(m_db, list.constData())) tables << link + u'.' + name;
     }
-    for (const QString &t : tables) {
+    // Reading a table's columns costs a statement: every command opens the
+    // database and makes its session tables, which would read them all twice.
+    // A stored table's columns are kept while its database's schema version
+    // stays; versions are compared outside a transaction only, where a version
+    // once given is never given again (a rollback takes back its own).
+    const bool keep = sqlite3_get_autocommit(m_db) != 0;
+    QSet<QString> temporary;
+    if (keep) {
+        const QHash<QString, int> versions = schemaVersions(m_db);
+        if (versions != d->storedVersions) {
+            d->storedColumns.clear();
+            d->storedVersions = versions;
+        }
+        for (const QString &name : namesOf(m_db, "SELECT name FROM sqlite_temp_master WHERE type IN ('table','view')"))
+            temporary.insert(name);
+    }
+    for (const QString &t : std::as_const(tables)) {
         cat.tables.insert(t);
         auto &columns = cat.columnTypes[t];
         auto &order = cat.columnOrder[t];
-        sqlite3_stmt *info = nullptr;
-        const int dot = t.indexOf(u'.');
-        const QByteArray pragma = dot < 0 ? "PRAGMA table_info(\"" + t.toUtf8() + "\")"
-                                          : "PRAGMA \"" + t.left(dot).toUtf8() + "\".table_info(\"" + t.mid(dot + 1).toUtf8() + "\")";
-        sqlite3_prepare_v2(m_db, pragma.constData(), -1, &info, nullptr);
-        while (sqlite3_step(info) == SQLITE_ROW) {
-            const QString column =
-                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 1))).toUpper();
-            columns.insert(column,
-                           QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 2))).toUpper());
-            order << column;
+        if (keep && !temporary.contains(t)) {
+            auto stored = d->storedColumns.constFind(t);
+            if (stored == d->storedColumns.constEnd()) {
+                Impl::TableColumns read;
+                readColumns(m_db, t, read.types, read.order);
+                stored = d->storedColumns.insert(t, read);
+            }
+            columns = stored->types;
+            order = stored->order;
+        } else {
+            readColumns(m_db, t, columns, order);
         }
-        sqlite3_finalize(info);
         const int sep = t.indexOf(u"__");
-        if (sep <= 0 || dot >= 0) continue;
+        if (sep <= 0 || t.contains(u'.')) continue;
         // A bare name stands for the table of the first schema that has it;
         // the ERP's public synonyms point there.
         const QString schema = t.left(sep), name = t.mid(sep + 2);

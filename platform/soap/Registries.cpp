@@ -1,6 +1,8 @@
 #include "platform/soap/Registries.h"
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
 
 namespace kavra::soap {
 
@@ -310,13 +312,73 @@ int TRemotableTypeRegistry::propNameCount(const QString &module) const {
                              [&module](const PropName &prop) { return prop.module == module; }));
 }
 
+namespace {
+
+// Plain data only, never destroyed: a library's unload step may withdraw its
+// registrar after the process's static objects are gone. The lock is
+// recursive: a registrar fills the registries through the accessors that run it.
+std::recursive_mutex registrarsLock;
+Registrar waitingRegistrars[8];
+int waitingCount = 0;
+std::atomic<bool> anyRegistrarWaiting{false};
+bool registering = false; // under registrarsLock
+
+Registrar takeFirstWaiting() {
+    const Registrar first = waitingRegistrars[0];
+    std::copy(waitingRegistrars + 1, waitingRegistrars + waitingCount, waitingRegistrars);
+    --waitingCount;
+    return first;
+}
+
+// Another thread asking meanwhile waits for the registrations to end; the
+// registering thread's own requests return at once.
+void runWaitingRegistrars() {
+    if (!anyRegistrarWaiting.load(std::memory_order_acquire)) return;
+    std::lock_guard lock(registrarsLock);
+    if (registering) return;
+    registering = true;
+    struct Done {
+        ~Done() { registering = false; }
+    } done;
+    while (waitingCount > 0) takeFirstWaiting()();
+    anyRegistrarWaiting.store(false, std::memory_order_release);
+}
+
+} // namespace
+
+void registerOnFirstUse(Registrar registrar) {
+    {
+        std::lock_guard lock(registrarsLock);
+        if (waitingCount < int(std::size(waitingRegistrars))) {
+            waitingRegistrars[waitingCount++] = registrar;
+            anyRegistrarWaiting.store(true, std::memory_order_release);
+            return;
+        }
+    }
+    // No place left to wait in: registered now, after those waiting.
+    invokableRegistry();
+    registrar();
+}
+
+bool withdrawRegistrar(Registrar registrar) {
+    std::lock_guard lock(registrarsLock);
+    Registrar *const end = waitingRegistrars + waitingCount;
+    Registrar *const found = std::find(waitingRegistrars, end, registrar);
+    if (found == end) return false;
+    std::copy(found + 1, end, found);
+    --waitingCount;
+    return true;
+}
+
 TInvokableClassRegistry &invokableRegistry() {
     static TInvokableClassRegistry registry;
+    runWaitingRegistrars();
     return registry;
 }
 
 TRemotableTypeRegistry &remotableRegistry() {
     static TRemotableTypeRegistry registry;
+    runWaitingRegistrars();
     return registry;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The two process-wide registries of the SOAP run time: port types with their
-// operation options, and data types with their XML identity. Contracts fill
-// them once at load; a client looks its contract up in them.
+// operation options, and data types with their XML identity. Contracts hand
+// their registrations over at load and fill them on their first use; a client
+// looks its contract up in them.
 #include "platform/soap/Types.h"
 
 #include <QHash>
@@ -161,5 +162,13 @@ private:
 // The run time's registries, created on first use.
 TInvokableClassRegistry &invokableRegistry();
 TRemotableTypeRegistry &remotableRegistry();
+
+// Registrations run the first time either registry above is asked for, in the
+// order handed over: a process that never calls a service never builds them.
+using Registrar = void (*)();
+void registerOnFirstUse(Registrar registrar);
+// Takes back one hand-over of the registrar not yet run; false when none is
+// left waiting (it has run).
+bool withdrawRegistrar(Registrar registrar);
 
 } // namespace kavra::soap

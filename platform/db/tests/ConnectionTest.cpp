@@ -232,6 +232,34 @@ TEST(ConnectionFile, SessionLocksAreOneSessions) {
     kavra::db::testing::expectSessionLocksAreOneSessions([&] { return Connection::open(path); });
 }
 
+// The columns the catalog gives after a change another session made, or one
+// this session took back: never those of an earlier read.
+TEST(ConnectionFile, CatalogFollowsEveryChangeOfATable) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("catalogo.db"));
+    auto db = Connection::open(path);
+    db->execute(QStringLiteral("CREATE TABLE KAVRA.T (ID NUMBER(5))"));
+    const auto columns = [&] {
+        db->refreshCatalog();
+        return db->catalog().columnOrder.value(QStringLiteral("KAVRA__T"));
+    };
+    EXPECT_EQ(columns(), QStringList{u"ID"_qs});
+    Connection::open(path)->execute(QStringLiteral("ALTER TABLE KAVRA.T ADD A NUMBER(5)"));
+    EXPECT_EQ(columns(), (QStringList{u"ID"_qs, u"A"_qs}));
+    // Read inside a transaction that is then rolled back: the next change
+    // brings the schema back to the same version number.
+    db->startTransaction();
+    db->execute(QStringLiteral("ALTER TABLE KAVRA.T ADD B NUMBER(5)"));
+    EXPECT_EQ(columns(), (QStringList{u"ID"_qs, u"A"_qs, u"B"_qs}));
+    db->rollback();
+    db->execute(QStringLiteral("ALTER TABLE KAVRA.T ADD C NUMBER(5)"));
+    EXPECT_EQ(columns(), (QStringList{u"ID"_qs, u"A"_qs, u"C"_qs}));
+    // A session table made meanwhile is known beside it.
+    db->execute(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE KAVRA.L (N NUMBER(5)) ON COMMIT PRESERVE ROWS"));
+    EXPECT_EQ(db->catalog().columnOrder.value(QStringLiteral("KAVRA__L")), QStringList{u"N"_qs});
+    EXPECT_EQ(columns(), (QStringList{u"ID"_qs, u"A"_qs, u"C"_qs}));
+}
+
 TEST_F(ConnectionTest, EngineKeepsOracleRules) {
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.CONTA WHERE NOME LIKE 'caixa%'")).toInt(), 0)
         << "LIKE tells case";
