@@ -217,6 +217,11 @@ std::vector<RowCase> constructCases() {
         {"LENGTH of a BLOB", "SELECT LENGTH(ANEXO) FROM KAVRA_FIN.TITULO WHERE ID = 1", {"NULL"}},
         {"MOD, POWER, GREATEST, LEAST", "SELECT MOD(7, 3), MOD(-7, 3), MOD(5, 0), POWER(2, 10), GREATEST(1, 5, 3), "
                                         "LEAST('b', 'a'), GREATEST(1, NULL) FROM DUAL", {"1|-1|5|1024|5|a|NULL"}},
+        {"TRUNC, GREATEST and LEAST of whole numbers, kept as integers or not, and of fractions beside them",
+         "SELECT TRUNC(45000), TRUNC(45000.0), TRUNC(-7.0), TRUNC(999999999999999), TRUNC(-999999999999999.0), "
+         "GREATEST(3, 2.0), GREATEST(2.0, 3), LEAST(-4, 2), LEAST(2, -4.0), GREATEST(2.5, 2), LEAST(1, 1.5), "
+         "GREATEST(NULL, 1), TRUNC(NULL) FROM DUAL",
+         {"45000|45000|-7|999999999999999|-999999999999999|3|3|-4|-4|2.5|1|NULL|NULL"}},
         {"MINUS", "SELECT CODIGO FROM KAVRA_FIN.CLIENTE MINUS SELECT CLIENTE FROM KAVRA_FIN.TITULO", {"30"}},
         {"UNION ALL with ORDER BY", "select codigo, nome from kavra_fin.cliente where codigo = 10 union all "
                                     "select (0), '<Todos>' from dual order by 1", {"0|<Todos>", "10|ALFA"}},
