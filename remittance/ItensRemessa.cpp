@@ -95,13 +95,13 @@ bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, cons
             std::move(paralela), std::move(*adiante),
             // Each row as the job reads it: the bytes' length, the cells, the bytes.
             [forma = m_formaLinha, celulas = std::vector<Celula>(m_principais),
-             bytes = std::string()](sqlite3_stmt *Linha, std::string &Bloco) mutable {
-                bytes.clear();
+             bytes = AreaDeBytes()](sqlite3_stmt *Linha, std::string &Bloco) mutable {
+                bytes.usados = 0;
                 EscreveCelulas(Linha, 0, forma, celulas.data(), bytes);
-                const quint32 tamanho = quint32(bytes.size());
+                const quint32 tamanho = quint32(bytes.usados);
                 Bloco.append(reinterpret_cast<const char *>(&tamanho), sizeof tamanho);
                 Bloco.append(reinterpret_cast<const char *>(celulas.data()), celulas.size() * sizeof(Celula));
-                Bloco.append(bytes);
+                Bloco.append(bytes.Dados(), tamanho);
             },
             kBlocosAFrente);
     return Proximo();
@@ -115,7 +115,7 @@ bool ItensRemessa::Proximo() {
         std::fill(m_complemento.lidoEm.begin(), m_complemento.lidoEm.end(), 0);
         m_numeroLinha = 1;
     }
-    m_bytesComplemento.clear();
+    m_bytesComplemento.usados = 0;
     if (m_adiante) {
         quint32 tamanho = 0;
         if (!Disponivel(sizeof tamanho)) return false;
@@ -129,9 +129,9 @@ bool ItensRemessa::Proximo() {
         m_emBloco += sizeof tamanho + celulas + tamanho;
     } else {
         if (!m_cursor || !m_cursor->next()) return false;
-        m_linha.clear();
+        m_linha.usados = 0;
         EscreveCelulas(*m_cursor, 0, m_formaLinha, m_celulas.data(), m_linha);
-        m_bytesDaLinha = m_linha.data();
+        m_bytesDaLinha = m_linha.Dados();
     }
     m_naLinha = true;
     return true;
@@ -210,7 +210,7 @@ private:
 // data set fills it. Each cell is asked of the row once, and keeps only what
 // its kind reads.
 template <typename Linha>
-void ItensRemessa::EscreveCelulasDe(Linha &L, int PrimeiraColuna, const Forma &F, Celula *Celulas, std::string &Bytes) {
+void ItensRemessa::EscreveCelulasDe(Linha &L, int PrimeiraColuna, const Forma &F, Celula *Celulas, AreaDeBytes &Bytes) {
     const int colunas = int(F.destinos.size());
     for (int i = 0; i < colunas; ++i) {
         const int destino = F.destinos[size_t(i)];
@@ -234,9 +234,9 @@ void ItensRemessa::EscreveCelulasDe(Linha &L, int PrimeiraColuna, const Forma &F
             c.tipo = texto ? Guardado::Texto : Guardado::Blob;
             if (texto && F.datas[size_t(destino)]) c.real = L.real();
             const QByteArrayView dados = L.bytes(texto, F.utf8);
-            c.inicio = quint32(Bytes.size());
+            c.inicio = quint32(Bytes.usados);
             c.tamanho = quint32(dados.size());
-            if (c.tamanho) Bytes.append(dados.data(), size_t(c.tamanho));
+            if (c.tamanho) Bytes.Acrescenta(dados.data(), size_t(c.tamanho));
             break;
         }
         }
@@ -245,13 +245,13 @@ void ItensRemessa::EscreveCelulasDe(Linha &L, int PrimeiraColuna, const Forma &F
 }
 
 void ItensRemessa::EscreveCelulas(sqlite3_stmt *Linha, int PrimeiraColuna, const Forma &F, Celula *Celulas,
-                                  std::string &Bytes) {
+                                  AreaDeBytes &Bytes) {
     LinhaDoMotor linha(Linha);
     EscreveCelulasDe(linha, PrimeiraColuna, F, Celulas, Bytes);
 }
 
 void ItensRemessa::EscreveCelulas(const kavra::db::Cursor &Linha, int PrimeiraColuna, const Forma &F, Celula *Celulas,
-                                  std::string &Bytes) {
+                                  AreaDeBytes &Bytes) {
     // The embedded engine's statement is read directly: the payment job's
     // hottest loop.
     if (sqlite3_stmt *motor = Linha.handle()) return EscreveCelulas(motor, PrimeiraColuna, F, Celulas, Bytes);
@@ -287,7 +287,7 @@ void ItensRemessa::Fecha() {
     m_principais = 0;
     m_complemento = {};
     m_formaLinha = {};
-    m_bytesComplemento.clear();
+    m_bytesComplemento = {};
     m_bytesDaLinha = nullptr;
     m_textos.clear();
     m_textoDaLinha.clear();
@@ -354,13 +354,6 @@ void ItensRemessa::LeComplemento(int Posicao) const {
         if (d >= 0) c.lidoEm[size_t(d) - m_principais] = m_numeroLinha;
 }
 
-const ItensRemessa::Celula *ItensRemessa::CelulaEm(int Posicao) const {
-    if (!m_naLinha) return nullptr;
-    if (size_t(Posicao) >= m_principais) LeComplemento(Posicao);
-    if (m_celulas[size_t(Posicao)].tipo == Guardado::Nulo) return nullptr;
-    return &m_celulas[size_t(Posicao)];
-}
-
 // The value as the cursor gives it: dates as kavra::DateTime, NUMBER as a
 // double, otherwise by how it is stored.
 QVariant ItensRemessa::Variante(int Posicao) const {
@@ -402,31 +395,28 @@ const QString &ItensRemessa::TextoNovo(int Posicao) const {
     const size_t i = size_t(Posicao);
     const Celula *c = CelulaEm(Posicao);
     if (!c) return nenhum;
-    {
-        QString &texto = m_textos[i];
-        const bool plano = c->tipo == Guardado::Texto && m_tipos[Posicao] != ColumnType::Date;
-        const char *bytes = plano ? BytesDe(i, *c) : nullptr;
-        // A plain text is written over the one this column held on an earlier
-        // row, when nobody holds that one any more: no allocation per item
-        // (UTF-8 never takes fewer bytes than UTF-16 takes units).
-        const bool numero = c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real;
-        qint64 inteiro = 0;
-        if (plano && c->tamanho > 0 && texto.isDetached() && TextoUtf8(bytes, c->tamanho, texto)) {
-        } else if (m_tipos[Posicao] == ColumnType::Date && c->tipo != Guardado::Blob && texto.isDetached() &&
-                   TextoDeDia(c->real, texto)) {
-        } else if (numero && m_tipos[Posicao] != ColumnType::Date && texto.isDetached() && Inteiro(c->real, inteiro)) {
-            // Keys, codes and counts: their digits, as TextoInteiro writes them.
-            char16_t digitos[24];
-            char16_t *fim = digitos + std::size(digitos);
-            const char16_t *inicio = DigitosInteiro(inteiro, fim);
-            texto.resize(fim - inicio);
-            std::memcpy(static_cast<void *>(texto.data()), inicio, size_t(fim - inicio) * sizeof(char16_t));
-        } else {
-            texto = TextoDaCelula(Posicao, *c);
-        }
-        m_textoDaLinha[i] = m_numeroLinha;
+    QString &texto = m_textos[i];
+    const bool data = m_formaLinha.datas[i];
+    // A plain text is written over the one this column held on an earlier
+    // row, when nobody holds that one any more: no allocation per item
+    // (UTF-8 never takes fewer bytes than UTF-16 takes units).
+    const bool livre = texto.isDetached();
+    const bool numero = c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real;
+    qint64 inteiro = 0;
+    if (c->tipo == Guardado::Texto && !data && c->tamanho > 0 && livre && TextoUtf8(BytesDe(i, *c), c->tamanho, texto)) {
+    } else if (data && c->tipo != Guardado::Blob && livre && TextoDeDia(c->real, texto)) {
+    } else if (numero && !data && livre && Inteiro(c->real, inteiro)) {
+        // Keys, codes and counts: their digits, as TextoInteiro writes them.
+        char16_t digitos[24];
+        char16_t *fim = digitos + std::size(digitos);
+        const char16_t *inicio = DigitosInteiro(inteiro, fim);
+        texto.resize(fim - inicio);
+        std::memcpy(static_cast<void *>(texto.data()), inicio, size_t(fim - inicio) * sizeof(char16_t));
+    } else {
+        texto = TextoDaCelula(Posicao, *c);
     }
-    return m_textos[i];
+    m_textoDaLinha[i] = m_numeroLinha;
+    return texto;
 }
 
 // UTF-8 bytes as UTF-16 at Destino (room for Tamanho units): ASCII sixteen

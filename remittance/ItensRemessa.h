@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cstring>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -103,18 +106,29 @@ private:
         std::vector<char> datas;     // by cell: a date column, whose text keeps the day count it reads as
         bool utf8 = true;            // the engine keeps its texts as UTF-8: their bytes read as they are
     };
+    // Bytes appended one after another, the room kept from row to row.
+    struct AreaDeBytes {
+        std::string area;   // only grows
+        size_t usados = 0;
+        void Acrescenta(const char *Dados, size_t Tamanho) {
+            if (usados + Tamanho > area.size()) area.resize(std::max(2 * (usados + Tamanho), size_t(4096)));
+            std::memcpy(area.data() + usados, Dados, Tamanho);
+            usados += Tamanho;
+        }
+        const char *Dados() const { return area.data(); }
+    };
     // The cells of a statement's row from its column `PrimeiraColuna` on,
     // into `Celulas` (by destination), their bytes appended to `Bytes`.
     static void EscreveCelulas(sqlite3_stmt *Linha, int PrimeiraColuna, const Forma &F, Celula *Celulas,
-                               std::string &Bytes);
+                               AreaDeBytes &Bytes);
     static void EscreveCelulas(const kavra::db::Cursor &Linha, int PrimeiraColuna, const Forma &F, Celula *Celulas,
-                               std::string &Bytes);
+                               AreaDeBytes &Bytes);
     template <typename Linha>
-    static void EscreveCelulasDe(Linha &L, int PrimeiraColuna, const Forma &F, Celula *Celulas, std::string &Bytes);
+    static void EscreveCelulasDe(Linha &L, int PrimeiraColuna, const Forma &F, Celula *Celulas, AreaDeBytes &Bytes);
     static bool TextosEmUtf8(sqlite3_stmt *Linha);
     // The bytes of a cell's text or blob.
     const char *BytesDe(size_t Posicao, const Celula &C) const {
-        return (Posicao < m_principais ? m_bytesDaLinha : m_bytesComplemento.data()) + C.inicio;
+        return (Posicao < m_principais ? m_bytesDaLinha : m_bytesComplemento.Dados()) + C.inicio;
     }
     // A column read item by item, for the item at hand.
     void LeComplemento(int Posicao) const;
@@ -126,7 +140,14 @@ private:
     static bool TextoUtf8(const char *Bytes, qsizetype Tamanho, QString &Texto);
     static qsizetype AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_t *Destino);
     static bool TextoDeDia(double Dias, QString &Texto);
-    const Celula *CelulaEm(int Posicao) const;   // null when there is no row
+    // Null when there is no row or the cell is null.
+    const Celula *CelulaEm(int Posicao) const {
+        if (!m_naLinha) return nullptr;
+        const size_t i = size_t(Posicao);
+        if (i >= m_principais) LeComplemento(Posicao);
+        const Celula &c = m_celulas[i];
+        return c.tipo == Guardado::Nulo ? nullptr : &c;
+    }
 
     std::optional<kavra::db::Cursor> m_cursor;
     // Or the batch read ahead on a thread of its own, a block of rows at a time.
@@ -168,8 +189,8 @@ private:
     // here) and those of the columns read item by item on it.
     mutable std::vector<Celula> m_celulas;
     const char *m_bytesDaLinha = nullptr;
-    std::string m_linha;
-    mutable std::string m_bytesComplemento;
+    AreaDeBytes m_linha;
+    mutable AreaDeBytes m_bytesComplemento;
     size_t m_principais = 0;         // the columns the row itself carries
     Forma m_formaLinha;              // the row's own columns, each to its cell
     struct Complemento {
