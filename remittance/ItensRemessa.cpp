@@ -103,7 +103,7 @@ bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, cons
                 Bloco.append(reinterpret_cast<const char *>(celulas.data()), celulas.size() * sizeof(Celula));
                 Bloco.append(bytes.Dados(), tamanho);
             },
-            kBlocosAFrente);
+            kBlocosAFrente, kBytesPorBloco);
     return Proximo();
 }
 

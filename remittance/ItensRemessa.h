@@ -154,7 +154,10 @@ private:
     std::unique_ptr<kavra::db::ReadAhead> m_adiante;
     // Up to 16 MB of rows: the checks' own statements at their start (the
     // settled titles, the lotes) run while the batch goes on being read.
-    static constexpr size_t kBlocosAFrente = 16 * 1024 * 1024 / kavra::db::ReadAhead::kBlockBytes;
+    // A row takes its cells whole, some 2 KB: blocks of a hundred rows or
+    // so keep the threads' hand-overs few.
+    static constexpr size_t kBytesPorBloco = 256 * 1024;
+    static constexpr size_t kBlocosAFrente = 16 * 1024 * 1024 / kBytesPorBloco;
     // The rows in hand from the reading ahead, and where the next one starts.
     std::string m_bloco;
     size_t m_emBloco = 0;
