@@ -1032,6 +1032,7 @@ void fnSign(sqlite3_context *ctx, int, sqlite3_value **argv) {
 
 // GREATEST/LEAST compare as the first argument's type; any NULL gives NULL.
 void extreme(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool greatest) {
+    // Two whole numbers, as a row's day counts: compared as they are.
     if (qint64 a = 0, b = 0; argc == 2 && wholeNumber(argv[0], a) && wholeNumber(argv[1], b))
         return sqlite3_result_int64(ctx, greatest ? std::max(a, b) : std::min(a, b));
     if (argc == 0 || anyNull(argc, argv)) return sqlite3_result_null(ctx);
