@@ -215,10 +215,11 @@ void ItensRemessa::EscreveCelulasDe(Linha &L, int PrimeiraColuna, const Forma &F
     for (int i = 0; i < colunas; ++i) {
         const int destino = F.destinos[size_t(i)];
         if (destino < 0) continue;
-        Celula c;
+        // A null cell's other fields are never read.
+        Celula &c = Celulas[destino];
         const int tipo = L.tipo(PrimeiraColuna + i);
         switch (tipo) {
-        case Linha::kNulo: break;
+        case Linha::kNulo: c.tipo = Guardado::Nulo; break;
         case Linha::kInteiro:
             c.tipo = Guardado::Inteiro;
             c.inteiro = L.inteiro();
@@ -232,7 +233,7 @@ void ItensRemessa::EscreveCelulasDe(Linha &L, int PrimeiraColuna, const Forma &F
         case Linha::kBlob: {
             const bool texto = tipo == Linha::kTexto;
             c.tipo = texto ? Guardado::Texto : Guardado::Blob;
-            if (texto && F.datas[size_t(destino)]) c.real = L.real();
+            c.real = texto && F.datas[size_t(destino)] ? L.real() : 0.0;
             const QByteArrayView dados = L.bytes(texto, F.utf8);
             c.inicio = quint32(Bytes.usados);
             c.tamanho = quint32(dados.size());
@@ -240,9 +241,10 @@ void ItensRemessa::EscreveCelulasDe(Linha &L, int PrimeiraColuna, const Forma &F
             break;
         }
         }
-        Celulas[destino] = c;
     }
 }
+
+void ItensRemessa::AreaDeBytes::Cresce(size_t Minimo) { area.resize(std::max(2 * Minimo, size_t(4096))); }
 
 void ItensRemessa::EscreveCelulas(sqlite3_stmt *Linha, int PrimeiraColuna, const Forma &F, Celula *Celulas,
                                   AreaDeBytes &Bytes) {

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <algorithm>
 #include <cstring>
 
 #include <functional>
@@ -111,10 +110,11 @@ private:
         std::string area;   // only grows
         size_t usados = 0;
         void Acrescenta(const char *Dados, size_t Tamanho) {
-            if (usados + Tamanho > area.size()) area.resize(std::max(2 * (usados + Tamanho), size_t(4096)));
+            if (usados + Tamanho > area.size()) Cresce(usados + Tamanho);
             std::memcpy(area.data() + usados, Dados, Tamanho);
             usados += Tamanho;
         }
+        void Cresce(size_t Minimo);
         const char *Dados() const { return area.data(); }
     };
     // The cells of a statement's row from its column `PrimeiraColuna` on,
