@@ -982,17 +982,25 @@ void fnCpf15(sqlite3_context *ctx, int, sqlite3_value **argv) {
         text = std::string_view(converted.constData(), size_t(converted.size()));
     }
     const auto punctuation = [](char c) { return c == '.' || c == '-' || c == '/'; };
-    if (isAscii(text)) {
-        // Only the first eleven characters that are kept can reach the result.
-        char out[15];
-        size_t kept = 0;
-        for (const char c : text) {
-            if (punctuation(c)) continue;
-            out[kept < 9 ? kept : kept + 4] = c;
-            if (++kept == 11) break;
+    // Only the first eleven characters that are kept can reach the result:
+    // while they are ASCII, bytes are characters, whatever follows them.
+    char out[16];
+    size_t kept = 0;
+    bool ascii = true;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
         }
+        if (punctuation(c)) continue;
+        out[kept < 9 ? kept : kept + 4] = c;
+        if (++kept == 11) break;
+    }
+    if (ascii) {
         std::memcpy(out + std::min<size_t>(kept, 9), "0000", 4);
-        return sqlite3_result_text(ctx, out, int(kept + 4), SQLITE_TRANSIENT);
+        // Ended with a zero, so a reader asking for text takes it as it is.
+        out[kept + 4] = '\0';
+        return sqlite3_result_text(ctx, out, -1, SQLITE_TRANSIENT);
     }
     // SUBSTR counts characters, as it does on any text that is not plain ASCII.
     std::string digits;
