@@ -223,7 +223,6 @@ void ItensRemessa::EscreveCelulasDe(Linha &L, int PrimeiraColuna, const Forma &F
         case Linha::kInteiro:
             c.tipo = Guardado::Inteiro;
             c.inteiro = L.inteiro();
-            c.real = double(c.inteiro);
             break;
         case Linha::kReal:
             c.tipo = Guardado::Real;
@@ -233,11 +232,13 @@ void ItensRemessa::EscreveCelulasDe(Linha &L, int PrimeiraColuna, const Forma &F
         case Linha::kBlob: {
             const bool texto = tipo == Linha::kTexto;
             c.tipo = texto ? Guardado::Texto : Guardado::Blob;
-            c.real = texto && F.datas[size_t(destino)] ? L.real() : 0.0;
+            if (texto && F.datas[size_t(destino)]) {
+                const double dias = L.real();
+                Bytes.Acrescenta(reinterpret_cast<const char *>(&dias), sizeof dias);
+            }
             const QByteArrayView dados = L.bytes(texto, F.utf8);
-            c.inicio = quint32(Bytes.usados);
-            c.tamanho = quint32(dados.size());
-            if (c.tamanho) Bytes.Acrescenta(dados.data(), size_t(c.tamanho));
+            c.trecho = {quint32(Bytes.usados), quint32(dados.size())};
+            if (c.trecho.tamanho) Bytes.Acrescenta(dados.data(), size_t(c.trecho.tamanho));
             break;
         }
         }
@@ -363,13 +364,13 @@ QVariant ItensRemessa::Variante(int Posicao) const {
     if (!c) return {};
     const bool numero = c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real;
     switch (m_tipos[Posicao]) {
-    case ColumnType::Date: return QVariant::fromValue(kavra::DateTime(c->real));
+    case ColumnType::Date: return QVariant::fromValue(kavra::DateTime(NumeroDe(size_t(Posicao), *c)));
     case ColumnType::Float:
-        if (numero) return c->real;
+        if (numero) return NumeroDe(size_t(Posicao), *c);
         break;
     default: break;
     }
-    const QByteArrayView bytes(BytesDe(size_t(Posicao), *c), c->tamanho);
+    const QByteArrayView bytes(BytesDe(size_t(Posicao), *c), c->trecho.tamanho);
     switch (c->tipo) {
     case Guardado::Inteiro: return qlonglong(c->inteiro);
     case Guardado::Real: return c->real;
@@ -405,9 +406,10 @@ const QString &ItensRemessa::TextoNovo(int Posicao) const {
     const bool livre = texto.isDetached();
     const bool numero = c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real;
     qint64 inteiro = 0;
-    if (c->tipo == Guardado::Texto && !data && c->tamanho > 0 && livre && TextoUtf8(BytesDe(i, *c), c->tamanho, texto)) {
-    } else if (data && c->tipo != Guardado::Blob && livre && TextoDeDia(c->real, texto)) {
-    } else if (numero && !data && livre && Inteiro(c->real, inteiro)) {
+    if (c->tipo == Guardado::Texto && !data && c->trecho.tamanho > 0 && livre &&
+        TextoUtf8(BytesDe(i, *c), c->trecho.tamanho, texto)) {
+    } else if (data && c->tipo != Guardado::Blob && livre && TextoDeDia(NumeroDe(i, *c), texto)) {
+    } else if (numero && !data && livre && Inteiro(NumeroDe(i, *c), inteiro)) {
         // Keys, codes and counts: their digits, as TextoInteiro writes them.
         char16_t digitos[24];
         char16_t *fim = digitos + std::size(digitos);
@@ -509,19 +511,34 @@ bool ItensRemessa::TextoDeDia(double Dias, QString &Texto) {
 QString ItensRemessa::TextoDaCelula(int Posicao, const Celula &Cel) const {
     const Celula *c = &Cel;
     if (m_tipos[Posicao] != ColumnType::Date) {
-        if (c->tipo == Guardado::Texto) return QString::fromUtf8(BytesDe(size_t(Posicao), *c), c->tamanho);
+        if (c->tipo == Guardado::Texto) return QString::fromUtf8(BytesDe(size_t(Posicao), *c), c->trecho.tamanho);
         // Keys, codes and counts, however they are stored.
         if (c->tipo != Guardado::Blob)
-            if (auto inteiro = TextoInteiro(c->real)) return *inteiro;
+            if (auto inteiro = TextoInteiro(NumeroDe(size_t(Posicao), *c))) return *inteiro;
     }
     return kavra::db::variantText(Variante(Posicao));
+}
+
+double ItensRemessa::NumeroDe(size_t Posicao, const Celula &C) const {
+    switch (C.tipo) {
+    case Guardado::Inteiro: return double(C.inteiro);
+    case Guardado::Real: return C.real;
+    case Guardado::Texto:
+        if (m_formaLinha.datas[Posicao]) {
+            double dias = 0;
+            std::memcpy(&dias, BytesDe(Posicao, C) - sizeof dias, sizeof dias);
+            return dias;
+        }
+        return 0;
+    default: return 0;
+    }
 }
 
 double ItensRemessa::Valor(int Posicao) const {
     const Celula *c = CelulaEm(Posicao);
     if (!c) return 0;
     if (c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real || m_tipos[Posicao] == ColumnType::Date)
-        return c->real;
+        return NumeroDe(size_t(Posicao), *c);
     return kavra::db::variantFloat(Variante(Posicao));
 }
 
@@ -529,7 +546,7 @@ kavra::DateTime ItensRemessa::Data(int Posicao) const {
     const Celula *c = CelulaEm(Posicao);
     if (!c) return {};
     if (c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real || m_tipos[Posicao] == ColumnType::Date)
-        return kavra::DateTime(c->real);
+        return kavra::DateTime(NumeroDe(size_t(Posicao), *c));
     return kavra::db::variantDateTime(Variante(Posicao));
 }
 

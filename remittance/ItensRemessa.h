@@ -92,10 +92,18 @@ private:
     enum class Guardado : char { Nulo, Inteiro, Real, Texto, Blob };
     // A cell as the job reads it, written so by whichever thread reads the
     // row: nothing is decoded twice.
+    // Small, as every row's cells pass from one thread to the other.
     struct Celula {
-        qint64 inteiro = 0;
-        double real = 0;   // also an integer's value, and the day count a date column gives a text
-        quint32 inicio = 0, tamanho = 0;   // the bytes of a text or blob, in its row's bytes
+        struct Trecho {
+            quint32 inicio, tamanho;
+        };
+        // By kind. A text or blob's bytes stand in its row's bytes, a date
+        // column's text with the day count it reads as just before them.
+        union {
+            qint64 inteiro = 0;
+            double real;
+            Trecho trecho;
+        };
         Guardado tipo = Guardado::Nulo;
     };
     // How a statement's row is kept: what differs from column to column,
@@ -128,8 +136,11 @@ private:
     static bool TextosEmUtf8(sqlite3_stmt *Linha);
     // The bytes of a cell's text or blob.
     const char *BytesDe(size_t Posicao, const Celula &C) const {
-        return (Posicao < m_principais ? m_bytesDaLinha : m_bytesComplemento.Dados()) + C.inicio;
+        return (Posicao < m_principais ? m_bytesDaLinha : m_bytesComplemento.Dados()) + C.trecho.inicio;
     }
+    // A cell's number: a date column's day count, also for a text; 0 for
+    // other texts and blobs.
+    double NumeroDe(size_t Posicao, const Celula &C) const;
     // A column read item by item, for the item at hand.
     void LeComplemento(int Posicao) const;
     QVariant Variante(int Posicao) const;   // as the cursor gives the value
