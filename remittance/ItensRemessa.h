@@ -165,8 +165,8 @@ private:
     std::unique_ptr<kavra::db::ReadAhead> m_adiante;
     // Up to 16 MB of rows: the checks' own statements at their start (the
     // settled titles, the lotes) run while the batch goes on being read.
-    // A row takes its cells whole, some 2 KB: blocks of a hundred rows or
-    // so keep the threads' hand-overs few.
+    // A row takes its cells whole, about a kilobyte: blocks of a couple of
+    // hundred rows keep the threads' hand-overs few.
     static constexpr size_t kBytesPorBloco = 256 * 1024;
     static constexpr size_t kBlocosAFrente = 16 * 1024 * 1024 / kBytesPorBloco;
     // The rows in hand from the reading ahead, and where the next one starts.
