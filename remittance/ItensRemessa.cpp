@@ -24,14 +24,6 @@ namespace {
 
 std::atomic<quint64> leiturasDeUmItem{0};
 
-template <typename T>
-T le(const std::string &Linha, qsizetype &Em) {
-    T valor;
-    std::memcpy(&valor, Linha.data() + Em, sizeof valor);
-    Em += sizeof valor;
-    return valor;
-}
-
 } // namespace
 
 bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, const kavra::db::Params &Parametros) {
@@ -88,20 +80,30 @@ bool ItensRemessa::Abre(kavra::db::Connection &Conexao, const QString &Sql, cons
         c.lidoEm.assign(size_t(c.nomes.size()), 0);
     }
     const size_t n = size_t(m_tipos.size());
-    m_destinosLinha.resize(m_principais);
-    std::iota(m_destinosLinha.begin(), m_destinosLinha.end(), 0);
+    m_formaLinha.destinos.resize(m_principais);
+    std::iota(m_formaLinha.destinos.begin(), m_formaLinha.destinos.end(), 0);
+    m_formaLinha.datas.resize(n);
+    for (size_t i = 0; i < n; ++i) m_formaLinha.datas[i] = m_tipos[qsizetype(i)] == ColumnType::Date;
+    if (sqlite3_stmt *motor = leitura.handle()) m_formaLinha.utf8 = TextosEmUtf8(motor);
+    m_complemento.escrever.datas = m_formaLinha.datas;
+    m_complemento.escrever.utf8 = m_formaLinha.utf8;
     m_celulas.assign(n, Celula{});
     m_textos.assign(n, QString());
     m_textoDaLinha.assign(n, 0);
     if (adiante)
         m_adiante = std::make_unique<kavra::db::ReadAhead>(
             std::move(paralela), std::move(*adiante),
-            [tipos = m_tipos, destinos = m_destinosLinha, linha = std::string()](sqlite3_stmt *Linha, std::string &Bloco) mutable {
-                const quint32 tamanho = quint32(EscreveCelulas(Linha, 0, destinos, tipos, linha, 0));
+            // Each row as the job reads it: the bytes' length, the cells, the bytes.
+            [forma = m_formaLinha, celulas = std::vector<Celula>(m_principais),
+             bytes = AreaDeBytes()](sqlite3_stmt *Linha, std::string &Bloco) mutable {
+                bytes.usados = 0;
+                EscreveCelulas(Linha, 0, forma, celulas.data(), bytes);
+                const quint32 tamanho = quint32(bytes.usados);
                 Bloco.append(reinterpret_cast<const char *>(&tamanho), sizeof tamanho);
-                Bloco.append(linha.data(), tamanho);
+                Bloco.append(reinterpret_cast<const char *>(celulas.data()), celulas.size() * sizeof(Celula));
+                Bloco.append(bytes.Dados(), tamanho);
             },
-            kBlocosAFrente);
+            kBlocosAFrente, kBytesPorBloco);
     return Proximo();
 }
 
@@ -113,20 +115,24 @@ bool ItensRemessa::Proximo() {
         std::fill(m_complemento.lidoEm.begin(), m_complemento.lidoEm.end(), 0);
         m_numeroLinha = 1;
     }
+    m_bytesComplemento.usados = 0;
     if (m_adiante) {
         quint32 tamanho = 0;
         if (!Disponivel(sizeof tamanho)) return false;
         std::memcpy(&tamanho, m_bloco.data() + m_emBloco, sizeof tamanho);
-        if (!Disponivel(sizeof tamanho + tamanho)) throw kavra::Exception(ErroDeLeitura());
-        if (tamanho > m_linha.size()) m_linha.resize(tamanho);
-        m_tamanhoLinha = tamanho;
-        std::memcpy(m_linha.data(), m_bloco.data() + m_emBloco + sizeof tamanho, tamanho);
-        m_emBloco += sizeof tamanho + tamanho;
+        const size_t celulas = m_principais * sizeof(Celula);
+        if (!Disponivel(sizeof tamanho + celulas + tamanho)) throw kavra::Exception(ErroDeLeitura());
+        const char *linha = m_bloco.data() + m_emBloco + sizeof tamanho;
+        if (celulas) std::memcpy(static_cast<void *>(m_celulas.data()), linha, celulas);
+        // The texts stay in the block until the next row.
+        m_bytesDaLinha = linha + celulas;
+        m_emBloco += sizeof tamanho + celulas + tamanho;
     } else {
         if (!m_cursor || !m_cursor->next()) return false;
-        m_tamanhoLinha = EscreveCelulas(*m_cursor, 0, m_destinosLinha, m_tipos, m_linha, 0);
+        m_linha.usados = 0;
+        EscreveCelulas(*m_cursor, 0, m_formaLinha, m_celulas.data(), m_linha);
+        m_bytesDaLinha = m_linha.Dados();
     }
-    Decompoe();
     m_naLinha = true;
     return true;
 }
@@ -163,8 +169,11 @@ public:
     }
     qint64 inteiro() const { return sqlite3_value_int64(m_valor); }
     double real() const { return sqlite3_value_double(m_valor); }
-    QByteArrayView bytes(bool Texto) const {
-        const void *dados = Texto ? static_cast<const void *>(sqlite3_value_text(m_valor)) : sqlite3_value_blob(m_valor);
+    // A text's bytes as they are kept where they are UTF-8: asked for as
+    // text, the engine would first copy them to end them with a zero.
+    QByteArrayView bytes(bool Texto, bool Utf8) const {
+        const void *dados = Texto && !Utf8 ? static_cast<const void *>(sqlite3_value_text(m_valor))
+                                           : sqlite3_value_blob(m_valor);
         return QByteArrayView(static_cast<const char *>(dados), sqlite3_value_bytes(m_valor));
     }
     enum { kNulo, kInteiro, kReal, kTexto, kBlob };
@@ -187,7 +196,7 @@ public:
     }
     qint64 inteiro() const { return m_linha.toInt64(m_coluna); }
     double real() const { return m_linha.toDouble(m_coluna); }
-    QByteArrayView bytes(bool) const { return m_linha.bytes(m_coluna); }
+    QByteArrayView bytes(bool, bool) const { return m_linha.bytes(m_coluna); }
     enum { kNulo, kInteiro, kReal, kTexto, kBlob };
 
 private:
@@ -197,124 +206,70 @@ private:
 
 } // namespace
 
-// The row in the form it is kept in: a date column keeps the day count the
-// engine reads from any storage, as a data set fills it. Each cell is asked
-// of the row once, and keeps only what its kind reads.
+// A date column keeps the day count the engine reads from any storage, as a
+// data set fills it. Each cell is asked of the row once, and keeps only what
+// its kind reads.
 template <typename Linha>
-qsizetype ItensRemessa::EscreveCelulasDe(Linha &L, int PrimeiraColuna, const std::vector<int> &Destinos,
-                                         const QList<kavra::db::ColumnType> &Tipos, std::string &Saida, qsizetype Inicio) {
-    // Written through a pointer into room made beforehand: a cell takes at
-    // most its kind, a number and a length besides its bytes.
-    constexpr qsizetype kCabecalho = sizeof(Guardado) + sizeof(double) + sizeof(quint8) + sizeof(quint32);
-    const int colunas = int(Destinos.size());
-    const auto reserva = [&Saida](qsizetype Usado, qsizetype Mais) {
-        if (Usado + Mais > qsizetype(Saida.size())) Saida.resize(size_t(std::max(2 * (Usado + Mais), qsizetype(4096))));
-        return Saida.data() + Usado;
-    };
-    const auto escreve = [](char *&Em, auto Valor) {
-        std::memcpy(Em, &Valor, sizeof Valor);
-        Em += sizeof Valor;
-    };
-    char *em = reserva(Inicio, kCabecalho * colunas);
+void ItensRemessa::EscreveCelulasDe(Linha &L, int PrimeiraColuna, const Forma &F, Celula *Celulas, AreaDeBytes &Bytes) {
+    const int colunas = int(F.destinos.size());
     for (int i = 0; i < colunas; ++i) {
-        const int destino = Destinos[size_t(i)];
+        const int destino = F.destinos[size_t(i)];
         if (destino < 0) continue;
+        // A null cell's other fields are never read.
+        Celula &c = Celulas[destino];
         const int tipo = L.tipo(PrimeiraColuna + i);
         switch (tipo) {
-        case Linha::kNulo: escreve(em, Guardado::Nulo); break;
+        case Linha::kNulo: c.tipo = Guardado::Nulo; break;
         case Linha::kInteiro:
-            escreve(em, Guardado::Inteiro);
-            escreve(em, qint64(L.inteiro()));
+            c.tipo = Guardado::Inteiro;
+            c.inteiro = L.inteiro();
             break;
         case Linha::kReal:
-            escreve(em, Guardado::Real);
-            escreve(em, L.real());
+            c.tipo = Guardado::Real;
+            c.real = L.real();
             break;
         case Linha::kTexto:
         case Linha::kBlob: {
             const bool texto = tipo == Linha::kTexto;
-            // A date column's text keeps the day count it reads as; no other text needs one.
-            const bool data = Tipos[destino] == ColumnType::Date;
-            escreve(em, !texto ? Guardado::Blob : data ? Guardado::TextoDeData : Guardado::Texto);
-            if (data) escreve(em, L.real());
-            const QByteArrayView dados = L.bytes(texto);
-            const quint32 tamanho = quint32(dados.size());
-            // Most are short: their length in a byte.
-            if (tamanho < kTamanhoLongo) {
-                escreve(em, quint8(tamanho));
-            } else {
-                escreve(em, quint8(kTamanhoLongo));
-                escreve(em, tamanho);
+            c.tipo = texto ? Guardado::Texto : Guardado::Blob;
+            if (texto && F.datas[size_t(destino)]) {
+                const double dias = L.real();
+                Bytes.Acrescenta(reinterpret_cast<const char *>(&dias), sizeof dias);
             }
-            // Room for these bytes and the headers of the cells still to come.
-            em = reserva(em - Saida.data(), tamanho + kCabecalho * (colunas - i - 1));
-            if (tamanho) std::memcpy(em, dados.data(), tamanho);
-            em += tamanho;
+            const QByteArrayView dados = L.bytes(texto, F.utf8);
+            c.trecho = {quint32(Bytes.usados), quint32(dados.size())};
+            if (c.trecho.tamanho) Bytes.Acrescenta(dados.data(), size_t(c.trecho.tamanho));
             break;
         }
         }
     }
-    return em - Saida.data();
 }
 
-qsizetype ItensRemessa::EscreveCelulas(sqlite3_stmt *Linha, int PrimeiraColuna, const std::vector<int> &Destinos,
-                                       const QList<kavra::db::ColumnType> &Tipos, std::string &Saida, qsizetype Inicio) {
+void ItensRemessa::AreaDeBytes::Cresce(size_t Minimo) { area.resize(std::max(2 * Minimo, size_t(4096))); }
+
+void ItensRemessa::EscreveCelulas(sqlite3_stmt *Linha, int PrimeiraColuna, const Forma &F, Celula *Celulas,
+                                  AreaDeBytes &Bytes) {
     LinhaDoMotor linha(Linha);
-    return EscreveCelulasDe(linha, PrimeiraColuna, Destinos, Tipos, Saida, Inicio);
+    EscreveCelulasDe(linha, PrimeiraColuna, F, Celulas, Bytes);
 }
 
-qsizetype ItensRemessa::EscreveCelulas(const kavra::db::Cursor &Linha, int PrimeiraColuna,
-                                       const std::vector<int> &Destinos, const QList<kavra::db::ColumnType> &Tipos,
-                                       std::string &Saida, qsizetype Inicio) {
+void ItensRemessa::EscreveCelulas(const kavra::db::Cursor &Linha, int PrimeiraColuna, const Forma &F, Celula *Celulas,
+                                  AreaDeBytes &Bytes) {
     // The embedded engine's statement is read directly: the payment job's
     // hottest loop.
-    if (sqlite3_stmt *motor = Linha.handle()) return EscreveCelulas(motor, PrimeiraColuna, Destinos, Tipos, Saida, Inicio);
+    if (sqlite3_stmt *motor = Linha.handle()) return EscreveCelulas(motor, PrimeiraColuna, F, Celulas, Bytes);
     LinhaDoCursor linha(Linha);
-    return EscreveCelulasDe(linha, PrimeiraColuna, Destinos, Tipos, Saida, Inicio);
+    EscreveCelulasDe(linha, PrimeiraColuna, F, Celulas, Bytes);
 }
 
-qsizetype ItensRemessa::DecompoeCelula(Celula &C, qsizetype Em) const {
-    C.tipo = le<Guardado>(m_linha, Em);
-    switch (C.tipo) {
-    case Guardado::Nulo: break;
-    case Guardado::Inteiro:
-        C.inteiro = le<qint64>(m_linha, Em);
-        C.real = double(C.inteiro);
-        break;
-    case Guardado::Real: C.real = le<double>(m_linha, Em); break;
-    case Guardado::TextoDeData:
-    case Guardado::Texto:
-    case Guardado::Blob: {
-        C.real = C.tipo == Guardado::TextoDeData ? le<double>(m_linha, Em) : 0.0;
-        if (C.tipo == Guardado::TextoDeData) C.tipo = Guardado::Texto;
-        const quint8 curto = le<quint8>(m_linha, Em);
-        C.tamanho = curto < kTamanhoLongo ? curto : le<quint32>(m_linha, Em);
-        C.inicio = Em;
-        Em += C.tamanho;
-        break;
-    }
-    }
-    return Em;
-}
-
-qsizetype ItensRemessa::DecompoeGrupo(qsizetype Em) const {
-    const quint32 quantas = le<quint32>(m_linha, Em);
-    qsizetype destinos = Em;
-    Em += qsizetype(quantas * sizeof(qint32));
-    for (quint32 k = 0; k < quantas; ++k) {
-        const auto destino = size_t(le<qint32>(m_linha, destinos));
-        Em = DecompoeCelula(m_celulas[destino], Em);
-        m_complemento.lidoEm[destino - m_principais] = m_numeroLinha;
-    }
-    return Em;
-}
-
-void ItensRemessa::Decompoe() {
-    qsizetype em = 0;
-    for (Celula &c : std::span(m_celulas).first(m_principais)) em = DecompoeCelula(c, em);
-    // Then the columns read item by item while the row was read, each group
-    // after the cells it holds.
-    while (em < m_tamanhoLinha) em = DecompoeGrupo(em);
+bool ItensRemessa::TextosEmUtf8(sqlite3_stmt *Linha) {
+    sqlite3_stmt *codificacao = nullptr;
+    bool utf8 = false;
+    if (sqlite3_prepare_v2(sqlite3_db_handle(Linha), "PRAGMA encoding", -1, &codificacao, nullptr) == SQLITE_OK &&
+        sqlite3_step(codificacao) == SQLITE_ROW)
+        utf8 = qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(codificacao, 0)), "UTF-8") == 0;
+    sqlite3_finalize(codificacao);
+    return utf8;
 }
 
 void ItensRemessa::FechaCursor() {
@@ -334,7 +289,9 @@ void ItensRemessa::Fecha() {
     m_celulas.clear();
     m_principais = 0;
     m_complemento = {};
-    m_destinosLinha.clear();
+    m_formaLinha = {};
+    m_bytesComplemento = {};
+    m_bytesDaLinha = nullptr;
     m_textos.clear();
     m_textoDaLinha.clear();
 }
@@ -386,44 +343,18 @@ void ItensRemessa::LeComplemento(int Posicao) const {
         for (int i = 2; i < item.columnCount(); ++i) c.destinos.push_back(m_nomes.value(item.columnName(i).toUpper()));
     // Only the cells this row has not read yet: a value read with the batch
     // stays as it was read.
-    c.escrever.clear();
-    quint32 quantas = 0;
-    for (const int d : c.destinos) {
-        const bool lida = c.lidoEm[size_t(d) - m_principais] == m_numeroLinha;
-        c.escrever.push_back(lida ? -1 : d);
-        quantas += lida ? 0 : 1;
-    }
+    std::vector<int> &escrever = c.escrever.destinos;
+    escrever.clear();
+    for (const int d : c.destinos) escrever.push_back(c.lidoEm[size_t(d) - m_principais] == m_numeroLinha ? -1 : d);
     if (item.next()) {
-        // Written after the row's cells, in the row's own form: their number,
-        // where each goes, then the cells.
-        const qsizetype cabecalho = qsizetype(sizeof quantas + quantas * sizeof(qint32));
-        if (size_t(m_tamanhoLinha + cabecalho) > m_linha.size()) m_linha.resize(size_t(2 * (m_tamanhoLinha + cabecalho)));
-        const qsizetype grupo = m_tamanhoLinha;
-        char *em = m_linha.data() + grupo;
-        std::memcpy(em, &quantas, sizeof quantas);
-        em += sizeof quantas;
-        for (const int d : c.escrever)
-            if (d >= 0) {
-                const qint32 destino = d;
-                std::memcpy(em, &destino, sizeof destino);
-                em += sizeof destino;
-            }
-        m_tamanhoLinha = EscreveCelulas(item, 2, c.escrever, m_tipos, m_linha, grupo + cabecalho);
-        DecompoeGrupo(grupo);
+        EscreveCelulas(item, 2, c.escrever, m_celulas.data(), m_bytesComplemento);
     } else {
         // An item gone since the batch was read has nothing more to give.
-        for (const int d : c.escrever)
-            if (d >= 0) m_celulas[size_t(d)].tipo = Guardado::Nulo;
+        for (const int d : escrever)
+            if (d >= 0) m_celulas[size_t(d)] = Celula{};
     }
-    for (const int d : c.escrever)
+    for (const int d : escrever)
         if (d >= 0) c.lidoEm[size_t(d) - m_principais] = m_numeroLinha;
-}
-
-const ItensRemessa::Celula *ItensRemessa::CelulaEm(int Posicao) const {
-    if (!m_naLinha) return nullptr;
-    if (size_t(Posicao) >= m_principais) LeComplemento(Posicao);
-    if (m_celulas[size_t(Posicao)].tipo == Guardado::Nulo) return nullptr;
-    return &m_celulas[size_t(Posicao)];
 }
 
 // The value as the cursor gives it: dates as kavra::DateTime, NUMBER as a
@@ -433,13 +364,13 @@ QVariant ItensRemessa::Variante(int Posicao) const {
     if (!c) return {};
     const bool numero = c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real;
     switch (m_tipos[Posicao]) {
-    case ColumnType::Date: return QVariant::fromValue(kavra::DateTime(c->real));
+    case ColumnType::Date: return QVariant::fromValue(kavra::DateTime(NumeroDe(size_t(Posicao), *c)));
     case ColumnType::Float:
-        if (numero) return c->real;
+        if (numero) return NumeroDe(size_t(Posicao), *c);
         break;
     default: break;
     }
-    const QByteArrayView bytes(m_linha.data() + c->inicio, c->tamanho);
+    const QByteArrayView bytes(BytesDe(size_t(Posicao), *c), c->trecho.tamanho);
     switch (c->tipo) {
     case Guardado::Inteiro: return qlonglong(c->inteiro);
     case Guardado::Real: return c->real;
@@ -467,31 +398,29 @@ const QString &ItensRemessa::TextoNovo(int Posicao) const {
     const size_t i = size_t(Posicao);
     const Celula *c = CelulaEm(Posicao);
     if (!c) return nenhum;
-    {
-        QString &texto = m_textos[i];
-        const bool plano = c->tipo == Guardado::Texto && m_tipos[Posicao] != ColumnType::Date;
-        const char *bytes = plano ? m_linha.data() + c->inicio : nullptr;
-        // A plain text is written over the one this column held on an earlier
-        // row, when nobody holds that one any more: no allocation per item
-        // (UTF-8 never takes fewer bytes than UTF-16 takes units).
-        const bool numero = c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real;
-        qint64 inteiro = 0;
-        if (plano && c->tamanho > 0 && texto.isDetached() && TextoUtf8(bytes, c->tamanho, texto)) {
-        } else if (m_tipos[Posicao] == ColumnType::Date && c->tipo != Guardado::Blob && texto.isDetached() &&
-                   TextoDeDia(c->real, texto)) {
-        } else if (numero && m_tipos[Posicao] != ColumnType::Date && texto.isDetached() && Inteiro(c->real, inteiro)) {
-            // Keys, codes and counts: their digits, as TextoInteiro writes them.
-            char16_t digitos[24];
-            char16_t *fim = digitos + std::size(digitos);
-            const char16_t *inicio = DigitosInteiro(inteiro, fim);
-            texto.resize(fim - inicio);
-            std::memcpy(static_cast<void *>(texto.data()), inicio, size_t(fim - inicio) * sizeof(char16_t));
-        } else {
-            texto = TextoDaCelula(Posicao, *c);
-        }
-        m_textoDaLinha[i] = m_numeroLinha;
+    QString &texto = m_textos[i];
+    const bool data = m_formaLinha.datas[i];
+    // A plain text is written over the one this column held on an earlier
+    // row, when nobody holds that one any more: no allocation per item
+    // (UTF-8 never takes fewer bytes than UTF-16 takes units).
+    const bool livre = texto.isDetached();
+    const bool numero = c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real;
+    qint64 inteiro = 0;
+    if (c->tipo == Guardado::Texto && !data && c->trecho.tamanho > 0 && livre &&
+        TextoUtf8(BytesDe(i, *c), c->trecho.tamanho, texto)) {
+    } else if (data && c->tipo != Guardado::Blob && livre && TextoDeDia(NumeroDe(i, *c), texto)) {
+    } else if (numero && !data && livre && Inteiro(NumeroDe(i, *c), inteiro)) {
+        // Keys, codes and counts: their digits, as TextoInteiro writes them.
+        char16_t digitos[24];
+        char16_t *fim = digitos + std::size(digitos);
+        const char16_t *inicio = DigitosInteiro(inteiro, fim);
+        texto.resize(fim - inicio);
+        std::memcpy(static_cast<void *>(texto.data()), inicio, size_t(fim - inicio) * sizeof(char16_t));
+    } else {
+        texto = TextoDaCelula(Posicao, *c);
     }
-    return m_textos[i];
+    m_textoDaLinha[i] = m_numeroLinha;
+    return texto;
 }
 
 // UTF-8 bytes as UTF-16 at Destino (room for Tamanho units): ASCII sixteen
@@ -582,19 +511,34 @@ bool ItensRemessa::TextoDeDia(double Dias, QString &Texto) {
 QString ItensRemessa::TextoDaCelula(int Posicao, const Celula &Cel) const {
     const Celula *c = &Cel;
     if (m_tipos[Posicao] != ColumnType::Date) {
-        if (c->tipo == Guardado::Texto) return QString::fromUtf8(m_linha.data() + c->inicio, c->tamanho);
+        if (c->tipo == Guardado::Texto) return QString::fromUtf8(BytesDe(size_t(Posicao), *c), c->trecho.tamanho);
         // Keys, codes and counts, however they are stored.
         if (c->tipo != Guardado::Blob)
-            if (auto inteiro = TextoInteiro(c->real)) return *inteiro;
+            if (auto inteiro = TextoInteiro(NumeroDe(size_t(Posicao), *c))) return *inteiro;
     }
     return kavra::db::variantText(Variante(Posicao));
+}
+
+double ItensRemessa::NumeroDe(size_t Posicao, const Celula &C) const {
+    switch (C.tipo) {
+    case Guardado::Inteiro: return double(C.inteiro);
+    case Guardado::Real: return C.real;
+    case Guardado::Texto:
+        if (m_formaLinha.datas[Posicao]) {
+            double dias = 0;
+            std::memcpy(&dias, BytesDe(Posicao, C) - sizeof dias, sizeof dias);
+            return dias;
+        }
+        return 0;
+    default: return 0;
+    }
 }
 
 double ItensRemessa::Valor(int Posicao) const {
     const Celula *c = CelulaEm(Posicao);
     if (!c) return 0;
     if (c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real || m_tipos[Posicao] == ColumnType::Date)
-        return c->real;
+        return NumeroDe(size_t(Posicao), *c);
     return kavra::db::variantFloat(Variante(Posicao));
 }
 
@@ -602,7 +546,7 @@ kavra::DateTime ItensRemessa::Data(int Posicao) const {
     const Celula *c = CelulaEm(Posicao);
     if (!c) return {};
     if (c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real || m_tipos[Posicao] == ColumnType::Date)
-        return kavra::DateTime(c->real);
+        return kavra::DateTime(NumeroDe(size_t(Posicao), *c));
     return kavra::db::variantDateTime(Variante(Posicao));
 }
 

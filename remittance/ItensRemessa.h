@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,33 +88,59 @@ public:
     static bool Inteiro(double Numero, qint64 &Valor);
 
 private:
-    // How a cell is kept. A text of a date column is kept with the day count
-    // it reads as, and read back as a text with it.
-    enum class Guardado : char { Nulo, Inteiro, Real, Texto, Blob, TextoDeData };
-    // A text or blob this long or longer has its length in four bytes, not one.
-    static constexpr quint8 kTamanhoLongo = 255;
+    // How a cell is kept.
+    enum class Guardado : char { Nulo, Inteiro, Real, Texto, Blob };
+    // A cell as the job reads it, written so by whichever thread reads the
+    // row: nothing is decoded twice.
+    // Small, as every row's cells pass from one thread to the other.
     struct Celula {
+        struct Trecho {
+            quint32 inicio, tamanho;
+        };
+        // By kind. A text or blob's bytes stand in its row's bytes, a date
+        // column's text with the day count it reads as just before them.
+        union {
+            qint64 inteiro = 0;
+            double real;
+            Trecho trecho;
+        };
         Guardado tipo = Guardado::Nulo;
-        qint64 inteiro = 0;
-        double real = 0;   // also the day count a date column gives a text
-        qsizetype inicio = 0, tamanho = 0;   // the bytes of a text, in m_linha
     };
-    // The cells of a statement's row from its column `PrimeiraColuna` on
-    // (none where `Destinos` is negative; `Tipos` by destination), in the
-    // form a row is kept in, into `Saida` from `Inicio` on; `Saida` only
-    // grows. Where the kept bytes end.
-    static qsizetype EscreveCelulas(sqlite3_stmt *Linha, int PrimeiraColuna, const std::vector<int> &Destinos,
-                                    const QList<kavra::db::ColumnType> &Tipos, std::string &Saida, qsizetype Inicio);
-    static qsizetype EscreveCelulas(const kavra::db::Cursor &Linha, int PrimeiraColuna, const std::vector<int> &Destinos,
-                                    const QList<kavra::db::ColumnType> &Tipos, std::string &Saida, qsizetype Inicio);
+    // How a statement's row is kept: what differs from column to column,
+    // worked out once per reading.
+    struct Forma {
+        std::vector<int> destinos;   // the cell of each column from the first read; negative: not read
+        std::vector<char> datas;     // by cell: a date column, whose text keeps the day count it reads as
+        bool utf8 = true;            // the engine keeps its texts as UTF-8: their bytes read as they are
+    };
+    // Bytes appended one after another, the room kept from row to row.
+    struct AreaDeBytes {
+        std::string area;   // only grows
+        size_t usados = 0;
+        void Acrescenta(const char *Dados, size_t Tamanho) {
+            if (usados + Tamanho > area.size()) Cresce(usados + Tamanho);
+            std::memcpy(area.data() + usados, Dados, Tamanho);
+            usados += Tamanho;
+        }
+        void Cresce(size_t Minimo);
+        const char *Dados() const { return area.data(); }
+    };
+    // The cells of a statement's row from its column `PrimeiraColuna` on,
+    // into `Celulas` (by destination), their bytes appended to `Bytes`.
+    static void EscreveCelulas(sqlite3_stmt *Linha, int PrimeiraColuna, const Forma &F, Celula *Celulas,
+                               AreaDeBytes &Bytes);
+    static void EscreveCelulas(const kavra::db::Cursor &Linha, int PrimeiraColuna, const Forma &F, Celula *Celulas,
+                               AreaDeBytes &Bytes);
     template <typename Linha>
-    static qsizetype EscreveCelulasDe(Linha &L, int PrimeiraColuna, const std::vector<int> &Destinos,
-                                      const QList<kavra::db::ColumnType> &Tipos, std::string &Saida, qsizetype Inicio);
-    // The cells of the row in m_linha: one from `Em`, a group of columns
-    // read item by item from `Em`, the whole row; where each read ends.
-    qsizetype DecompoeCelula(Celula &C, qsizetype Em) const;
-    qsizetype DecompoeGrupo(qsizetype Em) const;
-    void Decompoe();
+    static void EscreveCelulasDe(Linha &L, int PrimeiraColuna, const Forma &F, Celula *Celulas, AreaDeBytes &Bytes);
+    static bool TextosEmUtf8(sqlite3_stmt *Linha);
+    // The bytes of a cell's text or blob.
+    const char *BytesDe(size_t Posicao, const Celula &C) const {
+        return (Posicao < m_principais ? m_bytesDaLinha : m_bytesComplemento.Dados()) + C.trecho.inicio;
+    }
+    // A cell's number: a date column's day count, also for a text; 0 for
+    // other texts and blobs.
+    double NumeroDe(size_t Posicao, const Celula &C) const;
     // A column read item by item, for the item at hand.
     void LeComplemento(int Posicao) const;
     QVariant Variante(int Posicao) const;   // as the cursor gives the value
@@ -123,14 +151,24 @@ private:
     static bool TextoUtf8(const char *Bytes, qsizetype Tamanho, QString &Texto);
     static qsizetype AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_t *Destino);
     static bool TextoDeDia(double Dias, QString &Texto);
-    const Celula *CelulaEm(int Posicao) const;   // null when there is no row
+    // Null when there is no row or the cell is null.
+    const Celula *CelulaEm(int Posicao) const {
+        if (!m_naLinha) return nullptr;
+        const size_t i = size_t(Posicao);
+        if (i >= m_principais) LeComplemento(Posicao);
+        const Celula &c = m_celulas[i];
+        return c.tipo == Guardado::Nulo ? nullptr : &c;
+    }
 
     std::optional<kavra::db::Cursor> m_cursor;
     // Or the batch read ahead on a thread of its own, a block of rows at a time.
     std::unique_ptr<kavra::db::ReadAhead> m_adiante;
     // Up to 16 MB of rows: the checks' own statements at their start (the
     // settled titles, the lotes) run while the batch goes on being read.
-    static constexpr size_t kBlocosAFrente = 16 * 1024 * 1024 / kavra::db::ReadAhead::kBlockBytes;
+    // A row takes its cells whole, about a kilobyte: blocks of a couple of
+    // hundred rows keep the threads' hand-overs few.
+    static constexpr size_t kBytesPorBloco = 256 * 1024;
+    static constexpr size_t kBlocosAFrente = 16 * 1024 * 1024 / kBytesPorBloco;
     // The rows in hand from the reading ahead, and where the next one starts.
     std::string m_bloco;
     size_t m_emBloco = 0;
@@ -160,15 +198,15 @@ private:
     mutable std::vector<QString> m_textos;
     mutable std::vector<quint32> m_textoDaLinha;   // the row number each text was read on
     quint32 m_numeroLinha = 0;
-    // The current row as it is kept: each cell's kind and value in turn,
-    // then each group of columns read item by item on it (a read that grows
-    // the row, hence mutable). Its bytes are the first m_tamanhoLinha of
-    // m_linha, which only grows.
-    mutable std::string m_linha;
-    mutable qsizetype m_tamanhoLinha = 0;
-    mutable std::vector<Celula> m_celulas;   // the row's, then the columns read item by item
+    // The current row: its cells (then the columns read item by item), the
+    // bytes of its texts (in the block read ahead, or m_linha when read
+    // here) and those of the columns read item by item on it.
+    mutable std::vector<Celula> m_celulas;
+    const char *m_bytesDaLinha = nullptr;
+    AreaDeBytes m_linha;
+    mutable AreaDeBytes m_bytesComplemento;
     size_t m_principais = 0;         // the columns the row itself carries
-    std::vector<int> m_destinosLinha;   // 0, 1, ... for the row's own cells
+    Forma m_formaLinha;              // the row's own columns, each to its cell
     struct Complemento {
         kavra::db::Connection *conexao = nullptr;
         Estreita estreita;
@@ -179,7 +217,7 @@ private:
         std::vector<char> pedida;
         QString sql;
         std::vector<int> destinos;        // the cell of each column it reads; empty until it has run
-        std::vector<int> escrever;        // those of them the row has not read, -1 for the others
+        Forma escrever;                   // those of them the row has not read, -1 for the others
         std::vector<quint32> lidoEm;      // the row number each cell was read on
     };
     mutable Complemento m_complemento;

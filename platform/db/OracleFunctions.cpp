@@ -13,6 +13,7 @@
 #include <QHash>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -729,7 +730,25 @@ void fnConcat(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     resultText(ctx, out);
 }
 
+// A whole number below 15 digits, as a number or a date without a time:
+// what TRUNC and GREATEST give for it, with no conversion. False for
+// anything else.
+bool wholeNumber(sqlite3_value *v, qint64 &whole) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: whole = sqlite3_value_int64(v); return whole > -1000000000000000 && whole < 1000000000000000;
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(v);
+        if (d != std::trunc(d) || std::fabs(d) >= 1e15) return false;
+        whole = qint64(d);
+        return true;
+    }
+    default: return false;
+    }
+}
+
 void fnTrunc(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+    // Most calls truncate a day that has no time: every row of a statement.
+    if (qint64 whole = 0; argc == 1 && wholeNumber(argv[0], whole)) return sqlite3_result_int64(ctx, whole);
     if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
     if (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
         const std::optional<double> d = dateOf(ctx, argv[0]);
@@ -963,17 +982,25 @@ void fnCpf15(sqlite3_context *ctx, int, sqlite3_value **argv) {
         text = std::string_view(converted.constData(), size_t(converted.size()));
     }
     const auto punctuation = [](char c) { return c == '.' || c == '-' || c == '/'; };
-    if (isAscii(text)) {
-        // Only the first eleven characters that are kept can reach the result.
-        char out[15];
-        size_t kept = 0;
-        for (const char c : text) {
-            if (punctuation(c)) continue;
-            out[kept < 9 ? kept : kept + 4] = c;
-            if (++kept == 11) break;
+    // Only the first eleven characters that are kept can reach the result:
+    // while they are ASCII, bytes are characters, whatever follows them.
+    char out[16];
+    size_t kept = 0;
+    bool ascii = true;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
         }
+        if (punctuation(c)) continue;
+        out[kept < 9 ? kept : kept + 4] = c;
+        if (++kept == 11) break;
+    }
+    if (ascii) {
         std::memcpy(out + std::min<size_t>(kept, 9), "0000", 4);
-        return sqlite3_result_text(ctx, out, int(kept + 4), SQLITE_TRANSIENT);
+        // Ended with a zero, so a reader asking for text takes it as it is.
+        out[kept + 4] = '\0';
+        return sqlite3_result_text(ctx, out, -1, SQLITE_TRANSIENT);
     }
     // SUBSTR counts characters, as it does on any text that is not plain ASCII.
     std::string digits;
@@ -1013,6 +1040,9 @@ void fnSign(sqlite3_context *ctx, int, sqlite3_value **argv) {
 
 // GREATEST/LEAST compare as the first argument's type; any NULL gives NULL.
 void extreme(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool greatest) {
+    // Two whole numbers, as a row's day counts: compared as they are.
+    if (qint64 a = 0, b = 0; argc == 2 && wholeNumber(argv[0], a) && wholeNumber(argv[1], b))
+        return sqlite3_result_int64(ctx, greatest ? std::max(a, b) : std::min(a, b));
     if (argc == 0 || anyNull(argc, argv)) return sqlite3_result_null(ctx);
     if (isNumeric(argv[0])) {
         double bv = *numberOf(ctx, argv[0]);

@@ -2,8 +2,10 @@
 
 namespace kavra::db {
 
-ReadAhead::ReadAhead(std::unique_ptr<Connection> connection, Cursor cursor, WriteRow write, size_t blocksAhead)
-    : m_connection(std::move(connection)), m_cursor(std::move(cursor)), m_write(std::move(write)), m_queue(blocksAhead) {
+ReadAhead::ReadAhead(std::unique_ptr<Connection> connection, Cursor cursor, WriteRow write, size_t blocksAhead,
+                     size_t blockBytes)
+    : m_connection(std::move(connection)), m_cursor(std::move(cursor)), m_write(std::move(write)),
+      m_blockBytes(blockBytes), m_queue(blocksAhead) {
     m_thread = std::thread([this] { read(); });
 }
 
@@ -16,18 +18,18 @@ ReadAhead::~ReadAhead() {
 void ReadAhead::read() {
     // Room for a block and the row that ends it, so a block's room seldom
     // doubles on its last row.
-    constexpr size_t kRoom = kBlockBytes + kBlockBytes / 4;
+    const size_t room = m_blockBytes + m_blockBytes / 4;
     std::string block;
     size_t whole = 0;   // the block's bytes up to its last whole row
     std::exception_ptr failure;
     try {
-        block.reserve(kRoom);
+        block.reserve(room);
         while (m_cursor->next()) {
             m_write(m_cursor->handle(), block);
             whole = block.size();
-            if (block.size() >= kBlockBytes) {
+            if (block.size() >= m_blockBytes) {
                 if (!m_queue.put(block)) return;
-                block.reserve(kRoom);
+                block.reserve(room);
                 whole = 0;
             }
         }

@@ -24,8 +24,10 @@ public:
     using WriteRow = std::function<void(sqlite3_stmt *row, std::string &block)>;
 
     // Starts reading `cursor`, a cursor of `connection`; both are the
-    // reading's own from now on. At most `blocksAhead` blocks wait to be taken.
-    ReadAhead(std::unique_ptr<Connection> connection, Cursor cursor, WriteRow write, size_t blocksAhead = 4);
+    // reading's own from now on. At most `blocksAhead` blocks wait to be
+    // taken; a block is handed over once it holds `blockBytes`.
+    ReadAhead(std::unique_ptr<Connection> connection, Cursor cursor, WriteRow write, size_t blocksAhead = 4,
+              size_t blockBytes = kBlockBytes);
     // Stops the reading where it stands and waits for its thread.
     ~ReadAhead();
     ReadAhead(const ReadAhead &) = delete;
@@ -37,7 +39,7 @@ public:
     // call after.
     bool next(std::string &block) { return m_queue.take(block); }
 
-    // A block is handed over once it holds this many bytes.
+    // A block's bytes unless the reader says otherwise.
     static constexpr size_t kBlockBytes = 64 * 1024;
 
 private:
@@ -46,6 +48,7 @@ private:
     std::unique_ptr<Connection> m_connection;
     std::optional<Cursor> m_cursor;
     WriteRow m_write;
+    size_t m_blockBytes;
     BlockQueue m_queue;
     std::thread m_thread;
 };

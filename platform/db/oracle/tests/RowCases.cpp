@@ -204,19 +204,27 @@ std::vector<RowCase> constructCases() {
          {S("CUIABA|UIA|6|CUIABÁMT|CABÁ"), S("SANTOS|ANT|6|SANTOSSP|SANTOS")}},
         {"KAVRA_CPF15: nine digits, four zeros, the check digits",
          "SELECT KAVRA_CPF15('123.456.789-09'), KAVRA_CPF15('12.873.495/0001-42'), KAVRA_CPF15(NULL), KAVRA_CPF15(''), "
-         "KAVRA_CPF15('1234-5'), KAVRA_CPF15('./-'), KAVRA_CPF15('Çã.123/456-78901É'), KAVRA_CPF15(1234567890123) FROM DUAL",
-         {S("123456789000009|128734950000000|0000|0000|123450000|0000|Çã1234567000089|123456789000001")}},
+         "KAVRA_CPF15('1234-5'), KAVRA_CPF15('./-'), KAVRA_CPF15('Çã.123/456-78901É'), KAVRA_CPF15(1234567890123), "
+         "KAVRA_CPF15('123.456.789-01É'), KAVRA_CPF15('123.456.78-Ç9') FROM DUAL",
+         {S("123456789000009|128734950000000|0000|0000|123450000|0000|Çã1234567000089|123456789000001|123456789000001|"
+            "12345678Ç00009")}},
         {"KAVRA_CPF15 gives what the three REPLACEs and SUBSTRs give",
          "SELECT COUNT(*) FROM (SELECT '123.456.789-09' D FROM DUAL UNION ALL SELECT 'Çã.123/456-78901É' FROM DUAL "
-         "UNION ALL SELECT NULL FROM DUAL UNION ALL SELECT '12-3' FROM DUAL UNION ALL SELECT 'ab.cd/ef-gh.ijkl' FROM DUAL UNION ALL SELECT '1.234.567-8𝟘9' FROM DUAL) X "
+         "UNION ALL SELECT NULL FROM DUAL UNION ALL SELECT '12-3' FROM DUAL UNION ALL SELECT 'ab.cd/ef-gh.ijkl' FROM DUAL UNION ALL SELECT '1.234.567-8𝟘9' FROM DUAL "
+         "UNION ALL SELECT '123.456.789-01É' FROM DUAL UNION ALL SELECT '123.456.78-Ç9' FROM DUAL) X "
          "WHERE KAVRA_CPF15(D) = SUBSTR(REPLACE(REPLACE(REPLACE(D, '.', ''), '-', ''), '/', ''), 1, 9) || '0000' || "
          "SUBSTR(REPLACE(REPLACE(REPLACE(D, '.', ''), '-', ''), '/', ''), 10, 2)",
-         {"6"}},
+         {"8"}},
         {"text functions give NULL for empty", "SELECT TRIM('  '), LENGTH(''), REPLACE('aa', 'a'), UPPER('') FROM DUAL",
          {"NULL|NULL|NULL|NULL"}},
         {"LENGTH of a BLOB", "SELECT LENGTH(ANEXO) FROM KAVRA_FIN.TITULO WHERE ID = 1", {"NULL"}},
         {"MOD, POWER, GREATEST, LEAST", "SELECT MOD(7, 3), MOD(-7, 3), MOD(5, 0), POWER(2, 10), GREATEST(1, 5, 3), "
                                         "LEAST('b', 'a'), GREATEST(1, NULL) FROM DUAL", {"1|-1|5|1024|5|a|NULL"}},
+        {"TRUNC, GREATEST and LEAST of whole numbers, kept as integers or not, and of fractions beside them",
+         "SELECT TRUNC(45000), TRUNC(45000.0), TRUNC(-7.0), TRUNC(999999999999999), TRUNC(-999999999999999.0), "
+         "GREATEST(3, 2.0), GREATEST(2.0, 3), LEAST(-4, 2), LEAST(2, -4.0), GREATEST(2.5, 2), LEAST(1, 1.5), "
+         "GREATEST(NULL, 1), TRUNC(NULL) FROM DUAL",
+         {"45000|45000|-7|999999999999999|-999999999999999|3|3|-4|-4|2.5|1|NULL|NULL"}},
         {"MINUS", "SELECT CODIGO FROM KAVRA_FIN.CLIENTE MINUS SELECT CLIENTE FROM KAVRA_FIN.TITULO", {"30"}},
         {"UNION ALL with ORDER BY", "select codigo, nome from kavra_fin.cliente where codigo = 10 union all "
                                     "select (0), '<Todos>' from dual order by 1", {"0|<Todos>", "10|ALFA"}},
