@@ -152,6 +152,8 @@ QString SomenteNumeros(const QString &S) {
 }
 
 bool MesmosNumeros(QStringView A, QStringView B) {
+    // Mostly the same text twice.
+    if (A == B) return true;
     const QChar *a = A.begin(), *b = B.begin();
     for (;;) {
         while (a != A.end() && !isDigit(*a)) ++a;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -27,11 +28,27 @@ bool soDigitos(QStringView S) {
 
 QString vazioOu(const QString &S) { return S.trimmed().isEmpty() ? QStringLiteral("(vazio)") : S.trimmed(); }
 
-// The largest whole number of Digitos digits.
+// The largest whole number of Digitos digits (18 at most).
 qint64 maximo(int Digitos) {
-    qint64 m = 0;
-    for (int i = 0; i < Digitos && i < 18; ++i) m = m * 10 + 9;
-    return m;
+    static constexpr auto noves = [] {
+        std::array<qint64, 19> m{};
+        for (size_t i = 1; i < m.size(); ++i) m[i] = m[i - 1] * 10 + 9;
+        return m;
+    }();
+    return noves[size_t(std::clamp(Digitos, 0, 18))];
+}
+
+// Whether S's digits, read as one number, make a positive number that fits
+// in 64 bits: SomenteNumeros(S).toLongLong() > 0, with no text made.
+bool numeroPositivo(QStringView S) {
+    qint64 valor = 0;
+    for (const QChar c : S) {
+        if (c < u'0' || c > u'9') continue;
+        const int d = c.unicode() - u'0';
+        if (valor > (std::numeric_limits<qint64>::max() - d) / 10) return false;
+        valor = valor * 10 + d;
+    }
+    return valor > 0;
 }
 
 QString reais(qint64 Centavos) { return kavra::ptbr::formatMoney(double(Centavos) / 100); }
@@ -99,8 +116,8 @@ QString RemessaJob::CodigoBarrasItem() const {
 // The table: which items a check applies to, and the check. A form the
 // layout does not write is refused as such, its own checks aside.
 void RemessaJob::VerificaItem() {
-    const QString modalidade = Item(QStringLiteral("modalidade_pagamento")).trimmed();
-    const bool escrita = !modalidade.isEmpty() && ModalidadeAceita(modalidade);
+    const QString &modalidade = m_modalidade;
+    const bool escrita = m_modalidadeAceita;
     const bool pix = escrita && PixPorChave(modalidade);
     const bool pixPorConta = pix && QStringView(Item(QStringLiteral("TIPO_CHAVE"))).trimmed() == u"05";
     struct Linha {
@@ -148,14 +165,16 @@ QString RemessaJob::ErroDocumentoFavorecido() const {
 }
 
 QString RemessaJob::ErroContaFavorecido() const {
-    QStringList faltam;
     // A credit's missing bank is told apart already (ValidaFavorecido).
-    if (!CreditoEmConta(Item(QStringLiteral("modalidade_pagamento")).trimmed()) &&
-        QStringView(Item(QStringLiteral("codigo_banco_fornecedor"))).trimmed().toLongLong() <= 0)
-        faltam << QStringLiteral("banco");
-    if (SomenteNumeros(Item(QStringLiteral("codigo_agencia_fornecedor"))).toLongLong() <= 0) faltam << QStringLiteral("agência");
-    if (SomenteNumeros(Item(QStringLiteral("conta_corrente"))).toLongLong() <= 0) faltam << QStringLiteral("conta");
-    if (faltam.isEmpty()) return {};
+    const bool semBanco = !CreditoEmConta(m_modalidade) &&
+                          QStringView(Item(QStringLiteral("codigo_banco_fornecedor"))).trimmed().toLongLong() <= 0;
+    const bool semAgencia = !numeroPositivo(Item(QStringLiteral("codigo_agencia_fornecedor")));
+    const bool semConta = !numeroPositivo(Item(QStringLiteral("conta_corrente")));
+    if (!semBanco && !semAgencia && !semConta) return {};
+    QStringList faltam;
+    if (semBanco) faltam << QStringLiteral("banco");
+    if (semAgencia) faltam << QStringLiteral("agência");
+    if (semConta) faltam << QStringLiteral("conta");
     return QStringLiteral("Crédito em conta sem ") + faltam.join(QStringLiteral(", ")) + QStringLiteral(" do favorecido!");
 }
 
@@ -329,7 +348,7 @@ QString erroArrecadacao(const Exigencia &E, const QString &Valor) {
 
 // One line for the item, naming every field the form's row finds wrong.
 QString RemessaJob::ErroTributo() const {
-    const TabelaTributo t = tabela(Tributo(Item(QStringLiteral("modalidade_pagamento")).trimmed()));
+    const TabelaTributo t = tabela(Tributo(m_modalidade));
     const bool fgts = ItemValor(QStringLiteral("PAGAMENTO_FGTS")) == 1;
     QStringList erros;
     for (const Exigencia &e : t.exigencias) {

@@ -98,26 +98,32 @@ template <typename Posicao>
 void bancario(QStringView S, Posicao *out) {
     const char16_t *c = S.utf16(), *fim = c + S.size();
 #ifdef __SSE2__
-    // Eight positions at a time while they are printable ASCII: "a" to "z"
-    // lose 0x20. A block holding anything else goes one by one.
-    const __m128i de20 = _mm_set1_epi16(0x20), de7E = _mm_set1_epi16(0x7E), deA = _mm_set1_epi16(u'a' - 1),
-                  ateZ = _mm_set1_epi16(u'z' + 1);
-    while (fim - c >= 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
-        // Signed compares: anything from 0x8000 up reads as negative, so below 0x20.
-        const __m128i fora = _mm_or_si128(_mm_cmplt_epi16(v, de20), _mm_cmpgt_epi16(v, de7E));
-        if (_mm_movemask_epi8(fora)) {
-            for (int i = 0; i < 8; ++i) *out++ = Posicao(CaractereBancario(*c++));
+    // Sixteen positions at a time while they are printable ASCII: "a" to "z"
+    // lose 0x20. A block holding anything else goes one by one. A range is
+    // tested unsigned: v - inicio, saturated past the range's width, is zero
+    // inside it.
+    const __m128i zero = _mm_setzero_si128(), de20 = _mm_set1_epi16(0x20), larguraAscii = _mm_set1_epi16(0x7E - 0x20),
+                  deA = _mm_set1_epi16(u'a'), larguraLetras = _mm_set1_epi16(u'z' - u'a');
+    const auto fora = [&](__m128i v) { return _mm_subs_epu16(_mm_sub_epi16(v, de20), larguraAscii); };
+    const auto maiusculas = [&](__m128i v) {
+        const __m128i minuscula = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, deA), larguraLetras), zero);
+        return _mm_sub_epi16(v, _mm_and_si128(minuscula, de20));
+    };
+    while (fim - c >= 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + 8));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(fora(a), fora(b)), zero)) != 0xFFFF) {
+            for (int i = 0; i < 16; ++i) *out++ = Posicao(CaractereBancario(*c++));
             continue;
         }
-        const __m128i minuscula = _mm_and_si128(_mm_cmpgt_epi16(v, deA), _mm_cmplt_epi16(v, ateZ));
-        const __m128i maiuscula = _mm_sub_epi16(v, _mm_and_si128(minuscula, de20));
-        if constexpr (sizeof(Posicao) == 1)
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(maiuscula, maiuscula));
-        else
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), maiuscula);
-        c += 8;
-        out += 8;
+        if constexpr (sizeof(Posicao) == 1) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(maiusculas(a), maiusculas(b)));
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), maiusculas(a));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), maiusculas(b));
+        }
+        c += 16;
+        out += 16;
     }
 #endif
     for (; c != fim; ++c) *out++ = Posicao(CaractereBancario(*c));
