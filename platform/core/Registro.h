@@ -71,15 +71,17 @@ public:
     Registro &Data(kavra::DateTime Value);   // "DDMMYYYY"
     // Width positions: the first Width characters of S each as Converte
     // gives it, then blanks, as A writes them. Converte returns 0 to refuse
-    // a character: nothing is then written and false comes back.
+    // a character: nothing is then written and false comes back. Where
+    // Converte gives printable ASCII its capital (AsciiEmMaiusculas), the
+    // text's first blocks of such characters are written without asking it.
     template <typename F>
-    bool Converte(QStringView S, int Width, F Converte) {
+    bool Converte(QStringView S, int Width, F Converte, bool AsciiEmMaiusculas = false) {
         if (Width < 0) return false;
         const qsizetype inicio = m_tamanho;
         char16_t *out = cresce(Width);
         const qsizetype n = qMin(S.size(), qsizetype(Width));
         const char16_t *origem = S.utf16();
-        for (qsizetype i = 0; i < n; ++i) {
+        for (qsizetype i = AsciiEmMaiusculas ? MaiusculasAscii(origem, n, out) : 0; i < n; ++i) {
             const char16_t c = Converte(origem[i]);
             if (!c) {
                 m_tamanho = inicio;
@@ -95,6 +97,9 @@ public:
 
 private:
     static bool controle(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+    // The capitals of De's first blocks of printable ASCII into Para, up to
+    // Quantos; how many were written.
+    static qsizetype MaiusculasAscii(const char16_t *De, qsizetype Quantos, char16_t *Para);
     // Quantos copies of Com, eight positions at a time.
     static void enche(char16_t *Destino, qsizetype Quantos, char16_t Com) {
         const quint64 quatro = Com * Q_UINT64_C(0x0001000100010001);
