@@ -100,18 +100,19 @@ private:
     // The capitals of De's first blocks of printable ASCII into Para, up to
     // Quantos; how many were written.
     static qsizetype MaiusculasAscii(const char16_t *De, qsizetype Quantos, char16_t *Para);
-    // Quantos copies of Com, eight positions at a time.
-    static void enche(char16_t *Destino, qsizetype Quantos, char16_t Com) {
+    // Quantos copies of Com from Destino, eight positions at a time: in
+    // whole blocks where the record has room past them (a position past the
+    // record's end is never read, and the next field writes over it).
+    void enche(char16_t *Destino, qsizetype Quantos, char16_t Com) {
         const quint64 quatro = Com * Q_UINT64_C(0x0001000100010001);
-        for (; Quantos >= 8; Quantos -= 8, Destino += 8) {
-            std::memcpy(Destino, &quatro, sizeof quatro);
-            std::memcpy(Destino + 4, &quatro, sizeof quatro);
+        if ((Destino - m_posicoes) + ((Quantos + 7) & ~qsizetype(7)) <= m_capacidade) {
+            for (; Quantos > 0; Quantos -= 8, Destino += 8) {
+                std::memcpy(Destino, &quatro, sizeof quatro);
+                std::memcpy(Destino + 4, &quatro, sizeof quatro);
+            }
+            return;
         }
-        if (Quantos >= 4) {
-            std::memcpy(Destino, &quatro, sizeof quatro);
-            Destino += 4;
-            Quantos -= 4;
-        }
+        for (; Quantos >= 4; Quantos -= 4, Destino += 4) std::memcpy(Destino, &quatro, sizeof quatro);
         for (; Quantos > 0; --Quantos) *Destino++ = Com;
     }
     void acrescenta(QStringView S);
