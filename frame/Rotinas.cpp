@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -161,6 +162,17 @@ bool MesmosNumeros(QStringView A, QStringView B) {
         if (a == A.end() || b == B.end()) return a == A.end() && b == B.end();
         if (*a++ != *b++) return false;
     }
+}
+
+bool NumeroPositivo(QStringView S) {
+    qint64 valor = 0;
+    for (const QChar c : S) {
+        if (!isDigit(c)) continue;
+        const int d = c.unicode() - u'0';
+        if (valor > (std::numeric_limits<qint64>::max() - d) / 10) return false;
+        valor = valor * 10 + d;
+    }
+    return valor > 0;
 }
 
 QString TrimDireita(const QString &S) {

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -36,19 +35,6 @@ qint64 maximo(int Digitos) {
         return m;
     }();
     return noves[size_t(std::clamp(Digitos, 0, 18))];
-}
-
-// Whether S's digits, read as one number, make a positive number that fits
-// in 64 bits: SomenteNumeros(S).toLongLong() > 0, with no text made.
-bool numeroPositivo(QStringView S) {
-    qint64 valor = 0;
-    for (const QChar c : S) {
-        if (c < u'0' || c > u'9') continue;
-        const int d = c.unicode() - u'0';
-        if (valor > (std::numeric_limits<qint64>::max() - d) / 10) return false;
-        valor = valor * 10 + d;
-    }
-    return valor > 0;
 }
 
 QString reais(qint64 Centavos) { return kavra::ptbr::formatMoney(double(Centavos) / 100); }
@@ -168,8 +154,8 @@ QString RemessaJob::ErroContaFavorecido() const {
     // A credit's missing bank is told apart already (ValidaFavorecido).
     const bool semBanco = !CreditoEmConta(m_modalidade) &&
                           QStringView(Item(QStringLiteral("codigo_banco_fornecedor"))).trimmed().toLongLong() <= 0;
-    const bool semAgencia = !numeroPositivo(Item(QStringLiteral("codigo_agencia_fornecedor")));
-    const bool semConta = !numeroPositivo(Item(QStringLiteral("conta_corrente")));
+    const bool semAgencia = !NumeroPositivo(Item(QStringLiteral("codigo_agencia_fornecedor")));
+    const bool semConta = !NumeroPositivo(Item(QStringLiteral("conta_corrente")));
     if (!semBanco && !semAgencia && !semConta) return {};
     QStringList faltam;
     if (semBanco) faltam << QStringLiteral("banco");
