@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -152,6 +153,8 @@ QString SomenteNumeros(const QString &S) {
 }
 
 bool MesmosNumeros(QStringView A, QStringView B) {
+    // Mostly the same text twice.
+    if (A == B) return true;
     const QChar *a = A.begin(), *b = B.begin();
     for (;;) {
         while (a != A.end() && !isDigit(*a)) ++a;
@@ -159,6 +162,17 @@ bool MesmosNumeros(QStringView A, QStringView B) {
         if (a == A.end() || b == B.end()) return a == A.end() && b == B.end();
         if (*a++ != *b++) return false;
     }
+}
+
+bool NumeroPositivo(QStringView S) {
+    qint64 valor = 0;
+    for (const QChar c : S) {
+        if (!isDigit(c)) continue;
+        const int d = c.unicode() - u'0';
+        if (valor > (std::numeric_limits<qint64>::max() - d) / 10) return false;
+        valor = valor * 10 + d;
+    }
+    return valor > 0;
 }
 
 QString TrimDireita(const QString &S) {

@@ -18,6 +18,9 @@ int barcodeGeneralDigit(const std::array<int, 44> &digits);
 QString SomenteNumeros(const QString &S);
 // SomenteNumeros(A) == SomenteNumeros(B), with no text made.
 bool MesmosNumeros(QStringView A, QStringView B);
+// SomenteNumeros(S).toLongLong() > 0 (digits that read as a positive number
+// within 64 bits), with no text made.
+bool NumeroPositivo(QStringView S);
 QString TrimDireita(const QString &S);
 QString TrimEsquerda(const QString &S);
 QString TrimEspacos(const QString &S);

@@ -183,6 +183,7 @@ void RemessaJob::IniciaFormatacao() {
     const QDateTime agora = kavra::Clock::now();
     m_agoraDaGravacao = kavra::DateTime::fromDateTime(agora);
     m_hojeDaGravacao = kavra::DateTime::fromDate(agora.date());
+    m_dataPagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
     if (!m_rejeicoes.isEmpty()) return;
     try {
         PreparaRegistros();
@@ -226,7 +227,7 @@ RemessaJob::ValoresItem RemessaJob::CalculaValoresItem(bool SemDocumento) const 
     }
     v.encargos = encargo1 + encargo2;
 
-    const kavra::DateTime pagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
+    const kavra::DateTime pagamento = DataPagamento();
     const kavra::DateTime original = ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
     const double desconto = ItemValor(QStringLiteral("DESCONTO"));
     const double descontoDiario = ItemValor(QStringLiteral("DESCONTO_DIARIO"));
@@ -260,6 +261,10 @@ void RemessaJob::ValidaFormaServicoELinha() {
     if ((modalidade == u"13" || modalidade == u"19" || modalidade == u"28") &&
         Item(QStringLiteral("linha_digitavel_boleto")).trimmed().isEmpty())
         Log(QStringLiteral("\"Pagamento\" obriga que seja informado a linha digitável do boleto!"));
+}
+
+kavra::DateTime RemessaJob::DataPagamento() const {
+    return m_dataPagamento ? *m_dataPagamento : Data(Pagamento(), QStringLiteral("data_pagamento"));
 }
 
 bool RemessaJob::FavorecidoProprio() const {
@@ -426,6 +431,9 @@ void RemessaJob::ValidaItens() {
     IniciaFormatacao();
     for (; TemItem(); ProximoItem()) {
         dialogs().stepProgress(++numero);
+        m_modalidade.resize(0);
+        m_modalidade.append(QStringView(Item(QStringLiteral("modalidade_pagamento"))).trimmed());
+        m_modalidadeAceita = !m_modalidade.isEmpty() && ModalidadeAceita(m_modalidade);
         total += ItemValor(QStringLiteral("VALOR_BRUTO"));
         centavosTotal += kavra::toCents(ItemValor(QStringLiteral("VALOR_BRUTO")));
         RegistraItem();
@@ -459,7 +467,7 @@ void RemessaJob::ValidaItens() {
             }
         }
         if (documento || m_variacao.regrasEmTransferencias) ValidaItem();
-        const QString modalidade = Item(QStringLiteral("modalidade_pagamento")).trimmed();
+        const QString &modalidade = m_modalidade;
         if (documento || m_variacao.modalidadeEmTransferencias) {
             if (modalidade.isEmpty()) Log(m_variacao.modalidadeVazia);
         }
@@ -470,7 +478,7 @@ void RemessaJob::ValidaItens() {
         if (modalidade.isEmpty()) {
             if (!documento && !m_variacao.modalidadeEmTransferencias)
                 Log(m_variacao.modalidadeVazia);
-        } else if (!ModalidadeAceita(modalidade)) {
+        } else if (!m_modalidadeAceita) {
             Log(QStringLiteral("Modalidade de pagamento ") + modalidade +
                 QStringLiteral(" não é aceita no arquivo de remessa deste banco!"));
         }
@@ -505,7 +513,7 @@ void RemessaJob::ValidaEmpresa() {
 void RemessaJob::ValidaFavorecido() {
     if (QStringView(Item(QStringLiteral("razao_social_favorecido"))).trimmed().isEmpty())
         Log(QStringLiteral("Nome do favorecido não preenchido!"));
-    if (CreditoEmConta(Item(QStringLiteral("modalidade_pagamento")).trimmed()) &&
+    if (CreditoEmConta(m_modalidade) &&
         QStringView(Item(QStringLiteral("codigo_banco_fornecedor"))).trimmed().toLongLong() <= 0) {
         Log(QStringLiteral("Banco do favorecido não preenchido!"));
         m_recusasDaTabela |= 1u << unsigned(Verificacao::ContaFavorecido);
@@ -678,9 +686,6 @@ QString Cnab240Job::ModalidadeLote() const {
     return ColunaLote(&LinhaLote::modalidade, QStringLiteral("modalidade_pagamento"));
 }
 QString Cnab240Job::FinalidadeLote() const { return ColunaLote(&LinhaLote::finalidade, QStringLiteral("finalidade_doc")); }
-kavra::DateTime Cnab240Job::DataPagamento() const {
-    return m_dataPagamento ? *m_dataPagamento : Data(Pagamento(), QStringLiteral("data_pagamento"));
-}
 
 QString Cnab240Job::NumeroLote() const { return ColunaLote(&LinhaLote::numero, QStringLiteral("numero_lote")); }
 
@@ -701,7 +706,9 @@ void Cnab240Job::RegistraItem() {
     m_linhaLote.emplace();
     m_linhaLote->finalidade = Item(QStringLiteral("FINALIDADE_DOC"));
     m_linhaLote->modalidade = Item(QStringLiteral("MODALIDADE_PAGAMENTO"));
-    const qint64 segmentos = qMax<qint64>(SegmentosItem().size(), 1);
+    m_segmentosDoItem = SegmentosItem();
+    m_itemDosSegmentos = NumeroDoItem();
+    const qint64 segmentos = qMax<qint64>(m_segmentosDoItem.size(), 1);
     m_linhaLote.reset();
     lote.registros += segmentos;
     lote.numero += NumeraCadaSegmento() ? segmentos : 1;
@@ -748,7 +755,6 @@ void Cnab240Job::PreparaItem() {
 // The lotes the items' records are formatted under, one part of the file
 // for each row of Q_Lote: a service and form may have more than one.
 void Cnab240Job::PreparaRegistros() {
-    m_dataPagamento = Data(Pagamento(), QStringLiteral("data_pagamento"));
     m_formatados.clear();
     Query &lote = Lote();
     for (lote.first(); !lote.eof(); lote.next()) {
@@ -804,7 +810,9 @@ void Cnab240Job::GravaControle(const QString &Linha) {
 void Cnab240Job::GravaItem() {
     PreparaItem();
     NumeroSegmento += 1;
-    const QStringList segmentos = SegmentosItem();
+    // Its lote has its service and form, under which RegistraItem asked.
+    const QStringList segmentos =
+        m_itemDosSegmentos != 0 && m_itemDosSegmentos == NumeroDoItem() ? m_segmentosDoItem : SegmentosItem();
     const std::span<const IdentificadorSegmento> todos = Identificadores();
     const QString forma = todos.empty() ? QString() : ModalidadeLote();
     for (int i = 0; i < segmentos.size(); ++i) {

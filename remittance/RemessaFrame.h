@@ -245,6 +245,8 @@ protected:
     // time of writing is one time. Before that, the clock now.
     kavra::DateTime AgoraDaGravacao() const { return m_agoraDaGravacao ? *m_agoraDaGravacao : kavra::DateTime::now(); }
     kavra::DateTime HojeDaGravacao() const { return m_hojeDaGravacao ? *m_hojeDaGravacao : kavra::DateTime::today(); }
+    // The batch's payment date, read once as step 2 begins formatting.
+    kavra::DateTime DataPagamento() const;
     // Whether the current item has a payee of its own. The host fills the
     // payee columns from the supplier when the payment instruction names
     // none, so a payee that is the supplier by name and tax id is no payee.
@@ -305,7 +307,12 @@ protected:
     const VariacaoRemessa m_variacao;
 
 private:
-    std::optional<kavra::DateTime> m_agoraDaGravacao, m_hojeDaGravacao;
+    std::optional<kavra::DateTime> m_agoraDaGravacao, m_hojeDaGravacao, m_dataPagamento;
+    // The current item's form of payment, trimmed, and whether the layout
+    // writes it: worked out once an item by step 2 for its checks. Its own
+    // copy: the item's text is written over by the next item.
+    QString m_modalidade;
+    bool m_modalidadeAceita = false;
     // Reads SQLArquivo with the batch's parameters from its first item.
     bool AbreItens();
     // Step 2's start of the writing: the clock, PreparaRegistros, IniciaRegistros.
@@ -427,7 +434,8 @@ protected:
     virtual QString HeaderLote() = 0;     // the current item is the lote's first
     virtual QString TrailerLote() = 0;
     virtual QString TrailerArquivo() = 0;
-    // The segment codes the current item gets, in order ("A", "B").
+    // The segment codes the current item gets, in order ("A", "B"), from
+    // the lote's service and form and the item's columns: asked once an item.
     virtual QStringList SegmentosItem() = 0;
     virtual QString Segmento(const QString &Codigo) = 0;
     // Computed once per item before its segments: the paid amount, the
@@ -480,8 +488,6 @@ protected:
     QString ModalidadeLote() const;
     QString FinalidadeLote() const;
     QString NumeroLote() const;
-    // The batch's payment date, read once as the writing begins.
-    kavra::DateTime DataPagamento() const;
     // Whether any item of the current lote pays FGTS.
     bool LoteComFgts() const;
 
@@ -621,7 +627,10 @@ private:
     };
     mutable std::optional<LinhaLote> m_linhaLote;
     QString ColunaLote(std::optional<QString> LinhaLote::*Guardada, const QString &Column) const;
-    std::optional<kavra::DateTime> m_dataPagamento;
+    // The segments of the item RegistraItem last saw, which its records
+    // write under the same service and form.
+    QStringList m_segmentosDoItem;
+    quint32 m_itemDosSegmentos = 0;
     // A row of Q_Lote as step 2 formats its items: its columns, its lines
     // and the walk's state after its last item so far. The lote's header
     // counts in QtdeRegistrosLote before its items.

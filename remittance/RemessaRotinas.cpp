@@ -496,6 +496,9 @@ namespace {
 struct NomesLatin1 {
     char16_t maiusculaSemAcento[256];   // NomeCampo
     char16_t semAcentoMaiuscula[256];   // NomeCampoAcc
+    // Whether a table gives printable ASCII its capital, as a record can
+    // write it a block at a time.
+    bool asciiEmMaiusculas[2] = {true, true};
     NomesLatin1() {
         const auto um = [](const QString &s) { return s.size() == 1 ? s.at(0).unicode() : char16_t(0); };
         for (char16_t c = 0; c < 256; ++c) {
@@ -504,6 +507,11 @@ struct NomesLatin1 {
             const bool soletrada = SoletraLetras(s).size() != 1;
             maiusculaSemAcento[c] = soletrada ? char16_t(0) : um(RemoveAcentos(s.toUpper()));
             semAcentoMaiuscula[c] = soletrada ? char16_t(0) : um(RemoveAcentos(s).toUpper());
+        }
+        for (char16_t c = 0x20; c < 0x7F; ++c) {
+            const char16_t maiuscula = c >= u'a' && c <= u'z' ? char16_t(c - 0x20) : c;
+            asciiEmMaiusculas[0] = asciiEmMaiusculas[0] && maiusculaSemAcento[c] == maiuscula;
+            asciiEmMaiusculas[1] = asciiEmMaiusculas[1] && semAcentoMaiuscula[c] == maiuscula;
         }
     }
 };
@@ -516,6 +524,7 @@ const NomesLatin1 &nomesLatin1() {
 // A character through one of the tables; 0 (refused) beyond Latin-1.
 struct PorTabela {
     const char16_t (&tabela)[256];
+    bool asciiEmMaiusculas;
     char16_t operator()(char16_t c) const { return c < 256 ? tabela[c] : char16_t(0); }
 };
 
@@ -546,21 +555,24 @@ QString NomeTexto(const QString &S, int N, PorTabela Converte, Geral Geral_) {
 }
 
 Registro &NomeEm(Registro &R, const QString &S, int N, PorTabela Converte, Geral Geral_) {
-    if (!R.Converte(S, N, Converte)) R.L(Geral_(S, N));
+    if (!R.Converte(S, N, Converte, Converte.asciiEmMaiusculas)) R.L(Geral_(S, N));
     return R;
+}
+
+PorTabela maiusculaSemAcento() {
+    const NomesLatin1 &t = nomesLatin1();
+    return {t.maiusculaSemAcento, t.asciiEmMaiusculas[0]};
+}
+PorTabela semAcentoMaiuscula() {
+    const NomesLatin1 &t = nomesLatin1();
+    return {t.semAcentoMaiuscula, t.asciiEmMaiusculas[1]};
 }
 
 } // namespace
 
-QString NomeCampo(const QString &S, int N) {
-    return NomeTexto(S, N, {nomesLatin1().maiusculaSemAcento}, NomeCampoGeral);
-}
-QString NomeCampoAcc(const QString &S, int N) {
-    return NomeTexto(S, N, {nomesLatin1().semAcentoMaiuscula}, NomeCampoAccGeral);
-}
-Registro &NomeCampo(Registro &R, const QString &S, int N) {
-    return NomeEm(R, S, N, {nomesLatin1().maiusculaSemAcento}, NomeCampoGeral);
-}
+QString NomeCampo(const QString &S, int N) { return NomeTexto(S, N, maiusculaSemAcento(), NomeCampoGeral); }
+QString NomeCampoAcc(const QString &S, int N) { return NomeTexto(S, N, semAcentoMaiuscula(), NomeCampoAccGeral); }
+Registro &NomeCampo(Registro &R, const QString &S, int N) { return NomeEm(R, S, N, maiusculaSemAcento(), NomeCampoGeral); }
 Registro &NomeCampoAcc(Registro &R, const QString &S, int N) {
-    return NomeEm(R, S, N, {nomesLatin1().semAcentoMaiuscula}, NomeCampoAccGeral);
+    return NomeEm(R, S, N, semAcentoMaiuscula(), NomeCampoAccGeral);
 }

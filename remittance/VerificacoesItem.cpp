@@ -27,11 +27,14 @@ bool soDigitos(QStringView S) {
 
 QString vazioOu(const QString &S) { return S.trimmed().isEmpty() ? QStringLiteral("(vazio)") : S.trimmed(); }
 
-// The largest whole number of Digitos digits.
+// The largest whole number of Digitos digits (18 at most).
 qint64 maximo(int Digitos) {
-    qint64 m = 0;
-    for (int i = 0; i < Digitos && i < 18; ++i) m = m * 10 + 9;
-    return m;
+    static constexpr auto noves = [] {
+        std::array<qint64, 19> m{};
+        for (size_t i = 1; i < m.size(); ++i) m[i] = m[i - 1] * 10 + 9;
+        return m;
+    }();
+    return noves[size_t(std::clamp(Digitos, 0, 18))];
 }
 
 QString reais(qint64 Centavos) { return kavra::ptbr::formatMoney(double(Centavos) / 100); }
@@ -99,8 +102,8 @@ QString RemessaJob::CodigoBarrasItem() const {
 // The table: which items a check applies to, and the check. A form the
 // layout does not write is refused as such, its own checks aside.
 void RemessaJob::VerificaItem() {
-    const QString modalidade = Item(QStringLiteral("modalidade_pagamento")).trimmed();
-    const bool escrita = !modalidade.isEmpty() && ModalidadeAceita(modalidade);
+    const QString &modalidade = m_modalidade;
+    const bool escrita = m_modalidadeAceita;
     const bool pix = escrita && PixPorChave(modalidade);
     const bool pixPorConta = pix && QStringView(Item(QStringLiteral("TIPO_CHAVE"))).trimmed() == u"05";
     struct Linha {
@@ -148,14 +151,16 @@ QString RemessaJob::ErroDocumentoFavorecido() const {
 }
 
 QString RemessaJob::ErroContaFavorecido() const {
-    QStringList faltam;
     // A credit's missing bank is told apart already (ValidaFavorecido).
-    if (!CreditoEmConta(Item(QStringLiteral("modalidade_pagamento")).trimmed()) &&
-        QStringView(Item(QStringLiteral("codigo_banco_fornecedor"))).trimmed().toLongLong() <= 0)
-        faltam << QStringLiteral("banco");
-    if (SomenteNumeros(Item(QStringLiteral("codigo_agencia_fornecedor"))).toLongLong() <= 0) faltam << QStringLiteral("agência");
-    if (SomenteNumeros(Item(QStringLiteral("conta_corrente"))).toLongLong() <= 0) faltam << QStringLiteral("conta");
-    if (faltam.isEmpty()) return {};
+    const bool semBanco = !CreditoEmConta(m_modalidade) &&
+                          QStringView(Item(QStringLiteral("codigo_banco_fornecedor"))).trimmed().toLongLong() <= 0;
+    const bool semAgencia = !NumeroPositivo(Item(QStringLiteral("codigo_agencia_fornecedor")));
+    const bool semConta = !NumeroPositivo(Item(QStringLiteral("conta_corrente")));
+    if (!semBanco && !semAgencia && !semConta) return {};
+    QStringList faltam;
+    if (semBanco) faltam << QStringLiteral("banco");
+    if (semAgencia) faltam << QStringLiteral("agência");
+    if (semConta) faltam << QStringLiteral("conta");
     return QStringLiteral("Crédito em conta sem ") + faltam.join(QStringLiteral(", ")) + QStringLiteral(" do favorecido!");
 }
 
@@ -329,7 +334,7 @@ QString erroArrecadacao(const Exigencia &E, const QString &Valor) {
 
 // One line for the item, naming every field the form's row finds wrong.
 QString RemessaJob::ErroTributo() const {
-    const TabelaTributo t = tabela(Tributo(Item(QStringLiteral("modalidade_pagamento")).trimmed()));
+    const TabelaTributo t = tabela(Tributo(m_modalidade));
     const bool fgts = ItemValor(QStringLiteral("PAGAMENTO_FGTS")) == 1;
     QStringList erros;
     for (const Exigencia &e : t.exigencias) {

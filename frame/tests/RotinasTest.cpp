@@ -63,6 +63,11 @@ TEST(Rotinas, DigitsOnlyAndZeroFilledNumbers) {
     for (const QString &a : textos)
         for (const QString &b : textos)
             EXPECT_EQ(MesmosNumeros(a, b), SomenteNumeros(a) == SomenteNumeros(b)) << a.toStdString() << " " << b.toStdString();
+    // A number read from the digits alone, as SomenteNumeros and toLongLong would read it.
+    for (const QString &s : {u""_qs, u"-"_qs, u"0"_qs, u"00-0"_qs, u"-1"_qs, u"0001"_qs, u"12.345-6"_qs, u"٣"_qs,
+                             u"9223372036854775807"_qs, u"9223372036854775808"_qs, u"00009223372036854775807"_qs,
+                             u"18446744073709551617"_qs, u"99999999999999999999999"_qs})
+        EXPECT_EQ(NumeroPositivo(s), SomenteNumeros(s).toLongLong() > 0) << s.toStdString();
     EXPECT_EQ(Numero15("12.345-6"), "000000000123456");
     EXPECT_EQ(Numero15(""), "000000000000000");
     EXPECT_EQ(Numero15("000042"), "000000000000042");

@@ -94,30 +94,46 @@ namespace {
 
 // S by the banking rule into Destino, a position for each of S's: as UTF-16
 // units, or as bytes (every position comes out printable ASCII).
+#ifdef __SSE2__
+// Printable ASCII in blocks of UTF-16 units. A range is tested unsigned:
+// v - start, saturated past the range's width, is zero inside it.
+struct BlocoAscii {
+    const __m128i zero = _mm_setzero_si128(), de20 = _mm_set1_epi16(0x20), larguraAscii = _mm_set1_epi16(0x7E - 0x20),
+                  deA = _mm_set1_epi16(u'a'), larguraLetras = _mm_set1_epi16(u'z' - u'a');
+    // Nonzero where a unit is not printable ASCII.
+    __m128i fora(__m128i v) const { return _mm_subs_epu16(_mm_sub_epi16(v, de20), larguraAscii); }
+    bool imprimivel(__m128i Fora) const { return _mm_movemask_epi8(_mm_cmpeq_epi16(Fora, zero)) == 0xFFFF; }
+    // "a" to "z" lose 0x20.
+    __m128i maiusculas(__m128i v) const {
+        const __m128i minuscula = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, deA), larguraLetras), zero);
+        return _mm_sub_epi16(v, _mm_and_si128(minuscula, de20));
+    }
+};
+#endif
+
 template <typename Posicao>
 void bancario(QStringView S, Posicao *out) {
     const char16_t *c = S.utf16(), *fim = c + S.size();
 #ifdef __SSE2__
-    // Eight positions at a time while they are printable ASCII: "a" to "z"
-    // lose 0x20. A block holding anything else goes one by one.
-    const __m128i de20 = _mm_set1_epi16(0x20), de7E = _mm_set1_epi16(0x7E), deA = _mm_set1_epi16(u'a' - 1),
-                  ateZ = _mm_set1_epi16(u'z' + 1);
-    while (fim - c >= 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
-        // Signed compares: anything from 0x8000 up reads as negative, so below 0x20.
-        const __m128i fora = _mm_or_si128(_mm_cmplt_epi16(v, de20), _mm_cmpgt_epi16(v, de7E));
-        if (_mm_movemask_epi8(fora)) {
-            for (int i = 0; i < 8; ++i) *out++ = Posicao(CaractereBancario(*c++));
+    // Sixteen positions at a time while they are printable ASCII; a block
+    // holding anything else goes one by one.
+    const BlocoAscii bloco;
+    while (fim - c >= 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + 8));
+        if (!bloco.imprimivel(_mm_or_si128(bloco.fora(a), bloco.fora(b)))) {
+            for (int i = 0; i < 16; ++i) *out++ = Posicao(CaractereBancario(*c++));
             continue;
         }
-        const __m128i minuscula = _mm_and_si128(_mm_cmpgt_epi16(v, deA), _mm_cmplt_epi16(v, ateZ));
-        const __m128i maiuscula = _mm_sub_epi16(v, _mm_and_si128(minuscula, de20));
-        if constexpr (sizeof(Posicao) == 1)
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(maiuscula, maiuscula));
-        else
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), maiuscula);
-        c += 8;
-        out += 8;
+        if constexpr (sizeof(Posicao) == 1) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                             _mm_packus_epi16(bloco.maiusculas(a), bloco.maiusculas(b)));
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), bloco.maiusculas(a));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), bloco.maiusculas(b));
+        }
+        c += 16;
+        out += 16;
     }
 #endif
     for (; c != fim; ++c) *out++ = Posicao(CaractereBancario(*c));
@@ -132,6 +148,19 @@ QString TextoBancario(QStringView S) {
 }
 
 void TextoBancarioEm(QStringView S, char *Destino) { bancario(S, Destino); }
+
+qsizetype Registro::MaiusculasAscii(const char16_t *De, qsizetype Quantos, char16_t *Para) {
+    qsizetype feitos = 0;
+#ifdef __SSE2__
+    const BlocoAscii bloco;
+    for (; Quantos - feitos >= 8; feitos += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(De + feitos));
+        if (!bloco.imprimivel(bloco.fora(v))) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(Para + feitos), bloco.maiusculas(v));
+    }
+#endif
+    return feitos;
+}
 
 Registro::Registro(const Registro &Outro) { *this = Outro; }
 
@@ -169,17 +198,24 @@ void Registro::acrescenta(QStringView S) {
     char16_t *out = cresce(S.size());
     const char16_t *c = origem, *fim = origem + S.size();
 #ifdef __SSE2__
-    // Eight positions at a time: a control character (below 0x20, or 0x7F
-    // to 0x9F) becomes a blank.
+    // Eight positions at a time, then four (most fields are short): a
+    // control character (below 0x20, or 0x7F to 0x9F) becomes a blank.
     const __m128i zero = _mm_setzero_si128(), ate1F = _mm_set1_epi16(0x1F), de7F = _mm_set1_epi16(0x7F),
                   ate20 = _mm_set1_epi16(0x20), branco = _mm_set1_epi16(u' ');
-    for (; fim - c >= 8; c += 8, out += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+    const auto semControles = [&](__m128i v) {
         const __m128i abaixo = _mm_cmpeq_epi16(_mm_subs_epu16(v, ate1F), zero);
         const __m128i c1 = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, de7F), ate20), zero);
         const __m128i controles = _mm_or_si128(abaixo, c1);
+        return _mm_or_si128(_mm_andnot_si128(controles, v), _mm_and_si128(controles, branco));
+    };
+    for (; fim - c >= 8; c += 8, out += 8)
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
-                         _mm_or_si128(_mm_andnot_si128(controles, v), _mm_and_si128(controles, branco)));
+                         semControles(_mm_loadu_si128(reinterpret_cast<const __m128i *>(c))));
+    if (fim - c >= 4) {
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out),
+                         semControles(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(c))));
+        c += 4;
+        out += 4;
     }
 #endif
     for (; c != fim; ++c) *out++ = controle(*c) ? u' ' : *c;

@@ -71,15 +71,17 @@ public:
     Registro &Data(kavra::DateTime Value);   // "DDMMYYYY"
     // Width positions: the first Width characters of S each as Converte
     // gives it, then blanks, as A writes them. Converte returns 0 to refuse
-    // a character: nothing is then written and false comes back.
+    // a character: nothing is then written and false comes back. Where
+    // Converte gives printable ASCII its capital (AsciiEmMaiusculas), the
+    // text's first blocks of such characters are written without asking it.
     template <typename F>
-    bool Converte(QStringView S, int Width, F Converte) {
+    bool Converte(QStringView S, int Width, F Converte, bool AsciiEmMaiusculas = false) {
         if (Width < 0) return false;
         const qsizetype inicio = m_tamanho;
         char16_t *out = cresce(Width);
         const qsizetype n = qMin(S.size(), qsizetype(Width));
         const char16_t *origem = S.utf16();
-        for (qsizetype i = 0; i < n; ++i) {
+        for (qsizetype i = AsciiEmMaiusculas ? MaiusculasAscii(origem, n, out) : 0; i < n; ++i) {
             const char16_t c = Converte(origem[i]);
             if (!c) {
                 m_tamanho = inicio;
@@ -95,18 +97,22 @@ public:
 
 private:
     static bool controle(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-    // Quantos copies of Com, eight positions at a time.
-    static void enche(char16_t *Destino, qsizetype Quantos, char16_t Com) {
+    // The capitals of De's first blocks of printable ASCII into Para, up to
+    // Quantos; how many were written.
+    static qsizetype MaiusculasAscii(const char16_t *De, qsizetype Quantos, char16_t *Para);
+    // Quantos copies of Com from Destino, eight positions at a time: in
+    // whole blocks where the record has room past them (a position past the
+    // record's end is never read, and the next field writes over it).
+    void enche(char16_t *Destino, qsizetype Quantos, char16_t Com) {
         const quint64 quatro = Com * Q_UINT64_C(0x0001000100010001);
-        for (; Quantos >= 8; Quantos -= 8, Destino += 8) {
-            std::memcpy(Destino, &quatro, sizeof quatro);
-            std::memcpy(Destino + 4, &quatro, sizeof quatro);
+        if ((Destino - m_posicoes) + ((Quantos + 7) & ~qsizetype(7)) <= m_capacidade) {
+            for (; Quantos > 0; Quantos -= 8, Destino += 8) {
+                std::memcpy(Destino, &quatro, sizeof quatro);
+                std::memcpy(Destino + 4, &quatro, sizeof quatro);
+            }
+            return;
         }
-        if (Quantos >= 4) {
-            std::memcpy(Destino, &quatro, sizeof quatro);
-            Destino += 4;
-            Quantos -= 4;
-        }
+        for (; Quantos >= 4; Quantos -= 4, Destino += 4) std::memcpy(Destino, &quatro, sizeof quatro);
         for (; Quantos > 0; --Quantos) *Destino++ = Com;
     }
     void acrescenta(QStringView S);

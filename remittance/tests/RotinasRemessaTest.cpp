@@ -44,6 +44,7 @@ TEST(RemessaFill, NamesAsTheLayoutsWriteThem) {
         u"Frigorífico São João Ltda"_qs,
         u"AÇÚCAR MASCAVO Nº 2"_qs,
         u"rua d'ajuda, 12 \"fundos\""_qs,
+        u"Rua Frei Caneca, 1ª São Paulo"_qs,   // blocks of plain ASCII before the accents
         u"Straße"_qs,        // "ß" has two capitals
         u"Æbleskiver ø"_qs,  // a Latin-1 letter spelt as two
         u"µ-ÿ ð÷þ"_qs,       // capitals outside Latin-1, and the letters no table changes
@@ -99,6 +100,20 @@ TEST(RemessaFill, ControlCharactersBecomeBlanksWherever) {
             errados += t.at(i).unicode() != (controle ? u' ' : c);
         }
         EXPECT_EQ(errados, 0) << "desvio " << desvio;
+    }
+    // Short fields, of every length shorter than a block and longer than half.
+    for (const qsizetype n : {4, 5, 6, 7}) {
+        qsizetype errados = 0;
+        for (qsizetype de = 0; de + n <= todos.size(); de += n) {
+            Registro r;
+            r.L(QStringView(todos).mid(de, n));
+            for (qsizetype i = 0; i < n; ++i) {
+                const char16_t c = todos.at(de + i).unicode();
+                const bool controle = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+                errados += r.texto().at(i).unicode() != (controle ? u' ' : c);
+            }
+        }
+        EXPECT_EQ(errados, 0) << "fields of " << n;
     }
 }
 

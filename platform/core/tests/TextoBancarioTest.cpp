@@ -25,6 +25,25 @@ TEST(TextoBancario, UpperCasePlainLettersOrBlanks) {
     }
 }
 
+// Long texts go through in blocks: every character, wherever it falls in a
+// block, comes out as the one-character rule gives it, as text and as bytes.
+TEST(TextoBancario, BlocksFollowTheRuleOfEachCharacter) {
+    QList<char16_t> especiais;
+    for (char16_t c = 0; c < 0x180; ++c) especiais << c;
+    especiais << 0x2013 << 0xD800 << 0xDFFF << 0xFB01 << 0xFFFF;
+    for (const char16_t c : especiais)
+        for (const int posicao : {0, 7, 8, 15, 16, 31, 33}) {
+            QString texto = u"az AZ 09 `{@[ ~ az AZ 09 `{@[ ~ az AZ"_qs;
+            texto[posicao] = QChar(c);
+            QString esperado(texto.size(), Qt::Uninitialized);
+            for (qsizetype i = 0; i < texto.size(); ++i) esperado[i] = QChar(CaractereBancario(texto[i].unicode()));
+            ASSERT_EQ(TextoBancario(texto), esperado) << int(c) << " at " << posicao;
+            QByteArray bytes(texto.size(), '\0');
+            TextoBancarioEm(texto, bytes.data());
+            ASSERT_EQ(QString::fromLatin1(bytes), esperado) << int(c) << " at " << posicao;
+        }
+}
+
 TEST(TaxId, ANumberIsValidOnlyWhenItIsThere) {
     EXPECT_TRUE(kavra::taxid::cpfValido(u"111.444.777-35"));
     EXPECT_TRUE(kavra::taxid::cnpjValido(u"11.222.333/0001-81"));
