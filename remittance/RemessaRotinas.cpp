@@ -102,14 +102,18 @@ void TArquivoRemessa::WriteLine(const QString &line) {
 // A full block goes to the writer before the next line is added, once the
 // line before is complete.
 char *TArquivoRemessa::AcrescentaLinha(qsizetype Tamanho) {
-    if (!m_aberto) throw kavra::Exception(QStringLiteral("Arquivo de remessa não está aberto."));
-    if (qsizetype(m_buffer.size()) >= kBlock) flush();
-    const size_t em = m_buffer.size();
-    m_buffer.resize(em + size_t(Tamanho) + 2);
-    char *linha = m_buffer.data() + em;
+    char *linha = AcrescentaBytes(Tamanho + 2);
     linha[Tamanho] = '\r';
     linha[Tamanho + 1] = '\n';
     return linha;
+}
+
+char *TArquivoRemessa::AcrescentaBytes(qsizetype Tamanho) {
+    if (!m_aberto) throw kavra::Exception(QStringLiteral("Arquivo de remessa não está aberto."));
+    if (qsizetype(m_buffer.size()) >= kBlock) flush();
+    const size_t em = m_buffer.size();
+    m_buffer.resize(em + size_t(Tamanho));
+    return m_buffer.data() + em;
 }
 
 // Hands the lines buffered to the writer, and gets an empty block back.

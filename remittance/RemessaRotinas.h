@@ -73,6 +73,8 @@ public:
     // Room for the next line's Tamanho bytes, to be filled before the next
     // line is asked for; its end of line follows them.
     char *AcrescentaLinha(qsizetype Tamanho);
+    // Room for Tamanho bytes of whole lines, their ends of line included.
+    char *AcrescentaBytes(qsizetype Tamanho);
     // Writes out what is buffered and syncs the content to disk; the file
     // keeps its temporary name and stays open.
     void CloseFile();
