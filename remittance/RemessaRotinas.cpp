@@ -209,7 +209,10 @@ void LinhasGravadas::Acrescenta(const char *Dados, qsizetype Tamanho) {
     const char *p = Dados;
     if (m_crPendente && p < fim) {
         m_crPendente = false;
-        if (*p == '\n') ++p;
+        if (*p == '\n') {
+            ++p;
+            ++m_lfs;
+        }
     }
     const char *cr = nullptr, *lf = nullptr;
     const char *ultima = nullptr;   // the last line ended in this chunk, when it lies wholly in it
@@ -236,7 +239,12 @@ void LinhasGravadas::Acrescenta(const char *Dados, qsizetype Tamanho) {
             if (q + 1 == fim) m_crPendente = true;
             else if (q[1] == '\n') ++q;
         }
+        if (*q == '\n') ++m_lfs;
         p = q + 1;
+    }
+    if (Tamanho > 0) {
+        m_algumByte = true;
+        m_ultimoByte = fim[-1];
     }
     if (ultima) {
         m_ultima.resize(tamanhoUltima);
