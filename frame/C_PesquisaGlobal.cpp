@@ -15,7 +15,7 @@
 using namespace kavra;
 namespace sql = kavra::frame::sql;
 
-TF_PesquisaGlobal *F_PesquisaGlobal = nullptr;
+FormaDoModulo<TF_PesquisaGlobal> F_PesquisaGlobal;
 
 TF_PesquisaGlobal *PesquisaGlobal(QWidget *Dono, std::unique_ptr<TF_PesquisaGlobal> &Propria) {
     if (F_PesquisaGlobal) return F_PesquisaGlobal;

@@ -1,4 +1,5 @@
 #pragma once
+#include "frame/FormaDoModulo.h"
 #include "frame/C_Global_Form.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -65,7 +66,7 @@ void OrdenaGrid(kavra::ui::DBGrid *Grid, const kavra::ui::GridColumn &Column);
 // case) are not shown.
 void MostraColunas(kavra::ui::DBGrid *Grid, kavra::db::DataSet &DataSet, const QStringList &hidden = {});
 
-extern TF_PesquisaGlobal *F_PesquisaGlobal;
+extern FormaDoModulo<TF_PesquisaGlobal> F_PesquisaGlobal;
 
 // The shared lookup, or, when the module has none, one of the caller's own
 // kept in Propria for the caller's scope.

@@ -9,7 +9,7 @@
 
 using namespace kavra;
 
-TF_PesquisaGlobal2 *F_PesquisaGlobal2 = nullptr;
+FormaDoModulo<TF_PesquisaGlobal2> F_PesquisaGlobal2;
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent)
     : TPesquisaMarcadores(parent, u"F_PesquisaGlobal2"_qs,

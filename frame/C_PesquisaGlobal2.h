@@ -1,4 +1,5 @@
 #pragma once
+#include "frame/FormaDoModulo.h"
 #include "frame/PesquisaMarcadores.h"
 
 // The global lookup that takes its statement as text: search on a chosen
@@ -20,7 +21,7 @@ public:
     void FormShow(QObject *Sender);
 };
 
-extern TF_PesquisaGlobal2 *F_PesquisaGlobal2;
+extern FormaDoModulo<TF_PesquisaGlobal2> F_PesquisaGlobal2;
 
 // TF_PesquisaGlobal2::Open on the module's dialog, or on one of its own when
 // the module has none yet.

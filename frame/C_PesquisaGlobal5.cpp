@@ -10,7 +10,7 @@
 using namespace kavra;
 namespace sql = kavra::frame::sql;
 
-TF_PesquisaGlobal5 *F_PesquisaGlobal5 = nullptr;
+FormaDoModulo<TF_PesquisaGlobal5> F_PesquisaGlobal5;
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
     : TPesquisaMarcadores(parent, u"F_PesquisaGlobal5"_qs, operadoresGeracao5(), TToolBarStrip::Generation::G5) {

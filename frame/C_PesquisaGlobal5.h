@@ -1,4 +1,5 @@
 #pragma once
+#include "frame/FormaDoModulo.h"
 #include "frame/PesquisaMarcadores.h"
 
 // The global lookup of generation 5: as the second one, sorted by a given
@@ -23,4 +24,4 @@ private:
     int m_tag = 0;
 };
 
-extern TF_PesquisaGlobal5 *F_PesquisaGlobal5;
+extern FormaDoModulo<TF_PesquisaGlobal5> F_PesquisaGlobal5;

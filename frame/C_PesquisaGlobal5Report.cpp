@@ -14,7 +14,7 @@
 using namespace kavra;
 namespace sql = kavra::frame::sql;
 
-TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report = nullptr;
+FormaDoModulo<TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;
 
 namespace {
 const QString Sel = QStringLiteral("SEL");

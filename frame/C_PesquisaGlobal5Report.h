@@ -1,4 +1,5 @@
 #pragma once
+#include "frame/FormaDoModulo.h"
 #include "frame/PesquisaMarcadores.h"
 #include "platform/db/UpdateSql.h"
 
@@ -62,4 +63,4 @@ private:
 inline const QString MsgColunasPesquisa =
     QStringLiteral("A consulta possui mais colunas do que a pesquisa pode exibir.");
 
-extern TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report;
+extern FormaDoModulo<TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;

@@ -24,12 +24,12 @@ namespace KavraFin {
 void InicializaModulo() {
     // The short date format "dd/mm/yyyy" is the one the platform's
     // formatting uses throughout.
-    Application &app = Application::instance();
-    F_PesquisaGlobal = app.createForm<TF_PesquisaGlobal>();
-    F_PesquisaGlobal2 = app.createForm<TF_PesquisaGlobal2>();
-    F_PesquisaGlobal5 = app.createForm<TF_PesquisaGlobal5>();
-    F_PesquisaGlobal5Report = app.createForm<TF_PesquisaGlobal5Report>();
-    F_Erro = app.createForm<TF_Erro>();
+    // The shared forms are built when first asked for.
+    F_PesquisaGlobal.Arma();
+    F_PesquisaGlobal2.Arma();
+    F_PesquisaGlobal5.Arma();
+    F_PesquisaGlobal5Report.Arma();
+    F_Erro.Arma();
     DataModule_Library = new TDataModule_Library;
 }
 
@@ -69,10 +69,10 @@ void DBSync(kavra::db::Connection *Handle) {
 void LibExit() {
     // The hook goes first: nothing raised from here on may reach a freed form.
     Application::instance().setExceptionHook(nullptr);
-    for (kavra::ui::Form *form : {static_cast<kavra::ui::Form *>(std::exchange(F_PesquisaGlobal, nullptr)),
-                                  static_cast<kavra::ui::Form *>(std::exchange(F_PesquisaGlobal2, nullptr)),
-                                  static_cast<kavra::ui::Form *>(std::exchange(F_PesquisaGlobal5, nullptr)),
-                                  static_cast<kavra::ui::Form *>(std::exchange(F_Erro, nullptr))})
+    for (kavra::ui::Form *form : {static_cast<kavra::ui::Form *>(F_PesquisaGlobal.Desarma()),
+                                  static_cast<kavra::ui::Form *>(F_PesquisaGlobal2.Desarma()),
+                                  static_cast<kavra::ui::Form *>(F_PesquisaGlobal5.Desarma()),
+                                  static_cast<kavra::ui::Form *>(F_Erro.Desarma())})
         if (form)
             form->release();
     // F_PesquisaGlobal5Report stays with the application object until unload.
@@ -86,8 +86,11 @@ void FinalizaModulo() {
     Application &app = Application::instance();
     app.setExceptionHook(nullptr);
     // Released with the rest of what the application owns.
-    F_Erro = nullptr;
-    F_PesquisaGlobal5Report = nullptr;
+    F_PesquisaGlobal.Desarma();
+    F_PesquisaGlobal2.Desarma();
+    F_PesquisaGlobal5.Desarma();
+    F_PesquisaGlobal5Report.Desarma();
+    F_Erro.Desarma();
     app.releaseOwned();
     delete std::exchange(DataModule_Library, nullptr);
 }

@@ -19,7 +19,7 @@
 
 #include <memory>
 
-TF_Erro *F_Erro = nullptr;
+FormaDoModulo<TF_Erro> F_Erro;
 TF_ProcessarContabilizacaoInconsistencia *F_ProcessarContabilizacaoInconsistencia = nullptr;
 
 QString MensagemExcecao(const std::exception &E) {

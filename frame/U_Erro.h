@@ -1,4 +1,5 @@
 #pragma once
+#include "frame/FormaDoModulo.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/report/BandReport.h"
@@ -67,5 +68,5 @@ public:
     void RelatorioBeforePrint(kavra::report::Band &Header);
 };
 
-extern TF_Erro *F_Erro;
+extern FormaDoModulo<TF_Erro> F_Erro;
 extern TF_ProcessarContabilizacaoInconsistencia *F_ProcessarContabilizacaoInconsistencia;

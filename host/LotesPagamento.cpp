@@ -184,7 +184,11 @@ ResultadoEnvio EnviaLote(HostContext &context, const LotePagamento &lote, bool r
                                          .entryInfoList({arquivo.toUpper() + QStringLiteral(".*")}, QDir::Files);
     if (candidatos.isEmpty())
         return {{}, 0, u"Arquivo "_qs + arquivo + u" não encontrado em "_qs + pasta};
-    return {candidatos.first().absoluteFilePath(), LinhasDoArquivo(candidatos.first().absoluteFilePath()), {}};
+    const QString achado = candidatos.first().absoluteFilePath();
+    // The job counted the lines of the file it wrote; a file it found
+    // written by an earlier run is read back.
+    const int linhas = achado == senha.ArquivoGravado ? int(senha.LinhasArquivoGravado) : LinhasDoArquivo(achado);
+    return {achado, linhas, {}};
 }
 
 namespace {

@@ -39,6 +39,13 @@ public:
     // without it a job refuses such a batch.
     bool Reenviar = false;
 
+    // The file this run wrote and published, and its lines counted as they
+    // were written ('\n' ends a line; bytes after the last one are a line of
+    // their own). Empty when the run wrote none, as when it only settled a
+    // file an earlier run wrote.
+    QString ArquivoGravado;
+    qint64 LinhasArquivoGravado = 0;
+
 private:
     TOpenDialog m_openDialog;
 };

@@ -1,29 +1,31 @@
 #pragma once
 #include <QtGlobal>
 
-#include <cstring>
 #include <string>
 
 // Lines made before the file they go to is opened, kept in the order they
 // were made: in memory up to a block, then in a nameless temporary file a
-// block at a time, so memory stays the same whatever their number. Each
-// line keeps its bytes as they will go into the file.
+// block at a time, so memory stays the same whatever their number. The
+// bytes are kept as they go into the file, each line ended by CR LF, so they
+// come back a block at a time, straight into the file's buffer.
 class LinhasGuardadas {
 public:
-    LinhasGuardadas() = default;
+    LinhasGuardadas() { m_aGravar.resize(sizeof(Cabecalho)); }
     ~LinhasGuardadas();
     LinhasGuardadas(const LinhasGuardadas &) = delete;
     LinhasGuardadas &operator=(const LinhasGuardadas &) = delete;
 
     // Room for the next line's Tamanho bytes, to be filled before another
-    // line is asked for.
+    // line is asked for; its end of line follows them.
     char *Acrescenta(qsizetype Tamanho) {
         const size_t em = m_aGravar.size();
-        const quint32 tamanho = quint32(Tamanho);
-        m_aGravar.resize(em + sizeof tamanho + size_t(Tamanho));
-        std::memcpy(m_aGravar.data() + em, &tamanho, sizeof tamanho);
+        m_aGravar.resize(em + size_t(Tamanho) + 2);
+        char *linha = m_aGravar.data() + em;
+        linha[Tamanho] = '\r';
+        linha[Tamanho + 1] = '\n';
+        ++m_linhasNoBloco;
         ++m_quantidade;
-        return m_aGravar.data() + em + sizeof tamanho;
+        return linha;
     }
     // A full block goes to the file; throws when it cannot be written.
     void DescarregaSeCheio() {
@@ -31,43 +33,42 @@ public:
     }
     qint64 Quantidade() const { return m_quantidade; }
 
-    // Every line kept, in order, as Linha(const char *Bytes, qsizetype
-    // Tamanho), then EmBloco() after each chunk read back.
-    template <typename PorLinha, typename PorBloco>
-    void Percorre(PorLinha &&Linha, PorBloco &&EmBloco) const;
+    // Every line kept, in order, a block at a time: Destino(Tamanho) gives
+    // room for the block's bytes, which are read into it, then
+    // EmBloco(Linhas) tells how many lines they held.
+    template <typename PorDestino, typename PorBloco>
+    void Percorre(PorDestino &&Destino, PorBloco &&EmBloco) const;
 
 private:
+    // Before each block in the file: its bytes and its lines.
+    struct Cabecalho {
+        quint32 bytes = 0;
+        quint32 linhas = 0;
+    };
     void Descarrega();
-    // The next chunk of the file from `Em` on, appended to `Destino`; false at its end.
-    bool LeDoArquivo(qint64 &Em, std::string &Destino) const;
+    // The header of the block at `Em`, which moves past it; false at the file's end.
+    bool LeCabecalho(qint64 &Em, Cabecalho &C) const;
+    void LeBytes(qint64 &Em, char *Destino, size_t Tamanho) const;
+    // Up to Tamanho bytes from `Em` on; fewer only at the file's end.
+    size_t Le(qint64 Em, char *Destino, size_t Tamanho) const;
 
     static constexpr size_t kBloco = 64 * 1024;
-    static constexpr size_t kLeitura = 256 * 1024;
     int m_fd = -1;           // opened with the first full block
-    std::string m_aGravar;   // not yet in the file
+    std::string m_aGravar;   // a header's room, then the lines not yet in the file
+    quint32 m_linhasNoBloco = 0;
     qint64 m_quantidade = 0;
 };
 
-template <typename PorLinha, typename PorBloco>
-void LinhasGuardadas::Percorre(PorLinha &&Linha, PorBloco &&EmBloco) const {
-    const auto linhas = [&](const std::string &Bytes, size_t Ate) {
-        size_t em = 0;
-        while (Ate - em >= sizeof(quint32)) {
-            quint32 tamanho = 0;
-            std::memcpy(&tamanho, Bytes.data() + em, sizeof tamanho);
-            if (Ate - em - sizeof tamanho < tamanho) break;
-            Linha(Bytes.data() + em + sizeof tamanho, qsizetype(tamanho));
-            em += sizeof tamanho + tamanho;
-        }
-        return em;
-    };
-    std::string lidos;
+template <typename PorDestino, typename PorBloco>
+void LinhasGuardadas::Percorre(PorDestino &&Destino, PorBloco &&EmBloco) const {
     qint64 em = 0;
-    while (LeDoArquivo(em, lidos)) {
-        lidos.erase(0, linhas(lidos, lidos.size()));
-        EmBloco();
+    for (Cabecalho c; LeCabecalho(em, c);) {
+        LeBytes(em, Destino(qsizetype(c.bytes)), c.bytes);
+        EmBloco(qint64(c.linhas));
     }
-    // The file holds whole lines: what it leaves is the start of nothing.
-    linhas(m_aGravar, m_aGravar.size());
-    EmBloco();
+    const size_t emMemoria = m_aGravar.size() - sizeof(Cabecalho);
+    if (emMemoria > 0) {
+        std::char_traits<char>::copy(Destino(qsizetype(emMemoria)), m_aGravar.data() + sizeof(Cabecalho), emMemoria);
+        EmBloco(qint64(m_linhasNoBloco));
+    }
 }

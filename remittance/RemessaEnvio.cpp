@@ -318,6 +318,9 @@ void RemessaJob::PublicaArquivo() {
         }
     }
     etapa(EtapaEnvio::Confirmado);
+    // The host tells the lines from the count kept while writing, instead of reading the file back.
+    Senha().ArquivoGravado = QFileInfo(m_pendente.Caminho).absoluteFilePath();
+    Senha().LinhasArquivoGravado = ArquivoRemessa.Linhas().FinsDeLinha();
 }
 
 // The counter of the batch's account, the file name and the state together,

@@ -158,12 +158,8 @@ void RemessaJob::GuardaRegistrosDoItem() {
 }
 
 void RemessaJob::GravaTrecho(Trecho &T, bool Soma) {
-    T.linhas.Percorre(
-        [this](const char *Linha, qsizetype Tamanho) {
-            std::memcpy(ArquivoRemessa.AcrescentaLinha(Tamanho), Linha, size_t(Tamanho));
-            ++m_linhasGravadas;
-        },
-        [this] { dialogs().stepProgress(m_linhasGravadas); });
+    T.linhas.Percorre([](qsizetype Tamanho) { return ArquivoRemessa.AcrescentaBytes(Tamanho); },
+                      [this](qint64 Linhas) { dialogs().stepProgress(m_linhasGravadas += int(Linhas)); });
     Contadores c = T.contadores;
     if (Soma) {
         const Contadores arquivo = LeContadores();

@@ -102,14 +102,18 @@ void TArquivoRemessa::WriteLine(const QString &line) {
 // A full block goes to the writer before the next line is added, once the
 // line before is complete.
 char *TArquivoRemessa::AcrescentaLinha(qsizetype Tamanho) {
-    if (!m_aberto) throw kavra::Exception(QStringLiteral("Arquivo de remessa não está aberto."));
-    if (qsizetype(m_buffer.size()) >= kBlock) flush();
-    const size_t em = m_buffer.size();
-    m_buffer.resize(em + size_t(Tamanho) + 2);
-    char *linha = m_buffer.data() + em;
+    char *linha = AcrescentaBytes(Tamanho + 2);
     linha[Tamanho] = '\r';
     linha[Tamanho + 1] = '\n';
     return linha;
+}
+
+char *TArquivoRemessa::AcrescentaBytes(qsizetype Tamanho) {
+    if (!m_aberto) throw kavra::Exception(QStringLiteral("Arquivo de remessa não está aberto."));
+    if (qsizetype(m_buffer.size()) >= kBlock) flush();
+    const size_t em = m_buffer.size();
+    m_buffer.resize(em + size_t(Tamanho));
+    return m_buffer.data() + em;
 }
 
 // Hands the lines buffered to the writer, and gets an empty block back.
@@ -205,7 +209,10 @@ void LinhasGravadas::Acrescenta(const char *Dados, qsizetype Tamanho) {
     const char *p = Dados;
     if (m_crPendente && p < fim) {
         m_crPendente = false;
-        if (*p == '\n') ++p;
+        if (*p == '\n') {
+            ++p;
+            ++m_lfs;
+        }
     }
     const char *cr = nullptr, *lf = nullptr;
     const char *ultima = nullptr;   // the last line ended in this chunk, when it lies wholly in it
@@ -232,7 +239,12 @@ void LinhasGravadas::Acrescenta(const char *Dados, qsizetype Tamanho) {
             if (q + 1 == fim) m_crPendente = true;
             else if (q[1] == '\n') ++q;
         }
+        if (*q == '\n') ++m_lfs;
         p = q + 1;
+    }
+    if (Tamanho > 0) {
+        m_algumByte = true;
+        m_ultimoByte = fim[-1];
     }
     if (ultima) {
         m_ultima.resize(tamanhoUltima);

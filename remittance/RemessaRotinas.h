@@ -32,6 +32,9 @@ public:
     void Reinicia();
     void Acrescenta(const char *Dados, qsizetype Tamanho);
     qint64 Quantidade() const { return m_quantidade + (m_atual.isEmpty() ? 0 : 1); }
+    // The lines as a text reader counts them: each LF ends one, and bytes
+    // after the last LF are one more (a lone CR ends none).
+    qint64 FinsDeLinha() const { return m_lfs + (m_algumByte && m_ultimoByte != '\n' ? 1 : 0); }
     // Lines 0, 1 and the last, decoded; empty for any other index.
     QString Linha(qint64 Indice) const;
     QList<Formato> Formatos() const;
@@ -42,6 +45,9 @@ private:
     QByteArray m_atual;        // the line being written, when a write ended inside it
     QByteArray m_primeira, m_segunda, m_ultima;
     bool m_crPendente = false;   // a CR ended the last chunk; an LF next belongs to it
+    qint64 m_lfs = 0;
+    bool m_algumByte = false;
+    char m_ultimoByte = 0;
     // Shape (see chaveFormato) -> its first line; the last shape seen skips
     // the lookup, since files repeat one shape line after line.
     QHash<quint64, qint64> m_formatos;
@@ -73,6 +79,8 @@ public:
     // Room for the next line's Tamanho bytes, to be filled before the next
     // line is asked for; its end of line follows them.
     char *AcrescentaLinha(qsizetype Tamanho);
+    // Room for Tamanho bytes of whole lines, their ends of line included.
+    char *AcrescentaBytes(qsizetype Tamanho);
     // Writes out what is buffered and syncs the content to disk; the file
     // keeps its temporary name and stays open.
     void CloseFile();

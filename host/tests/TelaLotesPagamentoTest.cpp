@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -97,3 +98,16 @@ TEST_F(TelaLotesPagamentoTest, ABatchIsFoundByKeyOrByTheClerksNumber) {
 }
 
 } // namespace
+
+// The lines reported for a file the job wrote are the file's own, counted as
+// a text reader counts them.
+TEST_F(TelaLotesPagamentoTest, TheLinesReportedAreThoseOfTheFileWritten) {
+    const host::ResultadoEnvio resultado =
+        host::EnviaLote(*modulo.contexto, host::LotePorSequencial(*connection, 2), false);
+    ASSERT_TRUE(resultado.gerado()) << resultado.mensagem.toStdString();
+    QFile arquivo(resultado.arquivo);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = arquivo.readAll();
+    EXPECT_GT(resultado.linhas, 2);
+    EXPECT_EQ(resultado.linhas, bytes.count('\n') + (bytes.endsWith('\n') ? 0 : 1));
+}

@@ -276,30 +276,41 @@ TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
                  kavra::Exception);
 }
 
-// Lines kept before the file is open come back whole and in order, from
-// memory alone or from the temporary file and memory, whatever their
-// lengths and wherever a block or a chunk read back ends.
+// Lines kept before the file is open come back whole and in order, each
+// ended by CR LF, from memory alone or from the temporary file and memory,
+// whatever their lengths and wherever a block ends; each block tells its
+// lines.
 TEST(LinhasGuardadasTest, LinesComeBackWholeAndInOrder) {
     for (const int quantas : {0, 3, 5000}) {
         SCOPED_TRACE(quantas);
         LinhasGuardadas guardadas;
         const auto linha = [](int i) { return QByteArray(1 + (i * 37) % 700, char('A' + i % 26)); };
+        QByteArray esperado;
         for (int i = 0; i < quantas; ++i) {
             const QByteArray l = linha(i);
             std::memcpy(guardadas.Acrescenta(l.size()), l.constData(), size_t(l.size()));
             guardadas.DescarregaSeCheio();
+            esperado += l + "\r\n";
         }
         EXPECT_EQ(guardadas.Quantidade(), quantas);
-        int lidas = 0, blocos = 0;
+        QByteArray lido;
+        qint64 linhas = 0, pendente = -1;
         guardadas.Percorre(
-            [&](const char *Bytes, qsizetype Tamanho) {
-                ASSERT_LT(lidas, quantas);
-                EXPECT_EQ(QByteArray(Bytes, Tamanho), linha(lidas)) << lidas;
-                ++lidas;
+            [&](qsizetype Tamanho) {
+                EXPECT_EQ(pendente, -1) << "a block's lines are told before the next block";
+                pendente = lido.size();
+                lido.resize(lido.size() + Tamanho);
+                return lido.data() + pendente;
             },
-            [&] { ++blocos; });
-        EXPECT_EQ(lidas, quantas);
-        EXPECT_GE(blocos, 1);
+            [&](qint64 Linhas) {
+                // Every block holds whole lines.
+                EXPECT_EQ(lido.count('\n') - linhas, Linhas);
+                EXPECT_TRUE(lido.endsWith("\r\n"));
+                linhas += Linhas;
+                pendente = -1;
+            });
+        EXPECT_EQ(lido, esperado);
+        EXPECT_EQ(linhas, quantas);
     }
 }
 

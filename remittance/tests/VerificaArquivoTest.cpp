@@ -173,6 +173,17 @@ TEST(LinhasGravadasTest, SameLinesWhereverTheWritesAreCut) {
     }
 }
 
+// The count handed to the host is a text reader's (each LF ends a line,
+// bytes after the last LF are one more), wherever the writes were cut.
+TEST(LinhasGravadasTest, EndsOfLineCountAsATextReaderCountsThem) {
+    const struct { QByteArray bytes; qint64 linhas; } casos[] = {
+        {"", 0}, {"A", 1}, {"A\n", 1}, {"A\r", 1}, {"A\r\n", 1}, {"\n\n", 2}, {"A\rB", 1}, {"AB\r\nC\rD\n\nEFGH", 4},
+    };
+    for (const auto &caso : casos)
+        for (qsizetype corte = 0; corte <= caso.bytes.size(); ++corte)
+            EXPECT_EQ(gravadas(caso.bytes, {corte}).FinsDeLinha(), caso.linhas) << caso.bytes.toStdString() << " / " << corte;
+}
+
 // Lines of one shape, here and there in the file, count from the first;
 // a line may span three writes, and the last line is kept whether or not
 // its end was written.
