@@ -276,6 +276,8 @@ protected:
     // case (their other characters follow the rule). In step 2 the line goes
     // to the part being formatted, in step 5 to the file.
     void GravaLinha(const QString &Linha, std::span<const CampoIdentificador> Identificadores = {});
+    // A record built by the rule (Registro::RegraBancaria) goes as it stands.
+    void GravaLinha(const Registro &Linha);
 
     // The file's counters the check compares: QtdeRegistrosDetalhe and the
     // password screen's.
@@ -319,6 +321,10 @@ private:
     void IniciaFormatacao();
     Contadores LeContadores() const;
     void PoeContadores(const Contadores &C);
+    // Room for the next line's bytes where GravaLinha writes it, and its
+    // count once written.
+    char *LinhaNova(qsizetype Tamanho);
+    void LinhaGravada();
     kavra::db::Connection &Conexao() const;
     void Passo1AbreItens();
     void Passo2Valida();
@@ -659,7 +665,7 @@ public:
 protected:
     virtual QString Header() = 0;
     // The detail of the current item with its amounts.
-    virtual QString Detalhe(const ValoresItem &Valores) = 0;
+    virtual Registro Detalhe(const ValoresItem &Valores) = 0;
     virtual QString Trailer() = 0;
     // The current item's amounts.
     virtual ValoresItem ValoresDoItem() = 0;

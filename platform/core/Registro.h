@@ -39,6 +39,11 @@ QString SoletraLetras(QStringView S);
 class Registro {
 public:
     Registro();
+    // A record of a bank's file: every position takes the bank's character
+    // rule (TextoBancario) as its field is written, so that its bytes
+    // (BytesBancarios) need no second pass.
+    struct RegraBancaria {};
+    explicit Registro(RegraBancaria) : m_bancario(true) {}
     Registro(const Registro &Outro);
     Registro &operator=(const Registro &Outro);
     Registro &N(QStringView S, int Width) {
@@ -87,13 +92,15 @@ public:
                 m_tamanho = inicio;
                 return false;
             }
-            out[i] = controle(c) ? u' ' : c;
+            out[i] = m_bancario ? CaractereBancario(c) : controle(c) ? u' ' : c;
         }
         enche(out + n, Width - n, u' ');
         return true;
     }
     const QString &texto() const;
     int tamanho() const { return int(m_tamanho); }
+    // Its tamanho() positions by the bank's rule, one byte each, at Destino.
+    void BytesBancarios(char *Destino) const;
 
 private:
     static bool controle(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
@@ -136,6 +143,7 @@ private:
     qsizetype m_tamanho = 0;
     qsizetype m_capacidade = kInterno;
     mutable QString m_text;
+    bool m_bancario = false;
 };
 
 // A whole number's digits as QString::number writes them, sign included,
@@ -231,6 +239,13 @@ template <std::size_t K, typename... V>
 QString MontaRegistro(const LeiauteRegistro<K> &Leiaute, const V &...Valores) {
     Registro r;
     return EscreveCampos(r, Leiaute, Valores...).texto();
+}
+// The same as a record of a bank's file (Registro::RegraBancaria).
+template <std::size_t K, typename... V>
+Registro MontaRegistroBancario(const LeiauteRegistro<K> &Leiaute, const V &...Valores) {
+    Registro r{Registro::RegraBancaria{}};
+    EscreveCampos(r, Leiaute, Valores...);
+    return r;
 }
 
 // Value times 100 written with a mask of Width zeros, half away from zero; a
