@@ -147,9 +147,12 @@ private:
     QString TextoDaCelula(int Posicao, const Celula &Cel) const;
     // The text of a column not read yet on this row.
     const QString &TextoNovo(int Posicao) const;
+    Q_NEVER_INLINE const QString &TextoDeOutraForma(int Posicao, const Celula &C) const;
     // A cell's text written over the column's own text, with no allocation.
     static bool TextoUtf8(const char *Bytes, qsizetype Tamanho, QString &Texto);
     static qsizetype AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_t *Destino);
+    // The bytes' first run of ASCII at Destino; how many.
+    static qsizetype AlargaAscii(const uchar *Bytes, qsizetype Tamanho, char16_t *Destino);
     static bool TextoDeDia(double Dias, QString &Texto);
     // Null when there is no row or the cell is null.
     const Celula *CelulaEm(int Posicao) const {

@@ -135,6 +135,33 @@ void bancario(QStringView S, Posicao *out) {
         c += 16;
         out += 16;
     }
+    // Most fields are short: then eight, then four at a time.
+    if (fim - c >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+        if (bloco.imprimivel(bloco.fora(v))) {
+            if constexpr (sizeof(Posicao) == 1)
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(bloco.maiusculas(v), v));
+            else
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), bloco.maiusculas(v));
+            c += 8;
+            out += 8;
+        }
+    }
+    if (fim - c >= 4) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(c));
+        // The upper half loads as zeros, which are not printable.
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi16(bloco.fora(v), bloco.zero)) & 0xFF) == 0xFF) {
+            const __m128i maiusculas = bloco.maiusculas(v);
+            if constexpr (sizeof(Posicao) == 1) {
+                const int quatro = _mm_cvtsi128_si32(_mm_packus_epi16(maiusculas, maiusculas));
+                std::memcpy(out, &quatro, sizeof quatro);
+            } else {
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(out), maiusculas);
+            }
+            c += 4;
+            out += 4;
+        }
+    }
 #endif
     for (; c != fim; ++c) *out++ = Posicao(CaractereBancario(*c));
 }

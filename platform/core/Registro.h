@@ -86,13 +86,13 @@ public:
         char16_t *out = cresce(Width);
         const qsizetype n = qMin(S.size(), qsizetype(Width));
         const char16_t *origem = S.utf16();
-        for (qsizetype i = AsciiEmMaiusculas ? MaiusculasAscii(origem, n, out) : 0; i < n; ++i) {
-            const char16_t c = Converte(origem[i]);
-            if (!c) {
-                m_tamanho = inicio;
-                return false;
-            }
-            out[i] = m_bancario ? CaractereBancario(c) : controle(c) ? u' ' : c;
+        const qsizetype feitos = AsciiEmMaiusculas ? MaiusculasAscii(origem, n, out) : 0;
+        const bool convertidos =
+            m_bancario ? ConverteEm(origem, feitos, n, out, Converte, [](char16_t c) { return CaractereBancario(c); })
+                       : ConverteEm(origem, feitos, n, out, Converte, [](char16_t c) { return controle(c) ? u' ' : c; });
+        if (!convertidos) {
+            m_tamanho = inicio;
+            return false;
         }
         enche(out + n, Width - n, u' ');
         return true;
@@ -104,6 +104,17 @@ public:
 
 private:
     static bool controle(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+    // De[Inicio, Fim) each through Converte, then Regra, into Para; false at
+    // the first character Converte refuses.
+    template <typename F, typename G>
+    static bool ConverteEm(const char16_t *De, qsizetype Inicio, qsizetype Fim, char16_t *Para, F &Converte, G Regra) {
+        for (qsizetype i = Inicio; i < Fim; ++i) {
+            const char16_t c = Converte(De[i]);
+            if (!c) return false;
+            Para[i] = Regra(c);
+        }
+        return true;
+    }
     // The capitals of De's first blocks of printable ASCII into Para, up to
     // Quantos; how many were written.
     static qsizetype MaiusculasAscii(const char16_t *De, qsizetype Quantos, char16_t *Para);
