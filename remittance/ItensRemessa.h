@@ -75,6 +75,9 @@ public:
     }
     double Valor(int Posicao) const;
     kavra::DateTime Data(int Posicao) const;   // 0 when null
+    // Whether the statement gives the column as a date, whose text is then
+    // always a date's ("dd/mm/yyyy").
+    bool ColunaDeData(int Posicao) const { return m_tipos[Posicao] == kavra::db::ColumnType::Date; }
 
     // The statements run so far in this process for a single item, to read
     // the columns it asks for beside the batch's: a batch whose every item

@@ -225,6 +225,7 @@ protected:
     double ItemValor(const QString &Column) const { return m_itens.Valor(m_itens.Posicao(Column)); }
     // 0 when null.
     kavra::DateTime ItemData(const QString &Column) const { return m_itens.Data(m_itens.Posicao(Column)); }
+    bool ItemEmData(const QString &Column) const { return m_itens.ColunaDeData(m_itens.Posicao(Column)); }
     // The current item's number in the reading, from 1 (0 without one): what
     // is worked out of an item and asked for again is known stale by it.
     quint32 NumeroDoItem() const { return m_itens.NumeroDaLinha(); }

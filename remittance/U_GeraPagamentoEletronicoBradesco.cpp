@@ -86,9 +86,12 @@ QString TRemessaBradesco::NumeroTituloBanco(const QString &NumeroTitulo) {
 
 QString TRemessaBradesco::DataItem(const QString &Column) const {
     if (ItemNulo(Column)) return {};
-    const QStringView texto = QStringView(Item(Column)).trimmed();
-    // Hosts that hand the dates over already formatted keep them.
-    if (texto.size() == 8 && std::all_of(texto.begin(), texto.end(), digito)) return texto.toString();
+    // Hosts that hand the dates over already formatted keep them (a column
+    // the statement gives as a date never is).
+    if (!ItemEmData(Column)) {
+        const QStringView texto = QStringView(Item(Column)).trimmed();
+        if (texto.size() == 8 && std::all_of(texto.begin(), texto.end(), digito)) return texto.toString();
+    }
     return kavra::ptbr::formatDateTime(QStringLiteral("yyyymmdd"), ItemData(Column));
 }
 
