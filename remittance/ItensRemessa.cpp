@@ -575,19 +575,14 @@ double ItensRemessa::NumeroDe(size_t Posicao, const Celula &C) const {
     }
 }
 
-double ItensRemessa::Valor(int Posicao) const {
-    const Celula *c = CelulaEm(Posicao);
-    if (!c) return 0;
-    if (c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real || m_tipos[Posicao] == ColumnType::Date)
-        return NumeroDe(size_t(Posicao), *c);
+// A date column's text reads as the day count kept with it.
+double ItensRemessa::ValorDeOutraForma(int Posicao, const Celula &C) const {
+    if (m_tipos[Posicao] == ColumnType::Date) return NumeroDe(size_t(Posicao), C);
     return kavra::db::variantFloat(Variante(Posicao));
 }
 
-kavra::DateTime ItensRemessa::Data(int Posicao) const {
-    const Celula *c = CelulaEm(Posicao);
-    if (!c) return {};
-    if (c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real || m_tipos[Posicao] == ColumnType::Date)
-        return kavra::DateTime(NumeroDe(size_t(Posicao), *c));
+kavra::DateTime ItensRemessa::DataDeOutraForma(int Posicao, const Celula &C) const {
+    if (m_tipos[Posicao] == ColumnType::Date) return kavra::DateTime(NumeroDe(size_t(Posicao), C));
     return kavra::db::variantDateTime(Variante(Posicao));
 }
 

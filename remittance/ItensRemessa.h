@@ -73,8 +73,21 @@ public:
         if (m_naLinha && m_textoDaLinha[i] == m_numeroLinha) return m_textos[i];
         return TextoNovo(Posicao);
     }
-    double Valor(int Posicao) const;
-    kavra::DateTime Data(int Posicao) const;   // 0 when null
+    // Cells kept as numbers are read here; any other the longer way.
+    double Valor(int Posicao) const {
+        const Celula *c = CelulaEm(Posicao);
+        if (!c) return 0;
+        if (c->tipo == Guardado::Real) return c->real;
+        if (c->tipo == Guardado::Inteiro) return double(c->inteiro);
+        return ValorDeOutraForma(Posicao, *c);
+    }
+    kavra::DateTime Data(int Posicao) const {   // 0 when null
+        const Celula *c = CelulaEm(Posicao);
+        if (!c) return {};
+        if (c->tipo == Guardado::Real) return kavra::DateTime(c->real);
+        if (c->tipo == Guardado::Inteiro) return kavra::DateTime(double(c->inteiro));
+        return DataDeOutraForma(Posicao, *c);
+    }
     // Whether the statement gives the column as a date, whose text is then
     // always a date's ("dd/mm/yyyy").
     bool ColunaDeData(int Posicao) const { return m_tipos[Posicao] == kavra::db::ColumnType::Date; }
@@ -157,6 +170,8 @@ private:
     // The bytes' first run of ASCII at Destino; how many.
     static qsizetype AlargaAscii(const uchar *Bytes, qsizetype Tamanho, char16_t *Destino);
     static bool TextoDeDia(double Dias, QString &Texto);
+    double ValorDeOutraForma(int Posicao, const Celula &C) const;
+    kavra::DateTime DataDeOutraForma(int Posicao, const Celula &C) const;
     // Null when there is no row or the cell is null.
     const Celula *CelulaEm(int Posicao) const {
         if (!m_naLinha) return nullptr;
