@@ -277,7 +277,8 @@ protected:
     // case (their other characters follow the rule). In step 2 the line goes
     // to the part being formatted, in step 5 to the file.
     void GravaLinha(const QString &Linha, std::span<const CampoIdentificador> Identificadores = {});
-    // A record built by the rule (Registro::RegraBancaria) goes as it stands.
+    // A record's bytes by the rule (Registro::BytesBancarios): one built by
+    // the rule (Registro::RegraBancaria) goes without a second pass.
     void GravaLinha(const Registro &Linha);
 
     // The file's counters the check compares: QtdeRegistrosDetalhe and the
@@ -665,7 +666,8 @@ public:
 
 protected:
     virtual QString Header() = 0;
-    // The detail of the current item with its amounts.
+    // The detail of the current item with its amounts (built by the bank's
+    // rule, Registro::RegraBancaria, it is written without a second pass).
     virtual Registro Detalhe(const ValoresItem &Valores) = 0;
     virtual QString Trailer() = 0;
     // The current item's amounts.
