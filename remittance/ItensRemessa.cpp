@@ -399,17 +399,27 @@ const QString &ItensRemessa::TextoNovo(int Posicao) const {
     const Celula *c = CelulaEm(Posicao);
     if (!c) return nenhum;
     QString &texto = m_textos[i];
-    const bool data = m_formaLinha.datas[i];
     // A plain text is written over the one this column held on an earlier
     // row, when nobody holds that one any more: no allocation per item
     // (UTF-8 never takes fewer bytes than UTF-16 takes units).
-    const bool livre = texto.isDetached();
-    const bool numero = c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real;
-    qint64 inteiro = 0;
-    if (c->tipo == Guardado::Texto && !data && c->trecho.tamanho > 0 && livre &&
+    if (c->tipo == Guardado::Texto && !m_formaLinha.datas[i] && c->trecho.tamanho > 0 && texto.isDetached() &&
         TextoUtf8(BytesDe(i, *c), c->trecho.tamanho, texto)) {
-    } else if (data && c->tipo != Guardado::Blob && livre && TextoDeDia(NumeroDe(i, *c), texto)) {
-    } else if (numero && !data && livre && Inteiro(NumeroDe(i, *c), inteiro)) {
+        m_textoDaLinha[i] = m_numeroLinha;
+        return texto;
+    }
+    return TextoDeOutraForma(Posicao, *c);
+}
+
+// Any other cell: dates, numbers, texts the general way.
+const QString &ItensRemessa::TextoDeOutraForma(int Posicao, const Celula &C) const {
+    const size_t i = size_t(Posicao);
+    QString &texto = m_textos[i];
+    const bool data = m_formaLinha.datas[i];
+    const bool livre = texto.isDetached();
+    const bool numero = C.tipo == Guardado::Inteiro || C.tipo == Guardado::Real;
+    qint64 inteiro = 0;
+    if (data && C.tipo != Guardado::Blob && livre && TextoDeDia(NumeroDe(i, C), texto)) {
+    } else if (numero && !data && livre && Inteiro(NumeroDe(i, C), inteiro)) {
         // Keys, codes and counts: their digits, as TextoInteiro writes them.
         char16_t digitos[24];
         char16_t *fim = digitos + std::size(digitos);
@@ -417,7 +427,7 @@ const QString &ItensRemessa::TextoNovo(int Posicao) const {
         texto.resize(fim - inicio);
         std::memcpy(static_cast<void *>(texto.data()), inicio, size_t(fim - inicio) * sizeof(char16_t));
     } else {
-        texto = TextoDaCelula(Posicao, *c);
+        texto = TextoDaCelula(Posicao, C);
     }
     m_textoDaLinha[i] = m_numeroLinha;
     return texto;
@@ -430,7 +440,9 @@ const QString &ItensRemessa::TextoNovo(int Posicao) const {
 qsizetype ItensRemessa::AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_t *Destino) {
     const auto *b = reinterpret_cast<const uchar *>(Bytes);
     const auto continuacao = [](uchar c) { return (c & 0xC0) == 0x80; };
-    qsizetype k = 0, saida = 0;
+    // Most cells are short and plain ASCII: their start goes in blocks of
+    // sixteen, eight and four bytes without the checks of the loop below.
+    qsizetype k = AlargaAscii(b, Tamanho, Destino), saida = k;
     while (k < Tamanho) {
 #ifdef __SSE2__
         if (Tamanho - k >= 16) {
@@ -472,6 +484,35 @@ qsizetype ItensRemessa::AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_
         }
     }
     return saida;
+}
+
+qsizetype ItensRemessa::AlargaAscii(const uchar *Bytes, qsizetype Tamanho, char16_t *Destino) {
+    qsizetype k = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; Tamanho - k >= 16; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Bytes + k));
+        if (_mm_movemask_epi8(v)) return k;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + k), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + k + 8), _mm_unpackhi_epi8(v, zero));
+    }
+    if (Tamanho - k >= 8) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(Bytes + k));
+        if (_mm_movemask_epi8(v) & 0xFF) return k;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + k), _mm_unpacklo_epi8(v, zero));
+        k += 8;
+    }
+    if (Tamanho - k >= 4) {
+        quint32 quatro = 0;
+        std::memcpy(&quatro, Bytes + k, sizeof quatro);
+        if (quatro & 0x80808080u) return k;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(Destino + k),
+                         _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(quatro)), zero));
+        k += 4;
+    }
+#endif
+    for (; k < Tamanho && Bytes[k] < 0x80; ++k) Destino[k] = Bytes[k];
+    return k;
 }
 
 // The text of UTF-8 bytes over what `Texto` held; false when they need the
@@ -534,19 +575,14 @@ double ItensRemessa::NumeroDe(size_t Posicao, const Celula &C) const {
     }
 }
 
-double ItensRemessa::Valor(int Posicao) const {
-    const Celula *c = CelulaEm(Posicao);
-    if (!c) return 0;
-    if (c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real || m_tipos[Posicao] == ColumnType::Date)
-        return NumeroDe(size_t(Posicao), *c);
+// A date column's text reads as the day count kept with it.
+double ItensRemessa::ValorDeOutraForma(int Posicao, const Celula &C) const {
+    if (m_tipos[Posicao] == ColumnType::Date) return NumeroDe(size_t(Posicao), C);
     return kavra::db::variantFloat(Variante(Posicao));
 }
 
-kavra::DateTime ItensRemessa::Data(int Posicao) const {
-    const Celula *c = CelulaEm(Posicao);
-    if (!c) return {};
-    if (c->tipo == Guardado::Inteiro || c->tipo == Guardado::Real || m_tipos[Posicao] == ColumnType::Date)
-        return kavra::DateTime(NumeroDe(size_t(Posicao), *c));
+kavra::DateTime ItensRemessa::DataDeOutraForma(int Posicao, const Celula &C) const {
+    if (m_tipos[Posicao] == ColumnType::Date) return kavra::DateTime(NumeroDe(size_t(Posicao), C));
     return kavra::db::variantDateTime(Variante(Posicao));
 }
 

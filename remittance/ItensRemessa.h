@@ -73,8 +73,24 @@ public:
         if (m_naLinha && m_textoDaLinha[i] == m_numeroLinha) return m_textos[i];
         return TextoNovo(Posicao);
     }
-    double Valor(int Posicao) const;
-    kavra::DateTime Data(int Posicao) const;   // 0 when null
+    // Cells kept as numbers are read here; any other the longer way.
+    double Valor(int Posicao) const {
+        const Celula *c = CelulaEm(Posicao);
+        if (!c) return 0;
+        if (c->tipo == Guardado::Real) return c->real;
+        if (c->tipo == Guardado::Inteiro) return double(c->inteiro);
+        return ValorDeOutraForma(Posicao, *c);
+    }
+    kavra::DateTime Data(int Posicao) const {   // 0 when null
+        const Celula *c = CelulaEm(Posicao);
+        if (!c) return {};
+        if (c->tipo == Guardado::Real) return kavra::DateTime(c->real);
+        if (c->tipo == Guardado::Inteiro) return kavra::DateTime(double(c->inteiro));
+        return DataDeOutraForma(Posicao, *c);
+    }
+    // Whether the statement gives the column as a date, whose text is then
+    // always a date's ("dd/mm/yyyy").
+    bool ColunaDeData(int Posicao) const { return m_tipos[Posicao] == kavra::db::ColumnType::Date; }
 
     // The statements run so far in this process for a single item, to read
     // the columns it asks for beside the batch's: a batch whose every item
@@ -147,10 +163,15 @@ private:
     QString TextoDaCelula(int Posicao, const Celula &Cel) const;
     // The text of a column not read yet on this row.
     const QString &TextoNovo(int Posicao) const;
+    Q_NEVER_INLINE const QString &TextoDeOutraForma(int Posicao, const Celula &C) const;
     // A cell's text written over the column's own text, with no allocation.
     static bool TextoUtf8(const char *Bytes, qsizetype Tamanho, QString &Texto);
     static qsizetype AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_t *Destino);
+    // The bytes' first run of ASCII at Destino; how many.
+    static qsizetype AlargaAscii(const uchar *Bytes, qsizetype Tamanho, char16_t *Destino);
     static bool TextoDeDia(double Dias, QString &Texto);
+    double ValorDeOutraForma(int Posicao, const Celula &C) const;
+    kavra::DateTime DataDeOutraForma(int Posicao, const Celula &C) const;
     // Null when there is no row or the cell is null.
     const Celula *CelulaEm(int Posicao) const {
         if (!m_naLinha) return nullptr;

@@ -279,13 +279,26 @@ bool RemessaJob::CreditoEmConta(const QString &Modalidade) const {
 // reads alike.
 void RemessaJob::GravaLinha(const QString &Linha, std::span<const CampoIdentificador> Identificadores) {
     // Every position comes out printable ASCII, one byte each in the file.
-    char *saida = m_saida ? m_saida->linhas.Acrescenta(Linha.size()) : ArquivoRemessa.AcrescentaLinha(Linha.size());
+    char *saida = LinhaNova(Linha.size());
     TextoBancarioEm(Linha, saida);
     for (const CampoIdentificador &campo : Identificadores) {
         const qsizetype fim = qMin(Linha.size(), qsizetype(campo.inicio - 1 + campo.largura));
         for (qsizetype i = campo.inicio - 1; i < fim; ++i)
             if (Linha[i].unicode() >= 0x20 && Linha[i].unicode() < 0x7F) saida[i] = char(Linha[i].unicode());
     }
+    LinhaGravada();
+}
+
+void RemessaJob::GravaLinha(const Registro &Linha) {
+    Linha.BytesBancarios(LinhaNova(Linha.tamanho()));
+    LinhaGravada();
+}
+
+char *RemessaJob::LinhaNova(qsizetype Tamanho) {
+    return m_saida ? m_saida->linhas.Acrescenta(Tamanho) : ArquivoRemessa.AcrescentaLinha(Tamanho);
+}
+
+void RemessaJob::LinhaGravada() {
     if (!m_saida) dialogs().stepProgress(++m_linhasGravadas);
 }
 

@@ -225,6 +225,7 @@ protected:
     double ItemValor(const QString &Column) const { return m_itens.Valor(m_itens.Posicao(Column)); }
     // 0 when null.
     kavra::DateTime ItemData(const QString &Column) const { return m_itens.Data(m_itens.Posicao(Column)); }
+    bool ItemEmData(const QString &Column) const { return m_itens.ColunaDeData(m_itens.Posicao(Column)); }
     // The current item's number in the reading, from 1 (0 without one): what
     // is worked out of an item and asked for again is known stale by it.
     quint32 NumeroDoItem() const { return m_itens.NumeroDaLinha(); }
@@ -276,6 +277,9 @@ protected:
     // case (their other characters follow the rule). In step 2 the line goes
     // to the part being formatted, in step 5 to the file.
     void GravaLinha(const QString &Linha, std::span<const CampoIdentificador> Identificadores = {});
+    // A record's bytes by the rule (Registro::BytesBancarios): one built by
+    // the rule (Registro::RegraBancaria) goes without a second pass.
+    void GravaLinha(const Registro &Linha);
 
     // The file's counters the check compares: QtdeRegistrosDetalhe and the
     // password screen's.
@@ -319,6 +323,10 @@ private:
     void IniciaFormatacao();
     Contadores LeContadores() const;
     void PoeContadores(const Contadores &C);
+    // Room for the next line's bytes where GravaLinha writes it, and its
+    // count once written.
+    char *LinhaNova(qsizetype Tamanho);
+    void LinhaGravada();
     kavra::db::Connection &Conexao() const;
     void Passo1AbreItens();
     void Passo2Valida();
@@ -658,8 +666,9 @@ public:
 
 protected:
     virtual QString Header() = 0;
-    // The detail of the current item with its amounts.
-    virtual QString Detalhe(const ValoresItem &Valores) = 0;
+    // The detail of the current item with its amounts (built by the bank's
+    // rule, Registro::RegraBancaria, it is written without a second pass).
+    virtual Registro Detalhe(const ValoresItem &Valores) = 0;
     virtual QString Trailer() = 0;
     // The current item's amounts.
     virtual ValoresItem ValoresDoItem() = 0;

@@ -86,9 +86,12 @@ QString TRemessaBradesco::NumeroTituloBanco(const QString &NumeroTitulo) {
 
 QString TRemessaBradesco::DataItem(const QString &Column) const {
     if (ItemNulo(Column)) return {};
-    const QStringView texto = QStringView(Item(Column)).trimmed();
-    // Hosts that hand the dates over already formatted keep them.
-    if (texto.size() == 8 && std::all_of(texto.begin(), texto.end(), digito)) return texto.toString();
+    // Hosts that hand the dates over already formatted keep them (a column
+    // the statement gives as a date never is).
+    if (!ItemEmData(Column)) {
+        const QStringView texto = QStringView(Item(Column)).trimmed();
+        if (texto.size() == 8 && std::all_of(texto.begin(), texto.end(), digito)) return texto.toString();
+    }
     return kavra::ptbr::formatDateTime(QStringLiteral("yyyymmdd"), ItemData(Column));
 }
 
@@ -227,7 +230,7 @@ Registro &TRemessaBradesco::BlocoComplementar(Registro &R, QStringView Modalidad
     return EscreveCampos(R, kNada, SemValor{});   // 01, 05, and 30 of Bradesco
 }
 
-QString TRemessaBradesco::Detalhe(const ValoresItem &V) {
+Registro TRemessaBradesco::Detalhe(const ValoresItem &V) {
     static constexpr LeiauteRegistro kDetalhe({
         {1, 1, 'N'},    {2, 94, 'L'},   {96, 3, 'N'},   {99, 21, 'L'},  {120, 16, 'A'}, {136, 3, 'N'},
         {139, 12, 'N'}, {151, 15, 'A'}, {166, 8, 'N'},  {174, 8, 'N'},  {182, 8, 'N'},  {190, 1, 'N'},
@@ -254,40 +257,40 @@ QString TRemessaBradesco::Detalhe(const ValoresItem &V) {
     const QString desconto = DataItem(QStringLiteral("data_desconto"));
     const QString &tipo = Item(QStringLiteral("tipo"));
 
-    Registro r;
-    return EscreveCampos(
-               r, kDetalhe, u"1", [&](Registro &R, int) { BlocoFavorecido(R); },
-               UmDe(modalidade, {u"01", u"02", u"05"}) ? QStringView(u"237")
-                                                       : QStringView(Item(QStringLiteral("codigo_banco_fornecedor"))),
-               [&](Registro &R, int) { BlocoConta(R, modalidade); },
-               // The tracking code of a DDA boleto, otherwise the item's key ("D" or "T" and its number).
-               [&](Registro &R, int Largura) {
-                   if (modalidade == u"30") R.A(QStringView(Item(QStringLiteral("codigo_rastreamento"))).trimmed(), Largura);
-                   else R.L(tipo).A(QStringView(Item(QStringLiteral("sequencial_item_pagamento"))).trimmed(),
-                                    Largura - int(tipo.size()));
-               },
-               colunaQuando(boleto237, QStringLiteral("carteira")),
-               colunaQuando(boleto237, QStringLiteral("nosso_numero")), SemValor{},
-               vencimento, DataItem(QStringLiteral("data_emissao")),
-               !desconto.isEmpty() || V.deducoes <= 0 ? desconto : vencimento, u"0",
-               colunaQuando(modalidade == u"31", QStringLiteral("fator_vencimento")),
-               !documento            ? std::nullopt
-               : modalidade == u"31" ? centavos(ItemValor(QStringLiteral("valor_documento")))
-                                     : centavos(V.documento()),
-               centavos(V.pago), V.deducoes > 0 ? centavos(V.deducoes) : std::nullopt,
-               // Charges are only written when there is no deduction.
-               V.deducoes <= 0 && V.encargos > 0 ? centavos(V.encargos) : std::nullopt,
-               !documento ? QStringView(u"01") : modalidade == u"01" ? tipoDocumento : QStringView(u"04"),
-               tituloNumerico ? RemoveAcentos(NumeroTituloBanco(Item(QStringLiteral("numero_titulo")))) : QString(),
-               SemValor{}, modalidade, m_dataPagamentoArquivo, SemValor{}, u"01", SemValor{},
-               modalidade == u"30" ? u"5" : u"0", u"00", Item(QStringLiteral("hora_consulta_saldo")), SemValor{},
-               SemValor{}, SemValor{}, SemValor{}, SemValor{}, SemValor{},
-               [&](Registro &R, int) { BlocoComplementar(R, modalidade); }, u"00",
-               QStringView(RemoveAcentos(Item(QStringLiteral("numero_titulo")))).trimmed(), SemValor{},
-               quando(Item(QStringLiteral("origem")) == u"L", u"00298"), SemValor{},
-               colunaQuando(UmDe(modalidade, {u"01", u"05"}), QStringLiteral("tipo_conta")), m_contaComplementar,
-               SemValor{}, qint64(NumeroRegistro))
-        .texto();
+    Registro r{Registro::RegraBancaria{}};
+    EscreveCampos(
+        r, kDetalhe, u"1", [&](Registro &R, int) { BlocoFavorecido(R); },
+        UmDe(modalidade, {u"01", u"02", u"05"}) ? QStringView(u"237")
+                                                : QStringView(Item(QStringLiteral("codigo_banco_fornecedor"))),
+        [&](Registro &R, int) { BlocoConta(R, modalidade); },
+        // The tracking code of a DDA boleto, otherwise the item's key ("D" or "T" and its number).
+        [&](Registro &R, int Largura) {
+            if (modalidade == u"30") R.A(QStringView(Item(QStringLiteral("codigo_rastreamento"))).trimmed(), Largura);
+            else R.L(tipo).A(QStringView(Item(QStringLiteral("sequencial_item_pagamento"))).trimmed(),
+                             Largura - int(tipo.size()));
+        },
+        colunaQuando(boleto237, QStringLiteral("carteira")),
+        colunaQuando(boleto237, QStringLiteral("nosso_numero")), SemValor{},
+        vencimento, DataItem(QStringLiteral("data_emissao")),
+        !desconto.isEmpty() || V.deducoes <= 0 ? desconto : vencimento, u"0",
+        colunaQuando(modalidade == u"31", QStringLiteral("fator_vencimento")),
+        !documento            ? std::nullopt
+        : modalidade == u"31" ? centavos(ItemValor(QStringLiteral("valor_documento")))
+                              : centavos(V.documento()),
+        centavos(V.pago), V.deducoes > 0 ? centavos(V.deducoes) : std::nullopt,
+        // Charges are only written when there is no deduction.
+        V.deducoes <= 0 && V.encargos > 0 ? centavos(V.encargos) : std::nullopt,
+        !documento ? QStringView(u"01") : modalidade == u"01" ? tipoDocumento : QStringView(u"04"),
+        tituloNumerico ? RemoveAcentos(NumeroTituloBanco(Item(QStringLiteral("numero_titulo")))) : QString(),
+        SemValor{}, modalidade, m_dataPagamentoArquivo, SemValor{}, u"01", SemValor{},
+        modalidade == u"30" ? u"5" : u"0", u"00", Item(QStringLiteral("hora_consulta_saldo")), SemValor{},
+        SemValor{}, SemValor{}, SemValor{}, SemValor{}, SemValor{},
+        [&](Registro &R, int) { BlocoComplementar(R, modalidade); }, u"00",
+        QStringView(RemoveAcentos(Item(QStringLiteral("numero_titulo")))).trimmed(), SemValor{},
+        quando(Item(QStringLiteral("origem")) == u"L", u"00298"), SemValor{},
+        colunaQuando(UmDe(modalidade, {u"01", u"05"}), QStringLiteral("tipo_conta")), m_contaComplementar,
+        SemValor{}, qint64(NumeroRegistro));
+    return r;
 }
 
 QString TRemessaBradesco::Trailer() {

@@ -19,7 +19,7 @@ protected:
     // The layout's own rules name the bank where it is needed.
     bool CreditoEmConta(const QString &) const override { return false; }
     QString Header() override;
-    QString Detalhe(const ValoresItem &V) override;
+    Registro Detalhe(const ValoresItem &V) override;
     QString Trailer() override;
     ValoresItem ValoresDoItem() override;
 

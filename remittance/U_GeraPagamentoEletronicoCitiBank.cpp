@@ -48,7 +48,7 @@ void TRemessaCitiBank::ValidaItem() {
         Log(QStringLiteral("Na Modalidade (Cheque Administrativo) deve ser informado a \"Filial de Destino\"!"));
 }
 
-QString TRemessaCitiBank::Pay() const {
+Registro TRemessaCitiBank::Pay() const {
     static constexpr LeiauteRegistro kPay({
         {1, 3, 'A'},   {4, 3, 'N'},    {7, 10, 'N'},   {17, 6, 'N'},   {23, 3, 'N'},   {26, 15, 'N'},
         {41, 8, 'N'},  {49, 14, 'N'},  {63, 3, 'A'},   {66, 10, 'A'},  {76, 15, 'N'},  {91, 6, 'N'},
@@ -62,7 +62,7 @@ QString TRemessaCitiBank::Pay() const {
     const auto outroBanco = [this, citibank](const QString &Column, int N) {
         return citibank ? QStringView() : Corta(Item(Column), N);
     };
-    return MontaRegistro(
+    return MontaRegistroBancario(
         kPay, u"PAY", u"076", Corta(m_numeroConta, 10), m_dataPagamento,
         Corta(Item(QStringLiteral("CODIGO_COMPENSACAO")), 3),
         QStringView(Item(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))).trimmed(), qint64(m_numeroLinha),

@@ -19,7 +19,7 @@ protected:
     void GravaRegistros() override;
 
 private:
-    QString Pay() const;
+    Registro Pay() const;
     QString Trl() const;
 
     double m_numeroLinha = 0;

@@ -148,7 +148,7 @@ Registro &TRemessaSafra::Grupo143a394(Registro &R, const ValoresItem &V, Grupo G
                          Centavos13{V.encargos}, pagamento, pago, u"R$", SemValor{});
 }
 
-QString TRemessaSafra::Detalhe(const ValoresItem &V) {
+Registro TRemessaSafra::Detalhe(const ValoresItem &V) {
     static constexpr LeiauteRegistro kDetalhe({
         {1, 1, 'N'},    {2, 2, 'N'},    {4, 14, 'N'},   {18, 8, 'N'},   {26, 3, 'A'},   {29, 7, 'N'},
         {36, 2, 'A'},   {38, 25, 'L'},  {63, 14, 'N'},  {77, 3, 'A'},   {80, 10, 'A'},  {90, 1, 'N'},
@@ -179,25 +179,25 @@ QString TRemessaSafra::Detalhe(const ValoresItem &V) {
         }
         R.A(QStringView(semTracoEBarra, n), Largura);
     };
-    Registro r;
-    return EscreveCampos(
-               r, kDetalhe, u"1", m_tipoInscricao, m_cnpjEmpresa, Corta(m_identificacao, 8), SemValor{},
-               Corta(m_agencia, 7), SemValor{},
-               [&](Registro &R, int) {
-                   R.L(Item(QStringLiteral("tipo"))).N(QStringView(Item(QStringLiteral("sequencial_item_pagamento"))).trimmed(), 24);
-               },
-               // The payee's CPF or CNPJ as its digits: the 15-character CPF form
-               // of the 500-position layout, cut to 14, would lose a check digit.
-               SoDigitos{Item(proprio ? QStringLiteral("cnpj_favorecido") : QStringLiteral("cgc_fornecedor"))},
-               RemoveAcentos(Item(QStringLiteral("TIPO_DOCUMENTO")).toUpper()),
-               titulo, u"1", SemValor{}, tipoPessoa(),
-               u"C", Item(QStringLiteral("INDICATIVO_FORMA_PAGAMENTO")), Item(QStringLiteral("sequencial_titulo_pagar")),
-               ddmmyy(ItemData(QStringLiteral("data_vencimento_sem_formato"))),
-               Centavos13{grupo == Grupo::Boleto ? V.documento() : V.pago},
-               Corta(Item(QStringLiteral("modalidade_pagamento")), 3),
-               [&](Registro &R, int) { Grupo143a394(R, V, grupo, proprio); },
-               qint64(NumeroRegistro))
-        .texto();
+    Registro r{Registro::RegraBancaria{}};
+    EscreveCampos(
+        r, kDetalhe, u"1", m_tipoInscricao, m_cnpjEmpresa, Corta(m_identificacao, 8), SemValor{},
+        Corta(m_agencia, 7), SemValor{},
+        [&](Registro &R, int) {
+            R.L(Item(QStringLiteral("tipo"))).N(QStringView(Item(QStringLiteral("sequencial_item_pagamento"))).trimmed(), 24);
+        },
+        // The payee's CPF or CNPJ as its digits: the 15-character CPF form
+        // of the 500-position layout, cut to 14, would lose a check digit.
+        SoDigitos{Item(proprio ? QStringLiteral("cnpj_favorecido") : QStringLiteral("cgc_fornecedor"))},
+        RemoveAcentos(Item(QStringLiteral("TIPO_DOCUMENTO")).toUpper()),
+        titulo, u"1", SemValor{}, tipoPessoa(),
+        u"C", Item(QStringLiteral("INDICATIVO_FORMA_PAGAMENTO")), Item(QStringLiteral("sequencial_titulo_pagar")),
+        ddmmyy(ItemData(QStringLiteral("data_vencimento_sem_formato"))),
+        Centavos13{grupo == Grupo::Boleto ? V.documento() : V.pago},
+        Corta(Item(QStringLiteral("modalidade_pagamento")), 3),
+        [&](Registro &R, int) { Grupo143a394(R, V, grupo, proprio); },
+        qint64(NumeroRegistro));
+    return r;
 }
 
 QString TRemessaSafra::Trailer() {

@@ -21,7 +21,7 @@ protected:
     bool ModalidadeAceita(const QString &Modalidade) const override { return !Modalidade.isEmpty(); }
     bool CreditoEmConta(const QString &Modalidade) const override;
     QString Header() override;
-    QString Detalhe(const ValoresItem &V) override;
+    Registro Detalhe(const ValoresItem &V) override;
     QString Trailer() override;
     ValoresItem ValoresDoItem() override;
 

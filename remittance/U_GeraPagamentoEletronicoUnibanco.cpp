@@ -163,13 +163,13 @@ QString TRemessaUnibanco::Header() const {
                          u"409UNIBANCO", ddmmyy(kavra::DateTime::today()), SemValor{}, u"000001");
 }
 
-QString TRemessaUnibanco::Detalhe30(const ValoresItem &V) const {
+Registro TRemessaUnibanco::Detalhe30(const ValoresItem &V) const {
     static constexpr LeiauteRegistro kDetalhe30({
         {1, 1, 'N'},    {2, 11, 'L'},   {13, 11, 'L'},  {24, 11, 'L'},  {35, 2, 'N'},   {37, 7, 'A'},   {44, 25, 'N'},
         {69, 2, 'N'},   {71, 2, 'N'},   {73, 11, 'N'},  {84, 6, 'N'},   {90, 13, 'N'},  {103, 13, 'N'}, {116, 13, 'N'},
         {129, 13, 'N'}, {142, 13, 'N'}, {155, 13, 'N'}, {168, 147, 'A'}, {315, 6, 'N'},
     });
-    return MontaRegistro(kDetalhe30, u"1", m_contaEmpresa, m_contaEmpresa, m_contaEmpresa, u"01", SemValor{},
+    return MontaRegistroBancario(kDetalhe30, u"1", m_contaEmpresa, m_contaEmpresa, m_contaEmpresa, u"01", SemValor{},
                          ChaveRetorno(), u"14", u"01",
                          Corta(Item(QStringLiteral("NOSSO_NUMERO")), 11), m_dataPagamento,
                          EmCentavos{ItemValor(QStringLiteral("VALOR_DOCUMENTO"))},
@@ -178,7 +178,7 @@ QString TRemessaUnibanco::Detalhe30(const ValoresItem &V) const {
 }
 
 template <typename De13a50, typename De68a82, typename De95a234, typename De237a258, typename De281a314>
-QString TRemessaUnibanco::MontaDetalhe2(const QString &Modalidade, const ValoresItem &V, QStringView Controle,
+Registro TRemessaUnibanco::MontaDetalhe2(const QString &Modalidade, const ValoresItem &V, QStringView Controle,
                                         const De13a50 &P13, const De68a82 &P68, const De95a234 &P95,
                                         const De237a258 &P237, QStringView P261, const De281a314 &P281) const {
     static constexpr LeiauteRegistro kDetalhe2({
@@ -190,14 +190,14 @@ QString TRemessaUnibanco::MontaDetalhe2(const QString &Modalidade, const Valores
     const QString &compensacao = Item(QStringLiteral("CODIGO_COMPENSACAO"));
     const QStringView tipoOperacao =
         QStringView(compensacao).trimmed().isEmpty() ? QStringView(u"0") : QStringView(compensacao).trimmed().left(1);
-    return MontaRegistro(kDetalhe2, u"2", m_contaEmpresa, P13, u"40", Corta(compensacao, 1),
+    return MontaRegistroBancario(kDetalhe2, u"2", m_contaEmpresa, P13, u"40", Corta(compensacao, 1),
                          Modalidade == u"03" ? QStringView(u"0") : Corta(Item(QStringLiteral("FINALIDADE_DOC")), 1),
                          valor, P68, m_hojeDaGravacao, m_dataPagamento, P95, u"14", P237, u"01", P261,
                          NumeroControle(Controle, valor, tipoOperacao), P281, qint64(m_numeroRegistro));
 }
 
 // Credits (01, 02), OCT (03) and payment orders (04).
-QString TRemessaUnibanco::Detalhe2Conta(const QString &Modalidade, const ValoresItem &V) const {
+Registro TRemessaUnibanco::Detalhe2Conta(const QString &Modalidade, const ValoresItem &V) const {
     static constexpr LeiauteRegistro k13a50ComCep({{13, 17, 'A'}, {30, 3, 'A'}, {33, 18, 'L'}});
     static constexpr LeiauteRegistro k13a50({{13, 20, 'A'}, {33, 18, 'L'}});
     // Also the payee's data of the control number.
@@ -294,7 +294,7 @@ QString TRemessaUnibanco::Detalhe2Conta(const QString &Modalidade, const Valores
 }
 
 // Taxes: DARF Simples (05), DARF (06), GPS (07).
-QString TRemessaUnibanco::Detalhe2Tributo(const QString &Modalidade, const ValoresItem &V) const {
+Registro TRemessaUnibanco::Detalhe2Tributo(const QString &Modalidade, const ValoresItem &V) const {
     static constexpr LeiauteRegistro k68a82({{68, 1, 'N'}, {69, 14, 'N'}});
     static constexpr LeiauteRegistro k95a234Gps({
         {95, 30, 'A'}, {125, 4, 'A'}, {129, 6, 'N'}, {135, 13, 'N'}, {148, 13, 'N'}, {161, 13, 'N'}, {174, 61, 'A'},
@@ -370,7 +370,7 @@ QString TRemessaUnibanco::Detalhe2Tributo(const QString &Modalidade, const Valor
 }
 
 // Boletos of other banks (31): the barcode's parts at 125-168.
-QString TRemessaUnibanco::Detalhe2Boleto(const QString &Modalidade, const ValoresItem &V) const {
+Registro TRemessaUnibanco::Detalhe2Boleto(const QString &Modalidade, const ValoresItem &V) const {
     static constexpr LeiauteRegistro k13a50({{13, 20, 'A'}, {33, 4, 'N'}, {37, 14, 'A'}});
     static constexpr LeiauteRegistro k68a82({{68, 15, 'N'}});
     static constexpr LeiauteRegistro k95a234({
@@ -402,7 +402,7 @@ QString TRemessaUnibanco::Detalhe2Boleto(const QString &Modalidade, const Valore
                          de68a82, de95a234, de237a258, u"  ", de281a314);
 }
 
-QString TRemessaUnibanco::Detalhe2(const QString &Modalidade, const ValoresItem &V) const {
+Registro TRemessaUnibanco::Detalhe2(const QString &Modalidade, const ValoresItem &V) const {
     if (UmDe(Modalidade, {u"01", u"02", u"03", u"04"})) return Detalhe2Conta(Modalidade, V);
     if (Modalidade == u"31") return Detalhe2Boleto(Modalidade, V);
     return Detalhe2Tributo(Modalidade, V);

@@ -29,16 +29,16 @@ protected:
 
 private:
     QString Header() const;
-    QString Detalhe30(const ValoresItem &V) const;
-    QString Detalhe2(const QString &Modalidade, const ValoresItem &V) const;
-    QString Detalhe2Conta(const QString &Modalidade, const ValoresItem &V) const;   // 01, 02, 03, 04
-    QString Detalhe2Tributo(const QString &Modalidade, const ValoresItem &V) const;   // 05, 06, 07
-    QString Detalhe2Boleto(const QString &Modalidade, const ValoresItem &V) const;   // 31
+    Registro Detalhe30(const ValoresItem &V) const;
+    Registro Detalhe2(const QString &Modalidade, const ValoresItem &V) const;
+    Registro Detalhe2Conta(const QString &Modalidade, const ValoresItem &V) const;   // 01, 02, 03, 04
+    Registro Detalhe2Tributo(const QString &Modalidade, const ValoresItem &V) const;   // 05, 06, 07
+    Registro Detalhe2Boleto(const QString &Modalidade, const ValoresItem &V) const;   // 31
     // A type-2 record around the parts that differ by form of payment: each
     // a block written in place (called as F(Registro &, width)), 261-262 as
     // it stands, and the payee's 18 digits for the control number.
     template <typename De13a50, typename De68a82, typename De95a234, typename De237a258, typename De281a314>
-    QString MontaDetalhe2(const QString &Modalidade, const ValoresItem &V, QStringView Controle, const De13a50 &P13,
+    Registro MontaDetalhe2(const QString &Modalidade, const ValoresItem &V, QStringView Controle, const De13a50 &P13,
                           const De68a82 &P68, const De95a234 &P95, const De237a258 &P237, QStringView P261,
                           const De281a314 &P281) const;
     QString Trailer() const;

@@ -135,6 +135,33 @@ void bancario(QStringView S, Posicao *out) {
         c += 16;
         out += 16;
     }
+    // Most fields are short: then eight, then four at a time.
+    if (fim - c >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+        if (bloco.imprimivel(bloco.fora(v))) {
+            if constexpr (sizeof(Posicao) == 1)
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(bloco.maiusculas(v), v));
+            else
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), bloco.maiusculas(v));
+            c += 8;
+            out += 8;
+        }
+    }
+    if (fim - c >= 4) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(c));
+        // The upper half loads as zeros, which are not printable.
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi16(bloco.fora(v), bloco.zero)) & 0xFF) == 0xFF) {
+            const __m128i maiusculas = bloco.maiusculas(v);
+            if constexpr (sizeof(Posicao) == 1) {
+                const int quatro = _mm_cvtsi128_si32(_mm_packus_epi16(maiusculas, maiusculas));
+                std::memcpy(out, &quatro, sizeof quatro);
+            } else {
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(out), maiusculas);
+            }
+            c += 4;
+            out += 4;
+        }
+    }
 #endif
     for (; c != fim; ++c) *out++ = Posicao(CaractereBancario(*c));
 }
@@ -169,6 +196,7 @@ Registro &Registro::operator=(const Registro &Outro) {
     m_tamanho = 0;
     std::copy_n(Outro.m_posicoes, Outro.m_tamanho, cresce(Outro.m_tamanho));
     m_text = Outro.m_text;
+    m_bancario = Outro.m_bancario;
     return *this;
 }
 
@@ -189,6 +217,19 @@ const QString &Registro::texto() const {
     return m_text;
 }
 
+void Registro::BytesBancarios(char *Destino) const {
+    const char16_t *c = m_posicoes, *fim = m_posicoes + m_tamanho;
+    if (!m_bancario) return bancario(QStringView(c, fim), Destino);
+    // Every position already follows the rule: printable ASCII, narrowed.
+#ifdef __SSE2__
+    for (; fim - c >= 16; c += 16, Destino += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino),
+                         _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(c)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + 8))));
+#endif
+    for (; c != fim; ++c) *Destino++ = char(*c);
+}
+
 void Registro::acrescenta(QStringView S) {
     if (S.isEmpty()) return;
     const char16_t *origem = S.utf16();
@@ -196,6 +237,7 @@ void Registro::acrescenta(QStringView S) {
     if (origem >= m_posicoes && origem < m_posicoes + m_tamanho)
         return acrescenta(S.toString());
     char16_t *out = cresce(S.size());
+    if (m_bancario) return bancario(S, out);
     const char16_t *c = origem, *fim = origem + S.size();
 #ifdef __SSE2__
     // Eight positions at a time, then four (most fields are short): a
@@ -266,8 +308,7 @@ Registro &Registro::Data(kavra::DateTime Value) {
     }
     const QDate d = Value.date();
     if (!d.isValid() || d.year() < 1 || d.year() > 9999) {
-        const QString texto = kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), Value);
-        std::copy_n(texto.utf16(), texto.size(), cresce(texto.size()));
+        acrescenta(kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), Value));
         return *this;
     }
     int dia, mes, ano;

@@ -39,6 +39,11 @@ QString SoletraLetras(QStringView S);
 class Registro {
 public:
     Registro();
+    // A record of a bank's file: every position takes the bank's character
+    // rule (TextoBancario) as its field is written, so that its bytes
+    // (BytesBancarios) need no second pass.
+    struct RegraBancaria {};
+    explicit Registro(RegraBancaria) : m_bancario(true) {}
     Registro(const Registro &Outro);
     Registro &operator=(const Registro &Outro);
     Registro &N(QStringView S, int Width) {
@@ -81,22 +86,35 @@ public:
         char16_t *out = cresce(Width);
         const qsizetype n = qMin(S.size(), qsizetype(Width));
         const char16_t *origem = S.utf16();
-        for (qsizetype i = AsciiEmMaiusculas ? MaiusculasAscii(origem, n, out) : 0; i < n; ++i) {
-            const char16_t c = Converte(origem[i]);
-            if (!c) {
-                m_tamanho = inicio;
-                return false;
-            }
-            out[i] = controle(c) ? u' ' : c;
+        const qsizetype feitos = AsciiEmMaiusculas ? MaiusculasAscii(origem, n, out) : 0;
+        const bool convertidos =
+            m_bancario ? ConverteEm(origem, feitos, n, out, Converte, [](char16_t c) { return CaractereBancario(c); })
+                       : ConverteEm(origem, feitos, n, out, Converte, [](char16_t c) { return controle(c) ? u' ' : c; });
+        if (!convertidos) {
+            m_tamanho = inicio;
+            return false;
         }
         enche(out + n, Width - n, u' ');
         return true;
     }
     const QString &texto() const;
     int tamanho() const { return int(m_tamanho); }
+    // Its tamanho() positions by the bank's rule, one byte each, at Destino.
+    void BytesBancarios(char *Destino) const;
 
 private:
     static bool controle(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+    // De[Inicio, Fim) each through Converte, then Regra, into Para; false at
+    // the first character Converte refuses.
+    template <typename F, typename G>
+    static bool ConverteEm(const char16_t *De, qsizetype Inicio, qsizetype Fim, char16_t *Para, F &Converte, G Regra) {
+        for (qsizetype i = Inicio; i < Fim; ++i) {
+            const char16_t c = Converte(De[i]);
+            if (!c) return false;
+            Para[i] = Regra(c);
+        }
+        return true;
+    }
     // The capitals of De's first blocks of printable ASCII into Para, up to
     // Quantos; how many were written.
     static qsizetype MaiusculasAscii(const char16_t *De, qsizetype Quantos, char16_t *Para);
@@ -136,6 +154,7 @@ private:
     qsizetype m_tamanho = 0;
     qsizetype m_capacidade = kInterno;
     mutable QString m_text;
+    bool m_bancario = false;
 };
 
 // A whole number's digits as QString::number writes them, sign included,
@@ -231,6 +250,13 @@ template <std::size_t K, typename... V>
 QString MontaRegistro(const LeiauteRegistro<K> &Leiaute, const V &...Valores) {
     Registro r;
     return EscreveCampos(r, Leiaute, Valores...).texto();
+}
+// The same as a record of a bank's file (Registro::RegraBancaria).
+template <std::size_t K, typename... V>
+Registro MontaRegistroBancario(const LeiauteRegistro<K> &Leiaute, const V &...Valores) {
+    Registro r{Registro::RegraBancaria{}};
+    EscreveCampos(r, Leiaute, Valores...);
+    return r;
 }
 
 // Value times 100 written with a mask of Width zeros, half away from zero; a

@@ -195,7 +195,8 @@ TEST_F(RemessaFrameTest, ItemsReadForwardAsADataSetReadsThem) {
                             u"1e20 GRANDE, NULL NULO, TO_DATE('18/12/2026 10:30','DD/MM/YYYY HH24:MI') MOMENTO, "
                             u"TO_DATE('18/12/2026','DD/MM/YYYY') DIA, RPAD('x', 300, 'y') LONGO, "
                             u"'Agropecuária São João — “Frigorífico” 𝄞 Ltda' ACENTOS, "
-                            u"'Çé' || RPAD('x', 20, 'y') || 'ã€' ACENTOS_LONGOS FROM DUAL"_qs;
+                            u"'Çé' || RPAD('x', 20, 'y') || 'ã€' ACENTOS_LONGOS, 'abcd' QUATRO, "
+                            u"'abcdefghijkl' DOZE, 'abcdefghé' NOVE_E_ACENTO, 'abcdefghijklmnopqrsã' VINTE_E_ACENTO FROM DUAL"_qs;
     // A date column holding a text, as an old row of the embedded engine may
     // (written past the conversions); a server's column holds only dates.
     if (!kavra::db::testing::onServer())

@@ -44,6 +44,37 @@ TEST(TextoBancario, BlocksFollowTheRuleOfEachCharacter) {
         }
 }
 
+// A record of a bank's file takes the rule field by field: its bytes are
+// those of the same record written plainly with the rule applied to the
+// whole line, whichever way a field is written and wherever a character falls.
+TEST(TextoBancario, ARecordByTheRuleHasTheLineOfThePlainRecord) {
+    QList<char16_t> especiais;
+    for (char16_t c = 0; c < 0x180; ++c) especiais << c;
+    especiais << 0x2013 << 0xD800 << 0xDFFF << 0xFB01 << 0xFFFF;
+    const auto mesmo = [](char16_t c) { return c; };
+    const auto escreve = [&](Registro &R, const QString &Texto) {
+        R.A(Texto, 40).N(Texto.left(3), 5).L(Texto.mid(5, 2)).A(Texto.left(1), 1);
+        R.Converte(Texto, 30, mesmo, true);
+        R.Converte(Texto.mid(9), 12, mesmo);
+        R.Centavos(-12.5, 8).Data(kavra::DateTime(45000)).Digitos(Texto, 6).B(3).Zeros(2).N(-42, 4);
+    };
+    for (const char16_t c : especiais)
+        for (const int posicao : {0, 1, 5, 7, 8, 15, 16, 31, 33}) {
+            QString texto = u"az AZ 09 `{@[ ~ az AZ 09 `{@[ ~ az AZ"_qs;
+            texto[posicao] = QChar(c);
+            Registro simples, bancario{Registro::RegraBancaria{}};
+            escreve(simples, texto);
+            escreve(bancario, texto);
+            ASSERT_EQ(bancario.tamanho(), simples.tamanho());
+            QByteArray esperado(simples.tamanho(), '\0'), bytes(bancario.tamanho(), '\0');
+            TextoBancarioEm(simples.texto(), esperado.data());
+            bancario.BytesBancarios(bytes.data());
+            ASSERT_EQ(bytes, esperado) << int(c) << " at " << posicao;
+            simples.BytesBancarios(bytes.data());
+            ASSERT_EQ(bytes, esperado) << int(c) << " at " << posicao;
+        }
+}
+
 TEST(TaxId, ANumberIsValidOnlyWhenItIsThere) {
     EXPECT_TRUE(kavra::taxid::cpfValido(u"111.444.777-35"));
     EXPECT_TRUE(kavra::taxid::cnpjValido(u"11.222.333/0001-81"));
