@@ -7,9 +7,16 @@ namespace {
 
 // The digits of S when every other character is one of Separadores.
 bool digitos(QStringView S, QStringView Separadores, QVarLengthArray<int, 16> &Saida) {
+    // Every item of a payment batch checks a tax id: a plain loop over the
+    // few separators, not a substring search per character.
+    const auto separador = [Separadores](char16_t c) {
+        for (const QChar s : Separadores)
+            if (s.unicode() == c) return true;
+        return false;
+    };
     for (const QChar c : S) {
         if (c >= u'0' && c <= u'9') Saida.append(c.unicode() - u'0');
-        else if (!Separadores.contains(c)) return false;
+        else if (!separador(c.unicode())) return false;
     }
     return true;
 }
