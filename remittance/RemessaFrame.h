@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -615,9 +616,31 @@ private:
         qint64 numero = 0;      // the last detail's number
         QList<int> formatados;  // its rows of Q_Lote (m_formatados)
     };
-    // By the service and form (ChaveLote).
-    QHash<QString, ItensDoLote> m_lotes;
-    QString m_chaveDoItem;
+    // By the service and form, found from views of the item's columns: no
+    // key is built an item.
+    struct ServicoEForma {
+        QStringView finalidade, modalidade;
+        bool operator==(const ServicoEForma &) const = default;
+    };
+    struct ServicoEFormaGuardados {
+        QString finalidade, modalidade;
+        operator ServicoEForma() const { return {finalidade, modalidade}; }
+    };
+    struct PorServicoEForma {
+        using is_transparent = void;
+        // Codes of a few characters: a plain multiply-add hashes them for less than Qt's string hash.
+        size_t operator()(ServicoEForma C) const noexcept {
+            size_t h = 0;
+            for (const QChar c : C.finalidade) h = h * 31 + c.unicode();
+            h = h * 31 + 0x1F;
+            for (const QChar c : C.modalidade) h = h * 31 + c.unicode();
+            return h;
+        }
+        bool operator()(ServicoEForma A, ServicoEForma B) const noexcept { return A == B; }
+    };
+    std::unordered_map<ServicoEFormaGuardados, ItensDoLote, PorServicoEForma, PorServicoEForma> m_lotes;
+    ItensDoLote &LoteDe(QStringView Finalidade, QStringView Modalidade);
+    ItensDoLote LoteVisto(QStringView Finalidade, QStringView Modalidade) const;
     QList<int> m_formatadosDoItem;   // the rows of Q_Lote the current item goes to
     ItensDoLote m_loteAtual;
     // The columns of the lote row the walk stands on, each read once: the
