@@ -99,15 +99,23 @@ const FormaCnab240 *Cnab240Job::Forma(const QList<FormaCnab240> &Tabela, const Q
     // Compared in place: asked several times an item, the list's own search
     // costs more than its few short codes.
     for (const FormaCnab240 &f : Tabela)
-        for (const QString &m : f.modalidades)
-            if (m == Modalidade) return &f;
+        if (UmaDas(f.modalidades, Modalidade)) return &f;
     return nullptr;
+}
+
+bool Cnab240Job::UmaDas(const QStringList &Lista, QStringView Codigo) {
+    return std::any_of(Lista.cbegin(), Lista.cend(), [Codigo](const QString &C) { return C == Codigo; });
 }
 
 QStringList Cnab240Job::SegmentosDaForma(const FormaCnab240 *Forma) const {
     if (!Forma) return {};
+    // Most forms have no "W": their list is shared as it stands.
+    const auto w = [](const QString &S) { return S.size() == 1 && S.front() == u'W'; };
+    if (std::none_of(Forma->segmentos.cbegin(), Forma->segmentos.cend(), w) ||
+        ItemValor(QStringLiteral("PAGAMENTO_FGTS")) == 1)
+        return Forma->segmentos;
     QStringList segmentos = Forma->segmentos;
-    if (ItemValor(QStringLiteral("PAGAMENTO_FGTS")) != 1) segmentos.removeAll(QStringLiteral("W"));
+    segmentos.removeIf(w);
     return segmentos;
 }
 

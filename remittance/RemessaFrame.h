@@ -497,6 +497,8 @@ protected:
 
     // The row of a layout's table for a form of payment; null when none.
     static const FormaCnab240 *Forma(const QList<FormaCnab240> &Tabela, const QString &Modalidade);
+    // Whether the code is one of the list's, compared in place.
+    static bool UmaDas(const QStringList &Lista, QStringView Codigo);
     // The current item's segments under its lote's form.
     QStringList SegmentosDaForma(const FormaCnab240 *Forma) const;
     // The lote's layout version. A form outside the table (step 2 refuses

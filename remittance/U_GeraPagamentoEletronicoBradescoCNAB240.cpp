@@ -11,7 +11,6 @@ namespace {
 
 const QString kBanco = QStringLiteral("237");
 const QStringList kPix{QStringLiteral("45"), QStringLiteral("47")};
-bool Pix(QStringView Forma) { return UmDe(Forma, {u"45", u"47"}); }
 // DOC, TED and the other transfers that name the payee's account.
 bool Transferencia(QStringView Forma) { return UmDe(Forma, {u"03", u"41", u"43", u"44"}); }
 
@@ -90,7 +89,7 @@ TRemessaBradescoCNAB240::TRemessaBradescoCNAB240(TF_Enviar_Pagamento_Banco **Env
 
 bool TRemessaBradescoCNAB240::ModalidadeAceita(const QString &Modalidade) const { return Forma(Formas(), Modalidade); }
 
-bool TRemessaBradescoCNAB240::LotePix() const { return Pix(ModalidadeLote()); }
+bool TRemessaBradescoCNAB240::LotePix() const { return UmaDas(kPix, ModalidadeLote()); }
 
 void TRemessaBradescoCNAB240::ValidaItem() {
     const QStringView forma = QStringView(Item(QStringLiteral("modalidade_pagamento"))).trimmed();
@@ -156,7 +155,7 @@ QString TRemessaBradescoCNAB240::SegmentoA() {
         {218, 2, 'L'},  {220, 5, 'L'},  {225, 2, 'A'},  {227, 3, 'A'},  {230, 1, 'L'},  {231, 10, 'A'},
     });
     const QString forma = ModalidadeLote();
-    const bool pix = Pix(forma);
+    const bool pix = UmaDas(kPix, forma);
     // The DOC's purpose where the form has one, blanks otherwise.
     const auto finalidade = [this](bool Tem) {
         return [this, Tem](Registro &R, int N) {
