@@ -380,6 +380,29 @@ TEST_F(RemessaFrameTest, HostQueriesSupplyTheLayoutsColumns) {
                                   u"9:22/24/11"_qs, u"10:98/11/11"_qs, u"11:98/31/11"_qs}));
 }
 
+// A form without a service, on a payable or on a transfer, makes no lote and
+// takes no number.
+TEST_F(RemessaFrameTest, LotesLeaveOutFormsWithoutAService) {
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL WHERE MODALIDADE_PAGAMENTO = '31'"_qs);
+    exec(u"UPDATE KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET FINALIDADE_DOC = NULL WHERE MODALIDADE_PAGAMENTO = '31'"_qs);
+    exec(u"UPDATE KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET FINALIDADE_DOC = NULL, MODALIDADE_PAGAMENTO = '99'"
+         " WHERE SEQUENCIAL_PAGAMENTO = 10"_qs);
+    envio->Q_Lote->paramByName(u"sequencial_pagamento"_qs).setAsFloat(10);
+    envio->Q_Lote->open();
+    QStringList lotes;
+    for (envio->Q_Lote->first(); !envio->Q_Lote->eof(); envio->Q_Lote->next())
+        lotes << envio->Q_Lote->fieldByName(u"NUMERO_LOTE"_qs).asString() + u':'
+                     + envio->Q_Lote->fieldByName(u"FINALIDADE_DOC"_qs).asString() + u'/'
+                     + envio->Q_Lote->fieldByName(u"MODALIDADE_PAGAMENTO"_qs).asString() + u'/'
+                     + envio->Q_Lote->fieldByName(u"QTDE_LOTES"_qs).asString();
+    EXPECT_EQ(lotes.size(), 10);
+    EXPECT_TRUE(lotes.filter(u"/31/"_qs).isEmpty()) << lotes.join(u' ').toStdString();
+    EXPECT_TRUE(lotes.filter(u"/99/"_qs).isEmpty()) << lotes.join(u' ').toStdString();
+    ASSERT_FALSE(lotes.isEmpty());
+    EXPECT_EQ(lotes.first(), u"1:20/01/10"_qs);
+    EXPECT_EQ(lotes.last().left(3), u"10:"_qs);
+}
+
 } // namespace
 
 // A long rejection reason is printed whole, over as many lines as it takes.
