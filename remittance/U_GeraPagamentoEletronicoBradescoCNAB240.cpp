@@ -18,20 +18,21 @@ bool Transferencia(QStringView Forma) { return UmDe(Forma, {u"03", u"41", u"43",
 struct Compensacao {
     bool nesteBanco;
     QStringView modalidades[3];   // none: any other form
-    QStringView codigo;
+    QString codigo;
 };
-constexpr Compensacao kCompensacao[] = {
-    {true, {u"45", u"47"}, u"009"},
-    {true, {}, u"000"},
-    {false, {u"03"}, u"700"},
-    {false, {u"45", u"47"}, u"009"},
-    {false, {u"41", u"43", u"44"}, u"018"},
-    {false, {}, u"000"},
+const Compensacao kCompensacao[] = {
+    {true, {u"45", u"47"}, QStringLiteral("009")},
+    {true, {}, QStringLiteral("000")},
+    {false, {u"03"}, QStringLiteral("700")},
+    {false, {u"45", u"47"}, QStringLiteral("009")},
+    {false, {u"41", u"43", u"44"}, QStringLiteral("018")},
+    {false, {}, QStringLiteral("000")},
 };
 
 bool DaCompensacao(const Compensacao &C, QStringView Modalidade) {
     if (C.modalidades[0].isEmpty()) return true;
-    return std::find(std::begin(C.modalidades), std::end(C.modalidades), Modalidade) != std::end(C.modalidades);
+    return std::any_of(std::begin(C.modalidades), std::end(C.modalidades),
+                       [Modalidade](QStringView M) { return !M.isEmpty() && M == Modalidade; });
 }
 
 VariacaoRemessa variacao() {
@@ -79,7 +80,7 @@ const QList<FormaCnab240> &TRemessaBradescoCNAB240::Formas() {
 
 QString TRemessaBradescoCNAB240::CodigoCompensacao(int BancoFavorecido, const QString &Modalidade) {
     for (const Compensacao &c : kCompensacao)
-        if (c.nesteBanco == (BancoFavorecido == 237) && DaCompensacao(c, Modalidade)) return c.codigo.toString();
+        if (c.nesteBanco == (BancoFavorecido == 237) && DaCompensacao(c, Modalidade)) return c.codigo;
     return QStringLiteral("000");
 }
 
