@@ -45,9 +45,22 @@ std::array<char16_t, 8> Cep(QStringView S) {
 } // namespace
 
 Registro Cnab240Job::InicioSegmento(const QString &Banco, const QString &Codigo) const {
-    static constexpr LeiauteRegistro kInicio({{1, 3, 'N'}, {4, 4, 'N'}, {8, 1, 'L'}, {9, 5, 'N'}, {14, 1, 'A'}});
+    static constexpr LeiauteRegistro kLote({{1, 3, 'N'}, {4, 4, 'N'}, {8, 1, 'L'}});
+    static constexpr LeiauteRegistro kSegmento({{9, 5, 'N'}, {14, 1, 'A'}});
     Registro r;
-    EscreveCampos(r, kInicio, Banco, NumeroLote(), u"3", NumeroSegmento, Codigo);
+    // The same for every detail of a lote: written once a lote where the
+    // walk stands on one.
+    if (!m_linhaLote) {
+        EscreveCampos(r, kLote, Banco, NumeroLote(), u"3");
+    } else {
+        LinhaLote &linha = *m_linhaLote;
+        if (linha.inicioDetalhe.isEmpty() || linha.banco != Banco) {
+            linha.inicioDetalhe = MontaRegistro(kLote, Banco, NumeroLote(), u"3");
+            linha.banco = Banco;
+        }
+        r.L(linha.inicioDetalhe);
+    }
+    EscreveCampos(r, kSegmento, NumeroSegmento, Codigo);
     return r;
 }
 

@@ -782,6 +782,7 @@ void Cnab240Job::GuardaRegistrosDoItem() {
         m_linhaLote = l.linha;
         RetomaLote(l);
         FormataEm(l.trecho, [this] { GravaItem(); });
+        l.linha = *m_linhaLote;   // with what its records worked out once
         l.qtdeRegistros = QtdeRegistrosLote;
         l.numeroSegmento = NumeroSegmento;
         l.valorTotal = ValorTotalLote;

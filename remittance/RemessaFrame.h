@@ -649,6 +649,9 @@ private:
     // records of its items read them on every segment.
     struct LinhaLote {
         std::optional<QString> modalidade, finalidade, numero;
+        // Positions 1-8 of its detail records (bank, lote, "3"), with the
+        // bank they were written for.
+        QString banco, inicioDetalhe;
     };
     mutable std::optional<LinhaLote> m_linhaLote;
     QString ColunaLote(std::optional<QString> LinhaLote::*Guardada, const QString &Column) const;
