@@ -779,10 +779,12 @@ void Cnab240Job::RetomaLote(const LoteFormatado &L) {
 void Cnab240Job::GuardaRegistrosDoItem() {
     for (const int i : std::as_const(m_formatadosDoItem)) {
         LoteFormatado &l = *m_formatados[size_t(i)];
-        m_linhaLote = l.linha;
+        // Lent to the walk and given back with what its records worked out
+        // once: moved, not copied, an item.
+        m_linhaLote = std::move(l.linha);
         RetomaLote(l);
         FormataEm(l.trecho, [this] { GravaItem(); });
-        l.linha = *m_linhaLote;   // with what its records worked out once
+        l.linha = std::move(*m_linhaLote);
         l.qtdeRegistros = QtdeRegistrosLote;
         l.numeroSegmento = NumeroSegmento;
         l.valorTotal = ValorTotalLote;
