@@ -166,13 +166,18 @@ QString Cnab240Job::TipoContaFavorecido() const {
     return tipo == u"02"_qs || tipo == u"12"_qs ? QStringLiteral("PP") : QStringLiteral("CC");
 }
 
-QString Cnab240Job::ChaveItem() const {
-    return Item(QStringLiteral("tipo")) + Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
+const QString &Cnab240Job::ChaveItem() const {
+    m_chaveItem.resize(0);
+    m_chaveItem.append(Item(QStringLiteral("tipo")))
+        .append(QStringView(Item(QStringLiteral("sequencial_item_pagamento"))).trimmed());
+    return m_chaveItem;
 }
 
-QString Cnab240Job::ChaveRetorno() const {
-    const QString numero = Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
-    return Item(QStringLiteral("tipo")) == u'T' ? u'T' + numero : numero;
+const QString &Cnab240Job::ChaveRetorno() const {
+    m_chaveRetorno.resize(0);
+    if (Item(QStringLiteral("tipo")) == u'T') m_chaveRetorno.append(u'T');
+    m_chaveRetorno.append(QStringView(Item(QStringLiteral("sequencial_item_pagamento"))).trimmed());
+    return m_chaveRetorno;
 }
 
 namespace {
