@@ -173,11 +173,9 @@ const QString &Cnab240Job::ChaveItem() const {
     return m_chaveItem;
 }
 
-const QString &Cnab240Job::ChaveRetorno() const {
-    m_chaveRetorno.resize(0);
-    if (Item(QStringLiteral("tipo")) == u'T') m_chaveRetorno.append(u'T');
-    m_chaveRetorno.append(QStringView(Item(QStringLiteral("sequencial_item_pagamento"))).trimmed());
-    return m_chaveRetorno;
+QString Cnab240Job::ChaveRetorno() const {
+    const QString numero = Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
+    return Item(QStringLiteral("tipo")) == u'T' ? u'T' + numero : numero;
 }
 
 namespace {

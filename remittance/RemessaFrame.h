@@ -536,7 +536,7 @@ protected:
     // The same key where the layout writes a payable's number alone: a
     // transfer's number still follows its "T", as a transfer and a payable
     // may have the same number.
-    const QString &ChaveRetorno() const;
+    QString ChaveRetorno() const;
     // The boleto's 44-character barcode: as stored when the document has a
     // value, otherwise rebuilt from the due date given with its check digit.
     QString CodigoBarras(kavra::DateTime Vencimento) const;
@@ -674,7 +674,7 @@ private:
     };
     std::vector<std::unique_ptr<LoteFormatado>> m_formatados;   // in Q_Lote's order
     // The current boleto's barcode as stored, which its checks and segments ask for.
-    mutable QString m_chaveItem, m_chaveRetorno;
+    mutable QString m_chaveItem;
     mutable QString m_barrasInformadas;
     mutable quint32 m_itemDasBarras = 0;
     void RetomaLote(const LoteFormatado &L);
