@@ -45,9 +45,22 @@ std::array<char16_t, 8> Cep(QStringView S) {
 } // namespace
 
 Registro Cnab240Job::InicioSegmento(const QString &Banco, const QString &Codigo) const {
-    static constexpr LeiauteRegistro kInicio({{1, 3, 'N'}, {4, 4, 'N'}, {8, 1, 'L'}, {9, 5, 'N'}, {14, 1, 'A'}});
+    static constexpr LeiauteRegistro kLote({{1, 3, 'N'}, {4, 4, 'N'}, {8, 1, 'L'}});
+    static constexpr LeiauteRegistro kSegmento({{9, 5, 'N'}, {14, 1, 'A'}});
     Registro r;
-    EscreveCampos(r, kInicio, Banco, NumeroLote(), u"3", NumeroSegmento, Codigo);
+    // The same for every detail of a lote: written once a lote where the
+    // walk stands on one.
+    if (!m_linhaLote) {
+        EscreveCampos(r, kLote, Banco, NumeroLote(), u"3");
+    } else {
+        LinhaLote &linha = *m_linhaLote;
+        if (linha.inicioDetalhe.isEmpty() || linha.banco != Banco) {
+            linha.inicioDetalhe = MontaRegistro(kLote, Banco, NumeroLote(), u"3");
+            linha.banco = Banco;
+        }
+        r.L(linha.inicioDetalhe);
+    }
+    EscreveCampos(r, kSegmento, NumeroSegmento, Codigo);
     return r;
 }
 
@@ -99,15 +112,23 @@ const FormaCnab240 *Cnab240Job::Forma(const QList<FormaCnab240> &Tabela, const Q
     // Compared in place: asked several times an item, the list's own search
     // costs more than its few short codes.
     for (const FormaCnab240 &f : Tabela)
-        for (const QString &m : f.modalidades)
-            if (m == Modalidade) return &f;
+        if (UmaDas(f.modalidades, Modalidade)) return &f;
     return nullptr;
+}
+
+bool Cnab240Job::UmaDas(const QStringList &Lista, QStringView Codigo) {
+    return std::any_of(Lista.cbegin(), Lista.cend(), [Codigo](const QString &C) { return C == Codigo; });
 }
 
 QStringList Cnab240Job::SegmentosDaForma(const FormaCnab240 *Forma) const {
     if (!Forma) return {};
+    // Most forms have no "W": their list is shared as it stands.
+    const auto w = [](const QString &S) { return S.size() == 1 && S.front() == u'W'; };
+    if (std::none_of(Forma->segmentos.cbegin(), Forma->segmentos.cend(), w) ||
+        ItemValor(QStringLiteral("PAGAMENTO_FGTS")) == 1)
+        return Forma->segmentos;
     QStringList segmentos = Forma->segmentos;
-    if (ItemValor(QStringLiteral("PAGAMENTO_FGTS")) != 1) segmentos.removeAll(QStringLiteral("W"));
+    segmentos.removeIf(w);
     return segmentos;
 }
 
@@ -145,8 +166,11 @@ QString Cnab240Job::TipoContaFavorecido() const {
     return tipo == u"02"_qs || tipo == u"12"_qs ? QStringLiteral("PP") : QStringLiteral("CC");
 }
 
-QString Cnab240Job::ChaveItem() const {
-    return Item(QStringLiteral("tipo")) + Item(QStringLiteral("sequencial_item_pagamento")).trimmed();
+const QString &Cnab240Job::ChaveItem() const {
+    m_chaveItem.resize(0);
+    m_chaveItem.append(Item(QStringLiteral("tipo")))
+        .append(QStringView(Item(QStringLiteral("sequencial_item_pagamento"))).trimmed());
+    return m_chaveItem;
 }
 
 QString Cnab240Job::ChaveRetorno() const {

@@ -97,22 +97,6 @@ void RemessaJob::Rejeita(const QString &Mensagem, double Sequencial, double Codi
     else GravaLogRemessaPagfor(Senha(), Mensagem, Sequencial, Codigo, m_execucao);
 }
 
-namespace {
-
-// A lote's key, written over what `Chave` held: no allocation once it has room.
-void ChaveLote(QString &Chave, QStringView Finalidade, QStringView Modalidade) {
-    Chave.resize(0);
-    Chave.append(Finalidade).append(QChar(0x1F)).append(Modalidade);
-}
-
-QString ChaveLote(QStringView Finalidade, QStringView Modalidade) {
-    QString chave;
-    ChaveLote(chave, Finalidade, Modalidade);
-    return chave;
-}
-
-} // namespace
-
 RemessaJob::Contadores RemessaJob::LeContadores() const {
     return {QtdeRegistrosDetalhe, Senha().QtdeRegistrosArquivo, Senha().QtdeRegistrosControle, Senha().ValorTotalGerado,
             Senha().ValorTotalPagamento};
@@ -700,21 +684,35 @@ QString Cnab240Job::NumeroLote() const { return ColunaLote(&LinhaLote::numero, Q
 
 bool Cnab240Job::LoteComFgts() const { return m_loteAtual.fgts; }
 
+// The copies of the service and form are made once a lote: the item's
+// texts are written over by the next row.
+Cnab240Job::ItensDoLote &Cnab240Job::LoteDe(QStringView Finalidade, QStringView Modalidade) {
+    const auto l = m_lotes.find(ServicoEForma{Finalidade, Modalidade});
+    if (l != m_lotes.end()) return l->second;
+    return m_lotes[ServicoEFormaGuardados{Finalidade.toString(), Modalidade.toString()}];
+}
+
+Cnab240Job::ItensDoLote Cnab240Job::LoteVisto(QStringView Finalidade, QStringView Modalidade) const {
+    const auto l = m_lotes.find(ServicoEForma{Finalidade, Modalidade});
+    return l == m_lotes.end() ? ItensDoLote() : l->second;
+}
+
 // An item whose form or service is empty belongs to no lote (step 2 has
 // refused it already).
 void Cnab240Job::RegistraItem() {
     m_formatadosDoItem.clear();
     if (ItemNulo(QStringLiteral("FINALIDADE_DOC")) || ItemNulo(QStringLiteral("MODALIDADE_PAGAMENTO"))) return;
-    ChaveLote(m_chaveDoItem, Item(QStringLiteral("FINALIDADE_DOC")), Item(QStringLiteral("MODALIDADE_PAGAMENTO")));
-    ItensDoLote &lote = m_lotes[m_chaveDoItem];
+    const QString &finalidade = Item(QStringLiteral("FINALIDADE_DOC"));
+    const QString &modalidade = Item(QStringLiteral("MODALIDADE_PAGAMENTO"));
+    ItensDoLote &lote = LoteDe(finalidade, modalidade);
     m_formatadosDoItem = lote.formatados;
     lote.quantidade += 1;
     if (ItemValor(QStringLiteral("PAGAMENTO_FGTS")) == 1) lote.fgts = true;
     // The segments the item will get, under its lote's form: as GravaItem
     // counts them, one record at least.
     m_linhaLote.emplace();
-    m_linhaLote->finalidade = Item(QStringLiteral("FINALIDADE_DOC"));
-    m_linhaLote->modalidade = Item(QStringLiteral("MODALIDADE_PAGAMENTO"));
+    m_linhaLote->finalidade = finalidade;
+    m_linhaLote->modalidade = modalidade;
     m_segmentosDoItem = SegmentosItem();
     m_itemDosSegmentos = NumeroDoItem();
     const qint64 segmentos = qMax<qint64>(m_segmentosDoItem.size(), 1);
@@ -729,7 +727,7 @@ qint64 Cnab240Job::RegistrosPrevistos() const {
     for (lote.first(); !lote.eof(); lote.next()) {
         const QString finalidade = Texto(lote, QStringLiteral("finalidade_doc"));
         const QString modalidade = Texto(lote, QStringLiteral("modalidade_pagamento"));
-        const ItensDoLote itens = m_lotes.value(ChaveLote(finalidade, modalidade));
+        const ItensDoLote itens = LoteVisto(finalidade, modalidade);
         if (itens.quantidade == 0 && OmiteLoteVazio) continue;
         RecusaLoteGrandeDemais(itens.numero, m_variacao.limiteRegistrosLote,
                                QStringLiteral("o lote da forma ") + modalidade + QStringLiteral(" (finalidade ") +
@@ -771,7 +769,7 @@ void Cnab240Job::PreparaRegistros() {
         l->linha.finalidade = Texto(lote, QStringLiteral("finalidade_doc"));
         l->linha.modalidade = Texto(lote, QStringLiteral("modalidade_pagamento"));
         l->linha.numero = Texto(lote, QStringLiteral("numero_lote"));
-        m_lotes[ChaveLote(*l->linha.finalidade, *l->linha.modalidade)].formatados.append(int(m_formatados.size()));
+        LoteDe(*l->linha.finalidade, *l->linha.modalidade).formatados.append(int(m_formatados.size()));
         m_formatados.push_back(std::move(l));
     }
     lote.first();
@@ -790,9 +788,12 @@ void Cnab240Job::RetomaLote(const LoteFormatado &L) {
 void Cnab240Job::GuardaRegistrosDoItem() {
     for (const int i : std::as_const(m_formatadosDoItem)) {
         LoteFormatado &l = *m_formatados[size_t(i)];
-        m_linhaLote = l.linha;
+        // Lent to the walk and given back with what its records worked out
+        // once: moved, not copied, an item.
+        m_linhaLote = std::move(l.linha);
         RetomaLote(l);
         FormataEm(l.trecho, [this] { GravaItem(); });
+        l.linha = std::move(*m_linhaLote);
         l.qtdeRegistros = QtdeRegistrosLote;
         l.numeroSegmento = NumeroSegmento;
         l.valorTotal = ValorTotalLote;
@@ -860,7 +861,7 @@ void Cnab240Job::GravaRegistros() {
         m_linhaLote.emplace();
         const QString finalidade = FinalidadeLote();
         const QString modalidade = ModalidadeLote();
-        m_loteAtual = m_lotes.value(ChaveLote(finalidade, modalidade));
+        m_loteAtual = LoteVisto(finalidade, modalidade);
         if (m_loteAtual.quantidade == 0 && OmiteLoteVazio) continue;
 
         if (!HeaderGravado) {

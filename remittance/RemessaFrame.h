@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -504,6 +505,8 @@ protected:
 
     // The row of a layout's table for a form of payment; null when none.
     static const FormaCnab240 *Forma(const QList<FormaCnab240> &Tabela, const QString &Modalidade);
+    // Whether the code is one of the list's, compared in place.
+    static bool UmaDas(const QStringList &Lista, QStringView Codigo);
     // The current item's segments under its lote's form.
     QStringList SegmentosDaForma(const FormaCnab240 *Forma) const;
     // The lote's layout version. A form outside the table (step 2 refuses
@@ -535,7 +538,9 @@ protected:
     // "PP" for a savings account of the payee, "CC" otherwise.
     QString TipoContaFavorecido() const;
     // "D" or "T" and the item's number: the key the bank's return names it by.
-    QString ChaveItem() const;
+    // Written over one text of the job's an item (no allocation once it
+    // has room): good until the next item's.
+    const QString &ChaveItem() const;
     // The same key where the layout writes a payable's number alone: a
     // transfer's number still follows its "T", as a transfer and a payable
     // may have the same number.
@@ -623,15 +628,40 @@ private:
         qint64 numero = 0;      // the last detail's number
         QList<int> formatados;  // its rows of Q_Lote (m_formatados)
     };
-    // By the service and form (ChaveLote).
-    QHash<QString, ItensDoLote> m_lotes;
-    QString m_chaveDoItem;
+    // By the service and form, found from views of the item's columns: no
+    // key is built an item.
+    struct ServicoEForma {
+        QStringView finalidade, modalidade;
+        bool operator==(const ServicoEForma &) const = default;
+    };
+    struct ServicoEFormaGuardados {
+        QString finalidade, modalidade;
+        operator ServicoEForma() const { return {finalidade, modalidade}; }
+    };
+    struct PorServicoEForma {
+        using is_transparent = void;
+        // Codes of a few characters: a plain multiply-add hashes them for less than Qt's string hash.
+        size_t operator()(ServicoEForma C) const noexcept {
+            size_t h = 0;
+            for (const QChar c : C.finalidade) h = h * 31 + c.unicode();
+            h = h * 31 + 0x1F;
+            for (const QChar c : C.modalidade) h = h * 31 + c.unicode();
+            return h;
+        }
+        bool operator()(ServicoEForma A, ServicoEForma B) const noexcept { return A == B; }
+    };
+    std::unordered_map<ServicoEFormaGuardados, ItensDoLote, PorServicoEForma, PorServicoEForma> m_lotes;
+    ItensDoLote &LoteDe(QStringView Finalidade, QStringView Modalidade);
+    ItensDoLote LoteVisto(QStringView Finalidade, QStringView Modalidade) const;
     QList<int> m_formatadosDoItem;   // the rows of Q_Lote the current item goes to
     ItensDoLote m_loteAtual;
     // The columns of the lote row the walk stands on, each read once: the
     // records of its items read them on every segment.
     struct LinhaLote {
         std::optional<QString> modalidade, finalidade, numero;
+        // Positions 1-8 of its detail records (bank, lote, "3"), with the
+        // bank they were written for.
+        QString banco, inicioDetalhe;
     };
     mutable std::optional<LinhaLote> m_linhaLote;
     QString ColunaLote(std::optional<QString> LinhaLote::*Guardada, const QString &Column) const;
@@ -652,6 +682,7 @@ private:
     };
     std::vector<std::unique_ptr<LoteFormatado>> m_formatados;   // in Q_Lote's order
     // The current boleto's barcode as stored, which its checks and segments ask for.
+    mutable QString m_chaveItem;
     mutable QString m_barrasInformadas;
     mutable quint32 m_itemDasBarras = 0;
     void RetomaLote(const LoteFormatado &L);

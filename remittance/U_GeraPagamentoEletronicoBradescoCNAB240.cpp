@@ -4,27 +4,36 @@
 #include "platform/db/Query.h"
 #include "remittance/RemessaRotinas.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const QString kBanco = QStringLiteral("237");
 const QStringList kPix{QStringLiteral("45"), QStringLiteral("47")};
 // DOC, TED and the other transfers that name the payee's account.
-const QStringList kTransferencia{QStringLiteral("03"), QStringLiteral("41"), QStringLiteral("43"), QStringLiteral("44")};
+bool Transferencia(QStringView Forma) { return UmDe(Forma, {u"03", u"41", u"43", u"44"}); }
 
 // Segment A's clearing code: by whether the payee banks here, then the form.
 struct Compensacao {
     bool nesteBanco;
-    QStringList modalidades;   // empty: any other form
+    QStringView modalidades[3];   // none: any other form
     QString codigo;
 };
 const Compensacao kCompensacao[] = {
-    {true, {QStringLiteral("45"), QStringLiteral("47")}, QStringLiteral("009")},
+    {true, {u"45", u"47"}, QStringLiteral("009")},
     {true, {}, QStringLiteral("000")},
-    {false, {QStringLiteral("03")}, QStringLiteral("700")},
-    {false, {QStringLiteral("45"), QStringLiteral("47")}, QStringLiteral("009")},
-    {false, {QStringLiteral("41"), QStringLiteral("43"), QStringLiteral("44")}, QStringLiteral("018")},
+    {false, {u"03"}, QStringLiteral("700")},
+    {false, {u"45", u"47"}, QStringLiteral("009")},
+    {false, {u"41", u"43", u"44"}, QStringLiteral("018")},
     {false, {}, QStringLiteral("000")},
 };
+
+bool DaCompensacao(const Compensacao &C, QStringView Modalidade) {
+    if (C.modalidades[0].isEmpty()) return true;
+    return std::any_of(std::begin(C.modalidades), std::end(C.modalidades),
+                       [Modalidade](QStringView M) { return !M.isEmpty() && M == Modalidade; });
+}
 
 VariacaoRemessa variacao() {
     VariacaoRemessa v;
@@ -71,8 +80,7 @@ const QList<FormaCnab240> &TRemessaBradescoCNAB240::Formas() {
 
 QString TRemessaBradescoCNAB240::CodigoCompensacao(int BancoFavorecido, const QString &Modalidade) {
     for (const Compensacao &c : kCompensacao)
-        if (c.nesteBanco == (BancoFavorecido == 237) && (c.modalidades.isEmpty() || c.modalidades.contains(Modalidade)))
-            return c.codigo;
+        if (c.nesteBanco == (BancoFavorecido == 237) && DaCompensacao(c, Modalidade)) return c.codigo;
     return QStringLiteral("000");
 }
 
@@ -82,12 +90,12 @@ TRemessaBradescoCNAB240::TRemessaBradescoCNAB240(TF_Enviar_Pagamento_Banco **Env
 
 bool TRemessaBradescoCNAB240::ModalidadeAceita(const QString &Modalidade) const { return Forma(Formas(), Modalidade); }
 
-bool TRemessaBradescoCNAB240::LotePix() const { return kPix.contains(ModalidadeLote()); }
+bool TRemessaBradescoCNAB240::LotePix() const { return UmaDas(kPix, ModalidadeLote()); }
 
 void TRemessaBradescoCNAB240::ValidaItem() {
     const QStringView forma = QStringView(Item(QStringLiteral("modalidade_pagamento"))).trimmed();
     const bool boleto = forma == u"31";
-    const bool transferencia = kTransferencia.contains(forma);
+    const bool transferencia = Transferencia(forma);
     const bool nesteBanco = ItemValor(QStringLiteral("codigo_banco_fornecedor")) == 237;
     if ((transferencia || boleto) && ItemVazio(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) &&
         !RecusadoNaTabela(Verificacao::ContaFavorecido))
@@ -148,7 +156,7 @@ QString TRemessaBradescoCNAB240::SegmentoA() {
         {218, 2, 'L'},  {220, 5, 'L'},  {225, 2, 'A'},  {227, 3, 'A'},  {230, 1, 'L'},  {231, 10, 'A'},
     });
     const QString forma = ModalidadeLote();
-    const bool pix = kPix.contains(forma);
+    const bool pix = UmaDas(kPix, forma);
     // The DOC's purpose where the form has one, blanks otherwise.
     const auto finalidade = [this](bool Tem) {
         return [this, Tem](Registro &R, int N) {
@@ -166,7 +174,7 @@ QString TRemessaBradescoCNAB240::SegmentoA() {
                          [this](Registro &R, int) { CreditoFavorecido(R, ChaveItem()); },
                          pix ? Item(QStringLiteral("INFORMACAO_PIX")) : QString(), finalidade(forma == u"03"),
                          finalidade(forma == u"41" || forma == u"43" || forma == u"44"),
-                         kTransferencia.contains(forma) ? TipoContaFavorecido() : QString(), SemValor{}, u"0",
+                         Transferencia(forma) ? TipoContaFavorecido() : QString(), SemValor{}, u"0",
                          SemValor{})
         .texto();
 }

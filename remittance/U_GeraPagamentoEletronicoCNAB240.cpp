@@ -65,7 +65,7 @@ bool TRemessaCNAB240::ModalidadeAceita(const QString &Modalidade) const { return
 
 void TRemessaCNAB240::ValidaItem() {
     const QStringView forma = QStringView(Item(QStringLiteral("modalidade_pagamento"))).trimmed();
-    const bool credito = kCredito.contains(forma);
+    const bool credito = UmaDas(kCredito, forma);
     const bool boleto = forma == u"30" || forma == u"31";
     if ((credito || boleto) && ItemVazio(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) &&
         !RecusadoNaTabela(Verificacao::ContaFavorecido))
@@ -94,7 +94,7 @@ QString TRemessaCNAB240::HeaderArquivo() {
 
 QString TRemessaCNAB240::HeaderLote() {
     const FormaCnab240 *forma = Forma(Formas(), ModalidadeLote());
-    const bool credito = kCredito.contains(ModalidadeLote());
+    const bool credito = UmaDas(kCredito, ModalidadeLote());
     QString versao = VersaoDaForma(forma);
     if (credito && Valor(Parametro(), QStringLiteral("codigo_banco")) == 41)
         versao = Texto(Parametro(), QStringLiteral("VERSAO_LEIAUTE_ARQUIVO_PAGFOR"));

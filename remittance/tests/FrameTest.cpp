@@ -21,6 +21,18 @@ protected:
         connection->executeScript(script);
         ASSERT_TRUE(kavra::host::PreparaEnvioPagamento(*envio, 10));
     }
+    // The batch's lotes as the host's statement gives them: "number:service/form/count".
+    QStringList lotes() {
+        envio->Q_Lote->paramByName(u"sequencial_pagamento"_qs).setAsFloat(10);
+        envio->Q_Lote->open();
+        QStringList l;
+        for (envio->Q_Lote->first(); !envio->Q_Lote->eof(); envio->Q_Lote->next())
+            l << envio->Q_Lote->fieldByName(u"NUMERO_LOTE"_qs).asString() + u':'
+                     + envio->Q_Lote->fieldByName(u"FINALIDADE_DOC"_qs).asString() + u'/'
+                     + envio->Q_Lote->fieldByName(u"MODALIDADE_PAGAMENTO"_qs).asString() + u'/'
+                     + envio->Q_Lote->fieldByName(u"QTDE_LOTES"_qs).asString();
+        return l;
+    }
 };
 
 // The fixture's boletos carry their barcode as the Banco do Brasil layout
@@ -379,17 +391,21 @@ TEST_F(RemessaFrameTest, HostQueriesSupplyTheLayoutsColumns) {
     EXPECT_EQ(envio->Q_Arquivo->fieldByName(u"DIAS_ATRASO"_qs).asInteger(), 2);
 
     // The lotes: one per service and form, numbered in order.
-    envio->Q_Lote->paramByName(u"sequencial_pagamento"_qs).setAsFloat(10);
-    envio->Q_Lote->open();
-    QStringList lotes;
-    for (envio->Q_Lote->first(); !envio->Q_Lote->eof(); envio->Q_Lote->next())
-        lotes << envio->Q_Lote->fieldByName(u"NUMERO_LOTE"_qs).asString() + u':'
-                     + envio->Q_Lote->fieldByName(u"FINALIDADE_DOC"_qs).asString() + u'/'
-                     + envio->Q_Lote->fieldByName(u"MODALIDADE_PAGAMENTO"_qs).asString() + u'/'
-                     + envio->Q_Lote->fieldByName(u"QTDE_LOTES"_qs).asString();
-    EXPECT_EQ(lotes, (QStringList{u"1:20/01/11"_qs, u"2:20/03/11"_qs, u"3:22/16/11"_qs, u"4:22/17/11"_qs,
+    EXPECT_EQ(lotes(), (QStringList{u"1:20/01/11"_qs, u"2:20/03/11"_qs, u"3:22/16/11"_qs, u"4:22/17/11"_qs,
                                   u"5:22/18/11"_qs, u"6:22/21/11"_qs, u"7:22/22/11"_qs, u"8:22/23/11"_qs,
                                   u"9:22/24/11"_qs, u"10:98/11/11"_qs, u"11:98/31/11"_qs}));
+}
+
+// A form without a service, on a payable or on a transfer, makes no lote and
+// takes no number.
+TEST_F(RemessaFrameTest, LotesLeaveOutFormsWithoutAService) {
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL WHERE MODALIDADE_PAGAMENTO = '31'"_qs);
+    exec(u"UPDATE KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET FINALIDADE_DOC = NULL WHERE MODALIDADE_PAGAMENTO = '31'"_qs);
+    exec(u"UPDATE KAVRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET FINALIDADE_DOC = NULL, MODALIDADE_PAGAMENTO = '99'"
+         " WHERE SEQUENCIAL_PAGAMENTO = 10"_qs);
+    EXPECT_EQ(lotes(), (QStringList{u"1:20/01/10"_qs, u"2:20/03/10"_qs, u"3:22/16/10"_qs, u"4:22/17/10"_qs,
+                                    u"5:22/18/10"_qs, u"6:22/21/10"_qs, u"7:22/22/10"_qs, u"8:22/23/10"_qs,
+                                    u"9:22/24/10"_qs, u"10:98/11/10"_qs}));
 }
 
 } // namespace

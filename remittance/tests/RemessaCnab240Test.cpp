@@ -332,7 +332,7 @@ TEST(CompensacaoBradesco, FollowsThePayeesBankAndTheForm) {
         const char *forma, *codigo;
     } casos[] = {{237, "45", "009"}, {237, "47", "009"}, {237, "01", "000"}, {237, "03", "000"}, {237, "41", "000"},
                  {341, "03", "700"}, {341, "45", "009"}, {341, "41", "018"}, {341, "43", "018"}, {341, "44", "018"},
-                 {341, "01", "000"}, {341, "02", "000"}};
+                 {341, "01", "000"}, {341, "02", "000"}, {237, "", "000"}, {341, "", "000"}};
     for (const auto &c : casos)
         EXPECT_EQ(TRemessaBradescoCNAB240::CodigoCompensacao(c.banco, QString::fromLatin1(c.forma)), QString::fromLatin1(c.codigo))
             << c.banco << ' ' << c.forma;
