@@ -433,43 +433,21 @@ const QString &ItensRemessa::TextoDeOutraForma(int Posicao, const Celula &C) con
     return texto;
 }
 
-// UTF-8 bytes as UTF-16 at Destino (room for Tamanho units): ASCII sixteen
-// bytes at a time, then the two- and three-byte forms of the BMP. How many
+// UTF-8 bytes as UTF-16 at Destino (room for Tamanho units): runs of ASCII in
+// blocks, then the two- and three-byte forms of the BMP. How many
 // units were written; -1 for anything else (a four-byte form, a malformed
 // sequence), which the caller decodes the general way.
 qsizetype ItensRemessa::AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_t *Destino) {
     const auto *b = reinterpret_cast<const uchar *>(Bytes);
     const auto continuacao = [](uchar c) { return (c & 0xC0) == 0x80; };
-    // Most cells are short and plain ASCII: their start goes in blocks of
-    // sixteen, eight and four bytes without the checks of the loop below.
-    qsizetype k = AlargaAscii(b, Tamanho, Destino), saida = k;
+    qsizetype k = 0, saida = 0;
     while (k < Tamanho) {
-#ifdef __SSE2__
-        if (Tamanho - k >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + k));
-            if (!_mm_movemask_epi8(v)) {
-                const __m128i zero = _mm_setzero_si128();
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + saida), _mm_unpacklo_epi8(v, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + saida + 8), _mm_unpackhi_epi8(v, zero));
-                k += 16;
-                saida += 16;
-                continue;
-            }
-        }
-        if (Tamanho - k >= 8) {
-            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(b + k));
-            if (!(_mm_movemask_epi8(v) & 0xFF)) {
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + saida), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
-                k += 8;
-                saida += 8;
-                continue;
-            }
-        }
-#endif
         const uchar c = b[k];
         if (c < 0x80) {
-            Destino[saida++] = c;
-            k += 1;
+            // A run of ASCII (most cells are nothing else) goes in blocks.
+            const qsizetype n = AlargaAscii(b + k, Tamanho - k, Destino + saida);
+            k += n;
+            saida += n;
         } else if (c >= 0xC2 && c <= 0xDF && k + 1 < Tamanho && continuacao(b[k + 1])) {
             Destino[saida++] = char16_t(((c & 0x1F) << 6) | (b[k + 1] & 0x3F));
             k += 2;
@@ -489,26 +467,33 @@ qsizetype ItensRemessa::AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_
 qsizetype ItensRemessa::AlargaAscii(const uchar *Bytes, qsizetype Tamanho, char16_t *Destino) {
     qsizetype k = 0;
 #ifdef __SSE2__
+    // A block with any other byte is left to the loop at the end, which
+    // takes the ASCII before that byte.
     const __m128i zero = _mm_setzero_si128();
-    for (; Tamanho - k >= 16; k += 16) {
+    bool blocos = true;
+    while (blocos && Tamanho - k >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Bytes + k));
-        if (_mm_movemask_epi8(v)) return k;
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + k), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + k + 8), _mm_unpackhi_epi8(v, zero));
+        if ((blocos = !_mm_movemask_epi8(v))) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + k), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + k + 8), _mm_unpackhi_epi8(v, zero));
+            k += 16;
+        }
     }
-    if (Tamanho - k >= 8) {
+    if (blocos && Tamanho - k >= 8) {
         const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(Bytes + k));
-        if (_mm_movemask_epi8(v) & 0xFF) return k;
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + k), _mm_unpacklo_epi8(v, zero));
-        k += 8;
+        if ((blocos = !(_mm_movemask_epi8(v) & 0xFF))) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(Destino + k), _mm_unpacklo_epi8(v, zero));
+            k += 8;
+        }
     }
-    if (Tamanho - k >= 4) {
+    if (blocos && Tamanho - k >= 4) {
         quint32 quatro = 0;
         std::memcpy(&quatro, Bytes + k, sizeof quatro);
-        if (quatro & 0x80808080u) return k;
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(Destino + k),
-                         _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(quatro)), zero));
-        k += 4;
+        if (!(quatro & 0x80808080u)) {
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(Destino + k),
+                             _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(quatro)), zero));
+            k += 4;
+        }
     }
 #endif
     for (; k < Tamanho && Bytes[k] < 0x80; ++k) Destino[k] = Bytes[k];

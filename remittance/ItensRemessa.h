@@ -167,7 +167,8 @@ private:
     // A cell's text written over the column's own text, with no allocation.
     static bool TextoUtf8(const char *Bytes, qsizetype Tamanho, QString &Texto);
     static qsizetype AlargaUtf8(const char *Bytes, qsizetype Tamanho, char16_t *Destino);
-    // The bytes' first run of ASCII at Destino; how many.
+    // The bytes' first run of ASCII, whole, at Destino; how many (none only
+    // when the first byte is not ASCII).
     static qsizetype AlargaAscii(const uchar *Bytes, qsizetype Tamanho, char16_t *Destino);
     static bool TextoDeDia(double Dias, QString &Texto);
     double ValorDeOutraForma(int Posicao, const Celula &C) const;
