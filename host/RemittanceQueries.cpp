@@ -36,7 +36,7 @@ QString itensDoLote(const QString &coluna) {
 // payee is the company at the destination account.
 struct ColunaItem {
     QString nome, pagar, transferencia;
-    bool doLote = false;   // the same on every row: worked out once per reading
+    bool comOLote = false;   // with every reading of the batch, named or not
 };
 
 // Every column, in the statement's order; the item's key comes first. Each
@@ -156,9 +156,12 @@ const std::vector<ColunaItem> &ColunasItens() {
         ambos(u"DATA_BAIXA_TITULO", QStringLiteral("T.DATA_BAIXA"));
         // The batch's count and total come from the items alone, once: as window
         // aggregates they would hold every joined row until the last was read.
+        // The job sizes its work by the count before the first item, whatever
+        // the layout names; the total costs a pass over the items, which only
+        // the layouts that name it pay.
         ambos(u"QTD_PAGAMENTOS", QStringLiteral("(SELECT COUNT(*) FROM (") + itensDoLote(QStringLiteral("1")) + QStringLiteral("))"));
+        c.back().comOLote = true;
         ambos(u"VALOR_TOTAL", QStringLiteral("(SELECT SUM(VALOR_BRUTO) FROM (") + itensDoLote(QStringLiteral("VALOR_BRUTO")) + QStringLiteral("))"));
-        c[c.size() - 2].doLote = c[c.size() - 1].doLote = true;
         return c;
     }();
     return colunas;
@@ -221,11 +224,11 @@ QString itens(const std::vector<const ColunaItem *> &colunas, bool UmItem) {
 QString SQLArquivoPagamento() { return SQLArquivoPagamento(QStringList(), false); }
 
 QString SQLArquivoPagamento(const QStringList &Colunas, bool UmItem) {
-    // The batch's count and total come with every reading of the batch: they
-    // cost one pass over its items per reading, which one item alone must not pay.
+    // The batch's count comes with every reading of the batch: it costs one
+    // pass over its items per reading, which one item alone must not pay.
     std::vector<const ColunaItem *> escolhidas;
     for (const ColunaItem &c : ColunasItens())
-        if (Colunas.isEmpty() || escolhidas.size() < 2 || (c.doLote && !UmItem) ||
+        if (Colunas.isEmpty() || escolhidas.size() < 2 || (c.comOLote && !UmItem) ||
             Colunas.contains(c.nome, Qt::CaseInsensitive))
             escolhidas.push_back(&c);
     for (const QString &nome : Colunas)

@@ -177,8 +177,8 @@ TEST(ItensPagamento, SameRowsAsTheStatementItReplaced) {
 namespace {
 
 // Narrowed to some columns, the statement gives the item's key, those
-// columns and the batch's count and total of the same rows; narrowed to one
-// item, that item's row alone.
+// columns and the batch's count (and its total, when named) of the same rows;
+// narrowed to one item, that item's row alone.
 TEST(ItensPagamento, NarrowedToColumnsOrToOneItem) {
     auto conexao = db::server::openDatabase(kavra::db::testing::freshDatabase(QStringLiteral(":memory:")));
     conexao->executeScript(QString::fromUtf8(kLotes));
@@ -189,17 +189,27 @@ TEST(ItensPagamento, NarrowedToColumnsOrToOneItem) {
         ADD_FAILURE() << Nome;
         return size_t(0);
     };
-    const QStringList escolhidas{QStringLiteral("cpf_favorecido"), QStringLiteral("VALOR_TOTAL"), QStringLiteral("DIAS_ATRASO")};
-    const Leitura estreita = le(*conexao, host::SQLArquivoPagamento(escolhidas, false), 1, 46374);
-    // In the statement's own order, after the key; the batch's count and total always.
-    const std::vector<std::string> nomes{"TIPO", "SEQUENCIAL_ITEM_PAGAMENTO", "CPF_FAVORECIDO", "DIAS_ATRASO",
-                                         "QTD_PAGAMENTOS", "VALOR_TOTAL"};
-    ASSERT_EQ(estreita.colunas.size(), nomes.size());
-    ASSERT_EQ(estreita.linhas.size(), todas.linhas.size());
-    for (size_t c = 0; c < nomes.size(); ++c) {
-        EXPECT_EQ(estreita.colunas[c], todas.colunas[coluna(nomes[c])]);
-        for (size_t l = 0; l < todas.linhas.size(); ++l)
-            EXPECT_EQ(estreita.linhas[l][c], todas.linhas[l][coluna(nomes[c])]) << "linha " << l << ", " << nomes[c];
+    // In the statement's own order, after the key; the batch's count always,
+    // its total when it is named.
+    struct Estreita {
+        QStringList escolhidas;
+        std::vector<std::string> nomes;
+    };
+    const Estreita casos[]{
+        {{QStringLiteral("cpf_favorecido"), QStringLiteral("VALOR_TOTAL"), QStringLiteral("DIAS_ATRASO")},
+         {"TIPO", "SEQUENCIAL_ITEM_PAGAMENTO", "CPF_FAVORECIDO", "DIAS_ATRASO", "QTD_PAGAMENTOS", "VALOR_TOTAL"}},
+        {{QStringLiteral("DIAS_ATRASO")}, {"TIPO", "SEQUENCIAL_ITEM_PAGAMENTO", "DIAS_ATRASO", "QTD_PAGAMENTOS"}},
+    };
+    for (const Estreita &caso : casos) {
+        const Leitura estreita = le(*conexao, host::SQLArquivoPagamento(caso.escolhidas, false), 1, 46374);
+        const std::vector<std::string> &nomes = caso.nomes;
+        ASSERT_EQ(estreita.colunas.size(), nomes.size());
+        ASSERT_EQ(estreita.linhas.size(), todas.linhas.size());
+        for (size_t c = 0; c < nomes.size(); ++c) {
+            EXPECT_EQ(estreita.colunas[c], todas.colunas[coluna(nomes[c])]);
+            for (size_t l = 0; l < todas.linhas.size(); ++l)
+                EXPECT_EQ(estreita.linhas[l][c], todas.linhas[l][coluna(nomes[c])]) << "linha " << l << ", " << nomes[c];
+        }
     }
 
     // Each item alone, by its kind and number; the same number of the other kind is not it.
