@@ -315,27 +315,62 @@ BENCHMARK_CAPTURE(BM_Remessa, Real, kReal)->Arg(kMaiorCnab240)->Unit(benchmark::
 // in a process of its own (the module loaded, the database opened, the file
 // written and its lines counted), against the engine's own shell in a process
 // of its own reading the same batch's rows (the batch's four tables, every
-// column the layouts read from them) into a file, then synced. The floor's
-// file is the shell's own, smaller than the job's: the floor is the cheaper
-// for it. cmd_cpu_ratio and cmd_wall_ratio: the command over the shell.
-const char *const kPisoDoShell =
+// column the layouts read from them) into a file, then synced. Two files for
+// the shell: one of the job's size (each row ends in as many blanks as bring
+// the file to the job's bytes: cmd_cpu_ratio, cmd_wall_ratio), and its own
+// rows alone, about a third of the job's (cmd_cpu_ratio_own_file,
+// cmd_wall_ratio_own_file: the cheaper floor).
+const char *const kColunasDoShell =
     "SELECT I.SEQUENCIAL_ITEM_PAGAMENTO, T.NUMERO_TITULO, T.TIPO_DOCUMENTO, T.DATA_EMISSAO, T.ORIGEM, F.TIPO_PESSOA, F.CGC, "
     "F.RAZAO_SOCIAL, F.ENDERECO, F.UF, F.CEP, M.MODALIDADE_PAGAMENTO, M.FINALIDADE_DOC, M.CODIGO_BANCO_FORNECEDOR, "
     "M.CODIGO_AGENCIA_FORNECEDOR, M.DIGITO_AGENCIA_FORNECEDOR, M.CONTA_CORRENTE, M.DIGITO_CONTA_CORRENTE, M.TIPO_CONTA, "
     "M.RAZAO_SOCIAL_FAVORECIDO, M.TIPO_PESSOA_FAVORECIDO, M.CNPJ_FAVORECIDO, M.CAMPO_LIVRE, M.DIGITO_CODIGO_BARRA, "
     "M.FATOR_VENCIMENTO, M.CODIGO_INDICE, M.MOEDA, M.NOSSO_NUMERO, M.CARTEIRA, M.VALOR_DOCUMENTO, I.VALOR_BRUTO, "
     "T.DATA_VENCIMENTO, T.DATA_VENCIMENTO_ORIGINAL, T.MULTA, T.MORA_DIARIA, T.DESPESAS, T.ABATIMENTO, T.TIPO_DESCONTO, "
-    "T.DESCONTO, T.DATA_DESCONTO, T.DESCONTO_DIARIO, T.DATA_BAIXA "
-    "FROM KAVRA_FIN__ITEM_PAGAMENTO_ELETRONICO I "
+    "T.DESCONTO, T.DATA_DESCONTO, T.DESCONTO_DIARIO, T.DATA_BAIXA";
+const char *const kTabelasDoShell =
+    " FROM KAVRA_FIN__ITEM_PAGAMENTO_ELETRONICO I "
     "JOIN KAVRA_FIN__TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR "
     "LEFT JOIN KAVRA_FIN__TITULO_PAGAR_MODALIDADE M ON M.ID_TITULO_PAGAR_MODALIDADE = I.ID_TITULO_PAGAR_MODALIDADE "
     "LEFT JOIN KAVRA_MAT__FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR "
     "WHERE I.SEQUENCIAL_PAGAMENTO = 1 ORDER BY I.SEQUENCIAL_ITEM_PAGAMENTO;\n";
 
+// The shell's statement, each row ending in `Brancos` blanks (none: no such column).
+QByteArray PisoDoShell(qint64 Brancos) {
+    QByteArray sql(kColunasDoShell);
+    if (Brancos > 0) sql += ", '" + QByteArray(Brancos, ' ') + '\'';
+    return sql + kTabelasDoShell;
+}
+
 // kavra-host beside this program's build folder, or where KAVRA_HOST says.
 std::string Host() {
     if (const char *host = std::getenv("KAVRA_HOST")) return host;
     return QFileInfo(u"/proc/self/exe"_qs).canonicalFilePath().section(u'/', 0, -3).toStdString() + "/host/kavra-host";
+}
+
+// The bytes of the file a run of the job left in `Pasta`.
+qint64 TamanhoDoArquivoGerado(const QString &Pasta) {
+    qint64 bytes = 0;
+    for (const QFileInfo &f : QDir(Pasta).entryInfoList({u"*.REM"_qs, u"*.TXT"_qs}, QDir::Files)) bytes += f.size();
+    return bytes;
+}
+
+void EscreveArquivo(const std::string &Caminho, const QByteArray &Conteudo) {
+    QFile f(QString::fromStdString(Caminho));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Conteudo) != Conteudo.size())
+        throw std::runtime_error("floor statement");
+}
+
+// The shell run on `Sql` into `Saida`, then the file synced: its CPU and wall time.
+bench::Medida RodaShell(const QString &Banco, const std::string &Sql, const std::string &Saida) {
+    bench::Medida shell = bench::RodaComando({"sqlite3", Banco.toStdString()}, Sql, Saida);
+    const double cpu = bench::cpuSegundos(), wall = bench::wallSegundos();
+    const int fd = open(Saida.c_str(), O_WRONLY);
+    fsync(fd);
+    close(fd);
+    shell.cpu += bench::cpuSegundos() - cpu;
+    shell.wall += bench::wallSegundos() - wall;
+    return shell;
 }
 
 void BM_RemessaComando(benchmark::State &state, const Leiaute &l, const char *comando) {
@@ -349,13 +384,13 @@ void BM_RemessaComando(benchmark::State &state, const Leiaute &l, const char *co
         connection->execute(u"UPDATE KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET LEIAUTE_PAGFOR = :L"_qs,
                             {{u"L"_qs, QString::fromUtf16(l.leiaute)}});
     }
-    const std::string piso = dir.filePath(u"piso.sql"_qs).toStdString(), saidaPiso = dir.filePath(u"piso.out"_qs).toStdString();
-    {
-        QFile sql(QString::fromStdString(piso));
-        if (!sql.open(QIODevice::WriteOnly)) throw std::runtime_error("floor statement");
-        sql.write(kPisoDoShell);
-    }
-    double cpuJob = 0, wallJob = 0, cpuPiso = 0, wallPiso = 0;
+    const std::string proprio = dir.filePath(u"piso.sql"_qs).toStdString(), saidaPropria = dir.filePath(u"piso.out"_qs).toStdString();
+    const std::string doTamanho = dir.filePath(u"piso-tamanho.sql"_qs).toStdString(),
+                      saidaDoTamanho = dir.filePath(u"piso-tamanho.out"_qs).toStdString();
+    EscreveArquivo(proprio, PisoDoShell(0));
+    bool tamanhoAcertado = false;
+    double cpuJob = 0, wallJob = 0;
+    bench::Medida pisoProprio, pisoDoTamanho;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -364,35 +399,39 @@ void BM_RemessaComando(benchmark::State &state, const Leiaute &l, const char *co
         }
         for (const QString &f : QDir(dir.path()).entryList({u"*.REM"_qs, u"*.TXT"_qs}, QDir::Files)) QFile::remove(dir.path() + u'/' + f);
         state.ResumeTiming();
-        bench::Medida job;
+        bench::Medida job, proprioAgora, doTamanhoAgora;
         try {
             job = bench::RodaComando({Host(), "--db", banco.toStdString(), "remessa", "--banco", comando, "--sequencial", "1"});
+            state.PauseTiming();
+            proprioAgora = RodaShell(banco, proprio, saidaPropria);
+            if (!tamanhoAcertado) {
+                // Blanks enough on each row (its separator counted) to bring the shell's file to the job's.
+                const qint64 falta = TamanhoDoArquivoGerado(dir.path()) - QFileInfo(QString::fromStdString(saidaPropria)).size();
+                EscreveArquivo(doTamanho, PisoDoShell(std::max<qint64>(0, falta / items - 1)));
+                tamanhoAcertado = true;
+            }
+            doTamanhoAgora = RodaShell(banco, doTamanho, saidaDoTamanho);
         } catch (const std::exception &e) {
             state.SkipWithError(e.what());
             break;
         }
-        state.PauseTiming();
         cpuJob += job.cpu;
         wallJob += job.wall;
-        bench::Medida shell;
-        try {
-            shell = bench::RodaComando({"sqlite3", banco.toStdString()}, piso, saidaPiso);
-        } catch (const std::exception &e) {
-            state.SkipWithError(e.what());
-            break;
-        }
-        const double cpu = bench::cpuSegundos(), wall = bench::wallSegundos();
-        const int fd = open(saidaPiso.c_str(), O_WRONLY);
-        fsync(fd);
-        close(fd);
-        cpuPiso += shell.cpu + bench::cpuSegundos() - cpu;
-        wallPiso += shell.wall + bench::wallSegundos() - wall;
+        pisoProprio.cpu += proprioAgora.cpu;
+        pisoProprio.wall += proprioAgora.wall;
+        pisoDoTamanho.cpu += doTamanhoAgora.cpu;
+        pisoDoTamanho.wall += doTamanhoAgora.wall;
         state.ResumeTiming();
     }
+    const auto razao = [](double Job, double Piso) { return Piso > 0 ? Job / Piso : 0; };
     state.counters["cmd_cpu_us_per_item"] = benchmark::Counter(cpuJob * 1e6 / items, benchmark::Counter::kAvgIterations);
-    state.counters["shell_cpu_us_per_item"] = benchmark::Counter(cpuPiso * 1e6 / items, benchmark::Counter::kAvgIterations);
-    state.counters["cmd_cpu_ratio"] = cpuPiso > 0 ? cpuJob / cpuPiso : 0;
-    state.counters["cmd_wall_ratio"] = wallPiso > 0 ? wallJob / wallPiso : 0;
+    state.counters["shell_cpu_us_per_item"] = benchmark::Counter(pisoDoTamanho.cpu * 1e6 / items, benchmark::Counter::kAvgIterations);
+    state.counters["shell_own_file_cpu_us_per_item"] =
+        benchmark::Counter(pisoProprio.cpu * 1e6 / items, benchmark::Counter::kAvgIterations);
+    state.counters["cmd_cpu_ratio"] = razao(cpuJob, pisoDoTamanho.cpu);
+    state.counters["cmd_wall_ratio"] = razao(wallJob, pisoDoTamanho.wall);
+    state.counters["cmd_cpu_ratio_own_file"] = razao(cpuJob, pisoProprio.cpu);
+    state.counters["cmd_wall_ratio_own_file"] = razao(wallJob, pisoProprio.wall);
 }
 BENCHMARK_CAPTURE(BM_RemessaComando, Brasil, kBrasil, "BRASIL")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK_CAPTURE(BM_RemessaComando, Bradesco, kBradesco, "BRADESCO")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
