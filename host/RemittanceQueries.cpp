@@ -59,8 +59,10 @@ const std::vector<ColunaItem> &ColunasItens() {
         const QString cnpjFavorecido = QStringLiteral("NVL(M.CNPJ_FAVORECIDO, F.CGC)");
         const QString tipoPagador = QStringLiteral("DECODE(E.TIPO_INSCRICAO, '01', 'F', 'J')");
         const QString vencimento = QStringLiteral("NVL(T.DATA_VENCIMENTO, P.DATA_PAGAMENTO)");
+        // The batch's day is the one asked for (the statement keeps no other):
+        // read from the parameter, it is worked out once, not on every row.
         const QString diasAtraso =
-            QStringLiteral("GREATEST(TRUNC(P.DATA_PAGAMENTO) - TRUNC(") + vencimento + QStringLiteral("), 0)");
+            QStringLiteral("GREATEST(TRUNC(:DATA_PAGAMENTO) - TRUNC(") + vencimento + QStringLiteral("), 0)");
         const QString pagamento = QStringLiteral("NVL(B.DATA_PAGAMENTO, P.DATA_PAGAMENTO)");
         ambos(u"TIPO", QStringLiteral("B.TIPO"));
         ambos(u"SEQUENCIAL_ITEM_PAGAMENTO", QStringLiteral("B.SEQUENCIAL_ITEM_PAGAMENTO"));
