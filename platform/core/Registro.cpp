@@ -189,6 +189,11 @@ qsizetype Registro::MaiusculasAscii(const char16_t *De, qsizetype Quantos, char1
     return feitos;
 }
 
+Registro::Registro(RegraBancaria, std::span<const Identificador> Identificadores) : m_bancario(true) {
+    for (const Identificador &id : Identificadores)
+        if (id.largura > 0) m_identificadores.append(id);
+}
+
 Registro::Registro(const Registro &Outro) { *this = Outro; }
 
 Registro &Registro::operator=(const Registro &Outro) {
@@ -197,7 +202,22 @@ Registro &Registro::operator=(const Registro &Outro) {
     std::copy_n(Outro.m_posicoes, Outro.m_tamanho, cresce(Outro.m_tamanho));
     m_text = Outro.m_text;
     m_bancario = Outro.m_bancario;
+    m_identificadores = Outro.m_identificadores;
     return *this;
+}
+
+bool Registro::TocaIdentificadorEm(qsizetype Inicio, qsizetype Fim) const {
+    return std::any_of(m_identificadores.cbegin(), m_identificadores.cend(), [=](const Identificador &Id) {
+        return Id.inicio - 1 < Fim && Inicio < Id.inicio - 1 + Id.largura;
+    });
+}
+
+void Registro::RegraPorPosicao(qsizetype Inicio, qsizetype Fim) {
+    for (qsizetype i = Inicio; i < Fim; ++i) {
+        const char16_t c = m_posicoes[i];
+        if (c >= 0x20 && c < 0x7F && TocaIdentificadorEm(i, i + 1)) continue;
+        m_posicoes[i] = CaractereBancario(c);
+    }
 }
 
 void Registro::amplia(qsizetype Minimo) {
@@ -236,8 +256,13 @@ void Registro::acrescenta(QStringView S) {
     // A view into this record would not survive the growth below.
     if (origem >= m_posicoes && origem < m_posicoes + m_tamanho)
         return acrescenta(S.toString());
+    const qsizetype inicio = m_tamanho;
     char16_t *out = cresce(S.size());
-    if (m_bancario) return bancario(S, out);
+    if (m_bancario) {
+        if (!TocaIdentificador(inicio, m_tamanho)) return bancario(S, out);
+        std::copy_n(origem, S.size(), out);
+        return RegraPorPosicao(inicio, m_tamanho);
+    }
     const char16_t *c = origem, *fim = origem + S.size();
 #ifdef __SSE2__
     // Eight positions at a time, then four (most fields are short): a

@@ -2,6 +2,7 @@
 #include "platform/core/DateTime.h"
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <type_traits>
 
 // What a payment file may carry, applied to every record a payment layout
@@ -44,6 +46,14 @@ public:
     // (BytesBancarios) need no second pass.
     struct RegraBancaria {};
     explicit Registro(RegraBancaria) : m_bancario(true) {}
+    // Positions (from 1) of an identifier the bank matches as written: a
+    // PIX key, a QR code, an e-mail address. Their printable ASCII stays as
+    // the layout writes it, case kept; any other character takes the rule.
+    struct Identificador {
+        int inicio;
+        int largura;
+    };
+    Registro(RegraBancaria, std::span<const Identificador> Identificadores);
     Registro(const Registro &Outro);
     Registro &operator=(const Registro &Outro);
     Registro &N(QStringView S, int Width) {
@@ -86,16 +96,29 @@ public:
         char16_t *out = cresce(Width);
         const qsizetype n = qMin(S.size(), qsizetype(Width));
         const char16_t *origem = S.utf16();
+        // Over an identifier the rule is worked out position by position
+        // once the field's characters are in.
+        const bool porPosicao = m_bancario && TocaIdentificador(inicio, inicio + n);
         const qsizetype feitos = AsciiEmMaiusculas ? MaiusculasAscii(origem, n, out) : 0;
         const bool convertidos =
-            m_bancario ? ConverteEm(origem, feitos, n, out, Converte, [](char16_t c) { return CaractereBancario(c); })
-                       : ConverteEm(origem, feitos, n, out, Converte, [](char16_t c) { return controle(c) ? u' ' : c; });
+            m_bancario && !porPosicao
+                ? ConverteEm(origem, feitos, n, out, Converte, [](char16_t c) { return CaractereBancario(c); })
+                : ConverteEm(origem, feitos, n, out, Converte, [](char16_t c) { return controle(c) ? u' ' : c; });
         if (!convertidos) {
             m_tamanho = inicio;
             return false;
         }
+        if (porPosicao) RegraPorPosicao(inicio, inicio + n);
         enche(out + n, Width - n, u' ');
         return true;
+    }
+    // Keeps the first Tamanho positions.
+    Registro &Trunca(int Tamanho) {
+        if (Tamanho >= 0 && Tamanho < m_tamanho) {
+            m_tamanho = Tamanho;
+            m_text.clear();
+        }
+        return *this;
     }
     const QString &texto() const;
     int tamanho() const { return int(m_tamanho); }
@@ -134,6 +157,14 @@ private:
         for (; Quantos > 0; --Quantos) *Destino++ = Com;
     }
     void acrescenta(QStringView S);
+    // Whether positions [Inicio, Fim) (from 0) reach an identifier.
+    bool TocaIdentificador(qsizetype Inicio, qsizetype Fim) const {
+        return !m_identificadores.isEmpty() && TocaIdentificadorEm(Inicio, Fim);
+    }
+    bool TocaIdentificadorEm(qsizetype Inicio, qsizetype Fim) const;
+    // Positions [Inicio, Fim), written as they came, by the rule: an
+    // identifier's printable ASCII as it stands.
+    void RegraPorPosicao(qsizetype Inicio, qsizetype Fim);
     void preenche(qsizetype Quantos, char16_t Com) {
         if (Quantos > 0) enche(cresce(Quantos), Quantos, Com);
     }
@@ -155,6 +186,7 @@ private:
     qsizetype m_capacidade = kInterno;
     mutable QString m_text;
     bool m_bancario = false;
+    QVarLengthArray<Identificador, 4> m_identificadores;
 };
 
 // A whole number's digits as QString::number writes them, sign included,
