@@ -250,12 +250,11 @@ void Registro::BytesBancarios(char *Destino) const {
     for (; c != fim; ++c) *Destino++ = char(*c);
 }
 
-void Registro::acrescenta(QStringView S) {
-    if (S.isEmpty()) return;
+void Registro::acrescentaLongo(QStringView S) {
     const char16_t *origem = S.utf16();
     // A view into this record would not survive the growth below.
     if (origem >= m_posicoes && origem < m_posicoes + m_tamanho)
-        return acrescenta(S.toString());
+        return acrescentaLongo(S.toString());
     const qsizetype inicio = m_tamanho;
     char16_t *out = cresce(S.size());
     if (m_bancario) {

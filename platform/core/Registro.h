@@ -156,7 +156,22 @@ private:
         for (; Quantos >= 4; Quantos -= 4, Destino += 4) std::memcpy(Destino, &quatro, sizeof quatro);
         for (; Quantos > 0; --Quantos) *Destino++ = Com;
     }
-    void acrescenta(QStringView S);
+    void acrescenta(QStringView S) {
+        // Most fields are short (codes, digits, a letter): by the bank's rule
+        // they go in place, a position at a time, where the record has room.
+        // A view into the record reads positions before the ones written.
+        const qsizetype n = S.size();
+        if (n == 0) return;
+        if (m_bancario && n <= 8 && m_identificadores.isEmpty() && m_tamanho + n <= m_capacidade) {
+            const char16_t *c = S.utf16();
+            char16_t *out = m_posicoes + m_tamanho;
+            for (qsizetype i = 0; i < n; ++i) out[i] = CaractereBancario(c[i]);
+            m_tamanho += n;
+            return;
+        }
+        acrescentaLongo(S);
+    }
+    void acrescentaLongo(QStringView S);
     // Whether positions [Inicio, Fim) (from 0) reach an identifier.
     bool TocaIdentificador(qsizetype Inicio, qsizetype Fim) const {
         return !m_identificadores.isEmpty() && TocaIdentificadorEm(Inicio, Fim);
