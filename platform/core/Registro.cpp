@@ -190,8 +190,13 @@ qsizetype Registro::MaiusculasAscii(const char16_t *De, qsizetype Quantos, char1
 }
 
 Registro::Registro(RegraBancaria, std::span<const Identificador> Identificadores) : m_bancario(true) {
-    for (const Identificador &id : Identificadores)
-        if (id.largura > 0) m_identificadores.append(id);
+    for (const Identificador &id : Identificadores) {
+        if (id.largura <= 0) continue;
+        const qsizetype inicio = id.inicio - 1, fim = inicio + id.largura;
+        m_inicioIdentificadores = m_identificadores.isEmpty() ? inicio : qMin(m_inicioIdentificadores, inicio);
+        m_fimIdentificadores = m_identificadores.isEmpty() ? fim : qMax(m_fimIdentificadores, fim);
+        m_identificadores.append(id);
+    }
 }
 
 Registro::Registro(const Registro &Outro) { *this = Outro; }
@@ -203,6 +208,8 @@ Registro &Registro::operator=(const Registro &Outro) {
     m_text = Outro.m_text;
     m_bancario = Outro.m_bancario;
     m_identificadores = Outro.m_identificadores;
+    m_inicioIdentificadores = Outro.m_inicioIdentificadores;
+    m_fimIdentificadores = Outro.m_fimIdentificadores;
     return *this;
 }
 
@@ -294,15 +301,16 @@ Registro &Registro::N(qint64 Value, int Width) {
     return N(QStringView(DigitosInteiro(Value, fim), fim), Width);
 }
 
+// One pass: the digits go into the field's room as they are met, then move
+// right past the zeros.
 Registro &Registro::Digitos(QStringView S, int Width) {
+    if (Width <= 0) return *this;
+    char16_t *out = cresce(Width);
     qsizetype quantos = 0;
-    for (const QChar c : S) quantos += c >= u'0' && c <= u'9';
-    quantos = qMin(quantos, qsizetype(Width));
-    preenche(Width - quantos, u'0');
-    char16_t *out = cresce(quantos);
-    char16_t *const fim = out + quantos;
-    for (auto c = S.begin(); out != fim; ++c)
-        if (*c >= u'0' && *c <= u'9') *out++ = c->unicode();
+    for (const char16_t *c = S.utf16(), *fim = c + S.size(); c != fim && quantos < Width; ++c)
+        if (char16_t(*c - u'0') <= 9) out[quantos++] = *c;
+    std::copy_backward(out, out + quantos, out + Width);
+    std::fill_n(out, Width - quantos, u'0');
     return *this;
 }
 

@@ -162,7 +162,7 @@ private:
         // A view into the record reads positions before the ones written.
         const qsizetype n = S.size();
         if (n == 0) return;
-        if (m_bancario && n <= 8 && m_identificadores.isEmpty() && m_tamanho + n <= m_capacidade) {
+        if (m_bancario && n <= 8 && m_tamanho + n <= m_capacidade && !TocaIdentificador(m_tamanho, m_tamanho + n)) {
             const char16_t *c = S.utf16();
             char16_t *out = m_posicoes + m_tamanho;
             for (qsizetype i = 0; i < n; ++i) out[i] = CaractereBancario(c[i]);
@@ -174,7 +174,7 @@ private:
     void acrescentaLongo(QStringView S);
     // Whether positions [Inicio, Fim) (from 0) reach an identifier.
     bool TocaIdentificador(qsizetype Inicio, qsizetype Fim) const {
-        return !m_identificadores.isEmpty() && TocaIdentificadorEm(Inicio, Fim);
+        return Inicio < m_fimIdentificadores && m_inicioIdentificadores < Fim && TocaIdentificadorEm(Inicio, Fim);
     }
     bool TocaIdentificadorEm(qsizetype Inicio, qsizetype Fim) const;
     // Positions [Inicio, Fim), written as they came, by the rule: an
@@ -202,6 +202,9 @@ private:
     mutable QString m_text;
     bool m_bancario = false;
     QVarLengthArray<Identificador, 4> m_identificadores;
+    // The positions (from 0) from the first identifier's start to the last's
+    // end: a field outside them is written without asking each.
+    qsizetype m_inicioIdentificadores = 0, m_fimIdentificadores = 0;
 };
 
 // A whole number's digits as QString::number writes them, sign included,
