@@ -270,7 +270,10 @@ inline void EscreveCampo(Registro &R, const CampoLeiaute &C, QStringView Texto) 
 void EscreveCampo(Registro &R, const CampoLeiaute &C, qint64 Numero);
 inline void EscreveCampo(Registro &R, const CampoLeiaute &C, int Numero) { EscreveCampo(R, C, qint64(Numero)); }
 void EscreveCampo(Registro &R, const CampoLeiaute &C, double) = delete;   // an amount says how: EmCentavos
-inline void EscreveCampo(Registro &R, const CampoLeiaute &C, SemValor) { EscreveCampo(R, C, QStringView()); }
+inline void EscreveCampo(Registro &R, const CampoLeiaute &C, SemValor) {
+    if (C.tipo == 'N') R.Zeros(C.tamanho);
+    else if (C.tipo == 'A') R.B(C.tamanho);
+}
 inline void EscreveCampo(Registro &R, const CampoLeiaute &C, EmCentavos V) { R.Centavos(V.valor, C.tamanho); }
 inline void EscreveCampo(Registro &R, const CampoLeiaute &C, SoDigitos V) { R.Digitos(V.texto, C.tamanho); }
 // A date as "DDMMYYYY" (Registro::Data).
