@@ -295,10 +295,14 @@ void Registro::acrescentaLongo(QStringView S) {
 }
 
 
+// Digits and the sign are the same by any rule: copied as they stand.
 Registro &Registro::N(qint64 Value, int Width) {
     char16_t buffer[24];
     char16_t *fim = buffer + std::size(buffer);
-    return N(QStringView(DigitosInteiro(Value, fim), fim), Width);
+    const char16_t *inicio = DigitosInteiro(Value, fim);
+    preenche(Width - (fim - inicio), u'0');
+    std::copy(inicio, static_cast<const char16_t *>(fim), cresce(fim - inicio));
+    return *this;
 }
 
 // One pass: the digits go into the field's room as they are met, then move
@@ -365,6 +369,10 @@ QString CompletaEspacosDireita(const QString &S, int Width) {
 
 
 void EscreveCampo(Registro &R, const CampoLeiaute &C, qint64 Numero) {
+    if (C.tipo == 'N') {
+        R.N(Numero, C.tamanho);
+        return;
+    }
     char16_t buffer[24];
     char16_t *fim = buffer + std::size(buffer);
     EscreveCampo(R, C, QStringView(DigitosInteiro(Numero, fim), fim));
