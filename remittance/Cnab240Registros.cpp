@@ -285,8 +285,8 @@ Registro Cnab240Job::SegmentoBFavorecido(const QString &Banco) const {
 
 Registro Cnab240Job::SegmentoJ52(const QString &Banco, const QString &Movimento) const {
     static constexpr LeiauteRegistro kSegmento({{15, 1, 'A'}, {16, 2, 'L'}, {18, 2, 'L'}, {20, 112, 'L'}, {132, 109, 'L'}});
-    return MontaSegmento(Banco, QStringLiteral("J"), kSegmento, SemValor{}, Movimento, u"52", [this](Registro &R, int) { PartesJ52(R); },
-                         [this](Registro &R, int) { SacadorJ52(R); });
+    return MontaSegmento(Banco, QStringLiteral("J"), kSegmento, SemValor{}, Movimento, u"52",
+                         [this](Registro &R, int) { PartesJ52(R); }, [this](Registro &R, int) { SacadorJ52(R); });
 }
 
 Registro &Cnab240Job::PartesJ52(Registro &R) const {
@@ -315,7 +315,8 @@ Registro Cnab240Job::SegmentoW(const QString &Banco) const {
     });
     const auto item = [this](const QString &Column, int N) { return Corta(Item(Column), N); };
     return MontaSegmento(Banco, QStringLiteral("W"), kSegmento, u"1", u"1", SemValor{}, SemValor{}, u"01",
-                         item(QStringLiteral("codigo_receita_tributo"), 6), item(QStringLiteral("tipo_contribuinte"), 2),
+                         item(QStringLiteral("codigo_receita_tributo"), 6),
+                         item(QStringLiteral("tipo_contribuinte"), 2),
                          Primeiros(SomenteAlfanumericos(Item(QStringLiteral("id_contribuinte"))), 14),
                          item(QStringLiteral("id_fgts"), 16), item(QStringLiteral("numero_lacre_conect_social"), 9),
                          item(QStringLiteral("digito_lacre_conect_social"), 2), SemValor{});
@@ -405,8 +406,9 @@ Registro Cnab240Job::SegmentoN(const QString &Banco, const QString &Chave, bool 
                           digitos(QStringLiteral("numero_parcela_notificacao"), 13), EmCentavos{ValorPago},
                           EmCentavos{outras + mora}, EmCentavos{multa}, SemValor{});
     };
-    return MontaSegmento(Banco, QStringLiteral("N"), kSegmento, [&](Registro &R, int) { InicioTributo(R, Chave, ValorPago, NumerosNosCodigos); }, tributo,
-               SemValor{});
+    return MontaSegmento(Banco, QStringLiteral("N"), kSegmento,
+                         [&](Registro &R, int) { InicioTributo(R, Chave, ValorPago, NumerosNosCodigos); }, tributo,
+                         SemValor{});
 }
 
 Registro &Cnab240Job::InicioTributo(Registro &R, const QString &Chave, double Valor, bool NumerosNosCodigos) const {

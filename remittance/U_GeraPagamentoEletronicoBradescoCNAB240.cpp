@@ -173,8 +173,7 @@ Registro TRemessaBradescoCNAB240::SegmentoA() {
                          [this](Registro &R, int) { CreditoFavorecido(R, ChaveItem()); },
                          pix ? Item(QStringLiteral("INFORMACAO_PIX")) : QString(), finalidade(forma == u"03"),
                          finalidade(forma == u"41" || forma == u"43" || forma == u"44"),
-                         Transferencia(forma) ? TipoContaFavorecido() : QString(), SemValor{}, u"0",
-                         SemValor{});
+                         Transferencia(forma) ? TipoContaFavorecido() : QString(), SemValor{}, u"0", SemValor{});
 }
 
 // The PIX lote's segment B carries the key and the transfer's information.

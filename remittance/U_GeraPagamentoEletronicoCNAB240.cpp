@@ -114,7 +114,8 @@ Registro TRemessaCNAB240::GravaSegmentoW() const {
     static constexpr LeiauteRegistro kSegmento({
         {15, 1, 'L'}, {16, 1, 'L'}, {17, 160, 'A'}, {177, 2, 'L'}, {179, 9, 'N'}, {188, 2, 'N'}, {190, 51, 'A'},
     });
-    return MontaSegmento(Primeiros(Texto(Pagamento(), QStringLiteral("codigo_banco")), 3), QStringLiteral("W"), kSegmento, u"1", u"1", SemValor{}, u"01",
+    return MontaSegmento(Primeiros(Texto(Pagamento(), QStringLiteral("codigo_banco")), 3), QStringLiteral("W"),
+                         kSegmento, u"1", u"1", SemValor{}, u"01",
                          Corta(Item(QStringLiteral("numero_lacre_conect_social")), 9),
                          Corta(Item(QStringLiteral("digito_lacre_conect_social")), 2), SemValor{});
 }

@@ -199,17 +199,18 @@ Registro TRemessaHSBC::Segmento(const QString &Codigo) {
     });
     const auto favorecido = [this] { return inscricao(Item(QStringLiteral("CNPJ_FAVORECIDO"))); };
     if (Codigo == u"A") {
-        return MontaSegmento(QStringLiteral("399"), Codigo, kSegmentoA, u"0", u"00", Nome{Item(QStringLiteral("CODIGO_COMPENSACAO"))},
+        return MontaSegmento(QStringLiteral("399"), Codigo, kSegmentoA, u"0", u"00",
+                             Nome{Item(QStringLiteral("CODIGO_COMPENSACAO"))},
                              Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")),
                              [this](Registro &R, int) { ContaNoHsbc(R); }, SemValor{},
-                             Nome{Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))},
-                             ChaveRetorno(), SemValor{},
+                             Nome{Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))}, ChaveRetorno(), SemValor{},
                              ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")), u"R$", SemValor{},
                              EmCentavos{ValorSegmentoA()}, u"N", SemValor{}, u"0", SemValor{});
     }
     if (Codigo == u"B") {
         const QString &cep = Item(QStringLiteral("CEP_FORNECEDOR"));
-        return MontaSegmento(QStringLiteral("399"), Codigo, kSegmentoB, SemValor{}, TipoPessoa(QStringLiteral("TIPO_PESSOA_FAVORECIDO")), favorecido(),
+        return MontaSegmento(QStringLiteral("399"), Codigo, kSegmentoB, SemValor{},
+                             TipoPessoa(QStringLiteral("TIPO_PESSOA_FAVORECIDO")), favorecido(),
                              NomeAcc{Item(QStringLiteral("ENDERECO_FORNECEDOR"))}, SemValor{},
                              NomeAcc{Item(QStringLiteral("BAIRRO_FORNECEDOR"))},
                              NomeAcc{Item(QStringLiteral("CIDADE_FORNECEDOR"))}, Maiusculas{QStringView(cep).mid(0, 5)},
@@ -217,9 +218,12 @@ Registro TRemessaHSBC::Segmento(const QString &Codigo) {
                              SemValor{});
     }
     if (Codigo == u"D") {
-        return MontaSegmento(QStringLiteral("399"), Codigo, kSegmentoD, SemValor{}, favorecido(), Item(QStringLiteral("CODIGO_PARAMETRO_PAG_INSS")),
-                   kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), ItemData(QStringLiteral("DATA_VENCIMENTO"))).mid(2),
-                   EmCentavos{ValorSegmentoA()}, SemValor{}, EmCentavos{Acrescimos}, SemValor{});
+        return MontaSegmento(QStringLiteral("399"), Codigo, kSegmentoD, SemValor{}, favorecido(),
+                             Item(QStringLiteral("CODIGO_PARAMETRO_PAG_INSS")),
+                             kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"),
+                                                         ItemData(QStringLiteral("DATA_VENCIMENTO")))
+                                 .mid(2),
+                             EmCentavos{ValorSegmentoA()}, SemValor{}, EmCentavos{Acrescimos}, SemValor{});
     }
     if (Codigo == u"J") {
         // Deductions and additions are never shown together.
@@ -227,17 +231,17 @@ Registro TRemessaHSBC::Segmento(const QString &Codigo) {
             Deducoes > 0 ? std::optional(EmCentavos{Deducoes}) : std::nullopt;
         const std::optional<EmCentavos> acrescimos =
             Deducoes <= 0 && Acrescimos > 0 ? std::optional(EmCentavos{Acrescimos}) : std::nullopt;
-        return MontaSegmento(QStringLiteral("399"), Codigo, kSegmentoJ, u"0", u"00", Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), u"9",
+        return MontaSegmento(QStringLiteral("399"), Codigo, kSegmentoJ, u"0", u"00",
+                             Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), u"9",
                              Caractere(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1),
                              Item(QStringLiteral("FATOR_VENCIMENTO")),
                              EmCentavos{ItemValor(QStringLiteral("VALOR_DOCUMENTO"))},
                              RemoveAcentos(Item(QStringLiteral("CAMPO_LIVRE"))).toUpper(),
                              Nome{Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))},
                              ItemData(QStringLiteral("DATA_VENCIMENTO")), SemValor{}, EmCentavos{ValorTitulo()},
-                             SemValor{}, deducoes, SemValor{}, acrescimos,
-                             DataPagamento(), SemValor{}, EmCentavos{ValorPago},
-                             SemValor{}, SemValor{},
-                             Nome{ChaveRetorno()}, SemValor{}, u"N", SemValor{});
+                             SemValor{}, deducoes, SemValor{}, acrescimos, DataPagamento(), SemValor{},
+                             EmCentavos{ValorPago}, SemValor{}, SemValor{}, Nome{ChaveRetorno()}, SemValor{}, u"N",
+                             SemValor{});
     }
     return {};
 }

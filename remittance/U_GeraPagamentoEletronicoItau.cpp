@@ -263,7 +263,8 @@ Registro &TRemessaItau::ContaFavorecido(Registro &R) {
 Registro TRemessaItau::GravaSegmentoBItau() {
     static constexpr LeiauteRegistro kSegmento({{15, 3, 'A'}, {18, 110, 'L'}, {128, 100, 'A'}, {228, 13, 'A'}});
     const bool pix = ModalidadeLote() == u"45"_qs;
-    return MontaSegmento(QStringLiteral("341"), QStringLiteral("B"), kSegmento, pix ? QStringView(Item(QStringLiteral("tipo_chave"))) : QStringView(),
+    return MontaSegmento(QStringLiteral("341"), QStringLiteral("B"), kSegmento,
+                         pix ? QStringView(Item(QStringLiteral("tipo_chave"))) : QStringView(),
                          [this](Registro &R, int) { FavorecidoSegmentoB(R); },
                          pix ? QStringView(Item(QStringLiteral("CHAVE_PIX")))
                              : Corta(Item(QStringLiteral("EMAIL_FORNECEDOR")), 100),
@@ -281,7 +282,8 @@ Registro TRemessaItau::SegmentoBTributo() {
         else
             EscreveCampos(R, kOutros, SemValor{});
     };
-    return MontaSegmento(QStringLiteral("341"), QStringLiteral("B"), kSegmento, SemValor{}, [this](Registro &R, int) { EnderecoFavorecido(R); }, gare, SemValor{});
+    return MontaSegmento(QStringLiteral("341"), QStringLiteral("B"), kSegmento, SemValor{},
+                         [this](Registro &R, int) { EnderecoFavorecido(R); }, gare, SemValor{});
 }
 
 Registro TRemessaItau::SegmentoN() {
@@ -359,8 +361,8 @@ Registro TRemessaItau::SegmentoN() {
                           Corta(Item(QStringLiteral("numero_parcela_notificacao")), 1), EmCentavos{m_documento},
                           EmCentavos{Deducoes}, EmCentavos{ValorPago}, vencimento, pagamento, SemValor{});
     };
-    return MontaSegmento(QStringLiteral("341"), QStringLiteral("N"), kSegmento, u"000", tributo, Nome{Item(QStringLiteral("nome_contribuinte"))},
-                         ChaveRetorno(), SemValor{});
+    return MontaSegmento(QStringLiteral("341"), QStringLiteral("N"), kSegmento, u"000", tributo,
+                         Nome{Item(QStringLiteral("nome_contribuinte"))}, ChaveRetorno(), SemValor{});
 }
 
 Registro TRemessaItau::Segmento(const QString &Codigo) {
@@ -378,7 +380,8 @@ Registro TRemessaItau::Segmento(const QString &Codigo) {
             else
                 SacadorJ52(R);
         };
-        return MontaSegmento(QStringLiteral("341"), QStringLiteral("J"), kSegmento, u"000", u"52", [this](Registro &R, int) { PartesJ52(R); }, sacador);
+        return MontaSegmento(QStringLiteral("341"), QStringLiteral("J"), kSegmento, u"000", u"52",
+                             [this](Registro &R, int) { PartesJ52(R); }, sacador);
     }
     const QString chave = ChaveRetorno();
     if (Codigo == u'A') {
@@ -390,7 +393,8 @@ Registro TRemessaItau::Segmento(const QString &Codigo) {
         });
         // A PIX payment names the payee's institution by its ISPB.
         const bool ispb = forma == u"45"_qs || forma == u"47"_qs;
-        return MontaSegmento(QStringLiteral("341"), Codigo, kSegmento, u"000", [this](Registro &R, int) { ContaFavorecido(R); },
+        return MontaSegmento(QStringLiteral("341"), Codigo, kSegmento, u"000",
+                             [this](Registro &R, int) { ContaFavorecido(R); },
                              Nome{Item(QStringLiteral("razao_social_favorecido"))}, chave,
                              ItemData(QStringLiteral("data_pagamento_sem_formato")), u"009",
                              ispb ? QStringView(Item(QStringLiteral("codigo_ispb"))) : QStringView(),
@@ -405,7 +409,8 @@ Registro TRemessaItau::Segmento(const QString &Codigo) {
             {15, 3, 'L'},   {18, 44, 'L'},  {62, 30, 'L'},  {92, 8, 'N'},   {100, 15, 'N'}, {115, 15, 'N'},
             {130, 15, 'N'}, {145, 8, 'N'},  {153, 15, 'N'}, {168, 15, 'N'}, {183, 20, 'L'}, {203, 38, 'A'},
         });
-        return MontaSegmento(QStringLiteral("341"), Codigo, kSegmento, u"000", forma == u"47"_qs ? QString(44, u'0') : CodigoBarrasInformado(),
+        return MontaSegmento(QStringLiteral("341"), Codigo, kSegmento, u"000",
+                             forma == u"47"_qs ? QString(44, u'0') : CodigoBarrasInformado(),
                              Nome{Item(QStringLiteral("razao_social_favorecido"))}, vencimento, EmCentavos{m_documento},
                              EmCentavos{Deducoes},
                              EmCentavos{ItemValor(QStringLiteral("VALOR_MORA")) + ItemValor(QStringLiteral("MULTA"))},
@@ -416,10 +421,11 @@ Registro TRemessaItau::Segmento(const QString &Codigo) {
             {15, 3, 'L'},   {18, 48, 'A'},  {66, 30, 'A'},  {96, 8, 'N'},   {104, 3, 'L'},  {107, 15, 'N'},
             {122, 15, 'N'}, {137, 8, 'N'},  {145, 15, 'N'}, {160, 15, 'A'}, {175, 20, 'A'}, {195, 46, 'A'},
         });
-        return MontaSegmento(QStringLiteral("341"), Codigo, kSegmento, u"000", Corta(Item(QStringLiteral("linha_digitavel_boleto")), 48),
+        return MontaSegmento(QStringLiteral("341"), Codigo, kSegmento, u"000",
+                             Corta(Item(QStringLiteral("linha_digitavel_boleto")), 48),
                              Nome{Item(QStringLiteral("nome_contribuinte"))}, vencimento, u"REA",
-                             EmCentavos{m_documento}, EmCentavos{ValorPago}, DataPagamento(), SemValor{}, SemValor{}, chave,
-                             SemValor{});
+                             EmCentavos{m_documento}, EmCentavos{ValorPago}, DataPagamento(), SemValor{}, SemValor{},
+                             chave, SemValor{});
     }
     return {};
 }

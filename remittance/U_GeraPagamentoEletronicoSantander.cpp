@@ -146,7 +146,8 @@ Registro TRemessaSantander::GravaSegmentoBSantander() {
         {181, 15, 'N'}, {196, 15, 'N'}, {211, 4, 'L'},  {215, 11, 'A'}, {226, 4, 'L'},  {230, 1, 'L'},
         {231, 10, 'A'},
     });
-    return MontaSegmento(QStringLiteral("033"), QStringLiteral("B"), kSegmento, SemValor{}, [this](Registro &R, int) { FavorecidoSegmentoB(R); },
+    return MontaSegmento(QStringLiteral("033"), QStringLiteral("B"), kSegmento, SemValor{},
+                         [this](Registro &R, int) { FavorecidoSegmentoB(R); },
                          ItemData(QStringLiteral("data_vencimento_sem_formato")), EmCentavos{m_documento},
                          EmCentavos{ItemValor(QStringLiteral("ABATIMENTO"))},
                          EmCentavos{ItemValor(QStringLiteral("DESCONTO"))},
@@ -240,7 +241,8 @@ Registro TRemessaSantander::Segmento(const QString &Codigo) {
             {178, 40, 'A'}, {218, 12, 'A'}, {230, 1, 'L'},  {231, 10, 'A'},
         });
         const QStringView digito = QStringView(Item(QStringLiteral("digito_conta_corrente"))).trimmed();
-        return MontaSegmento(QStringLiteral("033"), Codigo, kSegmento, u"0", u"00", Item(QStringLiteral("codigo_compensacao")),
+        return MontaSegmento(QStringLiteral("033"), Codigo, kSegmento, u"0", u"00",
+                             Item(QStringLiteral("codigo_compensacao")),
                              Item(QStringLiteral("codigo_banco_fornecedor")),
                              Corta(Item(QStringLiteral("codigo_agencia_fornecedor")), 5), SemValor{},
                              Corta(Item(QStringLiteral("conta_corrente")), 12), digito.mid(0, 1), digito.mid(1, 1),
@@ -261,8 +263,8 @@ Registro TRemessaSantander::Segmento(const QString &Codigo) {
         return MontaSegmento(QStringLiteral("033"), Codigo, kSegmento, u"0", u"00", SemValor{},
                              Nome{Texto(Parametro(), QStringLiteral("razao_social_empresa"))},
                              RemoveAcentos(CompletaEspacosDireita(QStringLiteral("OCT identificada"), 40)),
-                             EmCentavos{m_documento}, DataPagamento(), Nome{chave}, Identificacao(),
-                             convenio.right(9), SemValor{});
+                             EmCentavos{m_documento}, DataPagamento(), Nome{chave}, Identificacao(), convenio.right(9),
+                             SemValor{});
     }
     if (Codigo == u'J') {
         static constexpr LeiauteRegistro kSegmento({
@@ -270,19 +272,20 @@ Registro TRemessaSantander::Segmento(const QString &Codigo) {
             {115, 15, 'N'}, {130, 15, 'N'}, {145, 8, 'N'},  {153, 15, 'N'}, {168, 15, 'N'}, {183, 20, 'L'},
             {203, 20, 'N'}, {223, 18, 'A'},
         });
-        return MontaSegmento(QStringLiteral("033"), Codigo, kSegmento, u"0", u"00", Corta(Item(QStringLiteral("CODIGO_BARRA_BOLETO")), 44),
+        return MontaSegmento(QStringLiteral("033"), Codigo, kSegmento, u"0", u"00",
+                             Corta(Item(QStringLiteral("CODIGO_BARRA_BOLETO")), 44),
                              Nome{Item(QStringLiteral("razao_social_favorecido"))},
-                             ItemData(QStringLiteral("data_vencimento_sem_formato")), EmCentavos{m_documento}, SemValor{},
-                             SemValor{},
-                             ItemData(QStringLiteral("data_pagamento_sem_formato")), EmCentavos{ValorPago},
-                             EmCentavos{m_documento}, Nome{chave}, Identificacao(), SemValor{});
+                             ItemData(QStringLiteral("data_vencimento_sem_formato")), EmCentavos{m_documento},
+                             SemValor{}, SemValor{}, ItemData(QStringLiteral("data_pagamento_sem_formato")),
+                             EmCentavos{ValorPago}, EmCentavos{m_documento}, Nome{chave}, Identificacao(), SemValor{});
     }
     if (Codigo == u'O') {
         static constexpr LeiauteRegistro kSegmento({
             {15, 1, 'L'},  {16, 2, 'L'},    {18, 44, 'N'},  {62, 30, 'A'},  {92, 8, 'N'},
             {100, 8, 'N'}, {108, 15, 'N'},  {123, 20, 'L'}, {143, 20, 'N'}, {163, 78, 'A'},
         });
-        return MontaSegmento(QStringLiteral("033"), Codigo, kSegmento, u"0", u"00", Corta(Item(QStringLiteral("CODIGO_BARRA_BOLETO")), 44),
+        return MontaSegmento(QStringLiteral("033"), Codigo, kSegmento, u"0", u"00",
+                             Corta(Item(QStringLiteral("CODIGO_BARRA_BOLETO")), 44),
                              Nome{Item(QStringLiteral("nome_contribuinte"))},
                              ItemData(QStringLiteral("data_vencimento_sem_formato")), DataPagamento(),
                              EmCentavos{ValorPago}, Nome{chave}, Identificacao(), SemValor{});

@@ -109,9 +109,13 @@ TEST(TextoBancario, IdentifiersKeepTheirPrintableAsciiAndTakeTheRuleElsewhere) {
                 const QString linha = simples.texto();
                 QByteArray esperado(linha.size(), '\0'), bytes(bancario.tamanho(), '\0');
                 TextoBancarioEm(linha, esperado.data());
-                for (const Id &id : ids)
-                    for (qsizetype i = id.inicio - 1; i < qMin(linha.size(), qsizetype(id.inicio - 1 + id.largura)); ++i)
-                        if (linha[i].unicode() >= 0x20 && linha[i].unicode() < 0x7F) esperado[i] = char(linha[i].unicode());
+                for (const Id &id : ids) {
+                    const qsizetype fim = qMin(linha.size(), qsizetype(id.inicio - 1 + id.largura));
+                    for (qsizetype i = id.inicio - 1; i < fim; ++i) {
+                        const char16_t c = linha[i].unicode();
+                        if (c >= 0x20 && c < 0x7F) esperado[i] = char(c);
+                    }
+                }
                 bancario.BytesBancarios(bytes.data());
                 ASSERT_EQ(bytes, esperado) << int(c) << " at " << posicao << ", " << ids.size() << " identifiers";
             }
