@@ -694,7 +694,9 @@ Cnab240Job::ItensDoLote Cnab240Job::LoteVisto(QStringView Finalidade, QStringVie
 // An item whose form or service is empty belongs to no lote (step 2 has
 // refused it already).
 void Cnab240Job::RegistraItem() {
-    m_formatadosDoItem.clear();
+    // Emptied by letting go of the lote's list it shares: clear() on a
+    // shared list allocates a block of its own.
+    m_formatadosDoItem = {};
     if (ItemNulo(QStringLiteral("FINALIDADE_DOC")) || ItemNulo(QStringLiteral("MODALIDADE_PAGAMENTO"))) return;
     const QString &finalidade = Item(QStringLiteral("FINALIDADE_DOC"));
     const QString &modalidade = Item(QStringLiteral("MODALIDADE_PAGAMENTO"));
