@@ -47,7 +47,7 @@ std::array<char16_t, 8> Cep(QStringView S) {
 Registro Cnab240Job::InicioSegmento(const QString &Banco, const QString &Codigo) const {
     static constexpr LeiauteRegistro kLote({{1, 3, 'N'}, {4, 4, 'N'}, {8, 1, 'L'}});
     static constexpr LeiauteRegistro kSegmento({{9, 5, 'N'}, {14, 1, 'A'}});
-    Registro r;
+    Registro r{Registro::RegraBancaria{}, m_identificadoresDoSegmento};
     // The same for every detail of a lote: written once a lote where the
     // walk stands on one.
     if (!m_linhaLote) {
@@ -283,12 +283,10 @@ Registro Cnab240Job::SegmentoBFavorecido(const QString &Banco) const {
     return r;
 }
 
-QString Cnab240Job::SegmentoJ52(const QString &Banco, const QString &Movimento) const {
+Registro Cnab240Job::SegmentoJ52(const QString &Banco, const QString &Movimento) const {
     static constexpr LeiauteRegistro kSegmento({{15, 1, 'A'}, {16, 2, 'L'}, {18, 2, 'L'}, {20, 112, 'L'}, {132, 109, 'L'}});
-    Registro r = InicioSegmento(Banco, QStringLiteral("J"));
-    return EscreveCampos(r, kSegmento, SemValor{}, Movimento, u"52", [this](Registro &R, int) { PartesJ52(R); },
-                         [this](Registro &R, int) { SacadorJ52(R); })
-        .texto();
+    return MontaSegmento(Banco, QStringLiteral("J"), kSegmento, SemValor{}, Movimento, u"52",
+                         [this](Registro &R, int) { PartesJ52(R); }, [this](Registro &R, int) { SacadorJ52(R); });
 }
 
 Registro &Cnab240Job::PartesJ52(Registro &R) const {
@@ -310,52 +308,47 @@ Registro &Cnab240Job::SacadorJ52(Registro &R) const {
                          NomeAcc{Item(QStringLiteral("RAZAO_SOCIAL_SACADOR"))}, SemValor{});
 }
 
-QString Cnab240Job::SegmentoW(const QString &Banco) const {
+Registro Cnab240Job::SegmentoW(const QString &Banco) const {
     static constexpr LeiauteRegistro kSegmento({
         {15, 1, 'L'},   {16, 1, 'L'},   {17, 80, 'A'},  {97, 80, 'A'},  {177, 2, 'L'}, {179, 6, 'A'},
         {185, 2, 'A'},  {187, 14, 'A'}, {201, 16, 'A'}, {217, 9, 'N'}, {226, 2, 'N'}, {228, 13, 'A'},
     });
     const auto item = [this](const QString &Column, int N) { return Corta(Item(Column), N); };
-    Registro r = InicioSegmento(Banco, QStringLiteral("W"));
-    return EscreveCampos(r, kSegmento, u"1", u"1", SemValor{}, SemValor{}, u"01",
-                         item(QStringLiteral("codigo_receita_tributo"), 6), item(QStringLiteral("tipo_contribuinte"), 2),
+    return MontaSegmento(Banco, QStringLiteral("W"), kSegmento, u"1", u"1", SemValor{}, SemValor{}, u"01",
+                         item(QStringLiteral("codigo_receita_tributo"), 6),
+                         item(QStringLiteral("tipo_contribuinte"), 2),
                          Primeiros(SomenteAlfanumericos(Item(QStringLiteral("id_contribuinte"))), 14),
                          item(QStringLiteral("id_fgts"), 16), item(QStringLiteral("numero_lacre_conect_social"), 9),
-                         item(QStringLiteral("digito_lacre_conect_social"), 2), SemValor{})
-        .texto();
+                         item(QStringLiteral("digito_lacre_conect_social"), 2), SemValor{});
 }
 
-QString Cnab240Job::SegmentoJ(const QString &Banco, const QString &Barras, kavra::DateTime Vencimento,
+Registro Cnab240Job::SegmentoJ(const QString &Banco, const QString &Barras, kavra::DateTime Vencimento,
                               const QString &Chave, const QString &NossoNumero) const {
     static constexpr LeiauteRegistro kSegmento({
         {15, 1, 'L'},   {16, 2, 'L'},   {18, 44, 'N'},  {62, 30, 'L'},  {92, 8, 'N'},   {100, 15, 'N'},
         {115, 15, 'N'}, {130, 15, 'N'}, {145, 8, 'N'},  {153, 15, 'N'}, {168, 15, 'N'}, {183, 20, 'L'},
         {203, 20, 'A'}, {223, 2, 'N'},  {225, 16, 'A'},
     });
-    Registro r = InicioSegmento(Banco, QStringLiteral("J"));
-    return EscreveCampos(r, kSegmento, u"0", u"00", SemAcentosEmMaiusculas(Barras),
+    return MontaSegmento(Banco, QStringLiteral("J"), kSegmento, u"0", u"00", SemAcentosEmMaiusculas(Barras),
                          Nome{Item(QStringLiteral("razao_social_favorecido"))}, Vencimento,
                          EmCentavos{ValorPago - Acrescimos + Deducoes}, EmCentavos{Deducoes}, EmCentavos{Acrescimos},
                          DataPagamento(), EmCentavos{ValorPago}, SemValor{}, Nome{Chave}, Corta(NossoNumero, 20),
-                         Item(QStringLiteral("codigo_indice")), SemValor{})
-        .texto();
+                         Item(QStringLiteral("codigo_indice")), SemValor{});
 }
 
-QString Cnab240Job::SegmentoO(const QString &Banco, kavra::DateTime Vencimento, kavra::DateTime PagamentoBoleto,
+Registro Cnab240Job::SegmentoO(const QString &Banco, kavra::DateTime Vencimento, kavra::DateTime PagamentoBoleto,
                               const QString &Chave, double Valor) const {
     static constexpr LeiauteRegistro kSegmento({
         {15, 1, 'L'},  {16, 2, 'L'},    {18, 44, 'A'},  {62, 30, 'L'},  {92, 8, 'N'},
         {100, 8, 'N'}, {108, 15, 'N'},  {123, 20, 'L'}, {143, 20, 'A'}, {163, 78, 'A'},
     });
-    Registro r = InicioSegmento(Banco, QStringLiteral("O"));
-    return EscreveCampos(r, kSegmento, u"0", u"00",
+    return MontaSegmento(Banco, QStringLiteral("O"), kSegmento, u"0", u"00",
                          SemAcentosEmMaiusculas(Primeiros(Item(QStringLiteral("codigo_barra_boleto")), 44)),
                          Nome{Item(QStringLiteral("razao_social_favorecido"))}, Vencimento, PagamentoBoleto,
-                         EmCentavos{Valor}, Nome{Chave}, Corta(Item(QStringLiteral("nosso_numero")), 20), SemValor{})
-        .texto();
+                         EmCentavos{Valor}, Nome{Chave}, Corta(Item(QStringLiteral("nosso_numero")), 20), SemValor{});
 }
 
-QString Cnab240Job::SegmentoN(const QString &Banco, const QString &Chave, bool NumerosNosCodigos) const {
+Registro Cnab240Job::SegmentoN(const QString &Banco, const QString &Chave, bool NumerosNosCodigos) const {
     static constexpr LeiauteRegistro kSegmento({{15, 118, 'L'}, {133, 98, 'L'}, {231, 10, 'A'}});
     // Positions 133-230, by the tax the lote pays.
     static constexpr LeiauteRegistro kDarf({
@@ -413,11 +406,9 @@ QString Cnab240Job::SegmentoN(const QString &Banco, const QString &Chave, bool N
                           digitos(QStringLiteral("numero_parcela_notificacao"), 13), EmCentavos{ValorPago},
                           EmCentavos{outras + mora}, EmCentavos{multa}, SemValor{});
     };
-    Registro r = InicioSegmento(Banco, QStringLiteral("N"));
-    return EscreveCampos(
-               r, kSegmento, [&](Registro &R, int) { InicioTributo(R, Chave, ValorPago, NumerosNosCodigos); }, tributo,
-               SemValor{})
-        .texto();
+    return MontaSegmento(Banco, QStringLiteral("N"), kSegmento,
+                         [&](Registro &R, int) { InicioTributo(R, Chave, ValorPago, NumerosNosCodigos); }, tributo,
+                         SemValor{});
 }
 
 Registro &Cnab240Job::InicioTributo(Registro &R, const QString &Chave, double Valor, bool NumerosNosCodigos) const {

@@ -261,15 +261,9 @@ bool RemessaJob::CreditoEmConta(const QString &Modalidade) const {
 
 // Whatever a layout put in its fields, the file carries only what every bank
 // reads alike.
-void RemessaJob::GravaLinha(const QString &Linha, std::span<const CampoIdentificador> Identificadores) {
+void RemessaJob::GravaLinha(const QString &Linha) {
     // Every position comes out printable ASCII, one byte each in the file.
-    char *saida = LinhaNova(Linha.size());
-    TextoBancarioEm(Linha, saida);
-    for (const CampoIdentificador &campo : Identificadores) {
-        const qsizetype fim = qMin(Linha.size(), qsizetype(campo.inicio - 1 + campo.largura));
-        for (qsizetype i = campo.inicio - 1; i < fim; ++i)
-            if (Linha[i].unicode() >= 0x20 && Linha[i].unicode() < 0x7F) saida[i] = char(Linha[i].unicode());
-    }
+    TextoBancarioEm(Linha, LinhaNova(Linha.size()));
     LinhaGravada();
 }
 
@@ -700,7 +694,9 @@ Cnab240Job::ItensDoLote Cnab240Job::LoteVisto(QStringView Finalidade, QStringVie
 // An item whose form or service is empty belongs to no lote (step 2 has
 // refused it already).
 void Cnab240Job::RegistraItem() {
-    m_formatadosDoItem.clear();
+    // Emptied by letting go of the lote's list it shares: clear() on a
+    // shared list allocates a block of its own.
+    m_formatadosDoItem = {};
     if (ItemNulo(QStringLiteral("FINALIDADE_DOC")) || ItemNulo(QStringLiteral("MODALIDADE_PAGAMENTO"))) return;
     const QString &finalidade = Item(QStringLiteral("FINALIDADE_DOC"));
     const QString &modalidade = Item(QStringLiteral("MODALIDADE_PAGAMENTO"));
@@ -832,12 +828,13 @@ void Cnab240Job::GravaItem() {
             QtdeRegistrosLote += 1;
             Senha().QtdeRegistrosArquivo += 1;
         }
-        QVarLengthArray<CampoIdentificador, 4> identificadores;
+        m_identificadoresDoSegmento.clear();
         for (const IdentificadorSegmento &id : todos)
             if (id.segmento == segmentos[i] && (id.modalidade.isEmpty() || id.modalidade == forma))
-                identificadores.append(id.campo);
-        GravaLinha(Segmento(segmentos[i]), identificadores);
+                m_identificadoresDoSegmento.append(id.campo);
+        GravaLinha(Segmento(segmentos[i]));
     }
+    m_identificadoresDoSegmento.clear();
     QtdeRegistrosDetalhe += 1;
     QtdeRegistrosLote += 1;
     Senha().QtdeRegistrosArquivo += 1;

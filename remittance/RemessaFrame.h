@@ -270,14 +270,10 @@ protected:
     void ValidaFormaServicoELinha();
     // Positions of a record (from 1) that hold an identifier the bank
     // matches as written: a PIX key, a QR code, an e-mail address.
-    struct CampoIdentificador {
-        int inicio;
-        int largura;
-    };
-    // The text rule on every position but the identifiers', which keep their
-    // case (their other characters follow the rule). In step 2 the line goes
-    // to the part being formatted, in step 5 to the file.
-    void GravaLinha(const QString &Linha, std::span<const CampoIdentificador> Identificadores = {});
+    using CampoIdentificador = Registro::Identificador;
+    // The text rule on every position. In step 2 the line goes to the part
+    // being formatted, in step 5 to the file.
+    void GravaLinha(const QString &Linha);
     // A record's bytes by the rule (Registro::BytesBancarios): one built by
     // the rule (Registro::RegraBancaria) goes without a second pass.
     void GravaLinha(const Registro &Linha);
@@ -446,7 +442,9 @@ protected:
     // The segment codes the current item gets, in order ("A", "B"), from
     // the lote's service and form and the item's columns: asked once an item.
     virtual QStringList SegmentosItem() = 0;
-    virtual QString Segmento(const QString &Codigo) = 0;
+    // Built on InicioSegmento, which gives it the bank's rule and the
+    // segment's identifiers: it is written with no second pass.
+    virtual Registro Segmento(const QString &Codigo) = 0;
     // Computed once per item before its segments: the paid amount, the
     // additions and the deductions of a payable (none for a transfer).
     virtual void PreparaItem();
@@ -515,8 +513,17 @@ protected:
     QString VersaoDaForma(const FormaCnab240 *Forma) const;
 
     // --- records and fields several layouts share
-    // Positions 1-14 of a detail record.
+    // Positions 1-14 of a detail record, by the bank's rule, with the
+    // identifiers of the segment being written.
     Registro InicioSegmento(const QString &Banco, const QString &Codigo) const;
+    // A detail record: positions 1-14, then the table's fields.
+    template <std::size_t K, typename... V>
+    Registro MontaSegmento(const QString &Banco, const QString &Codigo, const LeiauteRegistro<K> &Leiaute,
+                           const V &...Valores) const {
+        Registro r = InicioSegmento(Banco, Codigo);
+        EscreveCampos(r, Leiaute, Valores...);
+        return r;
+    }
     // Positions 1-17 of a lote header: bank, lote, service, form, version.
     Registro InicioHeaderLote(const QString &Banco, const QString &Versao, const QString &Servico) const;
     // The paying company, positions 18-102 of the file and lote headers,
@@ -565,24 +572,24 @@ protected:
     // amount and the revenue code (as digits or as text as the layout wants).
     Registro &InicioTributo(Registro &R, const QString &Chave, double Valor, bool NumerosNosCodigos) const;
     // Segment J-52: payer, beneficiary and drawer of the boleto.
-    QString SegmentoJ52(const QString &Banco, const QString &Movimento = QStringLiteral("00")) const;
+    Registro SegmentoJ52(const QString &Banco, const QString &Movimento = QStringLiteral("00")) const;
     // Its positions 20-131 (payer and beneficiary) and 132-240 (drawer).
     Registro &PartesJ52(Registro &R) const;
     Registro &SacadorJ52(Registro &R) const;
     // Segment W: the collection data of an FGTS bill, after its segment O.
-    QString SegmentoW(const QString &Banco) const;
+    Registro SegmentoW(const QString &Banco) const;
     // Segment J of a boleto, O of a bill with barcode, N of a tax without.
-    QString SegmentoJ(const QString &Banco, const QString &Barras, kavra::DateTime Vencimento, const QString &Chave,
-                      const QString &NossoNumero) const;
+    Registro SegmentoJ(const QString &Banco, const QString &Barras, kavra::DateTime Vencimento, const QString &Chave,
+                       const QString &NossoNumero) const;
     // Segment O carries the amount given: what is paid, or where the layout
     // says so, the bill's document value.
-    QString SegmentoO(const QString &Banco, kavra::DateTime Vencimento, kavra::DateTime PagamentoBoleto,
-                      const QString &Chave, double Valor) const;
+    Registro SegmentoO(const QString &Banco, kavra::DateTime Vencimento, kavra::DateTime PagamentoBoleto,
+                       const QString &Chave, double Valor) const;
     // The tax block follows the lote's form. Where a layout writes the tax
     // codes as numbers (NumerosNosCodigos) they are zero-filled, otherwise
     // blank-filled. A share of the gross revenue over a revenue of zero is
     // written as zero.
-    QString SegmentoN(const QString &Banco, const QString &Chave, bool NumerosNosCodigos) const;
+    Registro SegmentoN(const QString &Banco, const QString &Chave, bool NumerosNosCodigos) const;
     QString TrailerLoteComum(const QString &Banco, bool ZerosNoFim) const;
     // Positions 30-35 (accounts) zero-filled, or blank where the layout
     // leaves them so.
@@ -665,6 +672,8 @@ private:
     };
     mutable std::optional<LinhaLote> m_linhaLote;
     QString ColunaLote(std::optional<QString> LinhaLote::*Guardada, const QString &Column) const;
+    // The identifiers of the segment GravaItem is writing.
+    QVarLengthArray<CampoIdentificador, 4> m_identificadoresDoSegmento;
     // The segments of the item RegistraItem last saw, which its records
     // write under the same service and form.
     QStringList m_segmentosDoItem;

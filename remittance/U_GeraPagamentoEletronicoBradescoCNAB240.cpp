@@ -150,7 +150,7 @@ std::span<const Cnab240Job::IdentificadorSegmento> TRemessaBradescoCNAB240::Iden
 
 QStringList TRemessaBradescoCNAB240::SegmentosItem() { return SegmentosDaForma(Forma(Formas(), ModalidadeLote())); }
 
-QString TRemessaBradescoCNAB240::SegmentoA() {
+Registro TRemessaBradescoCNAB240::SegmentoA() {
     static constexpr LeiauteRegistro kSegmento({
         {15, 1, 'L'},   {16, 2, 'L'},   {18, 3, 'L'},   {21, 23, 'L'},  {44, 134, 'L'}, {178, 40, 'A'},
         {218, 2, 'L'},  {220, 5, 'L'},  {225, 2, 'A'},  {227, 3, 'A'},  {230, 1, 'L'},  {231, 10, 'A'},
@@ -164,8 +164,7 @@ QString TRemessaBradescoCNAB240::SegmentoA() {
             else R.B(N);
         };
     };
-    Registro r = InicioSegmento(kBanco, QStringLiteral("A"));
-    return EscreveCampos(r, kSegmento, u"0", u"00",
+    return MontaSegmento(kBanco, QStringLiteral("A"), kSegmento, u"0", u"00",
                          CodigoCompensacao(int(ItemValor(QStringLiteral("codigo_banco_fornecedor"))), forma),
                          [&](Registro &R, int N) {
                              if (pix) R.B(N);
@@ -174,13 +173,11 @@ QString TRemessaBradescoCNAB240::SegmentoA() {
                          [this](Registro &R, int) { CreditoFavorecido(R, ChaveItem()); },
                          pix ? Item(QStringLiteral("INFORMACAO_PIX")) : QString(), finalidade(forma == u"03"),
                          finalidade(forma == u"41" || forma == u"43" || forma == u"44"),
-                         Transferencia(forma) ? TipoContaFavorecido() : QString(), SemValor{}, u"0",
-                         SemValor{})
-        .texto();
+                         Transferencia(forma) ? TipoContaFavorecido() : QString(), SemValor{}, u"0", SemValor{});
 }
 
 // The PIX lote's segment B carries the key and the transfer's information.
-QString TRemessaBradescoCNAB240::SegmentoBPix() {
+Registro TRemessaBradescoCNAB240::SegmentoBPix() {
     static constexpr LeiauteRegistro kSegmento({
         {15, 3, 'A'}, {18, 1, 'L'}, {19, 14, 'N'}, {33, 30, 'L'}, {63, 65, 'A'}, {128, 99, 'A'}, {227, 14, 'A'},
     });
@@ -189,33 +186,35 @@ QString TRemessaBradescoCNAB240::SegmentoBPix() {
         ModalidadeLote() == u"47"
             ? CompletaEspacosDireita(Item(QStringLiteral("PIX_QRCODE")), 30)
             : NomeCampoAcc(Item(QStringLiteral("endereco_fornecedor")), 30);
-    Registro r = InicioSegmento(kBanco, QStringLiteral("B"));
-    return EscreveCampos(r, kSegmento, Item(QStringLiteral("TIPO_CHAVE")),
+    return MontaSegmento(kBanco, QStringLiteral("B"), kSegmento, Item(QStringLiteral("TIPO_CHAVE")),
                          TipoPessoa(QStringLiteral("tipo_pessoa_favorecido")),
                          SoDigitos{Item(QStringLiteral("cnpj_favorecido"))}, endereco,
-                         Item(QStringLiteral("INFORMACAO_PIX")), Item(QStringLiteral("CHAVE_PIX")), SemValor{})
-        .texto();
+                         Item(QStringLiteral("INFORMACAO_PIX")), Item(QStringLiteral("CHAVE_PIX")), SemValor{});
 }
 
 // In the PIX lote the drawer's place holds the QR code and the key (47) or
 // nothing (45).
-QString TRemessaBradescoCNAB240::SegmentoJ52Pix() {
+Registro TRemessaBradescoCNAB240::SegmentoJ52Pix() {
     static constexpr LeiauteRegistro kQrCode({{132, 79, 'A'}, {211, 30, 'A'}});
     static constexpr LeiauteRegistro kSemSacador({{132, 109, 'A'}});
-    const QString comum = SegmentoJ52(kBanco, QStringLiteral("01")).left(131);   // 1-131
+    Registro r = SegmentoJ52(kBanco, QStringLiteral("01"));
+    r.Trunca(131);   // 1-131
     if (ModalidadeLote() == u"47")
-        return comum + MontaRegistro(kQrCode, Item(QStringLiteral("PIX_QRCODE")), Item(QStringLiteral("CHAVE_PIX")));
-    return comum + MontaRegistro(kSemSacador, SemValor{});
+        EscreveCampos(r, kQrCode, Item(QStringLiteral("PIX_QRCODE")), Item(QStringLiteral("CHAVE_PIX")));
+    else
+        EscreveCampos(r, kSemSacador, SemValor{});
+    return r;
 }
 
-QString TRemessaBradescoCNAB240::Segmento(const QString &Codigo) {
+Registro TRemessaBradescoCNAB240::Segmento(const QString &Codigo) {
     static constexpr LeiauteRegistro kFimSegmentoB({{211, 15, 'A'}, {226, 1, 'L'}, {227, 14, 'A'}});
     if (Codigo == u"A") return SegmentoA();
     const bool pix = LotePix();
     if (Codigo == u"B") {
         if (pix) return SegmentoBPix();
         Registro r = SegmentoBFavorecido(kBanco);
-        return EscreveCampos(r, kFimSegmentoB, SemValor{}, u"0", SemValor{}).texto();
+        EscreveCampos(r, kFimSegmentoB, SemValor{}, u"0", SemValor{});
+        return r;
     }
     const kavra::DateTime original = ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
     if (Codigo == u"J")

@@ -22,14 +22,14 @@ protected:
     QString TrailerLote() override;
     QString TrailerArquivo() override;
     QStringList SegmentosItem() override;
-    QString Segmento(const QString &Codigo) override;
+    Registro Segmento(const QString &Codigo) override;
     std::span<const IdentificadorSegmento> Identificadores() const override;
 
 private:
     bool LotePix() const;
-    QString SegmentoA();
-    QString SegmentoBPix();
-    QString SegmentoJ52Pix();
+    Registro SegmentoA();
+    Registro SegmentoBPix();
+    Registro SegmentoJ52Pix();
 };
 
 // The job behind the export ex_gera_pagamento_eletronico_bradescocnab240.

@@ -119,11 +119,12 @@ void TRemessaBrasil::PreparaRegistros() {
     m_codigoBanco = Texto(Parametro(), QStringLiteral("codigo_banco"));
 }
 
-QString TRemessaBrasil::Segmento(const QString &Codigo) {
+Registro TRemessaBrasil::Segmento(const QString &Codigo) {
     if (Codigo == u'B') {
         static constexpr LeiauteRegistro kFimSegmentoB({{211, 30, 'A'}});
         Registro r = SegmentoBFavorecido(QStringLiteral("001"));
-        return EscreveCampos(r, kFimSegmentoB, SemValor{}).texto();
+        EscreveCampos(r, kFimSegmentoB, SemValor{});
+        return r;
     }
     if (Codigo == u"J52"_qs) return SegmentoJ52(m_codigoBanco);
     if (Codigo == u'W') return SegmentoW(QStringLiteral("001"));
@@ -144,14 +145,12 @@ QString TRemessaBrasil::Segmento(const QString &Codigo) {
                                                                                                : QStringLiteral("018");
         else
             codigo = RemoveAcentos(CompletaZerosEsquerda(Primeiros(compensacao, 3).toUpper(), 3));
-        Registro r = InicioSegmento(QStringLiteral("001"), Codigo);
-        return EscreveCampos(r, kSegmento, u"0", u"00", codigo,
+        return MontaSegmento(QStringLiteral("001"), Codigo, kSegmento, u"0", u"00", codigo,
                              [&](Registro &R, int N) {
                                  if (forma == u"10"_qs) R.B(N);
                                  else ContaFavorecido(R, forma == u"03"_qs);
                              },
-                             [&](Registro &R, int) { CreditoFavorecido(R, chave); }, SemValor{}, u"0", SemValor{})
-            .texto();
+                             [&](Registro &R, int) { CreditoFavorecido(R, chave); }, SemValor{}, u"0", SemValor{});
     }
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
     if (Codigo == u'J')

@@ -21,7 +21,7 @@ protected:
     QString TrailerLote() override;
     QString TrailerArquivo() override;
     QStringList SegmentosItem() override;
-    QString Segmento(const QString &Codigo) override;
+    Registro Segmento(const QString &Codigo) override;
     void PreparaRegistros() override;
 
 private:

@@ -110,18 +110,17 @@ QString TRemessaCNAB240::TrailerArquivo() { return TrailerArquivoComum(Banco());
 QStringList TRemessaCNAB240::SegmentosItem() { return SegmentosDaForma(Forma(Formas(), ModalidadeLote())); }
 
 // FGTS seal after the bill's segment O.
-QString TRemessaCNAB240::GravaSegmentoW() const {
+Registro TRemessaCNAB240::GravaSegmentoW() const {
     static constexpr LeiauteRegistro kSegmento({
         {15, 1, 'L'}, {16, 1, 'L'}, {17, 160, 'A'}, {177, 2, 'L'}, {179, 9, 'N'}, {188, 2, 'N'}, {190, 51, 'A'},
     });
-    Registro r = InicioSegmento(Primeiros(Texto(Pagamento(), QStringLiteral("codigo_banco")), 3), QStringLiteral("W"));
-    return EscreveCampos(r, kSegmento, u"1", u"1", SemValor{}, u"01",
+    return MontaSegmento(Primeiros(Texto(Pagamento(), QStringLiteral("codigo_banco")), 3), QStringLiteral("W"),
+                         kSegmento, u"1", u"1", SemValor{}, u"01",
                          Corta(Item(QStringLiteral("numero_lacre_conect_social")), 9),
-                         Corta(Item(QStringLiteral("digito_lacre_conect_social")), 2), SemValor{})
-        .texto();
+                         Corta(Item(QStringLiteral("digito_lacre_conect_social")), 2), SemValor{});
 }
 
-QString TRemessaCNAB240::Segmento(const QString &Codigo) {
+Registro TRemessaCNAB240::Segmento(const QString &Codigo) {
     static constexpr LeiauteRegistro kSegmentoA({
         {15, 1, 'L'},   {16, 2, 'L'},   {18, 3, 'N'},   {21, 23, 'L'},  {44, 134, 'L'}, {178, 40, 'A'},
         {218, 2, 'N'},  {220, 5, 'N'},  {225, 2, 'A'},  {227, 3, 'A'},  {230, 1, 'L'},  {231, 10, 'A'},
@@ -130,18 +129,17 @@ QString TRemessaCNAB240::Segmento(const QString &Codigo) {
     const QString forma = ModalidadeLote();
     const QString &banco = Banco();
     if (Codigo == u"A") {
-        Registro r = InicioSegmento(banco, Codigo);
-        return EscreveCampos(r, kSegmentoA, u"0", u"00", Item(QStringLiteral("CODIGO_COMPENSACAO")),
+        return MontaSegmento(banco, Codigo, kSegmentoA, u"0", u"00", Item(QStringLiteral("CODIGO_COMPENSACAO")),
                              [this](Registro &R, int) { ContaFavorecido(R); },
                              [this](Registro &R, int) { CreditoFavorecido(R, ChaveItem()); }, SemValor{},
                              Item(QStringLiteral("COMP_TIPO_SERVICO")), Item(QStringLiteral("FINALIDADE_DOC")),
                              forma == u"41" || forma == u"43" ? TipoContaFavorecido() : QString(), SemValor{}, u"0",
-                             SemValor{})
-            .texto();
+                             SemValor{});
     }
     if (Codigo == u"B") {
         Registro r = SegmentoBFavorecido(banco);
-        return EscreveCampos(r, kFimSegmentoB, SemValor{}, u"0", SemValor{}, SemValor{}).texto();
+        EscreveCampos(r, kFimSegmentoB, SemValor{}, u"0", SemValor{}, SemValor{});
+        return r;
     }
     const kavra::DateTime original = ItemData(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
     if (Codigo == u"J") return SegmentoJ(banco, CodigoBarras(original), original, ChaveItem(), QString());

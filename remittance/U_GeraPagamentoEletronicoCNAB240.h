@@ -24,7 +24,7 @@ protected:
     QString TrailerLote() override;
     QString TrailerArquivo() override;
     QStringList SegmentosItem() override;
-    QString Segmento(const QString &Codigo) override;
+    Registro Segmento(const QString &Codigo) override;
 
 private:
     // What the items' rules and records read of the account's bank, read
@@ -36,7 +36,7 @@ private:
     const BancoDaConta &Conta() const;
     const QString &Banco() const { return Conta().codigo; }
     mutable std::optional<BancoDaConta> m_conta;
-    QString GravaSegmentoW() const;
+    Registro GravaSegmentoW() const;
 };
 
 // The job behind the export ex_gera_pagamento_eletronico_cnab240.

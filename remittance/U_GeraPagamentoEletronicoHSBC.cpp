@@ -176,7 +176,7 @@ Registro &TRemessaHSBC::ContaNoHsbc(Registro &R) {
                          QStringView(Item(QStringLiteral("DIGITO_CONTA_CORRENTE_HSBC"))).trimmed().left(1));
 }
 
-QString TRemessaHSBC::Segmento(const QString &Codigo) {
+Registro TRemessaHSBC::Segmento(const QString &Codigo) {
     static constexpr LeiauteRegistro kSegmentoA({
         {15, 1, 'L'},   {16, 2, 'L'},   {18, 3, 'L'},   {21, 3, 'N'},   {24, 19, 'L'},  {43, 1, 'A'},
         {44, 30, 'L'},  {74, 16, 'A'},  {90, 4, 'A'},   {94, 8, 'N'},   {102, 3, 'A'},  {105, 17, 'A'},
@@ -199,34 +199,31 @@ QString TRemessaHSBC::Segmento(const QString &Codigo) {
     });
     const auto favorecido = [this] { return inscricao(Item(QStringLiteral("CNPJ_FAVORECIDO"))); };
     if (Codigo == u"A") {
-        Registro r = InicioSegmento(QStringLiteral("399"), Codigo);
-        return EscreveCampos(r, kSegmentoA, u"0", u"00", Nome{Item(QStringLiteral("CODIGO_COMPENSACAO"))},
+        return MontaSegmento(QStringLiteral("399"), Codigo, kSegmentoA, u"0", u"00",
+                             Nome{Item(QStringLiteral("CODIGO_COMPENSACAO"))},
                              Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")),
                              [this](Registro &R, int) { ContaNoHsbc(R); }, SemValor{},
-                             Nome{Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))},
-                             ChaveRetorno(), SemValor{},
+                             Nome{Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))}, ChaveRetorno(), SemValor{},
                              ItemData(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")), u"R$", SemValor{},
-                             EmCentavos{ValorSegmentoA()}, u"N", SemValor{}, u"0", SemValor{})
-            .texto();
+                             EmCentavos{ValorSegmentoA()}, u"N", SemValor{}, u"0", SemValor{});
     }
     if (Codigo == u"B") {
         const QString &cep = Item(QStringLiteral("CEP_FORNECEDOR"));
-        Registro r = InicioSegmento(QStringLiteral("399"), Codigo);
-        return EscreveCampos(r, kSegmentoB, SemValor{}, TipoPessoa(QStringLiteral("TIPO_PESSOA_FAVORECIDO")), favorecido(),
+        return MontaSegmento(QStringLiteral("399"), Codigo, kSegmentoB, SemValor{},
+                             TipoPessoa(QStringLiteral("TIPO_PESSOA_FAVORECIDO")), favorecido(),
                              NomeAcc{Item(QStringLiteral("ENDERECO_FORNECEDOR"))}, SemValor{},
                              NomeAcc{Item(QStringLiteral("BAIRRO_FORNECEDOR"))},
                              NomeAcc{Item(QStringLiteral("CIDADE_FORNECEDOR"))}, Maiusculas{QStringView(cep).mid(0, 5)},
                              Maiusculas{QStringView(cep).mid(6, 3)}, Maiusculas{Item(QStringLiteral("UF_FORNECEDOR"))},
-                             SemValor{})
-            .texto();
+                             SemValor{});
     }
     if (Codigo == u"D") {
-        Registro r = InicioSegmento(QStringLiteral("399"), Codigo);
-        return EscreveCampos(
-                   r, kSegmentoD, SemValor{}, favorecido(), Item(QStringLiteral("CODIGO_PARAMETRO_PAG_INSS")),
-                   kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"), ItemData(QStringLiteral("DATA_VENCIMENTO"))).mid(2),
-                   EmCentavos{ValorSegmentoA()}, SemValor{}, EmCentavos{Acrescimos}, SemValor{})
-            .texto();
+        return MontaSegmento(QStringLiteral("399"), Codigo, kSegmentoD, SemValor{}, favorecido(),
+                             Item(QStringLiteral("CODIGO_PARAMETRO_PAG_INSS")),
+                             kavra::ptbr::formatDateTime(QStringLiteral("ddmmyyyy"),
+                                                         ItemData(QStringLiteral("DATA_VENCIMENTO")))
+                                 .mid(2),
+                             EmCentavos{ValorSegmentoA()}, SemValor{}, EmCentavos{Acrescimos}, SemValor{});
     }
     if (Codigo == u"J") {
         // Deductions and additions are never shown together.
@@ -234,19 +231,17 @@ QString TRemessaHSBC::Segmento(const QString &Codigo) {
             Deducoes > 0 ? std::optional(EmCentavos{Deducoes}) : std::nullopt;
         const std::optional<EmCentavos> acrescimos =
             Deducoes <= 0 && Acrescimos > 0 ? std::optional(EmCentavos{Acrescimos}) : std::nullopt;
-        Registro r = InicioSegmento(QStringLiteral("399"), Codigo);
-        return EscreveCampos(r, kSegmentoJ, u"0", u"00", Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), u"9",
+        return MontaSegmento(QStringLiteral("399"), Codigo, kSegmentoJ, u"0", u"00",
+                             Item(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), u"9",
                              Caractere(Item(QStringLiteral("DIGITO_CODIGO_BARRA")), 1),
                              Item(QStringLiteral("FATOR_VENCIMENTO")),
                              EmCentavos{ItemValor(QStringLiteral("VALOR_DOCUMENTO"))},
                              RemoveAcentos(Item(QStringLiteral("CAMPO_LIVRE"))).toUpper(),
                              Nome{Item(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))},
                              ItemData(QStringLiteral("DATA_VENCIMENTO")), SemValor{}, EmCentavos{ValorTitulo()},
-                             SemValor{}, deducoes, SemValor{}, acrescimos,
-                             DataPagamento(), SemValor{}, EmCentavos{ValorPago},
-                             SemValor{}, SemValor{},
-                             Nome{ChaveRetorno()}, SemValor{}, u"N", SemValor{})
-            .texto();
+                             SemValor{}, deducoes, SemValor{}, acrescimos, DataPagamento(), SemValor{},
+                             EmCentavos{ValorPago}, SemValor{}, SemValor{}, Nome{ChaveRetorno()}, SemValor{}, u"N",
+                             SemValor{});
     }
     return {};
 }

@@ -260,19 +260,18 @@ Registro &TRemessaItau::ContaFavorecido(Registro &R) {
                          digito.mid(doisDigitos ? 1 : 0, 1));
 }
 
-QString TRemessaItau::GravaSegmentoBItau() {
+Registro TRemessaItau::GravaSegmentoBItau() {
     static constexpr LeiauteRegistro kSegmento({{15, 3, 'A'}, {18, 110, 'L'}, {128, 100, 'A'}, {228, 13, 'A'}});
     const bool pix = ModalidadeLote() == u"45"_qs;
-    Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("B"));
-    return EscreveCampos(r, kSegmento, pix ? QStringView(Item(QStringLiteral("tipo_chave"))) : QStringView(),
+    return MontaSegmento(QStringLiteral("341"), QStringLiteral("B"), kSegmento,
+                         pix ? QStringView(Item(QStringLiteral("tipo_chave"))) : QStringView(),
                          [this](Registro &R, int) { FavorecidoSegmentoB(R); },
                          pix ? QStringView(Item(QStringLiteral("CHAVE_PIX")))
                              : Corta(Item(QStringLiteral("EMAIL_FORNECEDOR")), 100),
-                         SemValor{})
-        .texto();
+                         SemValor{});
 }
 
-QString TRemessaItau::SegmentoBTributo() {
+Registro TRemessaItau::SegmentoBTributo() {
     static constexpr LeiauteRegistro kSegmento({{15, 18, 'A'}, {33, 95, 'L'}, {128, 39, 'L'}, {167, 74, 'A'}});
     static constexpr LeiauteRegistro kGare({{128, 11, 'A'}, {139, 14, 'N'}, {153, 14, 'N'}});
     static constexpr LeiauteRegistro kOutros({{128, 39, 'A'}});
@@ -283,12 +282,11 @@ QString TRemessaItau::SegmentoBTributo() {
         else
             EscreveCampos(R, kOutros, SemValor{});
     };
-    Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("B"));
-    return EscreveCampos(r, kSegmento, SemValor{}, [this](Registro &R, int) { EnderecoFavorecido(R); }, gare, SemValor{})
-        .texto();
+    return MontaSegmento(QStringLiteral("341"), QStringLiteral("B"), kSegmento, SemValor{},
+                         [this](Registro &R, int) { EnderecoFavorecido(R); }, gare, SemValor{});
 }
 
-QString TRemessaItau::SegmentoN() {
+Registro TRemessaItau::SegmentoN() {
     static constexpr LeiauteRegistro kSegmento({
         {15, 3, 'L'}, {18, 148, 'L'}, {166, 30, 'L'}, {196, 20, 'A'}, {216, 25, 'A'},
     });
@@ -363,13 +361,11 @@ QString TRemessaItau::SegmentoN() {
                           Corta(Item(QStringLiteral("numero_parcela_notificacao")), 1), EmCentavos{m_documento},
                           EmCentavos{Deducoes}, EmCentavos{ValorPago}, vencimento, pagamento, SemValor{});
     };
-    Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("N"));
-    return EscreveCampos(r, kSegmento, u"000", tributo, Nome{Item(QStringLiteral("nome_contribuinte"))},
-                         ChaveRetorno(), SemValor{})
-        .texto();
+    return MontaSegmento(QStringLiteral("341"), QStringLiteral("N"), kSegmento, u"000", tributo,
+                         Nome{Item(QStringLiteral("nome_contribuinte"))}, ChaveRetorno(), SemValor{});
 }
 
-QString TRemessaItau::Segmento(const QString &Codigo) {
+Registro TRemessaItau::Segmento(const QString &Codigo) {
     if (Codigo == u'B') return GravaSegmentoBItau();
     if (Codigo == u"BN"_qs) return SegmentoBTributo();
     if (Codigo == u'N') return SegmentoN();
@@ -384,8 +380,8 @@ QString TRemessaItau::Segmento(const QString &Codigo) {
             else
                 SacadorJ52(R);
         };
-        Registro r = InicioSegmento(QStringLiteral("341"), QStringLiteral("J"));
-        return EscreveCampos(r, kSegmento, u"000", u"52", [this](Registro &R, int) { PartesJ52(R); }, sacador).texto();
+        return MontaSegmento(QStringLiteral("341"), QStringLiteral("J"), kSegmento, u"000", u"52",
+                             [this](Registro &R, int) { PartesJ52(R); }, sacador);
     }
     const QString chave = ChaveRetorno();
     if (Codigo == u'A') {
@@ -397,16 +393,15 @@ QString TRemessaItau::Segmento(const QString &Codigo) {
         });
         // A PIX payment names the payee's institution by its ISPB.
         const bool ispb = forma == u"45"_qs || forma == u"47"_qs;
-        Registro r = InicioSegmento(QStringLiteral("341"), Codigo);
-        return EscreveCampos(r, kSegmento, u"000", [this](Registro &R, int) { ContaFavorecido(R); },
+        return MontaSegmento(QStringLiteral("341"), Codigo, kSegmento, u"000",
+                             [this](Registro &R, int) { ContaFavorecido(R); },
                              Nome{Item(QStringLiteral("razao_social_favorecido"))}, chave,
                              ItemData(QStringLiteral("data_pagamento_sem_formato")), u"009",
                              ispb ? QStringView(Item(QStringLiteral("codigo_ispb"))) : QStringView(),
                              ispb ? QStringView(u"04") : QStringView(), SemValor{}, EmCentavos{ValorPago}, SemValor{},
                              SemValor{}, SemValor{}, SemValor{}, SemValor{}, SemValor{}, SemValor{},
                              SoDigitos{Item(QStringLiteral("cnpj_favorecido"))}, SemValor{}, SemValor{}, SemValor{},
-                             u"0", SemValor{})
-            .texto();
+                             u"0", SemValor{});
     }
     const kavra::DateTime vencimento = ItemData(QStringLiteral("data_vencimento_sem_formato"));
     if (Codigo == u'J') {
@@ -414,25 +409,23 @@ QString TRemessaItau::Segmento(const QString &Codigo) {
             {15, 3, 'L'},   {18, 44, 'L'},  {62, 30, 'L'},  {92, 8, 'N'},   {100, 15, 'N'}, {115, 15, 'N'},
             {130, 15, 'N'}, {145, 8, 'N'},  {153, 15, 'N'}, {168, 15, 'N'}, {183, 20, 'L'}, {203, 38, 'A'},
         });
-        Registro r = InicioSegmento(QStringLiteral("341"), Codigo);
-        return EscreveCampos(r, kSegmento, u"000", forma == u"47"_qs ? QString(44, u'0') : CodigoBarrasInformado(),
+        return MontaSegmento(QStringLiteral("341"), Codigo, kSegmento, u"000",
+                             forma == u"47"_qs ? QString(44, u'0') : CodigoBarrasInformado(),
                              Nome{Item(QStringLiteral("razao_social_favorecido"))}, vencimento, EmCentavos{m_documento},
                              EmCentavos{Deducoes},
                              EmCentavos{ItemValor(QStringLiteral("VALOR_MORA")) + ItemValor(QStringLiteral("MULTA"))},
-                             DataPagamento(), EmCentavos{ValorPago}, SemValor{}, Nome{chave}, SemValor{})
-            .texto();
+                             DataPagamento(), EmCentavos{ValorPago}, SemValor{}, Nome{chave}, SemValor{});
     }
     if (Codigo == u'O') {
         static constexpr LeiauteRegistro kSegmento({
             {15, 3, 'L'},   {18, 48, 'A'},  {66, 30, 'A'},  {96, 8, 'N'},   {104, 3, 'L'},  {107, 15, 'N'},
             {122, 15, 'N'}, {137, 8, 'N'},  {145, 15, 'N'}, {160, 15, 'A'}, {175, 20, 'A'}, {195, 46, 'A'},
         });
-        Registro r = InicioSegmento(QStringLiteral("341"), Codigo);
-        return EscreveCampos(r, kSegmento, u"000", Corta(Item(QStringLiteral("linha_digitavel_boleto")), 48),
+        return MontaSegmento(QStringLiteral("341"), Codigo, kSegmento, u"000",
+                             Corta(Item(QStringLiteral("linha_digitavel_boleto")), 48),
                              Nome{Item(QStringLiteral("nome_contribuinte"))}, vencimento, u"REA",
-                             EmCentavos{m_documento}, EmCentavos{ValorPago}, DataPagamento(), SemValor{}, SemValor{}, chave,
-                             SemValor{})
-            .texto();
+                             EmCentavos{m_documento}, EmCentavos{ValorPago}, DataPagamento(), SemValor{}, SemValor{},
+                             chave, SemValor{});
     }
     return {};
 }

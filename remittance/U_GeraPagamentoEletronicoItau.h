@@ -23,15 +23,15 @@ protected:
     QString TrailerLote() override;
     QString TrailerArquivo() override;
     QStringList SegmentosItem() override;
-    QString Segmento(const QString &Codigo) override;
+    Registro Segmento(const QString &Codigo) override;
     std::span<const IdentificadorSegmento> Identificadores() const override;
 
 private:
     Registro &Empresa18a102(Registro &R);
     Registro &ContaFavorecido(Registro &R);   // positions 18-43 of segment A
-    QString GravaSegmentoBItau();
-    QString SegmentoBTributo();
-    QString SegmentoN();
+    Registro GravaSegmentoBItau();
+    Registro SegmentoBTributo();
+    Registro SegmentoN();
 
     // The current item's document amount: what it pays without its charges
     // and deductions (a credit's is what it pays).

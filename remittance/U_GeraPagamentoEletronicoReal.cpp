@@ -123,7 +123,7 @@ QString TRemessaReal::TrailerArquivo() {
     return TrailerArquivoComum(QStringLiteral("356"));
 }
 
-QString TRemessaReal::SegmentoN() {
+Registro TRemessaReal::SegmentoN() {
     static constexpr LeiauteRegistro kSegmento({{15, 118, 'L'}, {133, 2, 'A'}, {135, 96, 'L'}, {231, 10, 'A'}});
     // Positions 135-230, by the tax the lote pays.
     static constexpr LeiauteRegistro kGps({{135, 6, 'N'}, {141, 15, 'N'}, {156, 15, 'N'}, {171, 15, 'N'}, {186, 45, 'A'}});
@@ -177,28 +177,22 @@ QString TRemessaReal::SegmentoN() {
         else
             EscreveCampos(R, kSemDados, SemValor{});
     };
-    Registro r = InicioSegmento(QStringLiteral("356"), QStringLiteral("N"));
-    return EscreveCampos(
-               r, kSegmento,
-               [this](Registro &R, int) {
-                   InicioTributo(R, ChaveRetorno(), m_documento, false);
-               },
-               Corta(forma, 2), tributo, SemValor{})
-        .texto();
+    return MontaSegmento(QStringLiteral("356"), QStringLiteral("N"), kSegmento,
+                         [this](Registro &R, int) { InicioTributo(R, ChaveRetorno(), m_documento, false); },
+                         Corta(forma, 2), tributo, SemValor{});
 }
 
-QString TRemessaReal::Segmento(const QString &Codigo) {
+Registro TRemessaReal::Segmento(const QString &Codigo) {
     if (Codigo == u"B") {
         static constexpr LeiauteRegistro kSegmento({
             {15, 3, 'A'},   {18, 110, 'L'}, {128, 8, 'N'},  {136, 15, 'N'}, {151, 15, 'N'}, {166, 15, 'N'},
             {181, 15, 'N'}, {196, 15, 'N'}, {211, 15, 'A'}, {226, 1, 'L'},  {227, 14, 'A'},
         });
-        Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
-        return EscreveCampos(r, kSegmento, SemValor{}, [this](Registro &R, int) { FavorecidoSegmentoB(R); },
-                             SemValor{}, SemValor{}, EmCentavos{ItemValor(QStringLiteral("ABATIMENTO"))},
-                             EmCentavos{Deducoes}, EmCentavos{ItemValor(QStringLiteral("VALOR_MORA"))},
-                             EmCentavos{ItemValor(QStringLiteral("MULTA"))}, SemValor{}, u"0", SemValor{})
-            .texto();
+        return MontaSegmento(QStringLiteral("356"), Codigo, kSegmento, SemValor{},
+                             [this](Registro &R, int) { FavorecidoSegmentoB(R); }, SemValor{}, SemValor{},
+                             EmCentavos{ItemValor(QStringLiteral("ABATIMENTO"))}, EmCentavos{Deducoes},
+                             EmCentavos{ItemValor(QStringLiteral("VALOR_MORA"))},
+                             EmCentavos{ItemValor(QStringLiteral("MULTA"))}, SemValor{}, u"0", SemValor{});
     }
     if (Codigo == u"W") return SegmentoW(QStringLiteral("356"));
     if (Codigo == u"N") return SegmentoN();
@@ -212,13 +206,12 @@ QString TRemessaReal::Segmento(const QString &Codigo) {
             {94, 8, 'N'},   {102, 3, 'L'},  {105, 15, 'N'}, {120, 15, 'N'}, {135, 20, 'A'}, {155, 8, 'N'},
             {163, 15, 'N'}, {178, 52, 'A'}, {230, 1, 'L'},  {231, 10, 'A'},
         });
-        Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
-        return EscreveCampos(r, kSegmento, u"0", u"00", Corta(Item(QStringLiteral("codigo_compensacao")), 3),
+        return MontaSegmento(QStringLiteral("356"), Codigo, kSegmento, u"0", u"00",
+                             Corta(Item(QStringLiteral("codigo_compensacao")), 3),
                              [this](Registro &R, int) { ContaFavorecido(R); },
                              Nome{Item(QStringLiteral("razao_social_favorecido"))}, QStringView(chave).trimmed(),
                              vencimento, u"BRL", SemValor{}, EmCentavos{m_documento}, SemValor{}, SemValor{},
-                             SemValor{}, SemValor{}, u"0", SemValor{})
-            .texto();
+                             SemValor{}, SemValor{}, u"0", SemValor{});
     }
     if (Codigo == u"J") {
         static constexpr LeiauteRegistro kSegmento({
@@ -226,13 +219,11 @@ QString TRemessaReal::Segmento(const QString &Codigo) {
             {115, 15, 'N'}, {130, 15, 'N'}, {145, 8, 'N'},  {153, 15, 'N'}, {168, 15, 'N'}, {183, 20, 'L'},
             {203, 20, 'A'}, {223, 18, 'A'},
         });
-        Registro r = InicioSegmento(QStringLiteral("356"), Codigo);
-        return EscreveCampos(r, kSegmento, u"0", u"00", RemoveAcentos(CodigoBarras(vencimento)).toUpper(),
+        return MontaSegmento(QStringLiteral("356"), Codigo, kSegmento, u"0", u"00",
+                             RemoveAcentos(CodigoBarras(vencimento)).toUpper(),
                              Nome{Item(QStringLiteral("razao_social_favorecido"))}, vencimento, EmCentavos{m_documento},
-                             EmCentavos{Deducoes}, EmCentavos{Acrescimos}, pagamento, EmCentavos{ValorPago},
-                             SemValor{}, Nome{chave},
-                             Corta(Item(QStringLiteral("nosso_numero")), 20), SemValor{})
-            .texto();
+                             EmCentavos{Deducoes}, EmCentavos{Acrescimos}, pagamento, EmCentavos{ValorPago}, SemValor{},
+                             Nome{chave}, Corta(Item(QStringLiteral("nosso_numero")), 20), SemValor{});
     }
     if (Codigo == u"O") return SegmentoO(QStringLiteral("356"), vencimento, pagamento, chave, m_documento);
     return {};

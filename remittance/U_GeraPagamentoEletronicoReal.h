@@ -24,11 +24,11 @@ protected:
     QString TrailerLote() override;
     QString TrailerArquivo() override;
     QStringList SegmentosItem() override;
-    QString Segmento(const QString &Codigo) override;
+    Registro Segmento(const QString &Codigo) override;
 
 private:
     QString Convenio() const;
-    QString SegmentoN();
+    Registro SegmentoN();
     double m_documento = 0;   // what the item's document is worth
 };
 

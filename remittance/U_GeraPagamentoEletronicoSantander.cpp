@@ -140,24 +140,23 @@ void TRemessaSantander::PreparaRegistros() {
     m_codigoBanco = Texto(Parametro(), QStringLiteral("codigo_banco"));
 }
 
-QString TRemessaSantander::GravaSegmentoBSantander() {
+Registro TRemessaSantander::GravaSegmentoBSantander() {
     static constexpr LeiauteRegistro kSegmento({
         {15, 3, 'A'},   {18, 110, 'L'}, {128, 8, 'N'},  {136, 15, 'N'}, {151, 15, 'N'}, {166, 15, 'N'},
         {181, 15, 'N'}, {196, 15, 'N'}, {211, 4, 'L'},  {215, 11, 'A'}, {226, 4, 'L'},  {230, 1, 'L'},
         {231, 10, 'A'},
     });
-    Registro r = InicioSegmento(QStringLiteral("033"), QStringLiteral("B"));
-    return EscreveCampos(r, kSegmento, SemValor{}, [this](Registro &R, int) { FavorecidoSegmentoB(R); },
+    return MontaSegmento(QStringLiteral("033"), QStringLiteral("B"), kSegmento, SemValor{},
+                         [this](Registro &R, int) { FavorecidoSegmentoB(R); },
                          ItemData(QStringLiteral("data_vencimento_sem_formato")), EmCentavos{m_documento},
                          EmCentavos{ItemValor(QStringLiteral("ABATIMENTO"))},
                          EmCentavos{ItemValor(QStringLiteral("DESCONTO"))},
                          EmCentavos{ItemValor(QStringLiteral("VALOR_MORA"))},
                          EmCentavos{ItemValor(QStringLiteral("MULTA"))}, m_horaGravacao, SemValor{}, u"0183", u"0",
-                         SemValor{})
-        .texto();
+                         SemValor{});
 }
 
-QString TRemessaSantander::SegmentoN() {
+Registro TRemessaSantander::SegmentoN() {
     static constexpr LeiauteRegistro kSegmento({
         {15, 1, 'L'},  {16, 2, 'L'},   {18, 20, 'L'},  {38, 20, 'N'},   {58, 30, 'A'},  {88, 8, 'N'},
         {96, 15, 'N'}, {111, 6, 'A'},  {117, 2, 'N'},  {119, 14, 'N'},  {133, 98, 'L'}, {231, 10, 'A'},
@@ -222,16 +221,14 @@ QString TRemessaSantander::SegmentoN() {
                                          : QStringView(u"5"),
                           forma == u"26" ? u"1" : u"0", item(QStringLiteral("novo_renavam"), 12), SemValor{});
     };
-    Registro r = InicioSegmento(QStringLiteral("033"), QStringLiteral("N"));
-    return EscreveCampos(r, kSegmento, u"0", u"00", Nome{ChaveRetorno()},
+    return MontaSegmento(QStringLiteral("033"), QStringLiteral("N"), kSegmento, u"0", u"00", Nome{ChaveRetorno()},
                          Identificacao(), Nome{Item(QStringLiteral("nome_contribuinte"))}, pagamento,
                          EmCentavos{ValorPago}, Corta(Item(QStringLiteral("codigo_receita_tributo")), 6),
                          forma == u"17" ? Primeiros(SomenteNumeros(contribuinte), 2) : Primeiros(contribuinte, 2),
-                         item(QStringLiteral("id_contribuinte"), 14), tributo, SemValor{})
-        .texto();
+                         item(QStringLiteral("id_contribuinte"), 14), tributo, SemValor{});
 }
 
-QString TRemessaSantander::Segmento(const QString &Codigo) {
+Registro TRemessaSantander::Segmento(const QString &Codigo) {
     if (Codigo == u'B') return GravaSegmentoBSantander();
     if (Codigo == u'N') return SegmentoN();
     if (Codigo == u"J52"_qs) return SegmentoJ52(m_codigoBanco);
@@ -244,8 +241,8 @@ QString TRemessaSantander::Segmento(const QString &Codigo) {
             {178, 40, 'A'}, {218, 12, 'A'}, {230, 1, 'L'},  {231, 10, 'A'},
         });
         const QStringView digito = QStringView(Item(QStringLiteral("digito_conta_corrente"))).trimmed();
-        Registro r = InicioSegmento(QStringLiteral("033"), Codigo);
-        return EscreveCampos(r, kSegmento, u"0", u"00", Item(QStringLiteral("codigo_compensacao")),
+        return MontaSegmento(QStringLiteral("033"), Codigo, kSegmento, u"0", u"00",
+                             Item(QStringLiteral("codigo_compensacao")),
                              Item(QStringLiteral("codigo_banco_fornecedor")),
                              Corta(Item(QStringLiteral("codigo_agencia_fornecedor")), 5), SemValor{},
                              Corta(Item(QStringLiteral("conta_corrente")), 12), digito.mid(0, 1), digito.mid(1, 1),
@@ -253,8 +250,7 @@ QString TRemessaSantander::Segmento(const QString &Codigo) {
                              ItemData(QStringLiteral("data_pagamento_sem_formato")), u"BRL", SemValor{},
                              EmCentavos{ValorPago}, Item(QStringLiteral("nosso_numero")), SemValor{},
                              EmCentavos{ValorPago}, Corta(Item(QStringLiteral("OBSERVACAO_PAGFOR")), 40), SemValor{},
-                             u"0", SemValor{})
-            .texto();
+                             u"0", SemValor{});
     }
     if (Codigo == u'I') {
         static constexpr LeiauteRegistro kSegmento({
@@ -264,13 +260,11 @@ QString TRemessaSantander::Segmento(const QString &Codigo) {
         // The agreement code is bank, agency and the 12-digit identification;
         // the order carries the identification's last nine digits.
         const QString convenio = Texto(Parametro(), QStringLiteral("codigo_convenio_santander"));
-        Registro r = InicioSegmento(QStringLiteral("033"), Codigo);
-        return EscreveCampos(r, kSegmento, u"0", u"00", SemValor{},
+        return MontaSegmento(QStringLiteral("033"), Codigo, kSegmento, u"0", u"00", SemValor{},
                              Nome{Texto(Parametro(), QStringLiteral("razao_social_empresa"))},
                              RemoveAcentos(CompletaEspacosDireita(QStringLiteral("OCT identificada"), 40)),
-                             EmCentavos{m_documento}, DataPagamento(), Nome{chave}, Identificacao(),
-                             convenio.right(9), SemValor{})
-            .texto();
+                             EmCentavos{m_documento}, DataPagamento(), Nome{chave}, Identificacao(), convenio.right(9),
+                             SemValor{});
     }
     if (Codigo == u'J') {
         static constexpr LeiauteRegistro kSegmento({
@@ -278,26 +272,23 @@ QString TRemessaSantander::Segmento(const QString &Codigo) {
             {115, 15, 'N'}, {130, 15, 'N'}, {145, 8, 'N'},  {153, 15, 'N'}, {168, 15, 'N'}, {183, 20, 'L'},
             {203, 20, 'N'}, {223, 18, 'A'},
         });
-        Registro r = InicioSegmento(QStringLiteral("033"), Codigo);
-        return EscreveCampos(r, kSegmento, u"0", u"00", Corta(Item(QStringLiteral("CODIGO_BARRA_BOLETO")), 44),
+        return MontaSegmento(QStringLiteral("033"), Codigo, kSegmento, u"0", u"00",
+                             Corta(Item(QStringLiteral("CODIGO_BARRA_BOLETO")), 44),
                              Nome{Item(QStringLiteral("razao_social_favorecido"))},
-                             ItemData(QStringLiteral("data_vencimento_sem_formato")), EmCentavos{m_documento}, SemValor{},
-                             SemValor{},
-                             ItemData(QStringLiteral("data_pagamento_sem_formato")), EmCentavos{ValorPago},
-                             EmCentavos{m_documento}, Nome{chave}, Identificacao(), SemValor{})
-            .texto();
+                             ItemData(QStringLiteral("data_vencimento_sem_formato")), EmCentavos{m_documento},
+                             SemValor{}, SemValor{}, ItemData(QStringLiteral("data_pagamento_sem_formato")),
+                             EmCentavos{ValorPago}, EmCentavos{m_documento}, Nome{chave}, Identificacao(), SemValor{});
     }
     if (Codigo == u'O') {
         static constexpr LeiauteRegistro kSegmento({
             {15, 1, 'L'},  {16, 2, 'L'},    {18, 44, 'N'},  {62, 30, 'A'},  {92, 8, 'N'},
             {100, 8, 'N'}, {108, 15, 'N'},  {123, 20, 'L'}, {143, 20, 'N'}, {163, 78, 'A'},
         });
-        Registro r = InicioSegmento(QStringLiteral("033"), Codigo);
-        return EscreveCampos(r, kSegmento, u"0", u"00", Corta(Item(QStringLiteral("CODIGO_BARRA_BOLETO")), 44),
+        return MontaSegmento(QStringLiteral("033"), Codigo, kSegmento, u"0", u"00",
+                             Corta(Item(QStringLiteral("CODIGO_BARRA_BOLETO")), 44),
                              Nome{Item(QStringLiteral("nome_contribuinte"))},
                              ItemData(QStringLiteral("data_vencimento_sem_formato")), DataPagamento(),
-                             EmCentavos{ValorPago}, Nome{chave}, Identificacao(), SemValor{})
-            .texto();
+                             EmCentavos{ValorPago}, Nome{chave}, Identificacao(), SemValor{});
     }
     return {};
 }

@@ -24,12 +24,12 @@ protected:
     QString TrailerLote() override;
     QString TrailerArquivo() override;
     QStringList SegmentosItem() override;
-    QString Segmento(const QString &Codigo) override;
+    Registro Segmento(const QString &Codigo) override;
 
 private:
     Registro &Empresa18a102(Registro &R);
-    QString GravaSegmentoBSantander();
-    QString SegmentoN();
+    Registro GravaSegmentoBSantander();
+    Registro SegmentoN();
     QString Identificacao() const;   // the company's identification at the bank
     double m_documento = 0;   // what the item's document is worth
     QString m_horaGravacao;   // "hhnn" of every segment B: when the writing began

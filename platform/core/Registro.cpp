@@ -189,6 +189,16 @@ qsizetype Registro::MaiusculasAscii(const char16_t *De, qsizetype Quantos, char1
     return feitos;
 }
 
+Registro::Registro(RegraBancaria, std::span<const Identificador> Identificadores) : m_bancario(true) {
+    for (const Identificador &id : Identificadores) {
+        if (id.largura <= 0) continue;
+        const qsizetype inicio = id.inicio - 1, fim = inicio + id.largura;
+        m_inicioIdentificadores = m_identificadores.isEmpty() ? inicio : qMin(m_inicioIdentificadores, inicio);
+        m_fimIdentificadores = m_identificadores.isEmpty() ? fim : qMax(m_fimIdentificadores, fim);
+        m_identificadores.append(id);
+    }
+}
+
 Registro::Registro(const Registro &Outro) { *this = Outro; }
 
 Registro &Registro::operator=(const Registro &Outro) {
@@ -197,7 +207,24 @@ Registro &Registro::operator=(const Registro &Outro) {
     std::copy_n(Outro.m_posicoes, Outro.m_tamanho, cresce(Outro.m_tamanho));
     m_text = Outro.m_text;
     m_bancario = Outro.m_bancario;
+    m_identificadores = Outro.m_identificadores;
+    m_inicioIdentificadores = Outro.m_inicioIdentificadores;
+    m_fimIdentificadores = Outro.m_fimIdentificadores;
     return *this;
+}
+
+bool Registro::TocaIdentificadorEm(qsizetype Inicio, qsizetype Fim) const {
+    return std::any_of(m_identificadores.cbegin(), m_identificadores.cend(), [=](const Identificador &Id) {
+        return Id.inicio - 1 < Fim && Inicio < Id.inicio - 1 + Id.largura;
+    });
+}
+
+void Registro::RegraPorPosicao(qsizetype Inicio, qsizetype Fim) {
+    for (qsizetype i = Inicio; i < Fim; ++i) {
+        const char16_t c = m_posicoes[i];
+        if (c >= 0x20 && c < 0x7F && TocaIdentificadorEm(i, i + 1)) continue;
+        m_posicoes[i] = CaractereBancario(c);
+    }
 }
 
 void Registro::amplia(qsizetype Minimo) {
@@ -230,14 +257,18 @@ void Registro::BytesBancarios(char *Destino) const {
     for (; c != fim; ++c) *Destino++ = char(*c);
 }
 
-void Registro::acrescenta(QStringView S) {
-    if (S.isEmpty()) return;
+void Registro::acrescentaLongo(QStringView S) {
     const char16_t *origem = S.utf16();
     // A view into this record would not survive the growth below.
     if (origem >= m_posicoes && origem < m_posicoes + m_tamanho)
-        return acrescenta(S.toString());
+        return acrescentaLongo(S.toString());
+    const qsizetype inicio = m_tamanho;
     char16_t *out = cresce(S.size());
-    if (m_bancario) return bancario(S, out);
+    if (m_bancario) {
+        if (!TocaIdentificador(inicio, m_tamanho)) return bancario(S, out);
+        std::copy_n(origem, S.size(), out);
+        return RegraPorPosicao(inicio, m_tamanho);
+    }
     const char16_t *c = origem, *fim = origem + S.size();
 #ifdef __SSE2__
     // Eight positions at a time, then four (most fields are short): a
@@ -264,21 +295,26 @@ void Registro::acrescenta(QStringView S) {
 }
 
 
+// Digits and the sign are the same by any rule: copied as they stand.
 Registro &Registro::N(qint64 Value, int Width) {
     char16_t buffer[24];
     char16_t *fim = buffer + std::size(buffer);
-    return N(QStringView(DigitosInteiro(Value, fim), fim), Width);
+    const char16_t *inicio = DigitosInteiro(Value, fim);
+    preenche(Width - (fim - inicio), u'0');
+    std::copy(inicio, static_cast<const char16_t *>(fim), cresce(fim - inicio));
+    return *this;
 }
 
+// One pass: the digits go into the field's room as they are met, then move
+// right past the zeros.
 Registro &Registro::Digitos(QStringView S, int Width) {
+    if (Width <= 0) return *this;
+    char16_t *out = cresce(Width);
     qsizetype quantos = 0;
-    for (const QChar c : S) quantos += c >= u'0' && c <= u'9';
-    quantos = qMin(quantos, qsizetype(Width));
-    preenche(Width - quantos, u'0');
-    char16_t *out = cresce(quantos);
-    char16_t *const fim = out + quantos;
-    for (auto c = S.begin(); out != fim; ++c)
-        if (*c >= u'0' && *c <= u'9') *out++ = c->unicode();
+    for (const char16_t *c = S.utf16(), *fim = c + S.size(); c != fim && quantos < Width; ++c)
+        if (char16_t(*c - u'0') <= 9) out[quantos++] = *c;
+    std::copy_backward(out, out + quantos, out + Width);
+    std::fill_n(out, Width - quantos, u'0');
     return *this;
 }
 
@@ -333,6 +369,10 @@ QString CompletaEspacosDireita(const QString &S, int Width) {
 
 
 void EscreveCampo(Registro &R, const CampoLeiaute &C, qint64 Numero) {
+    if (C.tipo == 'N') {
+        R.N(Numero, C.tamanho);
+        return;
+    }
     char16_t buffer[24];
     char16_t *fim = buffer + std::size(buffer);
     EscreveCampo(R, C, QStringView(DigitosInteiro(Numero, fim), fim));

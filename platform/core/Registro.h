@@ -2,6 +2,7 @@
 #include "platform/core/DateTime.h"
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <type_traits>
 
 // What a payment file may carry, applied to every record a payment layout
@@ -44,6 +46,14 @@ public:
     // (BytesBancarios) need no second pass.
     struct RegraBancaria {};
     explicit Registro(RegraBancaria) : m_bancario(true) {}
+    // Positions (from 1) of an identifier the bank matches as written: a
+    // PIX key, a QR code, an e-mail address. Their printable ASCII stays as
+    // the layout writes it, case kept; any other character takes the rule.
+    struct Identificador {
+        int inicio;
+        int largura;
+    };
+    Registro(RegraBancaria, std::span<const Identificador> Identificadores);
     Registro(const Registro &Outro);
     Registro &operator=(const Registro &Outro);
     Registro &N(QStringView S, int Width) {
@@ -86,16 +96,29 @@ public:
         char16_t *out = cresce(Width);
         const qsizetype n = qMin(S.size(), qsizetype(Width));
         const char16_t *origem = S.utf16();
+        // Over an identifier the rule is worked out position by position
+        // once the field's characters are in.
+        const bool porPosicao = m_bancario && TocaIdentificador(inicio, inicio + n);
         const qsizetype feitos = AsciiEmMaiusculas ? MaiusculasAscii(origem, n, out) : 0;
         const bool convertidos =
-            m_bancario ? ConverteEm(origem, feitos, n, out, Converte, [](char16_t c) { return CaractereBancario(c); })
-                       : ConverteEm(origem, feitos, n, out, Converte, [](char16_t c) { return controle(c) ? u' ' : c; });
+            m_bancario && !porPosicao
+                ? ConverteEm(origem, feitos, n, out, Converte, [](char16_t c) { return CaractereBancario(c); })
+                : ConverteEm(origem, feitos, n, out, Converte, [](char16_t c) { return controle(c) ? u' ' : c; });
         if (!convertidos) {
             m_tamanho = inicio;
             return false;
         }
+        if (porPosicao) RegraPorPosicao(inicio, inicio + n);
         enche(out + n, Width - n, u' ');
         return true;
+    }
+    // Keeps the first Tamanho positions.
+    Registro &Trunca(int Tamanho) {
+        if (Tamanho >= 0 && Tamanho < m_tamanho) {
+            m_tamanho = Tamanho;
+            m_text.clear();
+        }
+        return *this;
     }
     const QString &texto() const;
     int tamanho() const { return int(m_tamanho); }
@@ -133,7 +156,30 @@ private:
         for (; Quantos >= 4; Quantos -= 4, Destino += 4) std::memcpy(Destino, &quatro, sizeof quatro);
         for (; Quantos > 0; --Quantos) *Destino++ = Com;
     }
-    void acrescenta(QStringView S);
+    void acrescenta(QStringView S) {
+        // Most fields are short (codes, digits, a letter): by the bank's rule
+        // they go in place, a position at a time, where the record has room.
+        // A view into the record reads positions before the ones written.
+        const qsizetype n = S.size();
+        if (n == 0) return;
+        if (m_bancario && n <= 8 && m_tamanho + n <= m_capacidade && !TocaIdentificador(m_tamanho, m_tamanho + n)) {
+            const char16_t *c = S.utf16();
+            char16_t *out = m_posicoes + m_tamanho;
+            for (qsizetype i = 0; i < n; ++i) out[i] = CaractereBancario(c[i]);
+            m_tamanho += n;
+            return;
+        }
+        acrescentaLongo(S);
+    }
+    void acrescentaLongo(QStringView S);
+    // Whether positions [Inicio, Fim) (from 0) reach an identifier.
+    bool TocaIdentificador(qsizetype Inicio, qsizetype Fim) const {
+        return Inicio < m_fimIdentificadores && m_inicioIdentificadores < Fim && TocaIdentificadorEm(Inicio, Fim);
+    }
+    bool TocaIdentificadorEm(qsizetype Inicio, qsizetype Fim) const;
+    // Positions [Inicio, Fim), written as they came, by the rule: an
+    // identifier's printable ASCII as it stands.
+    void RegraPorPosicao(qsizetype Inicio, qsizetype Fim);
     void preenche(qsizetype Quantos, char16_t Com) {
         if (Quantos > 0) enche(cresce(Quantos), Quantos, Com);
     }
@@ -155,6 +201,10 @@ private:
     qsizetype m_capacidade = kInterno;
     mutable QString m_text;
     bool m_bancario = false;
+    QVarLengthArray<Identificador, 4> m_identificadores;
+    // The positions (from 0) from the first identifier's start to the last's
+    // end: a field outside them is written without asking each.
+    qsizetype m_inicioIdentificadores = 0, m_fimIdentificadores = 0;
 };
 
 // A whole number's digits as QString::number writes them, sign included,
@@ -220,7 +270,10 @@ inline void EscreveCampo(Registro &R, const CampoLeiaute &C, QStringView Texto) 
 void EscreveCampo(Registro &R, const CampoLeiaute &C, qint64 Numero);
 inline void EscreveCampo(Registro &R, const CampoLeiaute &C, int Numero) { EscreveCampo(R, C, qint64(Numero)); }
 void EscreveCampo(Registro &R, const CampoLeiaute &C, double) = delete;   // an amount says how: EmCentavos
-inline void EscreveCampo(Registro &R, const CampoLeiaute &C, SemValor) { EscreveCampo(R, C, QStringView()); }
+inline void EscreveCampo(Registro &R, const CampoLeiaute &C, SemValor) {
+    if (C.tipo == 'N') R.Zeros(C.tamanho);
+    else if (C.tipo == 'A') R.B(C.tamanho);
+}
 inline void EscreveCampo(Registro &R, const CampoLeiaute &C, EmCentavos V) { R.Centavos(V.valor, C.tamanho); }
 inline void EscreveCampo(Registro &R, const CampoLeiaute &C, SoDigitos V) { R.Digitos(V.texto, C.tamanho); }
 // A date as "DDMMYYYY" (Registro::Data).

@@ -211,6 +211,26 @@ TEST_F(RemessaCnab240Test, RebuiltBarcodeHasItsCheckDigit) {
     EXPECT_EQ(j.mid(5, 4), u"1662"_qs);   // 16/12/2026 under the restarted factor
 }
 
+// A payment by QR code: its code and key keep the case they were given where
+// the bank matches them as written (the address and key of segment B, the
+// drawer's place of J-52); accents, dashes and control characters in them,
+// and every other field, take the file's rule.
+TEST_F(RemessaCnab240Test, PixIdentifiersKeepTheirCaseAndTakeTheRuleOnAnythingElse) {
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET CHAVE_PIX = 'Açaí.Çanção@Distrib.com.br', "
+         u"PIX_QRCODE = 'qr-São João–ÿ\tfim', INFORMACAO_PIX = 'Conta de energia – março' "
+         u"WHERE ID_TITULO_PAGAR_MODALIDADE = 7035"_qs);
+    ASSERT_TRUE(gera(Leiaute::Bradesco));
+    const QString codigo = u"qr-SAo JoAo Y fim"_qs, chave = u"ACaI.CanCAo@Distrib.com.br"_qs;
+    const auto campo = [](const QString &Texto, int Largura) { return Texto + QString(Largura - Texto.size(), u' '); };
+    confereCampos(linhas(), {
+        {"2370005300002B", 33, 62, campo(codigo, 30)},
+        {"2370005300002B", 63, 127, campo(u"CONTA DE ENERGIA   MARCO"_qs, 65)},
+        {"2370005300002B", 128, 226, campo(chave, 99)},
+        {"2370005300004J", 132, 210, campo(codigo, 79)},
+        {"2370005300004J", 211, 240, campo(chave, 30)},
+    });
+}
+
 // Items these layouts cannot carry, and data a file must not carry: each is
 // logged with its message and the batch is refused before any file.
 struct Recusa {

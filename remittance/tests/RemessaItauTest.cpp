@@ -104,6 +104,23 @@ TEST_F(RemessaItauTest, FieldsOfTheFixtureBatch) {
     });
 }
 
+// The e-mail in segment B and a QR code's code and key in J-52 keep the case
+// they were given; their accents, dashes and control characters take the
+// file's rule, as the payee's name beside them does.
+TEST_F(RemessaItauTest, IdentifiersKeepTheirCaseAndTakeTheRuleOnAnythingElse) {
+    exec(u"UPDATE KAVRA_MAT.FORNECEDOR SET EMAIL = 'Finanças@RotaSul.com.br', RAZAO_SOCIAL = 'Transportes Açaí' "
+         u"WHERE CODIGO_FORNECEDOR = 1003"_qs);
+    exec(u"UPDATE KAVRA_FIN.TITULO_PAGAR_MODALIDADE SET CHAVE_PIX = 'Açaí.Çanção@Distrib.com.br', "
+         u"PIX_QRCODE = '0002-São João–ÿ\tfim' WHERE ID_TITULO_PAGAR_MODALIDADE = 7004"_qs);
+    ASSERT_TRUE(gera());
+    confereCampos(arquivo(), {
+        {"3410007300002B", 128, 152, u"FinanCas@RotaSul.com.br  "_qs},
+        {"3410007300004J", 92, 108, u"TRANSPORTES ACAI "_qs},
+        {"3410007300004J", 132, 150, u"0002-SAo JoAo Y fim"_qs},
+        {"3410007300004J", 209, 240, u"ACaI.CanCAo@Distrib.com.br      "_qs},
+    });
+}
+
 // Taxes with expenses of 10.00: each record sends the principal and the
 // total in their own fields, the lote trailer sums both apart.
 TEST_F(RemessaItauTest, ATaxWithChargesSendsItsPrincipalAndItsTotalApart) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(TextoBancario, UpperCasePlainLettersOrBlanks) {
@@ -44,27 +46,35 @@ TEST(TextoBancario, BlocksFollowTheRuleOfEachCharacter) {
         }
 }
 
+// Every character below 0x180 and some beyond: dashes, surrogates, a
+// ligature, a noncharacter.
+QList<char16_t> Especiais() {
+    QList<char16_t> especiais;
+    for (char16_t c = 0; c < 0x180; ++c) especiais << c;
+    especiais << 0x2013 << 0xD800 << 0xDFFF << 0xFB01 << 0xFFFF;
+    return especiais;
+}
+
+// A record through every way of writing a field (121 positions).
+void EscreveTodosOsCampos(Registro &R, const QString &Texto) {
+    const auto mesmo = [](char16_t c) { return c; };
+    R.A(Texto, 40).N(Texto.left(3), 5).L(Texto.mid(5, 2)).A(Texto.left(1), 1);
+    R.Converte(Texto, 30, mesmo, true);
+    R.Converte(Texto.mid(9), 12, mesmo);
+    R.Centavos(-12.5, 8).Data(kavra::DateTime(45000)).Digitos(Texto, 6).B(3).Zeros(2).N(-42, 4);
+}
+
 // A record of a bank's file takes the rule field by field: its bytes are
 // those of the same record written plainly with the rule applied to the
 // whole line, whichever way a field is written and wherever a character falls.
 TEST(TextoBancario, ARecordByTheRuleHasTheLineOfThePlainRecord) {
-    QList<char16_t> especiais;
-    for (char16_t c = 0; c < 0x180; ++c) especiais << c;
-    especiais << 0x2013 << 0xD800 << 0xDFFF << 0xFB01 << 0xFFFF;
-    const auto mesmo = [](char16_t c) { return c; };
-    const auto escreve = [&](Registro &R, const QString &Texto) {
-        R.A(Texto, 40).N(Texto.left(3), 5).L(Texto.mid(5, 2)).A(Texto.left(1), 1);
-        R.Converte(Texto, 30, mesmo, true);
-        R.Converte(Texto.mid(9), 12, mesmo);
-        R.Centavos(-12.5, 8).Data(kavra::DateTime(45000)).Digitos(Texto, 6).B(3).Zeros(2).N(-42, 4);
-    };
-    for (const char16_t c : especiais)
+    for (const char16_t c : Especiais())
         for (const int posicao : {0, 1, 5, 7, 8, 15, 16, 31, 33}) {
             QString texto = u"az AZ 09 `{@[ ~ az AZ 09 `{@[ ~ az AZ"_qs;
             texto[posicao] = QChar(c);
             Registro simples, bancario{Registro::RegraBancaria{}};
-            escreve(simples, texto);
-            escreve(bancario, texto);
+            EscreveTodosOsCampos(simples, texto);
+            EscreveTodosOsCampos(bancario, texto);
             ASSERT_EQ(bancario.tamanho(), simples.tamanho());
             QByteArray esperado(simples.tamanho(), '\0'), bytes(bancario.tamanho(), '\0');
             TextoBancarioEm(simples.texto(), esperado.data());
@@ -73,6 +83,48 @@ TEST(TextoBancario, ARecordByTheRuleHasTheLineOfThePlainRecord) {
             simples.BytesBancarios(bytes.data());
             ASSERT_EQ(bytes, esperado) << int(c) << " at " << posicao;
         }
+}
+
+// Identifiers (a PIX key, a QR code, an e-mail) keep the printable ASCII the
+// layout wrote, lower case included, and take the rule on anything else,
+// as a plain line did once the rule had been applied over it whole and the
+// identifiers' printable ASCII put back.
+TEST(TextoBancario, IdentifiersKeepTheirPrintableAsciiAndTakeTheRuleElsewhere) {
+    using Id = Registro::Identificador;
+    // Inside one field, across several of every kind, past the record's end.
+    const std::vector<std::vector<Id>> casos = {
+        {{2, 5}},
+        {{36, 12}, {50, 30}},
+        {{1, 40}, {85, 37}},
+        {{41, 200}},
+    };
+    for (const std::vector<Id> &ids : casos)
+        for (const char16_t c : Especiais())
+            for (const int posicao : {0, 1, 5, 7, 8, 15, 16, 31, 33}) {
+                QString texto = u"az AZ 09 `{@[ ~ az AZ 09 `{@[ ~ az AZ"_qs;
+                texto[posicao] = QChar(c);
+                Registro simples, bancario{Registro::RegraBancaria{}, ids};
+                EscreveTodosOsCampos(simples, texto);
+                EscreveTodosOsCampos(bancario, texto);
+                const QString linha = simples.texto();
+                QByteArray esperado(linha.size(), '\0'), bytes(bancario.tamanho(), '\0');
+                TextoBancarioEm(linha, esperado.data());
+                for (const Id &id : ids) {
+                    const qsizetype fim = qMin(linha.size(), qsizetype(id.inicio - 1 + id.largura));
+                    for (qsizetype i = id.inicio - 1; i < fim; ++i) {
+                        const char16_t c = linha[i].unicode();
+                        if (c >= 0x20 && c < 0x7F) esperado[i] = char(c);
+                    }
+                }
+                bancario.BytesBancarios(bytes.data());
+                ASSERT_EQ(bytes, esperado) << int(c) << " at " << posicao << ", " << ids.size() << " identifiers";
+            }
+    // What the identifiers look like.
+    Registro r{Registro::RegraBancaria{}, std::vector<Id>{{9, 26}}};
+    r.A(u"chave:", 8).A(u"João.Çá@Açougue.com.br\t–x", 26).A(u"Fim", 4);
+    QByteArray bytes(r.tamanho(), '\0');
+    r.BytesBancarios(bytes.data());
+    EXPECT_EQ(bytes, QByteArray("CHAVE:  JoAo.CA@ACougue.com.br  x FIM "));
 }
 
 TEST(TaxId, ANumberIsValidOnlyWhenItIsThere) {
