@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace kavra;
@@ -268,6 +269,52 @@ void ensureRuntimeFolder() {
     qputenv("XDG_RUNTIME_DIR", dir);
 }
 
+// Runs the command, or the main window without one, and gives its exit
+// status; the database and the module are closed by then.
+int run(const Options &o, const host::HostCommand *command, const ui::ConsoleDialogs::Options &dialogOptions,
+        QTextStream &out, QTextStream &err) {
+    try {
+        if (o.command == u"init")
+            return init(o, out);
+        if (!o.command.isEmpty())
+            ui::Application::instance().setDialogs(std::make_unique<ui::ConsoleDialogs>(dialogOptions));
+        // Only init creates a database: a mistyped path must not start an empty one.
+        const bool server = db::Connection::isServerUrl(o.db);
+        if (!server && !QFileInfo::exists(o.db)) {
+            err << "Banco de dados não encontrado: " << o.db << "\n"
+                << "Crie-o com: kavra-host --db " << o.db << " init --demo\n";
+            return 2;
+        }
+        db::OpenOptions existing;
+        existing.createIfMissing = server ? false : existing.createIfMissing;
+        auto connection = db::server::openDatabase(o.db, existing);
+        writeSession(*connection, o);
+        Library library(modulePath(o));
+        host::HostContext context{*connection, library.handle(), o.commandArguments, out,
+                                  dialogOptions.answer == ui::mrYes};
+        int rc = 0;
+        try {
+            context.proc<host_api::DBSyncProc>(host_api::kDBSync)(nullptr, connection.get(), nullptr);
+            rc = command ? command->run(context) : mainWindow(context, o);
+        } catch (...) {
+            context.proc<host_api::LibExitProc>(host_api::kLibExit)();
+            throw;
+        }
+        context.proc<host_api::LibExitProc>(host_api::kLibExit)();
+        // An error the module showed and went on from still fails a job run from a script.
+        if (command && rc == 0 && ui::Application::instance().errorsShown() > 0) rc = 1;
+        return rc;
+    } catch (const Abort &) {
+        return 1;
+    } catch (const Exception &e) {
+        err << ui::ConsoleDialogs::printable(e.message()) << "\n";
+        return 1;
+    } catch (const std::exception &e) {
+        err << ui::ConsoleDialogs::printable(QString::fromLocal8Bit(e.what())) << "\n";
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -314,44 +361,12 @@ int main(int argc, char **argv) {
             return 2;
         }
     }
-    try {
-        if (o.command == u"init")
-            return init(o, out);
-        if (!o.command.isEmpty())
-            ui::Application::instance().setDialogs(std::make_unique<ui::ConsoleDialogs>(dialogOptions));
-        // Only init creates a database: a mistyped path must not start an empty one.
-        const bool server = db::Connection::isServerUrl(o.db);
-        if (!server && !QFileInfo::exists(o.db)) {
-            err << "Banco de dados não encontrado: " << o.db << "\n"
-                << "Crie-o com: kavra-host --db " << o.db << " init --demo\n";
-            return 2;
-        }
-        db::OpenOptions existing;
-        existing.createIfMissing = server ? false : existing.createIfMissing;
-        auto connection = db::server::openDatabase(o.db, existing);
-        writeSession(*connection, o);
-        Library library(modulePath(o));
-        host::HostContext context{*connection, library.handle(), o.commandArguments, out,
-                                  dialogOptions.answer == ui::mrYes};
-        int rc = 0;
-        try {
-            context.proc<host_api::DBSyncProc>(host_api::kDBSync)(nullptr, connection.get(), nullptr);
-            rc = command ? command->run(context) : mainWindow(context, o);
-        } catch (...) {
-            context.proc<host_api::LibExitProc>(host_api::kLibExit)();
-            throw;
-        }
-        context.proc<host_api::LibExitProc>(host_api::kLibExit)();
-        // An error the module showed and went on from still fails a job run from a script.
-        if (command && rc == 0 && ui::Application::instance().errorsShown() > 0) rc = 1;
-        return rc;
-    } catch (const Abort &) {
-        return 1;
-    } catch (const Exception &e) {
-        err << ui::ConsoleDialogs::printable(e.message()) << "\n";
-        return 1;
-    } catch (const std::exception &e) {
-        err << ui::ConsoleDialogs::printable(QString::fromLocal8Bit(e.what())) << "\n";
-        return 1;
-    }
+    const int rc = run(o, command, dialogOptions, out, err);
+    if (o.command.isEmpty()) return rc;
+    // A command ends here. What it showed is written out, and the windowing
+    // it never used is left to the system instead of being taken down: with
+    // no display, taking it down reads every font's configuration first.
+    out.flush();
+    err.flush();
+    std::exit(rc);
 }
