@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -361,6 +362,14 @@ void EscreveArquivo(const std::string &Caminho, const QByteArray &Conteudo) {
         throw std::runtime_error("floor statement");
 }
 
+// The middle value (the mean of the two middle ones of an even count); 0 for none.
+double Mediana(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t meio = v.size() / 2;
+    return v.size() % 2 ? v[meio] : (v[meio - 1] + v[meio]) / 2;
+}
+
 // The shell run on `Sql` into `Saida`, then the file synced: its CPU and wall time.
 bench::Medida RodaShell(const QString &Banco, const std::string &Sql, const std::string &Saida) {
     bench::Medida shell = bench::RodaComando({"sqlite3", Banco.toStdString()}, Sql, Saida);
@@ -384,13 +393,17 @@ void BM_RemessaComando(benchmark::State &state, const Leiaute &l, const char *co
         connection->execute(u"UPDATE KAVRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET LEIAUTE_PAGFOR = :L"_qs,
                             {{u"L"_qs, QString::fromUtf16(l.leiaute)}});
     }
-    const std::string proprio = dir.filePath(u"piso.sql"_qs).toStdString(), saidaPropria = dir.filePath(u"piso.out"_qs).toStdString();
-    const std::string doTamanho = dir.filePath(u"piso-tamanho.sql"_qs).toStdString(),
+    const std::string arquivoProprio = dir.filePath(u"piso.sql"_qs).toStdString(),
+                      saidaPropria = dir.filePath(u"piso.out"_qs).toStdString();
+    const std::string arquivoDoTamanho = dir.filePath(u"piso-tamanho.sql"_qs).toStdString(),
                       saidaDoTamanho = dir.filePath(u"piso-tamanho.out"_qs).toStdString();
-    EscreveArquivo(proprio, PisoDoShell(0));
+    EscreveArquivo(arquivoProprio, PisoDoShell(0));
     bool tamanhoAcertado = false;
-    double cpuJob = 0, wallJob = 0;
-    bench::Medida pisoProprio, pisoDoTamanho;
+    // Each run of the job is set against the floors run right after it, and
+    // the figures are the medians of those pairs: this machine's cores differ
+    // in speed, and a floor taken minutes apart from its job measures the
+    // core more than the job.
+    std::vector<double> cpuJob, cpuPiso, cpuPisoProprio, razaoCpu, razaoWall, razaoCpuProprio, razaoWallProprio;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -399,51 +412,50 @@ void BM_RemessaComando(benchmark::State &state, const Leiaute &l, const char *co
         }
         for (const QString &f : QDir(dir.path()).entryList({u"*.REM"_qs, u"*.TXT"_qs}, QDir::Files)) QFile::remove(dir.path() + u'/' + f);
         state.ResumeTiming();
-        bench::Medida job, proprioAgora, doTamanhoAgora;
+        bench::Medida job, proprio, doTamanho;
         try {
             job = bench::RodaComando({Host(), "--db", banco.toStdString(), "remessa", "--banco", comando, "--sequencial", "1"});
             state.PauseTiming();
-            proprioAgora = RodaShell(banco, proprio, saidaPropria);
+            proprio = RodaShell(banco, arquivoProprio, saidaPropria);
             if (!tamanhoAcertado) {
                 // Blanks enough on each row (its separator counted) to bring the shell's file to the job's.
                 const qint64 falta = TamanhoDoArquivoGerado(dir.path()) - QFileInfo(QString::fromStdString(saidaPropria)).size();
-                EscreveArquivo(doTamanho, PisoDoShell(std::max<qint64>(0, falta / items - 1)));
+                EscreveArquivo(arquivoDoTamanho, PisoDoShell(std::max<qint64>(0, falta / items - 1)));
                 tamanhoAcertado = true;
             }
-            doTamanhoAgora = RodaShell(banco, doTamanho, saidaDoTamanho);
+            doTamanho = RodaShell(banco, arquivoDoTamanho, saidaDoTamanho);
         } catch (const std::exception &e) {
             state.SkipWithError(e.what());
             break;
         }
-        cpuJob += job.cpu;
-        wallJob += job.wall;
-        pisoProprio.cpu += proprioAgora.cpu;
-        pisoProprio.wall += proprioAgora.wall;
-        pisoDoTamanho.cpu += doTamanhoAgora.cpu;
-        pisoDoTamanho.wall += doTamanhoAgora.wall;
+        cpuJob.push_back(job.cpu * 1e6 / items);
+        cpuPiso.push_back(doTamanho.cpu * 1e6 / items);
+        cpuPisoProprio.push_back(proprio.cpu * 1e6 / items);
+        razaoCpu.push_back(job.cpu / doTamanho.cpu);
+        razaoWall.push_back(job.wall / doTamanho.wall);
+        razaoCpuProprio.push_back(job.cpu / proprio.cpu);
+        razaoWallProprio.push_back(job.wall / proprio.wall);
         state.ResumeTiming();
     }
-    const auto razao = [](double Job, double Piso) { return Piso > 0 ? Job / Piso : 0; };
-    state.counters["cmd_cpu_us_per_item"] = benchmark::Counter(cpuJob * 1e6 / items, benchmark::Counter::kAvgIterations);
-    state.counters["shell_cpu_us_per_item"] = benchmark::Counter(pisoDoTamanho.cpu * 1e6 / items, benchmark::Counter::kAvgIterations);
-    state.counters["shell_own_file_cpu_us_per_item"] =
-        benchmark::Counter(pisoProprio.cpu * 1e6 / items, benchmark::Counter::kAvgIterations);
-    state.counters["cmd_cpu_ratio"] = razao(cpuJob, pisoDoTamanho.cpu);
-    state.counters["cmd_wall_ratio"] = razao(wallJob, pisoDoTamanho.wall);
-    state.counters["cmd_cpu_ratio_own_file"] = razao(cpuJob, pisoProprio.cpu);
-    state.counters["cmd_wall_ratio_own_file"] = razao(wallJob, pisoProprio.wall);
+    state.counters["cmd_cpu_us_per_item"] = Mediana(cpuJob);
+    state.counters["shell_cpu_us_per_item"] = Mediana(cpuPiso);
+    state.counters["shell_own_file_cpu_us_per_item"] = Mediana(cpuPisoProprio);
+    state.counters["cmd_cpu_ratio"] = Mediana(razaoCpu);
+    state.counters["cmd_wall_ratio"] = Mediana(razaoWall);
+    state.counters["cmd_cpu_ratio_own_file"] = Mediana(razaoCpuProprio);
+    state.counters["cmd_wall_ratio_own_file"] = Mediana(razaoWallProprio);
 }
-BENCHMARK_CAPTURE(BM_RemessaComando, Brasil, kBrasil, "BRASIL")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_RemessaComando, Bradesco, kBradesco, "BRADESCO")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_RemessaComando, Safra, kSafra, "SAFRA")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_RemessaComando, Unibanco, kUnibanco, "UNIBANCO")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_RemessaComando, CitiBank, kCitiBank, "CITIBANK")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_RemessaComando, CNAB240, kCnab240, "CNAB240")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_RemessaComando, BradescoCNAB240, kBradescoCnab240, "BRADESCOCNAB240")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_RemessaComando, Itau, kItau, "ITAU")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_RemessaComando, Santander, kSantander, "SANTANDER")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_RemessaComando, HSBC, kHSBC, "HSBC")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_RemessaComando, Real, kReal, "REAL")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_RemessaComando, Brasil, kBrasil, "BRASIL")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_RemessaComando, Bradesco, kBradesco, "BRADESCO")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_RemessaComando, Safra, kSafra, "SAFRA")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_RemessaComando, Unibanco, kUnibanco, "UNIBANCO")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_RemessaComando, CitiBank, kCitiBank, "CITIBANK")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_RemessaComando, CNAB240, kCnab240, "CNAB240")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_RemessaComando, BradescoCNAB240, kBradescoCnab240, "BRADESCOCNAB240")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_RemessaComando, Itau, kItau, "ITAU")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_RemessaComando, Santander, kSantander, "SANTANDER")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_RemessaComando, HSBC, kHSBC, "HSBC")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_RemessaComando, Real, kReal, "REAL")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The items statement alone: every row of a batch stepped through and every
 // cell read, as the job's reader takes them, with no formatting or file.
