@@ -400,9 +400,9 @@ void BM_RemessaComando(benchmark::State &state, const Leiaute &l, const char *co
     EscreveArquivo(arquivoProprio, PisoDoShell(0));
     bool tamanhoAcertado = false;
     // Each run of the job is set against the floors run right after it, and
-    // the figures are the medians of those pairs: this machine's cores differ
-    // in speed, and a floor taken minutes apart from its job measures the
-    // core more than the job.
+    // the figures are the medians of those pairs: on a shared machine a core's
+    // speed changes from one minute to the next, and a floor taken minutes
+    // apart from its job measures the core more than the job.
     std::vector<double> cpuJob, cpuPiso, cpuPisoProprio, razaoCpu, razaoWall, razaoCpuProprio, razaoWallProprio;
     for (auto _ : state) {
         state.PauseTiming();
