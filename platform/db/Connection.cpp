@@ -71,14 +71,18 @@ struct Connection::Impl {
     int heldLevels = 0;             // savepoints the others opened inside it
     bool catalogStale = false;      // DDL ran; refreshed when the text that ran it ends
     bool deferCatalog = false;      // inside executeScript
-    // The stored tables' columns as last read outside a transaction, with the
-    // schema versions of their databases then (see readCatalog).
+    // The columns of each stored database by its name in upper case ("MAIN",
+    // "MASTER"), as last read outside a transaction (see readCatalog).
     struct TableColumns {
         QHash<QString, QString> types;
         QStringList order;
     };
-    QHash<QString, TableColumns> storedColumns;
-    QHash<QString, int> storedVersions;
+    struct StoredColumns {
+        QString file;      // the database's file (empty in memory) and
+        int version = -1;  // schema version when they were read
+        QHash<QString, TableColumns> tables;   // by the table's name in its database
+    };
+    QHash<QString, StoredColumns> storedColumns;
     static constexpr int kCacheLimit = 512;
 };
 
@@ -459,25 +463,28 @@ QStringList namesOf(sqlite3 *db, const char *sql) {
     return names;
 }
 
-// The schema version of every stored database (main and the attached ones),
-// by name and file: a file attached again under the same name may carry the
-// same number.
-QHash<QString, int> schemaVersions(sqlite3 *db) {
-    QHash<QString, int> versions;
+// Every stored database (main and the attached ones), by its name in upper
+// case: its file (empty in memory) and schema version.
+struct StoredDatabase {
+    QString file;
+    int version = -1;
+};
+QHash<QString, StoredDatabase> storedDatabases(sqlite3 *db) {
+    QHash<QString, StoredDatabase> databases;
     sqlite3_stmt *list = nullptr;
     sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &list, nullptr);
     while (sqlite3_step(list) == SQLITE_ROW) {
         const QByteArray name(reinterpret_cast<const char *>(sqlite3_column_text(list, 1)));
         if (name == "temp") continue;
-        const QString key = QString::fromUtf8(name) + u'\t'
-                            + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list, 2)));
+        StoredDatabase &d = databases[QString::fromUtf8(name).toUpper()];
+        d.file = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list, 2)));
         sqlite3_stmt *version = nullptr;
         sqlite3_prepare_v2(db, "PRAGMA \"" + name + "\".schema_version", -1, &version, nullptr);
-        versions.insert(key, sqlite3_step(version) == SQLITE_ROW ? sqlite3_column_int(version, 0) : -1);
+        d.version = sqlite3_step(version) == SQLITE_ROW ? sqlite3_column_int(version, 0) : -1;
         sqlite3_finalize(version);
     }
     sqlite3_finalize(list);
-    return versions;
+    return databases;
 }
 
 void readColumns(sqlite3 *db, const QString &t, QHash<QString, QString> &columns, QStringList &order) {
@@ -506,34 +513,46 @@ void Connection::readCatalog(oracle::Catalog &cat) {
         for (const QString &name : namesOf(m_db, list.constData())) tables << link + u'.' + name;
     }
     // Reading a table's columns costs a statement: every command opens the
-    // database and makes its session tables, which would read them all twice.
-    // A stored table's columns are kept while its database's schema version
-    // stays; versions are compared outside a transaction only, where a version
-    // once given is never given again (a rollback takes back its own).
+    // database, attaches its master and makes its session tables, which would
+    // read them all again each time. A stored database's columns are kept
+    // while its file and schema version stay; versions are compared outside
+    // a transaction only, where a version once given is never given again (a
+    // rollback takes back its own).
     const bool keep = sqlite3_get_autocommit(m_db) != 0;
-    QSet<QString> temporary;
+    QHash<QString, StoredDatabase> databases;
     if (keep) {
-        const QHash<QString, int> versions = schemaVersions(m_db);
-        if (versions != d->storedVersions) {
-            d->storedColumns.clear();
-            d->storedVersions = versions;
+        databases = storedDatabases(m_db);
+        for (auto kept = d->storedColumns.begin(); kept != d->storedColumns.end();) {
+            const auto now = databases.constFind(kept.key());
+            if (now == databases.constEnd() || now->file != kept->file || now->version != kept->version)
+                kept = d->storedColumns.erase(kept);
+            else
+                ++kept;
         }
-        for (const QString &name : namesOf(m_db, "SELECT name FROM sqlite_temp_master WHERE type IN ('table','view')"))
-            temporary.insert(name);
     }
+    QSet<QString> temporary;
+    for (const QString &name : namesOf(m_db, "SELECT name FROM sqlite_temp_master WHERE type IN ('table','view')"))
+        temporary.insert(name);
     for (const QString &t : std::as_const(tables)) {
         cat.tables.insert(t);
         auto &columns = cat.columnTypes[t];
         auto &order = cat.columnOrder[t];
-        if (keep && !temporary.contains(t)) {
-            auto stored = d->storedColumns.constFind(t);
-            if (stored == d->storedColumns.constEnd()) {
-                Impl::TableColumns read;
-                readColumns(m_db, t, read.types, read.order);
-                stored = d->storedColumns.insert(t, read);
+        const int dot = t.indexOf(u'.');
+        const QString database = dot < 0 ? u"MAIN"_qs : t.left(dot);
+        const auto stored = databases.constFind(database);
+        if (stored != databases.constEnd() && !temporary.contains(t)) {
+            Impl::StoredColumns &kept = d->storedColumns[database];
+            kept.file = stored->file;
+            kept.version = stored->version;
+            const QString name = dot < 0 ? t : t.mid(dot + 1);
+            auto read = kept.tables.constFind(name);
+            if (read == kept.tables.constEnd()) {
+                Impl::TableColumns table;
+                readColumns(m_db, t, table.types, table.order);
+                read = kept.tables.insert(name, table);
             }
-            columns = stored->types;
-            order = stored->order;
+            columns = read->types;
+            order = read->order;
         } else {
             readColumns(m_db, t, columns, order);
         }
@@ -983,6 +1002,12 @@ QStringList Connection::attachedDatabases() const {
     }
     sqlite3_finalize(st);
     return out;
+}
+
+void Connection::keepColumnsOf(const Connection &opened, const QString &link) {
+    const auto main = opened.d->storedColumns.constFind(u"MAIN"_qs);
+    if (main != opened.d->storedColumns.constEnd() && !main->file.isEmpty())
+        d->storedColumns.insert(link.toUpper(), *main);
 }
 
 void Connection::attach(const QString &path, const QString &link) {

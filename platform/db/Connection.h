@@ -176,6 +176,12 @@ public:
     // Another database file reachable as obj@LINK (SQLite ATTACH); one
     // transaction covers both files.
     virtual void attach(const QString &path, const QString &link);
+    // The columns `opened` keeps of its own database, kept here as those of
+    // the database this connection attaches as `link`: a database opened on a
+    // connection of its own and then attached has its tables read once. They
+    // count only while the attached file and its schema version are the ones
+    // `opened` read them from.
+    void keepColumnsOf(const Connection &opened, const QString &link);
     virtual QStringList attachedDatabases() const;   // upper case, main and temp left out
 
     // A server function, callable from SQL as NAME(args); package members are

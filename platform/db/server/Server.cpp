@@ -296,7 +296,8 @@ std::unique_ptr<Connection> openMaster(Connection &connection, const QString &pa
 
 void attachMaster(Connection &connection, const QString &path) {
     if (connection.attachedDatabases().contains(QStringLiteral("MASTER"))) return;
-    openMaster(connection, path);
+    const auto master = openMaster(connection, path);
+    connection.keepColumnsOf(*master, QStringLiteral("MASTER"));
     connection.attach(path, QStringLiteral("MASTER"));
 }
 

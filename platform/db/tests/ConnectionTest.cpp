@@ -260,6 +260,44 @@ TEST(ConnectionFile, CatalogFollowsEveryChangeOfATable) {
     EXPECT_EQ(columns(), (QStringList{u"ID"_qs, u"A"_qs, u"C"_qs}));
 }
 
+// A database read on a connection of its own and then attached: the columns
+// that connection read stand for the attached file only while that file and
+// its schema version are the ones they were read from.
+TEST(ConnectionFile, AnAttachedDatabaseTakesColumnsReadOfItsOwnFileAndVersionOnly) {
+    struct Caso {
+        const char *nome;
+        bool outroArquivo;     // another file, its schema version the same, attached instead
+        bool mudouAntes;       // its table changed between the reading and the attaching
+        QStringList colunas;   // the attached table's columns then
+    };
+    const Caso casos[] = {
+        {"the same file, unchanged", false, false, {u"ID"_qs}},
+        {"the same file, changed", false, true, {u"ID"_qs, u"A"_qs}},
+        {"another file", true, false, {u"OUTRA"_qs}},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QTemporaryDir dir;
+        const QString lido = dir.filePath(u"lido.db"_qs), outro = dir.filePath(u"outro.db"_qs);
+        auto proprio = Connection::open(lido);
+        proprio->execute(u"CREATE TABLE KAVRA.T (ID NUMBER(5))"_qs);
+        proprio->refreshCatalog();
+        Connection::open(outro)->execute(u"CREATE TABLE KAVRA.T (OUTRA NUMBER(5))"_qs);
+        if (caso.mudouAntes) Connection::open(lido)->execute(u"ALTER TABLE KAVRA.T ADD A NUMBER(5)"_qs);
+
+        auto db = Connection::open(dir.filePath(u"principal.db"_qs));
+        db->execute(u"CREATE TABLE KAVRA.P (N NUMBER(5))"_qs);
+        db->keepColumnsOf(*proprio, u"ligado"_qs);
+        db->attach(caso.outroArquivo ? outro : lido, u"LIGADO"_qs);
+        EXPECT_EQ(db->catalog().columnOrder.value(u"LIGADO.KAVRA__T"_qs), caso.colunas);
+        EXPECT_EQ(db->catalog().columnOrder.value(u"KAVRA__P"_qs), QStringList{u"N"_qs});
+        // A change made afterwards is seen at the next reading.
+        Connection::open(caso.outroArquivo ? outro : lido)->execute(u"ALTER TABLE KAVRA.T ADD B NUMBER(5)"_qs);
+        db->refreshCatalog();
+        EXPECT_EQ(db->catalog().columnOrder.value(u"LIGADO.KAVRA__T"_qs), caso.colunas + QStringList{u"B"_qs});
+    }
+}
+
 TEST_F(ConnectionTest, EngineKeepsOracleRules) {
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM KAVRA_FIN.CONTA WHERE NOME LIKE 'caixa%'")).toInt(), 0)
         << "LIKE tells case";
